@@ -1,0 +1,53 @@
+#include "ErrorBox.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "Cp1252.h"
+
+namespace platform {
+namespace {
+
+HeadlessErrorBox& headless() {
+  static HeadlessErrorBox box;
+  return box;
+}
+
+std::atomic<IErrorBox*>& current() {
+  static std::atomic<IErrorBox*> box{nullptr};
+  return box;
+}
+
+}  // namespace
+
+void showDetailError(const ErrorDetail& detail) { currentErrorBox().show(detail); }
+
+IErrorBox& currentErrorBox() {
+  IErrorBox* b = current().load();
+  return b ? *b : headless();
+}
+
+IErrorBox* setCurrentErrorBox(IErrorBox* box) { return current().exchange(box); }
+
+void HeadlessErrorBox::show(const ErrorDetail& d) {
+  std::fprintf(stderr, "Error [%s] %s:%d %s: %s\n", cp1252ToUtf8(d.programId).c_str(),
+               cp1252ToUtf8(d.sourceFile).c_str(), d.line, cp1252ToUtf8(d.function).c_str(),
+               cp1252ToUtf8(d.text).c_str());
+}
+
+void RecordingErrorBox::show(const ErrorDetail& detail) {
+  std::lock_guard lock(mutex_);
+  shown_.push_back(detail);
+}
+
+std::vector<ErrorDetail> RecordingErrorBox::shown() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
+}
+
+std::size_t RecordingErrorBox::count() const {
+  std::lock_guard lock(mutex_);
+  return shown_.size();
+}
+
+}  // namespace platform

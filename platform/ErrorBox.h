@@ -1,0 +1,59 @@
+#pragma once
+// The detail error box (the maker's errreport): an internal error with the
+// program's id, the source file, line and function that found it.
+#include <mutex>
+#include <vector>
+
+#include "AnsiString.h"
+
+namespace platform {
+
+struct ErrorDetail {
+  AnsiString programId;
+  AnsiString sourceFile;
+  int line = 0;
+  AnsiString function;
+  AnsiString text;
+};
+
+class IErrorBox {
+ public:
+  virtual ~IErrorBox() = default;
+  virtual void show(const ErrorDetail& detail) = 0;
+};
+
+// Shows the detail error box through the current error box.
+void showDetailError(const ErrorDetail& detail);
+IErrorBox& currentErrorBox();
+IErrorBox* setCurrentErrorBox(IErrorBox* box);
+
+// Writes the error to stderr (as UTF-8).
+class HeadlessErrorBox : public IErrorBox {
+ public:
+  void show(const ErrorDetail& detail) override;
+};
+
+// Keeps every error shown, for tests.
+class RecordingErrorBox : public IErrorBox {
+ public:
+  void show(const ErrorDetail& detail) override;
+  std::vector<ErrorDetail> shown() const;
+  std::size_t count() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<ErrorDetail> shown_;
+};
+
+class ErrorBoxScope {
+ public:
+  explicit ErrorBoxScope(IErrorBox& box) : previous_(setCurrentErrorBox(&box)) {}
+  ~ErrorBoxScope() { setCurrentErrorBox(previous_); }
+  ErrorBoxScope(const ErrorBoxScope&) = delete;
+  ErrorBoxScope& operator=(const ErrorBoxScope&) = delete;
+
+ private:
+  IErrorBox* previous_;
+};
+
+}  // namespace platform

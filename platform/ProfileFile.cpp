@@ -1,0 +1,212 @@
+#include "ProfileFile.h"
+
+#include <optional>
+
+#include "AtomicFile.h"
+#include "Bytes.h"
+
+namespace platform {
+namespace {
+
+struct Line {
+  std::string text;
+  enum Kind { Other, Section, Key } kind = Other;
+  std::string name;   // section or key name as written
+  std::string value;  // key value, trimmed and unquoted
+};
+
+struct Parsed {
+  std::vector<Line> lines;
+  std::string eol = "\n";
+};
+
+std::string unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    return std::string(v.substr(1, v.size() - 2));
+  }
+  return std::string(v);
+}
+
+Parsed parse(const std::string& bytes) {
+  Parsed p;
+  if (bytes.find("\r\n") != std::string::npos) p.eol = "\r\n";
+  std::size_t pos = 0;
+  bool inSection = false;
+  while (pos < bytes.size()) {
+    std::size_t nl = bytes.find('\n', pos);
+    std::size_t end = nl == std::string::npos ? bytes.size() : nl;
+    std::string text = bytes.substr(pos, end - pos);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    pos = nl == std::string::npos ? bytes.size() : nl + 1;
+
+    Line line;
+    line.text = text;
+    std::string_view t = trimBlanks(text);
+    if (!t.empty() && t.front() == '[') {
+      std::size_t close = t.find(']');
+      line.kind = Line::Section;
+      line.name = std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+      inSection = true;
+    } else if (inSection && !t.empty() && t.front() != ';') {
+      std::size_t eq = t.find('=');
+      if (eq != std::string_view::npos) {
+        line.kind = Line::Key;
+        line.name = std::string(trimBlanks(t.substr(0, eq)));
+        line.value = unquote(trimBlanks(t.substr(eq + 1)));
+      }
+    }
+    p.lines.push_back(std::move(line));
+  }
+  return p;
+}
+
+Parsed load(const std::string& path) {
+  std::string bytes;
+  if (!tryReadWholeFile(path, bytes)) return Parsed{};
+  return parse(bytes);
+}
+
+// Index range [begin, end) of the first section of that name; begin is the header line.
+std::optional<std::pair<std::size_t, std::size_t>> findSection(const Parsed& p, const AnsiString& section) {
+  for (std::size_t i = 0; i < p.lines.size(); ++i) {
+    if (p.lines[i].kind == Line::Section && equalsIgnoreCase(p.lines[i].name, section)) {
+      std::size_t end = i + 1;
+      while (end < p.lines.size() && p.lines[end].kind != Line::Section) ++end;
+      return std::make_pair(i, end);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> findKey(const Parsed& p, const AnsiString& section, const AnsiString& key) {
+  auto range = findSection(p, section);
+  if (!range) return std::nullopt;
+  for (std::size_t i = range->first + 1; i < range->second; ++i) {
+    if (p.lines[i].kind == Line::Key && equalsIgnoreCase(p.lines[i].name, key)) return i;
+  }
+  return std::nullopt;
+}
+
+void save(const std::string& path, const Parsed& p) {
+  std::string out;
+  for (const auto& line : p.lines) {
+    out += line.text;
+    out += p.eol;
+  }
+  writeFileAtomically(path, out);
+}
+
+bool parseInt(const AnsiString& text, int& value) {
+  try {
+    value = StrToInt(text);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+AnsiString ProfileFile::readString(const AnsiString& section, const AnsiString& key,
+                                   const AnsiString& defaultValue) const {
+  Parsed p = load(path_);
+  auto i = findKey(p, section, key);
+  return i ? p.lines[*i].value : defaultValue;
+}
+
+int ProfileFile::readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const {
+  Parsed p = load(path_);
+  auto i = findKey(p, section, key);
+  int value = 0;
+  return (i && parseInt(p.lines[*i].value, value)) ? value : defaultValue;
+}
+
+bool ProfileFile::readBool(const AnsiString& section, const AnsiString& key, bool defaultValue) const {
+  return readInt(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool ProfileFile::hasKey(const AnsiString& section, const AnsiString& key) const {
+  return findKey(load(path_), section, key).has_value();
+}
+
+bool ProfileFile::hasSection(const AnsiString& section) const {
+  return findSection(load(path_), section).has_value();
+}
+
+std::vector<AnsiString> ProfileFile::sections() const {
+  std::vector<AnsiString> out;
+  for (const auto& line : load(path_).lines) {
+    if (line.kind == Line::Section) out.push_back(line.name);
+  }
+  return out;
+}
+
+std::vector<AnsiString> ProfileFile::keys(const AnsiString& section) const {
+  Parsed p = load(path_);
+  std::vector<AnsiString> out;
+  if (auto range = findSection(p, section)) {
+    for (std::size_t i = range->first + 1; i < range->second; ++i) {
+      if (p.lines[i].kind == Line::Key) out.push_back(p.lines[i].name);
+    }
+  }
+  return out;
+}
+
+void ProfileFile::writeString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
+  Parsed p = load(path_);
+  if (auto i = findKey(p, section, key)) {
+    Line& line = p.lines[*i];
+    line.text = line.name + "=" + value;
+    line.value = value;
+  } else if (auto range = findSection(p, section)) {
+    std::size_t at = range->second;
+    while (at > range->first + 1 && trimBlanks(p.lines[at - 1].text).empty()) --at;
+    Line line;
+    line.kind = Line::Key;
+    line.name = key;
+    line.value = value;
+    line.text = key + "=" + value;
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+  } else {
+    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty()) p.lines.push_back(Line{});
+    Line header;
+    header.kind = Line::Section;
+    header.name = section;
+    header.text = "[" + section + "]";
+    p.lines.push_back(header);
+    Line line;
+    line.kind = Line::Key;
+    line.name = key;
+    line.value = value;
+    line.text = key + "=" + value;
+    p.lines.push_back(line);
+  }
+  save(path_, p);
+}
+
+void ProfileFile::writeInt(const AnsiString& section, const AnsiString& key, int value) {
+  writeString(section, key, IntToStr(value));
+}
+
+void ProfileFile::writeBool(const AnsiString& section, const AnsiString& key, bool value) {
+  writeString(section, key, value ? "1" : "0");
+}
+
+void ProfileFile::eraseKey(const AnsiString& section, const AnsiString& key) {
+  Parsed p = load(path_);
+  if (auto i = findKey(p, section, key)) {
+    p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(*i));
+    save(path_, p);
+  }
+}
+
+void ProfileFile::eraseSection(const AnsiString& section) {
+  Parsed p = load(path_);
+  if (auto range = findSection(p, section)) {
+    p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(range->first),
+                  p.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
+    save(path_, p);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// User prompts: message boxes with OK, Yes/No and the like. The GUI asks a
+// person; the command line and the tests answer without one. One process-wide
+// prompt serves all code; tests put a ScriptedPrompt in place with PromptScope.
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "AnsiString.h"
+
+namespace platform {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct PromptRequest {
+  AnsiString text;
+  AnsiString caption;
+  Buttons buttons = Buttons::Ok;
+  Icon icon = Icon::None;
+};
+
+// The answer a box gives when nobody is there to choose: its first button.
+Answer defaultAnswer(Buttons buttons);
+
+class IUserPrompt {
+ public:
+  virtual ~IUserPrompt() = default;
+  virtual Answer ask(const PromptRequest& request) = 0;
+};
+
+// Shows a message box through the current prompt and answers the button chosen.
+Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons buttons = Buttons::Ok,
+                  Icon icon = Icon::None);
+
+IUserPrompt& currentPrompt();
+// Replaces the current prompt (null restores the headless one); answers the previous one.
+IUserPrompt* setCurrentPrompt(IUserPrompt* prompt);
+
+// Without a person: writes the box to stderr (as UTF-8) and answers its first button.
+class HeadlessPrompt : public IUserPrompt {
+ public:
+  Answer ask(const PromptRequest& request) override;
+};
+
+// Answers from a script of answers in order, then with each box's first
+// button; records every request so tests can check what was asked.
+class ScriptedPrompt : public IUserPrompt {
+ public:
+  ScriptedPrompt() = default;
+  explicit ScriptedPrompt(std::initializer_list<Answer> answers) : script_(answers) {}
+  void push(Answer answer);
+  Answer ask(const PromptRequest& request) override;
+  std::vector<PromptRequest> requests() const;
+  std::size_t count() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<Answer> script_;
+  std::vector<PromptRequest> requests_;
+};
+
+// Puts a prompt in place for the lifetime of the scope.
+class PromptScope {
+ public:
+  explicit PromptScope(IUserPrompt& prompt) : previous_(setCurrentPrompt(&prompt)) {}
+  ~PromptScope() { setCurrentPrompt(previous_); }
+  PromptScope(const PromptScope&) = delete;
+  PromptScope& operator=(const PromptScope&) = delete;
+
+ private:
+  IUserPrompt* previous_;
+};
+
+}  // namespace platform

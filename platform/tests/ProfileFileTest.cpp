@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "AtomicFile.h"
+#include "Exception.h"
+#include "ProfileFile.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qor_ini_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "Qor.ini").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string content() const { return readWholeFile(path_); }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(ProfileFileTest, MissingFileSectionOrKeyGivesTheDefault) {
+  ProfileFile ini(path_);
+  EXPECT_EQ(ini.readString("Debug", "LogStart", "x"), "x");
+  EXPECT_EQ(ini.readInt("Debug", "LogStart", 7), 7);
+  writeFileAtomically(path_, "[Debug]\nOther=1\n");
+  EXPECT_EQ(ini.readString("Options", "LogStart", "d"), "d");
+  EXPECT_EQ(ini.readString("Debug", "LogStart", "d"), "d");
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+}
+
+TEST_F(ProfileFileTest, CaseInsensitiveFirstMatchTrimmedAndUnquoted) {
+  writeFileAtomically(path_,
+                      "key=outside\r\n"
+                      "[Debug]\r\n"
+                      " LogStart = 1 \r\n"
+                      "logstart=2\r\n"
+                      "; comment=9\r\n"
+                      "Path=\"C:\\Ets 2\"\r\n"
+                      "[DEBUG]\r\n"
+                      "Late=3\r\n");
+  ProfileFile ini(path_);
+  EXPECT_EQ(ini.readString("debug", "LOGSTART", ""), "1");
+  EXPECT_EQ(ini.readString("Debug", "Path", ""), "C:\\Ets 2");
+  EXPECT_EQ(ini.readString("Debug", "; comment", "none"), "none");
+  EXPECT_EQ(ini.readString("Debug", "Late", "none"), "none");  // only the first section counts
+  EXPECT_EQ(ini.readString("", "key", "none"), "none");
+}
+
+TEST_F(ProfileFileTest, NumbersAndBooleans) {
+  writeFileAtomically(path_, "[O]\nA=12\nB=-3\nC=abc\nD=0\nE=1\n");
+  ProfileFile ini(path_);
+  EXPECT_EQ(ini.readInt("O", "A", 0), 12);
+  EXPECT_EQ(ini.readInt("O", "B", 0), -3);
+  EXPECT_EQ(ini.readInt("O", "C", 5), 5);
+  EXPECT_FALSE(ini.readBool("O", "D", true));
+  EXPECT_TRUE(ini.readBool("O", "E", false));
+  EXPECT_TRUE(ini.readBool("O", "Missing", true));
+  ini.writeBool("O", "F", true);
+  ini.writeBool("O", "G", false);
+  EXPECT_EQ(ini.readString("O", "F", ""), "1");
+  EXPECT_EQ(ini.readString("O", "G", ""), "0");
+}
+
+TEST_F(ProfileFileTest, WriteChangesOnlyItsLineAndKeepsOrderAndLineEnds) {
+  writeFileAtomically(path_,
+                      "; settings\r\n"
+                      "[Window]\r\n"
+                      "Left=10\r\n"
+                      "Top=20\r\n"
+                      "\r\n"
+                      "[Options]\r\n"
+                      "AutoSave=0\r\n");
+  ProfileFile ini(path_);
+  ini.writeString("window", "TOP", "25");
+  ini.writeString("Window", "Width", "300");
+  ini.writeString("Print", "Preview", "1");
+  EXPECT_EQ(content(),
+            "; settings\r\n"
+            "[Window]\r\n"
+            "Left=10\r\n"
+            "Top=25\r\n"
+            "Width=300\r\n"
+            "\r\n"
+            "[Options]\r\n"
+            "AutoSave=0\r\n"
+            "\r\n"
+            "[Print]\r\n"
+            "Preview=1\r\n");
+  ini.eraseKey("Window", "Left");
+  ini.eraseSection("options");
+  EXPECT_EQ(ini.keys("Window"), (std::vector<AnsiString>{"Top", "Width"}));
+  EXPECT_EQ(ini.sections(), (std::vector<AnsiString>{"Window", "Print"}));
+}
+
+TEST_F(ProfileFileTest, WriteIntoMissingFolderFailsAndLeavesNothing) {
+  ProfileFile ini((dir_ / "no" / "such.ini").string());
+  EXPECT_THROW(ini.writeString("A", "B", "C"), Exception);
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+}
+
+TEST_F(ProfileFileTest, HighBytesPassUnchanged) {
+  ProfileFile ini(path_);
+  ini.writeString("Sprache", "Text", "Gr\xF6\xDF" "e");
+  EXPECT_EQ(ini.readString("SPRACHE", "text", ""), "Gr\xF6\xDF" "e");
+}

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Trace.h"
+
+namespace {
+void traced() { QOR_TRACE("TSample::Run"); }
+void tracedLow() { QOR_TRACE_LEVEL("TSample::Often", 10); }
+}  // namespace
+
+TEST(Trace, WritesEntriesOnlyWhileOpenAndWithinLevel) {
+  traced();  // closed: nothing to see, nothing breaks
+  std::ostringstream out;
+  platform::trace::openStream(out);
+  platform::trace::setMaxLevel(100);
+  traced();
+  tracedLow();
+  platform::trace::setMaxLevel(0x7fffffff);
+  platform::trace::close();
+  traced();
+  const std::string text = out.str();
+  EXPECT_EQ(text.find("TSample::Run"), std::string::npos);
+  EXPECT_NE(text.find("TSample::Often"), std::string::npos);
+  EXPECT_NE(text.find("TraceTest.cpp:"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
