@@ -1,0 +1,24 @@
+#pragma once
+// The library's objects form singly linked chains in which each element owns
+// its successor. Chains are appended at their end and destroyed in a loop, so
+// a long chain never recurses through its destructors.
+#include <memory>
+
+namespace asmlink {
+
+template <class T>
+void appendToChain(T& first, std::unique_ptr<T> item, std::unique_ptr<T> T::*link) {
+  T* last = &first;
+  while (last->*link) last = (last->*link).get();
+  last->*link = std::move(item);
+}
+
+template <class T>
+void destroyChain(std::unique_ptr<T>& head, std::unique_ptr<T> T::*link) {
+  while (head) {
+    std::unique_ptr<T> rest = std::move((*head).*link);
+    head = std::move(rest);
+  }
+}
+
+}  // namespace asmlink
