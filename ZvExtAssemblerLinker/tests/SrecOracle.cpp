@@ -44,7 +44,13 @@ bool srecToolsAvailable() {
   if (intel) catArgs.push_back("-intel");
   catArgs.insert(catArgs.end(), {"-o", dir.file("canonical.srec")});
   if (runProgram(QOR_SREC_CAT, catArgs, log) != 0) {
-    return ::testing::AssertionFailure() << "srec_cat refused our output:\n" << readFile(log) << "\n" << text;
+    // srec_cat stops on an Intel-HEX file without data records; for an empty
+    // image that verdict is the agreement, as long as it is the only complaint.
+    const std::string complaint = readFile(log);
+    const bool onlyNoData = complaint.find("file contains no data") != std::string::npos &&
+                            complaint.find('\n') == complaint.size() - 1;
+    if (intel && image.empty() && onlyNoData) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "srec_cat refused our output:\n" << complaint << "\n" << text;
   }
 
   // srec_cmp compares it with the laid-out image, each piece as raw bytes at its address.
