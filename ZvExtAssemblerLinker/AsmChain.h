@@ -21,4 +21,17 @@ void destroyChain(std::unique_ptr<T>& head, std::unique_ptr<T> T::*link) {
   }
 }
 
+// Appends item behind last (or makes it first) and moves last onto it; answers the item.
+template <class T>
+T* appendAtTail(std::unique_ptr<T>& first, T*& last, std::unique_ptr<T> item) {
+  T* appended = item.get();
+  if (last) {
+    last->Add(std::move(item));
+  } else {
+    first = std::move(item);
+  }
+  last = appended;
+  return appended;
+}
+
 }  // namespace asmlink

@@ -18,19 +18,18 @@ void TAsmIntelHex::MakeRecord(AnsiString& line, unsigned char type, std::uint32_
   const auto addressHigh = static_cast<unsigned char>(address >> 8);
   const auto addressLow = static_cast<unsigned char>(address);
   unsigned sum = count + addressHigh + addressLow + type;
-  line.clear();
-  line.reserve(2 * (count + 5) + 3);
-  line += ':';
-  asmlink::appendHex(line, count);
-  asmlink::appendHex(line, addressHigh);
-  asmlink::appendHex(line, addressLow);
-  asmlink::appendHex(line, type);
-  for (unsigned i = 0; i < count; ++i) {
-    asmlink::appendHex(line, data[i]);
-    sum += data[i];
-  }
-  asmlink::appendHex(line, static_cast<unsigned char>(ucChkSumStart_ - sum));
-  line += "\r\n";
+  // ":", count, address, type, data, checksum, CR LF
+  line.resize(1 + 2 * (5 + std::size_t{count}) + 2);
+  char* out = line.data();
+  *out++ = ':';
+  out = asmlink::putHex(out, count);
+  out = asmlink::putHex(out, addressHigh);
+  out = asmlink::putHex(out, addressLow);
+  out = asmlink::putHex(out, type);
+  out = asmlink::putHexRun(out, data, count, sum);
+  out = asmlink::putHex(out, static_cast<unsigned char>(ucChkSumStart_ - sum));
+  out[0] = '\r';
+  out[1] = '\n';
 }
 
 void TAsmIntelHex::Make16ByteOffset(AnsiString& line, std::uint32_t address) {

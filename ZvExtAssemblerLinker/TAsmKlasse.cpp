@@ -4,8 +4,7 @@
 #include "EAssemblerLinker.h"
 #include "E_Assembler.h"
 
-TAsmKlasse::TAsmKlasse(AnsiString name, int number, std::uint32_t dwAnfang, std::uint32_t dwEnde,
-                       TEnumAsmKlasse kind)
+TAsmKlasse::TAsmKlasse(AnsiString name, int number, std::uint32_t dwAnfang, std::uint32_t dwEnde, TEnumAsmKlasse kind)
     : name_(std::move(name)), number_(number), dwAnfang_(dwAnfang), dwEnde_(dwEnde), kind_(kind) {
   if (dwEnde_ < dwAnfang_) {
     throw EAssemblerLinker("Exception", "EAssemblerLinker", "dwEnde < dwAnfang", "AsmKlasse", IntToStr(__LINE__),

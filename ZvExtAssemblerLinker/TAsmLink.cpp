@@ -10,6 +10,4 @@ TAsmLink::TAsmLink(TAsmBlock* block, std::uint32_t offset, tagLinkPoint Src, Ans
 
 TAsmLink::~TAsmLink() { asmlink::destroyChain(next_, &TAsmLink::next_); }
 
-void TAsmLink::Add(std::unique_ptr<TAsmLink> link) {
-  asmlink::appendToChain(*this, std::move(link), &TAsmLink::next_);
-}
+void TAsmLink::Add(std::unique_ptr<TAsmLink> link) { asmlink::appendToChain(*this, std::move(link), &TAsmLink::next_); }

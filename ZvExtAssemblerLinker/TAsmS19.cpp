@@ -1,5 +1,7 @@
 #include "TAsmS19.h"
 
+#include <algorithm>
+
 #include "AsmError.h"
 #include "AsmHex.h"
 
@@ -33,18 +35,17 @@ void TAsmS19::MakeSx(AnsiString& line, const AnsiString& type, std::uint16_t add
   const auto addressHigh = static_cast<unsigned char>(address >> 8);
   const auto addressLow = static_cast<unsigned char>(address);
   unsigned sum = countByte + addressHigh + addressLow;
-  line.clear();
-  line.reserve(type.size() + 2 * (count + 4) + 2);
-  line += type;
-  asmlink::appendHex(line, countByte);
-  asmlink::appendHex(line, addressHigh);
-  asmlink::appendHex(line, addressLow);
-  for (unsigned i = 0; i < count; ++i) {
-    asmlink::appendHex(line, data[i]);
-    sum += data[i];
-  }
-  asmlink::appendHex(line, static_cast<unsigned char>(0xFF - (sum & 0xFF)));
-  line += "\r\n";
+  // type, count, address, data, checksum, CR LF
+  line.resize(type.size() + 2 * (4 + std::size_t{count}) + 2);
+  char* out = line.data();
+  out = std::copy(type.begin(), type.end(), out);
+  out = asmlink::putHex(out, countByte);
+  out = asmlink::putHex(out, addressHigh);
+  out = asmlink::putHex(out, addressLow);
+  out = asmlink::putHexRun(out, data, count, sum);
+  out = asmlink::putHex(out, static_cast<unsigned char>(0xFF - (sum & 0xFF)));
+  out[0] = '\r';
+  out[1] = '\n';
 }
 
 void TAsmS19::MakeS0(AnsiString& line) {

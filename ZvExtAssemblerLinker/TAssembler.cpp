@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AsmBytes.h"
+#include "AsmChain.h"
 #include "AsmError.h"
 #include "Cp1252.h"
 #include "EAssemblerLinker.h"
@@ -58,14 +59,7 @@ TAsmKlasse* TAssembler::NewKlasse(AnsiString name, int number, std::uint32_t sta
   } catch (...) {
     throw E_Assembler(1000);
   }
-  TAsmKlasse* created = klasse.get();
-  if (lastKlasse_) {
-    lastKlasse_->Add(std::move(klasse));
-  } else {
-    firstKlasse_ = std::move(klasse);
-  }
-  lastKlasse_ = created;
-  return created;
+  return asmlink::appendAtTail(firstKlasse_, lastKlasse_, std::move(klasse));
 }
 
 TAsmBlock* TAssembler::NewBlock(AnsiString name, TAsmKlasse* klasse, bool swap) {
@@ -77,14 +71,7 @@ TAsmBlock* TAssembler::NewBlock(AnsiString name, TAsmKlasse* klasse, bool swap) 
   } catch (...) {
     throw E_Assembler(1000);
   }
-  TAsmBlock* created = block.get();
-  if (lastBlock_) {
-    lastBlock_->Add(std::move(block));
-  } else {
-    firstBlock_ = std::move(block);
-  }
-  lastBlock_ = created;
-  return created;
+  return asmlink::appendAtTail(firstBlock_, lastBlock_, std::move(block));
 }
 
 void TAssembler::Linken() {
@@ -119,8 +106,8 @@ void TAssembler::placeBlocks() {
       if (position > UINT32_MAX || (size > 0 && position + size - 1 > klasse->Ende())) {
         asmlink::errorBox(kLinken,
                           "(BlockLauf->dwOrg + BlockLauf->dwSize - 1) > BlockLauf->Klasse->dwEnde\n\rKlasse: '" +
-                              klasse->Name() + "'\n\rBlock: '" + b->Name() + "'\n\rBlockLauf->dwOrg = " +
-                              IntToStr(static_cast<std::int64_t>(position)) +
+                              klasse->Name() + "'\n\rBlock: '" + b->Name() +
+                              "'\n\rBlockLauf->dwOrg = " + IntToStr(static_cast<std::int64_t>(position)) +
                               "\n\rBlockLauf->dwSize = " + IntToStr(b->dwSize()) +
                               "\n\rBlockLauf->Klasse->dwEnde = " + IntToStr(klasse->Ende()),
                           kFile, __LINE__);
@@ -139,12 +126,13 @@ void TAssembler::writeLinks() {
       const std::uint32_t width = b->klasse_->nPointerSize;
       const tagLinkPoint des = link->Des();
       if (std::uint64_t{des.dwOffset} + width > b->dwSize()) {
-        asmlink::errorBox(kLinken,
-                          "(LinkLauf->Des.dwOffset + BlockLauf->Klasse->nPointerSize) > BlockLauf->dwSize\n\rKlasse: '" +
-                              b->klasse_->Name() + "'\n\rLinkLauf->Des.dwOffset = " + IntToStr(des.dwOffset) +
-                              "\n\rBlockLauf->Klasse->nPointerSize = " + IntToStr(width) +
-                              "\n\rBlockLauf->dwSize = " + IntToStr(b->dwSize()),
-                          kFile, __LINE__);
+        asmlink::errorBox(
+            kLinken,
+            "(LinkLauf->Des.dwOffset + BlockLauf->Klasse->nPointerSize) > BlockLauf->dwSize\n\rKlasse: '" +
+                b->klasse_->Name() + "'\n\rLinkLauf->Des.dwOffset = " + IntToStr(des.dwOffset) +
+                "\n\rBlockLauf->Klasse->nPointerSize = " + IntToStr(width) +
+                "\n\rBlockLauf->dwSize = " + IntToStr(b->dwSize()),
+            kFile, __LINE__);
       }
       const tagLinkPoint src = link->Src();
       if (!src.Block) throw Exception("TAssembler::Linken: 'LinkLauf->Src.Block' == NULL");

@@ -118,15 +118,19 @@ BENCHMARK(BM_OursS19)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SrecCatS19)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursIntelHex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SrecCatIntelHex)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendBytes)->RangeMultiplier(8)->Range(1 << 10, 1 << 22)->Unit(benchmark::kMicrosecond)->Complexity(
-    benchmark::oN);
+BENCHMARK(BM_AppendBytes)
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 22)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 // Console output as usual, and the real time of each run kept for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

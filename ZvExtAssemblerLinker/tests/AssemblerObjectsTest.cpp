@@ -70,8 +70,9 @@ TEST(AssemblerObjects, ClassWithEndBelowStartIsRefused) {
     EXPECT_EQ(e.Detail, "dwEnde < dwAnfang");
     EXPECT_EQ(e.File, "AsmKlasse");
     EXPECT_EQ(e.Function, "TAsmKlasse::TAsmKlasse()");
-    EXPECT_EQ(e.Message, "Header: Exception\nInfo: EAssemblerLinker\nDetail: dwEnde < dwAnfang\nFile: AsmKlasse\nLine: " +
-                             e.Line + "\nFunction: TAsmKlasse::TAsmKlasse()");
+    EXPECT_EQ(e.Message,
+              "Header: Exception\nInfo: EAssemblerLinker\nDetail: dwEnde < dwAnfang\nFile: AsmKlasse\nLine: " + e.Line +
+                  "\nFunction: TAsmKlasse::TAsmKlasse()");
     EXPECT_GT(StrToIntDef(e.Line, 0), 0);
   }
 

@@ -35,22 +35,28 @@ TEST_F(BlockData, AppendsStoreTheirBytesAndAnswerTheirFirstOffset) {
       {"byte", false, [](TAsmBlock& b) { return b.AddData(static_cast<unsigned char>(0xA5)); }, {0xA5}},
       {"word swapped", true, [](TAsmBlock& b) { return b.AddData(std::uint16_t{0x1234}); }, {0x12, 0x34}},
       {"word plain", false, [](TAsmBlock& b) { return b.AddData(std::uint16_t{0x1234}); }, {0x34, 0x12}},
-      {"dword swapped", true, [](TAsmBlock& b) { return b.AddData(std::uint32_t{0x11223344}); },
+      {"dword swapped",
+       true,
+       [](TAsmBlock& b) { return b.AddData(std::uint32_t{0x11223344}); },
        {0x11, 0x22, 0x33, 0x44}},
-      {"dword plain", false, [](TAsmBlock& b) { return b.AddData(std::uint32_t{0x11223344}); },
+      {"dword plain",
+       false,
+       [](TAsmBlock& b) { return b.AddData(std::uint32_t{0x11223344}); },
        {0x44, 0x33, 0x22, 0x11}},
       {"text", false, [](TAsmBlock& b) { return b.AddData(AnsiString("AB")); }, {0x41, 0x42, 0x00}},
       {"empty text", false, [](TAsmBlock& b) { return b.AddData(AnsiString()); }, {0x00}},
       {"text with byte above 127", false, [](TAsmBlock& b) { return b.AddData(AnsiString("\xFC")); }, {0xFC, 0x00}},
       {"space", false, [](TAsmBlock& b) { return b.AddSpace(3); }, {0, 0, 0}},
       {"null source", false, [](TAsmBlock& b) { return b.AddData(nullptr, 3); }, {0, 0, 0}},
-      {"run", true,
+      {"run",
+       true,
        [](TAsmBlock& b) {
          const std::uint8_t run[] = {1, 2, 3};
          return b.AddData(run, 3);
        },
        {1, 2, 3}},
-      {"nothing", false,
+      {"nothing",
+       false,
        [](TAsmBlock& b) {
          const std::uint8_t run[] = {9};
          return b.AddData(run, 0);

@@ -10,8 +10,6 @@
 #include "TAssembler.h"
 
 using asmlink::test::counting;
-using asmlink::test::linkedImage;
-using asmlink::test::PlacedBlock;
 using asmlink::test::RecordFormat;
 
 namespace {
@@ -47,8 +45,8 @@ TEST(IntelHexLines, AddressesOutsideTheirRangeAreRefused) {
     writer.Make16ByteOffset(line, 0x100000);
     ADD_FAILURE() << "no throw";
   } catch (const Exception& e) {
-    EXPECT_TRUE(asmlink::test::isReportText(e.Message, "TAsmIntelHex::Make16ByteOffset()\ndwAddr > 0x000FFFFF",
-                                            "AsmIntelHex"));
+    EXPECT_TRUE(
+        asmlink::test::isReportText(e.Message, "TAsmIntelHex::Make16ByteOffset()\ndwAddr > 0x000FFFFF", "AsmIntelHex"));
   }
   EXPECT_EQ(writer.SegmentBase(), 0u);
   const unsigned char one = 0x55;
@@ -57,71 +55,51 @@ TEST(IntelHexLines, AddressesOutsideTheirRangeAreRefused) {
       writer.MakeDataRecord(line, address, &one, 1);
       ADD_FAILURE() << "no throw for " << address;
     } catch (const Exception& e) {
-      EXPECT_TRUE(asmlink::test::isReportText(e.Message, "TAsmIntelHex::MakeDataRecord()\ndwMem > 0x000FFFFF",
-                                              "AsmIntelHex"));
+      EXPECT_TRUE(
+          asmlink::test::isReportText(e.Message, "TAsmIntelHex::MakeDataRecord()\ndwMem > 0x000FFFFF", "AsmIntelHex"));
     }
   }
   EXPECT_EQ(line, "kept");
 }
 
 TEST(IntelHexOutput, ImagesAsGoldenText) {
-  struct Case {
-    const char* what;
-    std::vector<PlacedBlock> blocks;
-    std::string text;
-  } const cases[] = {
-      {"no blocks", {}, kEnd},
-      {"three bytes at 0x8000", {{0x8000, {1, 2, 3}}}, ":0380000001020377\r\n" + kEnd},
-      {"block in the second segment", {{0x12345, {0xAB, 0xCD}}}, ":020000021000EC\r\n:02234500ABCD1E\r\n" + kEnd},
-      {"back to segment 0", {{0x10000, {0x11, 0x22}}, {0x0100, {0x33}}},
-       ":020000021000EC\r\n:020000001122CB\r\n:020000020000FC\r\n:0101000033CB\r\n" + kEnd},
-      {"piece running over 64 KiB keeps its segment", {{0xFFF8, counting(16)}},
-       ":10FFF800000102030405060708090A0B0C0D0E0F81\r\n" + kEnd},
-      {"next piece past 64 KiB opens the segment", {{0xFFF8, counting(17)}},
-       ":10FFF800000102030405060708090A0B0C0D0E0F81\r\n:020000021000EC\r\n:0100080010E7\r\n" + kEnd},
-      {"block touching 0xFFFF", {{0xFFF0, counting(16, 0xA0)}},
-       ":10FFF000A0A1A2A3A4A5A6A7A8A9AAABACADAEAF89\r\n" + kEnd},
-      {"last segment up to 0xFFFFE", {{0xFFFFE, {0x5A}}}, ":02000002F0000C\r\n:01FFFE005AA8\r\n" + kEnd},
-      {"class of another kind is not written", {{0x20000, {1}, eAsmKlasseOhneAusgabe}, {0x100, {0xFF}}},
-       ":01010000FFFF\r\n" + kEnd},
-  };
-  for (const Case& c : cases) {
-    const auto assembler = linkedImage(c.blocks);
-    TMemoryStream out;
-    assembler->MakeIntelHex(&out);
-    EXPECT_EQ(out.str(), c.text) << c.what;
-    TMemoryStream again;  // the segment starts at 0 for every output
-    assembler->MakeIntelHex(&again);
-    EXPECT_EQ(again.str(), c.text) << c.what;
-  }
-  for (const Case& c : cases) {
-    const auto assembler = linkedImage(c.blocks);
-    EXPECT_SREC_AGREES(c.text, RecordFormat::IntelHex, asmlink::test::laidOutImage(*assembler));
-  }
+  asmlink::test::expectGoldenImages(
+      {
+          {"no blocks", {}, kEnd},
+          {"three bytes at 0x8000", {{0x8000, {1, 2, 3}}}, ":0380000001020377\r\n" + kEnd},
+          {"block in the second segment", {{0x12345, {0xAB, 0xCD}}}, ":020000021000EC\r\n:02234500ABCD1E\r\n" + kEnd},
+          {"back to segment 0",
+           {{0x10000, {0x11, 0x22}}, {0x0100, {0x33}}},
+           ":020000021000EC\r\n:020000001122CB\r\n:020000020000FC\r\n:0101000033CB\r\n" + kEnd},
+          {"piece running over 64 KiB keeps its segment",
+           {{0xFFF8, counting(16)}},
+           ":10FFF800000102030405060708090A0B0C0D0E0F81\r\n" + kEnd},
+          {"next piece past 64 KiB opens the segment",
+           {{0xFFF8, counting(17)}},
+           ":10FFF800000102030405060708090A0B0C0D0E0F81\r\n:020000021000EC\r\n:0100080010E7\r\n" + kEnd},
+          {"block touching 0xFFFF",
+           {{0xFFF0, counting(16, 0xA0)}},
+           ":10FFF000A0A1A2A3A4A5A6A7A8A9AAABACADAEAF89\r\n" + kEnd},
+          {"last segment up to 0xFFFFE", {{0xFFFFE, {0x5A}}}, ":02000002F0000C\r\n:01FFFE005AA8\r\n" + kEnd},
+          {"class of another kind is not written",
+           {{0x20000, {1}, eAsmKlasseOhneAusgabe}, {0x100, {0xFF}}},
+           ":01010000FFFF\r\n" + kEnd},
+      },
+      RecordFormat::IntelHex);
 }
 
 TEST(IntelHexOutput, BlocksBeyond20BitAddressesFailAfterTheRecordsBefore) {
-  struct Case {
-    const char* what;
-    std::vector<PlacedBlock> blocks;
-    std::string written;
-    std::string error;
-  } const cases[] = {
-      {"block ending at 0xFFFFF", {{0x100, {0xFF}}, {0xFFFF0, counting(16)}}, ":01010000FFFF\r\n",
-       "MakeIntelHex: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFFF"},
-      {"start above 0xFFFFF, class not written", {{0x100000, {}, eAsmKlasseOhneAusgabe}}, "",
-       "MakeIntelHex: BlockLauf->dwOrg > 0xFFFFF"},
-      {"start far above", {{0xFFFFFFF0, counting(8)}}, "", "MakeIntelHex: BlockLauf->dwOrg > 0xFFFFF"},
-  };
-  for (const Case& c : cases) {
-    const auto assembler = linkedImage(c.blocks);
-    TMemoryStream out;
-    try {
-      assembler->MakeIntelHex(&out);
-      ADD_FAILURE() << c.what << ": no throw";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message, c.error) << c.what;
-    }
-    EXPECT_EQ(out.str(), c.written) << c.what;
-  }
+  asmlink::test::expectFailingImages(
+      {
+          {"block ending at 0xFFFFF",
+           {{0x100, {0xFF}}, {0xFFFF0, counting(16)}},
+           ":01010000FFFF\r\n",
+           "MakeIntelHex: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFFF"},
+          {"start above 0xFFFFF, class not written",
+           {{0x100000, {}, eAsmKlasseOhneAusgabe}},
+           "",
+           "MakeIntelHex: BlockLauf->dwOrg > 0xFFFFF"},
+          {"start far above", {{0xFFFFFFF0, counting(8)}}, "", "MakeIntelHex: BlockLauf->dwOrg > 0xFFFFF"},
+      },
+      RecordFormat::IntelHex);
 }

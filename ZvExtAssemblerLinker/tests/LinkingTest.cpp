@@ -53,18 +53,25 @@ TEST(Linking, PlacesBlocksOfEachClassInChainOrder) {
     std::vector<BlockSpec> blocks;
     std::vector<std::uint32_t> orgs;
   } const cases[] = {
-      {"sizes 1, 2, 0, 3", {{"A", 0x100, 0x1FF}}, {{"A", 1}, {"A", 2}, {"A", 0}, {"A", 3}},
+      {"sizes 1, 2, 0, 3",
+       {{"A", 0x100, 0x1FF}},
+       {{"A", 1}, {"A", 2}, {"A", 0}, {"A", 3}},
        {0x100, 0x102, 0x104, 0x104}},
       {"odd start, empty first", {{"A", 0x101, 0x1FF}}, {{"A", 0}, {"A", 1}}, {0x101, 0x102}},
       {"odd start, two bytes first", {{"A", 0x101, 0x1FF}}, {{"A", 2}, {"A", 1}}, {0x101, 0x104}},
-      {"interleaved classes", {{"A", 0x100, 0x1FF}, {"B", 0x8000, 0x83FF}}, {{"A", 3}, {"B", 5}, {"A", 2}},
+      {"interleaved classes",
+       {{"A", 0x100, 0x1FF}, {"B", 0x8000, 0x83FF}},
+       {{"A", 3}, {"B", 5}, {"A", 2}},
        {0x100, 0x8000, 0x104}},
-      {"class filled exactly, empty block behind", {{"A", 0x100, 0x103}, {"B", 0x104, 0x1FF}},
-       {{"A", 2}, {"A", 2}, {"B", 1}, {"A", 0}}, {0x100, 0x102, 0x104, 0x104}},
-      {"blocks created against address order", {{"H", 0x8000, 0x80FF}, {"L", 0x100, 0x1FF}},
-       {{"H", 4}, {"L", 4}, {"H", 1}}, {0x8000, 0x100, 0x8004}},
-      {"top of the 32-bit space", {{"T", 0xFFFFFFF0, 0xFFFFFFFF}}, {{"T", 14}, {"T", 2}},
-       {0xFFFFFFF0, 0xFFFFFFFE}},
+      {"class filled exactly, empty block behind",
+       {{"A", 0x100, 0x103}, {"B", 0x104, 0x1FF}},
+       {{"A", 2}, {"A", 2}, {"B", 1}, {"A", 0}},
+       {0x100, 0x102, 0x104, 0x104}},
+      {"blocks created against address order",
+       {{"H", 0x8000, 0x80FF}, {"L", 0x100, 0x1FF}},
+       {{"H", 4}, {"L", 4}, {"H", 1}},
+       {0x8000, 0x100, 0x8004}},
+      {"top of the 32-bit space", {{"T", 0xFFFFFFF0, 0xFFFFFFFF}}, {{"T", 14}, {"T", 2}}, {0xFFFFFFF0, 0xFFFFFFFE}},
   };
   for (const Case& c : cases) {
     TAssembler a("A");
@@ -87,16 +94,28 @@ TEST(Linking, RefusesABlockThatWouldEndPastItsClass) {
     std::string message;
   } const cases[] = {
       // Two data bytes fit the window, but the gap byte pushes the second block into class B.
-      {"gap byte", {{"A", 0x100, 0x103}, {"B", 0x104, 0x1FF}}, {{"A", 1}, {"A", 3}, {"B", 1}}, 1,
+      {"gap byte",
+       {{"A", 0x100, 0x103}, {"B", 0x104, 0x1FF}},
+       {{"A", 1}, {"A", 3}, {"B", 1}},
+       1,
        "(BlockLauf->dwOrg + BlockLauf->dwSize - 1) > BlockLauf->Klasse->dwEnde\n\rKlasse: 'A'\n\rBlock: 'b1'"
        "\n\rBlockLauf->dwOrg = 258\n\rBlockLauf->dwSize = 3\n\rBlockLauf->Klasse->dwEnde = 259"},
-      {"odd start", {{"A", 0x101, 0x104}}, {{"A", 2}, {"A", 2}}, 1,
+      {"odd start",
+       {{"A", 0x101, 0x104}},
+       {{"A", 2}, {"A", 2}},
+       1,
        "(BlockLauf->dwOrg + BlockLauf->dwSize - 1) > BlockLauf->Klasse->dwEnde\n\rKlasse: 'A'\n\rBlock: 'b1'"
        "\n\rBlockLauf->dwOrg = 260\n\rBlockLauf->dwSize = 2\n\rBlockLauf->Klasse->dwEnde = 260"},
-      {"past 2^32", {{"T", 0xFFFFFFF0, 0xFFFFFFFF}}, {{"T", 15}, {"T", 1}}, 1,
+      {"past 2^32",
+       {{"T", 0xFFFFFFF0, 0xFFFFFFFF}},
+       {{"T", 15}, {"T", 1}},
+       1,
        "(BlockLauf->dwOrg + BlockLauf->dwSize - 1) > BlockLauf->Klasse->dwEnde\n\rKlasse: 'T'\n\rBlock: 'b1'"
        "\n\rBlockLauf->dwOrg = 4294967296\n\rBlockLauf->dwSize = 1\n\rBlockLauf->Klasse->dwEnde = 4294967295"},
-      {"empty block with no address left", {{"T", 0xFFFFFFF0, 0xFFFFFFFF}}, {{"T", 16}, {"T", 0}}, 1,
+      {"empty block with no address left",
+       {{"T", 0xFFFFFFF0, 0xFFFFFFFF}},
+       {{"T", 16}, {"T", 0}},
+       1,
        "(BlockLauf->dwOrg + BlockLauf->dwSize - 1) > BlockLauf->Klasse->dwEnde\n\rKlasse: 'T'\n\rBlock: 'b1'"
        "\n\rBlockLauf->dwOrg = 4294967296\n\rBlockLauf->dwSize = 0\n\rBlockLauf->Klasse->dwEnde = 4294967295"},
   };
@@ -187,8 +206,7 @@ TEST(Linking, LinksReachAnyBlockAndFollowRelinking) {
   table->AddSpace(2);
   a.Linken();
   EXPECT_EQ(data->dwOrg(), 0x212u);
-  EXPECT_EQ(contents(*table),
-            (Bytes{0, 0, 0x02, 0x12, 0, 0, 0x02, 0x13, 0, 0, 0x90, 0x06, 0, 0, 0x02, 0x00, 0, 0}));
+  EXPECT_EQ(contents(*table), (Bytes{0, 0, 0x02, 0x12, 0, 0, 0x02, 0x13, 0, 0, 0x90, 0x06, 0, 0, 0x02, 0x00, 0, 0}));
 
   // The patched image as the writers put it out.
   TMemoryStream s19;

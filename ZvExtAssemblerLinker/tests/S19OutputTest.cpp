@@ -11,7 +11,6 @@
 
 using asmlink::test::counting;
 using asmlink::test::linkedImage;
-using asmlink::test::PlacedBlock;
 using asmlink::test::RecordFormat;
 
 namespace {
@@ -69,44 +68,39 @@ TEST(S19Lines, LongestLineHas252BytesAndLongerIsRefused) {
 
   // The longest line as srec_cat reads it (address 0xFFFF takes one byte; keep it in range).
   writer.MakeS1(line, 0xFF00, bytes.data(), 252);
-  EXPECT_SREC_AGREES(kS0 + line + kS9, RecordFormat::S19, (std::vector<asmlink::test::ImagePiece>{
-                                                              {0xFF00, std::vector<std::uint8_t>(252, 0xFF)}}));
+  EXPECT_SREC_AGREES(kS0 + line + kS9, RecordFormat::S19,
+                     (std::vector<asmlink::test::ImagePiece>{{0xFF00, std::vector<std::uint8_t>(252, 0xFF)}}));
 }
 
 TEST(S19Output, ImagesAsGoldenText) {
-  struct Case {
-    const char* what;
-    std::vector<PlacedBlock> blocks;
-    std::string text;
-  } const cases[] = {
-      {"no blocks", {}, kS0 + kS9},
-      {"one byte", {{0x100, {0xFF}}}, kS0 + "S1040100FFFB\r\n" + kS9},
-      {"20 bytes make two lines", {{0x8000, counting(20)}},
-       kS0 + "S1138000000102030405060708090A0B0C0D0E0FF4\r\nS10780101011121322\r\n" + kS9},
-      {"16 bytes make one full line", {{0x100, counting(16)}},
-       kS0 + "S1130100000102030405060708090A0B0C0D0E0F73\r\n" + kS9},
-      {"17 bytes leave one byte for the last line", {{0x100, counting(17)}},
-       kS0 + "S1130100000102030405060708090A0B0C0D0E0F73\r\nS104011010DA\r\n" + kS9},
-      {"block ending at 0xFFFE", {{0xFFF0, counting(15, 0xA0)}},
-       kS0 + "S112FFF0A0A1A2A3A4A5A6A7A8A9AAABACADAE35\r\n" + kS9},
-      {"adjacent blocks are not joined", {{0x100, {1, 2, 3}}, {0x104, {4, 5}}},
-       kS0 + "S1060100010203F2\r\nS10501040405EC\r\n" + kS9},
-      {"creation order, not address order", {{0x104, {4, 5}}, {0x100, {1, 2, 3}}},
-       kS0 + "S10501040405EC\r\nS1060100010203F2\r\n" + kS9},
-      {"class of another kind is not written", {{0x100, {1, 2, 3}, eAsmKlasseOhneAusgabe}, {0x104, {4, 5}}},
-       kS0 + "S10501040405EC\r\n" + kS9},
-      {"empty block gives no line", {{0x200, {}}, {0x100, {0xFF}}}, kS0 + "S1040100FFFB\r\n" + kS9},
-  };
-  for (const Case& c : cases) {
-    const auto assembler = linkedImage(c.blocks);
-    TMemoryStream out;
-    assembler->MakeS19(&out);
-    EXPECT_EQ(out.str(), c.text) << c.what;
-  }
-  for (const Case& c : cases) {
-    const auto assembler = linkedImage(c.blocks);
-    EXPECT_SREC_AGREES(c.text, RecordFormat::S19, asmlink::test::laidOutImage(*assembler));
-  }
+  asmlink::test::expectGoldenImages(
+      {
+          {"no blocks", {}, kS0 + kS9},
+          {"one byte", {{0x100, {0xFF}}}, kS0 + "S1040100FFFB\r\n" + kS9},
+          {"20 bytes make two lines",
+           {{0x8000, counting(20)}},
+           kS0 + "S1138000000102030405060708090A0B0C0D0E0FF4\r\nS10780101011121322\r\n" + kS9},
+          {"16 bytes make one full line",
+           {{0x100, counting(16)}},
+           kS0 + "S1130100000102030405060708090A0B0C0D0E0F73\r\n" + kS9},
+          {"17 bytes leave one byte for the last line",
+           {{0x100, counting(17)}},
+           kS0 + "S1130100000102030405060708090A0B0C0D0E0F73\r\nS104011010DA\r\n" + kS9},
+          {"block ending at 0xFFFE",
+           {{0xFFF0, counting(15, 0xA0)}},
+           kS0 + "S112FFF0A0A1A2A3A4A5A6A7A8A9AAABACADAE35\r\n" + kS9},
+          {"adjacent blocks are not joined",
+           {{0x100, {1, 2, 3}}, {0x104, {4, 5}}},
+           kS0 + "S1060100010203F2\r\nS10501040405EC\r\n" + kS9},
+          {"creation order, not address order",
+           {{0x104, {4, 5}}, {0x100, {1, 2, 3}}},
+           kS0 + "S10501040405EC\r\nS1060100010203F2\r\n" + kS9},
+          {"class of another kind is not written",
+           {{0x100, {1, 2, 3}, eAsmKlasseOhneAusgabe}, {0x104, {4, 5}}},
+           kS0 + "S10501040405EC\r\n" + kS9},
+          {"empty block gives no line", {{0x200, {}}, {0x100, {0xFF}}}, kS0 + "S1040100FFFB\r\n" + kS9},
+      },
+      RecordFormat::S19);
 }
 
 TEST(S19Output, AppendsAtTheStreamsPosition) {
@@ -118,30 +112,20 @@ TEST(S19Output, AppendsAtTheStreamsPosition) {
 }
 
 TEST(S19Output, BlocksBeyond16BitAddressesFailAfterTheLinesBefore) {
-  struct Case {
-    const char* what;
-    std::vector<PlacedBlock> blocks;
-    std::string written;
-    std::string error;
-  } const cases[] = {
-      {"block touching 0xFFFF", {{0x100, {0xFF}}, {0xFFF0, counting(16)}}, kS0 + "S1040100FFFB\r\n",
-       "MakeS19: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFF"},
-      {"one byte at 0xFFFF", {{0xFFFF, {0x01}}}, kS0, "MakeS19: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFF"},
-      {"start above 0xFFFF, class not written", {{0x100, {0xFF}}, {0x10000, {}, eAsmKlasseOhneAusgabe}},
-       kS0 + "S1040100FFFB\r\n", "MakeS19: BlockLauf->dwOrg > 0xFFFF"},
-      {"start far above", {{0xFFFFFFF0, counting(8)}}, kS0, "MakeS19: BlockLauf->dwOrg > 0xFFFF"},
-  };
-  for (const Case& c : cases) {
-    const auto assembler = linkedImage(c.blocks);
-    TMemoryStream out;
-    try {
-      assembler->MakeS19(&out);
-      ADD_FAILURE() << c.what << ": no throw";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message, c.error) << c.what;
-    }
-    EXPECT_EQ(out.str(), c.written) << c.what;
-  }
+  asmlink::test::expectFailingImages(
+      {
+          {"block touching 0xFFFF",
+           {{0x100, {0xFF}}, {0xFFF0, counting(16)}},
+           kS0 + "S1040100FFFB\r\n",
+           "MakeS19: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFF"},
+          {"one byte at 0xFFFF", {{0xFFFF, {0x01}}}, kS0, "MakeS19: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFF"},
+          {"start above 0xFFFF, class not written",
+           {{0x100, {0xFF}}, {0x10000, {}, eAsmKlasseOhneAusgabe}},
+           kS0 + "S1040100FFFB\r\n",
+           "MakeS19: BlockLauf->dwOrg > 0xFFFF"},
+          {"start far above", {{0xFFFFFFF0, counting(8)}}, kS0, "MakeS19: BlockLauf->dwOrg > 0xFFFF"},
+      },
+      RecordFormat::S19);
 }
 
 TEST(S19Output, TwentyFourBitRecordsAreNotSupported) {

@@ -47,8 +47,8 @@ bool srecToolsAvailable() {
     // srec_cat stops on an Intel-HEX file without data records; for an empty
     // image that verdict is the agreement, as long as it is the only complaint.
     const std::string complaint = readFile(log);
-    const bool onlyNoData = complaint.find("file contains no data") != std::string::npos &&
-                            complaint.find('\n') == complaint.size() - 1;
+    const bool onlyNoData =
+        complaint.find("file contains no data") != std::string::npos && complaint.find('\n') == complaint.size() - 1;
     if (intel && image.empty() && onlyNoData) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "srec_cat refused our output:\n" << complaint << "\n" << text;
   }

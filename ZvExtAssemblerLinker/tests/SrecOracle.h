@@ -24,14 +24,13 @@ std::vector<ImagePiece> laidOutImage(const TAssembler& assembler);
 
 bool srecToolsAvailable();
 
-::testing::AssertionResult srecAgrees(std::string_view text, RecordFormat format,
-                                      const std::vector<ImagePiece>& image);
+::testing::AssertionResult srecAgrees(std::string_view text, RecordFormat format, const std::vector<ImagePiece>& image);
 
 }  // namespace asmlink::test
 
 // Checks output against srec_cat/srec_cmp; skips the rest of the test when they are not installed.
-#define EXPECT_SREC_AGREES(text, format, image)                                     \
-  do {                                                                              \
-    if (!::asmlink::test::srecToolsAvailable()) GTEST_SKIP() << "srecord missing";  \
-    EXPECT_TRUE(::asmlink::test::srecAgrees((text), (format), (image)));            \
+#define EXPECT_SREC_AGREES(text, format, image)                                    \
+  do {                                                                             \
+    if (!::asmlink::test::srecToolsAvailable()) GTEST_SKIP() << "srecord missing"; \
+    EXPECT_TRUE(::asmlink::test::srecAgrees((text), (format), (image)));           \
   } while (0)
