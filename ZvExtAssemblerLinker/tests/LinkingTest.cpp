@@ -18,22 +18,22 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes contents(const TAsmBlock& b) { return Bytes(b.Data(), b.Data() + b.dwSize()); }
 
-struct ClassSpec {
+struct ClassLayout {
   std::string name;
   std::uint32_t start, end;
 };
-struct BlockSpec {
+struct BlockLayout {
   std::string klasse;
   std::uint32_t size;
 };
 
 // Builds the classes and then the blocks (named b0, b1, ...) in the given order, each filled with its index.
-std::vector<TAsmBlock*> build(TAssembler& a, const std::vector<ClassSpec>& classes,
-                              const std::vector<BlockSpec>& blocks) {
+std::vector<TAsmBlock*> build(TAssembler& a, const std::vector<ClassLayout>& classes,
+                              const std::vector<BlockLayout>& blocks) {
   std::map<std::string, TAsmKlasse*> byName;
-  for (const ClassSpec& c : classes) byName[c.name] = a.NewKlasse(c.name, 1, c.start, c.end, eAsmKlasseAusgabe);
+  for (const ClassLayout& c : classes) byName[c.name] = a.NewKlasse(c.name, 1, c.start, c.end, eAsmKlasseAusgabe);
   std::vector<TAsmBlock*> made;
-  for (const BlockSpec& b : blocks) {
+  for (const BlockLayout& b : blocks) {
     TAsmBlock* block = a.NewBlock("b" + std::to_string(made.size()), byName.at(b.klasse), false);
     const Bytes fill(b.size, static_cast<std::uint8_t>(made.size()));
     block->AddData(fill.data(), b.size);
@@ -49,8 +49,8 @@ const AnsiString kStepLinks = "Links eintragen (aufl\xF6sen)";  // Windows-1252
 TEST(Linking, PlacesBlocksOfEachClassInChainOrder) {
   struct Case {
     const char* what;
-    std::vector<ClassSpec> classes;
-    std::vector<BlockSpec> blocks;
+    std::vector<ClassLayout> classes;
+    std::vector<BlockLayout> blocks;
     std::vector<std::uint32_t> orgs;
   } const cases[] = {
       {"sizes 1, 2, 0, 3",
@@ -88,8 +88,8 @@ TEST(Linking, PlacesBlocksOfEachClassInChainOrder) {
 TEST(Linking, RefusesABlockThatWouldEndPastItsClass) {
   struct Case {
     const char* what;
-    std::vector<ClassSpec> classes;
-    std::vector<BlockSpec> blocks;
+    std::vector<ClassLayout> classes;
+    std::vector<BlockLayout> blocks;
     std::size_t refused;
     std::string message;
   } const cases[] = {

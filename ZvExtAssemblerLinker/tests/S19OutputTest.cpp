@@ -142,3 +142,19 @@ TEST(S19Output, TwentyFourBitRecordsAreNotSupported) {
   EXPECT_EQ(out.Size(), 0);
   EXPECT_EQ(prompt.count(), 0u);
 }
+
+TEST(S19Output, WritersRefuseAMissingStream) {
+  const auto assembler = linkedImage({{0x100, {0xFF}}});
+  try {
+    assembler->MakeS19(nullptr);
+    ADD_FAILURE() << "no throw";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "MakeS19: stream == NULL");
+  }
+  try {
+    assembler->MakeIntelHex(nullptr);
+    ADD_FAILURE() << "no throw";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "MakeIntelHex: stream == NULL");
+  }
+}
