@@ -170,3 +170,20 @@ void GuiThread::stop() {
 }
 
 }  // namespace etsbridge::test
+
+namespace etsbridge::test {
+
+void LinkTest::SetUp() {
+  link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, optionsFor(ets2->path()));
+  ASSERT_TRUE(pumpUntil([&] { return link->GethWndServer() != 0; }));
+}
+
+SeenRequest LinkTest::onlyRequest() {
+  const auto all = ets2->requests();
+  EXPECT_EQ(all.size(), seen_ + 1) << "one request expected";
+  const std::size_t index = seen_;
+  seen_ = all.size();
+  return index < all.size() ? all[index] : SeenRequest{0, {}};
+}
+
+}  // namespace etsbridge::test

@@ -11,7 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "AnsiString.h"
+#include "Clock.h"
+#include "Prompt.h"
+#include "TEts2Cdi_Extended1.h"
 #include "Ets2PeerConnection.h"
 #include "TEts2Cdi.h"
 
@@ -99,6 +104,35 @@ class GuiThread {
   std::unique_ptr<Invoker> invoker_;
   std::shared_ptr<platform::MessageQueue> queue_;
   std::thread thread_;
+};
+
+// A link connected to a scripted ETS2, boxes recorded.
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // The one request the link sent since the last call.
+  SeenRequest onlyRequest();
+  std::size_t requestCount() const { return ets2->requests().size() - seen_; }
+
+  std::unique_ptr<ScriptedEts2> ets2 = std::make_unique<ScriptedEts2>();
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope{prompt};
+  std::unique_ptr<TEts2Cdi_Extended1> link;
+  platform::ManualClock clock{1'000'000};
+
+ private:
+  std::size_t seen_ = 0;
+};
+
+// One request in a golden table: the call, the block it must send, ETS2's
+// answer and what the call then returns.
+struct GoldenExchange {
+  const char* what;
+  std::function<std::int64_t(TEts2Cdi_Extended1&)> call;
+  std::uint16_t code;
+  Bytes request;
+  Ets2Response response;
+  std::int64_t result;
 };
 
 }  // namespace etsbridge::test
