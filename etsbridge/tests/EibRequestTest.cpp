@@ -12,20 +12,7 @@ using namespace etsbridge::test;
 
 namespace {
 
-class EibRequest : public LinkTest {
- protected:
-  void runTable(const std::vector<GoldenExchange>& table) {
-    for (const auto& c : table) {
-      ets2->respond(c.response);
-      EXPECT_EQ(c.call(*link), c.result) << c.what;
-      const SeenRequest sent = onlyRequest();
-      EXPECT_EQ(sent.code, c.code) << c.what;
-      EXPECT_EQ(hex(sent.data), hex(c.request)) << c.what;
-    }
-  }
-};
-
-Ets2Response reply(std::uint16_t code, const char* bytes) { return Ets2Response::replyWith(code, fromHex(bytes)); }
+class EibRequest : public LinkTest {};
 
 // A memory image of 0x120 bytes: byte i holds i, its mask byte i ^ 0xFF.
 struct Image {

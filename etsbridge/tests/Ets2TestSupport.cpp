@@ -178,6 +178,16 @@ void LinkTest::SetUp() {
   ASSERT_TRUE(pumpUntil([&] { return link->GethWndServer() != 0; }));
 }
 
+void LinkTest::runTable(const std::vector<GoldenExchange>& table) {
+  for (const auto& c : table) {
+    ets2->respond(c.response);
+    EXPECT_EQ(c.call(*link), c.result) << c.what;
+    const SeenRequest sent = onlyRequest();
+    EXPECT_EQ(sent.code, c.code) << c.what;
+    EXPECT_EQ(hex(sent.data), hex(c.request)) << c.what;
+  }
+}
+
 SeenRequest LinkTest::onlyRequest() {
   const auto all = ets2->requests();
   EXPECT_EQ(all.size(), seen_ + 1) << "one request expected";

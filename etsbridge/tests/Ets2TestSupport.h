@@ -49,6 +49,10 @@ struct Ets2Response {
   static Ets2Response nothing() { return {}; }
 };
 
+inline Ets2Response reply(std::uint16_t code, const std::string& hexBytes) {
+  return Ets2Response::replyWith(code, fromHex(hexBytes));
+}
+
 struct SeenRequest {
   std::uint32_t code;
   Bytes data;
@@ -113,6 +117,8 @@ class LinkTest : public ::testing::Test {
   // The one request the link sent since the last call.
   SeenRequest onlyRequest();
   std::size_t requestCount() const { return ets2->requests().size() - seen_; }
+  // Runs each exchange and compares the block sent with the golden one.
+  void runTable(const std::vector<struct GoldenExchange>& table);
 
   std::unique_ptr<ScriptedEts2> ets2 = std::make_unique<ScriptedEts2>();
   platform::ScriptedPrompt prompt;
