@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-
 #include "Ets2Blocks.h"
 #include "Ets2Codes.h"
 #include "LittleEndian.h"
@@ -114,22 +113,21 @@ std::function<void()> CdiCommands::MakeJob(TEts2Cdi& link, TEts2Cdi_Extended1* e
       return answeringJob(link, link.OnCdiEditObject, runTime, le::getU16(b, 0), le::getI32(b, 2));
     case FKT_CdiLinkObjToSubGroup:
     case FKT_CdiUnlinkObjFromSubGroup:
-      return answeringJob(link,
-                          rule.code == FKT_CdiLinkObjToSubGroup ? link.OnCdiLinkObjToSubGroup
-                                                                : link.OnCdiUnlinkObjFromSubGroup,
-                          runTime, le::getU16(b, 0), le::getI32(b, 2), le::getU16(b, 6), le::getI32(b, 8));
+      return answeringJob(
+          link, rule.code == FKT_CdiLinkObjToSubGroup ? link.OnCdiLinkObjToSubGroup : link.OnCdiUnlinkObjFromSubGroup,
+          runTime, le::getU16(b, 0), le::getI32(b, 2), le::getU16(b, 6), le::getI32(b, 8));
     case FKT_CdiCheckDevice:
     case FKT_CdiDoUnload:
     case FKT_CdiDoReset:
     case FKT_CdiShowDeviceInfo:
     case FKT_CdiShowDeviceMemory: {
-      const TCdiCheckDeviceEvent& slot = rule.code == FKT_CdiCheckDevice  ? link.OnCdiCheckDevice
-                                         : rule.code == FKT_CdiDoUnload   ? link.OnCdiDoUnload
-                                         : rule.code == FKT_CdiDoReset    ? link.OnCdiDoReset
+      const TCdiCheckDeviceEvent& slot = rule.code == FKT_CdiCheckDevice      ? link.OnCdiCheckDevice
+                                         : rule.code == FKT_CdiDoUnload       ? link.OnCdiDoUnload
+                                         : rule.code == FKT_CdiDoReset        ? link.OnCdiDoReset
                                          : rule.code == FKT_CdiShowDeviceInfo ? link.OnCdiShowDeviceInfo
-                                                                          : link.OnCdiShowDeviceMemory;
-      return answeringJob(link, slot, runTime, le::getU16(b, 0), le::getI32(b, 2), le::getU16(b, 6),
-                          le::getU16(b, 8), le::getU16(b, 10));
+                                                                              : link.OnCdiShowDeviceMemory;
+      return answeringJob(link, slot, runTime, le::getU16(b, 0), le::getI32(b, 2), le::getU16(b, 6), le::getU16(b, 8),
+                          le::getU16(b, 10));
     }
     case FKT_CdiCheckTableSizes:
       return answeringJob(link, link.OnCdiCheckTableSizes, runTime, le::getU16(b, 0), le::getI32(b, 2));
@@ -197,7 +195,7 @@ void CdiCommands::WriteExportList(const TStringList& files, std::vector<std::uin
     size += shortName.size();
     if (size >= kCdiExportListRoom) {
       TEts2Cdi::ShowErrorBox("TThreadExportDevice::Execute()\nFile length to long (dwSize >= 1024)",
-                                       "Ets2CdiThreadExportDevice", 91);
+                             "Ets2CdiThreadExportDevice", 91);
       break;
     }
     if (!fileExists(shortName)) {

@@ -106,17 +106,23 @@ bool Ets2PeerConnection::answer(const Ets2PeerMessage& sent, std::int64_t result
   return f.writeTo(connection_);
 }
 
+MessageFrame Ets2PeerConnection::toClient(FrameKind kind, std::uint32_t message, std::uint64_t wParam,
+                                          std::int64_t lParam) const {
+  MessageFrame f;
+  f.kind = kind;
+  f.window = client_;
+  f.message = message;
+  f.wParam = wParam;
+  f.lParam = lParam;
+  return f;
+}
+
 std::optional<std::int64_t> Ets2PeerConnection::sendFrame(std::uint32_t message, const AnsiString& name,
                                                           std::uint64_t wParam, std::int64_t lParam,
                                                           const std::vector<std::uint8_t>* block, std::uint32_t code,
                                                           Timeout timeout) {
-  MessageFrame f;
-  f.kind = FrameKind::Send;
-  f.window = client_;
-  f.message = message;
+  MessageFrame f = toClient(FrameKind::Send, message, wParam, lParam);
   f.messageName = name;
-  f.wParam = wParam;
-  f.lParam = lParam;
   if (block) {
     f.hasCopyData = true;
     f.copyDataTag = code;
@@ -138,12 +144,7 @@ std::optional<std::int64_t> Ets2PeerConnection::sendFrame(std::uint32_t message,
 }
 
 bool Ets2PeerConnection::postFrame(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) {
-  MessageFrame f;
-  f.kind = FrameKind::Post;
-  f.window = client_;
-  f.message = message;
-  f.wParam = wParam;
-  f.lParam = lParam;
+  const MessageFrame f = toClient(FrameKind::Post, message, wParam, lParam);
   return connected() && f.writeTo(connection_);
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "MessageFrame.h"
 #include "UnixStreamSocket.h"
 
 namespace etsbridge {
@@ -34,7 +35,7 @@ struct Ets2PeerMessage {
   AnsiString messageName;  // set for a registered message
   std::uint64_t wParam = 0;
   std::int64_t lParam = 0;
-  bool hasBlock = false;  // a WM_COPYDATA block
+  bool hasBlock = false;   // a WM_COPYDATA block
   std::uint32_t code = 0;  // the block's type tag
   std::vector<std::uint8_t> data;
 };
@@ -53,7 +54,8 @@ class Ets2PeerConnection {
   const std::string& socketPath() const { return path_; }
 
   // Waits for the program to connect and introduce its window; false after
-  // the time-out. A new connection replaces an earlier one.
+  // the time-out. A new connection replaces an earlier one; call it while no
+  // other member is in use.
   bool acceptClient(Timeout timeout);
   bool connected() const;
   // The program's status window, where ETS2's messages go.
@@ -85,9 +87,11 @@ class Ets2PeerConnection {
   struct Pending;
   void readLoop();
   void closeConnection();
+  platform::MessageFrame toClient(platform::FrameKind kind, std::uint32_t message, std::uint64_t wParam,
+                                  std::int64_t lParam) const;
   std::optional<std::int64_t> sendFrame(std::uint32_t message, const AnsiString& name, std::uint64_t wParam,
-                                        std::int64_t lParam, const std::vector<std::uint8_t>* block,
-                                        std::uint32_t code, Timeout timeout);
+                                        std::int64_t lParam, const std::vector<std::uint8_t>* block, std::uint32_t code,
+                                        Timeout timeout);
   bool postFrame(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
 
   const std::string path_;

@@ -96,24 +96,19 @@ std::uint16_t TEts2Cdi::GotSvAck() const {
   return ackCode_;
 }
 
-std::uint16_t TEts2Cdi::GotSvAckSet(std::uint16_t code) {
-  {
-    std::lock_guard lock(mutex_);
-    ackCode_ = code;
-  }
-  WakeWaiters();
-  return code;
-}
+std::uint16_t TEts2Cdi::GotSvAckSet(std::uint16_t code) { return SetCode(ackCode_, code); }
 
 std::uint16_t TEts2Cdi::GotSvCopyData() const {
   std::lock_guard lock(mutex_);
   return rxCode_;
 }
 
-std::uint16_t TEts2Cdi::GotSvCopyDataSet(std::uint16_t code) {
+std::uint16_t TEts2Cdi::GotSvCopyDataSet(std::uint16_t code) { return SetCode(rxCode_, code); }
+
+std::uint16_t TEts2Cdi::SetCode(std::uint16_t& field, std::uint16_t code) {
   {
     std::lock_guard lock(mutex_);
-    rxCode_ = code;
+    field = code;
   }
   WakeWaiters();
   return code;
@@ -247,7 +242,9 @@ bool TEts2Cdi::WaitReply(std::uint16_t code, std::uint32_t timeoutMs, std::vecto
   return result;
 }
 
-bool TEts2Cdi::WaitSvCopyData(std::uint16_t code, std::uint32_t timeoutMs) { return WaitReply(code, timeoutMs, nullptr); }
+bool TEts2Cdi::WaitSvCopyData(std::uint16_t code, std::uint32_t timeoutMs) {
+  return WaitReply(code, timeoutMs, nullptr);
+}
 
 bool TEts2Cdi::ReturnToEts(int result) {
   const HWND server = hWndServer_.exchange(0);

@@ -54,13 +54,12 @@ using TCdiNotifyEvent = std::function<void(bool& flag, int& result, int runTime)
 using TCdiDeviceIdEvent = std::function<void(bool& sendReturn, int& result, int runTime, std::int32_t deviceId)>;
 using TCdiCreateDeviceEvent = std::function<void(bool& sendReturn, int& result, int runTime, std::int32_t number12,
                                                  std::int32_t deviceId, AnsiString text)>;
-using TCdiDoDownload2Event =
+using TCdiDoDownload2Event = std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0,
+                                                std::int32_t deviceId, std::uint16_t word6, std::uint16_t word8,
+                                                tagEIB_BASE_PROGRAMMING programming, std::uint16_t word22)>;
+using TCdiLinkGroupEvent =
     std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0, std::int32_t deviceId,
-                       std::uint16_t word6, std::uint16_t word8, tagEIB_BASE_PROGRAMMING programming,
-                       std::uint16_t word22)>;
-using TCdiLinkGroupEvent = std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0,
-                                              std::int32_t deviceId, std::uint16_t objectNumber,
-                                              std::int32_t subGroupId)>;
+                       std::uint16_t objectNumber, std::int32_t subGroupId)>;
 using TCdiEditDeviceEvent = std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0,
                                                std::int32_t number2, AnsiString text)>;
 // Commands 1103, 1202, 1401 and 1701: word 0 and one id.
@@ -74,10 +73,9 @@ using TCdiCopyDeviceEvent = std::function<void(bool& sendReturn, int& result, in
 using TCdiCheckDeviceEvent =
     std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0, std::int32_t number2,
                        std::uint16_t word6, std::uint16_t word8, std::uint16_t word10)>;
-using TCdiSwitchLedEvent =
-    std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0, std::int32_t number2,
-                       std::uint16_t word6, std::uint16_t word8, std::uint16_t word10, std::uint16_t word12,
-                       std::uint16_t word14)>;
+using TCdiSwitchLedEvent = std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0,
+                                              std::int32_t number2, std::uint16_t word6, std::uint16_t word8,
+                                              std::uint16_t word10, std::uint16_t word12, std::uint16_t word14)>;
 using TCdiDoReconstructEvent =
     std::function<void(bool& sendReturn, int& result, int runTime, std::uint16_t word0, std::int32_t deviceId,
                        std::int32_t deviceTypeNumber, std::int32_t mode, const char* imageFilePath)>;
@@ -128,8 +126,7 @@ class TEts2Cdi {
 
   // ETS2 information and the module's profile file (in ETS2's library folder).
   bool GetEtsInfo(tagETSINFO& info);
-  bool ProfileRead(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue,
-                   AnsiString& value);
+  bool ProfileRead(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue, AnsiString& value);
   bool ProfileWrite(const AnsiString& section, const AnsiString& key, const AnsiString& value);
 
   // Project data reads: ETS2's result (DAL_OK, DAL_END, DAL_ERR, ...) with the
@@ -143,8 +140,8 @@ class TEts2Cdi {
                                     std::int32_t selector3, DAL_COMM_OBJECT* record);
   int DalGetParameterData(int mode, std::int32_t parameterId, std::int32_t selector2, std::int32_t selector3,
                           DAL_PARAMETER* record);
-  int DalGetSubgroupToObjectData(int mode, std::int32_t selector1, std::int32_t subGroupId,
-                                 std::int32_t deviceObjectId, DAL_SUB_TO_OBJECT* record);
+  int DalGetSubgroupToObjectData(int mode, std::int32_t selector1, std::int32_t subGroupId, std::int32_t deviceObjectId,
+                                 DAL_SUB_TO_OBJECT* record);
   int DalGetLineData(int mode, std::int32_t lineId, std::int32_t selector2, DAL_LINE* record);
   int DalGetAreaData(int mode, std::int32_t areaId, std::int32_t selector2, DAL_AREA* record);
   int DalGetMaingroupData(int mode, std::int32_t mainGroupId, std::int32_t selector2, DAL_MAINGROUP* record);
@@ -187,8 +184,8 @@ class TEts2Cdi {
   int CoLinkObjectToSubGroup(std::int32_t deviceObjectId, std::int32_t subGroupId, std::int16_t send, bool flag1,
                              bool flag2, bool flag3);
   bool CoUnlinkObjectFromSubGroup(std::int32_t deviceObjectId, std::int32_t subGroupId, bool flag);
-  int CoCreateGroupAddress(std::int32_t first, std::int16_t mainGroup, std::int16_t middleGroup,
-                           std::int16_t subGroup, const AnsiString& name, bool flag1, bool flag2);
+  int CoCreateGroupAddress(std::int32_t first, std::int16_t mainGroup, std::int16_t middleGroup, std::int16_t subGroup,
+                           const AnsiString& name, bool flag1, bool flag2);
   int CoSetDeviceParameterValueString(std::int32_t deviceParamId, const AnsiString& value, bool flag1, bool flag2);
 
   // ETS2's progress meter; the handle is ETS2's 16-bit meter number (null on failure).
@@ -270,6 +267,7 @@ class TEts2Cdi {
   // true (true), the time-out passes or the link stops (false).
   bool WaitFor(const std::function<bool()>& ready, std::optional<std::uint32_t> timeoutMs);
   void WakeWaiters();
+  std::uint16_t SetCode(std::uint16_t& field, std::uint16_t code);
   bool WaitReply(std::uint16_t code, std::uint32_t timeoutMs, std::vector<std::uint8_t>* reply);
   // Lets the status window handle what reached it before this point.
   void FlushForm();

@@ -46,12 +46,11 @@ int TEts2Cdi::DalGetDeviceData(int mode, std::int32_t deviceId, std::int32_t sel
 
 int TEts2Cdi::DalGetDeviceObjectData(int mode, std::int32_t deviceObjectId, std::int32_t deviceId,
                                      DAL_DEVICE_OBJECT* record) {
-  return DalRead({FKT_DalGetDeviceObjectData, "FKT_DalGetDeviceObjectData", "DeviceObject", "DAL_DEVICE_OBJECT"},
-                 mode, {deviceObjectId, deviceId}, record, sizeof(DAL_DEVICE_OBJECT));
+  return DalRead({FKT_DalGetDeviceObjectData, "FKT_DalGetDeviceObjectData", "DeviceObject", "DAL_DEVICE_OBJECT"}, mode,
+                 {deviceObjectId, deviceId}, record, sizeof(DAL_DEVICE_OBJECT));
 }
 
-int TEts2Cdi::DalGetDeviceParamData(int mode, std::int32_t selector1, std::int32_t deviceId,
-                                    DAL_DEVICE_PARAM* record) {
+int TEts2Cdi::DalGetDeviceParamData(int mode, std::int32_t selector1, std::int32_t deviceId, DAL_DEVICE_PARAM* record) {
   return DalRead({FKT_DalGetDeviceParamData, "FKT_DalGetDeviceParamData", "DeviceParam", "DAL_DEVICE_PARAM"}, mode,
                  {selector1, deviceId}, record, sizeof(DAL_DEVICE_PARAM));
 }
@@ -76,9 +75,8 @@ int TEts2Cdi::DalGetParameterData(int mode, std::int32_t parameterId, std::int32
 
 int TEts2Cdi::DalGetSubgroupToObjectData(int mode, std::int32_t selector1, std::int32_t subGroupId,
                                          std::int32_t deviceObjectId, DAL_SUB_TO_OBJECT* record) {
-  return DalRead(
-      {FKT_DalGetSubGroupToObjectData, "FKT_DalGetSubGroupToObjectData", "SubToObject", "DAL_SUB_TO_OBJECT"}, mode,
-      {selector1, subGroupId, deviceObjectId}, record, sizeof(DAL_SUB_TO_OBJECT));
+  return DalRead({FKT_DalGetSubGroupToObjectData, "FKT_DalGetSubGroupToObjectData", "SubToObject", "DAL_SUB_TO_OBJECT"},
+                 mode, {selector1, subGroupId, deviceObjectId}, record, sizeof(DAL_SUB_TO_OBJECT));
 }
 
 int TEts2Cdi::DalGetLineData(int mode, std::int32_t lineId, std::int32_t selector2, DAL_LINE* record) {
@@ -108,8 +106,8 @@ int TEts2Cdi::DalGetSubgroupData(int mode, std::int32_t subGroupId, std::int32_t
 }
 
 int TEts2Cdi::DalGetProjectData(int mode, std::int32_t projectId, DAL_PROJECT* record) {
-  return DalRead({FKT_DalGetProjectData, "FKT_DalGetProjectData", "Project", "DAL_PROJECT"}, mode, {projectId},
-                 record, sizeof(DAL_PROJECT));
+  return DalRead({FKT_DalGetProjectData, "FKT_DalGetProjectData", "Project", "DAL_PROJECT"}, mode, {projectId}, record,
+                 sizeof(DAL_PROJECT));
 }
 
 int TEts2Cdi::DalGetProgramDescriptionData(int mode, std::int32_t selector1, std::int32_t selector2,

@@ -51,13 +51,13 @@ int TEts2Cdi::EibSetAddress(std::uint16_t kind, std::uint16_t address) {
 }
 
 int TEts2Cdi::EibStartComm() {
-  return static_cast<int>(Request(kEts2ExchangeFailed, Frame(FKT_EibStartComm, "FKT_EibStartComm"),
-                                  [] { return Bytes(); }, eiblibResult));
+  return static_cast<int>(Request(
+      kEts2ExchangeFailed, Frame(FKT_EibStartComm, "FKT_EibStartComm"), [] { return Bytes(); }, eiblibResult));
 }
 
 int TEts2Cdi::EibStopComm() {
-  return static_cast<int>(
-      Request(kEts2ExchangeFailed, Frame(FKT_EibStopComm, "FKT_EibStopComm"), [] { return Bytes(); }, eiblibResult));
+  return static_cast<int>(Request(
+      kEts2ExchangeFailed, Frame(FKT_EibStopComm, "FKT_EibStopComm"), [] { return Bytes(); }, eiblibResult));
 }
 
 int TEts2Cdi::EibResetEibBcu(std::uint16_t address) {
@@ -187,8 +187,8 @@ int TEts2Cdi::EibReadMemBlock(std::uint8_t* buffer, std::uint16_t base, std::uin
       }));
 }
 
-int TEts2Cdi::EibWriteUserMemBlock(const std::uint8_t* data, std::uint32_t base, std::uint32_t start,
-                                   std::uint32_t end, const std::uint8_t* mask) {
+int TEts2Cdi::EibWriteUserMemBlock(const std::uint8_t* data, std::uint32_t base, std::uint32_t start, std::uint32_t end,
+                                   const std::uint8_t* mask) {
   if (end < start) {
     ShowErrorBox("dwMemEnd < dwMemStart", "Ets2CdiEib", 570);
     return kEts2ExchangeFailed;

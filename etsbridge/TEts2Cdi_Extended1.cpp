@@ -54,8 +54,8 @@ int TEts2Cdi_Extended1::EibReadEibProperty(std::uint8_t* buffer, std::uint16_t a
   });
 }
 
-int TEts2Cdi_Extended1::EibWriteEibProperty(const std::uint8_t* data, std::uint16_t a, std::uint16_t b,
-                                            std::uint16_t c, std::uint16_t d, std::uint16_t e) {
+int TEts2Cdi_Extended1::EibWriteEibProperty(const std::uint8_t* data, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                                            std::uint16_t d, std::uint16_t e) {
   RequestFrame frame = Frame(FKT_EibWriteEibProperty, "FKT_EibWriteEibProperty");
   frame.textPrefix = "EibWriteEibProperty(): ";
   const std::size_t n = std::size_t{d} * e;
@@ -74,8 +74,7 @@ int TEts2Cdi_Extended1::EibWriteEibProperty(const std::uint8_t* data, std::uint1
   });
 }
 
-int TEts2Cdi_Extended1::EibWriteEibCtrlProperty(std::uint8_t* data, std::uint16_t a, std::uint16_t b,
-                                                std::uint8_t c) {
+int TEts2Cdi_Extended1::EibWriteEibCtrlProperty(std::uint8_t* data, std::uint16_t a, std::uint16_t b, std::uint8_t c) {
   RequestFrame frame = Frame(FKT_EibWriteEibCtrlProperty, "FKT_EibWriteEibCtrlProperty");
   frame.textPrefix = "EibWriteEibCtrlProperty(): ";
   if (!data) {
@@ -88,8 +87,7 @@ int TEts2Cdi_Extended1::EibWriteEibCtrlProperty(std::uint8_t* data, std::uint16_
   le::putU16(request, 12, b);
   le::putU8(request, 14, c);
   return PropertyRequest("TEts2Cdi_Extended1::EibWriteEibCtrlProperty", frame, request, [&](const Bytes& reply) {
-    requireAtLeast(reply, 18,
-                   "EibWriteEibCtrlProperty(): CdsRx->GetcbData() < sizeof(BLOCK_EIB_WRITEEIBCTRLPROPERTY)");
+    requireAtLeast(reply, 18, "EibWriteEibCtrlProperty(): CdsRx->GetcbData() < sizeof(BLOCK_EIB_WRITEEIBCTRLPROPERTY)");
     std::memcpy(data, reply.data(), 10);
     return static_cast<int>(le::getI16(reply, 16));
   });

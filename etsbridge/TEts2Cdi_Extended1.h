@@ -15,8 +15,8 @@ class TEts2Cdi_Extended1 : public TEts2Cdi {
   int EibReadEibProperty(std::uint8_t* buffer, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d,
                          std::uint16_t e);
   // Sends d x e bytes of data.
-  int EibWriteEibProperty(const std::uint8_t* data, std::uint16_t a, std::uint16_t b, std::uint16_t c,
-                          std::uint16_t d, std::uint16_t e);
+  int EibWriteEibProperty(const std::uint8_t* data, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d,
+                          std::uint16_t e);
   // Sends 10 bytes of data and overwrites them with ETS2's 10 answer bytes.
   int EibWriteEibCtrlProperty(std::uint8_t* data, std::uint16_t a, std::uint16_t b, std::uint8_t c);
 

@@ -14,8 +14,7 @@
 using etsbridge::CdiCommands;
 using etsbridge::CommandRule;
 
-TFormEts2Cdi::TFormEts2Cdi(TEts2Cdi& link)
-    : link_(link), flushMessage_(RegisterWindowMessage("TEts2Cdi flush")) {
+TFormEts2Cdi::TFormEts2Cdi(TEts2Cdi& link) : link_(link), flushMessage_(RegisterWindowMessage("TEts2Cdi flush")) {
   FormCreate();
 }
 

@@ -6,7 +6,7 @@
 
 #include "Exception.h"
 #include "MessageFrame.h"
-#include "MessageQueue.h"
+#include "PendingResult.h"
 #include "RegisteredMessages.h"
 #include "UnixStreamSocket.h"
 #include "Window.h"
@@ -14,18 +14,6 @@
 namespace platform {
 
 namespace {
-
-struct PendingSend {
-  std::atomic<bool> done{false};
-  std::atomic<MessageResult> result{0};
-  std::shared_ptr<MessageQueue> waiter;
-
-  void complete(MessageResult r) {
-    result = r;
-    done = true;
-    waiter->wake();
-  }
-};
 
 // What a block handed to the local window points to, kept until it is handled.
 struct ReceivedBlock {
@@ -55,8 +43,7 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
   MessageResult sendMessage(MessageId message, WParam wParam, LParam lParam) override {
     MessageFrame f;
     if (!outgoing(FrameKind::Send, message, wParam, lParam, f)) return 0;
-    auto pending = std::make_shared<PendingSend>();
-    pending->waiter = MessageQueue::currentShared();
+    auto pending = std::make_shared<PendingResult>();
     {
       std::lock_guard lock(mutex_);
       if (!open_) return 0;
@@ -68,13 +55,7 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
       pending_.erase(f.sequence);
       return 0;
     }
-    MessageQueue& own = *pending->waiter;
-    while (!pending->done) {
-      own.processSentMessages();
-      if (pending->done) break;
-      own.waitForWork(std::nullopt, true);
-    }
-    return pending->result;
+    return pending->wait();
   }
 
   bool postMessage(MessageId message, WParam wParam, LParam lParam) override {
@@ -101,7 +82,7 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
   }
 
   void close() {
-    std::map<std::uint32_t, std::shared_ptr<PendingSend>> pending;
+    std::map<std::uint32_t, std::shared_ptr<PendingResult>> pending;
     {
       std::lock_guard lock(mutex_);
       open_ = false;
@@ -135,7 +116,7 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
   }
 
   void completeSend(std::uint32_t sequence, MessageResult result) {
-    std::shared_ptr<PendingSend> pending;
+    std::shared_ptr<PendingResult> pending;
     {
       std::lock_guard lock(mutex_);
       auto it = pending_.find(sequence);
@@ -204,7 +185,7 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
   std::atomic<bool> open_{true};
   std::mutex mutex_;
   std::uint32_t sequence_ = 0;
-  std::map<std::uint32_t, std::shared_ptr<PendingSend>> pending_;
+  std::map<std::uint32_t, std::shared_ptr<PendingResult>> pending_;
 };
 
 RemoteWindowConnection::RemoteWindowConnection(const std::string& socketPath, WindowHandle localWindow) {

@@ -1,11 +1,11 @@
 #include "Window.h"
 
-#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
 #include "Exception.h"
 #include "MessageQueue.h"
+#include "PendingResult.h"
 
 namespace platform {
 
@@ -56,16 +56,6 @@ WindowRegistry& windowRegistry() {
 
 }  // namespace detail
 
-namespace {
-
-struct SendWait {
-  std::atomic<bool> done{false};
-  std::atomic<MessageResult> result{0};
-  std::shared_ptr<MessageQueue> waiter;
-};
-
-}  // namespace
-
 Window::Window() : handle_(detail::windowRegistry().add({this, MessageQueue::currentShared(), nullptr})) {}
 
 Window::~Window() { detail::windowRegistry().remove(handle_); }
@@ -93,26 +83,10 @@ MessageResult sendMessage(WindowHandle window, MessageId message, WParam wParam,
   if (entry.remote) return entry.remote->sendMessage(message, wParam, lParam);
   if (entry.owner->isCurrentThread()) return dispatchToWindow(window, message, wParam, lParam);
 
-  auto wait = std::make_shared<SendWait>();
-  wait->waiter = MessageQueue::currentShared();
-  QueuedMessage m{window,
-                  message,
-                  wParam,
-                  lParam,
-                  [wait](MessageResult r) {
-                    wait->result = r;
-                    wait->done = true;
-                    wait->waiter->wake();
-                  },
-                  nullptr};
+  auto pending = std::make_shared<PendingResult>();
+  QueuedMessage m{window, message, wParam, lParam, [pending](MessageResult r) { pending->complete(r); }, nullptr};
   if (!entry.owner->postSent(std::move(m))) return 0;
-  MessageQueue& own = *wait->waiter;
-  while (!wait->done) {
-    own.processSentMessages();
-    if (wait->done) break;
-    own.waitForWork(std::nullopt, true);
-  }
-  return wait->result;
+  return pending->wait();
 }
 
 bool postMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam) {

@@ -108,8 +108,8 @@ void recordEverything(TEts2Cdi_Extended1& l, Calls& calls) {
     calls.add(join(1300, w0, id, object, sub));
     r = 1300;
   };
-  l.OnCdiUnlinkObjFromSubGroup = [&calls](bool&, int& r, int, std::uint16_t w0, std::int32_t id,
-                                          std::uint16_t object, std::int32_t sub) {
+  l.OnCdiUnlinkObjFromSubGroup = [&calls](bool&, int& r, int, std::uint16_t w0, std::int32_t id, std::uint16_t object,
+                                          std::int32_t sub) {
     calls.add(join(1301, w0, id, object, sub));
     r = 1301;
   };
@@ -134,8 +134,8 @@ void recordEverything(TEts2Cdi_Extended1& l, Calls& calls) {
     calls.add(join(1501, w0, id, w6, w8, hex(Bytes(p.bytes.begin(), p.bytes.end())), w22));
     r = 1501;
   };
-  l.OnCdiSwitchLed = [&calls](bool&, int& r, int, std::uint16_t w0, std::int32_t n2, std::uint16_t w6,
-                              std::uint16_t w8, std::uint16_t w10, std::uint16_t w12, std::uint16_t w14) {
+  l.OnCdiSwitchLed = [&calls](bool&, int& r, int, std::uint16_t w0, std::int32_t n2, std::uint16_t w6, std::uint16_t w8,
+                              std::uint16_t w10, std::uint16_t w12, std::uint16_t w14) {
     calls.add(join(1604, w0, n2, w6, w8, w10, w12, w14));
     r = 1604;
   };
@@ -217,25 +217,46 @@ TEST_F(CommandPath, BlocksOfTheWrongSizeAreRejectedAndLoggedOthersAnswered) {
     const char* rejected;  // null: accepted
   };
   const Case cases[] = {
-      {1100, 16, nullptr}, {1100, 21, nullptr}, {1100, 15, "cbData < BLOCK_CDI_DEVICE"},
-      {1101, 16, nullptr}, {1101, 17, "cbData != BLOCK_CDI_DEVICE"},
-      {1103, 6, nullptr},  {1103, 5, "cbData != BLOCK_CDI_IMPORT"},
-      {1200, 10, nullptr}, {1200, 9, "cbData < BLOCK_CDI_EDITDEVICE"},
-      {1201, 4, nullptr},  {1201, 6, "cbData != BLOCK_DEVICEID"},
-      {1202, 6, nullptr},  {1202, 7, "cbData != BLOCK_CDI_EDITOBJECT"},
-      {1300, 12, nullptr}, {1300, 11, "cbData != BLOCK_CDI_LINKGROUP"},
-      {1301, 12, nullptr}, {1301, 13, "cbData != BLOCK_CDI_LINKGROUP"},
-      {1400, 12, nullptr}, {1400, 13, "cbData != BLOCK_CDI_CHECKDEVICE"},
-      {1401, 6, nullptr},  {1401, 4, "cbData != BLOCK_CDI_CHECKTABLESIZES"},
-      {1501, 24, nullptr}, {1501, 30, nullptr}, {1501, 23, "cbData < BLOCK_CDI_DOWNLOAD2"},
-      {1600, 12, nullptr}, {1600, 0, "cbData != BLOCK_CDI_DOUNLOAD"},
-      {1601, 12, nullptr}, {1601, 11, "cbData != BLOCK_CDI_DORESET"},
-      {1602, 12, nullptr}, {1602, 11, "cbData != BLOCK_CDI_SHOWDEVICEINFO"},
-      {1603, 12, nullptr}, {1603, 11, "cbData != BLOCK_CDI_SHOWDEVICEMEMORY"},
-      {1604, 16, nullptr}, {1604, 12, "cbData != BLOCK_CDI_SWITCHLED"},
-      {1605, 12, nullptr}, {1605, 16, "cbData != BLOCK_CDI_COPYDEVICE"},
-      {1700, 280, nullptr}, {1700, 279, "cbData != BLOCK_CDI_DORECONSTRUCT"},
-      {1701, 6, nullptr},  {1701, 12, "cbData != BLOCK_CDI_DOPRINT"},
+      {1100, 16, nullptr},
+      {1100, 21, nullptr},
+      {1100, 15, "cbData < BLOCK_CDI_DEVICE"},
+      {1101, 16, nullptr},
+      {1101, 17, "cbData != BLOCK_CDI_DEVICE"},
+      {1103, 6, nullptr},
+      {1103, 5, "cbData != BLOCK_CDI_IMPORT"},
+      {1200, 10, nullptr},
+      {1200, 9, "cbData < BLOCK_CDI_EDITDEVICE"},
+      {1201, 4, nullptr},
+      {1201, 6, "cbData != BLOCK_DEVICEID"},
+      {1202, 6, nullptr},
+      {1202, 7, "cbData != BLOCK_CDI_EDITOBJECT"},
+      {1300, 12, nullptr},
+      {1300, 11, "cbData != BLOCK_CDI_LINKGROUP"},
+      {1301, 12, nullptr},
+      {1301, 13, "cbData != BLOCK_CDI_LINKGROUP"},
+      {1400, 12, nullptr},
+      {1400, 13, "cbData != BLOCK_CDI_CHECKDEVICE"},
+      {1401, 6, nullptr},
+      {1401, 4, "cbData != BLOCK_CDI_CHECKTABLESIZES"},
+      {1501, 24, nullptr},
+      {1501, 30, nullptr},
+      {1501, 23, "cbData < BLOCK_CDI_DOWNLOAD2"},
+      {1600, 12, nullptr},
+      {1600, 0, "cbData != BLOCK_CDI_DOUNLOAD"},
+      {1601, 12, nullptr},
+      {1601, 11, "cbData != BLOCK_CDI_DORESET"},
+      {1602, 12, nullptr},
+      {1602, 11, "cbData != BLOCK_CDI_SHOWDEVICEINFO"},
+      {1603, 12, nullptr},
+      {1603, 11, "cbData != BLOCK_CDI_SHOWDEVICEMEMORY"},
+      {1604, 16, nullptr},
+      {1604, 12, "cbData != BLOCK_CDI_SWITCHLED"},
+      {1605, 12, nullptr},
+      {1605, 16, "cbData != BLOCK_CDI_COPYDEVICE"},
+      {1700, 280, nullptr},
+      {1700, 279, "cbData != BLOCK_CDI_DORECONSTRUCT"},
+      {1701, 6, nullptr},
+      {1701, 12, "cbData != BLOCK_CDI_DOPRINT"},
       {1102, 1033, "cbData != BLOCK_CDI_EXPORT"},
   };
   for (const auto& c : cases) {
@@ -270,30 +291,131 @@ TEST_F(CommandPath, SlotsGetTheFieldsOfTheirBlocks) {
     const char* seen;
   };
   const Case cases[] = {
-      {1100, fromHex("05000000" "0000000000000000" "0C000000" "4E657500" "7A"), "1100 12 5 [Neu]"},
-      {1100, fromHex("05000000" "0000000000000000" "0C000000"), "1100 12 5 []"},
-      {1100, fromHex("05000000" "0000000000000000" "0C000000" "4142"), "1100 12 5 [AB]"},
-      {1101, fromHex("11000000" "000000000000000000000000"), "1101 17"},
-      {1103, fromHex("0100" "11000000"), "1103 1 17"},
-      {1200, fromHex("0200" "03000000" "00000000" "616263" "00" "78"), "1200 2 3 [abc]"},
+      {1100,
+       fromHex("05000000"
+               "0000000000000000"
+               "0C000000"
+               "4E657500"
+               "7A"),
+       "1100 12 5 [Neu]"},
+      {1100,
+       fromHex("05000000"
+               "0000000000000000"
+               "0C000000"),
+       "1100 12 5 []"},
+      {1100,
+       fromHex("05000000"
+               "0000000000000000"
+               "0C000000"
+               "4142"),
+       "1100 12 5 [AB]"},
+      {1101,
+       fromHex("11000000"
+               "000000000000000000000000"),
+       "1101 17"},
+      {1103,
+       fromHex("0100"
+               "11000000"),
+       "1103 1 17"},
+      {1200,
+       fromHex("0200"
+               "03000000"
+               "00000000"
+               "616263"
+               "00"
+               "78"),
+       "1200 2 3 [abc]"},
       {1201, fromHex("11000000"), "1201 17"},
-      {1202, fromHex("0100" "FFFFFFFF"), "1202 1 -1"},
-      {1300, fromHex("0100" "11000000" "0500" "22000000"), "1300 1 17 5 34"},
-      {1301, fromHex("0100" "11000000" "0600" "22000000"), "1301 1 17 6 34"},
-      {1400, fromHex("0100" "02000000" "0600" "0800" "0A00"), "1400 1 2 6 8 10"},
-      {1401, fromHex("0100" "02000000"), "1401 1 2"},
+      {1202,
+       fromHex("0100"
+               "FFFFFFFF"),
+       "1202 1 -1"},
+      {1300,
+       fromHex("0100"
+               "11000000"
+               "0500"
+               "22000000"),
+       "1300 1 17 5 34"},
+      {1301,
+       fromHex("0100"
+               "11000000"
+               "0600"
+               "22000000"),
+       "1301 1 17 6 34"},
+      {1400,
+       fromHex("0100"
+               "02000000"
+               "0600"
+               "0800"
+               "0A00"),
+       "1400 1 2 6 8 10"},
+      {1401,
+       fromHex("0100"
+               "02000000"),
+       "1401 1 2"},
       {1501,
-       fromHex("0700" "11000000" "0511" "0302" "B0B1B2B3B4B5B6B7B8B9BABB" "0100" "FFFFFFFFFFFF"),
+       fromHex("0700"
+               "11000000"
+               "0511"
+               "0302"
+               "B0B1B2B3B4B5B6B7B8B9BABB"
+               "0100"
+               "FFFFFFFFFFFF"),
        "1501 7 17 4357 515 B0B1B2B3B4B5B6B7B8B9BABB 1"},
-      {1600, fromHex("0100" "02000000" "0600" "0800" "0A00"), "1600 1 2 6 8 10"},
-      {1601, fromHex("0100" "02000000" "0600" "0800" "0A00"), "1601 1 2 6 8 10"},
-      {1602, fromHex("0100" "02000000" "0600" "0800" "0A00"), "1602 1 2 6 8 10"},
-      {1603, fromHex("0100" "02000000" "0600" "0800" "0A00"), "1603 1 2 6 8 10"},
-      {1604, fromHex("0100" "02000000" "0600" "0800" "0A00" "0C00" "0E00"), "1604 1 2 6 8 10 12 14"},
-      {1605, fromHex("0100" "11000000" "22000000" "0001"), "1605 1 17 34 1"},
-      {1605, fromHex("0100" "11000000" "22000000" "0000"), "1605 1 17 34 0"},
+      {1600,
+       fromHex("0100"
+               "02000000"
+               "0600"
+               "0800"
+               "0A00"),
+       "1600 1 2 6 8 10"},
+      {1601,
+       fromHex("0100"
+               "02000000"
+               "0600"
+               "0800"
+               "0A00"),
+       "1601 1 2 6 8 10"},
+      {1602,
+       fromHex("0100"
+               "02000000"
+               "0600"
+               "0800"
+               "0A00"),
+       "1602 1 2 6 8 10"},
+      {1603,
+       fromHex("0100"
+               "02000000"
+               "0600"
+               "0800"
+               "0A00"),
+       "1603 1 2 6 8 10"},
+      {1604,
+       fromHex("0100"
+               "02000000"
+               "0600"
+               "0800"
+               "0A00"
+               "0C00"
+               "0E00"),
+       "1604 1 2 6 8 10 12 14"},
+      {1605,
+       fromHex("0100"
+               "11000000"
+               "22000000"
+               "0001"),
+       "1605 1 17 34 1"},
+      {1605,
+       fromHex("0100"
+               "11000000"
+               "22000000"
+               "0000"),
+       "1605 1 17 34 0"},
       {1700, reconstruct, "1700 1 17 34 2 260 /img"},
-      {1701, fromHex("0100" "02000000"), "1701 1 2"},
+      {1701,
+       fromHex("0100"
+               "02000000"),
+       "1701 1 2"},
   };
   for (const auto& c : cases) {
     command(c.code, c.data);
@@ -315,9 +437,11 @@ TEST_F(CommandPath, EachKindHasItsThreadAndCommandsOfAKindQueueBehindTheRunningO
       r = id;
     };
   });
-  command(1202, fromHex("0000" "01000000"));
+  command(1202, fromHex("0000"
+                        "01000000"));
   gate.waitForVisitor();
-  command(1202, fromHex("0000" "02000000"));  // the receiver does not wait for the first
+  command(1202, fromHex("0000"
+                        "02000000"));  // the receiver does not wait for the first
   command(1201, fromHex("11000000"));
   const Ets2PeerMessage other = next();
   EXPECT_EQ(other.lParam, 1201) << "another kind runs while the first edit still waits";
@@ -333,9 +457,15 @@ TEST_F(CommandPath, EachKindHasItsThreadAndCommandsOfAKindQueueBehindTheRunningO
 
 TEST_F(CommandPath, LinkAndUnlinkShareOneThread) {
   start([&](TEts2Cdi_Extended1& l) { recordEverything(l, calls); });
-  command(1300, fromHex("0000" "01000000" "0100" "01000000"));
+  command(1300, fromHex("0000"
+                        "01000000"
+                        "0100"
+                        "01000000"));
   next();
-  command(1301, fromHex("0000" "01000000" "0100" "01000000"));
+  command(1301, fromHex("0000"
+                        "01000000"
+                        "0100"
+                        "01000000"));
   next();
   std::lock_guard lock(calls.mutex);
   EXPECT_EQ(calls.threads["1300 0 1 1 1"], calls.threads["1301 0 1 1 1"]);
@@ -409,9 +539,11 @@ TEST_F(CommandPath, DestructionWaitsForTheRunningCommandAndDropsTheQueuedOnes) {
       r = id;
     };
   });
-  command(1202, fromHex("0000" "01000000"));
+  command(1202, fromHex("0000"
+                        "01000000"));
   gate.waitForVisitor();
-  command(1202, fromHex("0000" "02000000"));
+  command(1202, fromHex("0000"
+                        "02000000"));
   std::vector<Ets2PeerMessage> rest;
   std::thread stopper([&] { gui->stop(); });
   auto stop = peer.receive(kPatience);  // the client's stop comes first
@@ -443,7 +575,10 @@ class ExportAnswer : public CommandPath {
   // The export command block: its first ten bytes, then 0xEE as far as ETS2 is concerned.
   static Bytes exportBlock() {
     Bytes b(kCdiExportBlockSize, 0xEE);
-    const Bytes head = fromHex("0100" "11000000" "A1A2A3A4");
+    const Bytes head = fromHex(
+        "0100"
+        "11000000"
+        "A1A2A3A4");
     std::copy(head.begin(), head.end(), b.begin());
     return b;
   }

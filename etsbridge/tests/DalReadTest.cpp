@@ -16,18 +16,24 @@ struct DalCase {
   std::uint16_t code;
   std::size_t recordSize;
   std::function<int(TEts2Cdi&, void* record)> call;  // mode DAL_BYID, selectors 0x11, 0x22, ...
-  const char* selectors;                              // bytes 4 on of the request block
+  const char* selectors;                             // bytes 4 on of the request block
 };
 
 const DalCase kReads[] = {
     {"DalGetDeviceData", FKT_DalGetDeviceData, sizeof(DAL_DEVICE),
-     [](TEts2Cdi& l, void* r) { return l.DalGetDeviceData(DAL_BYID, 0x11, -1, -1, -1, 0x55, static_cast<DAL_DEVICE*>(r)); },
+     [](TEts2Cdi& l, void* r) {
+       return l.DalGetDeviceData(DAL_BYID, 0x11, -1, -1, -1, 0x55, static_cast<DAL_DEVICE*>(r));
+     },
      "11000000FFFFFFFFFFFFFFFFFFFFFFFF55000000"},
     {"DalGetDeviceObjectData", FKT_DalGetDeviceObjectData, sizeof(DAL_DEVICE_OBJECT),
-     [](TEts2Cdi& l, void* r) { return l.DalGetDeviceObjectData(DAL_BYID, 0x11, 0x22, static_cast<DAL_DEVICE_OBJECT*>(r)); },
+     [](TEts2Cdi& l, void* r) {
+       return l.DalGetDeviceObjectData(DAL_BYID, 0x11, 0x22, static_cast<DAL_DEVICE_OBJECT*>(r));
+     },
      "1100000022000000"},
     {"DalGetDeviceParamData", FKT_DalGetDeviceParamData, sizeof(DAL_DEVICE_PARAM),
-     [](TEts2Cdi& l, void* r) { return l.DalGetDeviceParamData(DAL_BYID, -1, 0x22, static_cast<DAL_DEVICE_PARAM*>(r)); },
+     [](TEts2Cdi& l, void* r) {
+       return l.DalGetDeviceParamData(DAL_BYID, -1, 0x22, static_cast<DAL_DEVICE_PARAM*>(r));
+     },
      "FFFFFFFF22000000"},
     {"DalGetDeviceProgData", FKT_DalGetDeviceProgData, sizeof(DAL_DEVICE_PROG),
      [](TEts2Cdi& l, void* r) { return l.DalGetDeviceProgData(DAL_BYID, 0x11, static_cast<DAL_DEVICE_PROG*>(r)); },
@@ -157,15 +163,21 @@ TEST_F(DalRead, WithoutAnAcknowledgementTheReplyWaitIsNotStarted) {
 
 TEST_F(DalRead, FieldsOfDeliveredRecordsLieWhereEts2PutsThem) {
   Bytes reply = dalReply(0, sizeof(DAL_SUB_TO_OBJECT), sizeof(DAL_SUB_TO_OBJECT));
-  const Bytes record = fromHex("1200" "01000000" "02000000" "03000000" "0100" "5A00");
+  const Bytes record = fromHex(
+      "1200"
+      "01000000"
+      "02000000"
+      "03000000"
+      "0100"
+      "5A00");
   std::copy(record.begin(), record.end(), reply.begin() + 2);
   ets2->respond(Ets2Response::replyWith(FKT_DalGetSubGroupToObjectData, reply));
   DAL_SUB_TO_OBJECT link_{};
   ASSERT_EQ(link->DalGetSubgroupToObjectData(DAL_FIRST, -1, 2, 3, &link_), DAL_OK);
-  EXPECT_EQ(link_.lSubToObjectId, 1);
-  EXPECT_EQ(link_.lSubGroupId, 2);
-  EXPECT_EQ(link_.lDeviceObjectId, 3);
-  EXPECT_EQ(link_.snSendFlag, 1);
+  EXPECT_EQ(+link_.lSubToObjectId, 1);
+  EXPECT_EQ(+link_.lSubGroupId, 2);
+  EXPECT_EQ(+link_.lDeviceObjectId, 3);
+  EXPECT_EQ(+link_.snSendFlag, 1);
 }
 
 TEST(DalText, TextsEndAtTheirNulOrAtTheEndOfTheirRoom) {

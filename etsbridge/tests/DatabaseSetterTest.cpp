@@ -51,7 +51,8 @@ TEST_F(DatabaseSetter, EverySetterSendsItsShapeAndAnswersEts2sWord) {
       {"sub group name absent: length 0", [](auto& l) { return l.SqlSetSubGroupName(0x32, nullptr); },
        FKT_SqlSetSubGroupName, block(54, {{0, "32000000"}}), answered(FKT_SqlSetSubGroupName), 1},
       {"send flag", [](auto& l) { return l.SqlSetSubGroupToObjectSendFlag(0x40, false); },
-       FKT_SqlSetSubGroupToObjectSendFlag, value48("40000000", "0000"), answered(FKT_SqlSetSubGroupToObjectSendFlag), 1},
+       FKT_SqlSetSubGroupToObjectSendFlag, value48("40000000", "0000"), answered(FKT_SqlSetSubGroupToObjectSendFlag),
+       1},
   });
 }
 

@@ -40,10 +40,18 @@ TEST_F(EibRequest, CommunicationControlBlocksAndResults) {
   runTable({
       {"set address", [](auto& l) { return l.EibSetAddress(1, 0x1105); }, FKT_EibSetAddress,
        block(48, {{0, "0100"}, {4, "0511"}}), reply(FKT_EibSetAddress, "0000"), 0},
-      {"start communication: an empty block", [](auto& l) { return l.EibStartComm(); }, FKT_EibStartComm, {},
-       reply(FKT_EibStartComm, "0300"), 3},
-      {"stop communication", [](auto& l) { return l.EibStopComm(); }, FKT_EibStopComm, {},
-       reply(FKT_EibStopComm, "FFFF"), -1},
+      {"start communication: an empty block",
+       [](auto& l) { return l.EibStartComm(); },
+       FKT_EibStartComm,
+       {},
+       reply(FKT_EibStartComm, "0300"),
+       3},
+      {"stop communication",
+       [](auto& l) { return l.EibStopComm(); },
+       FKT_EibStopComm,
+       {},
+       reply(FKT_EibStopComm, "FFFF"),
+       -1},
       {"reset the bus coupler", [](auto& l) { return l.EibResetEibBcu(0x1105); }, FKT_EibResetEibBcu,
        block(48, {{0, "0511"}}), reply(FKT_EibResetEibBcu, "0000"), 0},
       {"mask version with result 3", [&](auto& l) { return l.EibGetRomMask(&mask); }, FKT_EibGetRomMask, block(48),
@@ -55,8 +63,12 @@ TEST_F(EibRequest, CommunicationControlBlocksAndResults) {
 TEST_F(EibRequest, CommunicationControlRepliesOfAnotherSizeFail) {
   std::uint16_t mask = 0xBEEF;
   runTable({
-      {"three bytes", [](auto& l) { return l.EibStartComm(); }, FKT_EibStartComm, {},
-       reply(FKT_EibStartComm, "000000"), kEts2ExchangeFailed},
+      {"three bytes",
+       [](auto& l) { return l.EibStartComm(); },
+       FKT_EibStartComm,
+       {},
+       reply(FKT_EibStartComm, "000000"),
+       kEts2ExchangeFailed},
       {"mask in three bytes", [&](auto& l) { return l.EibGetRomMask(&mask); }, FKT_EibGetRomMask, block(48),
        reply(FKT_EibGetRomMask, "120003"), kEts2ExchangeFailed},
       {"mask in five bytes", [&](auto& l) { return l.EibGetRomMask(&mask); }, FKT_EibGetRomMask, block(48),
@@ -72,26 +84,47 @@ TEST_F(EibRequest, MemoryBlocksAddressTheCallersBuffersAsTheyShould) {
       {"write 0x0200..0x0201", [&](auto& l) { return l.EibWriteMem(0x0102, image.data.data() + 0xAA, 0x0200, 0x0201); },
        FKT_EibWriteMem, fromHex("020100020102AAAB"), reply(FKT_EibWriteMem, "0000"), 0},
       {"read 0x0116..0x0118 into buffer[0]", [&](auto& l) { return l.EibReadMem(7, buffer.data(), 0x0116, 0x0118); },
-       FKT_EibReadMem, block(48, {{0, "0700"}, {4, "1601"}, {8, "1801"}}),
-       reply(FKT_EibReadMem, "000000000500C1C2C3"), 5},
+       FKT_EibReadMem, block(48, {{0, "0700"}, {4, "1601"}, {8, "1801"}}), reply(FKT_EibReadMem, "000000000500C1C2C3"),
+       5},
       {"write block base 0x0100, 0x0116..0x0118",
        [&](auto& l) { return l.EibWriteMemBlock(image.data.data(), 0x0100, 0x0116, 0x0118, image.mask.data()); },
-       FKT_EibWriteMemBlock, fromHex("160116011801" "161718" "E9E8E7"), reply(FKT_EibWriteMemBlock, "0000"), 0},
-      {"write block of one byte", [&](auto& l) { return l.EibWriteMemBlock(image.data.data(), 0, 0x10, 0x10, image.mask.data()); },
-       FKT_EibWriteMemBlock, fromHex("100010001000" "10" "EF"), reply(FKT_EibWriteMemBlock, "0000"), 0},
+       FKT_EibWriteMemBlock,
+       fromHex("160116011801"
+               "161718"
+               "E9E8E7"),
+       reply(FKT_EibWriteMemBlock, "0000"), 0},
+      {"write block of one byte",
+       [&](auto& l) { return l.EibWriteMemBlock(image.data.data(), 0, 0x10, 0x10, image.mask.data()); },
+       FKT_EibWriteMemBlock,
+       fromHex("100010001000"
+               "10"
+               "EF"),
+       reply(FKT_EibWriteMemBlock, "0000"), 0},
       {"read block base 0x0100, 0x0116..0x0118",
        [&](auto& l) { return l.EibReadMemBlock(buffer.data(), 0x0100, 0x0116, 0x0118); }, FKT_EibReadMemBlock,
-       block(48, {{0, "0001"}, {4, "1601"}, {8, "1801"}}), reply(FKT_EibReadMemBlock, "000000000000" "0000" "D1D2D3"), 0},
+       block(48, {{0, "0001"}, {4, "1601"}, {8, "1801"}}),
+       reply(FKT_EibReadMemBlock,
+             "000000000000"
+             "0000"
+             "D1D2D3"),
+       0},
       {"write user memory base 0x8000, 0x8010..0x8012",
-       [&](auto& l) {
-         return l.EibWriteUserMemBlock(image.data.data(), 0x8000, 0x8010, 0x8012, image.mask.data());
-       },
-       FKT_EibWriteUserMemBlock, fromHex("10800000" "10800000" "12800000" "101112" "EFEEED"),
+       [&](auto& l) { return l.EibWriteUserMemBlock(image.data.data(), 0x8000, 0x8010, 0x8012, image.mask.data()); },
+       FKT_EibWriteUserMemBlock,
+       fromHex("10800000"
+               "10800000"
+               "12800000"
+               "101112"
+               "EFEEED"),
        reply(FKT_EibWriteUserMemBlock, "0000"), 0},
       {"read user memory 0x8010..0x8012 into buffer[0]",
        [&](auto& l) { return l.EibReadUserMemBlock(buffer.data() + 0x100, 0x8000, 0x8010, 0x8012); },
        FKT_EibReadUserMemBlock, block(48, {{0, "00800000"}, {4, "10800000"}, {8, "12800000"}}),
-       reply(FKT_EibReadUserMemBlock, "000000000000000000000000" "0A00" "E1E2E3"), 10},
+       reply(FKT_EibReadUserMemBlock,
+             "000000000000000000000000"
+             "0A00"
+             "E1E2E3"),
+       10},
   });
   EXPECT_EQ(hex(Bytes(buffer.begin(), buffer.begin() + 3)), "C1C2C3");
   EXPECT_EQ(hex(Bytes(buffer.begin() + 0x16, buffer.begin() + 0x19)), "D1D2D3");
@@ -107,14 +140,13 @@ TEST_F(EibRequest, ReadRepliesShorterThanTheirDataLeaveTheBufferUntouched) {
       {"read: below the header", [&](auto& l) { return l.EibReadMem(7, buffer.data(), 0x10, 0x10); }, FKT_EibReadMem,
        block(48, {{0, "0700"}, {4, "1000"}, {8, "1000"}}), reply(FKT_EibReadMem, "0000000000"), kEts2ExchangeFailed},
       {"block read", [&](auto& l) { return l.EibReadMemBlock(buffer.data(), 0, 0x10, 0x12); }, FKT_EibReadMemBlock,
-       block(48, {{4, "1000"}, {8, "1200"}}), reply(FKT_EibReadMemBlock, "0000000000000000D1D2"),
-       kEts2ExchangeFailed},
+       block(48, {{4, "1000"}, {8, "1200"}}), reply(FKT_EibReadMemBlock, "0000000000000000D1D2"), kEts2ExchangeFailed},
       {"user memory read", [&](auto& l) { return l.EibReadUserMemBlock(buffer.data(), 0, 0, 2); },
-       FKT_EibReadUserMemBlock, block(48, {{8, "02000000"}}), reply(FKT_EibReadUserMemBlock, "0000000000000000000000000000"),
-       kEts2ExchangeFailed},
+       FKT_EibReadUserMemBlock, block(48, {{8, "02000000"}}),
+       reply(FKT_EibReadUserMemBlock, "0000000000000000000000000000"), kEts2ExchangeFailed},
       {"write: reply of three bytes",
-       [&](auto& l) { return l.EibWriteUserMemBlock(buffer.data(), 0, 0, 0, buffer.data()); },
-       FKT_EibWriteUserMemBlock, block(14), reply(FKT_EibWriteUserMemBlock, "000000"), kEts2ExchangeFailed},
+       [&](auto& l) { return l.EibWriteUserMemBlock(buffer.data(), 0, 0, 0, buffer.data()); }, FKT_EibWriteUserMemBlock,
+       block(14), reply(FKT_EibWriteUserMemBlock, "000000"), kEts2ExchangeFailed},
   });
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 0x120>{}));
 }
@@ -200,10 +232,26 @@ TEST_F(EibRequest, ProcedureBlockCarriesHeaderCommandsEndAndSegments) {
   _EIB_DOWNLOAD_IMAGE_SEGMENT first{&second, 2, 0, 0, 0x1000, 0x100F, data, mask};
   void* meter = reinterpret_cast<void*>(std::uintptr_t{0x10001});
 
-  const std::string entries = "E0AD0000000000000000000000000000" "0E000000000000000000000000000000"
-                              "FF000000000000000000000000000000";
-  const std::string firstRecord = "00000000" "0200" "0000" "0000" "00100000" "0F100000" "0000000000000000";
-  const std::string secondRecord = "00000000" "0300" "0000" "0000" "00200000" "00200000" "0000000000000000";
+  const std::string entries =
+      "E0AD0000000000000000000000000000"
+      "0E000000000000000000000000000000"
+      "FF000000000000000000000000000000";
+  const std::string firstRecord =
+      "00000000"
+      "0200"
+      "0000"
+      "0000"
+      "00100000"
+      "0F100000"
+      "0000000000000000";
+  const std::string secondRecord =
+      "00000000"
+      "0300"
+      "0000"
+      "0000"
+      "00200000"
+      "00200000"
+      "0000000000000000";
   std::string data16, mask16;
   for (int i = 0; i < 16; ++i) {
     data16 += hex({data[i]});
@@ -211,13 +259,20 @@ TEST_F(EibRequest, ProcedureBlockCarriesHeaderCommandsEndAndSegments) {
   }
   runTable({
       {"header, connect and end: 58 bytes",
-       [&](auto& l) { return l.EibExecuteProcedure(meter, 0x1105, 0, smallest, 4, nullptr); },
-       FKT_EibExecuteProcedure, fromHex("0100" "0511" "0000" "30000000" + entries),
+       [&](auto& l) { return l.EibExecuteProcedure(meter, 0x1105, 0, smallest, 4, nullptr); }, FKT_EibExecuteProcedure,
+       fromHex("0100"
+               "0511"
+               "0000"
+               "30000000" +
+               entries),
        reply(FKT_EibExecuteProcedure, "2A00"), 42},
-      {"with two segments",
-       [&](auto& l) { return l.EibExecuteProcedure(meter, 0x1105, 0x20003, smallest, 4, &first); },
+      {"with two segments", [&](auto& l) { return l.EibExecuteProcedure(meter, 0x1105, 0x20003, smallest, 4, &first); },
        FKT_EibExecuteProcedure,
-       fromHex("0100" "0511" "0300" "30000000" + entries + firstRecord + data16 + mask16 + secondRecord + "AF" + "FF"),
+       fromHex("0100"
+               "0511"
+               "0300"
+               "30000000" +
+               entries + firstRecord + data16 + mask16 + secondRecord + "AF" + "FF"),
        reply(FKT_EibExecuteProcedure, "0000"), 0},
   });
   EXPECT_EQ(fromHex(firstRecord).size(), kEibSegmentRecordSize);
@@ -234,7 +289,8 @@ TEST_F(EibRequest, ProceduresThatCannotBeSentFailWithoutSending) {
   _EIB_DOWNLOAD_IMAGE_SEGMENT huge{nullptr, 2, 0, 0, 0, 0xFFFFFFFF, bytes, bytes};
   _EIB_DOWNLOAD_IMAGE_SEGMENT noData{nullptr, 2, 0, 0, 0, 1, nullptr, bytes};
   EXPECT_EQ(link->EibExecuteProcedure(nullptr, 0, 0, connectInHeader, 3, nullptr), kEts2ExchangeFailed);
-  EXPECT_EQ(link->EibExecuteProcedure(nullptr, 0, 0, noEnd, 4, nullptr), kEts2ExchangeFailed) << "End not within the list";
+  EXPECT_EQ(link->EibExecuteProcedure(nullptr, 0, 0, noEnd, 4, nullptr), kEts2ExchangeFailed)
+      << "End not within the list";
   EXPECT_EQ(link->EibExecuteProcedure(nullptr, 0, 0, good, 1, nullptr), kEts2ExchangeFailed) << "list too short";
   EXPECT_EQ(link->EibExecuteProcedure(nullptr, 0, 0, nullptr, 3, nullptr), kEts2ExchangeFailed);
   EXPECT_EQ(link->EibExecuteProcedure(nullptr, 0, 0, good, 3, &reversed), kEts2ExchangeFailed);
@@ -250,10 +306,22 @@ TEST_F(EibRequest, DatabaseDownloadCarriesTheCommandsFieldsAtTheirPlaces) {
   void* meter = reinterpret_cast<void*>(std::uintptr_t{0x70007});
   runTable({
       {"download", [&](auto& l) { return l.EibDbDoDownload2(meter, 0x12345678, 0x1105, 0x0203, &programming, 1); },
-       FKT_EibDbDoDownload2, fromHex("0700" "78563412" "0511" "0302" "B0B1B2B3B4B5B6B7B8B9BABB" "0100"),
+       FKT_EibDbDoDownload2,
+       fromHex("0700"
+               "78563412"
+               "0511"
+               "0302"
+               "B0B1B2B3B4B5B6B7B8B9BABB"
+               "0100"),
        reply(FKT_EibDbDoDownload2, "2A00"), 42},
       {"reply of four bytes", [&](auto& l) { return l.EibDbDoDownload2(meter, 1, 0, 0, &programming, 0); },
-       FKT_EibDbDoDownload2, fromHex("0700" "01000000" "0000" "0000" "B0B1B2B3B4B5B6B7B8B9BABB" "0000"),
+       FKT_EibDbDoDownload2,
+       fromHex("0700"
+               "01000000"
+               "0000"
+               "0000"
+               "B0B1B2B3B4B5B6B7B8B9BABB"
+               "0000"),
        reply(FKT_EibDbDoDownload2, "00000000"), kEts2ExchangeFailed},
   });
 }

@@ -30,7 +30,8 @@ std::string hex(const Bytes& bytes) {
 
 Bytes fromHex(const std::string& text) {
   Bytes out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -107,8 +108,8 @@ void ScriptedEts2::serve() {
     handshake_ = handshake;
   }
   while (auto m = peer_.receive(std::chrono::hours(1))) {
-    const bool isRequest = m->isSend && m->hasBlock && m->message == platform::kWmCopyData &&
-                           m->code != FKT_CdiExportDevice;
+    const bool isRequest =
+        m->isSend && m->hasBlock && m->message == platform::kWmCopyData && m->code != FKT_CdiExportDevice;
     if (!isRequest) {
       {
         std::lock_guard lock(mutex_);
@@ -173,8 +174,10 @@ void GuiThread::stop() {
 
 namespace etsbridge::test {
 
-void LinkTest::SetUp() {
-  link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, optionsFor(ets2->path()));
+void LinkTest::connect(Ets2CdiTimeouts timeouts) {
+  Ets2CdiOptions options = optionsFor(ets2->path());
+  options.timeouts = timeouts;
+  link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, options);
   ASSERT_TRUE(pumpUntil([&] { return link->GethWndServer() != 0; }));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the link's tests share: a scripted ETS2 on its own thread over the
 // real socket, a GUI thread that serves a link, and golden-byte helpers.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,14 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "AnsiString.h"
 #include "Clock.h"
-#include "Prompt.h"
-#include "TEts2Cdi_Extended1.h"
 #include "Ets2PeerConnection.h"
+#include "Prompt.h"
 #include "TEts2Cdi.h"
+#include "TEts2Cdi_Extended1.h"
 
 namespace etsbridge::test {
 
@@ -113,7 +113,9 @@ class GuiThread {
 // A link connected to a scripted ETS2, boxes recorded.
 class LinkTest : public ::testing::Test {
  protected:
-  void SetUp() override;
+  void SetUp() override { connect(Ets2CdiTimeouts()); }
+  // A new link to the scripted ETS2 with these time-outs.
+  void connect(Ets2CdiTimeouts timeouts);
   // The one request the link sent since the last call.
   SeenRequest onlyRequest();
   std::size_t requestCount() const { return ets2->requests().size() - seen_; }

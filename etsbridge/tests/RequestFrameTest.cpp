@@ -16,7 +16,8 @@ using namespace etsbridge::test;
 
 namespace {
 
-const char* const kAckTimeOutBox = "Error: TEts2Cdi::WaitSvAck: GetTickCount() > dwTimeOut\nFile: Ets2CdiProg\nLine: 139\n";
+const char* const kAckTimeOutBox =
+    "Error: TEts2Cdi::WaitSvAck: GetTickCount() > dwTimeOut\nFile: Ets2CdiProg\nLine: 139\n";
 const char* const kOtherAckBox = "Error: TEts2Cdi::WaitSvAck: wFktAck != wFKT\nFile: Ets2CdiProg\nLine: 146\n";
 
 Bytes areaReply(std::int16_t result, std::int16_t areaNumber) {
@@ -27,24 +28,9 @@ Bytes areaReply(std::int16_t result, std::int16_t areaNumber) {
   return reply;
 }
 
-class RequestFrame : public ::testing::Test {
+class RequestFrame : public LinkTest {
  protected:
-  void SetUp() override { connect(Ets2CdiTimeouts()); }
-
-  void connect(Ets2CdiTimeouts timeouts) {
-    Ets2CdiOptions options = optionsFor(ets2->path());
-    options.timeouts = timeouts;
-    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, options);
-    ASSERT_TRUE(pumpUntil([&] { return link->GethWndServer() != 0; }));
-  }
-
   int readArea(std::int32_t id, DAL_AREA& area) { return link->DalGetAreaData(DAL_BYID, id, -1, &area); }
-
-  std::unique_ptr<ScriptedEts2> ets2 = std::make_unique<ScriptedEts2>();
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  std::unique_ptr<TEts2Cdi_Extended1> link;
-  platform::ManualClock clock{1'000'000};
 };
 
 }  // namespace
@@ -61,7 +47,7 @@ TEST_F(RequestFrame, MissingAcknowledgementShowsItsBoxAndFailsWhenTheTimeOutHasP
   EXPECT_EQ(box.caption, "etsbridge-Error");
   EXPECT_EQ(box.icon, platform::Icon::Error);
   EXPECT_EQ(ets2->requests().size(), 1u) << "the block was sent";
-  EXPECT_EQ(area.snMaxBytes, 0) << "the record stays untouched";
+  EXPECT_EQ(+area.snMaxBytes, 0) << "the record stays untouched";
 }
 
 TEST_F(RequestFrame, AcknowledgementOfAnotherCodeShowsItsBoxAtOnceAndIsCleared) {
@@ -137,7 +123,7 @@ TEST_F(RequestFrame, StateLeftFromEarlierExchangesIsClearedBeforeTheSend) {
   ets2->respond(Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, 5)));
   DAL_AREA area{};
   EXPECT_EQ(readArea(7, area), DAL_OK);
-  EXPECT_EQ(area.snAreaNumber, 5);
+  EXPECT_EQ(+area.snAreaNumber, 5);
   EXPECT_EQ(prompt.count(), 0u);
 }
 
@@ -158,7 +144,7 @@ TEST_F(RequestFrame, ACommandArrivingDuringTheReplyWaitDoesNotEndIt) {
   ets2->respond(response);
   DAL_AREA area{};
   EXPECT_EQ(readArea(7, area), DAL_OK);
-  EXPECT_EQ(area.snAreaNumber, 9);
+  EXPECT_EQ(+area.snAreaNumber, 9);
 }
 
 TEST_F(RequestFrame, RequestsOfSeveralThreadsRunOneAtATimeAndEachGetsItsOwnReply) {
