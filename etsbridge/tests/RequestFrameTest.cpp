@@ -1,0 +1,182 @@
+// The request frame: acknowledgement and reply waits, their time-outs and
+// boxes, and the state of one request kept apart from the next.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "Clock.h"
+#include "Ets2Codes.h"
+#include "Ets2TestSupport.h"
+#include "LittleEndian.h"
+#include "Prompt.h"
+#include "TEts2Cdi_Extended1.h"
+
+using namespace etsbridge;
+using namespace etsbridge::test;
+
+namespace {
+
+const char* const kAckTimeOutBox =
+    "Error: TEts2Cdi::WaitSvAck: GetTickCount() > dwTimeOut\nFile: Ets2CdiProg\nLine: 139\n";
+const char* const kOtherAckBox = "Error: TEts2Cdi::WaitSvAck: wFktAck != wFKT\nFile: Ets2CdiProg\nLine: 146\n";
+
+Bytes areaReply(std::int16_t result, std::int16_t areaNumber) {
+  Bytes reply = block(sizeof(DAL_AREA) + 2);
+  platform::le::putU16(reply, 0, static_cast<std::uint16_t>(result));
+  platform::le::putU16(reply, 2, sizeof(DAL_AREA));
+  platform::le::putU16(reply, 2 + 110, static_cast<std::uint16_t>(areaNumber));
+  return reply;
+}
+
+class RequestFrame : public LinkTest {
+ protected:
+  int readArea(std::int32_t id, DAL_AREA& area) { return link->DalGetAreaData(DAL_BYID, id, -1, &area); }
+};
+
+}  // namespace
+
+TEST_F(RequestFrame, MissingAcknowledgementShowsItsBoxAndFailsWhenTheTimeOutHasPassed) {
+  ets2->respond(Ets2Response::nothing());
+  platform::ClockScope scope(clock);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 10000);
+  ASSERT_EQ(prompt.count(), 1u);
+  const auto box = prompt.requests()[0];
+  EXPECT_EQ(box.text, kAckTimeOutBox);
+  EXPECT_EQ(box.caption, "etsbridge-Error");
+  EXPECT_EQ(box.icon, platform::Icon::Error);
+  EXPECT_EQ(ets2->requests().size(), 1u) << "the block was sent";
+  EXPECT_EQ(+area.snMaxBytes, 0) << "the record stays untouched";
+}
+
+TEST_F(RequestFrame, AcknowledgementOfAnotherCodeShowsItsBoxAtOnceAndIsCleared) {
+  ets2->respond({9999, {}, std::nullopt});
+  platform::ClockScope scope(clock);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs(), 1'000'000) << "no waiting";
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, kOtherAckBox);
+  EXPECT_EQ(link->GotSvAck(), 0);
+}
+
+TEST_F(RequestFrame, AcknowledgementWhoseLowWordIsZeroMatchesNoRequest) {
+  ets2->respond({0, {}, std::nullopt});
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, kOtherAckBox);
+}
+
+TEST_F(RequestFrame, MissingReplyFailsWhenTheReplyTimeOutHasPassedWithoutABox) {
+  ets2->respond(Ets2Response::ackOnly(FKT_DalGetAreaData));
+  platform::ClockScope scope(clock);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 10000);
+  EXPECT_EQ(prompt.count(), 0u);
+  EXPECT_EQ(link->GotSvCopyData(), 0);
+}
+
+TEST_F(RequestFrame, ReplyOfAnotherCodeFailsAtOnce) {
+  ets2->respond({FKT_DalGetAreaData, {}, std::make_pair(FKT_DalGetLineData, areaReply(0, 3))});
+  platform::ClockScope scope(clock);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs(), 1'000'000);
+  EXPECT_EQ(prompt.count(), 0u);
+}
+
+TEST_F(RequestFrame, ShortenedTimeOutsAreTheOnesWaited) {
+  link.reset();
+  ets2 = std::make_unique<ScriptedEts2>();
+  Ets2CdiTimeouts timeouts;
+  timeouts.acknowledgeMs = 250;
+  timeouts.replyMs = 40;
+  connect(timeouts);
+  ets2->respond(Ets2Response::nothing());
+  ets2->respond(Ets2Response::ackOnly(FKT_DalGetAreaData));
+  platform::ClockScope scope(clock);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 250);
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 250 + 40);
+}
+
+TEST_F(RequestFrame, BeforeEts2HasWrittenNothingIsSentAndTheAcknowledgementTimesOut) {
+  Ets2CdiOptions noEts2;
+  noEts2.socketPath = "";
+  TEts2Cdi lonely("244_ID", false, noEts2);
+  platform::ClockScope scope(clock);
+  const std::uint8_t blob[] = {1};
+  EXPECT_FALSE(lonely.BlobWrite(blob, 1, 17));
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 10000);
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, kAckTimeOutBox);
+}
+
+TEST_F(RequestFrame, StateLeftFromEarlierExchangesIsClearedBeforeTheSend) {
+  link->GotSvAckSet(FKT_ClBlobRead);
+  link->GotSvCopyDataSet(FKT_DalGetAreaData);
+  ets2->respond(Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, 5)));
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), DAL_OK);
+  EXPECT_EQ(+area.snAreaNumber, 5);
+  EXPECT_EQ(prompt.count(), 0u);
+}
+
+TEST_F(RequestFrame, ACommandLeavesTheReplyStateAlone) {
+  std::atomic<bool> sent{false};
+  std::thread ets2Side([&] {
+    Ets2PeerConnection& peer = ets2->peer();
+    sent = peer.sendBlock(FKT_CdiEditParameters, block(4, {{0, "11000000"}}), kPatience).has_value();
+  });
+  EXPECT_TRUE(pumpUntil([&] { return sent.load(); }));
+  ets2Side.join();
+  EXPECT_EQ(link->GotSvCopyData(), 0);
+}
+
+TEST_F(RequestFrame, ACommandArrivingDuringTheReplyWaitDoesNotEndIt) {
+  Ets2Response response = Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, 9));
+  response.before.emplace_back(FKT_CdiEditParameters, block(4, {{0, "11000000"}}));
+  ets2->respond(response);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), DAL_OK);
+  EXPECT_EQ(+area.snAreaNumber, 9);
+}
+
+TEST_F(RequestFrame, RequestsOfSeveralThreadsRunOneAtATimeAndEachGetsItsOwnReply) {
+  ets2->setResponder([](const SeenRequest& r) {
+    const auto id = static_cast<std::int16_t>(platform::le::getI32(r.data, 4));
+    return Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, id));
+  });
+  std::atomic<int> finished{0};
+  std::atomic<int> wrong{0};
+  auto worker = [&](std::int32_t first) {
+    for (std::int32_t id = first; id < first + 10; ++id) {
+      DAL_AREA area{};
+      if (readArea(id, area) != DAL_OK || area.snAreaNumber != id) ++wrong;
+    }
+    ++finished;
+  };
+  std::thread a(worker, 100), b(worker, 200);
+  EXPECT_TRUE(pumpUntil([&] { return finished == 2; }));
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(ets2->requests().size(), 20u);
+}
+
+TEST_F(RequestFrame, ARequestMadeInsideAnotherOnTheSameThreadFailsAtOnce) {
+  int nested = 0;
+  link->OnWmUserSvAck = [&](bool&, int&, int) { nested = link->EibStartComm(); };
+  ets2->respond(Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, 4)));
+  platform::ClockScope scope(clock);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), DAL_OK);
+  EXPECT_EQ(nested, kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs(), 1'000'000);
+  EXPECT_EQ(ets2->requests().size(), 1u) << "the nested request sent nothing";
+}

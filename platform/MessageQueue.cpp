@@ -1,0 +1,154 @@
+#include "MessageQueue.h"
+
+#include "Clock.h"
+#include "Window.h"
+
+namespace platform {
+namespace {
+
+struct QueueHolder {
+  std::shared_ptr<MessageQueue> queue;
+  ~QueueHolder() {
+    if (queue) queue->close();
+  }
+};
+
+void dispatch(QueuedMessage& m) {
+  const MessageResult result = dispatchToWindow(m.window, m.message, m.wParam, m.lParam);
+  if (m.onResult) m.onResult(result);
+}
+
+}  // namespace
+
+std::shared_ptr<MessageQueue> MessageQueue::currentShared() {
+  thread_local QueueHolder holder;
+  if (!holder.queue) holder.queue = std::make_shared<MessageQueue>();
+  return holder.queue;
+}
+
+MessageQueue& MessageQueue::current() { return *currentShared(); }
+
+MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()) {}
+
+MessageQueue::~MessageQueue() { close(); }
+
+bool MessageQueue::post(QueuedMessage message) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    posted_.push_back(std::move(message));
+  }
+  cv_.notify_all();
+  return true;
+}
+
+bool MessageQueue::postSent(QueuedMessage message) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    sent_.push_back(std::move(message));
+  }
+  cv_.notify_all();
+  return true;
+}
+
+int MessageQueue::processSentMessages() {
+  int handled = 0;
+  for (;;) {
+    QueuedMessage m;
+    {
+      std::lock_guard lock(mutex_);
+      if (sent_.empty()) return handled;
+      m = std::move(sent_.front());
+      sent_.pop_front();
+    }
+    dispatch(m);
+    ++handled;
+  }
+}
+
+int MessageQueue::processMessages() {
+  int handled = processSentMessages();
+  std::size_t waiting;
+  {
+    std::lock_guard lock(mutex_);
+    waiting = posted_.size();
+  }
+  while (waiting-- > 0) {
+    QueuedMessage m;
+    {
+      std::lock_guard lock(mutex_);
+      if (posted_.empty()) break;
+      m = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    dispatch(m);
+    ++handled;
+    handled += processSentMessages();
+  }
+  return handled;
+}
+
+bool MessageQueue::hasWorkLocked(bool sentOnly) const {
+  return woken_ || quit_ || closed_ || !sent_.empty() || (!sentOnly && !posted_.empty());
+}
+
+void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly) {
+  std::unique_lock lock(mutex_);
+  auto ready = [&] { return hasWorkLocked(sentOnly); };
+  if (deadlineMs) {
+    currentClock().waitUntil(lock, cv_, *deadlineMs, ready);
+  } else {
+    cv_.wait(lock, ready);
+  }
+  woken_ = false;
+}
+
+void MessageQueue::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  cv_.notify_all();
+}
+
+int MessageQueue::runLoop() {
+  for (;;) {
+    processMessages();
+    {
+      std::lock_guard lock(mutex_);
+      if (quit_) {
+        quit_ = false;
+        return quitCode_;
+      }
+    }
+    waitForWork(std::nullopt);
+  }
+}
+
+void MessageQueue::quit(int code) {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    quitCode_ = code;
+  }
+  cv_.notify_all();
+}
+
+void MessageQueue::close() {
+  std::deque<QueuedMessage> sent;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+    sent.swap(sent_);
+    posted_.clear();
+  }
+  cv_.notify_all();
+  for (auto& m : sent)
+    if (m.onResult) m.onResult(0);
+}
+
+int processMessages() { return MessageQueue::current().processMessages(); }
+
+}  // namespace platform

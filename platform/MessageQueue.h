@@ -1,0 +1,84 @@
+#pragma once
+// One message queue per thread, made when the thread first needs it. Windows
+// belong to the thread that created them; messages for them wait in that
+// thread's queue until it processes them. Sent messages (their sender waits
+// for the result) go before posted ones, as in Win32.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "MessageTypes.h"
+
+namespace platform {
+
+struct QueuedMessage {
+  WindowHandle window = 0;
+  MessageId message = 0;
+  WParam wParam = 0;
+  LParam lParam = 0;
+  // Set for a sent message: receives the result (0 when the message is dropped).
+  std::function<void(MessageResult)> onResult;
+  // Owns whatever lParam points to until the message has been handled.
+  std::shared_ptr<void> keepAlive;
+};
+
+class MessageQueue {
+ public:
+  // The calling thread's queue.
+  static MessageQueue& current();
+  static std::shared_ptr<MessageQueue> currentShared();
+
+  MessageQueue();
+  ~MessageQueue();
+  MessageQueue(const MessageQueue&) = delete;
+  MessageQueue& operator=(const MessageQueue&) = delete;
+
+  bool isCurrentThread() const { return std::this_thread::get_id() == owner_; }
+
+  // From any thread; false when the queue's thread has ended.
+  bool post(QueuedMessage message);
+  bool postSent(QueuedMessage message);
+
+  // Owner thread: handles the sent messages, then the posted ones that were
+  // waiting when the call began (posts made meanwhile wait for the next call).
+  int processMessages();
+  int processSentMessages();
+  // Owner thread: blocks until a message arrives, wake() is called, quit() is
+  // asked, or the current clock reaches the deadline (none: no time limit).
+  // With sentOnly, posted messages do not end the wait.
+  void waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly = false);
+  // From any thread: ends the owner's current or next waitForWork.
+  void wake();
+
+  // Owner thread: processes messages until quit(); answers the quit code.
+  int runLoop();
+  // From any thread.
+  void quit(int code = 0);
+
+  // At the end of the owner thread: sent messages are answered with 0,
+  // posted ones are dropped, and later posts fail.
+  void close();
+
+ private:
+  bool hasWorkLocked(bool sentOnly) const;
+
+  const std::thread::id owner_;
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<QueuedMessage> sent_;
+  std::deque<QueuedMessage> posted_;
+  bool woken_ = false;
+  bool quit_ = false;
+  int quitCode_ = 0;
+  bool closed_ = false;
+};
+
+// Owner thread: processes the calling thread's pending messages (Application->ProcessMessages()).
+int processMessages();
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// The window of another process, reached over a Unix-domain stream socket.
+// The connection introduces one local window to the other side (hello frame)
+// and stands for the other side's window with a local handle: messages sent
+// or posted to that handle become frames; a send waits for the result frame
+// (handling messages sent to the waiting thread meanwhile). Frames from the
+// other side reach only the introduced window, sends among them answered with
+// the window's result. When the other side goes away, waiting and later sends
+// answer 0 and posts fail.
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "MessageTypes.h"
+
+namespace platform {
+
+class RemoteWindowConnection {
+ public:
+  // Throws Exception when the socket cannot be reached.
+  RemoteWindowConnection(const std::string& socketPath, WindowHandle localWindow);
+  ~RemoteWindowConnection();
+  RemoteWindowConnection(const RemoteWindowConnection&) = delete;
+  RemoteWindowConnection& operator=(const RemoteWindowConnection&) = delete;
+
+  // The local handle of the other side's window.
+  WindowHandle remoteWindow() const { return remoteHandle_; }
+  bool connected() const;
+
+ private:
+  class Endpoint;
+  std::shared_ptr<Endpoint> endpoint_;
+  WindowHandle remoteHandle_ = 0;
+  std::thread reader_;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// Windows and the two ways to reach them. A Window belongs to the thread that
+// creates it and must be destroyed on that thread. sendMessage answers with
+// the window's result: on the owner thread it calls the window directly; from
+// another thread it queues the message and waits until the owner thread has
+// handled it, handling messages sent to its own thread meanwhile (as Win32
+// does, so two threads sending to each other do not lock up). postMessage
+// queues the message and returns at once. A window in another process is
+// reached through a remote window (RemoteWindowConnection).
+#include <functional>
+#include <memory>
+
+#include "MessageTypes.h"
+
+namespace platform {
+
+class Window {
+ public:
+  Window();
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  WindowHandle handle() const { return handle_; }
+
+ protected:
+  virtual MessageResult windowProc(MessageId message, WParam wParam, LParam lParam) = 0;
+
+ private:
+  friend MessageResult dispatchToWindow(WindowHandle, MessageId, WParam, LParam);
+  WindowHandle handle_;
+};
+
+// A window that lives elsewhere; its calls come from any thread.
+class IRemoteWindow {
+ public:
+  virtual ~IRemoteWindow() = default;
+  virtual MessageResult sendMessage(MessageId message, WParam wParam, LParam lParam) = 0;
+  virtual bool postMessage(MessageId message, WParam wParam, LParam lParam) = 0;
+};
+
+WindowHandle registerRemoteWindow(std::shared_ptr<IRemoteWindow> window);
+void unregisterRemoteWindow(WindowHandle handle);
+
+// 0 for a handle no window has.
+MessageResult sendMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam);
+// False for a handle no window has, for a window whose thread has ended, and
+// for kWmCopyData, whose block lives only while the message is sent.
+bool postMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam);
+// Sends without waiting: the owner thread handles the message in turn with
+// other sent messages and passes the result to onResult (0 when the window is
+// gone). keepAlive owns what lParam points to until then.
+void sendMessageCallback(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                         std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive = nullptr);
+bool isWindow(WindowHandle window);
+
+// Owner thread only: calls the window's procedure; 0 when the window is gone.
+MessageResult dispatchToWindow(WindowHandle window, MessageId message, WParam wParam, LParam lParam);
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Exception.h"
+#include "MessageFrame.h"
+#include "MessageQueue.h"
+#include "RegisteredMessages.h"
+#include "RemoteWindowConnection.h"
+#include "UnixStreamSocket.h"
+#include "Window.h"
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string socketPath() {
+  static std::atomic<int> counter{0};
+  return "/tmp/qor-remote-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sock";
+}
+
+class LocalWindow : public Window {
+ public:
+  std::vector<std::pair<MessageId, LParam>> seen;
+  std::vector<std::uint8_t> block;
+
+ protected:
+  MessageResult windowProc(MessageId message, WParam, LParam lParam) override {
+    seen.emplace_back(message, lParam);
+    if (message == kWmCopyData && lParam) {
+      const auto* b = reinterpret_cast<const CopyData*>(lParam);
+      const auto* p = static_cast<const std::uint8_t*>(b->data);
+      block.assign(p, p + b->size);
+      return static_cast<MessageResult>(b->tag);
+    }
+    return 40 + static_cast<MessageResult>(seen.size());
+  }
+};
+
+// The other process, played by hand.
+struct RawPeer {
+  std::string path = socketPath();
+  UnixStreamSocket listener = UnixStreamSocket::listenOn(path);
+  UnixStreamSocket conn;
+  MessageFrame hello;
+
+  void accept() {
+    conn = listener.accept(5s);
+    ASSERT_TRUE(conn.valid());
+    auto f = MessageFrame::readFrom(conn);
+    ASSERT_TRUE(f);
+    hello = *f;
+  }
+  MessageFrame read() {
+    auto f = MessageFrame::readFrom(conn);
+    EXPECT_TRUE(f);
+    return f ? *f : MessageFrame{};
+  }
+  void write(MessageFrame f) { ASSERT_TRUE(f.writeTo(conn)); }
+  ~RawPeer() { ::unlink(path.c_str()); }
+};
+
+MessageFrame frame(FrameKind kind, std::uint32_t sequence, WindowHandle window, MessageId message,
+                   std::int64_t lParam) {
+  MessageFrame f;
+  f.kind = kind;
+  f.sequence = sequence;
+  f.window = window;
+  f.message = message;
+  f.lParam = lParam;
+  return f;
+}
+
+}  // namespace
+
+TEST(RemoteWindow, ConnectingIntroducesTheLocalWindowAndTheHandleOfTheOtherSide) {
+  RawPeer peer;
+  LocalWindow local;
+  RemoteWindowConnection connection(peer.path, local.handle());
+  peer.accept();
+  EXPECT_EQ(peer.hello.kind, FrameKind::Hello);
+  EXPECT_EQ(peer.hello.message, MessageFrame::kHelloMagic);
+  EXPECT_EQ(peer.hello.window, local.handle());
+  EXPECT_EQ(peer.hello.wParam, connection.remoteWindow());
+  EXPECT_TRUE(isWindow(connection.remoteWindow()));
+}
+
+TEST(RemoteWindow, ASendWaitsForItsResultAndServesSendsToItsOwnThreadMeanwhile) {
+  RawPeer peer;
+  LocalWindow local;
+  RemoteWindowConnection connection(peer.path, local.handle());
+  std::thread other([&] {
+    peer.accept();
+    MessageFrame request = peer.read();
+    EXPECT_EQ(request.kind, FrameKind::Send);
+    EXPECT_EQ(request.message, kWmCopyData);
+    EXPECT_EQ(request.copyDataTag, 2101u);
+    EXPECT_EQ(request.copyData, (std::vector<std::uint8_t>{1, 2, 3}));
+    // Before answering, the other side sends a block of its own to the waiting window.
+    MessageFrame reply = frame(FrameKind::Send, 90, local.handle(), kWmCopyData, 0);
+    reply.hasCopyData = true;
+    reply.copyDataTag = 1000;
+    reply.copyData = {9, 8};
+    peer.write(reply);
+    MessageFrame replyResult = peer.read();
+    EXPECT_EQ(replyResult.kind, FrameKind::Result);
+    EXPECT_EQ(replyResult.sequence, 90u);
+    EXPECT_EQ(replyResult.lParam, 1000);
+    peer.write(frame(FrameKind::Result, request.sequence, 0, 0, 77));
+  });
+  const std::uint8_t bytes[] = {1, 2, 3};
+  CopyData block{2101, 3, bytes};
+  EXPECT_EQ(sendMessage(connection.remoteWindow(), kWmCopyData, 5, reinterpret_cast<LParam>(&block)), 77);
+  other.join();
+  EXPECT_EQ(local.block, (std::vector<std::uint8_t>{9, 8}));
+}
+
+TEST(RemoteWindow, PostsAndRegisteredMessagesCrossByNameInOrder) {
+  RawPeer peer;
+  LocalWindow local;
+  RemoteWindowConnection connection(peer.path, local.handle());
+  peer.accept();
+  const MessageId find = registerWindowMessage("WM_USER_FIND_REMOTE_TEST");
+  ASSERT_TRUE(postMessage(connection.remoteWindow(), find, 1, 2));
+  MessageFrame out = peer.read();
+  EXPECT_EQ(out.kind, FrameKind::Post);
+  EXPECT_EQ(out.messageName, "WM_USER_FIND_REMOTE_TEST");
+
+  MessageFrame in = frame(FrameKind::Post, 0, local.handle(), 0xC0FE, 5);
+  in.messageName = "wm_user_find_remote_test";
+  peer.write(in);
+  peer.write(frame(FrameKind::Post, 0, local.handle(), kWmUser + 1, 6));
+  while (local.seen.size() < 2) {
+    MessageQueue::current().waitForWork(std::nullopt);
+    processMessages();
+  }
+  EXPECT_EQ(local.seen[0], std::make_pair(find, LParam{5}));
+  EXPECT_EQ(local.seen[1], std::make_pair(kWmUser + 1, LParam{6}));
+}
+
+TEST(RemoteWindow, FramesForOtherWindowsOrWithoutMeaningAreAnsweredZero) {
+  RawPeer peer;
+  LocalWindow local, other;
+  RemoteWindowConnection connection(peer.path, local.handle());
+  peer.accept();
+  peer.write(frame(FrameKind::Send, 1, other.handle(), kWmUser, 0));
+  peer.write(frame(FrameKind::Send, 2, local.handle(), 0xC123, 0));  // a registered number without its name
+  MessageFrame notCopy = frame(FrameKind::Send, 3, local.handle(), kWmUser, 0);
+  notCopy.hasCopyData = true;
+  peer.write(notCopy);
+  for (std::uint32_t sequence = 1; sequence <= 3; ++sequence) {
+    MessageFrame result = peer.read();
+    EXPECT_EQ(result.kind, FrameKind::Result);
+    EXPECT_EQ(result.sequence, sequence);
+    EXPECT_EQ(result.lParam, 0);
+  }
+  processMessages();
+  EXPECT_TRUE(local.seen.empty());
+  EXPECT_TRUE(other.seen.empty());
+}
+
+TEST(RemoteWindow, WhenTheOtherSideGoesAwayAWaitingSendAnswersZeroAndPostsFail) {
+  RawPeer peer;
+  LocalWindow local;
+  RemoteWindowConnection connection(peer.path, local.handle());
+  std::thread other([&] {
+    peer.accept();
+    peer.read();
+    peer.conn.shutdown();
+  });
+  EXPECT_EQ(sendMessage(connection.remoteWindow(), kWmUser, 0, 0), 0);
+  other.join();
+  EXPECT_FALSE(connection.connected());
+  EXPECT_FALSE(postMessage(connection.remoteWindow(), kWmUser, 0, 0));
+  EXPECT_EQ(sendMessage(connection.remoteWindow(), kWmUser, 0, 0), 0);
+}
+
+TEST(RemoteWindow, AMissingSocketIsAClearError) {
+  LocalWindow local;
+  EXPECT_THROW(RemoteWindowConnection("/tmp/qor-no-such-socket.sock", local.handle()), Exception);
+}

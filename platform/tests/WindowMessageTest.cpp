@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Clock.h"
+#include "MessageQueue.h"
+#include "RegisteredMessages.h"
+#include "Window.h"
+
+using namespace platform;
+
+namespace {
+
+struct Seen {
+  MessageId message;
+  WParam wParam;
+  LParam lParam;
+  std::thread::id thread;
+};
+
+class RecordingWindow : public Window {
+ public:
+  std::vector<Seen> seen;
+  std::function<MessageResult(MessageId, WParam, LParam)> answer;
+
+ protected:
+  MessageResult windowProc(MessageId message, WParam wParam, LParam lParam) override {
+    seen.push_back({message, wParam, lParam, std::this_thread::get_id()});
+    return answer ? answer(message, wParam, lParam) : static_cast<MessageResult>(message + wParam);
+  }
+};
+
+}  // namespace
+
+TEST(WindowMessages, SendOnTheOwnerThreadCallsTheWindowAtOnce) {
+  RecordingWindow w;
+  EXPECT_EQ(sendMessage(w.handle(), kWmUser + 1, 10, 0), kWmUser + 11);
+  ASSERT_EQ(w.seen.size(), 1u);
+  EXPECT_EQ(sendMessage(w.handle() + 1, kWmUser, 0, 0), 0) << "no window of that handle";
+}
+
+TEST(WindowMessages, SendFromAnotherThreadWaitsUntilTheOwnerHandledIt) {
+  RecordingWindow w;
+  std::atomic<MessageResult> result{-1};
+  std::thread sender([&] { result = sendMessage(w.handle(), kWmUser + 2, 5, 0); });
+  MessageQueue::current().waitForWork(std::nullopt, true);
+  EXPECT_EQ(result, -1) << "the sender still waits for the owner";
+  processMessages();
+  sender.join();
+  EXPECT_EQ(result, kWmUser + 7);
+  ASSERT_EQ(w.seen.size(), 1u);
+  EXPECT_EQ(w.seen[0].thread, std::this_thread::get_id());
+}
+
+TEST(WindowMessages, PostsWaitForProcessMessagesAndKeepTheirOrderBehindSentOnes) {
+  RecordingWindow w;
+  ASSERT_TRUE(postMessage(w.handle(), kWmUser + 1, 0, 0));
+  ASSERT_TRUE(postMessage(w.handle(), kWmUser + 2, 0, 0));
+  EXPECT_TRUE(w.seen.empty());
+  std::thread sender([&] { sendMessage(w.handle(), kWmUser + 3, 0, 0); });
+  MessageQueue::current().waitForWork(std::nullopt, true);
+  processMessages();
+  sender.join();
+  ASSERT_EQ(w.seen.size(), 3u);
+  EXPECT_EQ(w.seen[0].message, kWmUser + 3) << "sent before posted";
+  EXPECT_EQ(w.seen[1].message, kWmUser + 1);
+  EXPECT_EQ(w.seen[2].message, kWmUser + 2);
+}
+
+TEST(WindowMessages, PostsMadeWhileProcessingWaitForTheNextCall) {
+  RecordingWindow w;
+  w.answer = [&](MessageId, WParam, LParam) {
+    postMessage(w.handle(), kWmUser, 0, 0);
+    return 0;
+  };
+  postMessage(w.handle(), kWmUser, 0, 0);
+  EXPECT_EQ(processMessages(), 1);
+  EXPECT_EQ(processMessages(), 1);
+}
+
+TEST(WindowMessages, TwoThreadsSendingToEachOtherDoNotLockUp) {
+  RecordingWindow mine;
+  std::unique_ptr<RecordingWindow> theirs;
+  std::shared_ptr<MessageQueue> theirQueue;
+  std::atomic<bool> ready{false};
+  std::thread other([&] {
+    theirs = std::make_unique<RecordingWindow>();
+    theirs->answer = [&](MessageId, WParam w, LParam) { return sendMessage(mine.handle(), kWmUser, w * 2, 0) + 1; };
+    theirQueue = MessageQueue::currentShared();
+    ready = true;
+    theirQueue->runLoop();
+    theirs.reset();
+  });
+  while (!ready) std::this_thread::yield();
+  EXPECT_EQ(sendMessage(theirs->handle(), kWmUser, 3, 0), kWmUser + 6 + 1);
+  ASSERT_EQ(mine.seen.size(), 1u);
+  EXPECT_EQ(mine.seen[0].thread, std::this_thread::get_id()) << "handled by its owner while that waited";
+  theirQueue->quit();
+  other.join();
+}
+
+TEST(WindowMessages, CopyDataReachesAWindowOfAnotherThreadIntactAndCannotBePosted) {
+  RecordingWindow w;
+  std::vector<std::uint8_t> received;
+  w.answer = [&](MessageId m, WParam, LParam l) -> MessageResult {
+    if (m != kWmCopyData || !l) return 0;
+    const auto* block = reinterpret_cast<const CopyData*>(l);
+    const auto* p = static_cast<const std::uint8_t*>(block->data);
+    received.assign(p, p + block->size);
+    return static_cast<MessageResult>(block->tag);
+  };
+  std::atomic<MessageResult> result{0};
+  std::thread sender([&] {
+    const std::uint8_t bytes[] = {0x00, 0xFF, 0x80, 0x7F};
+    CopyData block{2101, 4, bytes};
+    result = sendMessage(w.handle(), kWmCopyData, 0x1234, reinterpret_cast<LParam>(&block));
+  });
+  MessageQueue::current().waitForWork(std::nullopt, true);
+  processMessages();
+  sender.join();
+  EXPECT_EQ(result, 2101);
+  EXPECT_EQ(received, (std::vector<std::uint8_t>{0x00, 0xFF, 0x80, 0x7F}));
+  EXPECT_FALSE(postMessage(w.handle(), kWmCopyData, 0, 0));
+}
+
+TEST(WindowMessages, MessagesToAWindowWhoseThreadEndedAnswerZero) {
+  std::unique_ptr<RecordingWindow> w;
+  std::thread owner([&] { w = std::make_unique<RecordingWindow>(); });
+  owner.join();
+  EXPECT_EQ(sendMessage(w->handle(), kWmUser, 1, 0), 0);
+  EXPECT_FALSE(postMessage(w->handle(), kWmUser, 1, 0));
+}
+
+TEST(WindowMessages, QuitFromAnotherThreadEndsTheLoop) {
+  auto queue = MessageQueue::currentShared();
+  std::thread other([&] { queue->quit(7); });
+  EXPECT_EQ(queue->runLoop(), 7);
+  other.join();
+}
+
+TEST(WindowMessages, RegisteredMessagesHaveOneNumberPerNameWhateverItsCase) {
+  const MessageId a = registerWindowMessage("WM_USER_FIND_244_ID");
+  EXPECT_GE(a, kFirstRegisteredMessage);
+  EXPECT_LE(a, kLastRegisteredMessage);
+  EXPECT_EQ(registerWindowMessage("wm_user_find_244_id"), a);
+  EXPECT_NE(registerWindowMessage("WM_USER_FIND_245_ID"), a);
+  EXPECT_EQ(registeredMessageName(a), AnsiString("WM_USER_FIND_244_ID"));
+  EXPECT_EQ(registerWindowMessage(""), 0u);
+  EXPECT_FALSE(registeredMessageName(kWmUser).has_value());
+}
+
+TEST(WindowMessages, HandlesDifferInTheirLow16Bits) {
+  RecordingWindow a, b, c;
+  EXPECT_NE(a.handle() & 0xFFFF, b.handle() & 0xFFFF);
+  EXPECT_NE(b.handle() & 0xFFFF, c.handle() & 0xFFFF);
+  EXPECT_NE(a.handle(), 0u);
+}
+
+TEST(ManualClock, AWaitWithNothingToDoMovesTimeToItsDeadline) {
+  ManualClock clock(1000);
+  ClockScope scope(clock);
+  auto& queue = MessageQueue::current();
+  queue.waitForWork(1000 + 10000);
+  EXPECT_EQ(clock.nowMs(), 11000);
+  EXPECT_EQ(tickCount(), 11000u);
+  RecordingWindow w;
+  postMessage(w.handle(), kWmUser, 0, 0);
+  queue.waitForWork(50000);
+  EXPECT_EQ(clock.nowMs(), 11000) << "work was waiting, so no time passed";
+  processMessages();
+}
