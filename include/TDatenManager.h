@@ -9,9 +9,12 @@
 // parent deletes its children first.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <list>
 #include <map>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
@@ -170,20 +173,27 @@ class TDatenManager {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
-      std::size_t end = text.find_first_of("\r\n", i);
-      if (end == std::string_view::npos) end = n;
+      // A line ends at CR LF, LF or CR.
+      const char* lf = static_cast<const char*>(std::memchr(text.data() + i, '\n', n - i));
+      std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - text.data()) : n;
+      if (const void* cr = std::memchr(text.data() + i, '\r', end - i)) {
+        end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+      }
       std::string_view line = text.substr(i, end - i);
       i = end;
       if (i < n) i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
       if (line.empty() || line.front() == '#') continue;
-      T datensatz;
+      if (key == INT_MAX) throw E_DatenManager("TDatenManager::LoadFromStream: too many records");
+      // Filled in place; a line that does not read leaves no record behind.
+      auto it = Daten.emplace_hint(Daten.end(), std::piecewise_construct, std::forward_as_tuple(key),
+                                   std::forward_as_tuple());
       try {
-        datensatz.FillView(line);
+        it->second.FillView(line);
       } catch (const E_DatenStruktur& e) {
+        Daten.erase(it);
         throw E_DatenManager(e.Text);
       }
-      if (key == INT_MAX) throw E_DatenManager("TDatenManager::LoadFromStream: too many records");
-      Daten.emplace_hint(Daten.end(), key++, std::move(datensatz));
+      ++key;
     }
     stream->SetPosition(stream->Size());
   }

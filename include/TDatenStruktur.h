@@ -10,6 +10,7 @@
 // reads back as that text. Ints are plain decimal, bools "true"/"false".
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -83,6 +84,8 @@ class TDatenStruktur final : public TDatenStrukturBasis {
     return E_DatenStruktur("Feld nicht vorhanden: " + feld);
   }
   const AnsiString* stringColumn(const AnsiString& feld) const;
+  bool fillPlain(std::string_view line);
+  void assignFields(const std::string_view* f);
   const bool* boolColumn(const AnsiString& feld) const;
 };
 
@@ -105,14 +108,26 @@ inline int columnNumber(std::string_view feld, std::string_view prefix, int coun
 // A whole field as a 32-bit signed int: optional sign, decimal digits, nothing
 // else; anything that does not convert (empty, not a number, out of range) is 0.
 inline int toInt(std::string_view field) {
-  const char* p = field.data();
-  const char* end = p + field.size();
-  if (p != end && *p == '+') ++p;
-  int value = 0;
-  auto [ptr, ec] = std::from_chars(p, end, value);
-  if (ec != std::errc() || ptr != end || p == end) return 0;
-  if (field[0] == '+' && p < end && *p == '-') return 0;
-  return value;
+  const std::size_t n = field.size();
+  if (n == 1) {
+    const unsigned d = static_cast<unsigned char>(field[0]) - static_cast<unsigned>('0');
+    return d <= 9 ? static_cast<int>(d) : 0;
+  }
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  // At most 10 digits fit; leading zeros do not count.
+  while (i + 1 < n && field[i] == '0') ++i;
+  if (i == n || n - i > 10) return 0;
+  std::int64_t value = 0;
+  for (; i < n; ++i) {
+    const unsigned d = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
+    if (d > 9) return 0;
+    value = value * 10 + d;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return 0;
+  return static_cast<int>(value);
 }
 
 inline bool toBool(std::string_view field) { return field == "true" || field == "TRUE"; }
@@ -251,6 +266,7 @@ inline const bool* TDatenStruktur::boolColumn(const AnsiString& feld) const {
 }
 
 inline void TDatenStruktur::FillView(std::string_view line) {
+  if (fillPlain(line)) return;
   std::array<std::string_view, kFieldCount> f;
   AnsiString scratch;
   const int count = recordtext::splitFields(line, f.data(), kFieldCount, scratch);
@@ -266,6 +282,10 @@ inline void TDatenStruktur::FillView(std::string_view line) {
     }
     throw E_DatenStruktur(text);
   }
+  assignFields(f.data());
+}
+
+inline void TDatenStruktur::assignFields(const std::string_view* f) {
   Handle = recordtext::toInt(f[0]);
   Name.assign(f[1]);
   Typ = static_cast<short>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(recordtext::toInt(f[2]))));
@@ -277,29 +297,84 @@ inline void TDatenStruktur::FillView(std::string_view line) {
   for (int k = 0; k < kStringCount; ++k) (this->*recordtext::kStrings[k]).assign(f[35 + k]);
 }
 
+// The common line, as the writer makes it: fields separated by single
+// commas with no blanks between them, quotes closed right before a comma or
+// the end of the line, at least 40 fields, no NUL. For such a line the
+// general reader finds the same fields; any other line answers false and is
+// left to it, the record unchanged.
+inline bool TDatenStruktur::fillPlain(std::string_view line) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  std::string_view f[kFieldCount];
+  AnsiString scratch;  // unquoted texts with doubled quotes; reserved once, so views into it stay valid
+  for (int k = 0;; ++k) {
+    if (p < end && *p == '"') {
+      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
+      if (close == nullptr) return false;
+      if (close + 1 < end && close[1] == '"') {
+        if (scratch.empty()) scratch.reserve(line.size());
+        const std::size_t begin = scratch.size();
+        const char* from = p + 1;
+        while (close != nullptr && close + 1 < end && close[1] == '"') {
+          scratch.append(from, static_cast<std::size_t>(close + 1 - from));
+          from = close + 2;
+          close = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+        }
+        if (close == nullptr) return false;
+        scratch.append(from, static_cast<std::size_t>(close - from));
+        f[k] = std::string_view(scratch).substr(begin);
+      } else {
+        f[k] = std::string_view(p + 1, static_cast<std::size_t>(close - p - 1));
+      }
+      if (close + 1 < end && close[1] != ',') return false;
+      if (std::memchr(p + 1, '\0', static_cast<std::size_t>(close - p - 1)) != nullptr) return false;
+      p = close + 1;
+    } else {
+      const char* start = p;
+      while (p < end && *p != ',' && static_cast<unsigned char>(*p) > 32) ++p;
+      if (p < end && *p != ',') return false;
+      f[k] = std::string_view(start, static_cast<std::size_t>(p - start));
+    }
+    if (k == kFieldCount - 1) break;
+    if (p == end) return false;
+    ++p;
+  }
+  assignFields(f);
+  return true;
+}
+
 inline void TDatenStruktur::AppendDatensatz(AnsiString& out) const {
-  using recordtext::appendInt;
   using recordtext::appendText;
-  appendInt(out, Handle);
-  out.push_back(',');
+  // The int and bool columns go through one buffer: at most 11 characters
+  // and a comma per int, ",false" per bool.
+  char buffer[(kParamCount + 4) * 12 + kBoolCount * 6 + 1];
+  char* end = std::to_chars(buffer, buffer + 11, Handle).ptr;
+  *end++ = ',';
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
   if (Name.empty()) {
     out.append("\"\"\"\"\"\"");
   } else {
     appendText(out, Name);
   }
-  out.push_back(',');
-  appendInt(out, Typ);
-  out.push_back(',');
-  appendInt(out, Parent);
-  out.push_back(',');
-  appendInt(out, System);
-  out.push_back(',');
-  appendInt(out, Next);
-  for (int k = 0; k < kParamCount; ++k) {
-    out.push_back(',');
-    appendInt(out, this->*recordtext::kParams[k]);
+  end = buffer;
+  for (int value : {static_cast<int>(Typ), Parent, System, Next}) {
+    *end++ = ',';
+    end = std::to_chars(end, end + 11, value).ptr;
   }
-  for (int k = 0; k < kBoolCount; ++k) out.append(this->*recordtext::kBools[k] ? ",true" : ",false");
+  for (int k = 0; k < kParamCount; ++k) {
+    *end++ = ',';
+    end = std::to_chars(end, end + 11, this->*recordtext::kParams[k]).ptr;
+  }
+  for (int k = 0; k < kBoolCount; ++k) {
+    if (this->*recordtext::kBools[k]) {
+      std::memcpy(end, ",true", 5);
+      end += 5;
+    } else {
+      std::memcpy(end, ",false", 6);
+      end += 6;
+    }
+  }
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
   for (int k = 0; k < kStringCount; ++k) {
     out.push_back(',');
     appendText(out, this->*recordtext::kStrings[k]);

@@ -1,6 +1,8 @@
 // The record line: writing and reading one record, byte for byte.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "TDatenStruktur.h"
 
 namespace {
@@ -271,4 +273,54 @@ TEST(RecordLine, UnknownColumnNamesThrowAndChangeNothing) {
     }
   }
   EXPECT_EQ(d.GetDatensatz(""), sample().GetDatensatz(""));
+}
+
+TEST(RecordLine, PlainLinesAndGeneralReaderAgreeOnRandomLines) {
+  // FillView reads common lines on a fast path; every line must give what
+  // the general field splitter gives.
+  const std::vector<std::string> tokens = {"0",     "12",    "-7",         "true", "TRUE", "",  "a", "\"q\"",
+                                           "\"a\"\"b\"", "\" x,y \"", "x\"y",        "\"\"",   "\"\"\"\"", " ", "\t", "\"open",
+                                           "2147483648", "+5",      "\"a\"\"\"b\"x"};
+  const std::vector<std::string> separators = {",", ",", ",", ",", ", ", " ,", "", " "};
+  const std::size_t plainTokens = 13;  // the first ones need no blank and close their quotes
+  std::mt19937 random(20240611);
+  for (int n = 0; n < 20000; ++n) {
+    // Half the lines are as the writer makes them, the others anything.
+    const bool plain = n % 2 == 0;
+    std::string line;
+    const int fields = 36 + static_cast<int>(random() % 8);
+    for (int k = 0; k < fields; ++k) {
+      if (k > 0) line += plain ? "," : separators[random() % separators.size()];
+      line += tokens[random() % (plain ? plainTokens : tokens.size())];
+    }
+    if (!plain && random() % 25 == 0) line.insert(random() % line.size(), 1, '\0');
+
+    std::string_view f[TDatenStruktur::kFieldCount];
+    std::string scratch;
+    const int count = recordtext::splitFields(line, f, TDatenStruktur::kFieldCount, scratch);
+    TDatenStruktur fast;
+    fast.Param7 = 99;
+    if (count < TDatenStruktur::kFieldCount) {
+      EXPECT_NE(errorText(line), "<no error>") << line;
+      EXPECT_THROW(fast.Fill(line), E_DatenStruktur);
+      EXPECT_EQ(fast.Param7, 99);
+      continue;
+    }
+    TDatenStruktur general;
+    general.Handle = recordtext::toInt(f[0]);
+    general.Name = std::string(f[1]);
+    general.Typ = static_cast<short>(recordtext::toInt(f[2]) & 0xFFFF);
+    general.Parent = recordtext::toInt(f[3]);
+    general.Param7 = recordtext::toInt(f[12]);
+    general.Bool3 = recordtext::toBool(f[27]);
+    general.String5 = std::string(f[39]);
+    fast.Fill(line);
+    EXPECT_EQ(fast.Handle, general.Handle) << line;
+    EXPECT_EQ(fast.Name, general.Name) << line;
+    EXPECT_EQ(fast.Typ, general.Typ) << line;
+    EXPECT_EQ(fast.Parent, general.Parent) << line;
+    EXPECT_EQ(fast.Param7, general.Param7) << line;
+    EXPECT_EQ(fast.Bool3, general.Bool3) << line;
+    EXPECT_EQ(fast.String5, general.String5) << line;
+  }
 }
