@@ -48,8 +48,8 @@ void E_Basis::WriteMessage() {
   std::lock_guard lock(l.mutex);
   if (!l.writer) return;
   const std::time_t now = std::time(nullptr);
-  l.writer(DateToStr(now) + "\t" + TimeToStr(now) + "\t" + SourceFile + "\t" + IntToStr(Line) + "\t" +
-           ExceptionClass + "\t" + IntToStr(ErrorNo) + "\t" + Comment + "\n");
+  l.writer(DateToStr(now) + "\t" + TimeToStr(now) + "\t" + SourceFile + "\t" + IntToStr(Line) + "\t" + ExceptionClass +
+           "\t" + IntToStr(ErrorNo) + "\t" + Comment + "\n");
 }
 
 void E_Basis::SetLogWriter(LogWriter writer) {

@@ -4,5 +4,6 @@
 
 class E_DataBasis : public E_Basis {
  public:
-  E_DataBasis(int errorNo, const AnsiString& comment, const AnsiString& objectText, const AnsiString& sourceFile, int line);
+  E_DataBasis(int errorNo, const AnsiString& comment, const AnsiString& objectText, const AnsiString& sourceFile,
+              int line);
 };

@@ -4,5 +4,6 @@
 
 class E_Handle : public E_Basis {
  public:
-  E_Handle(int errorNo, const AnsiString& comment, const AnsiString& objectText, const AnsiString& sourceFile, int line);
+  E_Handle(int errorNo, const AnsiString& comment, const AnsiString& objectText, const AnsiString& sourceFile,
+           int line);
 };

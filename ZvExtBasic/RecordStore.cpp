@@ -26,6 +26,7 @@ const TDatenStruktur* RecordStore::find(int systemHandle, int parentHandle, int 
 }
 
 TDatenStruktur* RecordStore::find(int systemHandle, int parentHandle, int handle) {
+  QOR_TRACE("RecordStore::find");
   return const_cast<TDatenStruktur*>(static_cast<const RecordStore*>(this)->find(systemHandle, parentHandle, handle));
 }
 
@@ -56,6 +57,7 @@ bool RecordStore::erase(const TDatenStruktur* record) {
 }
 
 std::vector<const TDatenStruktur*> RecordStore::collectChain(int systemHandle, int parentHandle, int handle) const {
+  QOR_TRACE("RecordStore::collectChain");
   std::vector<const TDatenStruktur*> chain;
   std::set<int> seen;
   const TDatenStruktur* record = find(systemHandle, parentHandle, handle);
@@ -98,6 +100,7 @@ std::vector<TDatenStruktur*> RecordStore::children(int systemHandle, int parentH
 }
 
 std::size_t RecordStore::size() const {
+  QOR_TRACE("RecordStore::size");
   std::size_t n = 0;
   for (const auto& system : systems_) n += system.second.size();
   return n;

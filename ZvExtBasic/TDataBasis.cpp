@@ -204,6 +204,7 @@ TDataBasis* TDataBasis::GetPointerFromHandle(int handle) {
 }
 
 int TDataBasis::notImplemented(const char* caption) {
+  QOR_TRACE("TDataBasis::notImplemented");
   return boxResult(platform::messageBox("Fkt nicht implementiert!!!", caption, platform::Buttons::Ok));
 }
 
@@ -304,11 +305,9 @@ void TDataBasis::firstRecordOfType(TDatenManager<TDatenStruktur>* store, const A
                                    TDatenStruktur& out) {
   QOR_TRACE("TDataBasis::firstRecordOfType");
   const AnsiString keineDaten = prefix + Sprmivobase::Text(Sprmivobase::KeineGueltigenDaten);
-  std::unique_ptr<TDatenManager<TDatenStruktur>> gefiltert(store != nullptr ? store->Filter("Typ", GetTyp())
-                                                                            : nullptr);
+  std::unique_ptr<TDatenManager<TDatenStruktur>> gefiltert(store != nullptr ? store->Filter("Typ", GetTyp()) : nullptr);
   if (!gefiltert) {
-    throw E_DataBasis(3, prefix + Sprmivobase::Text(Sprmivobase::ImportQuelleFehlt), ObjectText, kSourceFile,
-                      __LINE__);
+    throw E_DataBasis(3, prefix + Sprmivobase::Text(Sprmivobase::ImportQuelleFehlt), ObjectText, kSourceFile, __LINE__);
   }
   if (gefiltert->Count() == 0) throw E_DataBasis(3, keineDaten, ObjectText, kSourceFile, __LINE__);
   const TDatenStruktur* first = gefiltert->GetFirst();
@@ -471,10 +470,12 @@ int TDataBasis::DeleteDBDatensatz(int) {
 // Property-grid rows.
 
 int TDataBasis::rowQuickHelp(int tag, int quickHelp) const {
+  QOR_TRACE("TDataBasis::rowQuickHelp");
   return quickHelp >= 1 ? quickHelp : tag + GetQuickHelpIndexOffset();
 }
 
 int TDataBasis::beginRow(TDrawGridSE* grid, bool newRow) {
+  QOR_TRACE("TDataBasis::beginRow");
   if (newRow) grid->SetRowCount(grid->GetRowCount() + 1);
   return grid->GetRowCount() - 1;
 }
@@ -516,6 +517,7 @@ void TDataBasis::fillRow(TDrawGridSE* grid, const AnsiString& caption, int tag, 
 
 void TDataBasis::addListRow(TDrawGridSE* grid, const AnsiString& caption, int tag, TCell::TEnumCellType kind,
                             std::list<TComboWert>& werte, TImageList* images, int value, int quickHelp, bool newRow) {
+  QOR_TRACE("TDataBasis::addListRow");
   TCell combo;
   combo.Kind = kind;
   if (images != nullptr) combo.Images = *images;
@@ -565,6 +567,7 @@ void TDataBasis::AddRowComboBoxImage(TDrawGridSE* grid, const AnsiString& captio
 
 void TDataBasis::addTextsRow(TDrawGridSE* grid, const AnsiString& caption, int tag, std::initializer_list<int> textIds,
                              int index, int quickHelp, bool newRow) {
+  QOR_TRACE("TDataBasis::addTextsRow");
   TStringList liste;
   for (int id : textIds) liste.Add(Sprmivobase::Text(id));
   AddRowComboBox(grid, caption, tag, &liste, index, quickHelp, newRow);
@@ -591,12 +594,11 @@ void TDataBasis::AddRowComboBoxEnable(TDrawGridSE* grid, const AnsiString& capti
 void TDataBasis::AddRowComboBoxTelegram(TDrawGridSE* grid, const AnsiString& caption, int tag,
                                         T_DB_EnumDataBasis::TEnumBool value, int quickHelp, bool newRow) {
   QOR_TRACE("TDataBasis::AddRowComboBoxTelegram");
-  addTextsRow(grid, caption, tag, {Sprmivobase::NullTelegramm, Sprmivobase::EinsTelegramm}, value, quickHelp,
-              newRow);
+  addTextsRow(grid, caption, tag, {Sprmivobase::NullTelegramm, Sprmivobase::EinsTelegramm}, value, quickHelp, newRow);
 }
 
-void TDataBasis::AddRowComboBoxYesList(TDrawGridSE* grid, const AnsiString& caption, int tag, int value,
-                                       int quickHelp, bool newRow) {
+void TDataBasis::AddRowComboBoxYesList(TDrawGridSE* grid, const AnsiString& caption, int tag, int value, int quickHelp,
+                                       bool newRow) {
   QOR_TRACE("TDataBasis::AddRowComboBoxYesList");
   std::list<TComboWert> werte{{Sprmivobase::Text(Sprmivobase::Ja), 1}, {Sprmivobase::Text(Sprmivobase::Nein), 0}};
   AddRowComboBox(grid, caption, tag, werte, value, quickHelp, newRow);
@@ -658,8 +660,8 @@ void TDataBasis::AddRowTextFeld(TDrawGridSE* grid, const AnsiString& caption, in
   fillRow(grid, caption, tag, quickHelp, newRow, cell, text);
 }
 
-void TDataBasis::AddRowSpinEdit(TDrawGridSE* grid, const AnsiString& caption, int tag, int max, int min,
-                                int increment, int value, int quickHelp, bool newRow) {
+void TDataBasis::AddRowSpinEdit(TDrawGridSE* grid, const AnsiString& caption, int tag, int max, int min, int increment,
+                                int value, int quickHelp, bool newRow) {
   QOR_TRACE("TDataBasis::AddRowSpinEdit");
   if (grid == nullptr) return;
   TCell spin;

@@ -59,44 +59,44 @@ class TDataBasis {
   virtual int GetHelpIndex();                        // 7
   virtual int GetTyp() = 0;                          // 8
   // 0: the configuration window lists the children; 1: it shows the property grid.
-  virtual int ListStyle() = 0;               // 9
-  virtual int GetIcon() = 0;                 // 10
-  virtual bool AllowChild(int typ) = 0;      // 11
-  virtual void SetName(const AnsiString name);  // 12
+  virtual int ListStyle() = 0;                           // 9
+  virtual int GetIcon() = 0;                             // 10
+  virtual bool AllowChild(int typ) = 0;                  // 11
+  virtual void SetName(const AnsiString name);           // 12
   virtual void SetParentHandle(const int parentHandle);  // 13
   virtual int GetParentHandle() const;                   // 14
   virtual IHostWindow* GetMainHandle();                  // 15
   // Translates Handle, ParentHandle and SystemHandle (those not 0) through the
   // registry's conversion list; commits only when all three convert, else
   // answers false and leaves them as they were.
-  virtual bool KonvertHandle(TEibHandle* registry);  // 16
-  virtual bool AllowDelete();                       // 17
-  virtual bool AddObjekt2NeededList(int handle);    // 18
-  virtual bool IsVisible();                         // 19
+  virtual bool KonvertHandle(TEibHandle* registry);             // 16
+  virtual bool AllowDelete();                                   // 17
+  virtual bool AddObjekt2NeededList(int handle);                // 18
+  virtual bool IsVisible();                                     // 19
   virtual void UpdateGrid(TDrawGridSE* grid, TListView* list);  // 20
   // Fills the main record: Handle, Typ, Next 0, Name, Parent, System, Param1 =
   // position id; the other columns stay. Posts DataChanged.
   virtual void Write(TDatenStruktur& datensatz);  // 21
   virtual void SetPosId(int posId);               // 22
   // Swaps the position ids of the two objects; null throws E_DataBasis 0.
-  virtual void SetPosId(TDataBasis* other);           // 23
-  virtual int GetPosId() const;                       // 24
-  virtual bool DatenAbgleich(bool a, bool b);         // 25
+  virtual void SetPosId(TDataBasis* other);              // 23
+  virtual int GetPosId() const;                          // 24
+  virtual bool DatenAbgleich(bool a, bool b);            // 25
   virtual TDataBasis* GetPointerFromHandle(int handle);  // 26
-  virtual int DeleteDBEntry();                        // 27
-  virtual int DeleteDS();                             // 28
-  virtual bool RemoveLink(TDataBasis* object);        // 29
-  virtual bool AllowLink(TDataBasis* object);         // 30
-  virtual bool AllowDrop(TDataBasis* dragged);        // 31
-  virtual void Drop(TDataBasis* object);              // 32
-  virtual bool SetLink(TDataBasis* object);           // 33
-  virtual int HasMember(bool flag);                   // 34
-  virtual TDataBasis* GetMember(int index, bool flag);  // 35
+  virtual int DeleteDBEntry();                           // 27
+  virtual int DeleteDS();                                // 28
+  virtual bool RemoveLink(TDataBasis* object);           // 29
+  virtual bool AllowLink(TDataBasis* object);            // 30
+  virtual bool AllowDrop(TDataBasis* dragged);           // 31
+  virtual void Drop(TDataBasis* object);                 // 32
+  virtual bool SetLink(TDataBasis* object);              // 33
+  virtual int HasMember(bool flag);                      // 34
+  virtual TDataBasis* GetMember(int index, bool flag);   // 35
   // Clears the grid and the list view's items (each when given).
   virtual void BuildInfoWindow(TDrawGridSE* grid, TListView* list, bool newRow, int col, int row);  // 36
-  virtual void InitFromDB(TDatenStruktur& datensatz);  // 37
-  virtual bool AllowIdMove();                           // 38
-  virtual bool AllowNameEdit();                         // 39
+  virtual void InitFromDB(TDatenStruktur& datensatz);                                               // 37
+  virtual bool AllowIdMove();                                                                       // 38
+  virtual bool AllowNameEdit();                                                                     // 39
   // The first record of the object's type gives its Name.
   virtual bool Einfuegen(std::map<int, TDatenStruktur>& daten);  // 40
   // The first record of the object's type gives its Name and position id.
@@ -106,14 +106,14 @@ class TDataBasis {
   virtual bool ModifyObject(int value, int displayOrder, int positionOffset, bool ask);  // 42
   // Checks that the store holds a record of the object's type (E_DataBasis 3 otherwise).
   virtual bool Paste(TDatenManager<TDatenStruktur>* store, AnsiString& messages);  // 43
-  virtual bool Reset(AnsiString& messages);                                         // 44
+  virtual bool Reset(AnsiString& messages);                                        // 44
   // Takes position id and parent from the record with that handle (handle > 0)
   // or from the first record of the object's type; E_DataBasis 3 when there is none.
   virtual bool Import(TDatenManager<TDatenStruktur>* store, bool flag1, bool flag2, AnsiString& messages,
-                      int handle);                                          // 45
-  virtual int GetSpeicherPosition();                                        // 46
-  virtual void SetSpeicherPosition(int position);                           // 47
-  virtual bool GlobalParameterEnabled();                                    // 48
+                      int handle);                                                  // 45
+  virtual int GetSpeicherPosition();                                                // 46
+  virtual void SetSpeicherPosition(int position);                                   // 47
+  virtual bool GlobalParameterEnabled();                                            // 48
   virtual bool SetGlobalParameterValue(int id, tagEnumGlobalParameterValue value);  // 49
   virtual bool SetGlobalParameterValue(int id, TComboBox* combo);                   // 50
   virtual bool ChangeGlobalParameter();                                             // 51
@@ -155,16 +155,16 @@ class TDataBasis {
                          int quickHelp, bool newRow);
   void AddRowComboBoxOn(TDrawGridSE* grid, const AnsiString& caption, int tag, T_DB_EnumDataBasis::TEnumBool value,
                         int quickHelp, bool newRow);
-  void AddRowComboBoxEnable(TDrawGridSE* grid, const AnsiString& caption, int tag,
-                            T_DB_EnumDataBasis::TEnumBool value, int quickHelp, bool newRow);
+  void AddRowComboBoxEnable(TDrawGridSE* grid, const AnsiString& caption, int tag, T_DB_EnumDataBasis::TEnumBool value,
+                            int quickHelp, bool newRow);
   void AddRowComboBoxTelegram(TDrawGridSE* grid, const AnsiString& caption, int tag,
                               T_DB_EnumDataBasis::TEnumBool value, int quickHelp, bool newRow);
   void AddRowComboBoxYesList(TDrawGridSE* grid, const AnsiString& caption, int tag, int value, int quickHelp,
                              bool newRow);
   void AddRowComboBoxTelegramList(TDrawGridSE* grid, const AnsiString& caption, int tag, int value, int quickHelp,
                                   bool newRow);
-  void AddRowComboBoxOnList(TDrawGridSE* grid, const AnsiString& caption, int tag,
-                            T_DB_EnumDataBasis::TEnumBool value, int quickHelp, bool newRow);
+  void AddRowComboBoxOnList(TDrawGridSE* grid, const AnsiString& caption, int tag, T_DB_EnumDataBasis::TEnumBool value,
+                            int quickHelp, bool newRow);
   void AddRowComboBoxEnableList(TDrawGridSE* grid, const AnsiString& caption, int tag,
                                 T_DB_EnumDataBasis::TEnumBool value, int quickHelp, bool newRow);
   void AddRowEditFeld(TDrawGridSE* grid, const AnsiString& caption, int tag, const AnsiString& text, int quickHelp,
@@ -173,10 +173,10 @@ class TDataBasis {
                      bool newRow);
   void AddRowTextFeld(TDrawGridSE* grid, const AnsiString& caption, int tag, const AnsiString& text, int quickHelp,
                       bool newRow);
-  void AddRowSpinEdit(TDrawGridSE* grid, const AnsiString& caption, int tag, int max, int min, int increment,
-                      int value, int quickHelp, bool newRow);
-  void AddRowSpinEditComma(TDrawGridSE* grid, const AnsiString& caption, int tag, double max, double min,
-                           int increment, double value, int decimals, int quickHelp, bool newRow);
+  void AddRowSpinEdit(TDrawGridSE* grid, const AnsiString& caption, int tag, int max, int min, int increment, int value,
+                      int quickHelp, bool newRow);
+  void AddRowSpinEditComma(TDrawGridSE* grid, const AnsiString& caption, int tag, double max, double min, int increment,
+                           double value, int decimals, int quickHelp, bool newRow);
   // A group title row (no quick help, no marker).
   void AddRowCaption(TDrawGridSE* grid, int tag, const AnsiString& title, const AnsiString& text,
                      TCell::TEnumGroupTitleState state, bool newRow);
@@ -232,8 +232,8 @@ class TDataBasis {
                const AnsiString& shown);
   void addListRow(TDrawGridSE* grid, const AnsiString& caption, int tag, TCell::TEnumCellType kind,
                   std::list<TComboWert>& werte, TImageList* images, int value, int quickHelp, bool newRow);
-  void addTextsRow(TDrawGridSE* grid, const AnsiString& caption, int tag, std::initializer_list<int> textIds,
-                   int index, int quickHelp, bool newRow);
+  void addTextsRow(TDrawGridSE* grid, const AnsiString& caption, int tag, std::initializer_list<int> textIds, int index,
+                   int quickHelp, bool newRow);
   void firstRecordOfType(TDatenManager<TDatenStruktur>* store, const AnsiString& prefix, TDatenStruktur& out);
   int notImplemented(const char* caption);
 };

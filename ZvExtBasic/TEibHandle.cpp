@@ -40,6 +40,7 @@ void TEibHandle::BuildNewTable() {
 }
 
 int TEibHandle::largestPlusOne() const {
+  QOR_TRACE("TEibHandle::largestPlusOne");
   // Computed wide: a stored handle of INT_MAX must not wrap.
   long long largest = 0;
   if (!Tabelle.empty() && Tabelle.rbegin()->first > 0) largest = Tabelle.rbegin()->first;
@@ -47,6 +48,7 @@ int TEibHandle::largestPlusOne() const {
 }
 
 int TEibHandle::firstFree(bool skipLocked) const {
+  QOR_TRACE("TEibHandle::firstFree");
   int expected = 1;
   for (auto it = Tabelle.lower_bound(1); it != Tabelle.end() && expected <= kMaxHandle; ++it) {
     while (expected < it->first && expected <= kMaxHandle) {

@@ -13,8 +13,7 @@ class TSystem : public TDataBasis {
 
   void Write(TDatenStruktur& datensatz) override;
   bool Reset(AnsiString& messages) override;
-  bool Import(TDatenManager<TDatenStruktur>* store, bool flag1, bool flag2, AnsiString& messages,
-              int handle) override;
+  bool Import(TDatenManager<TDatenStruktur>* store, bool flag1, bool flag2, AnsiString& messages, int handle) override;
   bool GlobalParameterEnabled() override = 0;  // 48: each device class decides
   // Slot 53: builds the device's folder objects into the given object map.
   virtual void BuildOrdner(std::map<int, TDataBasis*>& objekte) = 0;

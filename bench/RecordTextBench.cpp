@@ -25,7 +25,7 @@ class DeviceBuilder {
     const int root = add(system, 0, ncQorSytem, "Qor Raum " + std::to_string(system), 2);
     for (int k = 1; k <= 12; ++k) {
       const int key = add(system, root, ncQorTaste, "Taste " + std::to_string(k), 0);
-      static const int kinds[] = {ncQorFunktionSchalten, ncQorFunktionDimmen,       ncQorFunktionJalousie,
+      static const int kinds[] = {ncQorFunktionSchalten,  ncQorFunktionDimmen,        ncQorFunktionJalousie,
                                   ncQorFunktionWertgeber, ncQorFunktionPraesenzTaste, ncQorFunktionLuefterstufen};
       add(system, key, kinds[k % 6], "Funktion \"" + std::to_string(k) + "\", Seite " + std::to_string(k % 2), 2);
       add(system, key, ncQorTastenLed, "LED " + std::to_string(k), 0);
@@ -34,10 +34,16 @@ class DeviceBuilder {
     const int regler = add(system, root, ncQorRegler, "Stetigregler", 2);
     add(system, regler, ncQorReglerSollWert, "Sollwerte", 1);
     add(system, regler, ncQorReglerRaumTempMessung, "Raumtemperaturmessung", 0);
-    add(system, regler, ncQorReglerStellGroesseAusgabe, "Stellgr\xF6\xDF" "en Ausgabe", 1);
+    add(system, regler, ncQorReglerStellGroesseAusgabe,
+        "Stellgr\xF6\xDF"
+        "en Ausgabe",
+        1);
     for (int o = 0; o < 160; ++o) {
       add(system, root + 1 + o % 40, recordtype::kEtsObjekt,
-          "Obj " + std::to_string(o) + ": Schalten EIN/AUS, K\xFC" "che", 0);
+          "Obj " + std::to_string(o) +
+              ": Schalten EIN/AUS, K\xFC"
+              "che",
+          0);
     }
   }
 

@@ -60,7 +60,8 @@ class DemoKey : public TDataBasis {
 };
 
 void writeObject(mivobase::TestHost& host, TDataBasis& object) {
-  if (TDatenStruktur* record = host.GetDatenSatz(object.GetSystemHandle(), object.GetParentHandle(), object.GetHandle())) {
+  if (TDatenStruktur* record =
+          host.GetDatenSatz(object.GetSystemHandle(), object.GetParentHandle(), object.GetHandle())) {
     object.Write(*record);
   }
 }
@@ -71,7 +72,10 @@ int run(const std::string& outDir) {
   const int system = device.GetSystemHandle();
   DemoFolder folder(&host, system, device.GetHandle(), "Interne Gruppenadressen", 0);
   DemoKey light(&host, system, device.GetHandle(), "Taste 1", 1, "Licht \"Flur\", links", ncQorFunktionSchalten);
-  DemoKey blinds(&host, system, device.GetHandle(), "Taste 2", 2, "Jalousie K\xFC" "che", ncQorFunktionJalousie);
+  DemoKey blinds(&host, system, device.GetHandle(), "Taste 2", 2,
+                 "Jalousie K\xFC"
+                 "che",
+                 ncQorFunktionJalousie);
   for (TDataBasis* object : std::initializer_list<TDataBasis*>{&device, &folder, &light, &blinds}) {
     writeObject(host, *object);
   }

@@ -24,17 +24,17 @@ inline constexpr int ncQorFunktionLuefterstufen = 6192;
 
 // The object base and the ETS object model.
 namespace recordtype {
-inline constexpr int kNextRecord = 2;             // chained extra record of an object
-inline constexpr int kGrpAdrOrdner = 203;         // group-address folder (never stored)
-inline constexpr int kGrpAdrOrdnerIntern = 204;   // folder of internal group addresses
-inline constexpr int kEtsObjekt = 806;            // ETS communication object
-inline constexpr int kMivoObjekt = 807;           // own-device communication object
+inline constexpr int kNextRecord = 2;            // chained extra record of an object
+inline constexpr int kGrpAdrOrdner = 203;        // group-address folder (never stored)
+inline constexpr int kGrpAdrOrdnerIntern = 204;  // folder of internal group addresses
+inline constexpr int kEtsObjekt = 806;           // ETS communication object
+inline constexpr int kMivoObjekt = 807;          // own-device communication object
 inline constexpr int kRegister = 900;
 inline constexpr int kMemoryTimer = 901;
 inline constexpr int kVariable = 902;
 inline constexpr int kLink = 903;
-inline constexpr int kGrpAdrMain = 5001;          // never stored
-inline constexpr int kGrpAdrMiddle = 5002;        // never stored
-inline constexpr int kGrpAdrSub = 5003;           // never stored
-inline constexpr int kInternGrpSub = 5006;        // internal group address
+inline constexpr int kGrpAdrMain = 5001;    // never stored
+inline constexpr int kGrpAdrMiddle = 5002;  // never stored
+inline constexpr int kGrpAdrSub = 5003;     // never stored
+inline constexpr int kInternGrpSub = 5006;  // internal group address
 }  // namespace recordtype

@@ -62,9 +62,10 @@ class TDatenManager {
   }
 
   TDatenManager* FilterStandard(int /*wert*/) {
-    platform::messageBox("Bitte Funktion TDatenManager<T>::FilterFeldName benutzen, bnis diese hier repariert ist.\n"
-                         "Danke!",
-                         "TDatenManager<T>::FilterStandard", platform::Buttons::Ok);
+    platform::messageBox(
+        "Bitte Funktion TDatenManager<T>::FilterFeldName benutzen, bnis diese hier repariert ist.\n"
+        "Danke!",
+        "TDatenManager<T>::FilterStandard", platform::Buttons::Ok);
     return nullptr;
   }
 

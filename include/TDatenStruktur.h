@@ -10,8 +10,8 @@
 // reads back as that text. Ints are plain decimal, bools "true"/"false".
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -233,14 +233,14 @@ inline int splitFields(std::string_view line, std::string_view* fields, int max,
 namespace recordtext {
 
 using D = TDatenStruktur;
-inline constexpr int D::* kParams[D::kParamCount] = {
-    &D::Param1,  &D::Param2,  &D::Param3,  &D::Param4,  &D::Param5,  &D::Param6,  &D::Param7,
-    &D::Param8,  &D::Param9,  &D::Param10, &D::Param11, &D::Param12, &D::Param13, &D::Param14,
-    &D::Param15, &D::Param16, &D::Param17, &D::Param18, &D::Param19};
-inline constexpr bool D::* kBools[D::kBoolCount] = {&D::Bool1, &D::Bool2, &D::Bool3, &D::Bool4, &D::Bool5,
-                                                     &D::Bool6, &D::Bool7, &D::Bool8, &D::Bool9, &D::Bool10};
-inline constexpr AnsiString D::* kStrings[D::kStringCount] = {&D::String1, &D::String2, &D::String3, &D::String4,
-                                                               &D::String5};
+inline constexpr int D::*kParams[D::kParamCount] = {&D::Param1,  &D::Param2,  &D::Param3,  &D::Param4,  &D::Param5,
+                                                    &D::Param6,  &D::Param7,  &D::Param8,  &D::Param9,  &D::Param10,
+                                                    &D::Param11, &D::Param12, &D::Param13, &D::Param14, &D::Param15,
+                                                    &D::Param16, &D::Param17, &D::Param18, &D::Param19};
+inline constexpr bool D::*kBools[D::kBoolCount] = {&D::Bool1, &D::Bool2, &D::Bool3, &D::Bool4, &D::Bool5,
+                                                   &D::Bool6, &D::Bool7, &D::Bool8, &D::Bool9, &D::Bool10};
+inline constexpr AnsiString D::*kStrings[D::kStringCount] = {&D::String1, &D::String2, &D::String3, &D::String4,
+                                                             &D::String5};
 
 }  // namespace recordtext
 

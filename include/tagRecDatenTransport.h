@@ -11,16 +11,16 @@ class TDataBasis;
 class TDatenStruktur;
 
 struct tagRecDatenTransport {
-  int Handle = 0;                    // the sending object
-  std::uint8_t Command = 0;          // operation code
-  TDataBasis* Objekt = nullptr;      // the object the message is about
+  int Handle = 0;                       // the sending object
+  std::uint8_t Command = 0;             // operation code
+  TDataBasis* Objekt = nullptr;         // the object the message is about
   TDatenStruktur* Datensatz = nullptr;  // its Typ stands for the type when Objekt is null
-  int ObjektId = 0;                  // ETS2 device-object id (flag requests)
-  AnsiString Text;                   // read by no receiver
-  void* Daten = nullptr;             // list or result argument, by code
+  int ObjektId = 0;                     // ETS2 device-object id (flag requests)
+  AnsiString Text;                      // read by no receiver
+  void* Daten = nullptr;                // list or result argument, by code
   int Arg0 = 0;
-  int Arg1 = 0;                      // display order; flag number of flag requests
-  int Arg2 = 0;                      // parameter value; flag value of flag requests
-  int Arg3 = 0;                      // position offset
-  std::uint8_t Flag = 0;             // ask flag
+  int Arg1 = 0;           // display order; flag number of flag requests
+  int Arg2 = 0;           // parameter value; flag value of flag requests
+  int Arg3 = 0;           // position offset
+  std::uint8_t Flag = 0;  // ask flag
 };

@@ -18,5 +18,5 @@ struct tagWmUserDevice {
   int Arg0 = 0;
   int Arg1 = 0;
   int Arg2 = 0;
-  std::uint8_t Flag = 0;                // flag argument; command 7 answers here
+  std::uint8_t Flag = 0;  // flag argument; command 7 answers here
 };

@@ -87,6 +87,5 @@ AnsiString DateToStr(std::time_t when) {
 
 AnsiString TimeToStr(std::time_t when) {
   const std::tm t = platform::localTime(when);
-  return platform::twoDigits(t.tm_hour) + ":" + platform::twoDigits(t.tm_min) + ":" +
-         platform::twoDigits(t.tm_sec);
+  return platform::twoDigits(t.tm_hour) + ":" + platform::twoDigits(t.tm_min) + ":" + platform::twoDigits(t.tm_sec);
 }

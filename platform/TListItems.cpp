@@ -9,4 +9,6 @@ const TListItem& TListItems::Item(int index) const {
   return items_[static_cast<std::size_t>(index)];
 }
 
-TListItem& TListItems::Item(int index) { return const_cast<TListItem&>(static_cast<const TListItems*>(this)->Item(index)); }
+TListItem& TListItems::Item(int index) {
+  return const_cast<TListItem&>(static_cast<const TListItems*>(this)->Item(index));
+}

@@ -68,8 +68,7 @@ std::vector<HostCall> TestHost::takeNotices() {
   return taken;
 }
 
-HostCall& TestHost::record(std::string operation, std::vector<long long> args, TDataBasis* object,
-                           TDataBasis* second) {
+HostCall& TestHost::record(std::string operation, std::vector<long long> args, TDataBasis* object, TDataBasis* second) {
   HostCall call;
   call.text = operation + "(";
   bool first = true;
@@ -267,8 +266,7 @@ bool TestHost::GetDefaultName(TDataBasis* sender, AnsiString& name) {
   return deviceAnswer(call, 0) != 0;
 }
 
-bool TestHost::GetPointerFromDatentyp(TDataBasis* sender, int typ, TDataBasis* from,
-                                      std::list<TDataBasis*>& objects) {
+bool TestHost::GetPointerFromDatentyp(TDataBasis* sender, int typ, TDataBasis* from, std::list<TDataBasis*>& objects) {
   HostCall& call = record("GetPointerFromDatentyp", {typ}, sender, from);
   call.listOut = &objects;
   return deviceAnswer(call, 0) != 0;

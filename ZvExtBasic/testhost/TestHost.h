@@ -42,16 +42,16 @@ namespace mivobase {
 
 struct HostCall {
   std::string operation;
-  std::vector<long long> args;        // int arguments in order
-  TDataBasis* object = nullptr;       // the sender or the object concerned
-  TDataBasis* second = nullptr;       // the key function, or the second object of UpdateTreeNodes
+  std::vector<long long> args;   // int arguments in order
+  TDataBasis* object = nullptr;  // the sender or the object concerned
+  TDataBasis* second = nullptr;  // the key function, or the second object of UpdateTreeNodes
   bool posted = false;
-  AnsiString* textOut = nullptr;      // GetGrpAdrNr, GetPhysAdr, GetDefaultName
-  int* intOut = nullptr;              // GetGrpAdrNrAsZahl, GetSubGroupId
-  bool* boolOut = nullptr;            // CheckShowObjectStellgrKuehlen
-  void* listOut = nullptr;            // the list of codes 6, 13 and 16
+  AnsiString* textOut = nullptr;                  // GetGrpAdrNr, GetPhysAdr, GetDefaultName
+  int* intOut = nullptr;                          // GetGrpAdrNrAsZahl, GetSubGroupId
+  bool* boolOut = nullptr;                        // CheckShowObjectStellgrKuehlen
+  void* listOut = nullptr;                        // the list of codes 6, 13 and 16
   const std::list<int>* displayOrders = nullptr;  // CheckIfDeleteObjectsAllowed
-  std::string text;                   // "Operation(arg,...)", objects as #handle or null
+  std::string text;                               // "Operation(arg,...)", objects as #handle or null
 };
 
 class TestHost : public IHostWindow, public IDeviceServices {
@@ -134,8 +134,7 @@ class TestHost : public IHostWindow, public IDeviceServices {
   bool CheckIfDeleteObjectsAllowed(TDataBasis* sender, const std::list<int>& displayOrders) override;
   bool GetObjektDataFromInternSubGroup(TDataBasis* sender, std::list<RecObjektData>& objects) override;
   bool GetDefaultName(TDataBasis* sender, AnsiString& name) override;
-  bool GetPointerFromDatentyp(TDataBasis* sender, int typ, TDataBasis* from,
-                              std::list<TDataBasis*>& objects) override;
+  bool GetPointerFromDatentyp(TDataBasis* sender, int typ, TDataBasis* from, std::list<TDataBasis*>& objects) override;
   bool ChangeObjektFlag(TDataBasis* sender, int deviceObjectId, int flag, int value) override;
   CheckResult CheckObjektFlag(TDataBasis* sender, int deviceObjectId, int flag, int value) override;
   bool RegisterKeyFunction(TDataBasis* key, TDataBasis* function) override;

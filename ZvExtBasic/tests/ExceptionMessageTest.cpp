@@ -20,8 +20,9 @@ class LogCapture {
 
 TEST(ExceptionMessage, MessageListsClassNumberFileLineAndComment) {
   E_DataBasis e(1, "HandleManagment not found", "0", "DataBasis", 38);
-  EXPECT_EQ(e.Message,
-            "Exceptionclass: E_DataBasis\nError No. : 1\nFile :DataBasis\nLine : 38\nComment : HandleManagment not found");
+  EXPECT_EQ(
+      e.Message,
+      "Exceptionclass: E_DataBasis\nError No. : 1\nFile :DataBasis\nLine : 38\nComment : HandleManagment not found");
   EXPECT_STREQ(e.what(), e.Message.c_str());
   E_Handle h(6, "", "", "Handle", 7);
   EXPECT_EQ(h.Message, "Exceptionclass: E_Handle\nError No. : 6\nFile :Handle\nLine : 7\nComment : ");

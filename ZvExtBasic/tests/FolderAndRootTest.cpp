@@ -7,8 +7,8 @@
 #include "TestHost.h"
 #include "TestObjects.h"
 
-using ::testing::ElementsAre;
 using mivobase::TestHost;
+using ::testing::ElementsAre;
 
 TEST(FolderAndRoot, FolderShowsItsPlainNameAndAcceptsNoChild) {
   TestHost host;

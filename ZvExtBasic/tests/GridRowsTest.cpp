@@ -72,7 +72,7 @@ TEST_F(GridRows, ComboRowsWithValues) {
   EXPECT_EQ(c.Items[2].Object.Value, 1);
   EXPECT_EQ(c.Items[2].Object.Extra1, -1);
   EXPECT_EQ(c.Text, "auch eins");  // the last entry with the value gives the text
-  EXPECT_EQ(c.ItemIndex, 1);        // the first one is selected
+  EXPECT_EQ(c.ItemIndex, 1);       // the first one is selected
 
   object.AddRowComboBox(&grid, "Typ", 2, werte, 9, 0, true);
   EXPECT_EQ(cell(1, 1).Text, "");
@@ -241,8 +241,13 @@ TEST_F(GridRows, SpinEditSnapsToTheNearestMultipleOfItsIncrement) {
     bool answer;
     short after;
   } cases[] = {
-      {50, 124, true, 100},   {50, 125, true, 150},      {50, -125, true, -150}, {-50, 125, true, 150},
-      {40000, 10, false, 10}, {0, 123, false, 123},      {7, 0, true, 0},
+      {50, 124, true, 100},
+      {50, 125, true, 150},
+      {50, -125, true, -150},
+      {-50, 125, true, 150},
+      {40000, 10, false, 10},
+      {0, 123, false, 123},
+      {7, 0, true, 0},
       {20000, 32000, true, 20000},  // 40000 would not fit 16 bits
       {20000, -32000, true, -20000},
   };
@@ -268,7 +273,7 @@ TEST_F(GridRows, FixedPointScalingRoundsHalfAwayFromZero) {
     double value;
     int decimals;
     int stored;
-  } cases[] = {{21.55, 1, 216}, {-2.25, 1, -23}, {0, 1, 0},      {2.25, 1, 23},    {-0.04, 1, 0},
+  } cases[] = {{21.55, 1, 216}, {-2.25, 1, -23}, {0, 1, 0},          {2.25, 1, 23},      {-0.04, 1, 0},
                {19.5, 0, 20},   {-19.5, 0, -20}, {1e12, 1, INT_MAX}, {-1e12, 1, INT_MIN}};
   for (const auto& c : cases) EXPECT_EQ(object.MakeDoubleToInt(c.value, c.decimals), c.stored) << c.value;
   EXPECT_DOUBLE_EQ(object.MakeIntToDouble(216, 1), 21.6);

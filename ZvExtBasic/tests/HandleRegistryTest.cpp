@@ -32,9 +32,9 @@ TEST(HandleRegistry, NewHandlesGrowPastTheLargest) {
       {{}, 1, 2},
       {{1, 5}, 6, 7},
       {{-4, 0}, 1, 2},
-      {{1, 0xFFFE}, 2, 3},          // past the limit the gaps are reused
-      {{3, 0xFFFF, 70000}, 1, 2},   // handles beyond the limit never lead to larger ones
-      {{1, INT_MAX}, 2, 3},         // and never wrap
+      {{1, 0xFFFE}, 2, 3},         // past the limit the gaps are reused
+      {{3, 0xFFFF, 70000}, 1, 2},  // handles beyond the limit never lead to larger ones
+      {{1, INT_MAX}, 2, 3},        // and never wrap
   };
   for (const auto& c : cases) {
     auto r = registry(c.table);

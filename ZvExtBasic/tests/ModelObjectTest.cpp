@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "E_DataBasis.h"
 #include "Prompt.h"
 #include "TestHost.h"
 #include "TestObjects.h"
+#include "Trace.h"
 
-using ::testing::ElementsAre;
 using mivobase::TestHost;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -147,8 +150,7 @@ TEST_F(ModelObject, SwappingPositionIds) {
   a.SetPosId(&b);
   EXPECT_EQ(a.GetPosId(), 2);
   EXPECT_EQ(b.GetPosId(), 1);
-  EXPECT_EQ(comment(errorMessage([&] { a.SetPosId(static_cast<TDataBasis*>(nullptr)); })),
-            "Error: change PositionsId");
+  EXPECT_EQ(comment(errorMessage([&] { a.SetPosId(static_cast<TDataBasis*>(nullptr)); })), "Error: change PositionsId");
 }
 
 TEST_F(ModelObject, HandleConversionCommitsOnlyWhenEveryHandleConverts) {
@@ -330,4 +332,19 @@ TEST_F(ModelObject, BaseDefaultsAndModes) {
   EXPECT_EQ(copy.GetParentHandle(), 5);
   EXPECT_EQ(copy.GetName(false), "x");
   EXPECT_EQ(copy.GetPosId(), 7);
+}
+
+TEST_F(ModelObject, EveryOperationStartsWithItsTraceEntry) {
+  std::ostringstream out;
+  platform::trace::openStream(out);
+  TestObject o(&host, 1, 5, "x", 0);
+  TDatenStruktur d;
+  o.Write(d);
+  d.GetDatensatz("");
+  platform::trace::close();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("TDataBasis::TDataBasis"), std::string::npos);
+  EXPECT_NE(text.find("TDataBasis::Write"), std::string::npos);
+  EXPECT_NE(text.find("TEibHandle::GetNew"), std::string::npos);
+  EXPECT_EQ(text.find("TDatenStruktur"), std::string::npos);  // record code stays untraced
 }

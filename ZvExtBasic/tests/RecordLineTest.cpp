@@ -26,7 +26,9 @@ TDatenStruktur sample() {
   d.Bool10 = true;
   d.String1 = "a,b";
   d.String2 = "say \"hi\"";
-  d.String5 = "Stellgr\xF6\xDF" "en";
+  d.String5 =
+      "Stellgr\xF6\xDF"
+      "en";
   return d;
 }
 
@@ -60,7 +62,8 @@ TEST(RecordLine, SampleRecordIsWrittenExactly) {
   EXPECT_EQ(sample().GetDatensatz(""),
             "17,\"Taste 1\",6171,3,1,18,1,-5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,2147483647,"
             "true,false,false,false,false,false,false,false,false,true,"
-            "\"a,b\",\"say \"\"hi\"\"\",,,Stellgr\xF6\xDF" "en,Ende");
+            "\"a,b\",\"say \"\"hi\"\"\",,,Stellgr\xF6\xDF"
+            "en,Ende");
 }
 
 TEST(RecordLine, WrittenRecordReadsBackUnchangedExceptTheEmptyName) {
@@ -81,12 +84,8 @@ TEST(RecordLine, TextFieldsAreQuotedOnlyWhenTheyMustBe) {
     std::string name;
     std::string written;
   } cases[] = {
-      {" ", "\" \""},
-      {"a\tb", "\"a\tb\""},
-      {"\x1f", "\"\x1f\""},
-      {"\"", "\"\"\"\""},
-      {"x\x7f\xe4", "x\x7f\xe4"},
-      {"plain", "plain"},
+      {" ", "\" \""},     {"a\tb", "\"a\tb\""},       {"\x1f", "\"\x1f\""},
+      {"\"", "\"\"\"\""}, {"x\x7f\xe4", "x\x7f\xe4"}, {"plain", "plain"},
   };
   for (const auto& c : cases) {
     TDatenStruktur d;
@@ -124,9 +123,15 @@ TEST(RecordLine, TypIsSixteenBitsAndBadNumbersReadAsZero) {
   struct IntCase {
     std::string field;
     int expected;
-  } intCases[] = {{"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"2147483648", 0},
-                  {"12x", 0},                 {"+7", 7},                        {"+-7", 0},
-                  {"007", 7},                 {"1.5", 0},                       {"-", 0}};
+  } intCases[] = {{"2147483647", 2147483647},
+                  {"-2147483648", -2147483647 - 1},
+                  {"2147483648", 0},
+                  {"12x", 0},
+                  {"+7", 7},
+                  {"+-7", 0},
+                  {"007", 7},
+                  {"1.5", 0},
+                  {"-", 0}};
   for (const auto& c : intCases) {
     TDatenStruktur d;
     d.Fill(c.field + kDefaultLine.substr(1));
@@ -230,7 +235,9 @@ TEST(RecordLine, HeaderLineFillsWithoutErrorAndHeaderAndEndLineAreExact) {
 
 TEST(RecordLine, ComparisonsByColumnName) {
   TDatenStruktur d = sample();
-  EXPECT_TRUE(d.IsEqualString("String5", "Stellgr\xF6\xDF" "en"));
+  EXPECT_TRUE(d.IsEqualString("String5",
+                              "Stellgr\xF6\xDF"
+                              "en"));
   EXPECT_TRUE(d.IsEqualString("Name", "Taste 1"));
   EXPECT_FALSE(d.IsEqualString("Name", "taste 1"));
   EXPECT_TRUE(d.IsEqualInt("Param19", 2147483647));
@@ -249,8 +256,9 @@ TEST(RecordLine, UnknownColumnNamesThrowAndChangeNothing) {
   struct Case {
     std::string feld;
     int kind;  // 0 string, 1 int, 2 typ, 3 bool
-  } cases[] = {{"name", 0}, {"String6", 0}, {"String0", 0}, {"Handle", 0}, {"Param20", 1}, {"Param01", 1},
-               {"param1", 1}, {"Bool1", 1}, {"Handle", 2}, {"typ", 2}, {"Bool11", 3}, {"Bool", 3}, {"", 1}};
+  } cases[] = {{"name", 0},    {"String6", 0}, {"String0", 0}, {"Handle", 0}, {"Param20", 1},
+               {"Param01", 1}, {"param1", 1},  {"Bool1", 1},   {"Handle", 2}, {"typ", 2},
+               {"Bool11", 3},  {"Bool", 3},    {"", 1}};
   const TDatenStruktur d = sample();
   for (const auto& c : cases) {
     try {
@@ -278,9 +286,9 @@ TEST(RecordLine, UnknownColumnNamesThrowAndChangeNothing) {
 TEST(RecordLine, PlainLinesAndGeneralReaderAgreeOnRandomLines) {
   // FillView reads common lines on a fast path; every line must give what
   // the general field splitter gives.
-  const std::vector<std::string> tokens = {"0",     "12",    "-7",         "true", "TRUE", "",  "a", "\"q\"",
-                                           "\"a\"\"b\"", "\" x,y \"", "x\"y",        "\"\"",   "\"\"\"\"", " ", "\t", "\"open",
-                                           "2147483648", "+5",      "\"a\"\"\"b\"x"};
+  const std::vector<std::string> tokens = {"0",     "12",         "-7",         "true", "TRUE",         "",         "a",
+                                           "\"q\"", "\"a\"\"b\"", "\" x,y \"",  "x\"y", "\"\"",         "\"\"\"\"", " ",
+                                           "\t",    "\"open",     "2147483648", "+5",   "\"a\"\"\"b\"x"};
   const std::vector<std::string> separators = {",", ",", ",", ",", ", ", " ,", "", " "};
   const std::size_t plainTokens = 13;  // the first ones need no blank and close their quotes
   std::mt19937 random(20240611);

@@ -7,10 +7,10 @@
 #include "TestHost.h"
 #include "TestObjects.h"
 
-using ::testing::ElementsAre;
 using mivobase::CheckResult;
 using mivobase::HostCall;
 using mivobase::TestHost;
+using ::testing::ElementsAre;
 
 TEST(TestHost, RecordsSendsAndPostsInOrderAndQueuesNotices) {
   TestHost host;
@@ -21,8 +21,9 @@ TEST(TestHost, RecordsSendsAndPostsInOrderAndQueuesNotices) {
   host.UpdateTreeNodes(&o, nullptr);
   host.TreeUpdate(1);
   host.PostTreeUpdate(0);
-  EXPECT_THAT(host.callTexts(), ElementsAre("post RefreshViews(2,3)", "GetDataPointer(1)",
-                                            "post UpdateTreeNodes(#1,null)", "TreeUpdate(1)", "post PostTreeUpdate(0)"));
+  EXPECT_THAT(host.callTexts(),
+              ElementsAre("post RefreshViews(2,3)", "GetDataPointer(1)", "post UpdateTreeNodes(#1,null)",
+                          "TreeUpdate(1)", "post PostTreeUpdate(0)"));
   auto notices = host.takeNotices();
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0].operation, "RefreshViews");
@@ -98,7 +99,7 @@ TEST(TestHost, DeleteNextFollowsTheChainAndRefusesALoop) {
 
 TEST(TestHost, KeyFunctionIsRegisteredWrittenAndRemovedWithItsRecords) {
   TestHost host;
-  TestObject key(&host, 1, 1, "Taste 1", 0);  // handle 1
+  TestObject key(&host, 1, 1, "Taste 1", 0);                          // handle 1
   auto* function = new TestObject(&host, 1, 1, "Schalten", 0, 6174);  // handle 2
   EXPECT_TRUE(host.RegisterKeyFunction(&key, function));
   EXPECT_EQ(host.GetDataPointer(2), function);
