@@ -85,26 +85,27 @@ TEST(RecordStore, FirstRecordWithTheHandleWins) {
   EXPECT_FALSE(store.erase(nullptr));
 }
 
-TEST(RecordStore, EraseChainFollowsNextUnderTheSameParent) {
+// An object 10 under 5 with three chained extra records, a child and a sibling.
+class RecordChain : public ::testing::Test {
+ protected:
+  RecordChain() {
+    store.add(rec(1, 5, 10, 11, "main"));
+    store.add(rec(1, 10, 11, 12, "x1"));
+    store.add(rec(1, 10, 12, 13, "x2"));
+    store.add(rec(1, 10, 13, 0, "x3"));
+    store.add(rec(1, 10, 20, 0, "child"));
+    store.add(rec(1, 5, 30, 0, "sibling"));
+  }
   RecordStore store;
-  store.add(rec(1, 5, 10, 11, "main"));
-  store.add(rec(1, 10, 11, 12, "x1"));
-  store.add(rec(1, 10, 12, 13, "x2"));
-  store.add(rec(1, 10, 13, 0, "x3"));
-  store.add(rec(1, 10, 20, 0, "child"));
+};
+
+TEST_F(RecordChain, EraseChainFollowsNextUnderTheSameParent) {
   EXPECT_EQ(store.eraseChain(1, 10, 12), 2u);
-  EXPECT_EQ(order(store), "mainx1child");
+  EXPECT_EQ(order(store), "mainsiblingx1child");
   EXPECT_EQ(store.eraseChain(1, 10, 99), 0u);
 }
 
-TEST(RecordStore, EraseWithChainRemovesTheRecordAndItsExtraRecords) {
-  RecordStore store;
-  store.add(rec(1, 5, 10, 11, "main"));
-  store.add(rec(1, 10, 11, 12, "x1"));
-  store.add(rec(1, 10, 12, 13, "x2"));
-  store.add(rec(1, 10, 13, 0, "x3"));
-  store.add(rec(1, 10, 20, 0, "child"));
-  store.add(rec(1, 5, 30, 0, "sibling"));
+TEST_F(RecordChain, EraseWithChainRemovesTheRecordAndItsExtraRecords) {
   EXPECT_EQ(store.eraseWithChain(1, 5, 10), 4u);
   EXPECT_EQ(order(store), "siblingchild");
 }
