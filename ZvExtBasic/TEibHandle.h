@@ -1,0 +1,56 @@
+#pragma once
+// The registry of the handles in use in one device: it hands out new handles
+// (1 to 0xFFFE, never more) and converts the handles of data taken over from
+// elsewhere into free ones.
+#include <atomic>
+#include <list>
+#include <map>
+#include <set>
+
+#include "AnsiString.h"
+
+class TEibHandle {
+ public:
+  static constexpr int kMaxHandle = 0xFFFE;
+
+  explicit TEibHandle(const std::list<int>& handles);
+  ~TEibHandle();
+  TEibHandle(const TEibHandle&) = delete;
+  TEibHandle& operator=(const TEibHandle&) = delete;
+
+  // Re-entry guard of BuildNewTable, shared by all registries.
+  static std::atomic<bool> fAktiv;
+  void Start();
+  void End();
+  // Fills the table with the handles given to the constructor.
+  void BuildNewTable();
+
+  // Largest handle + 1; past 0xFFFE the smallest free one; none free: E_Handle 4.
+  int GetNew();
+  // The smallest handle from 1 to 0xFFFE not in use, 0xFFFF when all are taken.
+  int GetNewNextFree();
+  // The new handle recorded for an old one, -1 when there is none.
+  int Get(int alt);
+  // As Get(int) with the number at the start of the text (blanks and a sign
+  // allowed; no digits give 0; beyond 32 bits the nearest limit).
+  int Get(const char* alt);
+  // As Get(int) with the whole text as number; throws EConvertError otherwise.
+  int Get(const AnsiString& alt);
+  // As Get(int), but throws E_Handle 6 for an unknown handle.
+  int Get_E(int alt);
+  // Gives the old handle a new one, never a locked one and never above 0xFFFE,
+  // and records the pair unless the old handle has one already.
+  int Konvert(int alt);
+  void ClearKonvertListe();
+  void MakeSperrListe(const std::list<int>& sperrListe);
+
+ private:
+  int largestPlusOne() const;
+  int firstFree(bool skipLocked) const;
+
+  std::map<int, int> Tabelle;
+  std::map<int, int> KonvertListe;
+  std::list<int> HandleListe;
+  std::set<int> SperrListe;
+  AnsiString ObjectText = "0";
+};
