@@ -25,8 +25,8 @@ AnsiString hexPair(unsigned char value) { return formatText("%02X", value); }
 // ---------------------------------------------------------------------------
 // Construction, window and error report
 
-TCdiHexData::TCdiHexData(std::uint32_t orgStart, std::uint32_t orgEnd, std::uint32_t addrOffset,
-                         unsigned char fillByte, unsigned char chkSumBase)
+TCdiHexData::TCdiHexData(std::uint32_t orgStart, std::uint32_t orgEnd, std::uint32_t addrOffset, unsigned char fillByte,
+                         unsigned char chkSumBase)
     : dwAddrStart(orgStart + addrOffset),
       dwAddrEnd(orgEnd + addrOffset),
       dwAddrOffset(addrOffset),
@@ -279,8 +279,7 @@ unsigned short TCdiHexData::RecordWord(const AnsiString& line, std::size_t pos) 
   return static_cast<unsigned short>(ScanHex(line.c_str() + pos, 4, true, "TCdiHexData::HexWord"));
 }
 
-bool TCdiHexData::AuswertungS1(const AnsiString& line, std::uint32_t* address, int* count,
-                               unsigned char* data) const {
+bool TCdiHexData::AuswertungS1(const AnsiString& line, std::uint32_t* address, int* count, unsigned char* data) const {
   constexpr const char* op = "TCdiHexData::AuswertungS1";
   const AnsiString tooShort = "Motorola-S1-Record too short '" + line + "'!";
   if (line.size() < 12) Report(op, tooShort, __LINE__);
@@ -312,7 +311,8 @@ unsigned char TCdiHexData::AuswertungIntelHex(const AnsiString& line, std::uint3
   const unsigned char countByte = RecordByte(line, 1);
   unsigned sum = countByte;
   *count = countByte;
-  if (line.size() != static_cast<std::size_t>(2 * *count + 11)) Report(op, "IntelHex-Record too short '" + tail, __LINE__);
+  if (line.size() != static_cast<std::size_t>(2 * *count + 11))
+    Report(op, "IntelHex-Record too short '" + tail, __LINE__);
   sum += RecordByte(line, 3);
   sum += RecordByte(line, 5);
   *address = RecordWord(line, 3) + *base;
@@ -431,10 +431,10 @@ bool TCdiHexData::MakePatchData(TMemoryStream* stream) {
         address = dwAddrStart;
       }
       if (end > windowEnd)
-        Report(op,
-               "S1-Data bigger than Buffer-Size!\n" + formatText("Buffer[0x%04X-0x%04X]\n", dwAddrStart, dwAddrEnd) +
-                   line,
-               __LINE__);
+        Report(
+            op,
+            "S1-Data bigger than Buffer-Size!\n" + formatText("Buffer[0x%04X-0x%04X]\n", dwAddrStart, dwAddrEnd) + line,
+            __LINE__);
       Store(address, bytes, count);
     }
   }

@@ -217,8 +217,8 @@ bool TRecoDataManagament::GetMemoryBlock(std::uint32_t address, std::uint32_t le
   }
   if (static_cast<std::uint32_t>(copied) != length) {
     refuse("The data subarea could not read complete.", "Error",
-           formatText("Gr\xF6sse auszulesender Speicher-Block: %04u\r\nGr\xF6sse ausgelesener Speicher-Block: %04d", length,
-                      copied),
+           formatText("Gr\xF6sse auszulesender Speicher-Block: %04u\r\nGr\xF6sse ausgelesener Speicher-Block: %04d",
+                      length, copied),
            __LINE__, op);
     return false;
   }

@@ -23,8 +23,8 @@ bool TRecoReadHexFile::ReadHexFile(TMemoryStream* target, TStringList*& /*lines*
   try {
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::path(file), error)) {
-      recobase::showDetailMessageBox(Sprrecobase::Text(24258) + "\n\n" + file, "Error", "", "RecoReadHexFile",
-                                     __LINE__, "TRecoReadHexFile::ReadHexFile");
+      recobase::showDetailMessageBox(Sprrecobase::Text(24258) + "\n\n" + file, "Error", "", "RecoReadHexFile", __LINE__,
+                                     "TRecoReadHexFile::ReadHexFile");
       return false;
     }
     TMemoryStream image;

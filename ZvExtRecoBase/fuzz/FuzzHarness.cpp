@@ -65,8 +65,7 @@ bool startsWithAny(const AnsiString& text, std::initializer_list<const char*> pr
 struct Window {
   std::uint32_t start, end, offset;
 };
-constexpr Window kWindows[] = {
-    {0x8000, 0x83FF, 0}, {0x0100, 0x010F, 0}, {0xED80, 0xEDFF, 0x80}, {0x10000, 0x1007F, 0}};
+constexpr Window kWindows[] = {{0x8000, 0x83FF, 0}, {0x0100, 0x010F, 0}, {0xED80, 0xEDFF, 0x80}, {0x10000, 0x1007F, 0}};
 
 }  // namespace
 
@@ -113,8 +112,8 @@ Outcome runS1Record(const std::uint8_t* data, std::size_t size) {
   try {
     image.AuswertungS1(line, &address, &count, bytes.data());
   } catch (const E_ErrorStr& error) {
-    check(startsWithAny(error.Text, {"Motorola-S1-Record too short '", "Motorola-S1-Record ChkSum-Error '",
-                                     "Convert-Error\n"}),
+    check(startsWithAny(error.Text,
+                        {"Motorola-S1-Record too short '", "Motorola-S1-Record ChkSum-Error '", "Convert-Error\n"}),
           "an S1 refusal with an unknown text");
     return refused(prompt, error);
   }
@@ -136,8 +135,8 @@ Outcome runS1Record(const std::uint8_t* data, std::size_t size) {
 
 Outcome runIntelHexRecord(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return Outcome::Accepted;
-  std::uint32_t base = (std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) |
-                       (std::uint32_t{data[2]} << 8) | data[3];
+  std::uint32_t base =
+      (std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) | (std::uint32_t{data[2]} << 8) | data[3];
   const std::uint32_t baseBefore = base;
   const unsigned char chkSumBase = data[4];
   const std::string line(reinterpret_cast<const char*>(data + 5), size - 5);
@@ -151,8 +150,8 @@ Outcome runIntelHexRecord(const std::uint8_t* data, std::size_t size) {
   try {
     kind = image.AuswertungIntelHex(line, &base, &address, &count, bytes.data());
   } catch (const E_ErrorStr& error) {
-    check(startsWithAny(error.Text, {"IntelHex-Record too short '", "checksumme-error '", "unknown code '",
-                                     "Convert-Error\n"}),
+    check(startsWithAny(error.Text,
+                        {"IntelHex-Record too short '", "checksumme-error '", "unknown code '", "Convert-Error\n"}),
           "an Intel-HEX refusal with an unknown text");
     return refused(prompt, error);
   }

@@ -195,6 +195,12 @@ TEST_F(BlockAccess, MemoryBlockAppendsTheRunAndRefusesRunsBeyondTheWindow) {
   EXPECT_EQ(target.Size(), 0x402);
   EXPECT_TRUE(view.GetMemoryBlock(0x8100, 0, &target));
   EXPECT_EQ(target.Size(), 0x402);
+  // No bytes from one past the window's end: the offset lies beyond the window.
+  EXPECT_FALSE(view.GetMemoryBlock(0x8400, 0, &target));
+  expectBox(3, "The readable data subarea is out of range.", "Error",
+            "Adressbereich Memory-Stream: 0x8000 - 0x83FF \r\nAdressbereich auszulesender Block: 0x8400 - "
+            "0x83FF\r\nStart-Position (Offset) zum Blockanfang: 0x0400",
+            "TRecoDataManagament::GetMemoryBlock");
 }
 
 TEST_F(BlockAccess, IncompleteMemoryBlockIsShownAndLeavesTheTargetAsItWas) {

@@ -41,8 +41,7 @@ TEST_F(ImageMerge, PositionMergeOfDifferentLengthsReportsAndChangesNothing) {
   TCdiHexData other(0, 0x10, 0, 0xFF, 0);
   other.SetPatchAllData();
   self.Name = "Neu";
-  expectReport([&] { self.Insert(other); }, "TCdiHexData::Insert", "this->cbBufferSize != Insert->cbBufferSize",
-               "Neu");
+  expectReport([&] { self.Insert(other); }, "TCdiHexData::Insert", "this->cbBufferSize != Insert->cbBufferSize", "Neu");
   EXPECT_EQ(self.PatchAnzahl(), 0u);
 }
 
@@ -118,7 +117,7 @@ TEST_F(ImageMerge, ComparisonKeepsFlaggedOnlyBytesThatDifferFromTheEarlierImage)
     bool flagAfter;
   };
   const Case cases[] = {
-      {true, 0x10, true, 0x10, false},  {true, 0x10, true, 0x20, true},  {true, 0x10, false, 0xFF, true},
+      {true, 0x10, true, 0x10, false},  {true, 0x10, true, 0x20, true},   {true, 0x10, false, 0xFF, true},
       {false, 0xFF, true, 0x20, true},  {false, 0xFF, true, 0xFF, false}, {false, 0xFF, false, 0xFF, false},
       {true, 0xFF, false, 0xFF, false},
   };

@@ -38,7 +38,8 @@ TEST_F(IntelHexWriting, PatchedRunsBecomeDataRecordsOfAtMostSixteenBytes) {
   for (const auto& c : cases) {
     TCdiHexData image(c.start, c.start + 0x3F, 0, 0xFF, 0);
     for (std::size_t i = 0; i < c.bytes.size(); ++i)
-      if (c.bytes[i] >= 0) image.Insert(c.start + static_cast<std::uint32_t>(i), static_cast<unsigned char>(c.bytes[i]));
+      if (c.bytes[i] >= 0)
+        image.Insert(c.start + static_cast<std::uint32_t>(i), static_cast<unsigned char>(c.bytes[i]));
     EXPECT_EQ(written(image), c.expected) << c.what;
   }
 }

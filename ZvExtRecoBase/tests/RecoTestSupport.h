@@ -41,8 +41,7 @@ class BoxesFixture : public ::testing::Test {
 
   // Runs the action, which must end in the buffer's error report; answers the report's text.
   std::string expectReport(const std::function<void()>& action, const std::string& operation,
-                           const std::string& firstLine, const std::string& name = "",
-                           const std::string& info = "") {
+                           const std::string& firstLine, const std::string& name = "", const std::string& info = "") {
     const auto before = prompt.count();
     std::string text;
     try {
@@ -55,8 +54,7 @@ class BoxesFixture : public ::testing::Test {
     const std::string body = firstLine + "\nTCdiHexData::Name: '" + name + "'\nTCdiHexData::Info: '" + info +
                              "'\n\nFile: CdiHexData2\nLine: ";
     EXPECT_EQ(text.substr(0, body.size()), body);
-    EXPECT_TRUE(std::regex_match(text.substr(std::min(body.size(), text.size())), std::regex("[0-9]+\n")))
-        << text;
+    EXPECT_TRUE(std::regex_match(text.substr(std::min(body.size(), text.size())), std::regex("[0-9]+\n"))) << text;
     const auto asked = prompt.requests();
     EXPECT_EQ(asked.size(), before + 1);
     if (asked.size() == before + 1) {

@@ -5,7 +5,8 @@
 #include "Sprrecobase.h"
 
 TEST(RecoTexts, AllSixtyTextsAreLoadedWithTheLibrary) {
-  for (int id = Sprrecobase::kFirstId; id <= Sprrecobase::kLastId; ++id) EXPECT_FALSE(Sprrecobase::Text(id).empty()) << id;
+  for (int id = Sprrecobase::kFirstId; id <= Sprrecobase::kLastId; ++id)
+    EXPECT_FALSE(Sprrecobase::Text(id).empty()) << id;
   EXPECT_TRUE(Sprrecobase::Text(24200).empty());
   EXPECT_TRUE(Sprrecobase::Text(24261).empty());
 }

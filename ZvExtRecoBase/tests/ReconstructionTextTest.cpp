@@ -1,8 +1,8 @@
 // The reconstruction DB text: header, end line, version block and data block.
 #include <gtest/gtest.h>
 
-#include "ReconstructionText.h"
 #include "RecoTestSupport.h"
+#include "ReconstructionText.h"
 
 using recobase::writeReconstructionText;
 using recotest::crlf;
@@ -15,8 +15,8 @@ const char* kEnd = "#Tirn Zurodezude GmbH";
 TEST(ReconstructionText, ThreeRecordsGiveTenLinesInTheirOrder) {
   TMemoryStream stream;
   ASSERT_TRUE(writeReconstructionText(&stream, kHeader, kEnd, "1.2", {"1,a,Ende", "2,b,Ende", "3,c,Ende"}));
-  EXPECT_EQ(stream.str(), crlf({kHeader, kEnd, "<Version>", "Version=1.2", "</Version>", "<DB>", "1,a,Ende",
-                                "2,b,Ende", "3,c,Ende", "</DB>"}));
+  EXPECT_EQ(stream.str(), crlf({kHeader, kEnd, "<Version>", "Version=1.2", "</Version>", "<DB>", "1,a,Ende", "2,b,Ende",
+                                "3,c,Ende", "</DB>"}));
   EXPECT_EQ(stream.Position(), 0);
 }
 

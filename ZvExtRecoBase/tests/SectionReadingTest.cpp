@@ -91,8 +91,8 @@ TEST_F(SectionReading, TagMustMatchTheWholeLineWithItsCase) {
 }
 
 TEST_F(SectionReading, FirstSectionOfTheNameWins) {
-  const std::string text = crlf({"<UserSoftware>", "S10480005526", "</UserSoftware>", "<UserSoftware>",
-                                 "S10481007703", "</UserSoftware>"});
+  const std::string text =
+      crlf({"<UserSoftware>", "S10480005526", "</UserSoftware>", "<UserSoftware>", "S10481007703", "</UserSoftware>"});
   auto stream = streamOf(text);
   ASSERT_TRUE(image.Read(&stream, "UserSoftware"));
   EXPECT_EQ(image.PatchAnzahl(), 1u);
@@ -118,9 +118,10 @@ TEST_F(SectionReading, EmptySectionReadsNothingAndEveryByteIsFiller) {
 }
 
 TEST_F(SectionReading, EndRecordsEndTheSectionAndOtherLinesAreSkipped) {
-  const std::string text = crlf({"<UserSoftware>", "SX Version: 1. 2 Typ:MIVO/Qor7700", "", "; note",
-                                 "s2080080000102030469", "S10480005526", "S9030000FC", "S10481007703", ":0280200021221B",
-                                 "<UserSoftware>", ":0280200021221B", ":00000001FF", "S10481007703"});
+  const std::string text =
+      crlf({"<UserSoftware>", "SX Version: 1. 2 Typ:MIVO/Qor7700", "", "; note", "s2080080000102030469", "S10480005526",
+            "S9030000FC", "S10481007703", ":0280200021221B", "<UserSoftware>", ":0280200021221B", ":00000001FF",
+            "S10481007703"});
   auto stream = streamOf(text);
   ASSERT_TRUE(image.Read(&stream, "UserSoftware"));
   EXPECT_EQ(image.PatchAnzahl(), 1u);

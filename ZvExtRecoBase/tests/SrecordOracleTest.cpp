@@ -57,8 +57,8 @@ TEST_F(SrecordOracle, SrecCatRecordsReadIntoExactlyTheirBytes) {
   const std::vector<ByteRun> runs = {{0x8000, 0x123}, {0x8131, 7}, {0x8F00, 0x100}};
   const std::string records = (dir / "records.s19").string();
   ASSERT_EQ(shell("srec_cat" + inputsFor(runs) + " -o '" + records +
-                "' -motorola -address-length=2 -Output_Block_Size=16 -header HDR -execution-start-address 0"
-                " -disable=data-count -line-termination=crlf"),
+                  "' -motorola -address-length=2 -Output_Block_Size=16 -header HDR -execution-start-address 0"
+                  " -disable=data-count -line-termination=crlf"),
             0);
   TMemoryStream section;
   section.assign("<UserSoftware>\r\nSX \r\n" + platform::readWholeFile(records) + "</UserSoftware>\r\n");
