@@ -191,10 +191,9 @@ unsigned char TCdiHexData::Checksumme8Bit(unsigned char start) const {
   return Checksumme8Bit(dwAddrStart, cbBufferSize, start);
 }
 
+// Start value minus the byte sum: the low byte of the same sum taken 16 bits wide.
 unsigned char TCdiHexData::Checksumme8Bit(std::uint32_t dwAddr, std::uint32_t count, unsigned char start) const {
-  unsigned char sum = start;
-  for (std::uint32_t k = 0; k < count; ++k) sum = static_cast<unsigned char>(sum - GetData(dwAddr + k));
-  return sum;
+  return static_cast<unsigned char>(Checksumme16Bit(dwAddr, count, start));
 }
 
 unsigned short TCdiHexData::Checksumme16Bit(unsigned short start) const {

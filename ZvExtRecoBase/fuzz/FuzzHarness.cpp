@@ -62,6 +62,36 @@ bool startsWithAny(const AnsiString& text, std::initializer_list<const char*> pr
   return false;
 }
 
+// Sets the count byte and the checksum of every record line that consists of
+// hex pairs, so that the fuzzer reaches the placement of records past their
+// checksums; other lines stay as they are.
+std::string repairRecords(std::string text, unsigned char chkSumBase) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::size_t last = end;
+    if (last > begin && text[last - 1] == '\r') --last;
+    const bool s1 = text.compare(begin, 2, "S1") == 0;
+    const bool intel = !s1 && text.compare(begin, 1, ":") == 0;
+    const std::size_t first = begin + (s1 ? 2 : 1);
+    const std::size_t length = last - begin;
+    if ((s1 && length >= 12 && length % 2 == 0) || (intel && length >= 11 && length % 2 == 1)) {
+      if (hexDigitsAt(text, first + 2, last)) {
+        const std::size_t count = s1 ? (length - 4) / 2 : (length - 11) / 2;
+        if (count <= 255) {
+          text.replace(first, 2, hex2(static_cast<unsigned>(count)));
+          unsigned sum = 0;
+          for (std::size_t i = first; i + 2 < last; i += 2) sum += std::stoul(text.substr(i, 2), nullptr, 16);
+          text.replace(last - 2, 2, hex2(s1 ? 0xFF - sum : chkSumBase - sum));
+        }
+      }
+    }
+    begin = end + 1;
+  }
+  return text;
+}
+
 struct Window {
   std::uint32_t start, end, offset;
 };
@@ -74,8 +104,10 @@ Outcome runSectionReader(const std::uint8_t* data, std::size_t size) {
   const Window& w = kWindows[data[0] & 3];
   const AnsiString section = (data[0] & 4) ? "" : "UserSoftware";
   const unsigned char chkSumBase = (data[0] & 8) ? 0x55 : 0;
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (data[0] & 0x10) text = repairRecords(std::move(text), chkSumBase);
   TMemoryStream stream;
-  stream.assign(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  stream.assign(text);
 
   SilentPrompt prompt;
   platform::PromptScope scope(prompt);

@@ -12,7 +12,8 @@ namespace recobase::fuzz {
 
 enum class Outcome { Accepted, Refused };
 
-// Byte 0 chooses the window, the section name and the checksum base; the rest is the x19 text.
+// Byte 0 chooses the window, the section name, the checksum base and whether the count bytes
+// and checksums of the records are set right first; the rest is the x19 text.
 Outcome runSectionReader(const std::uint8_t* data, std::size_t size);
 // The whole input is one S1 record line.
 Outcome runS1Record(const std::uint8_t* data, std::size_t size);

@@ -20,6 +20,8 @@ struct Fuzzer {
   Harness harness;
 };
 
+void PrintTo(const Fuzzer& fuzzer, std::ostream* out) { *out << fuzzer.name; }
+
 class FuzzRegression : public ::testing::TestWithParam<Fuzzer> {};
 
 TEST_P(FuzzRegression, KeptInputsAreAcceptedOrRefusedCleanly) {
