@@ -1,0 +1,22 @@
+#pragma once
+// Reads one section of an x19 image file into the bytes of one memory window.
+#include <cstdint>
+
+#include "AnsiString.h"
+
+class TMemoryStream;
+class TStringList;
+
+class TRecoReadHexFile {
+ public:
+  TRecoReadHexFile();
+  ~TRecoReadHexFile();
+
+  // Appends the bytes of the addresses first + offset to last + offset, as the
+  // section's records give them (0xFF where no record writes), at the target's
+  // position. False when the target is null, the file is missing (shown as a
+  // warning) or the section cannot be read (shown by the image buffer); the
+  // target is then unchanged. The string list is not used.
+  bool ReadHexFile(TMemoryStream* target, TStringList*& lines, const AnsiString& file, const AnsiString& section,
+                   std::uint32_t first, std::uint32_t last, std::uint32_t offset);
+};

@@ -1,0 +1,119 @@
+// Reading one section of an x19 image file into the bytes of a memory window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RecoTestSupport.h"
+#include "Sprrecobase.h"
+#include "TRecoReadHexFile.h"
+#include "TStringList.h"
+
+using recotest::crlf;
+
+namespace {
+
+const std::string kImage = crlf({
+    "<UserSoftware>",
+    "SX ",
+    "S00600004844521B",
+    "S11380000102030405060708090A0B0C0D0E0F10E4",
+    "S11380F0F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF04",
+    "S9030000FC",
+    "</UserSoftware>",
+    "<FirmwareId>",
+    "SX ",
+    "S105ED5A34126D",
+    "S9030000FC",
+    "</FirmwareId>",
+});
+
+}  // namespace
+
+class HexFileReader : public recotest::BoxesFixture {
+ protected:
+  std::filesystem::path dir;
+  std::string file;
+  TRecoReadHexFile reader;
+  TStringList* lines = nullptr;
+  TMemoryStream target;
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("recobase-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+    file = (dir / "Geraet.x19").string();
+    std::ofstream(file, std::ios::binary) << kImage;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(HexFileReader, WindowBytesComeFromTheRecordsAndFillerIsFF) {
+  ASSERT_TRUE(reader.ReadHexFile(&target, lines, file, "UserSoftware", 0x8000, 0x83FF, 0));
+  ASSERT_EQ(target.Size(), 0x400);
+  for (int i = 0; i < 0x10; ++i) EXPECT_EQ(target.Memory()[i], i + 1);
+  for (int i = 0xF0; i < 0x100; ++i) EXPECT_EQ(target.Memory()[i], i);
+  for (int i = 0x100; i < 0x400; ++i) ASSERT_EQ(target.Memory()[i], 0xFF) << i;
+  EXPECT_EQ(target.Memory()[0x10], 0xFF);
+  EXPECT_EQ(lines, nullptr);
+  EXPECT_EQ(prompt.count() + detailBox.count(), 0u);
+}
+
+TEST_F(HexFileReader, TwoCallsAppendTwoWindowsAndTheListStaysUntouched) {
+  TStringList list;
+  list.Add("unchanged");
+  TStringList* given = &list;
+  ASSERT_TRUE(reader.ReadHexFile(&target, given, file, "FirmwareId", 0xED5A, 0xED5B, 0));
+  ASSERT_TRUE(reader.ReadHexFile(&target, given, file, "UserSoftware", 0x8000, 0x80FF, 0));
+  ASSERT_EQ(target.Size(), 2 + 0x100);
+  EXPECT_EQ(target.str().substr(0, 4), std::string("\x34\x12\x01\x02", 4));
+  EXPECT_EQ(given, &list);
+  EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(HexFileReader, OffsetMovesTheWindowThatIsRead) {
+  ASSERT_TRUE(reader.ReadHexFile(&target, lines, file, "UserSoftware", 0x7F00, 0x7FFF, 0x100));
+  ASSERT_EQ(target.Size(), 0x100);
+  EXPECT_EQ(target.str().substr(0, 2), std::string("\x01\x02", 2));
+  EXPECT_EQ(target.Memory()[0xFF], 0xFF);
+}
+
+TEST_F(HexFileReader, MissingFileShowsOneWarningWithThePath) {
+  const std::string missing = (dir / "fehlt.x19").string();
+  target.assign("xy");
+  EXPECT_FALSE(reader.ReadHexFile(&target, lines, missing, "UserSoftware", 0x8000, 0x83FF, 0));
+  ASSERT_EQ(detailBox.count(), 1u);
+  const auto box = detailBox.shown()[0];
+  EXPECT_EQ(box.text, Sprrecobase::Text(24258) + "\n\n" + missing + "\nError\n");
+  EXPECT_EQ(box.text.substr(0, 22), "Datei nicht gefunden!\n");
+  EXPECT_EQ(box.function, "TRecoReadHexFile::ReadHexFile");
+  EXPECT_EQ(box.sourceFile, "RecoReadHexFile");
+  EXPECT_EQ(target.str(), "xy");
+  EXPECT_FALSE(reader.ReadHexFile(&target, lines, dir.string(), "UserSoftware", 0x8000, 0x83FF, 0));
+  EXPECT_EQ(detailBox.count(), 2u);
+}
+
+TEST_F(HexFileReader, MissingSectionIsShownByTheBufferAndTheTargetKeepsItsSize) {
+  target.assign("xy");
+  EXPECT_FALSE(reader.ReadHexFile(&target, lines, file, "BcuSoftware", 0x100, 0x1FF, 0));
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].caption, "TCdiHexData::Read-Error");
+  EXPECT_EQ(prompt.requests()[0].text.substr(0, 44), "TCdiHexData::Read: <BcuSoftware> not found!\n");
+  EXPECT_EQ(target.Size(), 2);
+  EXPECT_EQ(detailBox.count(), 0u);
+}
+
+TEST_F(HexFileReader, DamagedRecordOrReversedWindowAnswersFalseAfterTheBuffersBox) {
+  std::ofstream(file, std::ios::binary) << crlf({"<UserSoftware>", "S11380000102030405060708090A0B0C0D0E0F10E5"});
+  EXPECT_FALSE(reader.ReadHexFile(&target, lines, file, "UserSoftware", 0x8000, 0x83FF, 0));
+  EXPECT_FALSE(reader.ReadHexFile(&target, lines, file, "UserSoftware", 0x83FF, 0x8000, 0));
+  ASSERT_EQ(prompt.count(), 2u);
+  EXPECT_EQ(prompt.requests()[0].caption, "TCdiHexData::AuswertungS1-Error");
+  EXPECT_EQ(prompt.requests()[1].caption, "TCdiHexData::TCdiHexData-Error");
+  EXPECT_EQ(target.Size(), 0);
+}
+
+TEST_F(HexFileReader, NullTargetAnswersFalseWithoutReading) {
+  EXPECT_FALSE(reader.ReadHexFile(nullptr, lines, (dir / "fehlt.x19").string(), "UserSoftware", 0x8000, 0x83FF, 0));
+  EXPECT_EQ(prompt.count() + detailBox.count(), 0u);
+}
