@@ -45,9 +45,7 @@ int TEtsObjekt::GetIcon() {
   QOR_TRACE("TEtsObjekt::GetIcon");
   static constexpr int kOhneLink[] = {4, 2, 6, 12};
   static constexpr int kMitLink[] = {3, 1, 5, 11};
-  const int io = IoTyp;
-  if (io < 0 || io > 3) return -1;
-  return SubGroupLinks.empty() && InternGroupLinks.empty() ? kOhneLink[io] : kMitLink[io];
+  return IconByIoTyp(kOhneLink, kMitLink);
 }
 
 bool TEtsObjekt::AllowChild(int) {

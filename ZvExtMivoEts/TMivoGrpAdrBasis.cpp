@@ -43,11 +43,6 @@ bool TMivoGrpAdrBasis::GlobalParameterEnabled() {
   return false;
 }
 
-AnsiString TMivoGrpAdrBasis::KomplettGrpAdrZahl(long levels) {
-  QOR_TRACE("TMivoGrpAdrBasis::KomplettGrpAdrZahl");
-  return IntToStr(GetKomplettGrpAdr(levels));
-}
-
 bool TMivoGrpAdrBasis::IsKommunikationsObjekt(TDataBasis* object) {
   QOR_TRACE("TMivoGrpAdrBasis::IsKommunikationsObjekt");
   if (object == nullptr) return false;

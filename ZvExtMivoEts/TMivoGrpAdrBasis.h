@@ -26,8 +26,6 @@ class TMivoGrpAdrBasis : public TDataBasis {
   virtual int GetEtsId() = 0;  // 56
 
  protected:
-  // The decimal text of GetKomplettGrpAdr (levels).
-  AnsiString KomplettGrpAdrZahl(long levels);
   // Whether a dropped object is a communication object that may link here.
   static bool IsKommunikationsObjekt(TDataBasis* object);
   // Shows the communication objects linked to this address in the list view

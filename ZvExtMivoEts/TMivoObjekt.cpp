@@ -28,9 +28,7 @@ int TMivoObjekt::GetIcon() {
   QOR_TRACE("TMivoObjekt::GetIcon");
   static constexpr int kOhneLink[] = {16, 14, 18, 20};
   static constexpr int kMitLink[] = {15, 13, 17, 19};
-  const int io = IoTyp;
-  if (io < 0 || io > 3) return -1;
-  return SubGroupLinks.empty() && InternGroupLinks.empty() ? kOhneLink[io] : kMitLink[io];
+  return IconByIoTyp(kOhneLink, kMitLink);
 }
 
 void TMivoObjekt::Write(TDatenStruktur& datensatz) {

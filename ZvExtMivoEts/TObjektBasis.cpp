@@ -209,19 +209,7 @@ void TObjektBasis::InitFromDB(TDatenStruktur& datensatz) {
   NumberSelectableGrpAdr = datensatz.Param13;
   StoredValueA = datensatz.Param16;
   StoredValueB = datensatz.Param17;
-  AccessComm = (datensatz.Param18 & 1) != 0;
-  AccessRead = (datensatz.Param18 & 2) != 0;
-  AccessTransmit = (datensatz.Param18 & 4) != 0;
-  AccessWrite = (datensatz.Param18 & 8) != 0;
-  AccessUpdate = (datensatz.Param18 & 16) != 0;
-  AccessStatus = (datensatz.Param18 & 32) != 0;
-  FlagStatus = datensatz.Bool3;
-  FlagComm = datensatz.Bool4;
-  FlagRead = datensatz.Bool5;
-  FlagTransmit = datensatz.Bool6;
-  FlagWrite = datensatz.Bool7;
-  FlagUpdate = datensatz.Bool8;
-  SendIntern = datensatz.Bool10;
+  TakeFlagsFrom(datensatz);
   // Both lists are replaced: reading the records again must not add their links twice.
   SubGroupLinks = std::move(subLinks);
   InternGroupLinks = std::move(internLinks);
@@ -253,19 +241,7 @@ bool TObjektBasis::Paste(TDatenManager<TDatenStruktur>* store, AnsiString& messa
     if (!da) throw E_DataBasis(3, keineDaten, ObjectText, kSourceFile, __LINE__);
   }
   const bool result = TDataBasis::Paste(store, messages);
-  FlagStatus = gefunden.Bool3;
-  FlagComm = gefunden.Bool4;
-  FlagRead = gefunden.Bool5;
-  FlagTransmit = gefunden.Bool6;
-  FlagWrite = gefunden.Bool7;
-  FlagUpdate = gefunden.Bool8;
-  AccessComm = (gefunden.Param18 & 1) != 0;
-  AccessRead = (gefunden.Param18 & 2) != 0;
-  AccessTransmit = (gefunden.Param18 & 4) != 0;
-  AccessWrite = (gefunden.Param18 & 8) != 0;
-  AccessUpdate = (gefunden.Param18 & 16) != 0;
-  AccessStatus = (gefunden.Param18 & 32) != 0;
-  SendIntern = gefunden.Bool10;
+  TakeFlagsFrom(gefunden);
   return result;
 }
 
@@ -344,6 +320,30 @@ void TObjektBasis::AktualisiereIoTyp() {
   } else {
     IoTyp = T_DB_EnumObjektBasis::eioKeins;
   }
+}
+
+void TObjektBasis::TakeFlagsFrom(const TDatenStruktur& datensatz) {
+  QOR_TRACE("TObjektBasis::TakeFlagsFrom");
+  FlagStatus = datensatz.Bool3;
+  FlagComm = datensatz.Bool4;
+  FlagRead = datensatz.Bool5;
+  FlagTransmit = datensatz.Bool6;
+  FlagWrite = datensatz.Bool7;
+  FlagUpdate = datensatz.Bool8;
+  AccessComm = (datensatz.Param18 & 1) != 0;
+  AccessRead = (datensatz.Param18 & 2) != 0;
+  AccessTransmit = (datensatz.Param18 & 4) != 0;
+  AccessWrite = (datensatz.Param18 & 8) != 0;
+  AccessUpdate = (datensatz.Param18 & 16) != 0;
+  AccessStatus = (datensatz.Param18 & 32) != 0;
+  SendIntern = datensatz.Bool10;
+}
+
+int TObjektBasis::IconByIoTyp(const int (&withoutLink)[4], const int (&withLink)[4]) const {
+  QOR_TRACE("TObjektBasis::IconByIoTyp");
+  const int io = IoTyp;
+  if (io < 0 || io > 3) return -1;
+  return SubGroupLinks.empty() && InternGroupLinks.empty() ? withoutLink[io] : withLink[io];
 }
 
 bool& TObjektBasis::FlagOf(TEnumObjektFlag flag) {

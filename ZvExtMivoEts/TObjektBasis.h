@@ -136,6 +136,10 @@ class TObjektBasis : public TDataBasis {
 
  protected:
   void AktualisiereIoTyp();
+  // The icon of the IO type, from the first table while the object has no link.
+  int IconByIoTyp(const int (&withoutLink)[4], const int (&withLink)[4]) const;
+  // The six flags, the access marks and the sending mark as a record holds them.
+  void TakeFlagsFrom(const TDatenStruktur& datensatz);
   bool& FlagOf(TEnumObjektFlag flag);
   // The object's own record from the host (created when missing); null without a device.
   TDatenStruktur* OwnRecord();
