@@ -1,8 +1,7 @@
 #include "RecordStore.h"
 
-#include <set>
 
-#include "RecordChainError.h"
+#include "ChainGuard.h"
 #include "Trace.h"
 
 namespace mivobase {
@@ -59,10 +58,10 @@ bool RecordStore::erase(const TDatenStruktur* record) {
 std::vector<const TDatenStruktur*> RecordStore::collectChain(int systemHandle, int parentHandle, int handle) const {
   QOR_TRACE("RecordStore::collectChain");
   std::vector<const TDatenStruktur*> chain;
-  std::set<int> seen;
+  ChainGuard guard(systemHandle, parentHandle);
   const TDatenStruktur* record = find(systemHandle, parentHandle, handle);
   while (record != nullptr) {
-    if (!seen.insert(record->Handle).second) throw RecordChainError(systemHandle, parentHandle, record->Handle);
+    guard.visit(record->Handle);
     chain.push_back(record);
     if (record->Next == 0) break;
     record = find(systemHandle, parentHandle, record->Next);

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "Bytes.h"
 #include "E_DataBasis.h"
 #include "E_EtsObjekt.h"
 #include "Prompt.h"
-#include "RecordChainError.h"
+#include "ChainGuard.h"
 #include "RecordTypes.h"
 #include "Sprmivobase.h"
 #include "Sprmivoets.h"
@@ -187,12 +186,12 @@ void TObjektBasis::InitFromDB(TDatenStruktur& datensatz) {
     chainByte = static_cast<std::int8_t>(lowByte(erste->Param1));
   }
 
-  std::set<int> besucht;
+  mivobase::ChainGuard besucht(SystemHandle, Handle);
   const TDatenStruktur* aktuell = &datensatz;
   while (aktuell->Next > 0) {
     const TDatenStruktur* kette = MainHandle->FindDatenSatz(SystemHandle, Handle, aktuell->Next);
     if (kette == nullptr) break;
-    if (!besucht.insert(kette->Handle).second) throw mivobase::RecordChainError(SystemHandle, Handle, kette->Handle);
+    besucht.visit(kette->Handle);
     if (kette->Handle > 0) takeLinks(*kette);
     aktuell = kette;
   }
