@@ -16,10 +16,13 @@
 
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
+#include "TDrawGridSE.h"
+#include "TDrawGridSEComboBox.h"
 #include "TQorRegler.h"
 #include "TQorReglerRaumTempMessung.h"
 #include "TQorReglerSollWert.h"
 #include "TQorReglerStellGroesseAusgabe.h"
+#include "TZvSpinEdit.h"
 #include "TestHost.h"
 
 namespace qortest {
@@ -57,6 +60,125 @@ inline std::vector<std::string> parameterSwitches(const mivobase::TestHost& host
   }
   return texts;
 }
+
+// The device-service calls in short: "4040=1" a parameter set (with "?" when
+// the device instance may ask first, "@offset" for another position offset
+// than -100), "code10(...)" the question before deleting objects, "cmdN(...)"
+// a command of the device instance.
+inline std::vector<std::string> switchSequence(const mivobase::TestHost& host) {
+  auto join = [](const std::vector<long long>& args) {
+    std::string text;
+    for (long long a : args) text += (text.empty() ? "" : ",") + std::to_string(a);
+    return text;
+  };
+  std::vector<std::string> texts;
+  for (const auto& call : host.calls()) {
+    const auto& a = call.args;
+    if (call.operation == "AddEtsObjectByDisplayOrder") {
+      std::string text = std::to_string(a[0]) + "=" + std::to_string(a[1]);
+      if (a[2] != -100) text += "@" + std::to_string(a[2]);
+      if (a[3] != 0) text += "?";
+      texts.push_back(text);
+    } else if (call.operation == "CheckIfDeleteObjectsAllowed") {
+      texts.push_back("code10(" + join(a) + ")");
+    } else if (call.operation == "ChangeReglerBetriebsart") {
+      texts.push_back("cmd2(" + join(a) + ")");
+    } else if (call.operation == "ChangeReglerDarstellung") {
+      texts.push_back("cmd5(" + join(a) + ")");
+    } else if (call.operation == "ChangeBetriebsartObjektHeizenKuehlen") {
+      texts.push_back("cmd6(" + join(a) + ")");
+    } else if (call.operation == "CheckShowObjectStellgrKuehlen") {
+      texts.push_back("cmd7");
+    } else if (call.operation == "ChangeObjectStellgrKuehlen") {
+      texts.push_back("cmd8(" + join(a) + ")");
+    } else if (call.operation == "ChangeReglerPWMParam") {
+      texts.push_back("cmd9(" + join(a) + ")");
+    }
+  }
+  return texts;
+}
+
+// An object's property grid as the configuration window shows it, and the
+// user's edits on it. Every edit rebuilds the grid first.
+class GridView {
+ public:
+  explicit GridView(TDataBasis& object) : object_(object) { refresh(); }
+
+  void refresh() {
+    grid.Clear();
+    object_.BuildInfoWindow(&grid, nullptr, false, -1, -1);
+  }
+  // The tags of the rows in order (group titles included).
+  std::vector<int> rowTags() const {
+    std::vector<int> tags;
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      if (const TCell* c = grid.GetCell(0, row)) tags.push_back(c->Tag);
+    }
+    return tags;
+  }
+  // The editor cell of the row with that tag; null when the grid has none.
+  TCell* editor(int tag, int* rowOut = nullptr) {
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      const TCell* caption = grid.GetCell(0, row);
+      TCell* cell = grid.GetCell(1, row);
+      if (caption == nullptr || cell == nullptr || caption->Kind == TCell::ctGroupTitle || caption->Tag != tag) {
+        continue;
+      }
+      if (rowOut != nullptr) *rowOut = row;
+      return cell;
+    }
+    return nullptr;
+  }
+  // Chooses the entry with that value (the entry at that index in a combo of plain texts).
+  bool choose(int tag, int value) {
+    refresh();
+    int row = 0;
+    TCell* cell = editor(tag, &row);
+    if (cell == nullptr || cell->Kind != TCell::ctComboBox) return false;
+    TDrawGridSEComboBox combo(*cell);
+    combo.ItemIndex = -1;
+    for (std::size_t i = 0; i < combo.Items.size(); ++i) {
+      const auto& item = combo.Items[i];
+      if (item.HasObject ? item.Object.Value == value : static_cast<int>(i) == value) {
+        combo.ItemIndex = static_cast<int>(i);
+        break;
+      }
+    }
+    if (combo.ItemIndex < 0) return false;
+    grid.OnGridComboBoxChange(&combo, *cell, 1, row);
+    return true;
+  }
+  // Types a value into a spin cell and leaves it.
+  bool leave(int tag, double value) {
+    refresh();
+    int row = 0;
+    TCell* cell = editor(tag, &row);
+    if (cell == nullptr || cell->Kind != TCell::ctSpinEdit) return false;
+    TZvSpinEdit spin(*cell);
+    spin.RemoveUpDown();
+    spin.SetPosition(static_cast<short>(value));
+    spin.FloatValue = value;
+    grid.OnGridExitCell(&grid, &spin, *cell, 1, row);
+    return true;
+  }
+  // One click on a group title: the grid raises the event twice.
+  void clickTitle(int tag) {
+    refresh();
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      TCell* cell = grid.GetCell(0, row);
+      if (cell != nullptr && cell->Kind == TCell::ctGroupTitle && cell->Tag == tag) {
+        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+        return;
+      }
+    }
+  }
+
+  TDrawGridSE grid;
+
+ private:
+  TDataBasis& object_;
+};
 
 class ControllerDevice {
  public:
