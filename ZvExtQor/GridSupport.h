@@ -59,24 +59,30 @@ inline void writeBack(TDataBasis& object) {
 
 // The editor as the grid's in-place spin edit, null for any other editor.
 inline TZvSpinEdit* spinEditor(TObject* editor) {
+  QOR_TRACE_LEVEL("qormodel::spinEditor", 512);
   if (editor == nullptr || editor->ClassName() != "TZvSpinEdit") return nullptr;
   return dynamic_cast<TZvSpinEdit*>(editor);
 }
 
 // The sender as the grid's in-place combo box, null for any other sender.
 inline TDrawGridSEComboBox* comboEditor(TObject* sender) {
+  QOR_TRACE_LEVEL("qormodel::comboEditor", 512);
   if (sender == nullptr || sender->ClassName() != "TDrawGridSEComboBox") return nullptr;
   return dynamic_cast<TDrawGridSEComboBox*>(sender);
 }
 
 // The selected index of a combo box, false when nothing is selected.
 inline bool selectedIndex(const TDrawGridSEComboBox& combo, int& index) {
+  QOR_TRACE_LEVEL("qormodel::selectedIndex", 512);
   if (combo.ItemIndex < 0 || combo.ItemIndex >= static_cast<int>(combo.Items.size())) return false;
   index = combo.ItemIndex;
   return true;
 }
 
 // A group's rows are listed while it is open, and always while printing.
-inline bool groupShown(TCell::TEnumGroupTitleState state, bool printing) { return printing || TCell::IsOpen(state); }
+inline bool groupShown(TCell::TEnumGroupTitleState state, bool printing) {
+  QOR_TRACE_LEVEL("qormodel::groupShown", 512);
+  return printing || TCell::IsOpen(state);
+}
 
 }  // namespace qormodel

@@ -92,7 +92,9 @@ TEST(ControllerEdit, EachRowAsksForItsViews) {
     ControllerDevice device;
     GridView view(*device.regler);
     ASSERT_TRUE(view.choose(0, 1));
-    if (c.tag != 27) ASSERT_TRUE(view.choose(27, 1));
+    if (c.tag != 27) {
+      ASSERT_TRUE(view.choose(27, 1));
+    }
     device.host.clearCalls();
     ASSERT_TRUE(view.choose(c.tag, c.value)) << c.tag;
     EXPECT_THAT(noticeOps(device.host), ElementsAreArray(c.posts)) << c.tag;

@@ -118,9 +118,15 @@ TEST(ControllerFan, FanModesOfferedFollowTheOperatingModeAndControlTypes) {
   for (const auto& c : cases) {
     ControllerDevice device(1);
     GridView view(*device.regler);
-    if (c.modus != 0) ASSERT_TRUE(view.choose(0, c.modus));
-    if (c.modus == 1 || c.modus == 3) ASSERT_TRUE(view.choose(6, c.regelArtHeizen));
-    if (c.modus == 2 || c.modus == 3) ASSERT_TRUE(view.choose(8, c.regelArtKuehlen));
+    if (c.modus != 0) {
+      ASSERT_TRUE(view.choose(0, c.modus));
+    }
+    if (c.modus == 1 || c.modus == 3) {
+      ASSERT_TRUE(view.choose(6, c.regelArtHeizen));
+    }
+    if (c.modus == 2 || c.modus == 3) {
+      ASSERT_TRUE(view.choose(8, c.regelArtKuehlen));
+    }
     view.refresh();
     const TCell* cell = view.editor(32);
     ASSERT_NE(cell, nullptr);

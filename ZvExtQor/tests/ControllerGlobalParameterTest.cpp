@@ -122,6 +122,8 @@ TEST(ControllerGlobalParameter, MissingRecordsAndAnotherFanModeWriteNothingFurth
     text = "alt";
     EXPECT_EQ(device.regler->WriteGlobalParameter(&store, &target, text), c.result) << c.text;
     EXPECT_EQ(text, c.text);
-    if (c.withThird) EXPECT_EQ(byHandle(store, 12).Param3, c.result == 4 ? 1 : 0) << c.fanMode;
+    if (c.withThird) {
+      EXPECT_EQ(byHandle(store, 12).Param3, c.result == 4 ? 1 : 0) << c.fanMode;
+    }
   }
 }

@@ -312,7 +312,9 @@ TEST(ControllerModeSwitch, OtherSequencesStopAtTheFirstRefusalToo) {
     ControllerDevice device(1);
     GridView view(*device.regler);
     ASSERT_TRUE(view.choose(0, 1));
-    if (c.tag == 41) ASSERT_TRUE(view.choose(32, 1));
+    if (c.tag == 41) {
+      ASSERT_TRUE(view.choose(32, 1));
+    }
     const auto before = device.host.recordLines();
     device.host.clearCalls();
     device.refuseSwitch(c.refused);
