@@ -5,7 +5,7 @@
 #include <iterator>
 #include <memory>
 
-#include "GridSupport.h"
+#include "ModelSupport.h"
 #include "RecordChain.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
@@ -337,25 +337,13 @@ bool TQorRegler::Einfuegen(std::map<int, TDatenStruktur>& daten) {
 
 void TQorRegler::SetGlobalParameter() {
   QOR_TRACE("TQorRegler::SetGlobalParameter");
-  ClearGlobalParameterMap();
-  auto add = [this](int id, std::initializer_list<int> abhaengige = {}) {
-    auto p = std::make_unique<TGlobalParameter>();
-    for (int tag : abhaengige) p->AddDependentCellTag(tag);
-    p->SetId(id);
-    p->SetEnabled(true);
-    InsertGlobalParameterDataIntoMap(id, std::move(p));
-  };
-  for (int id : {2, 3, 4, 5, 22, 23, 24, 25, 26}) add(id);
-  if (!IsVersionQor7704()) return;
-  add(48);
-  add(34);
-  add(35);
-  add(36);
-  add(37, {33});
-  add(42);
-  add(44);
-  add(40);
-  add(47);
+  if (!IsVersionQor7704()) {
+    qormodel::enableGlobalParameters(*this, {2, 3, 4, 5, 22, 23, 24, 25, 26});
+    return;
+  }
+  qormodel::enableGlobalParameters(*this, {2, 3, 4, 5, 22, 23, 24, 25, 26, 48, 34, 35, 36, 37, 42, 44, 40, 47});
+  // The fourth stage's threshold names the number of stages as its dependent.
+  GetGlobalParameterData(37)->AddDependentCellTag(33);
 }
 
 int TQorRegler::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,

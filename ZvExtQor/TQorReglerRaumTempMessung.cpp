@@ -1,8 +1,6 @@
 #include "TQorReglerRaumTempMessung.h"
 
-#include <memory>
-
-#include "GridSupport.h"
+#include "ModelSupport.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "Trace.h"
@@ -106,13 +104,7 @@ bool TQorReglerRaumTempMessung::Einfuegen(std::map<int, TDatenStruktur>& daten) 
 
 void TQorReglerRaumTempMessung::SetGlobalParameter() {
   QOR_TRACE("TQorReglerRaumTempMessung::SetGlobalParameter");
-  ClearGlobalParameterMap();
-  for (int id : {0, 1, 2, 3, 4, 5, 6}) {
-    auto p = std::make_unique<TGlobalParameter>();
-    p->SetId(id);
-    p->SetEnabled(true);
-    InsertGlobalParameterDataIntoMap(id, std::move(p));
-  }
+  qormodel::enableGlobalParameters(*this, {0, 1, 2, 3, 4, 5, 6});
 }
 
 int TQorReglerRaumTempMessung::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,

@@ -1,8 +1,6 @@
 #include "TQorReglerSollWert.h"
 
-#include <memory>
-
-#include "GridSupport.h"
+#include "ModelSupport.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "TQorRegler.h"
@@ -173,13 +171,7 @@ bool TQorReglerSollWert::Einfuegen(std::map<int, TDatenStruktur>& daten) {
 
 void TQorReglerSollWert::SetGlobalParameter() {
   QOR_TRACE("TQorReglerSollWert::SetGlobalParameter");
-  ClearGlobalParameterMap();
-  for (int id : {0, 1, 2, 3, 5, 6, 7}) {
-    auto p = std::make_unique<TGlobalParameter>();
-    p->SetId(id);
-    p->SetEnabled(true);
-    InsertGlobalParameterDataIntoMap(id, std::move(p));
-  }
+  qormodel::enableGlobalParameters(*this, {0, 1, 2, 3, 5, 6, 7});
 }
 
 int TQorReglerSollWert::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,

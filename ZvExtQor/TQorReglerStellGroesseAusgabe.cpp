@@ -1,9 +1,8 @@
 #include "TQorReglerStellGroesseAusgabe.h"
 
 #include <list>
-#include <memory>
 
-#include "GridSupport.h"
+#include "ModelSupport.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "TQorRegler.h"
@@ -232,13 +231,7 @@ bool TQorReglerStellGroesseAusgabe::Einfuegen(std::map<int, TDatenStruktur>& dat
 
 void TQorReglerStellGroesseAusgabe::SetGlobalParameter() {
   QOR_TRACE("TQorReglerStellGroesseAusgabe::SetGlobalParameter");
-  ClearGlobalParameterMap();
-  for (int id : {0, 1, 3, 4, 5, 6, 7}) {
-    auto p = std::make_unique<TGlobalParameter>();
-    p->SetId(id);
-    p->SetEnabled(true);
-    InsertGlobalParameterDataIntoMap(id, std::move(p));
-  }
+  qormodel::enableGlobalParameters(*this, {0, 1, 3, 4, 5, 6, 7});
 }
 
 int TQorReglerStellGroesseAusgabe::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,

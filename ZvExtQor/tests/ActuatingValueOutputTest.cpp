@@ -11,6 +11,7 @@
 
 using qortest::ControllerDevice;
 using qortest::GridView;
+using qortest::noticeOps;
 using qortest::switchSequence;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -24,12 +25,6 @@ std::unique_ptr<TQorReglerStellGroesseAusgabe> newAusgabe(ControllerDevice& devi
                                                            "Ausgabe", 0, static_cast<Modus>(modus));
   device.write(*a);
   return a;
-}
-
-std::vector<std::string> noticeOps(mivobase::TestHost& host) {
-  std::vector<std::string> ops;
-  for (const auto& n : host.takeNotices()) ops.push_back(n.operation);
-  return ops;
 }
 
 }  // namespace

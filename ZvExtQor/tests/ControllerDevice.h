@@ -61,6 +61,13 @@ inline std::vector<std::string> parameterSwitches(const mivobase::TestHost& host
   return texts;
 }
 
+// The operations of the notices posted since the last take, in order.
+inline std::vector<std::string> noticeOps(mivobase::TestHost& host) {
+  std::vector<std::string> ops;
+  for (const auto& n : host.takeNotices()) ops.push_back(n.operation);
+  return ops;
+}
+
 // The device-service calls in short: "4040=1" a parameter set (with "?" when
 // the device instance may ask first, "@offset" for another position offset
 // than -100), "code10(...)" the question before deleting objects, "cmdN(...)"

@@ -10,18 +10,12 @@
 
 using qortest::ControllerDevice;
 using qortest::GridView;
+using qortest::noticeOps;
 using ::testing::ElementsAreArray;
 
 namespace {
 
 using Ops = std::vector<std::string>;
-
-// The notices posted since the last call, by operation.
-Ops noticeOps(mivobase::TestHost& host) {
-  Ops ops;
-  for (const auto& n : host.takeNotices()) ops.push_back(n.operation);
-  return ops;
-}
 
 const TDatenStruktur& secondRecord(ControllerDevice& device) {
   return *device.host.store().find(qortest::kSystem, 2, device.record(*device.regler)->Next);

@@ -7,6 +7,7 @@
 
 using qortest::ControllerDevice;
 using qortest::GridView;
+using qortest::noticeOps;
 using ::testing::ElementsAre;
 
 namespace {
@@ -16,12 +17,6 @@ std::unique_ptr<TQorReglerRaumTempMessung> newMessung(ControllerDevice& device) 
                                                        "Raumtemperaturmessung", 0);
   device.write(*m);
   return m;
-}
-
-std::vector<std::string> noticeOps(mivobase::TestHost& host) {
-  std::vector<std::string> ops;
-  for (const auto& n : host.takeNotices()) ops.push_back(n.operation);
-  return ops;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
-// What every property grid of the device model does alike: bind the grid's
-// events to an object's handlers, write the object back into its record,
-// and recognise the in-place editor that raised an event.
+// What the model objects of the device model do alike: enter their global
+// parameters, bind the grid's events to their handlers, write themselves back
+// into their record, and recognise the in-place editor that raised an event.
+#include <initializer_list>
+#include <memory>
+
 #include "TDataBasis.h"
 #include "TDrawGridSE.h"
 #include "TDrawGridSEComboBox.h"
@@ -9,6 +12,19 @@
 #include "Trace.h"
 
 namespace qormodel {
+
+// Clears the object's global parameters and enters one enabled parameter per
+// id (the grid tag of its row), in this order.
+inline void enableGlobalParameters(TDataBasis& object, std::initializer_list<int> ids) {
+  QOR_TRACE("qormodel::enableGlobalParameters");
+  object.ClearGlobalParameterMap();
+  for (int id : ids) {
+    auto p = std::make_unique<TGlobalParameter>();
+    p->SetId(id);
+    p->SetEnabled(true);
+    object.InsertGlobalParameterDataIntoMap(id, std::move(p));
+  }
+}
 
 // Binds the grid events to the handlers of the same names; the group-title
 // click only for an object that has group titles.
