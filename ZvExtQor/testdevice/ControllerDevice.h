@@ -1,7 +1,7 @@
 #pragma once
-// A device with a controller on the test host, where the test host plays the
-// device instance for the controller's commands as the device instance does
-// it: command 2 replaces the set-point and actuating-value parts by ones for
+// A device with a controller on the test host (target qormodeltestdevice),
+// where the test host plays the device instance for the controller's
+// commands as the device instance does it: command 2 replaces the set-point and actuating-value parts by ones for
 // the new mode (values taken over with Assign, written, registered, the old
 // ones deleted with their records) and creates the measurement when missing,
 // mode 0 deletes all three; command 5 shows or hides the set-points and the
