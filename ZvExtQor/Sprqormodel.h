@@ -9,7 +9,7 @@
 
 namespace Sprqormodel {
 
-// Device root (Part 3.101).
+// Device root.
 inline constexpr int AnzeigeErsteBedienebene = 11000;
 inline constexpr int ErsteAnzeigeZweiteBedienebene = 11001;
 inline constexpr int Uhrzeit = 11007;
@@ -93,7 +93,7 @@ inline constexpr int EinheitKeine = 11374;
 inline constexpr int EinheitGradC = 11375;
 inline constexpr int EinheitGradF = 11376;
 
-// Controller (Parts 3.102 and 3.103).
+// Controller.
 inline constexpr int AenderungStandbyTemperaturHeizen = 11002;
 inline constexpr int AenderungStandbyTemperaturKuehlen = 11003;
 inline constexpr int AenderungNachtabsenkungTemperaturHeizen = 11004;
@@ -201,7 +201,7 @@ inline constexpr int BeruecksichtigungAussentemperatur = 11408;
 inline constexpr int BetriebsmodusUmschaltung = 11409;
 inline constexpr int BetriebsmodusNachReset = 11410;
 
-// Controller set-points (Part 3.105).
+// Controller set-points.
 inline constexpr int KomfortbetriebGradC = 11238;
 inline constexpr int AbsenkungStandbybetriebK = 11239;
 inline constexpr int AbsenkungNachtbetriebK = 11240;
@@ -212,7 +212,7 @@ inline constexpr int AnhebungNachtbetriebK = 11244;
 inline constexpr int HitzeschutzGradC = 11245;
 inline constexpr int Stufenabstand = 11311;
 
-// Room temperature measurement (Part 3.106).
+// Room temperature measurement.
 inline constexpr int AbgleichwertK = 11246;
 inline constexpr int Zeit60min = 11247;
 inline constexpr int Zeit90min = 11248;
@@ -227,7 +227,7 @@ inline constexpr int Temperatursturzerkennung = 11256;
 inline constexpr int TemperatursturzerkennungNach = 11257;
 inline constexpr int RueckkehrAusTemperatursturzerkennung = 11258;
 
-// Actuating-value output (Part 3.107).
+// Actuating-value output.
 inline constexpr int Invertiert = 11225;
 inline constexpr int AusgabeNormal = 11260;
 inline constexpr int AutomatischesSendenBeiAenderungUm = 11261;
@@ -252,18 +252,18 @@ inline constexpr int TelegrammbegrenzungGesperrt = 11328;
 inline constexpr int PwmZyklus0Bis = 11349;
 inline constexpr int PwmZyklus100Ab = 11350;
 
-// Key LED (Part 3.108).
+// Key LED.
 inline constexpr int Taste = 11186;
 inline constexpr int LedBezeichnung = 11210;
 inline constexpr int NichtInvertiert = 11226;
 inline constexpr int TypDesStatusobjektes = 11227;
 
-// Lock behaviour (Part 3.109).
+// Lock behaviour.
 inline constexpr int TasteSperren = 11211;
 inline constexpr int SperrenDerTaste = 11214;
 inline constexpr int Sperrobjekt = 11346;
 
-// Key and function container (Part 3.110).
+// Key and function container.
 inline constexpr int Tastenfunktion = 11074;
 inline constexpr int Fehler = 11075;
 inline constexpr int TastenfunktionUnbekannt = 11076;
@@ -280,12 +280,12 @@ inline constexpr int SollwertveraenderungStellradfunktion = 11187;
 inline constexpr int Tastenbezeichnung = 11281;
 inline constexpr int Luefterstufen = 11404;
 
-// Key function: no function (Part 3.112).
+// Key function: no function.
 inline constexpr int LEDStatusobjekt = 11080;
 inline constexpr int FunktionDerStatusLED = 11082;
 inline constexpr int LEDKonnteNichtErzeugtWerden = 11344;
 
-// Key function: switching (Part 3.113).
+// Key function: switching.
 inline constexpr int Statusanzeige = 11083;
 inline constexpr int InvertierteStatusanzeige = 11084;
 inline constexpr int Betaetigungsanzeige = 11085;
@@ -296,7 +296,7 @@ inline constexpr int SchaltenEIN = 11089;
 inline constexpr int SchaltenUM = 11090;
 inline constexpr int SchaltenAUS = 11091;
 
-// Key function: dimming (Part 3.114).
+// Key function: dimming.
 inline constexpr int Nein = 11096;
 inline constexpr int Ja = 11097;
 inline constexpr int Telegrammwiederholung = 11098;
@@ -325,7 +325,7 @@ inline constexpr int Zeit1_5s = 11120;
 inline constexpr int Zeit2s = 11121;
 inline constexpr int ZeitZwischenZweiDimmtelegrammen = 11122;
 
-// Key function: blinds (Part 3.115).
+// Key function: blinds.
 inline constexpr int StepMoveStep = 11124;
 inline constexpr int MoveStep = 11125;
 inline constexpr int StepMove = 11126;
@@ -344,13 +344,13 @@ inline constexpr int LamellenverstellzeitFaktor = 11138;
 inline constexpr int ZeitZwischenStepUndMoveBasis = 11139;
 inline constexpr int ZeitZwischenStepUndMoveFaktor = 11140;
 
-// Key function: light-scene extension (Part 3.116).
+// Key function: light-scene extension.
 inline constexpr int OhneSpeicherfunktion = 11141;
 inline constexpr int MitSpeicherfunktion = 11142;
 inline constexpr int Lichtszenenabruf = 11143;
 inline constexpr int Lichtszene1Bis64 = 11144;
 
-// Key function: value transmitter (Part 3.117).
+// Key function: value transmitter.
 inline constexpr int WertverstellungGesperrt = 11145;
 inline constexpr int WertverstellungFreigegeben = 11146;
 inline constexpr int WerteverstellungLangerTastendruck = 11147;
@@ -359,10 +359,10 @@ inline constexpr int ZeitZwischenZweiTelegrammen = 11151;
 inline constexpr int Schrittweite = 11152;
 inline constexpr int Wert = 11153;
 
-// Key function: brightness value transmitter (Part 3.118).
+// Key function: brightness value transmitter.
 inline constexpr int Helligkeit = 11160;
 
-// Key function: presence key (Part 3.119).
+// Key function: presence key.
 inline constexpr int InternEIN = 11193;
 inline constexpr int InternAUS = 11194;
 inline constexpr int InternUM = 11195;
@@ -371,7 +371,7 @@ inline constexpr int NullTelegrammUndInternAUS = 11197;
 inline constexpr int UMTelegrammUndInternUM = 11198;
 inline constexpr int FunktionPraesenztastendruck = 11199;
 
-// Key function: set-point shift (Part 3.120).
+// Key function: set-point shift.
 inline constexpr int NachUntenNegativ = 11189;
 inline constexpr int NachObenPositiv = 11190;
 inline constexpr int ToggelnBeiTastendruck = 11191;
@@ -386,14 +386,15 @@ inline constexpr int EINTelegramm = 11206;
 inline constexpr int EINUndAUSTelegramm = 11207;
 inline constexpr int SollwertveraenderungLoeschen = 11208;
 
-// Key function: fan stages (Part 3.121).
+// Key function: fan stages.
 inline constexpr int Automatik = 11401;
 inline constexpr int Manuell = 11402;
 inline constexpr int FunktionTastendruck = 11403;
 inline constexpr int EinWennAutomatik = 11405;
 inline constexpr int EinWennManuell = 11406;
 
-// Used only by the main program (device instance, main window and dialogs) and by the reconstruction library.
+// Used only by the main program (device instance, main window, dialogs)
+// and by the reconstruction.
 inline constexpr int StetigreglerName = 11042;
 inline constexpr int TasteName = 11072;
 inline constexpr int BetriebsartUnbekannt = 11092;
@@ -442,7 +443,7 @@ inline constexpr int RekonstruktionReglerFehler = 11355;
 inline constexpr int RekonstruktionTastenFehler = 11356;
 inline constexpr int UnbekannteApplikation = 11411;
 
-// Not referred to by any code of the system.
+// Held in the table, shown nowhere.
 inline constexpr int HelligkeitDerLCDBeleuchtung = 11029;
 inline constexpr int AutomatischerWechselNach = 11036;
 inline constexpr int HelligkeitNormal = 11040;
