@@ -37,6 +37,12 @@ TDataBasis& TestHost::adopt(std::unique_ptr<TDataBasis> object) {
 
 void TestHost::unregisterObject(int handle) { objects_.erase(handle); }
 
+std::vector<AnsiString> TestHost::recordLines() const {
+  std::vector<AnsiString> lines;
+  store_.forEach([&lines](const TDatenStruktur& record) { lines.push_back(record.GetDatensatz()); });
+  return lines;
+}
+
 void TestHost::setAnswer(const std::string& operation, int answer) { fixed_[operation] = answer; }
 
 void TestHost::pushAnswer(const std::string& operation, int answer) { queued_[operation].push_back(answer); }

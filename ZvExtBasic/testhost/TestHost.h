@@ -16,6 +16,7 @@
 //   host.pushAnswer("CheckObjektFlag", -1);             // the next one answers Unknown
 //   host.onCall("GetGrpAdrNr", [](mivobase::HostCall& c) { *c.textOut = "1/2/3"; return 1; });
 //   host.setDeviceOpen(false);                    // no device: null records, false answers
+//   for (const auto& line : host.recordLines()) std::puts(line.c_str());
 //
 // Answers of the int, bool and check operations (checks: 1 Yes, 0 No, -1
 // Unknown) come, in this order, from a hook set with onCall (it may call back
@@ -75,6 +76,8 @@ class TestHost : public IHostWindow, public IDeviceServices {
   void setDeviceOpen(bool open) { deviceOpen_ = open; }
   bool deviceOpen() const { return deviceOpen_; }
   bool dataChanged() const { return dataChanged_; }
+  // The record lines of the store, in store order (System, Parent, order entered).
+  std::vector<AnsiString> recordLines() const;
 
   // Answers.
   void setAnswer(const std::string& operation, int answer);

@@ -1,0 +1,321 @@
+#pragma once
+// A device with a controller on the test host (target qormodeltestdevice),
+// where the test host plays the device instance for the controller's
+// commands as the device instance does it: command 2 replaces the set-point and actuating-value parts by ones for
+// the new mode (values taken over with Assign, written, registered, the old
+// ones deleted with their records) and creates the measurement when missing,
+// mode 0 deletes all three; command 5 shows or hides the set-points and the
+// output; command 6 sets parameter 4110 to 3 or 0 by the output's sending and
+// switching; command 7 answers whether cooling has an object of its own;
+// command 8 has the controller rebuild its actuating-value objects; command 9
+// sets the output's switching flag and rewrites its record; code 15 gives
+// each part its default name.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RecordTypes.h"
+#include "Sprqormodel.h"
+#include "TDrawGridSE.h"
+#include "TDrawGridSEComboBox.h"
+#include "TQorRegler.h"
+#include "TQorReglerRaumTempMessung.h"
+#include "TQorReglerSollWert.h"
+#include "TQorReglerStellGroesseAusgabe.h"
+#include "TZvSpinEdit.h"
+#include "TestHost.h"
+
+namespace qortest {
+
+using Modus = T_DB_EnumQorRegler::TEnumBetriebsart;
+
+inline constexpr int kSystem = 1;  // the device root's handle
+
+// The device-service calls among the host's calls, in order.
+inline std::vector<std::string> deviceCalls(const mivobase::TestHost& host) {
+  static const char* const kOps[] = {"AddEtsObjectByDisplayOrder",
+                                     "CheckIfDeleteObjectsAllowed",
+                                     "ChangeReglerBetriebsart",
+                                     "ChangeReglerDarstellung",
+                                     "ChangeBetriebsartObjektHeizenKuehlen",
+                                     "CheckShowObjectStellgrKuehlen",
+                                     "ChangeObjectStellgrKuehlen",
+                                     "ChangeReglerPWMParam"};
+  std::vector<std::string> texts;
+  for (const auto& call : host.calls()) {
+    for (const char* op : kOps) {
+      if (call.operation == op) texts.push_back(call.text);
+    }
+  }
+  return texts;
+}
+
+// The operation and the value of each ETS2 parameter set, as "4010=1".
+inline std::vector<std::string> parameterSwitches(const mivobase::TestHost& host) {
+  std::vector<std::string> texts;
+  for (const auto& call : host.calls()) {
+    if (call.operation == "AddEtsObjectByDisplayOrder") {
+      texts.push_back(std::to_string(call.args[0]) + "=" + std::to_string(call.args[1]));
+    }
+  }
+  return texts;
+}
+
+// The operations of the notices posted since the last take, in order.
+inline std::vector<std::string> noticeOps(mivobase::TestHost& host) {
+  std::vector<std::string> ops;
+  for (const auto& n : host.takeNotices()) ops.push_back(n.operation);
+  return ops;
+}
+
+// The device-service calls in short: "4040=1" a parameter set (with "?" when
+// the device instance may ask first, "@offset" for another position offset
+// than -100), "code10(...)" the question before deleting objects, "cmdN(...)"
+// a command of the device instance.
+inline std::vector<std::string> switchSequence(const mivobase::TestHost& host) {
+  auto join = [](const std::vector<long long>& args) {
+    std::string text;
+    for (long long a : args) text += (text.empty() ? "" : ",") + std::to_string(a);
+    return text;
+  };
+  std::vector<std::string> texts;
+  for (const auto& call : host.calls()) {
+    const auto& a = call.args;
+    if (call.operation == "AddEtsObjectByDisplayOrder") {
+      std::string text = std::to_string(a[0]) + "=" + std::to_string(a[1]);
+      if (a[2] != -100) text += "@" + std::to_string(a[2]);
+      if (a[3] != 0) text += "?";
+      texts.push_back(text);
+    } else if (call.operation == "CheckIfDeleteObjectsAllowed") {
+      texts.push_back("code10(" + join(a) + ")");
+    } else if (call.operation == "ChangeReglerBetriebsart") {
+      texts.push_back("cmd2(" + join(a) + ")");
+    } else if (call.operation == "ChangeReglerDarstellung") {
+      texts.push_back("cmd5(" + join(a) + ")");
+    } else if (call.operation == "ChangeBetriebsartObjektHeizenKuehlen") {
+      texts.push_back("cmd6(" + join(a) + ")");
+    } else if (call.operation == "CheckShowObjectStellgrKuehlen") {
+      texts.push_back("cmd7");
+    } else if (call.operation == "ChangeObjectStellgrKuehlen") {
+      texts.push_back("cmd8(" + join(a) + ")");
+    } else if (call.operation == "ChangeReglerPWMParam") {
+      texts.push_back("cmd9(" + join(a) + ")");
+    }
+  }
+  return texts;
+}
+
+// An object's property grid as the configuration window shows it, and the
+// user's edits on it. Every edit rebuilds the grid first.
+class GridView {
+ public:
+  explicit GridView(TDataBasis& object) : object_(object) { refresh(); }
+
+  void refresh() {
+    grid.Clear();
+    object_.BuildInfoWindow(&grid, nullptr, false, -1, -1);
+  }
+  // The tags of the rows in order (group titles included).
+  std::vector<int> rowTags() const {
+    std::vector<int> tags;
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      if (const TCell* c = grid.GetCell(0, row)) tags.push_back(c->Tag);
+    }
+    return tags;
+  }
+  // The editor cell of the row with that tag; null when the grid has none.
+  TCell* editor(int tag, int* rowOut = nullptr) {
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      const TCell* caption = grid.GetCell(0, row);
+      TCell* cell = grid.GetCell(1, row);
+      if (caption == nullptr || cell == nullptr || caption->Kind == TCell::ctGroupTitle || caption->Tag != tag) {
+        continue;
+      }
+      if (rowOut != nullptr) *rowOut = row;
+      return cell;
+    }
+    return nullptr;
+  }
+  // Chooses the entry with that value (the entry at that index in a combo of plain texts).
+  bool choose(int tag, int value) {
+    refresh();
+    int row = 0;
+    TCell* cell = editor(tag, &row);
+    if (cell == nullptr || cell->Kind != TCell::ctComboBox) return false;
+    TDrawGridSEComboBox combo(*cell);
+    combo.ItemIndex = -1;
+    for (std::size_t i = 0; i < combo.Items.size(); ++i) {
+      const auto& item = combo.Items[i];
+      if (item.HasObject ? item.Object.Value == value : static_cast<int>(i) == value) {
+        combo.ItemIndex = static_cast<int>(i);
+        break;
+      }
+    }
+    if (combo.ItemIndex < 0) return false;
+    grid.OnGridComboBoxChange(&combo, *cell, 1, row);
+    return true;
+  }
+  // Types a value into a spin cell and leaves it.
+  bool leave(int tag, double value) {
+    refresh();
+    int row = 0;
+    TCell* cell = editor(tag, &row);
+    if (cell == nullptr || cell->Kind != TCell::ctSpinEdit) return false;
+    TZvSpinEdit spin(*cell);
+    spin.RemoveUpDown();
+    spin.SetPosition(static_cast<short>(value));
+    spin.FloatValue = value;
+    grid.OnGridExitCell(&grid, &spin, *cell, 1, row);
+    return true;
+  }
+  // One click on a group title: the grid raises the event twice.
+  void clickTitle(int tag) {
+    refresh();
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      TCell* cell = grid.GetCell(0, row);
+      if (cell != nullptr && cell->Kind == TCell::ctGroupTitle && cell->Tag == tag) {
+        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+        return;
+      }
+    }
+  }
+
+  TDrawGridSE grid;
+
+ private:
+  TDataBasis& object_;
+};
+
+class ControllerDevice {
+ public:
+  // v7704: the host's answer to the variant question (1 yes, 0 no, -1 unknown).
+  explicit ControllerDevice(int v7704 = 0) {
+    host.setHandles({kSystem});
+    host.setAnswer("IsQorVersion7704", v7704);
+    installDeviceInstance();
+    regler = std::make_unique<TQorRegler>(&host, kSystem, kSystem, "Regler", 0);
+    host.registerObject(*regler);
+    write(*regler);
+  }
+
+  // Writes the object into its record, as the device instance does with a new object.
+  void write(TDataBasis& object) {
+    object.Write(*host.GetDatenSatz(object.GetSystemHandle(), object.GetParentHandle(), object.GetHandle()));
+  }
+
+  // The record of an object (null when the store has none).
+  TDatenStruktur* record(TDataBasis& object) {
+    return host.store().find(object.GetSystemHandle(), object.GetParentHandle(), object.GetHandle());
+  }
+
+  // A switch that the device instance refuses (the user declines, ETS2 fails).
+  void refuseSwitch(int displayOrder) {
+    host.onCall("AddEtsObjectByDisplayOrder",
+                [displayOrder](mivobase::HostCall& c) { return c.args[0] == displayOrder ? 0 : 1; });
+  }
+
+  mivobase::TestHost host;
+  std::unique_ptr<TQorRegler> regler;
+  std::unique_ptr<TQorReglerSollWert> sollwert;
+  std::unique_ptr<TQorReglerRaumTempMessung> messung;
+  std::unique_ptr<TQorReglerStellGroesseAusgabe> ausgabe;
+
+ private:
+  template <class T>
+  void remove(std::unique_ptr<T>& part) {
+    if (!part) return;
+    host.store().eraseWithChain(part->GetSystemHandle(), part->GetParentHandle(), part->GetHandle());
+    host.unregisterObject(part->GetHandle());
+    part.reset();
+  }
+
+  template <class T>
+  void replace(std::unique_ptr<T>& part, const char* name, Modus modus) {
+    auto neu = std::make_unique<T>(&host, kSystem, regler->GetHandle(), name, 0, modus);
+    neu->Assign(part.get());
+    write(*neu);
+    host.registerObject(*neu);
+    remove(part);
+    part = std::move(neu);
+  }
+
+  void installDeviceInstance() {
+    host.onCall("ChangeReglerBetriebsart", [this](mivobase::HostCall& c) {
+      const auto modus = c.args[0];
+      if (modus < 0 || modus > 5) return 0;
+      if (modus == 0) {
+        remove(sollwert);
+        remove(ausgabe);
+        remove(messung);
+        return 1;
+      }
+      replace(sollwert, "Sollwerte", static_cast<Modus>(modus));
+      replace(ausgabe,
+              "Stellgr\xF6\xDF"
+              "en Ausgabe",
+              static_cast<Modus>(modus));
+      if (!messung) {
+        messung = std::make_unique<TQorReglerRaumTempMessung>(&host, kSystem, regler->GetHandle(),
+                                                              "Raumtemperaturmessung", 0);
+        write(*messung);
+        host.registerObject(*messung);
+      }
+      return 1;
+    });
+    host.onCall("ChangeReglerDarstellung", [this](mivobase::HostCall& c) {
+      if (sollwert) sollwert->SetVisible(c.args[0] != 0);
+      if (ausgabe) ausgabe->SetVisible(c.args[0] != 0);
+      return 1;
+    });
+    host.onCall("ChangeBetriebsartObjektHeizenKuehlen", [this](mivobase::HostCall& c) {
+      if (dynamic_cast<TQorRegler*>(c.object) == nullptr) return 0;
+      const bool gemeinsam =
+          ausgabe &&
+          (ausgabe->GetHeizenKuehlenSenden() == T_DB_EnumQorReglerStellGroesseAusgabe::saGemeinsamAufObjektHeizen ||
+           ausgabe->GetUmschalten() == T_DB_EnumQorReglerStellGroesseAusgabe::umMitObjektHeizenKuehlen);
+      const int wert = c.args[1] == 3 && gemeinsam ? 3 : 0;
+      return host.AddEtsObjectByDisplayOrder(c.object, static_cast<int>(c.args[0]), wert, static_cast<int>(c.args[2]),
+                                             c.args[3] != 0)
+                 ? 1
+                 : 0;
+    });
+    host.onCall("CheckShowObjectStellgrKuehlen", [this](mivobase::HostCall& c) {
+      if (!ausgabe) return 0;
+      *c.boolOut = ausgabe->GetHeizenKuehlenSenden() == T_DB_EnumQorReglerStellGroesseAusgabe::saGetrennt;
+      return 1;
+    });
+    host.onCall("ChangeObjectStellgrKuehlen", [this](mivobase::HostCall& c) {
+      auto* sender = dynamic_cast<TQorRegler*>(c.object);
+      if (sender == nullptr) return 0;
+      return sender->ChangeObjekteStellgroesse(static_cast<Modus>(c.args[0]), c.args[1] != 0) ? 1 : 0;
+    });
+    host.onCall("ChangeReglerPWMParam", [this](mivobase::HostCall& c) {
+      if (ausgabe) {
+        ausgabe->SetSchaltendeStellgroesse(c.args[0] != 0);
+        write(*ausgabe);
+      }
+      return 1;
+    });
+    host.onCall("GetDefaultName", [](mivobase::HostCall& c) {
+      switch (c.object->GetTyp()) {
+        case ncQorRegler:
+          *c.textOut = Sprqormodel::Text(Sprqormodel::StetigreglerName);
+          return 1;
+        case ncQorReglerSollWert:
+          *c.textOut = Sprqormodel::Text(Sprqormodel::Sollwerte);
+          return 1;
+        case ncQorReglerRaumTempMessung:
+          *c.textOut = Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung);
+          return 1;
+        case ncQorReglerStellGroesseAusgabe:
+          *c.textOut = Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe);
+          return 1;
+        default:
+          return 0;
+      }
+    });
+  }
+};
+
+}  // namespace qortest

@@ -1,0 +1,235 @@
+// The controller's property grid: which rows each mode and variant shows,
+// group titles, and stored values that no entry of a row's list has.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ControllerDevice.h"
+
+using qortest::ControllerDevice;
+using qortest::GridView;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+using Tags = std::vector<int>;
+
+const Tags kZweiteBedienebene = {31, 22, 23, 24, 25, 26};
+const Tags kFunktionalitaet = {30, 1, 2, 3, 4, 5};
+
+Tags join(std::initializer_list<Tags> parts) {
+  Tags all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// A controller rebuilt from its main record with these columns changed.
+void loadMain(ControllerDevice& device, std::initializer_list<std::pair<int, int>> params) {
+  TDatenStruktur main = *device.record(*device.regler);
+  for (const auto& [column, value] : params) {
+    switch (column) {
+      case 5:
+        main.Param5 = value;
+        break;
+      case 6:
+        main.Param6 = value;
+        break;
+      case 7:
+        main.Param7 = value;
+        break;
+      case 9:
+        main.Param9 = value;
+        break;
+      case 10:
+        main.Param10 = value;
+        break;
+      case 12:
+        main.Param12 = value;
+        break;
+      case 14:
+        main.Param14 = value;
+        break;
+      case 15:
+        main.Param15 = value;
+        break;
+      case 16:
+        main.Param16 = value;
+        break;
+      case 17:
+        main.Param17 = value;
+        break;
+      case 19:
+        main.Param19 = value;
+        break;
+      default:
+        FAIL() << "column " << column;
+    }
+  }
+  device.regler->InitFromDB(main);
+}
+
+}  // namespace
+
+TEST(ControllerGrid, RowsOfEachOperatingMode) {
+  struct Case {
+    int modus;
+    int ausfuehrung;
+    Tags rows;
+  } cases[] = {
+      {0, 0, {28, 27, 29, 0}},
+      {0, 1, {28, 27, 29, 0}},
+      {1, 0, join({{28, 27, 29, 0, 6, 10}, kZweiteBedienebene})},
+      {2, 0, join({{28, 27, 29, 0, 8, 12}, kZweiteBedienebene})},
+      {3, 0, join({{28, 27, 29, 0, 6, 10, 8, 12}, kZweiteBedienebene})},
+      {4, 0, join({{28, 27, 29, 0, 6, 10, 7, 11}, kZweiteBedienebene})},
+      {5, 0, join({{28, 27, 29, 0, 8, 12, 9, 13}, kZweiteBedienebene})},
+      {1, 1, join({{28, 27, 29, 0, 6, 10}, kFunktionalitaet, kZweiteBedienebene})},
+  };
+  for (const auto& c : cases) {
+    ControllerDevice device;
+    loadMain(device, {{5, c.modus}, {19, c.ausfuehrung}});
+    GridView view(*device.regler);
+    EXPECT_THAT(view.rowTags(), ElementsAreArray(c.rows)) << c.modus << "/" << c.ausfuehrung;
+  }
+}
+
+TEST(ControllerGrid, The7704VariantAddsSwitchingFanResetAndOperatingLevelRows) {
+  ControllerDevice device(1);
+  loadMain(device, {{5, 3}, {19, 1}});
+  GridView view(*device.regler);
+  EXPECT_THAT(view.rowTags(),
+              ElementsAreArray(join(
+                  {{28, 27, 29, 0, 45, 6, 10, 8, 12, 46, 43, 32, 30, 48}, {1, 2, 3, 4, 5}, kZweiteBedienebene, {47}})));
+  ASSERT_TRUE(view.choose(32, 1));
+  view.refresh();
+  const Tags tags = view.rowTags();
+  const Tags fan(tags.begin() + 10, tags.begin() + 22);
+  EXPECT_THAT(fan, ElementsAreArray(Tags{43, 32, 33, 41, 34, 35, 36, 42, 44, 38, 39, 40}));
+}
+
+TEST(ControllerGrid, StageRowsFollowControlAndHeatingType) {
+  struct Case {
+    int regelArtSpalte;  // main record column of the control type
+    int regelArt;
+    int artSpalte;  // main record column of the heating or cooling type
+    int art;
+    int modus;
+    Tags stage;
+  } cases[] = {
+      {10, 2, 14, 0, 1, {6, 10}},          // 2-point: the hysteresis instead of the type
+      {10, 0, 14, 5, 1, {6, 10, 14, 15}},  // "über Regelparameter": P-band and reset time
+      {12, 0, 16, 3, 2, {8, 12, 18, 19}}, {10, 0, 15, 5, 4, {6, 10, 7, 11, 16}}, {10, 0, 17, 3, 5, {8, 12, 9, 13, 20}},
+  };
+  for (const auto& c : cases) {
+    ControllerDevice device;
+    loadMain(device, {{5, c.modus}, {c.regelArtSpalte, c.regelArt}, {c.artSpalte, c.art}});
+    GridView view(*device.regler);
+    const Tags tags = view.rowTags();
+    const Tags stage(tags.begin() + 4, tags.end() - 6);
+    EXPECT_THAT(stage, ElementsAreArray(c.stage)) << c.modus;
+  }
+  ControllerDevice device;
+  loadMain(device, {{5, 1}, {10, 3}});
+  GridView view(*device.regler);
+  EXPECT_EQ(view.editor(10)->Kind, TCell::ctSpinEdit);
+  EXPECT_EQ(view.editor(10)->Text, "0,2");
+}
+
+TEST(ControllerGrid, RowsShowTheirTextsAndQuickHelp) {
+  ControllerDevice device;
+  loadMain(device, {{5, 1}, {14, 1}, {19, 1}});
+  GridView view(*device.regler);
+  int row = 0;
+  const TCell* art = view.editor(10, &row);
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(art->Text,
+            "Fu\xDF"
+            "bodenheizung(5 K / 240 min)");
+  ASSERT_EQ(art->ItemCount(), 6);
+  EXPECT_EQ(art->Items[2].Text, "Elektroheizung(4 K / 100 min)");
+  EXPECT_EQ(view.grid.GetCell(0, row)->Text, "Art der Heizung");
+  EXPECT_EQ(view.grid.GetCell(0, row)->QuickHelpIndex, 265);
+  const TCell* status = view.editor(1);
+  ASSERT_EQ(status->ItemCount(), 8);
+  EXPECT_EQ(status->Items.back().Text, "Frostalarm");
+  EXPECT_EQ(status->Text, "Frostalarm");
+  EXPECT_EQ(view.editor(5)->Text, "30");
+}
+
+// A stored value that no entry has shows no text and no selection; the list stays whole.
+TEST(ControllerGrid, StoredValuesOutsideTheListShowNothingSelected) {
+  ControllerDevice device(1);
+  loadMain(device, {{5, 3}, {6, 12}, {7, 9}, {9, 200}, {14, 9}, {16, 77}, {19, 1}});
+  GridView view(*device.regler);
+  struct Case {
+    int tag;
+    int items;
+  } cases[] = {{1, 8}, {2, 2}, {4, 2}, {10, 6}, {12, 4}};
+  for (const auto& c : cases) {
+    const TCell* cell = view.editor(c.tag);
+    ASSERT_NE(cell, nullptr) << c.tag;
+    EXPECT_EQ(cell->Text, "") << c.tag;
+    EXPECT_EQ(cell->ItemIndex, -1) << c.tag;
+    EXPECT_EQ(cell->ItemCount(), c.items) << c.tag;
+  }
+  // A comfort duration type outside its list shows no minutes row.
+  EXPECT_EQ(view.editor(5), nullptr);
+  // The presets of a type outside the table change nothing.
+  EXPECT_FALSE(device.regler->ModifyGrundHeizungsArt(static_cast<T_DB_EnumQorRegler::TEnumHeizungsArt>(9)));
+  EXPECT_FALSE(device.regler->ModifyGrundKuehlungsArt(static_cast<T_DB_EnumQorRegler::TEnumKuehlungsArt>(4)));
+}
+
+TEST(ControllerGrid, OneClickOnAGroupTitleTogglesItOnce) {
+  ControllerDevice device;
+  loadMain(device, {{5, 1}, {19, 1}});
+  GridView view(*device.regler);
+  device.host.clearCalls();
+  view.clickTitle(29);
+  view.refresh();
+  EXPECT_THAT(view.rowTags(), ElementsAreArray(join({{28, 27, 29}, kFunktionalitaet, kZweiteBedienebene})));
+  EXPECT_EQ(device.host.count("RefreshViews"), 1u);
+  // "Funktionalität" keeps its rows listed; its state still changes.
+  view.clickTitle(30);
+  view.refresh();
+  EXPECT_THAT(view.rowTags(), ElementsAreArray(join({{28, 27, 29}, kFunktionalitaet, kZweiteBedienebene})));
+  EXPECT_EQ(view.grid.GetCell(0, 3)->GroupTitleState, TCell::gtsClosed);
+  view.clickTitle(29);
+  view.refresh();
+  EXPECT_EQ(view.rowTags().size(), 18u);
+}
+
+TEST(ControllerGrid, PrintingListsTheRowsOfClosedGroups) {
+  ControllerDevice device;
+  loadMain(device, {{5, 2}});
+  GridView view(*device.regler);
+  view.clickTitle(31);
+  view.refresh();
+  EXPECT_EQ(view.rowTags().size(), 7u);
+  device.regler->BeginPrinting();
+  view.refresh();
+  EXPECT_EQ(view.rowTags().size(), 12u);
+  device.regler->EndPrinting();
+}
+
+TEST(ControllerGrid, GlobalParameterModeShowsTheChoiceForGlobalRows) {
+  ControllerDevice device;
+  loadMain(device, {{5, 1}, {19, 1}});
+  device.regler->BeginGlobalParameter();
+  GridView view(*device.regler);
+  EXPECT_EQ(view.grid.GetColCount(), 3);
+  int row = 0;
+  view.editor(2, &row);
+  EXPECT_EQ(view.grid.GetCell(2, row)->Kind, TCell::ctComboBox);  // a global parameter
+  view.editor(6, &row);
+  EXPECT_EQ(view.grid.GetCell(2, row)->Kind, TCell::ctText);  // not one
+  device.regler->EndGlobalParameter();
+}
+
+TEST(ControllerGrid, ActiveCellIsPostedWhenGiven) {
+  ControllerDevice device;
+  TDrawGridSE grid;
+  device.host.clearCalls();
+  device.regler->BuildInfoWindow(&grid, nullptr, false, 1, 3);
+  EXPECT_EQ(device.host.count("SetActiveCell"), 1u);
+  device.regler->BuildInfoWindow(nullptr, nullptr, false, 1, 3);
+  EXPECT_EQ(device.host.count("SetActiveCell"), 1u);
+}
