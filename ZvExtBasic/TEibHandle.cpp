@@ -1,7 +1,5 @@
 #include "TEibHandle.h"
 
-#include <climits>
-
 #include "E_Handle.h"
 #include "Prompt.h"
 #include "Trace.h"
@@ -12,7 +10,7 @@ namespace {
 constexpr const char* kSourceFile = "Handle";
 }
 
-TEibHandle::TEibHandle(const std::list<int>& handles) : HandleListe(handles) { QOR_TRACE("TEibHandle::TEibHandle"); }
+TEibHandle::TEibHandle(const std::list<int>& handles) : Tabelle(handles) { QOR_TRACE("TEibHandle::TEibHandle"); }
 
 TEibHandle::~TEibHandle() { QOR_TRACE("TEibHandle::~TEibHandle"); }
 
@@ -34,76 +32,31 @@ void TEibHandle::End() {
 void TEibHandle::BuildNewTable() {
   QOR_TRACE("TEibHandle::BuildNewTable");
   Start();
-  Tabelle.clear();
-  for (int handle : HandleListe) Tabelle.emplace(handle, handle);
+  Tabelle.build();
   End();
-}
-
-int TEibHandle::largestPlusOne() const {
-  QOR_TRACE("TEibHandle::largestPlusOne");
-  // Computed wide: a stored handle of INT_MAX must not wrap.
-  long long largest = 0;
-  if (!Tabelle.empty() && Tabelle.rbegin()->first > 0) largest = Tabelle.rbegin()->first;
-  return largest + 1 > kMaxHandle ? kMaxHandle + 1 : static_cast<int>(largest + 1);
-}
-
-int TEibHandle::firstFree(bool skipLocked) const {
-  QOR_TRACE("TEibHandle::firstFree");
-  int expected = 1;
-  for (auto it = Tabelle.lower_bound(1); it != Tabelle.end() && expected <= kMaxHandle; ++it) {
-    while (expected < it->first && expected <= kMaxHandle) {
-      if (!skipLocked || SperrListe.count(expected) == 0) return expected;
-      ++expected;
-    }
-    if (it->first == expected) ++expected;
-  }
-  for (; expected <= kMaxHandle; ++expected) {
-    if (!skipLocked || SperrListe.count(expected) == 0) return expected;
-  }
-  return kMaxHandle + 1;
 }
 
 int TEibHandle::GetNew() {
   QOR_TRACE("TEibHandle::GetNew");
-  int c = largestPlusOne();
-  if (c > kMaxHandle) {
-    c = GetNewNextFree();
-    if (c > kMaxHandle) {
-      throw E_Handle(4, "error: handle overflow: override max: 0xFFFF", ObjectText, kSourceFile, __LINE__);
-    }
-  }
-  Tabelle.emplace(c, c);
+  const int c = Tabelle.takeNew();
+  if (c > kMaxHandle)
+    throw E_Handle(4, "error: handle overflow: override max: 0xFFFF", ObjectText, kSourceFile, __LINE__);
   return c;
 }
 
 int TEibHandle::GetNewNextFree() {
   QOR_TRACE("TEibHandle::GetNewNextFree");
-  return firstFree(false);
+  return Tabelle.firstFree();
 }
 
 int TEibHandle::Get(int alt) {
   QOR_TRACE("TEibHandle::Get");
-  auto it = KonvertListe.find(alt);
-  return it == KonvertListe.end() ? -1 : it->second;
+  return Tabelle.converted(alt);
 }
 
 int TEibHandle::Get(const char* alt) {
   QOR_TRACE("TEibHandle::Get");
-  long long value = 0;
-  if (alt != nullptr) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(alt);
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    while (*p >= '0' && *p <= '9') {
-      if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*p - '0');
-      ++p;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-  }
-  return Get(static_cast<int>(value));
+  return Get(handletable::leadingInt(alt));
 }
 
 int TEibHandle::Get(const AnsiString& alt) {
@@ -120,26 +73,19 @@ int TEibHandle::Get_E(int alt) {
 
 int TEibHandle::Konvert(int alt) {
   QOR_TRACE("TEibHandle::Konvert");
-  long long c = largestPlusOne();
-  while (c <= kMaxHandle && SperrListe.count(static_cast<int>(c)) != 0) ++c;
-  if (c > kMaxHandle) {
-    c = firstFree(true);
-    if (c > kMaxHandle) {
-      throw E_Handle(4, "error: handle overflow: override max: 0xFFFF", ObjectText, kSourceFile, __LINE__);
-    }
+  const int neu = Tabelle.convert(alt);
+  if (neu > kMaxHandle) {
+    throw E_Handle(4, "error: handle overflow: override max: 0xFFFF", ObjectText, kSourceFile, __LINE__);
   }
-  const int neu = static_cast<int>(c);
-  Tabelle.emplace(neu, neu);
-  KonvertListe.emplace(alt, neu);
   return neu;
 }
 
 void TEibHandle::ClearKonvertListe() {
   QOR_TRACE("TEibHandle::ClearKonvertListe");
-  KonvertListe.clear();
+  Tabelle.clearConversions();
 }
 
 void TEibHandle::MakeSperrListe(const std::list<int>& sperrListe) {
   QOR_TRACE("TEibHandle::MakeSperrListe");
-  SperrListe = std::set<int>(sperrListe.begin(), sperrListe.end());
+  Tabelle.lock(sperrListe);
 }

@@ -4,14 +4,13 @@
 // elsewhere into free ones.
 #include <atomic>
 #include <list>
-#include <map>
-#include <set>
 
 #include "AnsiString.h"
+#include "HandleTable.h"
 
 class TEibHandle {
  public:
-  static constexpr int kMaxHandle = 0xFFFE;
+  static constexpr int kMaxHandle = handletable::kMaxHandle;
 
   explicit TEibHandle(const std::list<int>& handles);
   ~TEibHandle();
@@ -45,12 +44,7 @@ class TEibHandle {
   void MakeSperrListe(const std::list<int>& sperrListe);
 
  private:
-  int largestPlusOne() const;
-  int firstFree(bool skipLocked) const;
-
-  std::map<int, int> Tabelle;
-  std::map<int, int> KonvertListe;
-  std::list<int> HandleListe;
-  std::set<int> SperrListe;
+  // The handle table, the conversion table, the handles given and the locked ones.
+  handletable::HandleTable Tabelle;
   AnsiString ObjectText = "0";
 };

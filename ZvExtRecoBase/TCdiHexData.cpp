@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Bytes.h"
+#include "EtsRecords.h"
 #include "FormatText.h"
 #include "Prompt.h"
 #include "TMemoryStream.h"
@@ -226,6 +227,20 @@ bool TCdiHexData::PatchAbgleich(const TCdiHexData* earlier) {
     return false;
   }
   return true;
+}
+
+recobase::SegmentArrays TCdiHexData::MakeSegmentDataUndMask(_EIB_DOWNLOAD_IMAGE_SEGMENT* segment) const {
+  if (segment == nullptr) Report("TCdiHexData::MakeSegmentDataUndMask", "pSegment == NULL", __LINE__);
+  recobase::SegmentArrays arrays{std::make_unique<std::uint8_t[]>(cbBufferSize),
+                                 std::make_unique<std::uint8_t[]>(cbBufferSize)};
+  std::copy(pDaten.begin(), pDaten.end(), arrays.data.get());
+  std::transform(pPatch.begin(), pPatch.end(), arrays.mask.get(),
+                 [](unsigned char flag) { return static_cast<std::uint8_t>(flag != 0 ? 0xFF : 0x00); });
+  segment->dwStartAddress = dwAddrStart;
+  segment->dwEndAddress = dwAddrEnd;
+  segment->lpData = arrays.data.get();
+  segment->lpMask = arrays.mask.get();
+  return arrays;
 }
 
 // ---------------------------------------------------------------------------

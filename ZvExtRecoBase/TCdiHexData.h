@@ -12,8 +12,10 @@
 
 #include "AnsiString.h"
 #include "E_ErrorStr.h"
+#include "SegmentArrays.h"
 
 class TMemoryStream;
+struct _EIB_DOWNLOAD_IMAGE_SEGMENT;
 
 class TCdiHexData {
  public:
@@ -67,6 +69,11 @@ class TCdiHexData {
   void Add(const TCdiHexData& other);
   // Keeps flagged only the bytes that differ from the earlier image; false after a reported error.
   bool PatchAbgleich(const TCdiHexData* earlier);
+  // Hands the window to an ETS2 download segment: its first and last address,
+  // a copy of the data and a write mask (0xFF where patched, 0x00 elsewhere).
+  // The segment's other fields stay the caller's. The two new arrays belong
+  // to the holder answered, which the caller keeps while the segment is used.
+  [[nodiscard]] recobase::SegmentArrays MakeSegmentDataUndMask(_EIB_DOWNLOAD_IMAGE_SEGMENT* segment) const;
 
   // Record lines. The line reader drops every CR and ends a line at LF.
   static bool ReadZeile(TMemoryStream* stream, AnsiString& line);
