@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "AnsiString.h"
+#include "RecordTypes.h"
 #include "IHostWindow.h"
 #include "TCell.h"
 #include "TDatenManager.h"
@@ -31,9 +32,6 @@ class TImageList;
 class TListView;
 class TStringList;
 class TZvSpinEdit;
-
-// A record type id as the Typ column holds it.
-using Datentyp = short;
 
 class TDataBasis {
  public:

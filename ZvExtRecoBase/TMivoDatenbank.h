@@ -13,13 +13,11 @@
 #include <memory>
 
 #include "AnsiString.h"
+#include "RecordTypes.h"
 #include "TDatenStruktur.h"
 #include "TMivoHandle.h"
 
 class TMemoryStream;
-
-// The record type id of the Typ column.
-using Datentyp = short;
 
 class TMivoDatenbank {
  public:

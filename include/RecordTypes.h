@@ -2,6 +2,9 @@
 // Values of the Typ column that the model, the device instance, the compiler
 // and the reconstruction share.
 
+// A record type id as the Typ column holds it.
+using Datentyp = short;
+
 // The Qor device model.
 inline constexpr int ncQorSytem = 106;
 inline constexpr int ncQorTaste = 6171;
