@@ -1,0 +1,163 @@
+#include "TEtsGruppenAdressen.h"
+
+#include <algorithm>
+
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
+#include "TEts2Cdi.h"
+
+namespace {
+
+unsigned short addressWord(std::int32_t main, std::int32_t middle, std::int32_t sub) {
+  return static_cast<unsigned short>(main * 2048 + middle * 256 + sub);
+}
+
+}  // namespace
+
+TEtsGruppenAdressen::TEtsGruppenAdressen(TEts2Cdi* cdi, long deviceId) : cdi_(cdi), deviceId_(deviceId) {}
+
+TEtsGruppenAdressen::~TEtsGruppenAdressen() = default;
+
+bool TEtsGruppenAdressen::LoadAllMainGroups(long deviceId) {
+  deviceId_ = deviceId;
+  mainGroups_.clear();
+  cursor_ = 0;
+  if (!cdi_) return false;
+  auto device = etsext::emptyRecord<DAL_DEVICE>();
+  if (cdi_->DalGetDeviceData(DAL_BYID, static_cast<std::int32_t>(deviceId), -1, -1, -1, -1, &device) != DAL_OK)
+    return false;
+  int mode = DAL_FIRST;
+  for (;;) {
+    auto r = etsext::emptyRecord<DAL_MAINGROUP>();
+    const int result = cdi_->DalGetMaingroupData(mode, -1, device.lProjectId, &r);
+    mode = DAL_NEXT;
+    if (result == DAL_END) return true;
+    if (result != DAL_OK) return false;
+    AddMainGroup(std::make_unique<TEtsMainGroup>(etsext::mainGroupId(r), r.lMainGroupNumber, etsext::groupName(r)));
+  }
+}
+
+bool TEtsGruppenAdressen::LoadMidSubGroups() {
+  if (!cdi_) return false;
+  for (const auto& main : mainGroups_) {
+    int mode = DAL_FIRST;
+    for (;;) {
+      auto r = etsext::emptyRecord<DAL_MIDDLEGROUP>();
+      const int result = cdi_->DalGetMiddlegroupData(mode, -1, main->lMainGroupId, &r);
+      mode = DAL_NEXT;
+      if (result == DAL_END) break;
+      if (result != DAL_OK) return false;
+      main->AddMiddleGroup(std::make_unique<TEtsMiddleGroup>(etsext::middleGroupId(r), main->lMainGroupId,
+                                                             main->lMainGroupNumber, r.lMiddleGroupNumber,
+                                                             etsext::groupName(r)));
+    }
+    for (TEtsMiddleGroup* middle = main->GetMiddleGroupFirst(); middle; middle = main->GetMiddleGroupNext()) {
+      int subMode = DAL_FIRST;
+      for (;;) {
+        auto r = etsext::emptyRecord<DAL_SUBGROUP>();
+        const int result = cdi_->DalGetSubgroupData(subMode, -1, middle->lMiddleGroupId, &r);
+        subMode = DAL_NEXT;
+        if (result == DAL_END) break;
+        if (result != DAL_OK) return false;
+        middle->AddSubGroup(MakeSubGroup(r, *middle));
+      }
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<TEtsSubGroup> TEtsGruppenAdressen::MakeSubGroup(const DAL_SUBGROUP& r,
+                                                                const TEtsMiddleGroup& middle) const {
+  return std::make_unique<TEtsSubGroup>(
+      etsext::subGroupId(r), middle.lMiddleGroupId, DreiStufig ? middle.lMiddleGroupId : middle.lMainGroupId,
+      r.lSubGroupNumber, addressWord(middle.lMainGroupNumber, middle.lMiddleGroupNumber, r.lSubGroupNumber),
+      etsext::subGroupType(r), etsext::groupName(r));
+}
+
+TEtsMainGroup* TEtsGruppenAdressen::AddMainGroup(std::unique_ptr<TEtsMainGroup> main) {
+  for (const auto& m : mainGroups_)
+    if (m->lMainGroupId == main->lMainGroupId) return m.get();
+  auto at = std::upper_bound(mainGroups_.begin(), mainGroups_.end(), main->lMainGroupNumber,
+                             [](std::int32_t number, const auto& m) { return number < m->lMainGroupNumber; });
+  return mainGroups_.insert(at, std::move(main))->get();
+}
+
+TEtsMainGroup* TEtsGruppenAdressen::GetMainGroupFirst() {
+  cursor_ = 0;
+  return GetMainGroupNext();
+}
+
+TEtsMainGroup* TEtsGruppenAdressen::GetMainGroupNext() {
+  return cursor_ < mainGroups_.size() ? mainGroups_[cursor_++].get() : nullptr;
+}
+
+TEtsMiddleGroup* TEtsGruppenAdressen::GetMiddleGroupFirst(TEtsMainGroup* main) {
+  return main ? main->GetMiddleGroupFirst() : nullptr;
+}
+
+TEtsMiddleGroup* TEtsGruppenAdressen::GetMiddleGroupNext(TEtsMainGroup* main) {
+  return main ? main->GetMiddleGroupNext() : nullptr;
+}
+
+TEtsSubGroup* TEtsGruppenAdressen::GetSubGroupFirst(TEtsMiddleGroup* middle) {
+  return middle ? middle->GetSubGroupFirst() : nullptr;
+}
+
+TEtsSubGroup* TEtsGruppenAdressen::GetSubGroupNext(TEtsMiddleGroup* middle) {
+  return middle ? middle->GetSubGroupNext() : nullptr;
+}
+
+TEtsSubGroup* TEtsGruppenAdressen::FindSubGroup(long subGroupId) const {
+  for (const auto& main : mainGroups_)
+    if (TEtsSubGroup* s = main->FindSubGroup(static_cast<std::int32_t>(subGroupId))) return s;
+  return nullptr;
+}
+
+TEtsMiddleGroup* TEtsGruppenAdressen::ReadMiddleGroup(std::int32_t middleGroupId) {
+  auto middle = etsext::emptyRecord<DAL_MIDDLEGROUP>();
+  if (cdi_->DalGetMiddlegroupData(DAL_BYID, middleGroupId, -1, &middle) != DAL_OK) return nullptr;
+  auto main = etsext::emptyRecord<DAL_MAINGROUP>();
+  if (cdi_->DalGetMaingroupData(DAL_BYID, middle.lMainGroupId, -1, &main) != DAL_OK) return nullptr;
+  TEtsMainGroup* m = AddMainGroup(
+      std::make_unique<TEtsMainGroup>(middle.lMainGroupId, main.lMainGroupNumber, etsext::groupName(main)));
+  return m->AddMiddleGroup(std::make_unique<TEtsMiddleGroup>(middleGroupId, m->lMainGroupId, m->lMainGroupNumber,
+                                                             middle.lMiddleGroupNumber, etsext::groupName(middle)));
+}
+
+TEtsSubGroup* TEtsGruppenAdressen::ReadSubGroup(std::int32_t subGroupId) {
+  if (!cdi_) return nullptr;
+  auto sub = etsext::emptyRecord<DAL_SUBGROUP>();
+  if (cdi_->DalGetSubgroupData(DAL_BYID, subGroupId, -1, &sub) != DAL_OK) return nullptr;
+  TEtsMiddleGroup* middle = ReadMiddleGroup(sub.lMiddleGroupId);
+  if (!middle) return nullptr;
+  // ETS2 names the sub group by the id asked for, whatever the record carries.
+  etsext::setSubGroupId(sub, subGroupId);
+  return middle->AddSubGroup(MakeSubGroup(sub, *middle));
+}
+
+bool TEtsGruppenAdressen::CreateGroupAddress(TEtsSubGroup*& created, short mainGroup, short middleGroup,
+                                             short subGroup, AnsiString name) {
+  created = nullptr;
+  if (!cdi_) return false;
+  const int id = cdi_->CoCreateGroupAddress(static_cast<std::int32_t>(deviceId_), mainGroup, middleGroup, subGroup,
+                                            name, false, false);
+  if (id <= 0) return false;
+  created = ReadSubGroup(id);
+  return created != nullptr;
+}
+
+unsigned short TEtsGruppenAdressen::GetGrpAddr(long subGroupId) {
+  TEtsSubGroup* s = FindSubGroup(subGroupId);
+  if (!s) s = ReadSubGroup(static_cast<std::int32_t>(subGroupId));
+  return s ? s->GetGrpAddr() : 0xFFFF;
+}
+
+AnsiString TEtsGruppenAdressen::GrpAddrString(long subGroupId) {
+  TEtsSubGroup* s = FindSubGroup(subGroupId);
+  if (!s) s = ReadSubGroup(static_cast<std::int32_t>(subGroupId));
+  if (!s) return "";
+  const unsigned word = s->GetGrpAddr();
+  const AnsiString main = IntToStr((word & 0x7800) >> 11);
+  if (DreiStufig) return main + "/" + IntToStr((word & 0x0700) >> 8) + "/" + IntToStr(word & 0xFF);
+  return main + "/" + IntToStr(word & 0x07FF);
+}
