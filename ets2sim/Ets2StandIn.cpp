@@ -110,7 +110,7 @@ void Ets2StandIn::serve() {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
-    if (!peer_.acceptClient(200ms)) continue;
+    if (!peer_.acceptClient(50ms)) continue;
     const auto answer = peer_.sendFind(module, kFindLParam, kPatience);
     {
       std::lock_guard lock(mutex_);
