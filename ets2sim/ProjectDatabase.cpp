@@ -13,7 +13,7 @@
 namespace ets2sim {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr const char* kFormat = "qor-ets2sim-project";
 constexpr int kFormatVersion = 1;
