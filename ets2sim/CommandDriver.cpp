@@ -17,7 +17,18 @@ namespace le = platform::le;
 
 constexpr std::size_t kPathRoom = 260;
 
-enum class Shape { DeviceText, DeviceId16, WordId, LinkGroup, CheckWords, LedWords, Download, Copy, Reconstruct, Export };
+enum class Shape {
+  DeviceText,
+  DeviceId16,
+  WordId,
+  LinkGroup,
+  CheckWords,
+  LedWords,
+  Download,
+  Copy,
+  Reconstruct,
+  Export
+};
 
 struct CommandSpec {
   const char* name;
@@ -255,8 +266,7 @@ CommandDriver::CommandDriver(Ets2StandIn& standIn, std::ostream& out, std::int64
 bool CommandDriver::run(const std::vector<std::string>& words) {
   DriverCommand command;
   try {
-    command = standIn_.server().withProject(
-        [&](ProjectDatabase& db) { return parseDriverCommand(words, db); });
+    command = standIn_.server().withProject([&](ProjectDatabase& db) { return parseDriverCommand(words, db); });
   } catch (const Exception& e) {
     out_ << "error: " << e.Message << "\n";
     return false;

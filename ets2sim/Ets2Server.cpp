@@ -54,87 +54,168 @@ std::string folder(const std::string& base, const AnsiString& dir) {
 
 const char* functionName(std::uint16_t code) {
   switch (code) {
-    case FKT_GetEtsInfo: return "FKT_GetEtsInfo";
-    case FKT_ClBlobWrite: return "FKT_ClBlobWrite";
-    case FKT_ClBlobRead: return "FKT_ClBlobRead";
-    case FKT_DalGetDeviceData: return "FKT_DalGetDeviceData";
-    case FKT_DalGetDeviceObjectData: return "FKT_DalGetDeviceObjectData";
-    case FKT_DalGetDeviceParamData: return "FKT_DalGetDeviceParamData";
-    case FKT_DalGetDeviceProgData: return "FKT_DalGetDeviceProgData";
-    case FKT_DalGetCommunicationObjectData: return "FKT_DalGetCommunicationObjectData";
-    case FKT_DalGetParameterData: return "FKT_DalGetParameterData";
-    case FKT_DalGetSubGroupToObjectData: return "FKT_DalGetSubGroupToObjectData";
-    case FKT_DalGetLineData: return "FKT_DalGetLineData";
-    case FKT_DalGetAreaData: return "FKT_DalGetAreaData";
-    case FKT_DalGetMainGroupData: return "FKT_DalGetMainGroupData";
-    case FKT_DalGetMiddleGroupData: return "FKT_DalGetMiddleGroupData";
-    case FKT_DalGetSubGroupData: return "FKT_DalGetSubGroupData";
-    case FKT_DalGetProjectData: return "FKT_DalGetProjectData";
-    case FKT_DalGetProgramDescriptionData: return "FKT_DalGetProgramDescriptionData";
-    case FKT_CoSetDeviceParameterValueLong: return "FKT_CoSetDeviceParameterValueLong";
-    case FKT_CoLinkObjectToSubGroup: return "FKT_CoLinkObjectToSubGroup";
-    case FKT_CoUnlinkObjectFromSubGroup: return "FKT_CoUnlinkObjectFromSubGroup";
-    case FKT_CoCreateGroupAddress: return "FKT_CoCreateGroupAddress";
-    case FKT_CoSetDeviceParameterValueString: return "FKT_CoSetDeviceParameterValueString";
-    case FKT_CoMeterDlgOpen: return "FKT_CoMeterDlgOpen";
-    case FKT_CoMeterDlgClose: return "FKT_CoMeterDlgClose";
-    case FKT_CoMeterSetPosition: return "FKT_CoMeterSetPosition";
-    case FKT_CoMeterSetCaption: return "FKT_CoMeterSetCaption";
-    case FKT_CoMeterSetText: return "FKT_CoMeterSetText";
-    case FKT_CoMeterSetText1: return "FKT_CoMeterSetText1";
-    case FKT_CoMeterSetText2: return "FKT_CoMeterSetText2";
-    case FKT_EibExecuteProcedure: return "FKT_EibExecuteProcedure";
-    case FKT_EibDbDoDownload2: return "FKT_EibDbDoDownload2";
-    case FKT_EibGetRomMask: return "FKT_EibGetRomMask";
-    case FKT_EibSetAddress: return "FKT_EibSetAddress";
-    case FKT_EibStartComm: return "FKT_EibStartComm";
-    case FKT_EibStopComm: return "FKT_EibStopComm";
-    case FKT_EibResetEibBcu: return "FKT_EibResetEibBcu";
-    case FKT_EibWriteMem: return "FKT_EibWriteMem";
-    case FKT_EibReadMem: return "FKT_EibReadMem";
-    case FKT_EibWriteMemBlock: return "FKT_EibWriteMemBlock";
-    case FKT_EibReadMemBlock: return "FKT_EibReadMemBlock";
-    case FKT_EibWriteUserMemBlock: return "FKT_EibWriteUserMemBlock";
-    case FKT_EibReadUserMemBlock: return "FKT_EibReadUserMemBlock";
-    case FKT_EibWriteEibProperty: return "FKT_EibWriteEibProperty";
-    case FKT_EibWriteEibCtrlProperty: return "FKT_EibWriteEibCtrlProperty";
-    case FKT_EibReadEibProperty: return "FKT_EibReadEibProperty";
-    case FKT_SqlSetCommObjectFunction: return "FKT_SqlSetCommObjectFunction";
-    case FKT_SqlSetCommObjectName: return "FKT_SqlSetCommObjectName";
-    case FKT_SqlSetCommObjectNumber: return "FKT_SqlSetCommObjectNumber";
-    case FKT_SqlSetDeviceObjectCommFlag: return "FKT_SqlSetDeviceObjectCommFlag";
-    case FKT_SqlSetDeviceObjectNumber: return "FKT_SqlSetDeviceObjectNumber";
-    case FKT_SqlSetDeviceObjectReadFlag: return "FKT_SqlSetDeviceObjectReadFlag";
-    case FKT_SqlSetDeviceObjectTransFlag: return "FKT_SqlSetDeviceObjectTransFlag";
-    case FKT_SqlSetDeviceObjectType: return "FKT_SqlSetDeviceObjectType";
-    case FKT_SqlSetDeviceObjectUpdateFlag: return "FKT_SqlSetDeviceObjectUpdateFlag";
-    case FKT_SqlSetDeviceObjectVisible: return "FKT_SqlSetDeviceObjectVisible";
-    case FKT_SqlSetDeviceObjectWriteFlag: return "FKT_SqlSetDeviceObjectWriteFlag";
-    case FKT_SqlSetMainGroupName: return "FKT_SqlSetMainGroupName";
-    case FKT_SqlSetMiddleGroupName: return "FKT_SqlSetMiddleGroupName";
-    case FKT_SqlSetSubGroupName: return "FKT_SqlSetSubGroupName";
-    case FKT_SqlSetSubGroupToObjectSendFlag: return "FKT_SqlSetSubGroupToObjectSendFlag";
-    case FKT_CdiCreateDevice: return "FKT_CdiCreateDevice";
-    case FKT_CdiDeleteDevice: return "FKT_CdiDeleteDevice";
-    case FKT_CdiExportDevice: return "FKT_CdiExportDevice";
-    case FKT_CdiImportDevice: return "FKT_CdiImportDevice";
-    case FKT_CdiEditDevice: return "FKT_CdiEditDevice";
-    case FKT_CdiEditParameters: return "FKT_CdiEditParameters";
-    case FKT_CdiEditObject: return "FKT_CdiEditObject";
-    case FKT_CdiLinkObjToSubGroup: return "FKT_CdiLinkObjToSubGroup";
-    case FKT_CdiUnlinkObjFromSubGroup: return "FKT_CdiUnlinkObjFromSubGroup";
-    case FKT_CdiCheckDevice: return "FKT_CdiCheckDevice";
-    case FKT_CdiCheckTableSizes: return "FKT_CdiCheckTableSizes";
-    case FKT_CdiDoDownload2: return "FKT_CdiDoDownload2";
-    case FKT_CdiDoUnload: return "FKT_CdiDoUnload";
-    case FKT_CdiDoReset: return "FKT_CdiDoReset";
-    case FKT_CdiShowDeviceInfo: return "FKT_CdiShowDeviceInfo";
-    case FKT_CdiShowDeviceMemory: return "FKT_CdiShowDeviceMemory";
-    case FKT_CdiSwitchLed: return "FKT_CdiSwitchLed";
-    case FKT_CdiCopyDevice: return "FKT_CdiCopyDevice";
-    case FKT_CdiDoReconstruct: return "FKT_CdiDoReconstruct";
-    case FKT_CdiDoPrint: return "FKT_CdiDoPrint";
-    default: return "";
+    case FKT_GetEtsInfo:
+      return "FKT_GetEtsInfo";
+    case FKT_ClBlobWrite:
+      return "FKT_ClBlobWrite";
+    case FKT_ClBlobRead:
+      return "FKT_ClBlobRead";
+    case FKT_DalGetDeviceData:
+      return "FKT_DalGetDeviceData";
+    case FKT_DalGetDeviceObjectData:
+      return "FKT_DalGetDeviceObjectData";
+    case FKT_DalGetDeviceParamData:
+      return "FKT_DalGetDeviceParamData";
+    case FKT_DalGetDeviceProgData:
+      return "FKT_DalGetDeviceProgData";
+    case FKT_DalGetCommunicationObjectData:
+      return "FKT_DalGetCommunicationObjectData";
+    case FKT_DalGetParameterData:
+      return "FKT_DalGetParameterData";
+    case FKT_DalGetSubGroupToObjectData:
+      return "FKT_DalGetSubGroupToObjectData";
+    case FKT_DalGetLineData:
+      return "FKT_DalGetLineData";
+    case FKT_DalGetAreaData:
+      return "FKT_DalGetAreaData";
+    case FKT_DalGetMainGroupData:
+      return "FKT_DalGetMainGroupData";
+    case FKT_DalGetMiddleGroupData:
+      return "FKT_DalGetMiddleGroupData";
+    case FKT_DalGetSubGroupData:
+      return "FKT_DalGetSubGroupData";
+    case FKT_DalGetProjectData:
+      return "FKT_DalGetProjectData";
+    case FKT_DalGetProgramDescriptionData:
+      return "FKT_DalGetProgramDescriptionData";
+    case FKT_CoSetDeviceParameterValueLong:
+      return "FKT_CoSetDeviceParameterValueLong";
+    case FKT_CoLinkObjectToSubGroup:
+      return "FKT_CoLinkObjectToSubGroup";
+    case FKT_CoUnlinkObjectFromSubGroup:
+      return "FKT_CoUnlinkObjectFromSubGroup";
+    case FKT_CoCreateGroupAddress:
+      return "FKT_CoCreateGroupAddress";
+    case FKT_CoSetDeviceParameterValueString:
+      return "FKT_CoSetDeviceParameterValueString";
+    case FKT_CoMeterDlgOpen:
+      return "FKT_CoMeterDlgOpen";
+    case FKT_CoMeterDlgClose:
+      return "FKT_CoMeterDlgClose";
+    case FKT_CoMeterSetPosition:
+      return "FKT_CoMeterSetPosition";
+    case FKT_CoMeterSetCaption:
+      return "FKT_CoMeterSetCaption";
+    case FKT_CoMeterSetText:
+      return "FKT_CoMeterSetText";
+    case FKT_CoMeterSetText1:
+      return "FKT_CoMeterSetText1";
+    case FKT_CoMeterSetText2:
+      return "FKT_CoMeterSetText2";
+    case FKT_EibExecuteProcedure:
+      return "FKT_EibExecuteProcedure";
+    case FKT_EibDbDoDownload2:
+      return "FKT_EibDbDoDownload2";
+    case FKT_EibGetRomMask:
+      return "FKT_EibGetRomMask";
+    case FKT_EibSetAddress:
+      return "FKT_EibSetAddress";
+    case FKT_EibStartComm:
+      return "FKT_EibStartComm";
+    case FKT_EibStopComm:
+      return "FKT_EibStopComm";
+    case FKT_EibResetEibBcu:
+      return "FKT_EibResetEibBcu";
+    case FKT_EibWriteMem:
+      return "FKT_EibWriteMem";
+    case FKT_EibReadMem:
+      return "FKT_EibReadMem";
+    case FKT_EibWriteMemBlock:
+      return "FKT_EibWriteMemBlock";
+    case FKT_EibReadMemBlock:
+      return "FKT_EibReadMemBlock";
+    case FKT_EibWriteUserMemBlock:
+      return "FKT_EibWriteUserMemBlock";
+    case FKT_EibReadUserMemBlock:
+      return "FKT_EibReadUserMemBlock";
+    case FKT_EibWriteEibProperty:
+      return "FKT_EibWriteEibProperty";
+    case FKT_EibWriteEibCtrlProperty:
+      return "FKT_EibWriteEibCtrlProperty";
+    case FKT_EibReadEibProperty:
+      return "FKT_EibReadEibProperty";
+    case FKT_SqlSetCommObjectFunction:
+      return "FKT_SqlSetCommObjectFunction";
+    case FKT_SqlSetCommObjectName:
+      return "FKT_SqlSetCommObjectName";
+    case FKT_SqlSetCommObjectNumber:
+      return "FKT_SqlSetCommObjectNumber";
+    case FKT_SqlSetDeviceObjectCommFlag:
+      return "FKT_SqlSetDeviceObjectCommFlag";
+    case FKT_SqlSetDeviceObjectNumber:
+      return "FKT_SqlSetDeviceObjectNumber";
+    case FKT_SqlSetDeviceObjectReadFlag:
+      return "FKT_SqlSetDeviceObjectReadFlag";
+    case FKT_SqlSetDeviceObjectTransFlag:
+      return "FKT_SqlSetDeviceObjectTransFlag";
+    case FKT_SqlSetDeviceObjectType:
+      return "FKT_SqlSetDeviceObjectType";
+    case FKT_SqlSetDeviceObjectUpdateFlag:
+      return "FKT_SqlSetDeviceObjectUpdateFlag";
+    case FKT_SqlSetDeviceObjectVisible:
+      return "FKT_SqlSetDeviceObjectVisible";
+    case FKT_SqlSetDeviceObjectWriteFlag:
+      return "FKT_SqlSetDeviceObjectWriteFlag";
+    case FKT_SqlSetMainGroupName:
+      return "FKT_SqlSetMainGroupName";
+    case FKT_SqlSetMiddleGroupName:
+      return "FKT_SqlSetMiddleGroupName";
+    case FKT_SqlSetSubGroupName:
+      return "FKT_SqlSetSubGroupName";
+    case FKT_SqlSetSubGroupToObjectSendFlag:
+      return "FKT_SqlSetSubGroupToObjectSendFlag";
+    case FKT_CdiCreateDevice:
+      return "FKT_CdiCreateDevice";
+    case FKT_CdiDeleteDevice:
+      return "FKT_CdiDeleteDevice";
+    case FKT_CdiExportDevice:
+      return "FKT_CdiExportDevice";
+    case FKT_CdiImportDevice:
+      return "FKT_CdiImportDevice";
+    case FKT_CdiEditDevice:
+      return "FKT_CdiEditDevice";
+    case FKT_CdiEditParameters:
+      return "FKT_CdiEditParameters";
+    case FKT_CdiEditObject:
+      return "FKT_CdiEditObject";
+    case FKT_CdiLinkObjToSubGroup:
+      return "FKT_CdiLinkObjToSubGroup";
+    case FKT_CdiUnlinkObjFromSubGroup:
+      return "FKT_CdiUnlinkObjFromSubGroup";
+    case FKT_CdiCheckDevice:
+      return "FKT_CdiCheckDevice";
+    case FKT_CdiCheckTableSizes:
+      return "FKT_CdiCheckTableSizes";
+    case FKT_CdiDoDownload2:
+      return "FKT_CdiDoDownload2";
+    case FKT_CdiDoUnload:
+      return "FKT_CdiDoUnload";
+    case FKT_CdiDoReset:
+      return "FKT_CdiDoReset";
+    case FKT_CdiShowDeviceInfo:
+      return "FKT_CdiShowDeviceInfo";
+    case FKT_CdiShowDeviceMemory:
+      return "FKT_CdiShowDeviceMemory";
+    case FKT_CdiSwitchLed:
+      return "FKT_CdiSwitchLed";
+    case FKT_CdiCopyDevice:
+      return "FKT_CdiCopyDevice";
+    case FKT_CdiDoReconstruct:
+      return "FKT_CdiDoReconstruct";
+    case FKT_CdiDoPrint:
+      return "FKT_CdiDoPrint";
+    default:
+      return "";
   }
 }
 
@@ -246,8 +327,10 @@ Ets2Answer Ets2Server::handle(std::uint16_t code, std::span<const std::uint8_t> 
     answer = handleLocked(code, request, fault);
   }
   if (fault && answer.reply) {
-    if (fault->kind == FaultKind::NoReply) answer.reply.reset();
-    else if (fault->kind == FaultKind::WrongReplyCode) answer.reply->first += 1;
+    if (fault->kind == FaultKind::NoReply)
+      answer.reply.reset();
+    else if (fault->kind == FaultKind::WrongReplyCode)
+      answer.reply->first += 1;
     else if (fault->kind == FaultKind::WrongReplySize) {
       const auto size = static_cast<std::int64_t>(answer.reply->second.size()) + fault->value;
       answer.reply->second.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, size)), 0);
@@ -451,16 +534,22 @@ std::int16_t Ets2Server::sqlSet(std::uint16_t code, std::span<const std::uint8_t
       if (code == FKT_SqlSetCommObjectNumber) c->number = static_cast<std::int16_t>(word);
       return 1;
     }
-    case FKT_SqlSetDeviceObjectCommFlag: return deviceObject([&](DeviceObject& o) { o.commFlag = flag; });
+    case FKT_SqlSetDeviceObjectCommFlag:
+      return deviceObject([&](DeviceObject& o) { o.commFlag = flag; });
     case FKT_SqlSetDeviceObjectNumber:
       return deviceObject([&](DeviceObject& o) { o.number = static_cast<std::int16_t>(word); });
-    case FKT_SqlSetDeviceObjectReadFlag: return deviceObject([&](DeviceObject& o) { o.readFlag = flag; });
-    case FKT_SqlSetDeviceObjectTransFlag: return deviceObject([&](DeviceObject& o) { o.transmitFlag = flag; });
+    case FKT_SqlSetDeviceObjectReadFlag:
+      return deviceObject([&](DeviceObject& o) { o.readFlag = flag; });
+    case FKT_SqlSetDeviceObjectTransFlag:
+      return deviceObject([&](DeviceObject& o) { o.transmitFlag = flag; });
     case FKT_SqlSetDeviceObjectType:
       return deviceObject([&](DeviceObject& o) { o.typeCode = static_cast<std::int16_t>(word); });
-    case FKT_SqlSetDeviceObjectUpdateFlag: return deviceObject([&](DeviceObject& o) { o.updateFlag = flag; });
-    case FKT_SqlSetDeviceObjectVisible: return deviceObject([&](DeviceObject& o) { o.visible = flag; });
-    case FKT_SqlSetDeviceObjectWriteFlag: return deviceObject([&](DeviceObject& o) { o.writeFlag = flag; });
+    case FKT_SqlSetDeviceObjectUpdateFlag:
+      return deviceObject([&](DeviceObject& o) { o.updateFlag = flag; });
+    case FKT_SqlSetDeviceObjectVisible:
+      return deviceObject([&](DeviceObject& o) { o.visible = flag; });
+    case FKT_SqlSetDeviceObjectWriteFlag:
+      return deviceObject([&](DeviceObject& o) { o.writeFlag = flag; });
     case FKT_SqlSetMainGroupName:
       if (MainGroup* g = db_.mainGroup(id)) return g->name = *value, 1;
       return 0;

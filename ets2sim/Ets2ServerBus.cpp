@@ -16,12 +16,23 @@ BusFault busFault(const std::optional<Fault>& fault) {
   BusFault f;
   if (!fault) return f;
   switch (fault->kind) {
-    case FaultKind::DeviceAbsent: f.absent = true; break;
-    case FaultKind::WrongIdentity: f.wrongIdentity = true; break;
-    case FaultKind::VerifyMismatch: f.verifyMismatch = fault->value ? fault->value : eib::kWriteFailed; break;
-    case FaultKind::PowerLoss: f.powerLossAfter = static_cast<std::uint32_t>(std::max(0, fault->value)); break;
-    case FaultKind::UserAbort: f.userAbortAt = static_cast<std::uint32_t>(std::max(1, fault->value)); break;
-    default: break;
+    case FaultKind::DeviceAbsent:
+      f.absent = true;
+      break;
+    case FaultKind::WrongIdentity:
+      f.wrongIdentity = true;
+      break;
+    case FaultKind::VerifyMismatch:
+      f.verifyMismatch = fault->value ? fault->value : eib::kWriteFailed;
+      break;
+    case FaultKind::PowerLoss:
+      f.powerLossAfter = static_cast<std::uint32_t>(std::max(0, fault->value));
+      break;
+    case FaultKind::UserAbort:
+      f.userAbortAt = static_cast<std::uint32_t>(std::max(1, fault->value));
+      break;
+    default:
+      break;
   }
   return f;
 }

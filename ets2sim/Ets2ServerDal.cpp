@@ -29,21 +29,36 @@ Bytes recordBytes(const Record& r) {
 
 std::size_t recordSize(std::uint16_t code) {
   switch (code) {
-    case FKT_DalGetDeviceData: return sizeof(DAL_DEVICE);
-    case FKT_DalGetDeviceObjectData: return sizeof(DAL_DEVICE_OBJECT);
-    case FKT_DalGetDeviceParamData: return sizeof(DAL_DEVICE_PARAM);
-    case FKT_DalGetDeviceProgData: return sizeof(DAL_DEVICE_PROG);
-    case FKT_DalGetCommunicationObjectData: return sizeof(DAL_COMM_OBJECT);
-    case FKT_DalGetParameterData: return sizeof(DAL_PARAMETER);
-    case FKT_DalGetSubGroupToObjectData: return sizeof(DAL_SUB_TO_OBJECT);
-    case FKT_DalGetLineData: return sizeof(DAL_LINE);
-    case FKT_DalGetAreaData: return sizeof(DAL_AREA);
-    case FKT_DalGetMainGroupData: return sizeof(DAL_MAINGROUP);
-    case FKT_DalGetMiddleGroupData: return sizeof(DAL_MIDDLEGROUP);
-    case FKT_DalGetSubGroupData: return sizeof(DAL_SUBGROUP);
-    case FKT_DalGetProjectData: return sizeof(DAL_PROJECT);
-    case FKT_DalGetProgramDescriptionData: return sizeof(DAL_PROGRAM_DESCRIPTION);
-    default: return 0;
+    case FKT_DalGetDeviceData:
+      return sizeof(DAL_DEVICE);
+    case FKT_DalGetDeviceObjectData:
+      return sizeof(DAL_DEVICE_OBJECT);
+    case FKT_DalGetDeviceParamData:
+      return sizeof(DAL_DEVICE_PARAM);
+    case FKT_DalGetDeviceProgData:
+      return sizeof(DAL_DEVICE_PROG);
+    case FKT_DalGetCommunicationObjectData:
+      return sizeof(DAL_COMM_OBJECT);
+    case FKT_DalGetParameterData:
+      return sizeof(DAL_PARAMETER);
+    case FKT_DalGetSubGroupToObjectData:
+      return sizeof(DAL_SUB_TO_OBJECT);
+    case FKT_DalGetLineData:
+      return sizeof(DAL_LINE);
+    case FKT_DalGetAreaData:
+      return sizeof(DAL_AREA);
+    case FKT_DalGetMainGroupData:
+      return sizeof(DAL_MAINGROUP);
+    case FKT_DalGetMiddleGroupData:
+      return sizeof(DAL_MIDDLEGROUP);
+    case FKT_DalGetSubGroupData:
+      return sizeof(DAL_SUBGROUP);
+    case FKT_DalGetProjectData:
+      return sizeof(DAL_PROJECT);
+    case FKT_DalGetProgramDescriptionData:
+      return sizeof(DAL_PROGRAM_DESCRIPTION);
+    default:
+      return 0;
   }
 }
 
@@ -272,7 +287,8 @@ std::vector<std::int32_t> Ets2Server::dalSelection(std::uint16_t code, const Sel
   return ids;
 }
 
-Bytes Ets2Server::dalRead(std::uint16_t code, std::span<const std::uint8_t> request, const std::optional<Fault>& fault) {
+Bytes Ets2Server::dalRead(std::uint16_t code, std::span<const std::uint8_t> request,
+                          const std::optional<Fault>& fault) {
   if (fault && fault->kind == FaultKind::Result) return dalReply(code, static_cast<std::int16_t>(fault->value), {});
   if (request.size() != 48) return dalReply(code, DAL_ERR, {});
   const int mode = le::getI16(request, 0);

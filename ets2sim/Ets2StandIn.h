@@ -44,8 +44,8 @@ struct CommandOutcome {
   };
   Status status = Status::NotDelivered;
   std::int64_t result = 0;
-  Bytes exportBlock;
-  std::vector<AnsiString> files;
+  Bytes exportBlock{};
+  std::vector<AnsiString> files{};
 };
 
 class Ets2StandIn {

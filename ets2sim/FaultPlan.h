@@ -29,12 +29,12 @@ enum class FaultKind {
 struct Fault {
   FaultKind kind = FaultKind::Result;
   int value = 0;
-  std::optional<std::uint16_t> code;          // only requests with this function code
-  std::optional<std::uint32_t> rangeFirst;    // only requests touching [rangeFirst, rangeLast]
+  std::optional<std::uint16_t> code{};        // only requests with this function code
+  std::optional<std::uint32_t> rangeFirst{};  // only requests touching [rangeFirst, rangeLast]
   std::uint32_t rangeLast = 0xFFFFFFFF;
-  bool userMemory = false;                    // the range means user memory (else BCU memory)
-  std::uint32_t nth = 1;                      // from the n-th matching request on
-  std::uint32_t times = 1;                    // this many hits; 0: no end
+  bool userMemory = false;  // the range means user memory (else BCU memory)
+  std::uint32_t nth = 1;    // from the n-th matching request on
+  std::uint32_t times = 1;  // this many hits; 0: no end
 };
 
 // What a request is, as far as faults look at it.

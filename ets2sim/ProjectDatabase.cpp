@@ -246,10 +246,9 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
     const json& parameters = array(d, "parameters", w);
     for (std::size_t k = 0; k < parameters.size(); ++k) {
       const std::string pw = at(w, "parameters", k);
-      device.parameters.push_back({required<std::int32_t>(parameters[k], "id", pw),
-                                   required<std::int32_t>(parameters[k], "parameter", pw),
-                                   number<std::int32_t>(parameters[k], "value", 0, pw),
-                                   text(parameters[k], "text", "", pw)});
+      device.parameters.push_back(
+          {required<std::int32_t>(parameters[k], "id", pw), required<std::int32_t>(parameters[k], "parameter", pw),
+           number<std::int32_t>(parameters[k], "value", 0, pw), text(parameters[k], "text", "", pw)});
     }
     const json& objects = array(d, "objects", w);
     for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -358,7 +357,8 @@ std::string ProjectDatabase::toJson() const {
     ls.push_back({{"id", l.id}, {"area", l.areaId}, {"number", l.number}, {"name", utf8(l.name)}});
   json& ps = root["programs"] = json::array();
   for (const auto& p : programs) {
-    json program = {{"id", p.id}, {"name", utf8(p.name)}, {"parameters", json::array()}, {"commObjects", json::array()}};
+    json program = {
+        {"id", p.id}, {"name", utf8(p.name)}, {"parameters", json::array()}, {"commObjects", json::array()}};
     for (const auto& q : p.parameters)
       program["parameters"].push_back({{"id", q.id}, {"name", utf8(q.name)}, {"displayOrder", q.displayOrder}});
     for (const auto& o : p.commObjects)
@@ -414,7 +414,8 @@ std::string ProjectDatabase::toJson() const {
   }
   json& lk = root["links"] = json::array();
   for (const auto& l : links)
-    lk.push_back({{"id", l.id}, {"subGroup", l.subGroupId}, {"deviceObject", l.deviceObjectId}, {"send", l.sendFlag > 0}});
+    lk.push_back(
+        {{"id", l.id}, {"subGroup", l.subGroupId}, {"deviceObject", l.deviceObjectId}, {"send", l.sendFlag > 0}});
   json& bs = root["bus"] = json::array();
   for (const auto& b : busDevices) {
     const QorIdentity& id = b.identity;
@@ -458,9 +459,8 @@ void ProjectDatabase::check() const {
     for (const auto& o : p.commObjects) {
       unique("communication object", commIds, o.id);
       if (o.typeCode > 15) fail("communication object " + std::to_string(o.id) + " has an unknown type");
-      if (o.parameterId != 0 &&
-          !std::any_of(p.parameters.begin(), p.parameters.end(),
-                       [&](const ProgramParameter& q) { return q.id == o.parameterId; }))
+      if (o.parameterId != 0 && !std::any_of(p.parameters.begin(), p.parameters.end(),
+                                             [&](const ProgramParameter& q) { return q.id == o.parameterId; }))
         fail("communication object " + std::to_string(o.id) + " names a parameter of no program of its own");
     }
   }
@@ -507,8 +507,7 @@ void ProjectDatabase::check() const {
   }
   std::set<std::uint16_t> addresses;
   for (const auto& b : busDevices)
-    if (!addresses.insert(b.address).second)
-      fail("two bus devices at " + physicalAddressText(b.address));
+    if (!addresses.insert(b.address).second) fail("two bus devices at " + physicalAddressText(b.address));
   for (const AnsiString* dir : {&ets.workDir, &ets.libraryDir, &ets.moduleName})
     if (dir->size() > 255) fail("ets texts are limited to 255 characters");
 }

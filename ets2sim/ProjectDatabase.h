@@ -21,14 +21,14 @@ namespace ets2sim {
 
 struct EtsFacts {
   int version = 2;
-  AnsiString workDir = "ets";         // ETS2's working folder (relative: to the stand-in's base folder)
-  AnsiString libraryDir = "lib";      // where the module's profile file lives
+  AnsiString workDir = "ets";     // ETS2's working folder (relative: to the stand-in's base folder)
+  AnsiString libraryDir = "lib";  // where the module's profile file lives
   AnsiString moduleName = "244_ID";
   int firstNumber = 0;
   int secondNumber = 0;
   std::array<std::uint16_t, 4> fileVersion{1, 3, 0, 0};  // major, minor, release, build
-  AnsiString profile;                 // the module's profile ini file
-  AnsiString etsIni;                  // ETS2's own ini file (Ets20.ini in the work folder)
+  AnsiString profile;                                    // the module's profile ini file
+  AnsiString etsIni;                                     // ETS2's own ini file (Ets20.ini in the work folder)
 };
 
 struct Area {
@@ -136,15 +136,15 @@ struct GroupLink {
 // The identity a simulated Qor device answers with.
 struct QorIdentity {
   std::uint16_t maskVersion = 0x0012;
-  std::uint8_t moduleNumber = 244;        // BCU 0x104
-  std::uint16_t typeNumber = 0x1421;      // BCU 0x105 (high) and 0x106
-  std::uint8_t deviceVersion = 0;         // BCU 0x107
-  std::uint8_t syncRate = 0;              // BCU 0x10A
-  std::uint8_t configDes = 0;             // BCU 0x110
-  std::uint16_t firmwareVersion = 0x0105; // user 0xED5A (high) and 0xED5B
-  std::uint16_t typeDataNumber = 0x1421;  // user 0xED80 (high) and 0xED81
-  std::uint8_t softwareId = 1;            // user 0xEE80, read-only
-  std::uint8_t hardwareId = 1;            // user 0xEE81, read-only
+  std::uint8_t moduleNumber = 244;         // BCU 0x104
+  std::uint16_t typeNumber = 0x1421;       // BCU 0x105 (high) and 0x106
+  std::uint8_t deviceVersion = 0;          // BCU 0x107
+  std::uint8_t syncRate = 0;               // BCU 0x10A
+  std::uint8_t configDes = 0;              // BCU 0x110
+  std::uint16_t firmwareVersion = 0x0105;  // user 0xED5A (high) and 0xED5B
+  std::uint16_t typeDataNumber = 0x1421;   // user 0xED80 (high) and 0xED81
+  std::uint8_t softwareId = 1;             // user 0xEE80, read-only
+  std::uint8_t hardwareId = 1;             // user 0xEE81, read-only
 };
 
 // Bytes of a memory, by first address; runs need not be sorted.
@@ -153,7 +153,7 @@ using MemoryRuns = std::map<std::uint32_t, std::string>;
 struct BusDeviceConfig {
   std::uint16_t address = 0;  // physical address: area, line, device
   QorIdentity identity;
-  MemoryRuns bcuMemory;       // on top of the identity bytes
+  MemoryRuns bcuMemory;  // on top of the identity bytes
   MemoryRuns userMemory;
 };
 

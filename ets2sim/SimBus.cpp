@@ -165,12 +165,12 @@ class SimBus::Telegrams {
       while (i + n < data.size() && mask[i + n] == 0xFF && n < piece) ++n;
       const auto at = static_cast<std::uint32_t>(first + i);
       const auto bytes = data.subspan(i, n);
-      if (!dataOut(base + static_cast<std::uint32_t>(n), [&] { store(user, at, bytes); }))
-        return eib::kWriteFailed;
+      if (!dataOut(base + static_cast<std::uint32_t>(n), [&] { store(user, at, bytes); })) return eib::kWriteFailed;
       if (verify) {
         std::vector<std::uint8_t> back;
         if (!read(user, at, static_cast<std::uint32_t>(at + n - 1), back)) return eib::kReadFailed;
-        if (!std::equal(back.begin(), back.end(), bytes.begin())) return fault_.verifyMismatch.value_or(eib::kWriteFailed);
+        if (!std::equal(back.begin(), back.end(), bytes.begin()))
+          return fault_.verifyMismatch.value_or(eib::kWriteFailed);
       }
       i += n;
     }
@@ -305,8 +305,7 @@ int SimBus::writeUser(std::uint32_t first, std::span<const std::uint8_t> data, s
 }
 
 int SimBus::executeProcedure(const Adm1Procedure& p, const BusFault& fault) {
-  if (p.entries.size() < 2 || p.entries[0] != kProcedureHeader || p.entries[1][0] != kConnect)
-    return eib::kInvalidData;
+  if (p.entries.size() < 2 || p.entries[0] != kProcedureHeader || p.entries[1][0] != kConnect) return eib::kInvalidData;
   connected_.reset();
   SimQorDevice* device = addressed(p.address);
   Telegrams t(*this, device, fault);

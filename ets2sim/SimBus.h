@@ -38,9 +38,9 @@ inline constexpr int kNotSupported = 58;
 struct BusFault {
   bool absent = false;
   bool wrongIdentity = false;
-  std::optional<int> verifyMismatch;          // the result a failed verify answers
-  std::optional<std::uint32_t> powerLossAfter;  // telegrams of this request
-  std::optional<std::uint32_t> userAbortAt;   // procedure entry
+  std::optional<int> verifyMismatch{};            // the result a failed verify answers
+  std::optional<std::uint32_t> powerLossAfter{};  // telegrams of this request
+  std::optional<std::uint32_t> userAbortAt{};     // procedure entry
 };
 
 struct Adm1Segment {

@@ -63,17 +63,28 @@ Arguments parse(int argc, char** argv) {
   };
   for (; i < argc; ++i) {
     const std::string w = argv[i];
-    if (w == "--project") a.project = value(w);
-    else if (w == "--demo") a.demo = true;
-    else if (w == "--save") a.save = true;
-    else if (w == "--socket") a.socket = value(w);
-    else if (w == "--base") a.base = value(w);
-    else if (w == "--program") a.program = value(w);
-    else if (w == "--connect-timeout") a.connectTimeout = seconds(value(w));
-    else if (w == "--timeout") a.timeout = seconds(value(w));
-    else if (w == "--script") a.script = value(w);
-    else if (w.rfind("--", 0) == 0) throw Exception("unknown option " + w);
-    else break;
+    if (w == "--project")
+      a.project = value(w);
+    else if (w == "--demo")
+      a.demo = true;
+    else if (w == "--save")
+      a.save = true;
+    else if (w == "--socket")
+      a.socket = value(w);
+    else if (w == "--base")
+      a.base = value(w);
+    else if (w == "--program")
+      a.program = value(w);
+    else if (w == "--connect-timeout")
+      a.connectTimeout = seconds(value(w));
+    else if (w == "--timeout")
+      a.timeout = seconds(value(w));
+    else if (w == "--script")
+      a.script = value(w);
+    else if (w.rfind("--", 0) == 0)
+      throw Exception("unknown option " + w);
+    else
+      break;
   }
   for (; i < argc; ++i) a.command.emplace_back(argv[i]);
   if (a.project.has_value() == a.demo) throw Exception("give either --project FILE or --demo");

@@ -15,7 +15,7 @@ struct ErrorDetail {
   int line = 0;
   AnsiString function;
   AnsiString text;
-  AnsiString caption;
+  AnsiString caption{};
   unsigned iconFlags = 0;  // the message box's icon flags (16: error)
 };
 

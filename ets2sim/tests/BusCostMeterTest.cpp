@@ -33,22 +33,39 @@ TEST(BusCostMeterTest, RequestsExpandIntoTheirTelegrams) {
        0, 1, 8},
       {"close it", true, [](SimBus& b) { return b.stopComm(); }, 0, 1, 8},
       {"close none", false, [](SimBus& b) { return b.stopComm(); }, 0, 0, 0},
-      {"mask version", true, [](SimBus& b) { std::uint16_t m; return b.readMask(m); }, 0, 4, 9 + 8 + 11 + 8},
-      {"read 1 byte", true, [](SimBus& b) { std::vector<std::uint8_t> o; return b.readBcu(0x104, 0x104, o); }, 0, 4,
-       11 + 8 + 12 + 8},
+      {"mask version", true,
+       [](SimBus& b) {
+         std::uint16_t m;
+         return b.readMask(m);
+       },
+       0, 4, 9 + 8 + 11 + 8},
+      {"read 1 byte", true,
+       [](SimBus& b) {
+         std::vector<std::uint8_t> o;
+         return b.readBcu(0x104, 0x104, o);
+       },
+       0, 4, 11 + 8 + 12 + 8},
       {"read 13 bytes: 12 and 1", true,
-       [](SimBus& b) { std::vector<std::uint8_t> o; return b.readBcu(0x100, 0x10C, o); }, 0, 8,
-       (11 + 8 + 23 + 8) + (11 + 8 + 12 + 8)},
+       [](SimBus& b) {
+         std::vector<std::uint8_t> o;
+         return b.readBcu(0x100, 0x10C, o);
+       },
+       0, 8, (11 + 8 + 23 + 8) + (11 + 8 + 12 + 8)},
       {"read 12 user bytes: 11 and 1", true,
-       [](SimBus& b) { std::vector<std::uint8_t> o; return b.readUser(0x8000, 0x800B, o); }, 0, 8,
-       (12 + 8 + 23 + 8) + (12 + 8 + 13 + 8)},
-      {"write 11 user bytes", true,
-       [](SimBus& b) { return b.writeUser(0x8000, bytes(11, 1), bytes(11, 0xFF)); }, 0, 2, 23 + 8},
-      {"write 12 memory bytes", true, [](SimBus& b) { return b.writeBcu(0x120, bytes(12, 1), bytes(12, 0xFF)); }, 0,
-       2, 23 + 8},
+       [](SimBus& b) {
+         std::vector<std::uint8_t> o;
+         return b.readUser(0x8000, 0x800B, o);
+       },
+       0, 8, (12 + 8 + 23 + 8) + (12 + 8 + 13 + 8)},
+      {"write 11 user bytes", true, [](SimBus& b) { return b.writeUser(0x8000, bytes(11, 1), bytes(11, 0xFF)); }, 0, 2,
+       23 + 8},
+      {"write 12 memory bytes", true, [](SimBus& b) { return b.writeBcu(0x120, bytes(12, 1), bytes(12, 0xFF)); }, 0, 2,
+       23 + 8},
       {"write two masked bytes apart", true,
-       [](SimBus& b) { return b.writeBcu(0x120, bytes(3, 1), std::vector<std::uint8_t>{0xFF, 0, 0xFF}); }, 0, 4,
-       2 * (12 + 8)},
+       [](SimBus& b) {
+         return b.writeBcu(0x120, bytes(3, 1), std::vector<std::uint8_t>{0xFF, 0, 0xFF});
+       },
+       0, 4, 2 * (12 + 8)},
       {"reset without a connection", false, [](SimBus& b) { return b.resetBcu(kAddress); }, 0, 4, 8 + 9 + 8 + 8},
       {"read from an absent device", false,
        [](SimBus& b) {
@@ -80,7 +97,8 @@ TEST(BusCostMeterTest, ProceduresCountTheirConnectionAndEveryVerify) {
   auto procedure = [](std::initializer_list<std::array<std::uint8_t, 16>> commands) {
     Adm1Procedure p;
     p.address = kAddress;
-    p.entries.push_back({0xE0, 0xAD, 0x08, 0xA7, 0x6F, 0xC7, 0xD3, 0x11, 0xB2, 0x61, 0x00, 0x10, 0x4B, 0x09, 0x1E, 0x6B});
+    p.entries.push_back(
+        {0xE0, 0xAD, 0x08, 0xA7, 0x6F, 0xC7, 0xD3, 0x11, 0xB2, 0x61, 0x00, 0x10, 0x4B, 0x09, 0x1E, 0x6B});
     p.entries.insert(p.entries.end(), commands);
     p.segments.push_back({3, 0x7000, 0x7003, bytes(4, 0x42), bytes(4, 0xFF)});
     return p;

@@ -108,7 +108,10 @@ TEST_F(BusRequestTest, FaultsReachTheLinkAsItsFailuresAndResults) {
       {"EIB result 6", {FaultKind::Result, 6, FKT_EibReadMemBlock}, 6, 0, false},
       {"EIB result -508", {FaultKind::Result, -508, FKT_EibReadMemBlock}, -508, 0, false},
       {"device absent", {FaultKind::DeviceAbsent, 0, FKT_EibReadMemBlock}, eib::kReadFailed, 0, false},
-      {"power lost after the request telegram", {FaultKind::PowerLoss, 1, FKT_EibReadMemBlock}, eib::kReadFailed, 0,
+      {"power lost after the request telegram",
+       {FaultKind::PowerLoss, 1, FKT_EibReadMemBlock},
+       eib::kReadFailed,
+       0,
        false},
       {"user abort", {FaultKind::UserAbort, 1, FKT_EibReadMemBlock}, eib::kUserBreak, 0, false},
   };

@@ -26,21 +26,73 @@ TEST(CommandDriverTest, BlocksAreLaidOutAsEts2SendsThem) {
     std::string block;
   } cases[] = {
       {"params 1", 1201, "01000000"},
-      {"delete 1", 1101, "01000000" "000000000000000000000000"},
-      {"import 1", 1103, "0000" "01000000"},
-      {"object 17 w0=5", 1202, "0500" "11000000"},
-      {"link 1 0x21 1003", 1300, "0000" "01000000" "2100" "EB030000"},
-      {"unlink 1 3 1004", 1301, "0000" "01000000" "0300" "EC030000"},
+      {"delete 1", 1101,
+       "01000000"
+       "000000000000000000000000"},
+      {"import 1", 1103,
+       "0000"
+       "01000000"},
+      {"object 17 w0=5", 1202,
+       "0500"
+       "11000000"},
+      {"link 1 0x21 1003", 1300,
+       "0000"
+       "01000000"
+       "2100"
+       "EB030000"},
+      {"unlink 1 3 1004", 1301,
+       "0000"
+       "01000000"
+       "0300"
+       "EC030000"},
       {"download 1 meter=7 flags=1", 1501,
-       "0700" "01000000" "0311" "0000" "000000000000000000000000" "0100"},
+       "0700"
+       "01000000"
+       "0311"
+       "0000"
+       "000000000000000000000000"
+       "0100"},
       {"download 1 address=0x1204 w8=2 v10=1 v14=2 v18=-1", 1501,
-       "0000" "01000000" "0412" "0200" "01000000" "02000000" "FFFFFFFF" "0000"},
-      {"copy 2 1 option=1", 1605, "0000" "02000000" "01000000" "0100"},
-      {"check 1 w6=3", 1400, "0000" "01000000" "0300" "0000" "0000"},
-      {"led 1 w14=1", 1604, "0000" "01000000" "0000" "0000" "0000" "0000" "0100"},
-      {"print 1", 1701, "0000" "01000000"},
-      {"create 1 mode=-2 name=Qor", 1100, "01000000" "0000000000000000" "FEFFFFFF" "516F7200"},
-      {"edit 1 text=B\xC3\xBCro", 1200, "0000" "01000000" "00000000" "42FC726F00"},
+       "0000"
+       "01000000"
+       "0412"
+       "0200"
+       "01000000"
+       "02000000"
+       "FFFFFFFF"
+       "0000"},
+      {"copy 2 1 option=1", 1605,
+       "0000"
+       "02000000"
+       "01000000"
+       "0100"},
+      {"check 1 w6=3", 1400,
+       "0000"
+       "01000000"
+       "0300"
+       "0000"
+       "0000"},
+      {"led 1 w14=1", 1604,
+       "0000"
+       "01000000"
+       "0000"
+       "0000"
+       "0000"
+       "0000"
+       "0100"},
+      {"print 1", 1701,
+       "0000"
+       "01000000"},
+      {"create 1 mode=-2 name=Qor", 1100,
+       "01000000"
+       "0000000000000000"
+       "FEFFFFFF"
+       "516F7200"},
+      {"edit 1 text=B\xC3\xBCro", 1200,
+       "0000"
+       "01000000"
+       "00000000"
+       "42FC726F00"},
   };
   for (const auto& c : cases) {
     const DriverCommand command = parseDriverCommand(words(c.line), db);
@@ -54,7 +106,12 @@ TEST(CommandDriverTest, LongBlocksCarryTheProjectsFacts) {
   const DriverCommand reconstruct = parseDriverCommand(words("reconstruct 1 2 /img/1103.x19"), db);
   ASSERT_EQ(reconstruct.block.size(), 280u);
   EXPECT_EQ(hex(Bytes(reconstruct.block.begin(), reconstruct.block.begin() + 20)),
-            "0000" "01000000" "0000" "21140000" "00000000" "02000000");
+            "0000"
+            "01000000"
+            "0000"
+            "21140000"
+            "00000000"
+            "02000000");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(reconstruct.block.data()) + 20), "/img/1103.x19");
   const DriverCommand exported = parseDriverCommand(words("export 1"), db);
   EXPECT_EQ(exported.block.size(), 1034u);
@@ -145,8 +202,8 @@ TEST_F(CommandDriverSessionTest, CommandsReachTheProgramAndTheirAnswersArePrinte
   EXPECT_EQ(downloadDevice, 1);
   EXPECT_EQ(downloadAddress, kDemoPhysicalAddress);
   EXPECT_EQ(downloadFlags, 1);
-  EXPECT_EQ(out.str(), "download (1501): return 1\nexport (1102): exported " + file +
-                           "\ncost: 0 telegrams, 0 octets, 0 ms\n");
+  EXPECT_EQ(out.str(),
+            "download (1501): return 1\nexport (1102): exported " + file + "\ncost: 0 telegrams, 0 octets, 0 ms\n");
 }
 
 TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {

@@ -27,11 +27,18 @@ TEST(FaultPlanTest, CodeRangeAndCountSelectTheHits) {
   Fault always{FaultKind::NoReply, 0, {}};
   always.times = 0;
   const Case cases[] = {
-      {"by code", {FaultKind::NoReply, 0, 5303}, {bcu(5302, 0, 0), bcu(5303, 0, 0), bcu(5303, 0, 0)}, {false, true, false}},
-      {"by overlapping range", inRange, {bcu(5302, 0x100, 0x10F), bcu(5302, 0x10F, 0x110), bcu(5302, 0x11F, 0x130)},
+      {"by code",
+       {FaultKind::NoReply, 0, 5303},
+       {bcu(5302, 0, 0), bcu(5303, 0, 0), bcu(5303, 0, 0)},
+       {false, true, false}},
+      {"by overlapping range",
+       inRange,
+       {bcu(5302, 0x100, 0x10F), bcu(5302, 0x10F, 0x110), bcu(5302, 0x11F, 0x130)},
        {false, true, false}},
       {"user memory range", userRange, {bcu(5302, 0x110, 0x110), {5302, {{0x110, 0x110, true}}}}, {false, true}},
-      {"the third match", third, {bcu(5303, 0, 0), bcu(5302, 0, 0), bcu(5303, 0, 0), bcu(5303, 0, 0), bcu(5303, 0, 0)},
+      {"the third match",
+       third,
+       {bcu(5303, 0, 0), bcu(5302, 0, 0), bcu(5303, 0, 0), bcu(5303, 0, 0), bcu(5303, 0, 0)},
        {false, false, false, true, false}},
       {"two hits", twice, {bcu(5303, 0, 0), bcu(5303, 0, 0), bcu(5303, 0, 0)}, {true, true, false}},
       {"every request", always, {bcu(1000, 0, 0), bcu(3100, 0, 0), bcu(5303, 0, 0)}, {true, true, true}},

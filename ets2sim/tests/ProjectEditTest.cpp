@@ -106,9 +106,7 @@ TEST_F(ProjectEditTest, GroupAddressIsCreatedOnceWithItsGroups) {
 
 TEST_F(ProjectEditTest, SettersChangeTheirFieldAndRefuseUnknownIds) {
   const std::int32_t o = object(1);
-  auto deviceObject = [&] {
-    return server().withProject([&](ProjectDatabase& db) { return *db.deviceObject(o); });
-  };
+  auto deviceObject = [&] { return server().withProject([&](ProjectDatabase& db) { return *db.deviceObject(o); }); };
   const std::int32_t comm = deviceObject().commObjectId;
   struct Case {
     const char* what;
@@ -116,19 +114,26 @@ TEST_F(ProjectEditTest, SettersChangeTheirFieldAndRefuseUnknownIds) {
     std::function<bool()> changed;
   };
   const Case cases[] = {
-      {"comm flag", [&] { return link->SqlSetDeviceObjectCommFlag(o, false); }, [&] { return !deviceObject().commFlag; }},
+      {"comm flag", [&] { return link->SqlSetDeviceObjectCommFlag(o, false); },
+       [&] { return !deviceObject().commFlag; }},
       {"read flag", [&] { return link->SqlSetDeviceObjectReadFlag(o, true); }, [&] { return deviceObject().readFlag; }},
-      {"write flag", [&] { return link->SqlSetDeviceObjectWriteFlag(o, false); }, [&] { return !deviceObject().writeFlag; }},
+      {"write flag", [&] { return link->SqlSetDeviceObjectWriteFlag(o, false); },
+       [&] { return !deviceObject().writeFlag; }},
       {"transmit flag", [&] { return link->SqlSetDeviceObjectTransFlag(o, false); },
        [&] { return !deviceObject().transmitFlag; }},
-      {"update flag", [&] { return link->SqlSetDeviceObjectUpdateFlag(o, true); }, [&] { return deviceObject().updateFlag; }},
+      {"update flag", [&] { return link->SqlSetDeviceObjectUpdateFlag(o, true); },
+       [&] { return deviceObject().updateFlag; }},
       {"visible", [&] { return link->SqlSetDeviceObjectVisible(o, false); }, [&] { return !deviceObject().visible; }},
-      {"object number", [&] { return link->SqlSetDeviceObjectNumber(o, 99); }, [&] { return deviceObject().number == 99; }},
-      {"object type", [&] { return link->SqlSetDeviceObjectType(o, 65537); }, [&] { return deviceObject().typeCode == 1; }},
+      {"object number", [&] { return link->SqlSetDeviceObjectNumber(o, 99); },
+       [&] { return deviceObject().number == 99; }},
+      {"object type", [&] { return link->SqlSetDeviceObjectType(o, 65537); },
+       [&] { return deviceObject().typeCode == 1; }},
       {"comm name", [&] { return link->SqlSetCommObjectName(comm, "Neu"); },
        [&] { return server().withProject([&](ProjectDatabase& db) { return db.commObject(comm)->name == "Neu"; }); }},
       {"comm function", [&] { return link->SqlSetCommObjectFunction(comm, nullptr); },
-       [&] { return server().withProject([&](ProjectDatabase& db) { return db.commObject(comm)->function.empty(); }); }},
+       [&] {
+         return server().withProject([&](ProjectDatabase& db) { return db.commObject(comm)->function.empty(); });
+       }},
       {"comm number", [&] { return link->SqlSetCommObjectNumber(comm, 77); },
        [&] { return server().withProject([&](ProjectDatabase& db) { return db.commObject(comm)->number == 77; }); }},
       {"main group name", [&] { return link->SqlSetMainGroupName(1001, "Licht"); },

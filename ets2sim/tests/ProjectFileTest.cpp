@@ -1,8 +1,6 @@
 // The JSON project file: what it keeps, and the files it refuses.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -68,7 +66,10 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
       {changed([](ProjectDatabase& db) { db.middleGroups[0].id = 1001; }), "used twice"},
       {changed([](ProjectDatabase& db) { db.subGroups[1].number = 256; }), "beyond 255"},
       {changed([](ProjectDatabase& db) { db.devices[0].number = 300; }), "out of range"},
-      {changed([](ProjectDatabase& db) { db.links.push_back({1, 1003, 4711, 0}); }), "unknown device object"},
+      {changed([](ProjectDatabase& db) {
+         db.links.push_back({1, 1003, 4711, 0});
+       }),
+       "unknown device object"},
       {edited("\"address\": \"1.1.3\"", "\"address\": \"1.1\""), "physical address"},
       {edited("\"address\": \"1.1.3\"", "\"address\": \"16.1.3\""), "physical address"},
       {edited("\"line\": 2", "\"line\": \"2\""), "whole number"},
@@ -85,18 +86,25 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
   }
 }
 
-TEST(ProjectFileTest, FailedSaveKeepsTheOldFile) {
+TEST(ProjectFileTest, FileThatCannotBeWrittenOrReadIsReported) {
   test::TempDir dir;
-  const std::string path = dir.path() + "/project.json";
-  platform::writeFileAtomically(path, "old");
-  ProjectDatabase db = demoProject();
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool canWriteAnyway = ::access(dir.path().c_str(), W_OK) == 0;  // root ignores the permissions
-  if (!canWriteAnyway) EXPECT_THROW(db.save(path), Exception);
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-  if (!canWriteAnyway) EXPECT_EQ(platform::readWholeFile(path), "old");
-  EXPECT_THROW(db.save(dir.path() + "/no/such/folder/project.json"), Exception);
-  EXPECT_THROW(ProjectDatabase::load(dir.path() + "/missing.json"), Exception);
+  const std::string file = dir.path() + "/project.json";
+  platform::writeFileAtomically(file, "old");
+  // A file in place of the folder: the save fails and the file stays as it was.
+  EXPECT_THROW(demoProject().save(file + "/project.json"), Exception);
+  EXPECT_EQ(platform::readWholeFile(file), "old");
+  try {
+    ProjectDatabase::load(dir.path() + "/missing.json");
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message.find("missing.json"), std::string::npos);
+  }
+  try {
+    ProjectDatabase::load(file);
+    ADD_FAILURE() << "a file that is no project loaded";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message.find("project.json: project file: not JSON"), std::string::npos) << e.Message;
+  }
 }
 
 }  // namespace

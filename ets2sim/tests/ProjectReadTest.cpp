@@ -18,7 +18,9 @@ TEST_F(ProjectReadTest, DeviceByIdLeadsToItsPhysicalAddressAndProject) {
   ASSERT_EQ(link->DalGetDeviceData(DAL_BYID, kDemoDeviceId, -1, -1, -1, -1, &device), DAL_OK);
   EXPECT_EQ(device.lDeviceId, kDemoDeviceId);
   EXPECT_EQ(device.lDeviceNumber, 3);
-  EXPECT_EQ(dalText(device.szDescription), "B\xFC" "ro 1\r\nErdgeschoss");
+  EXPECT_EQ(dalText(device.szDescription),
+            "B\xFC"
+            "ro 1\r\nErdgeschoss");
 
   auto line = etsext::emptyRecord<DAL_LINE>();
   ASSERT_EQ(link->DalGetLineData(DAL_BYID, device.lLineId, -1, &line), DAL_OK);
@@ -63,7 +65,9 @@ TEST_F(ProjectReadTest, GroupRecordsCarryIdsNamesAndTypesInTheirReservedBytes) {
   ASSERT_EQ(link->DalGetSubgroupData(DAL_BYID, 1012, -1, &sub), DAL_OK);
   EXPECT_EQ(etsext::subGroupId(sub), 1012);
   EXPECT_EQ(etsext::subGroupType(sub), 8);
-  EXPECT_EQ(etsext::groupName(sub), "Sollwert B\xFC" "ro");
+  EXPECT_EQ(etsext::groupName(sub),
+            "Sollwert B\xFC"
+            "ro");
   EXPECT_EQ(sub.lSubGroupNumber, 1);
 
   auto middle = etsext::emptyRecord<DAL_MIDDLEGROUP>();
@@ -107,8 +111,7 @@ TEST_F(ProjectReadTest, CommunicationObjectsOfAParameterAndTheirDeviceObjects) {
   // Its device object is not in use while the parameter is 0.
   auto object = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
   bool found = false;
-  for (int mode = DAL_FIRST; link->DalGetDeviceObjectData(mode, -1, kDemoDeviceId, &object) == DAL_OK;
-       mode = DAL_NEXT)
+  for (int mode = DAL_FIRST; link->DalGetDeviceObjectData(mode, -1, kDemoDeviceId, &object) == DAL_OK; mode = DAL_NEXT)
     if (object.lCommObjectId == commObjectId) {
       found = true;
       EXPECT_EQ(object.snInUse, 0);

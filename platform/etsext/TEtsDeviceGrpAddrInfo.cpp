@@ -9,8 +9,7 @@
 #include "TEts2Cdi.h"
 #include "TEtsDeviceParam.h"
 
-TEtsDeviceGrpAddrInfo::TEtsDeviceGrpAddrInfo(TEtsDeviceParam* deviceParam,
-                                             std::map<long, unsigned short>* associations)
+TEtsDeviceGrpAddrInfo::TEtsDeviceGrpAddrInfo(TEtsDeviceParam* deviceParam, std::map<long, unsigned short>* associations)
     : deviceParam_(deviceParam), associations_(associations) {}
 
 TEtsDeviceGrpAddrInfo::~TEtsDeviceGrpAddrInfo() = default;

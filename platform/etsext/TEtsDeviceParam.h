@@ -39,8 +39,7 @@ class TEtsDeviceParam {
   // The device's parameters; false when ETS2 cannot be read.
   bool ReadParams(std::vector<DAL_DEVICE_PARAM>& params);
   unsigned char Find(short displayOrder, DAL_DEVICE_PARAM& found);
-  unsigned char ListObjects(const DAL_DEVICE_PARAM& param, std::int32_t value,
-                            std::list<tagDAL_OBJECT_INFO>& objects);
+  unsigned char ListObjects(const DAL_DEVICE_PARAM& param, std::int32_t value, std::list<tagDAL_OBJECT_INFO>& objects);
 
   TEts2Cdi* cdi_;
   long deviceId_;

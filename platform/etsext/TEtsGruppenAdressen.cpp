@@ -135,8 +135,8 @@ TEtsSubGroup* TEtsGruppenAdressen::ReadSubGroup(std::int32_t subGroupId) {
   return middle->AddSubGroup(MakeSubGroup(sub, *middle));
 }
 
-bool TEtsGruppenAdressen::CreateGroupAddress(TEtsSubGroup*& created, short mainGroup, short middleGroup,
-                                             short subGroup, AnsiString name) {
+bool TEtsGruppenAdressen::CreateGroupAddress(TEtsSubGroup*& created, short mainGroup, short middleGroup, short subGroup,
+                                             AnsiString name) {
   created = nullptr;
   if (!cdi_) return false;
   const int id = cdi_->CoCreateGroupAddress(static_cast<std::int32_t>(deviceId_), mainGroup, middleGroup, subGroup,

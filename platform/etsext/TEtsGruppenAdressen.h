@@ -36,8 +36,7 @@ class TEtsGruppenAdressen {
 
   // Creates the group address (and its main and middle group when they are
   // new) in ETS2 and in the tree; false when ETS2 refuses or cannot be reached.
-  bool CreateGroupAddress(TEtsSubGroup*& created, short mainGroup, short middleGroup, short subGroup,
-                          AnsiString name);
+  bool CreateGroupAddress(TEtsSubGroup*& created, short mainGroup, short middleGroup, short subGroup, AnsiString name);
 
   // The address word of a sub group; 0xFFFF when it is not to be found.
   unsigned short GetGrpAddr(long subGroupId);

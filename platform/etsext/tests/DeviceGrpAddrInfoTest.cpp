@@ -35,11 +35,11 @@ class DeviceGrpAddrInfoTest : public ets2sim::test::StandInLinkTest {
 };
 
 TEST_F(DeviceGrpAddrInfoTest, AddressesAscendAndEachObjectsSendingAddressComesFirst) {
-  linkTo(1, 1004);          // key 2 to 0/0/2
-  linkTo(0, 1004);          // key 1 to 0/0/2 (sending: its first)
-  linkTo(0, 1003);          // key 1 to 0/0/1
-  linkTo(65, 1012);         // set point to 1/0/1
-  linkTo(0, 1003, 1);       // 0/0/1 becomes key 1's sending address (linked again)
+  linkTo(1, 1004);     // key 2 to 0/0/2
+  linkTo(0, 1004);     // key 1 to 0/0/2 (sending: its first)
+  linkTo(0, 1003);     // key 1 to 0/0/1
+  linkTo(65, 1012);    // set point to 1/0/1
+  linkTo(0, 1003, 1);  // 0/0/1 becomes key 1's sending address (linked again)
   TEtsDeviceGrpAddrInfo info(params.get(), &associations);
   ASSERT_FALSE(info.Read());
   std::list<unsigned short> addresses, entries;

@@ -63,7 +63,8 @@ TEST_F(GroupAddressTreeTest, CreatedAddressIsInEtsAndInTheTree) {
   EXPECT_EQ(created->GetGrpAddr(), 3 * 2048 + 2 * 256 + 17);
   EXPECT_EQ(created->szName, "Jalousie");
   EXPECT_EQ(t->FindSubGroup(created->lSubGroupId), created);
-  const auto word = server().withProject([&](ets2sim::ProjectDatabase& db) { return db.groupAddress(created->lSubGroupId); });
+  const auto word =
+      server().withProject([&](ets2sim::ProjectDatabase& db) { return db.groupAddress(created->lSubGroupId); });
   EXPECT_EQ(word, created->GetGrpAddr());
 
   // The same address a second time is refused.
