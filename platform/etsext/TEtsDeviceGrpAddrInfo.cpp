@@ -4,8 +4,7 @@
 #include <set>
 #include <tuple>
 
-#include "Ets2Codes.h"
-#include "EtsRecordConventions.h"
+#include "DalWalk.h"
 #include "TEts2Cdi.h"
 #include "TEtsDeviceParam.h"
 
@@ -37,30 +36,29 @@ bool TEtsDeviceGrpAddrInfo::Read() {
   entries_.clear();
   if (!deviceParam_ || !deviceParam_->GetEts2Cdi()) return true;
   TEts2Cdi* cdi = deviceParam_->GetEts2Cdi();
-  const auto deviceId = static_cast<std::int32_t>(deviceParam_->GetDeviceId());
 
   std::vector<DAL_DEVICE_OBJECT> objects;
-  for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-    auto r = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
-    const int result = cdi->DalGetDeviceObjectData(mode, -1, deviceId, &r);
-    if (result == DAL_END) break;
-    if (result != DAL_OK) return true;
-    if (r.snInUse > 0) objects.push_back(r);
-  }
-  // (object number, not sending, address) for every link.
+  if (!deviceParam_->ReadDeviceObjects(objects)) return true;
+  // (object number, not sending, address) for every link of an object in use.
   std::vector<std::tuple<int, bool, unsigned short>> links;
   std::set<unsigned short> addresses;
   for (const auto& o : objects) {
-    for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-      auto r = etsext::emptyRecord<DAL_SUB_TO_OBJECT>();
-      const int result = cdi->DalGetSubgroupToObjectData(mode, -1, -1, o.lDeviceObjectId, &r);
-      if (result == DAL_END) break;
-      if (result != DAL_OK) return true;
-      const auto address = AddressOf(r.lSubGroupId);
-      if (!address) return true;
-      links.emplace_back(o.snObjectNumber, r.snSendFlag <= 0, *address);
-      addresses.insert(*address);
-    }
+    if (o.snInUse <= 0) continue;
+    bool known = true;
+    const bool read = etsext::walkRecords<DAL_SUB_TO_OBJECT>(
+        [&](int mode, DAL_SUB_TO_OBJECT* r) {
+          return cdi->DalGetSubgroupToObjectData(mode, -1, -1, o.lDeviceObjectId, r);
+        },
+        [&](const DAL_SUB_TO_OBJECT& r) {
+          const auto address = AddressOf(r.lSubGroupId);
+          if (!address) {
+            known = false;
+            return;
+          }
+          links.emplace_back(o.snObjectNumber, r.snSendFlag <= 0, *address);
+          addresses.insert(*address);
+        });
+    if (!read || !known) return true;
   }
   addresses_.assign(addresses.begin(), addresses.end());
   std::sort(links.begin(), links.end());

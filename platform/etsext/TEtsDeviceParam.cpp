@@ -4,8 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "Ets2Codes.h"
-#include "EtsRecordConventions.h"
+#include "DalWalk.h"
 #include "TEts2Cdi.h"
 
 namespace {
@@ -30,14 +29,19 @@ TEtsDeviceParam::TEtsDeviceParam(TEts2Cdi* cdi, long deviceId) : cdi_(cdi), devi
 TEtsDeviceParam::~TEtsDeviceParam() = default;
 
 bool TEtsDeviceParam::ReadParams(std::vector<DAL_DEVICE_PARAM>& params) {
-  if (!cdi_) return false;
-  for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-    auto r = etsext::emptyRecord<DAL_DEVICE_PARAM>();
-    const int result = cdi_->DalGetDeviceParamData(mode, -1, static_cast<std::int32_t>(deviceId_), &r);
-    if (result == DAL_END) return true;
-    if (result != DAL_OK) return false;
-    params.push_back(r);
-  }
+  return cdi_ && etsext::walkRecords<DAL_DEVICE_PARAM>(
+                     [&](int mode, DAL_DEVICE_PARAM* r) {
+                       return cdi_->DalGetDeviceParamData(mode, -1, static_cast<std::int32_t>(deviceId_), r);
+                     },
+                     [&](const DAL_DEVICE_PARAM& r) { params.push_back(r); });
+}
+
+bool TEtsDeviceParam::ReadDeviceObjects(std::vector<DAL_DEVICE_OBJECT>& objects) {
+  return cdi_ && etsext::walkRecords<DAL_DEVICE_OBJECT>(
+                     [&](int mode, DAL_DEVICE_OBJECT* r) {
+                       return cdi_->DalGetDeviceObjectData(mode, -1, static_cast<std::int32_t>(deviceId_), r);
+                     },
+                     [&](const DAL_DEVICE_OBJECT& r) { objects.push_back(r); });
 }
 
 unsigned char TEtsDeviceParam::Find(short displayOrder, DAL_DEVICE_PARAM& found) {
@@ -61,25 +65,26 @@ unsigned char TEtsDeviceParam::GetDeviceParamData(short number, long& value) {
 unsigned char TEtsDeviceParam::ListObjects(const DAL_DEVICE_PARAM& param, std::int32_t value,
                                            std::list<tagDAL_OBJECT_INFO>& objects) {
   // The device objects of the device, by the communication object behind each.
+  std::vector<DAL_DEVICE_OBJECT> all;
+  if (!ReadDeviceObjects(all)) return kNotRead;
   std::map<std::int32_t, DAL_DEVICE_OBJECT> deviceObjects;
-  for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-    auto r = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
-    const int result = cdi_->DalGetDeviceObjectData(mode, -1, static_cast<std::int32_t>(deviceId_), &r);
-    if (result == DAL_END) break;
-    if (result != DAL_OK) return kNotRead;
-    deviceObjects.emplace(r.lCommObjectId, r);
-  }
+  for (const auto& o : all) deviceObjects.emplace(o.lCommObjectId, o);
   std::vector<tagDAL_OBJECT_INFO> found;
-  for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-    auto r = etsext::emptyRecord<DAL_COMM_OBJECT>();
-    const int result = cdi_->DalGetCommunicationObjectData(mode, -1, param.lParameterId, -1, &r);
-    if (result == DAL_END) break;
-    if (result != DAL_OK) return kNotRead;
-    if (r.lParameterId != param.lParameterId || r.lParameterValue != value) continue;
-    auto it = deviceObjects.find(r.lCommObjectId);
-    if (it == deviceObjects.end()) return kNoDeviceObject;
-    found.push_back(objectInfo(r, it->second, param.lDeviceParamId));
-  }
+  bool missing = false;
+  const bool read = etsext::walkRecords<DAL_COMM_OBJECT>(
+      [&](int mode, DAL_COMM_OBJECT* r) {
+        return cdi_->DalGetCommunicationObjectData(mode, -1, param.lParameterId, -1, r);
+      },
+      [&](const DAL_COMM_OBJECT& r) {
+        if (r.lParameterId != param.lParameterId || r.lParameterValue != value) return;
+        auto it = deviceObjects.find(r.lCommObjectId);
+        if (it == deviceObjects.end())
+          missing = true;
+        else
+          found.push_back(objectInfo(r, it->second, param.lDeviceParamId));
+      });
+  if (!read) return kNotRead;
+  if (missing) return kNoDeviceObject;
   std::stable_sort(found.begin(), found.end(), [](const tagDAL_OBJECT_INFO& a, const tagDAL_OBJECT_INFO& b) {
     return a.snObjectNumber < b.snObjectNumber;
   });
@@ -121,13 +126,9 @@ unsigned char TEtsDeviceParam::SetDeviceParamData(AnsiString name, long value) {
 }
 
 long TEtsDeviceParam::GetMaxObjectNumber() {
-  if (!cdi_) return 0;
+  std::vector<DAL_DEVICE_OBJECT> objects;
+  if (!ReadDeviceObjects(objects)) return 0;
   long count = 0;
-  for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-    auto r = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
-    const int result = cdi_->DalGetDeviceObjectData(mode, -1, static_cast<std::int32_t>(deviceId_), &r);
-    if (result == DAL_END) return count;
-    if (result != DAL_OK) return 0;
-    count = std::max<long>(count, r.snObjectNumber + 1L);
-  }
+  for (const auto& o : objects) count = std::max<long>(count, o.snObjectNumber + 1L);
+  return count;
 }

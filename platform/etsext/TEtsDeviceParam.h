@@ -34,6 +34,8 @@ class TEtsDeviceParam {
   // The number of communication objects of the device: one more than the
   // largest object number; 0 when ETS2 cannot be read.
   long GetMaxObjectNumber();
+  // The device's communication objects as ETS2 has them; false when ETS2 cannot be read.
+  bool ReadDeviceObjects(std::vector<DAL_DEVICE_OBJECT>& objects);
 
  private:
   // The device's parameters; false when ETS2 cannot be read.

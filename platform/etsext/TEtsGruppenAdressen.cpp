@@ -1,9 +1,6 @@
 #include "TEtsGruppenAdressen.h"
 
-#include <algorithm>
-
-#include "Ets2Codes.h"
-#include "EtsRecordConventions.h"
+#include "DalWalk.h"
 #include "TEts2Cdi.h"
 
 namespace {
@@ -20,47 +17,35 @@ TEtsGruppenAdressen::~TEtsGruppenAdressen() = default;
 
 bool TEtsGruppenAdressen::LoadAllMainGroups(long deviceId) {
   deviceId_ = deviceId;
-  mainGroups_.clear();
-  cursor_ = 0;
+  mainGroups_.Clear();
   if (!cdi_) return false;
   auto device = etsext::emptyRecord<DAL_DEVICE>();
   if (cdi_->DalGetDeviceData(DAL_BYID, static_cast<std::int32_t>(deviceId), -1, -1, -1, -1, &device) != DAL_OK)
     return false;
-  int mode = DAL_FIRST;
-  for (;;) {
-    auto r = etsext::emptyRecord<DAL_MAINGROUP>();
-    const int result = cdi_->DalGetMaingroupData(mode, -1, device.lProjectId, &r);
-    mode = DAL_NEXT;
-    if (result == DAL_END) return true;
-    if (result != DAL_OK) return false;
-    AddMainGroup(std::make_unique<TEtsMainGroup>(etsext::mainGroupId(r), r.lMainGroupNumber, etsext::groupName(r)));
-  }
+  return etsext::walkRecords<DAL_MAINGROUP>(
+      [&](int mode, DAL_MAINGROUP* r) { return cdi_->DalGetMaingroupData(mode, -1, device.lProjectId, r); },
+      [&](const DAL_MAINGROUP& r) {
+        mainGroups_.Add(
+            std::make_unique<TEtsMainGroup>(etsext::mainGroupId(r), r.lMainGroupNumber, etsext::groupName(r)));
+      });
 }
 
 bool TEtsGruppenAdressen::LoadMidSubGroups() {
   if (!cdi_) return false;
-  for (const auto& main : mainGroups_) {
-    int mode = DAL_FIRST;
-    for (;;) {
-      auto r = etsext::emptyRecord<DAL_MIDDLEGROUP>();
-      const int result = cdi_->DalGetMiddlegroupData(mode, -1, main->lMainGroupId, &r);
-      mode = DAL_NEXT;
-      if (result == DAL_END) break;
-      if (result != DAL_OK) return false;
-      main->AddMiddleGroup(std::make_unique<TEtsMiddleGroup>(etsext::middleGroupId(r), main->lMainGroupId,
-                                                             main->lMainGroupNumber, r.lMiddleGroupNumber,
-                                                             etsext::groupName(r)));
-    }
+  for (const auto& main : mainGroups_.All()) {
+    const bool middlesRead = etsext::walkRecords<DAL_MIDDLEGROUP>(
+        [&](int mode, DAL_MIDDLEGROUP* r) { return cdi_->DalGetMiddlegroupData(mode, -1, main->lMainGroupId, r); },
+        [&](const DAL_MIDDLEGROUP& r) {
+          main->AddMiddleGroup(std::make_unique<TEtsMiddleGroup>(etsext::middleGroupId(r), main->lMainGroupId,
+                                                                 main->lMainGroupNumber, r.lMiddleGroupNumber,
+                                                                 etsext::groupName(r)));
+        });
+    if (!middlesRead) return false;
     for (TEtsMiddleGroup* middle = main->GetMiddleGroupFirst(); middle; middle = main->GetMiddleGroupNext()) {
-      int subMode = DAL_FIRST;
-      for (;;) {
-        auto r = etsext::emptyRecord<DAL_SUBGROUP>();
-        const int result = cdi_->DalGetSubgroupData(subMode, -1, middle->lMiddleGroupId, &r);
-        subMode = DAL_NEXT;
-        if (result == DAL_END) break;
-        if (result != DAL_OK) return false;
-        middle->AddSubGroup(MakeSubGroup(r, *middle));
-      }
+      const bool subsRead = etsext::walkRecords<DAL_SUBGROUP>(
+          [&](int mode, DAL_SUBGROUP* r) { return cdi_->DalGetSubgroupData(mode, -1, middle->lMiddleGroupId, r); },
+          [&](const DAL_SUBGROUP& r) { middle->AddSubGroup(MakeSubGroup(r, *middle)); });
+      if (!subsRead) return false;
     }
   }
   return true;
@@ -74,22 +59,9 @@ std::unique_ptr<TEtsSubGroup> TEtsGruppenAdressen::MakeSubGroup(const DAL_SUBGRO
       etsext::subGroupType(r), etsext::groupName(r));
 }
 
-TEtsMainGroup* TEtsGruppenAdressen::AddMainGroup(std::unique_ptr<TEtsMainGroup> main) {
-  for (const auto& m : mainGroups_)
-    if (m->lMainGroupId == main->lMainGroupId) return m.get();
-  auto at = std::upper_bound(mainGroups_.begin(), mainGroups_.end(), main->lMainGroupNumber,
-                             [](std::int32_t number, const auto& m) { return number < m->lMainGroupNumber; });
-  return mainGroups_.insert(at, std::move(main))->get();
-}
+TEtsMainGroup* TEtsGruppenAdressen::GetMainGroupFirst() { return mainGroups_.First(); }
 
-TEtsMainGroup* TEtsGruppenAdressen::GetMainGroupFirst() {
-  cursor_ = 0;
-  return GetMainGroupNext();
-}
-
-TEtsMainGroup* TEtsGruppenAdressen::GetMainGroupNext() {
-  return cursor_ < mainGroups_.size() ? mainGroups_[cursor_++].get() : nullptr;
-}
+TEtsMainGroup* TEtsGruppenAdressen::GetMainGroupNext() { return mainGroups_.Next(); }
 
 TEtsMiddleGroup* TEtsGruppenAdressen::GetMiddleGroupFirst(TEtsMainGroup* main) {
   return main ? main->GetMiddleGroupFirst() : nullptr;
@@ -108,7 +80,7 @@ TEtsSubGroup* TEtsGruppenAdressen::GetSubGroupNext(TEtsMiddleGroup* middle) {
 }
 
 TEtsSubGroup* TEtsGruppenAdressen::FindSubGroup(long subGroupId) const {
-  for (const auto& main : mainGroups_)
+  for (const auto& main : mainGroups_.All())
     if (TEtsSubGroup* s = main->FindSubGroup(static_cast<std::int32_t>(subGroupId))) return s;
   return nullptr;
 }
@@ -118,7 +90,7 @@ TEtsMiddleGroup* TEtsGruppenAdressen::ReadMiddleGroup(std::int32_t middleGroupId
   if (cdi_->DalGetMiddlegroupData(DAL_BYID, middleGroupId, -1, &middle) != DAL_OK) return nullptr;
   auto main = etsext::emptyRecord<DAL_MAINGROUP>();
   if (cdi_->DalGetMaingroupData(DAL_BYID, middle.lMainGroupId, -1, &main) != DAL_OK) return nullptr;
-  TEtsMainGroup* m = AddMainGroup(
+  TEtsMainGroup* m = mainGroups_.Add(
       std::make_unique<TEtsMainGroup>(middle.lMainGroupId, main.lMainGroupNumber, etsext::groupName(main)));
   return m->AddMiddleGroup(std::make_unique<TEtsMiddleGroup>(middleGroupId, m->lMainGroupId, m->lMainGroupNumber,
                                                              middle.lMiddleGroupNumber, etsext::groupName(middle)));

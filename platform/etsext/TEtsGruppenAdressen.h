@@ -10,6 +10,7 @@
 
 #include "AnsiString.h"
 #include "DalRecords.h"
+#include "EtsGroupList.h"
 #include "TEtsMainGroup.h"
 
 class TEts2Cdi;
@@ -49,12 +50,10 @@ class TEtsGruppenAdressen {
  private:
   // Reads a sub group with its middle and main group from ETS2 into the tree.
   TEtsSubGroup* ReadSubGroup(std::int32_t subGroupId);
-  TEtsMainGroup* AddMainGroup(std::unique_ptr<TEtsMainGroup> main);
   TEtsMiddleGroup* ReadMiddleGroup(std::int32_t middleGroupId);
   std::unique_ptr<TEtsSubGroup> MakeSubGroup(const DAL_SUBGROUP& record, const TEtsMiddleGroup& middle) const;
 
   TEts2Cdi* cdi_;
   long deviceId_;
-  std::vector<std::unique_ptr<TEtsMainGroup>> mainGroups_;
-  std::size_t cursor_ = 0;
+  etsext::EtsGroupList<TEtsMainGroup> mainGroups_;
 };

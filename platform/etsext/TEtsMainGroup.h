@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "EtsGroupList.h"
 #include "TEtsMiddleGroup.h"
 
 class TEtsMainGroup {
@@ -17,21 +18,24 @@ class TEtsMainGroup {
   const AnsiString& GetName() const { return szName; }
 
   // Walk the middle groups; null after the last.
-  TEtsMiddleGroup* GetMiddleGroupFirst();
-  TEtsMiddleGroup* GetMiddleGroupNext();
+  TEtsMiddleGroup* GetMiddleGroupFirst() { return middleGroups_.First(); }
+  TEtsMiddleGroup* GetMiddleGroupNext() { return middleGroups_.Next(); }
 
   // Takes the middle group in; answers the one kept (an existing one of the same id stays).
-  TEtsMiddleGroup* AddMiddleGroup(std::unique_ptr<TEtsMiddleGroup> middle);
-  TEtsMiddleGroup* FindMiddleGroup(std::int32_t id) const;
+  TEtsMiddleGroup* AddMiddleGroup(std::unique_ptr<TEtsMiddleGroup> middle) {
+    return middleGroups_.Add(std::move(middle));
+  }
+  TEtsMiddleGroup* FindMiddleGroup(std::int32_t id) const { return middleGroups_.Find(id); }
   // A sub group of any of its middle groups; the walk positions stay as they are.
   TEtsSubGroup* FindSubGroup(std::int32_t id) const;
-  void ClearMiddleGroups() { middleGroups_.clear(); }
+
+  std::int32_t Id() const { return lMainGroupId; }
+  std::int32_t Number() const { return lMainGroupNumber; }
 
   std::int32_t lMainGroupId;
   std::int32_t lMainGroupNumber;
   AnsiString szName;
 
  private:
-  std::vector<std::unique_ptr<TEtsMiddleGroup>> middleGroups_;
-  std::size_t cursor_ = 0;
+  etsext::EtsGroupList<TEtsMiddleGroup> middleGroups_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "EtsGroupList.h"
 #include "TEtsSubGroup.h"
 
 class TEtsMiddleGroup {
@@ -18,13 +19,15 @@ class TEtsMiddleGroup {
   const AnsiString& GetName() const { return szName; }
 
   // Walk the sub groups; null after the last.
-  TEtsSubGroup* GetSubGroupFirst();
-  TEtsSubGroup* GetSubGroupNext();
+  TEtsSubGroup* GetSubGroupFirst() { return subGroups_.First(); }
+  TEtsSubGroup* GetSubGroupNext() { return subGroups_.Next(); }
 
   // Takes the sub group in; answers the one kept (an existing one of the same id stays).
-  TEtsSubGroup* AddSubGroup(std::unique_ptr<TEtsSubGroup> sub);
-  TEtsSubGroup* FindSubGroup(std::int32_t id) const;
-  void ClearSubGroups() { subGroups_.clear(); }
+  TEtsSubGroup* AddSubGroup(std::unique_ptr<TEtsSubGroup> sub) { return subGroups_.Add(std::move(sub)); }
+  TEtsSubGroup* FindSubGroup(std::int32_t id) const { return subGroups_.Find(id); }
+
+  std::int32_t Id() const { return lMiddleGroupId; }
+  std::int32_t Number() const { return lMiddleGroupNumber; }
 
   std::int32_t lMiddleGroupId;
   std::int32_t lMainGroupId;
@@ -33,6 +36,5 @@ class TEtsMiddleGroup {
   AnsiString szName;
 
  private:
-  std::vector<std::unique_ptr<TEtsSubGroup>> subGroups_;
-  std::size_t cursor_ = 0;
+  etsext::EtsGroupList<TEtsSubGroup> subGroups_;
 };

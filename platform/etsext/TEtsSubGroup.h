@@ -13,6 +13,8 @@ class TEtsSubGroup {
   unsigned short GetGrpAddr() const { return static_cast<unsigned short>(lGrpAddr); }
   unsigned short GetGrpAddr(long levels) const;
   const AnsiString& GetName() const { return szName; }
+  std::int32_t Id() const { return lSubGroupId; }
+  std::int32_t Number() const { return lSubGroupNumber; }
 
   std::int32_t lSubGroupId;
   std::int32_t lMiddleGroupId;
