@@ -537,6 +537,17 @@ auto findId(Vec& v, std::int32_t id) -> decltype(&v[0]) {
     if (x.id == id) return &x;
   return nullptr;
 }
+// A record of the inner lists (outer[i].*inner) by id, and the outer record it is in.
+template <class Outer, class Inner>
+auto findNested(Outer& outer, Inner inner, std::int32_t id, decltype(&outer[0])* owner = nullptr)
+    -> decltype(findId(outer[0].*inner, id)) {
+  for (auto& o : outer)
+    if (auto* x = findId(o.*inner, id)) {
+      if (owner) *owner = &o;
+      return x;
+    }
+  return nullptr;
+}
 template <class Vec>
 std::int32_t nextId(const Vec& v) {
   std::int32_t m = 0;
@@ -557,49 +568,24 @@ SubGroup* ProjectDatabase::subGroup(std::int32_t id) { return findId(subGroups, 
 const SubGroup* ProjectDatabase::subGroup(std::int32_t id) const { return findId(subGroups, id); }
 GroupLink* ProjectDatabase::link(std::int32_t id) { return findId(links, id); }
 
-ProgramParameter* ProjectDatabase::parameter(std::int32_t id) {
-  for (auto& p : programs)
-    if (auto* q = findId(p.parameters, id)) return q;
-  return nullptr;
-}
+ProgramParameter* ProjectDatabase::parameter(std::int32_t id) { return findNested(programs, &Program::parameters, id); }
 
-CommObject* ProjectDatabase::commObject(std::int32_t id) {
-  for (auto& p : programs)
-    if (auto* o = findId(p.commObjects, id)) return o;
-  return nullptr;
-}
+CommObject* ProjectDatabase::commObject(std::int32_t id) { return findNested(programs, &Program::commObjects, id); }
 
 const CommObject* ProjectDatabase::commObject(std::int32_t id) const {
-  for (const auto& p : programs)
-    if (const auto* o = findId(p.commObjects, id)) return o;
-  return nullptr;
+  return findNested(programs, &Program::commObjects, id);
 }
 
 DeviceParameter* ProjectDatabase::deviceParameter(std::int32_t id, Device** owner) {
-  for (auto& d : devices)
-    if (auto* q = findId(d.parameters, id)) {
-      if (owner) *owner = &d;
-      return q;
-    }
-  return nullptr;
+  return findNested(devices, &Device::parameters, id, owner);
 }
 
 DeviceObject* ProjectDatabase::deviceObject(std::int32_t id, Device** owner) {
-  for (auto& d : devices)
-    if (auto* o = findId(d.objects, id)) {
-      if (owner) *owner = &d;
-      return o;
-    }
-  return nullptr;
+  return findNested(devices, &Device::objects, id, owner);
 }
 
 const DeviceObject* ProjectDatabase::deviceObject(std::int32_t id, const Device** owner) const {
-  for (const auto& d : devices)
-    if (const auto* o = findId(d.objects, id)) {
-      if (owner) *owner = &d;
-      return o;
-    }
-  return nullptr;
+  return findNested(devices, &Device::objects, id, owner);
 }
 
 std::optional<std::int32_t> ProjectDatabase::parameterValue(const Device& d, std::int32_t parameterId) const {
