@@ -156,10 +156,10 @@ TEST_F(ProjectEditTest, SendFlagOfALinkIsCleared) {
   ASSERT_EQ(link->CoLinkObjectToSubGroup(object(0), 1003, -1, false, true, true), 1);
   auto r = etsext::emptyRecord<DAL_SUB_TO_OBJECT>();
   ASSERT_EQ(link->DalGetSubgroupToObjectData(DAL_FIRST, -1, 1003, object(0), &r), DAL_OK);
-  EXPECT_EQ(r.snSendFlag, 1);
+  EXPECT_EQ(+r.snSendFlag, 1);
   EXPECT_EQ(link->SqlSetSubGroupToObjectSendFlag(r.lSubToObjectId, false), 1);
   ASSERT_EQ(link->DalGetSubgroupToObjectData(DAL_BYID, r.lSubToObjectId, -1, -1, &r), DAL_OK);
-  EXPECT_EQ(r.snSendFlag, 0);
+  EXPECT_EQ(+r.snSendFlag, 0);
 }
 
 TEST_F(ProjectEditTest, MeterShowsWhatTheProgramSetsAndCanBeCancelled) {

@@ -16,8 +16,8 @@ class ProjectReadTest : public StandInLinkTest {};
 TEST_F(ProjectReadTest, DeviceByIdLeadsToItsPhysicalAddressAndProject) {
   auto device = etsext::emptyRecord<DAL_DEVICE>();
   ASSERT_EQ(link->DalGetDeviceData(DAL_BYID, kDemoDeviceId, -1, -1, -1, -1, &device), DAL_OK);
-  EXPECT_EQ(device.lDeviceId, kDemoDeviceId);
-  EXPECT_EQ(device.lDeviceNumber, 3);
+  EXPECT_EQ(+device.lDeviceId, kDemoDeviceId);
+  EXPECT_EQ(+device.lDeviceNumber, 3);
   EXPECT_EQ(dalText(device.szDescription),
             "B\xFC"
             "ro 1\r\nErdgeschoss");
@@ -26,7 +26,7 @@ TEST_F(ProjectReadTest, DeviceByIdLeadsToItsPhysicalAddressAndProject) {
   ASSERT_EQ(link->DalGetLineData(DAL_BYID, device.lLineId, -1, &line), DAL_OK);
   auto area = etsext::emptyRecord<DAL_AREA>();
   ASSERT_EQ(link->DalGetAreaData(DAL_BYID, line.lAreaId, -1, &area), DAL_OK);
-  EXPECT_EQ(area.snAreaNumber << 12 | line.lLineNumber << 8 | device.lDeviceNumber, kDemoPhysicalAddress);
+  EXPECT_EQ(+area.snAreaNumber << 12 | +line.lLineNumber << 8 | +device.lDeviceNumber, kDemoPhysicalAddress);
 
   auto project = etsext::emptyRecord<DAL_PROJECT>();
   ASSERT_EQ(link->DalGetProjectData(DAL_BYID, device.lProjectId, &project), DAL_OK);
@@ -41,8 +41,8 @@ TEST_F(ProjectReadTest, EnumerationEndsWithFullSizeEndRecord) {
     if (result != DAL_OK) {
       // The link accepted the reply, so it was full size with the record's size field.
       EXPECT_EQ(result, DAL_END);
-      EXPECT_EQ(p.snMaxBytes, static_cast<std::int16_t>(sizeof(DAL_DEVICE_PARAM)));
-      EXPECT_EQ(p.lDeviceParamId, 0);
+      EXPECT_EQ(+p.snMaxBytes, static_cast<std::int16_t>(sizeof(DAL_DEVICE_PARAM)));
+      EXPECT_EQ(+p.lDeviceParamId, 0);
       break;
     }
     ++count;
@@ -57,7 +57,7 @@ TEST_F(ProjectReadTest, UnknownIdAndNextWithoutFirstAreAnsweredAtFullSize) {
   EXPECT_EQ(link->DalGetMiddlegroupData(DAL_NEXT, -1, 424242, &middle), DAL_ERR);
   auto main = etsext::emptyRecord<DAL_MAINGROUP>();
   EXPECT_EQ(link->DalGetMaingroupData(7, -1, -1, &main), DAL_ERR);
-  EXPECT_EQ(main.snMaxBytes, static_cast<std::int16_t>(sizeof(DAL_MAINGROUP)));
+  EXPECT_EQ(+main.snMaxBytes, static_cast<std::int16_t>(sizeof(DAL_MAINGROUP)));
 }
 
 TEST_F(ProjectReadTest, GroupRecordsCarryIdsNamesAndTypesInTheirReservedBytes) {
@@ -68,14 +68,14 @@ TEST_F(ProjectReadTest, GroupRecordsCarryIdsNamesAndTypesInTheirReservedBytes) {
   EXPECT_EQ(etsext::groupName(sub),
             "Sollwert B\xFC"
             "ro");
-  EXPECT_EQ(sub.lSubGroupNumber, 1);
+  EXPECT_EQ(+sub.lSubGroupNumber, 1);
 
   auto middle = etsext::emptyRecord<DAL_MIDDLEGROUP>();
   ASSERT_EQ(link->DalGetMiddlegroupData(DAL_BYID, sub.lMiddleGroupId, -1, &middle), DAL_OK);
   auto main = etsext::emptyRecord<DAL_MAINGROUP>();
   ASSERT_EQ(link->DalGetMaingroupData(DAL_BYID, middle.lMainGroupId, -1, &main), DAL_OK);
   EXPECT_EQ(etsext::groupName(main), "Heizung");
-  EXPECT_EQ(main.lMainGroupNumber * 2048 + middle.lMiddleGroupNumber * 256 + sub.lSubGroupNumber, 0x0801);
+  EXPECT_EQ(+main.lMainGroupNumber * 2048 + +middle.lMiddleGroupNumber * 256 + +sub.lSubGroupNumber, 0x0801);
 }
 
 TEST_F(ProjectReadTest, QorVersionParameterIsFoundByName) {
@@ -86,7 +86,7 @@ TEST_F(ProjectReadTest, QorVersionParameterIsFoundByName) {
     if (link->DalGetDeviceParamData(mode, -1, kDemoDeviceId, &p) != DAL_OK) break;
     auto parameter = etsext::emptyRecord<DAL_PARAMETER>();
     ASSERT_EQ(link->DalGetParameterData(DAL_BYID, p.lParameterId, -1, -1, &parameter), DAL_OK);
-    if (dalText(parameter.szName) == "QorVersion") version = p.lValue;
+    if (dalText(parameter.szName) == "QorVersion") version = std::int32_t{p.lValue};
   }
   EXPECT_EQ(version, 7700);
 }
@@ -100,13 +100,13 @@ TEST_F(ProjectReadTest, CommunicationObjectsOfAParameterAndTheirDeviceObjects) {
 
   auto comm = etsext::emptyRecord<DAL_COMM_OBJECT>();
   ASSERT_EQ(link->DalGetCommunicationObjectData(DAL_FIRST, -1, ledParameter, -1, &comm), DAL_OK);
-  EXPECT_EQ(comm.snObjectNumber, 33);  // the status object of key 2
-  EXPECT_EQ(comm.lParameterValue, 1);
+  EXPECT_EQ(+comm.snObjectNumber, 33);  // the status object of key 2
+  EXPECT_EQ(+comm.lParameterValue, 1);
   EXPECT_EQ(etsext::objectTypeCode(comm), 0);
   const std::int32_t commObjectId = comm.lCommObjectId;
   // The end of the selection comes as a record too, empty but for its size.
   EXPECT_EQ(link->DalGetCommunicationObjectData(DAL_NEXT, -1, ledParameter, -1, &comm), DAL_END);
-  EXPECT_EQ(comm.lCommObjectId, 0);
+  EXPECT_EQ(+comm.lCommObjectId, 0);
 
   // Its device object is not in use while the parameter is 0.
   auto object = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
@@ -114,9 +114,9 @@ TEST_F(ProjectReadTest, CommunicationObjectsOfAParameterAndTheirDeviceObjects) {
   for (int mode = DAL_FIRST; link->DalGetDeviceObjectData(mode, -1, kDemoDeviceId, &object) == DAL_OK; mode = DAL_NEXT)
     if (object.lCommObjectId == commObjectId) {
       found = true;
-      EXPECT_EQ(object.snInUse, 0);
-      EXPECT_EQ(object.snObjectNumber, 33);
-      EXPECT_EQ(object.lDeviceId, kDemoDeviceId);
+      EXPECT_EQ(+object.snInUse, 0);
+      EXPECT_EQ(+object.snObjectNumber, 33);
+      EXPECT_EQ(+object.lDeviceId, kDemoDeviceId);
     }
   EXPECT_TRUE(found);
 }

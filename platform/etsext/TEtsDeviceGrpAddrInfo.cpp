@@ -55,7 +55,7 @@ bool TEtsDeviceGrpAddrInfo::Read() {
             known = false;
             return;
           }
-          links.emplace_back(o.snObjectNumber, r.snSendFlag <= 0, *address);
+          links.emplace_back(int{o.snObjectNumber}, r.snSendFlag <= 0, *address);
           addresses.insert(*address);
         });
     if (!read || !known) return true;

@@ -68,7 +68,7 @@ unsigned char TEtsDeviceParam::ListObjects(const DAL_DEVICE_PARAM& param, std::i
   std::vector<DAL_DEVICE_OBJECT> all;
   if (!ReadDeviceObjects(all)) return kNotRead;
   std::map<std::int32_t, DAL_DEVICE_OBJECT> deviceObjects;
-  for (const auto& o : all) deviceObjects.emplace(o.lCommObjectId, o);
+  for (const auto& o : all) deviceObjects.emplace(std::int32_t{o.lCommObjectId}, o);
   std::vector<tagDAL_OBJECT_INFO> found;
   bool missing = false;
   const bool read = etsext::walkRecords<DAL_COMM_OBJECT>(
@@ -77,7 +77,7 @@ unsigned char TEtsDeviceParam::ListObjects(const DAL_DEVICE_PARAM& param, std::i
       },
       [&](const DAL_COMM_OBJECT& r) {
         if (r.lParameterId != param.lParameterId || r.lParameterValue != value) return;
-        auto it = deviceObjects.find(r.lCommObjectId);
+        auto it = deviceObjects.find(std::int32_t{r.lCommObjectId});
         if (it == deviceObjects.end())
           missing = true;
         else

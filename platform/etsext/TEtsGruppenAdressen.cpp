@@ -25,8 +25,8 @@ bool TEtsGruppenAdressen::LoadAllMainGroups(long deviceId) {
   return etsext::walkRecords<DAL_MAINGROUP>(
       [&](int mode, DAL_MAINGROUP* r) { return cdi_->DalGetMaingroupData(mode, -1, device.lProjectId, r); },
       [&](const DAL_MAINGROUP& r) {
-        mainGroups_.Add(
-            std::make_unique<TEtsMainGroup>(etsext::mainGroupId(r), r.lMainGroupNumber, etsext::groupName(r)));
+        mainGroups_.Add(std::make_unique<TEtsMainGroup>(etsext::mainGroupId(r), std::int32_t{r.lMainGroupNumber},
+                                                        etsext::groupName(r)));
       });
 }
 
@@ -36,9 +36,9 @@ bool TEtsGruppenAdressen::LoadMidSubGroups() {
     const bool middlesRead = etsext::walkRecords<DAL_MIDDLEGROUP>(
         [&](int mode, DAL_MIDDLEGROUP* r) { return cdi_->DalGetMiddlegroupData(mode, -1, main->lMainGroupId, r); },
         [&](const DAL_MIDDLEGROUP& r) {
-          main->AddMiddleGroup(std::make_unique<TEtsMiddleGroup>(etsext::middleGroupId(r), main->lMainGroupId,
-                                                                 main->lMainGroupNumber, r.lMiddleGroupNumber,
-                                                                 etsext::groupName(r)));
+          main->AddMiddleGroup(
+              std::make_unique<TEtsMiddleGroup>(etsext::middleGroupId(r), main->lMainGroupId, main->lMainGroupNumber,
+                                                std::int32_t{r.lMiddleGroupNumber}, etsext::groupName(r)));
         });
     if (!middlesRead) return false;
     for (TEtsMiddleGroup* middle = main->GetMiddleGroupFirst(); middle; middle = main->GetMiddleGroupNext()) {
@@ -55,8 +55,9 @@ std::unique_ptr<TEtsSubGroup> TEtsGruppenAdressen::MakeSubGroup(const DAL_SUBGRO
                                                                 const TEtsMiddleGroup& middle) const {
   return std::make_unique<TEtsSubGroup>(
       etsext::subGroupId(r), middle.lMiddleGroupId, DreiStufig ? middle.lMiddleGroupId : middle.lMainGroupId,
-      r.lSubGroupNumber, addressWord(middle.lMainGroupNumber, middle.lMiddleGroupNumber, r.lSubGroupNumber),
-      etsext::subGroupType(r), etsext::groupName(r));
+      std::int32_t{r.lSubGroupNumber},
+      addressWord(middle.lMainGroupNumber, middle.lMiddleGroupNumber, r.lSubGroupNumber), etsext::subGroupType(r),
+      etsext::groupName(r));
 }
 
 TEtsMainGroup* TEtsGruppenAdressen::GetMainGroupFirst() { return mainGroups_.First(); }
@@ -90,10 +91,11 @@ TEtsMiddleGroup* TEtsGruppenAdressen::ReadMiddleGroup(std::int32_t middleGroupId
   if (cdi_->DalGetMiddlegroupData(DAL_BYID, middleGroupId, -1, &middle) != DAL_OK) return nullptr;
   auto main = etsext::emptyRecord<DAL_MAINGROUP>();
   if (cdi_->DalGetMaingroupData(DAL_BYID, middle.lMainGroupId, -1, &main) != DAL_OK) return nullptr;
-  TEtsMainGroup* m = mainGroups_.Add(
-      std::make_unique<TEtsMainGroup>(middle.lMainGroupId, main.lMainGroupNumber, etsext::groupName(main)));
+  TEtsMainGroup* m = mainGroups_.Add(std::make_unique<TEtsMainGroup>(
+      std::int32_t{middle.lMainGroupId}, std::int32_t{main.lMainGroupNumber}, etsext::groupName(main)));
   return m->AddMiddleGroup(std::make_unique<TEtsMiddleGroup>(middleGroupId, m->lMainGroupId, m->lMainGroupNumber,
-                                                             middle.lMiddleGroupNumber, etsext::groupName(middle)));
+                                                             std::int32_t{middle.lMiddleGroupNumber},
+                                                             etsext::groupName(middle)));
 }
 
 TEtsSubGroup* TEtsGruppenAdressen::ReadSubGroup(std::int32_t subGroupId) {

@@ -40,25 +40,25 @@ TEST_F(DeviceParamTest, DisplayOrderValueListsTheObjectsItEnables) {
   EXPECT_EQ(p.SetDeviceParamData(1710, 1, objects), 0);
   ASSERT_EQ(objects.size(), 1u);
   const tagDAL_OBJECT_INFO& o = objects.front();
-  EXPECT_EQ(o.snObjectNumber, 33);
+  EXPECT_EQ(+o.snObjectNumber, 33);
   EXPECT_EQ(etsbridge::dalText(o.szName), "LED Taste 2");
   EXPECT_EQ(etsbridge::dalText(o.szFunction), "Status");
-  EXPECT_EQ(o.lParameterValue, 1);
+  EXPECT_EQ(+o.lParameterValue, 1);
   EXPECT_EQ(o.ucObjectType, 0);
   // The ids lead back to the project: device parameter, program object, device object.
   server().withProject([&](ets2sim::ProjectDatabase& db) {
     const ets2sim::DeviceObject* d = db.deviceObject(o.lDeviceObjectId);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->commObjectId, o.lCommObjectId);
+    EXPECT_EQ(d->commObjectId, +o.lCommObjectId);
     EXPECT_EQ(db.deviceParameter(o.lDeviceParamId)->value, 1);
-    EXPECT_EQ(db.deviceParameter(o.lDeviceParamId)->parameterId, o.lParameterId);
+    EXPECT_EQ(db.deviceParameter(o.lDeviceParamId)->parameterId, +o.lParameterId);
   });
 
   // Reading it again appends the same object.
   EXPECT_EQ(p.GetDeviceParamData(1710, value, objects), 0);
   EXPECT_EQ(value, 1);
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_EQ(objects.back().lDeviceObjectId, o.lDeviceObjectId);
+  EXPECT_EQ(+objects.back().lDeviceObjectId, +o.lDeviceObjectId);
 }
 
 TEST_F(DeviceParamTest, GeneralObjectsComeInObjectNumberOrder) {
