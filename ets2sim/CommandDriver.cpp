@@ -30,14 +30,14 @@ enum class Shape {
   Export
 };
 
-struct CommandSpec {
+struct CommandKind {
   const char* name;
   std::uint16_t code;
   Shape shape;
   int arguments;  // positional arguments after the name
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandKind kCommands[] = {
     {"create", FKT_CdiCreateDevice, Shape::DeviceText, 1},
     {"delete", FKT_CdiDeleteDevice, Shape::DeviceId16, 1},
     {"export", FKT_CdiExportDevice, Shape::Export, 1},
@@ -108,11 +108,11 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
     if (words.size() != 1) throw Exception("cost takes no arguments");
     return command;
   }
-  const CommandSpec* spec = nullptr;
+  const CommandKind* kind = nullptr;
   for (const auto& s : kCommands)
-    if (words[0] == s.name) spec = &s;
-  if (!spec) throw Exception("unknown command: " + words[0]);
-  command.code = spec->code;
+    if (words[0] == s.name) kind = &s;
+  if (!kind) throw Exception("unknown command: " + words[0]);
+  command.code = kind->code;
 
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
@@ -123,8 +123,8 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
     else if (!options.emplace(words[i].substr(0, eq), words[i].substr(eq + 1)).second)
       throw Exception("option given twice: " + words[i]);
   }
-  if (static_cast<int>(positional.size()) != spec->arguments)
-    throw Exception(words[0] + " takes " + std::to_string(spec->arguments) + " argument(s)");
+  if (static_cast<int>(positional.size()) != kind->arguments)
+    throw Exception(words[0] + " takes " + std::to_string(kind->arguments) + " argument(s)");
   auto take = [&](const char* key) -> std::optional<std::string> {
     auto it = options.find(key);
     if (it == options.end()) return std::nullopt;
@@ -145,9 +145,9 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
   const Device* device = project.device(id);
   const std::uint16_t address = device ? project.physicalAddress(*device).value_or(0) : 0;
   Bytes& b = command.block;
-  switch (spec->shape) {
+  switch (kind->shape) {
     case Shape::DeviceText:
-      if (spec->code == FKT_CdiCreateDevice) {
+      if (kind->code == FKT_CdiCreateDevice) {
         b.assign(16, 0);
         le::putU32(b, 0, static_cast<std::uint32_t>(id));
         le::putU32(b, 12, static_cast<std::uint32_t>(number("mode", 0)));
@@ -162,7 +162,7 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
       }
       break;
     case Shape::DeviceId16:
-      b.assign(spec->code == FKT_CdiEditParameters ? 4 : 16, 0);
+      b.assign(kind->code == FKT_CdiEditParameters ? 4 : 16, 0);
       le::putU32(b, 0, static_cast<std::uint32_t>(id));
       break;
     case Shape::WordId:
@@ -184,13 +184,13 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
       break;
     case Shape::CheckWords:
     case Shape::LedWords:
-      b.assign(spec->shape == Shape::LedWords ? 16 : 12, 0);
+      b.assign(kind->shape == Shape::LedWords ? 16 : 12, 0);
       le::putU16(b, 0, word("w0", 0));
       le::putU32(b, 2, static_cast<std::uint32_t>(id));
       le::putU16(b, 6, word("w6", 0));
       le::putU16(b, 8, word("w8", 0));
       le::putU16(b, 10, word("w10", 0));
-      if (spec->shape == Shape::LedWords) {
+      if (kind->shape == Shape::LedWords) {
         le::putU16(b, 12, word("w12", 0));
         le::putU16(b, 14, word("w14", 0));
       }

@@ -16,22 +16,22 @@ extern char** environ;
 
 namespace ets2sim {
 
-pid_t startProgram(const ProgramStartSpec& spec) {
+pid_t startProgram(const ProgramLaunch& launch) {
   // The environment of this process, with the socket path set.
   const std::string variable = std::string(etsbridge::kEts2SocketVariable) + "=";
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e)
     if (std::strncmp(*e, variable.c_str(), variable.size()) != 0) env.emplace_back(*e);
-  env.push_back(variable + spec.socketPath);
+  env.push_back(variable + launch.socketPath);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string program = spec.program, module = spec.moduleName;
+  std::string program = launch.program, module = launch.moduleName;
   char* argv[] = {program.data(), module.data(), nullptr};
   pid_t pid = 0;
   const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
-  if (error != 0) throw Exception("cannot start " + spec.program + ": " + std::strerror(error));
+  if (error != 0) throw Exception("cannot start " + launch.program + ": " + std::strerror(error));
   return pid;
 }
 

@@ -15,14 +15,14 @@ namespace ets2sim {
 // qoredit to start; the driver then waits for a program that connects on its own.
 inline constexpr bool kDriverStartsQorEdit = false;
 
-struct ProgramStartSpec {
+struct ProgramLaunch {
   std::string program;  // path of the executable
   AnsiString moduleName;
   std::string socketPath;
 };
 
 // The started process; throws Exception when it cannot be started.
-pid_t startProgram(const ProgramStartSpec& spec);
+pid_t startProgram(const ProgramLaunch& launch);
 // Waits for the process to end; its exit status, or nullopt when it did not end normally.
 std::optional<int> waitForProgram(pid_t pid);
 // qoredit beside the running executable.
