@@ -67,7 +67,9 @@ class Ets2StandIn {
   // The program's answer to the find message.
   std::optional<std::int64_t> handshake() const;
 
-  // Sends the command block and waits up to timeoutMs for the answer.
+  // Sends the command block and waits up to timeoutMs for the answer. Call
+  // it from a thread other than the one that serves the program's link in
+  // this process: the command reaches the program's status window while this waits.
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
   // ETS2 stops: WM_USER_SV_STOP to the program.
   bool stopProgram();
