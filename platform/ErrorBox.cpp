@@ -30,6 +30,7 @@ IErrorBox& currentErrorBox() {
 IErrorBox* setCurrentErrorBox(IErrorBox* box) { return current().exchange(box); }
 
 void HeadlessErrorBox::show(const ErrorDetail& d) {
+  if (!d.caption.empty()) std::fprintf(stderr, "%s\n", cp1252ToUtf8(d.caption).c_str());
   std::fprintf(stderr, "Error [%s] %s:%d %s: %s\n", cp1252ToUtf8(d.programId).c_str(),
                cp1252ToUtf8(d.sourceFile).c_str(), d.line, cp1252ToUtf8(d.function).c_str(),
                cp1252ToUtf8(d.text).c_str());
@@ -51,3 +52,18 @@ std::size_t RecordingErrorBox::count() const {
 }
 
 }  // namespace platform
+
+int _ShowDetailMessageBox(const char* caption, const char* header, const char* detail, const char* sourceFile,
+                          const char* line, const char* function, unsigned iconFlags) {
+  auto text = [](const char* p) { return AnsiString(p ? p : ""); };
+  platform::ErrorDetail d;
+  d.caption = text(caption);
+  d.programId = text(header);
+  d.text = text(detail);
+  d.sourceFile = text(sourceFile);
+  d.line = StrToIntDef(text(line), 0);
+  d.function = text(function);
+  d.iconFlags = iconFlags;
+  platform::showDetailError(d);
+  return 0;
+}

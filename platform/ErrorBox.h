@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "Exception.h"
 
 namespace platform {
 
@@ -14,6 +15,8 @@ struct ErrorDetail {
   int line = 0;
   AnsiString function;
   AnsiString text;
+  AnsiString caption{};
+  unsigned iconFlags = 0;  // the message box's icon flags (16: error)
 };
 
 class IErrorBox {
@@ -57,3 +60,16 @@ class ErrorBoxScope {
 };
 
 }  // namespace platform
+
+// The maker's detail error box: caption, a header (the program's id), the
+// detail text, where the error was found (source file, line as text,
+// function) and the icon flags. Shown through the current error box; the
+// result means nothing.
+int _ShowDetailMessageBox(const char* caption, const char* header, const char* detail, const char* sourceFile,
+                          const char* line, const char* function, unsigned iconFlags);
+
+// The exception that goes with the detail error box; it carries the box's text.
+class E_DetailMsgBox : public Exception {
+ public:
+  using Exception::Exception;
+};

@@ -1,0 +1,306 @@
+#include "CommandDriver.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "Bytes.h"
+#include "Cp1252.h"
+#include "Ets2Codes.h"
+#include "Exception.h"
+#include "LittleEndian.h"
+
+namespace ets2sim {
+namespace {
+
+namespace le = platform::le;
+
+constexpr std::size_t kPathRoom = 260;
+
+enum class Shape {
+  DeviceText,
+  DeviceId16,
+  WordId,
+  LinkGroup,
+  CheckWords,
+  LedWords,
+  Download,
+  Copy,
+  Reconstruct,
+  Export
+};
+
+struct CommandKind {
+  const char* name;
+  std::uint16_t code;
+  Shape shape;
+  int arguments;  // positional arguments after the name
+};
+
+constexpr CommandKind kCommands[] = {
+    {"create", FKT_CdiCreateDevice, Shape::DeviceText, 1},
+    {"delete", FKT_CdiDeleteDevice, Shape::DeviceId16, 1},
+    {"export", FKT_CdiExportDevice, Shape::Export, 1},
+    {"import", FKT_CdiImportDevice, Shape::WordId, 1},
+    {"edit", FKT_CdiEditDevice, Shape::DeviceText, 1},
+    {"params", FKT_CdiEditParameters, Shape::DeviceId16, 1},
+    {"object", FKT_CdiEditObject, Shape::WordId, 1},
+    {"link", FKT_CdiLinkObjToSubGroup, Shape::LinkGroup, 3},
+    {"unlink", FKT_CdiUnlinkObjFromSubGroup, Shape::LinkGroup, 3},
+    {"check", FKT_CdiCheckDevice, Shape::CheckWords, 1},
+    {"tables", FKT_CdiCheckTableSizes, Shape::WordId, 1},
+    {"download", FKT_CdiDoDownload2, Shape::Download, 1},
+    {"unload", FKT_CdiDoUnload, Shape::CheckWords, 1},
+    {"reset", FKT_CdiDoReset, Shape::CheckWords, 1},
+    {"info", FKT_CdiShowDeviceInfo, Shape::CheckWords, 1},
+    {"memory", FKT_CdiShowDeviceMemory, Shape::CheckWords, 1},
+    {"led", FKT_CdiSwitchLed, Shape::LedWords, 1},
+    {"copy", FKT_CdiCopyDevice, Shape::Copy, 2},
+    {"reconstruct", FKT_CdiDoReconstruct, Shape::Reconstruct, 3},
+    {"print", FKT_CdiDoPrint, Shape::WordId, 1},
+};
+
+std::int64_t parseNumber(const std::string& word, const std::string& what) {
+  std::string_view text = word;
+  bool negative = false;
+  if (!text.empty() && text[0] == '-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0xFFFFFFFFLL)
+    throw Exception(what + " is not a number: " + word);
+  return negative ? -value : value;
+}
+
+std::int32_t int32Of(const std::string& word, const std::string& what) {
+  const std::int64_t v = parseNumber(word, what);
+  if (v < INT32_MIN || v > INT32_MAX) throw Exception(what + " is out of range: " + word);
+  return static_cast<std::int32_t>(v);
+}
+
+std::uint16_t word16Of(const std::string& word, const std::string& what) {
+  const std::int64_t v = parseNumber(word, what);
+  if (v < -32768 || v > 0xFFFF) throw Exception(what + " does not fit 16 bits: " + word);
+  return static_cast<std::uint16_t>(v);
+}
+
+// A text at offset, ended by its NUL, within room bytes (or to the block's end).
+void putText(Bytes& block, std::size_t offset, const AnsiString& text, std::size_t room) {
+  if (text.size() >= room) throw Exception("text longer than " + std::to_string(room - 1) + " characters");
+  if (block.size() < offset + text.size() + 1) block.resize(offset + text.size() + 1, 0);
+  le::putBytes(block, offset, text.data(), text.size());
+}
+
+}  // namespace
+
+DriverCommand parseDriverCommand(const std::vector<std::string>& words, const ProjectDatabase& project) {
+  if (words.empty()) throw Exception("no command");
+  DriverCommand command;
+  command.name = words[0];
+  if (words[0] == "cost") {
+    if (words.size() != 1) throw Exception("cost takes no arguments");
+    return command;
+  }
+  const CommandKind* kind = nullptr;
+  for (const auto& s : kCommands)
+    if (words[0] == s.name) kind = &s;
+  if (!kind) throw Exception("unknown command: " + words[0]);
+  command.code = kind->code;
+
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const auto eq = words[i].find('=');
+    if (eq == std::string::npos || eq == 0)
+      positional.push_back(words[i]);
+    else if (!options.emplace(words[i].substr(0, eq), words[i].substr(eq + 1)).second)
+      throw Exception("option given twice: " + words[i]);
+  }
+  if (static_cast<int>(positional.size()) != kind->arguments)
+    throw Exception(words[0] + " takes " + std::to_string(kind->arguments) + " argument(s)");
+  auto take = [&](const char* key) -> std::optional<std::string> {
+    auto it = options.find(key);
+    if (it == options.end()) return std::nullopt;
+    std::string v = it->second;
+    options.erase(it);
+    return v;
+  };
+  auto word = [&](const char* key, std::uint16_t fallback) {
+    const auto v = take(key);
+    return v ? word16Of(*v, key) : fallback;
+  };
+  auto number = [&](const char* key, std::int32_t fallback) {
+    const auto v = take(key);
+    return v ? int32Of(*v, key) : fallback;
+  };
+
+  const std::int32_t id = int32Of(positional[0], "the first argument");
+  const Device* device = project.device(id);
+  const std::uint16_t address = device ? project.physicalAddress(*device).value_or(0) : 0;
+  Bytes& b = command.block;
+  switch (kind->shape) {
+    case Shape::DeviceText:
+      if (kind->code == FKT_CdiCreateDevice) {
+        b.assign(16, 0);
+        le::putU32(b, 0, static_cast<std::uint32_t>(id));
+        le::putU32(b, 12, static_cast<std::uint32_t>(number("mode", 0)));
+        const auto name = take("name");
+        putText(b, 16, name ? platform::utf8ToCp1252(*name) : (device ? device->name : ""), 0x10000);
+      } else {
+        b.assign(10, 0);
+        le::putU16(b, 0, word("w0", 0));
+        le::putU32(b, 2, static_cast<std::uint32_t>(id));
+        const auto text = take("text");
+        putText(b, 10, text ? platform::utf8ToCp1252(*text) : (device ? device->name : ""), 0x10000);
+      }
+      break;
+    case Shape::DeviceId16:
+      b.assign(kind->code == FKT_CdiEditParameters ? 4 : 16, 0);
+      le::putU32(b, 0, static_cast<std::uint32_t>(id));
+      break;
+    case Shape::WordId:
+      b.assign(6, 0);
+      le::putU16(b, 0, word("w0", 0));
+      le::putU32(b, 2, static_cast<std::uint32_t>(id));
+      break;
+    case Shape::Export:
+      b.assign(kCdiExportBlockSize, 0);
+      le::putU16(b, 0, word("w0", 0));
+      le::putU32(b, 2, static_cast<std::uint32_t>(id));
+      break;
+    case Shape::LinkGroup:
+      b.assign(12, 0);
+      le::putU16(b, 0, word("w0", 0));
+      le::putU32(b, 2, static_cast<std::uint32_t>(id));
+      le::putU16(b, 6, word16Of(positional[1], "the object number"));
+      le::putU32(b, 8, static_cast<std::uint32_t>(int32Of(positional[2], "the sub group")));
+      break;
+    case Shape::CheckWords:
+    case Shape::LedWords:
+      b.assign(kind->shape == Shape::LedWords ? 16 : 12, 0);
+      le::putU16(b, 0, word("w0", 0));
+      le::putU32(b, 2, static_cast<std::uint32_t>(id));
+      le::putU16(b, 6, word("w6", 0));
+      le::putU16(b, 8, word("w8", 0));
+      le::putU16(b, 10, word("w10", 0));
+      if (kind->shape == Shape::LedWords) {
+        le::putU16(b, 12, word("w12", 0));
+        le::putU16(b, 14, word("w14", 0));
+      }
+      break;
+    case Shape::Download:
+      b.assign(24, 0);
+      le::putU16(b, 0, word("meter", 0));
+      le::putU32(b, 2, static_cast<std::uint32_t>(id));
+      le::putU16(b, 6, word("address", address));
+      le::putU16(b, 8, word("w8", 0));
+      le::putU32(b, 10, static_cast<std::uint32_t>(number("v10", 0)));
+      le::putU32(b, 14, static_cast<std::uint32_t>(number("v14", 0)));
+      le::putU32(b, 18, static_cast<std::uint32_t>(number("v18", 0)));
+      le::putU16(b, 22, word("flags", 0));
+      break;
+    case Shape::Copy:
+      b.assign(12, 0);
+      le::putU16(b, 0, word("w0", 0));
+      le::putU32(b, 2, static_cast<std::uint32_t>(id));
+      le::putU32(b, 6, static_cast<std::uint32_t>(int32Of(positional[1], "the source device")));
+      le::putU16(b, 10, word("option", 0));
+      break;
+    case Shape::Reconstruct: {
+      b.assign(280, 0);
+      le::putU16(b, 0, word("w0", 0));
+      le::putU32(b, 2, static_cast<std::uint32_t>(id));
+      std::int32_t type = 0;
+      if (device)
+        for (const auto& q : device->parameters)
+          if (const Program* p = project.program(device->programId))
+            for (const auto& pp : p->parameters)
+              if (pp.id == q.parameterId && pp.displayOrder == 60) type = q.value;
+      le::putU32(b, 8, static_cast<std::uint32_t>(number("type", type)));
+      le::putU32(b, 16, static_cast<std::uint32_t>(int32Of(positional[1], "the mode")));
+      putText(b, 20, platform::utf8ToCp1252(positional[2]), kPathRoom);
+      b.resize(280, 0);
+      break;
+    }
+  }
+  if (!options.empty()) throw Exception(words[0] + " has no option " + options.begin()->first);
+  return command;
+}
+
+std::vector<std::vector<std::string>> scriptLines(const std::string& script) {
+  std::vector<std::vector<std::string>> lines;
+  std::vector<std::string> words;
+  std::string w;
+  auto endWord = [&] {
+    if (!w.empty()) words.push_back(std::move(w));
+    w.clear();
+  };
+  auto endLine = [&] {
+    endWord();
+    if (!words.empty() && words[0][0] != '#') lines.push_back(std::move(words));
+    words.clear();
+  };
+  for (char c : script) {
+    if (c == '\n') {
+      endLine();
+    } else if (platform::isBlank(static_cast<unsigned char>(c))) {
+      endWord();
+    } else {
+      w += c;
+    }
+  }
+  endLine();
+  return lines;
+}
+
+CommandDriver::CommandDriver(Ets2StandIn& standIn, std::ostream& out, std::int64_t answerTimeoutMs)
+    : standIn_(standIn), out_(out), timeoutMs_(answerTimeoutMs) {}
+
+bool CommandDriver::run(const std::vector<std::string>& words) {
+  DriverCommand command;
+  try {
+    command = standIn_.server().withProject([&](ProjectDatabase& db) { return parseDriverCommand(words, db); });
+  } catch (const Exception& e) {
+    out_ << "error: " << e.Message << "\n";
+    return false;
+  }
+  if (command.code == 0) {
+    const BusCost c = standIn_.server().cost();
+    out_ << "cost: " << c.telegrams << " telegrams, " << c.octets << " octets, " << c.busTimeMs() << " ms\n";
+    return true;
+  }
+  const CommandOutcome outcome = standIn_.runCommand(command.code, command.block, timeoutMs_);
+  out_ << command.name << " (" << command.code << "): ";
+  switch (outcome.status) {
+    case CommandOutcome::Status::Returned:
+      out_ << "return " << outcome.result << "\n";
+      return true;
+    case CommandOutcome::Status::Exported:
+      out_ << "exported";
+      for (const auto& f : outcome.files) out_ << " " << platform::cp1252ToUtf8(f);
+      out_ << "\n";
+      return true;
+    case CommandOutcome::Status::NotDelivered:
+      out_ << "not delivered: no program\n";
+      return false;
+    case CommandOutcome::Status::NoAnswer:
+      out_ << "no answer within " << timeoutMs_ << " ms\n";
+      return false;
+  }
+  return false;
+}
+
+bool CommandDriver::runScript(const std::string& script) {
+  bool ok = true;
+  for (const auto& words : scriptLines(script)) ok = run(words) && ok;
+  return ok;
+}
+
+}  // namespace ets2sim

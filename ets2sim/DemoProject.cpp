@@ -1,0 +1,111 @@
+#include "DemoProject.h"
+
+#include "Cp1252.h"
+
+namespace ets2sim {
+namespace {
+
+AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
+
+constexpr std::int32_t kProgram = 10;
+constexpr std::uint8_t k1Bit = 0, k1Byte = 7, k2Byte = 8;
+
+// The module profile: what the download and the read-out expect of the device.
+const char* const kProfile =
+    "[AppNumber7700]\r\n5153=1\r\n"
+    "[TypenDatenTypenNumber]\r\n5153=5153\r\n"
+    "[VersionNr]\r\n5153=1\r\n"
+    "[Download]\r\nUserSoftwareId=1\r\nUserHardwareId=1\r\n"
+    "[Zielsystem7700]\r\nHersteller=244\r\nBootloaderId=1\r\nSyncRate=0\r\nConfigDes=0\r\nHardwareId=1\r\n"
+    "BcuMaskVersion=18\r\nwRecoFirmwareId0=261\r\n";
+
+}  // namespace
+
+ProjectDatabase demoProject() {
+  ProjectDatabase db;
+  db.ets.profile = kProfile;
+  db.ets.etsIni = "[Common]\r\nGroupAddressLevels=3\r\n";
+  db.projectId = 1;
+  db.projectName = "Demo-Projekt";
+  db.areas.push_back({1, 1, "Bereich 1"});
+  db.lines.push_back({2, 1, 1, "Linie 1.1"});
+
+  Program p;
+  p.id = kProgram;
+  p.name = t("Qor Raum-Controller");
+  std::int32_t id = 100;
+  auto parameter = [&](const std::string& name, std::int32_t order) {
+    p.parameters.push_back({id, t(name.c_str()), order});
+    return id++;
+  };
+  const auto typeNumber = parameter("Gerätetyp", 60);
+  const auto keys = parameter("AnzahlTasten", 61);
+  const auto arrangement = parameter("TastenAnordnung", 62);
+  const auto version = parameter("QorVersion", 63);
+  const auto deviceId = parameter("DeviceId", 64);
+  const auto general = parameter("Allgemeine Objekte", 5000);
+  std::int32_t led[4];
+  for (int k = 0; k < 4; ++k) led[k] = parameter("LED Taste " + std::to_string(k + 1), 1700 + 10 * k);
+  const auto switchOver = parameter("Umschaltung Heizen/Kühlen", 4110);
+  const auto status = parameter("Reglerstatus", 4400);
+
+  std::int32_t objectId = 200;
+  auto object = [&](std::int32_t selector, std::int32_t value, std::int16_t number, const AnsiString& name,
+                    const AnsiString& function, std::uint8_t type) {
+    p.commObjects.push_back({objectId++, selector, value, number, name, function, type, 0});
+  };
+  for (int k = 1; k <= 4; ++k) {
+    const std::string key = "Taste " + std::to_string(k);
+    object(general, 1, static_cast<std::int16_t>(k - 1), key, "Schalten", k1Bit);
+    object(general, 1, static_cast<std::int16_t>(k + 15), key, "Dimmen", k1Bit);
+    object(general, 1, static_cast<std::int16_t>(k + 47), key, "Sperren", k1Bit);
+    object(led[k - 1], 1, static_cast<std::int16_t>(k + 31), "LED " + key, "Status", k1Bit);
+  }
+  object(general, 1, 65, "Regler", "Basis-Sollwert", k2Byte);
+  object(general, 1, 66, "Regler", "Raumtemperatur", k2Byte);
+  object(general, 1, 67, "Regler", t("Stellgröße Heizen"), k1Byte);
+  object(general, 1, 68, "Regler", t("Stellgröße Kühlen"), k1Byte);
+  object(general, 1, 69, "Regler", "Betriebsart", k1Byte);
+  object(switchOver, 1, 84, "Regler", t("Umschaltung Heizen/Kühlen"), k1Bit);
+  object(status, 1, 85, "Regler", "Status", k1Byte);
+  db.programs.push_back(std::move(p));
+
+  Device d;
+  d.id = kDemoDeviceId;
+  d.lineId = 2;
+  d.programId = kProgram;
+  d.number = 3;
+  d.name = t("Qor Raum-Controller");
+  d.description = t("Büro 1\r\nErdgeschoss");
+  std::int32_t parameterId = 300;
+  auto set = [&](std::int32_t param, std::int32_t value) { d.parameters.push_back({parameterId++, param, value, ""}); };
+  set(typeNumber, 5153);
+  set(keys, 4);
+  set(arrangement, 1);
+  set(version, 7700);
+  set(deviceId, 0);
+  set(general, 0);
+  for (auto l : led) set(l, 0);
+  set(switchOver, 0);
+  set(status, 0);
+  db.devices.push_back(std::move(d));
+
+  db.mainGroups.push_back({1001, 0, "Beleuchtung"});
+  db.middleGroups.push_back({1002, 1001, 0, t("Büro")});
+  db.subGroups.push_back({1003, 1002, 1, t("Licht Büro ein/aus"), -1});
+  db.subGroups.push_back({1004, 1002, 2, t("Licht Büro Status"), -1});
+  db.mainGroups.push_back({1010, 1, "Heizung"});
+  db.middleGroups.push_back({1011, 1010, 0, t("Büro")});
+  db.subGroups.push_back({1012, 1011, 1, t("Sollwert Büro"), k2Byte});
+  db.subGroups.push_back({1013, 1011, 2, t("Raumtemperatur Büro"), k2Byte});
+
+  BusDeviceConfig bus;
+  bus.address = kDemoPhysicalAddress;
+  db.busDevices.push_back(bus);
+
+  db.check();
+  db.completeDeviceObjects();
+  return db;
+}
+
+}  // namespace ets2sim

@@ -1,0 +1,19 @@
+#pragma once
+// The built-in demo project: one Qor room controller with four keys (device
+// id 1, physical address 1.1.3, 7700 variant, device type number 5153) in a
+// project with one area and one line; its program's parameters (device type
+// 60, number of keys 61, key arrangement 62, "QorVersion", "DeviceId" and the
+// display orders 5000, 1700 to 1730, 4110 and 4400 that switch its
+// communication objects on), two main groups of group addresses, and the
+// simulated device on the bus with the identity that the module profile
+// expects.
+#include "ProjectDatabase.h"
+
+namespace ets2sim {
+
+inline constexpr std::int32_t kDemoDeviceId = 1;
+inline constexpr std::uint16_t kDemoPhysicalAddress = 0x1103;
+
+ProjectDatabase demoProject();
+
+}  // namespace ets2sim

@@ -1,0 +1,619 @@
+#include "Ets2Server.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "AtomicFile.h"
+#include "Ets2Codes.h"
+#include "Exception.h"
+#include "LittleEndian.h"
+
+namespace ets2sim {
+namespace {
+
+namespace le = platform::le;
+namespace fs = std::filesystem;
+
+constexpr std::size_t kEtsInfoSize = 836;
+constexpr std::size_t kTextRoom = 260;
+constexpr std::size_t kModuleRoom = 256;
+
+bool isDal(std::uint16_t code) { return code >= 3100 && code <= 3401; }
+bool isCoEdit(std::uint16_t code) { return code >= 4100 && code <= 4104; }
+bool isMeter(std::uint16_t code) { return code >= 4200 && code <= 4206; }
+bool isSql(std::uint16_t code) { return code >= 6000 && code <= 6014; }
+bool isBus(std::uint16_t code) { return (code >= 5100 && code <= 5305) || (code >= 5400 && code <= 5402); }
+
+Bytes word32(std::int32_t value) {
+  Bytes out(4, 0);
+  le::putU32(out, 0, static_cast<std::uint32_t>(value));
+  return out;
+}
+
+// Text 1 of a text block (54 + n bytes); nullopt when the block is not one.
+// An absent text reads as empty.
+std::optional<AnsiString> textOfBlock(std::span<const std::uint8_t> block) {
+  if (block.size() < 54) return std::nullopt;
+  const std::uint32_t length = le::getU32(block, 24);
+  if (length > block.size() - 48) return std::nullopt;
+  const char* p = reinterpret_cast<const char*>(block.data()) + 48;
+  const void* nul = std::memchr(p, 0, length);
+  return AnsiString(p, nul ? static_cast<const char*>(nul) - p : length);
+}
+
+std::string folder(const std::string& base, const AnsiString& dir) {
+  fs::path p(dir);
+  if (p.is_relative()) p = fs::path(base) / p;
+  std::string s = p.lexically_normal().string();
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+}  // namespace
+
+const char* functionName(std::uint16_t code) {
+  switch (code) {
+    case FKT_GetEtsInfo:
+      return "FKT_GetEtsInfo";
+    case FKT_ClBlobWrite:
+      return "FKT_ClBlobWrite";
+    case FKT_ClBlobRead:
+      return "FKT_ClBlobRead";
+    case FKT_DalGetDeviceData:
+      return "FKT_DalGetDeviceData";
+    case FKT_DalGetDeviceObjectData:
+      return "FKT_DalGetDeviceObjectData";
+    case FKT_DalGetDeviceParamData:
+      return "FKT_DalGetDeviceParamData";
+    case FKT_DalGetDeviceProgData:
+      return "FKT_DalGetDeviceProgData";
+    case FKT_DalGetCommunicationObjectData:
+      return "FKT_DalGetCommunicationObjectData";
+    case FKT_DalGetParameterData:
+      return "FKT_DalGetParameterData";
+    case FKT_DalGetSubGroupToObjectData:
+      return "FKT_DalGetSubGroupToObjectData";
+    case FKT_DalGetLineData:
+      return "FKT_DalGetLineData";
+    case FKT_DalGetAreaData:
+      return "FKT_DalGetAreaData";
+    case FKT_DalGetMainGroupData:
+      return "FKT_DalGetMainGroupData";
+    case FKT_DalGetMiddleGroupData:
+      return "FKT_DalGetMiddleGroupData";
+    case FKT_DalGetSubGroupData:
+      return "FKT_DalGetSubGroupData";
+    case FKT_DalGetProjectData:
+      return "FKT_DalGetProjectData";
+    case FKT_DalGetProgramDescriptionData:
+      return "FKT_DalGetProgramDescriptionData";
+    case FKT_CoSetDeviceParameterValueLong:
+      return "FKT_CoSetDeviceParameterValueLong";
+    case FKT_CoLinkObjectToSubGroup:
+      return "FKT_CoLinkObjectToSubGroup";
+    case FKT_CoUnlinkObjectFromSubGroup:
+      return "FKT_CoUnlinkObjectFromSubGroup";
+    case FKT_CoCreateGroupAddress:
+      return "FKT_CoCreateGroupAddress";
+    case FKT_CoSetDeviceParameterValueString:
+      return "FKT_CoSetDeviceParameterValueString";
+    case FKT_CoMeterDlgOpen:
+      return "FKT_CoMeterDlgOpen";
+    case FKT_CoMeterDlgClose:
+      return "FKT_CoMeterDlgClose";
+    case FKT_CoMeterSetPosition:
+      return "FKT_CoMeterSetPosition";
+    case FKT_CoMeterSetCaption:
+      return "FKT_CoMeterSetCaption";
+    case FKT_CoMeterSetText:
+      return "FKT_CoMeterSetText";
+    case FKT_CoMeterSetText1:
+      return "FKT_CoMeterSetText1";
+    case FKT_CoMeterSetText2:
+      return "FKT_CoMeterSetText2";
+    case FKT_EibExecuteProcedure:
+      return "FKT_EibExecuteProcedure";
+    case FKT_EibDbDoDownload2:
+      return "FKT_EibDbDoDownload2";
+    case FKT_EibGetRomMask:
+      return "FKT_EibGetRomMask";
+    case FKT_EibSetAddress:
+      return "FKT_EibSetAddress";
+    case FKT_EibStartComm:
+      return "FKT_EibStartComm";
+    case FKT_EibStopComm:
+      return "FKT_EibStopComm";
+    case FKT_EibResetEibBcu:
+      return "FKT_EibResetEibBcu";
+    case FKT_EibWriteMem:
+      return "FKT_EibWriteMem";
+    case FKT_EibReadMem:
+      return "FKT_EibReadMem";
+    case FKT_EibWriteMemBlock:
+      return "FKT_EibWriteMemBlock";
+    case FKT_EibReadMemBlock:
+      return "FKT_EibReadMemBlock";
+    case FKT_EibWriteUserMemBlock:
+      return "FKT_EibWriteUserMemBlock";
+    case FKT_EibReadUserMemBlock:
+      return "FKT_EibReadUserMemBlock";
+    case FKT_EibWriteEibProperty:
+      return "FKT_EibWriteEibProperty";
+    case FKT_EibWriteEibCtrlProperty:
+      return "FKT_EibWriteEibCtrlProperty";
+    case FKT_EibReadEibProperty:
+      return "FKT_EibReadEibProperty";
+    case FKT_SqlSetCommObjectFunction:
+      return "FKT_SqlSetCommObjectFunction";
+    case FKT_SqlSetCommObjectName:
+      return "FKT_SqlSetCommObjectName";
+    case FKT_SqlSetCommObjectNumber:
+      return "FKT_SqlSetCommObjectNumber";
+    case FKT_SqlSetDeviceObjectCommFlag:
+      return "FKT_SqlSetDeviceObjectCommFlag";
+    case FKT_SqlSetDeviceObjectNumber:
+      return "FKT_SqlSetDeviceObjectNumber";
+    case FKT_SqlSetDeviceObjectReadFlag:
+      return "FKT_SqlSetDeviceObjectReadFlag";
+    case FKT_SqlSetDeviceObjectTransFlag:
+      return "FKT_SqlSetDeviceObjectTransFlag";
+    case FKT_SqlSetDeviceObjectType:
+      return "FKT_SqlSetDeviceObjectType";
+    case FKT_SqlSetDeviceObjectUpdateFlag:
+      return "FKT_SqlSetDeviceObjectUpdateFlag";
+    case FKT_SqlSetDeviceObjectVisible:
+      return "FKT_SqlSetDeviceObjectVisible";
+    case FKT_SqlSetDeviceObjectWriteFlag:
+      return "FKT_SqlSetDeviceObjectWriteFlag";
+    case FKT_SqlSetMainGroupName:
+      return "FKT_SqlSetMainGroupName";
+    case FKT_SqlSetMiddleGroupName:
+      return "FKT_SqlSetMiddleGroupName";
+    case FKT_SqlSetSubGroupName:
+      return "FKT_SqlSetSubGroupName";
+    case FKT_SqlSetSubGroupToObjectSendFlag:
+      return "FKT_SqlSetSubGroupToObjectSendFlag";
+    case FKT_CdiCreateDevice:
+      return "FKT_CdiCreateDevice";
+    case FKT_CdiDeleteDevice:
+      return "FKT_CdiDeleteDevice";
+    case FKT_CdiExportDevice:
+      return "FKT_CdiExportDevice";
+    case FKT_CdiImportDevice:
+      return "FKT_CdiImportDevice";
+    case FKT_CdiEditDevice:
+      return "FKT_CdiEditDevice";
+    case FKT_CdiEditParameters:
+      return "FKT_CdiEditParameters";
+    case FKT_CdiEditObject:
+      return "FKT_CdiEditObject";
+    case FKT_CdiLinkObjToSubGroup:
+      return "FKT_CdiLinkObjToSubGroup";
+    case FKT_CdiUnlinkObjFromSubGroup:
+      return "FKT_CdiUnlinkObjFromSubGroup";
+    case FKT_CdiCheckDevice:
+      return "FKT_CdiCheckDevice";
+    case FKT_CdiCheckTableSizes:
+      return "FKT_CdiCheckTableSizes";
+    case FKT_CdiDoDownload2:
+      return "FKT_CdiDoDownload2";
+    case FKT_CdiDoUnload:
+      return "FKT_CdiDoUnload";
+    case FKT_CdiDoReset:
+      return "FKT_CdiDoReset";
+    case FKT_CdiShowDeviceInfo:
+      return "FKT_CdiShowDeviceInfo";
+    case FKT_CdiShowDeviceMemory:
+      return "FKT_CdiShowDeviceMemory";
+    case FKT_CdiSwitchLed:
+      return "FKT_CdiSwitchLed";
+    case FKT_CdiCopyDevice:
+      return "FKT_CdiCopyDevice";
+    case FKT_CdiDoReconstruct:
+      return "FKT_CdiDoReconstruct";
+    case FKT_CdiDoPrint:
+      return "FKT_CdiDoPrint";
+    default:
+      return "";
+  }
+}
+
+Ets2Server::Ets2Server(ProjectDatabase project, std::string baseDir)
+    : db_(std::move(project)), baseDir_(std::move(baseDir)), bus_(db_.busDevices) {}
+
+std::string Ets2Server::workDir() const {
+  std::lock_guard lock(mutex_);
+  return folder(baseDir_, db_.ets.workDir);
+}
+
+std::string Ets2Server::libraryDir() const {
+  std::lock_guard lock(mutex_);
+  return folder(baseDir_, db_.ets.libraryDir);
+}
+
+std::string Ets2Server::profilePath() const {
+  std::lock_guard lock(mutex_);
+  return folder(baseDir_, db_.ets.libraryDir) + db_.ets.moduleName + ".ini";
+}
+
+void Ets2Server::writeFiles() {
+  const std::string work = workDir(), library = libraryDir(), profile = profilePath();
+  AnsiString profileText, etsIni;
+  {
+    std::lock_guard lock(mutex_);
+    profileText = db_.ets.profile;
+    etsIni = db_.ets.etsIni;
+  }
+  for (const auto& dir : {work, library}) {
+    if (dir.size() >= kTextRoom) throw Exception("ETS2 folder " + dir + " is longer than ETS2 can pass on");
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
+  }
+  platform::writeFileAtomically(profile, profileText);
+  platform::writeFileAtomically(work + "Ets20.ini", etsIni);
+}
+
+ProjectDatabase Ets2Server::snapshot() const {
+  std::string profileText;
+  const bool haveProfile = platform::tryReadWholeFile(profilePath(), profileText);
+  std::lock_guard lock(mutex_);
+  ProjectDatabase copy = db_;
+  if (haveProfile) copy.ets.profile = profileText;
+  copy.busDevices = bus_.configs();
+  return copy;
+}
+
+BusCost Ets2Server::cost() const {
+  std::lock_guard lock(mutex_);
+  return bus_.meter().total();
+}
+
+void Ets2Server::resetCost() {
+  std::lock_guard lock(mutex_);
+  bus_.meter().reset();
+}
+
+std::vector<MeterState> Ets2Server::meters() const {
+  std::lock_guard lock(mutex_);
+  std::vector<MeterState> out;
+  for (const auto& [handle, m] : meters_) out.push_back(m);
+  return out;
+}
+
+void Ets2Server::cancelMeter(std::uint16_t handle) {
+  std::lock_guard lock(mutex_);
+  if (auto it = meters_.find(handle); it != meters_.end()) it->second.cancelled = true;
+}
+
+void Ets2Server::setDbDownload(DbDownloadScript script) {
+  std::lock_guard lock(mutex_);
+  dbDownload_ = std::move(script);
+}
+
+Ets2Answer Ets2Server::handle(std::uint16_t code, std::span<const std::uint8_t> request) {
+  FaultQuery query{code, {}};
+  // The memory a bus request touches, for faults that look at ranges.
+  try {
+    switch (code) {
+      case FKT_EibWriteMem:
+      case FKT_EibWriteMemBlock:
+        query.ranges.push_back({le::getU16(request, 2), le::getU16(request, 4), false});
+        break;
+      case FKT_EibReadMem:
+      case FKT_EibReadMemBlock:
+        query.ranges.push_back({le::getU16(request, 4), le::getU16(request, 8), false});
+        break;
+      case FKT_EibWriteUserMemBlock:
+      case FKT_EibReadUserMemBlock:
+        query.ranges.push_back({le::getU32(request, 4), le::getU32(request, 8), true});
+        break;
+      case FKT_EibExecuteProcedure:
+        if (const auto p = Adm1Procedure::parse(request)) query.ranges = p->ranges();
+        break;
+      default:
+        break;
+    }
+  } catch (const Exception&) {
+    // A block too short to name its range touches none; its handler answers it.
+  }
+  const std::optional<Fault> fault = faults_.hit(query);
+  if (fault && fault->kind == FaultKind::NoAcknowledge) return {};
+
+  Ets2Answer answer;
+  {
+    std::lock_guard lock(mutex_);
+    answer = handleLocked(code, request, fault);
+  }
+  if (fault && answer.reply) {
+    if (fault->kind == FaultKind::NoReply)
+      answer.reply.reset();
+    else if (fault->kind == FaultKind::WrongReplyCode)
+      answer.reply->first += 1;
+    else if (fault->kind == FaultKind::WrongReplySize) {
+      const auto size = static_cast<std::int64_t>(answer.reply->second.size()) + fault->value;
+      answer.reply->second.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, size)), 0);
+    }
+  }
+  return answer;
+}
+
+Ets2Answer Ets2Server::handleLocked(std::uint16_t code, std::span<const std::uint8_t> request,
+                                    const std::optional<Fault>& fault) {
+  const bool resultFault = fault && fault->kind == FaultKind::Result;
+  Ets2Answer a;
+  a.acknowledge = code;
+  if (code == FKT_GetEtsInfo) {
+    a.reply = {code, etsInfo()};
+  } else if (code == FKT_ClBlobWrite) {
+    // ETS2 cannot tell the program that it did not store the BLOB; it only acknowledges.
+    if (!resultFault && request.size() >= 8 && le::getU32(request, 4) == request.size() - 8)
+      if (Device* d = db_.device(le::getI32(request, 0)))
+        d->blob.assign(reinterpret_cast<const char*>(request.data()) + 8, request.size() - 8);
+  } else if (code == FKT_ClBlobRead) {
+    std::string blob;
+    if (request.size() == 4)
+      if (const Device* d = db_.device(le::getI32(request, 0))) blob = d->blob;
+    Bytes reply(8 + blob.size(), 0);
+    if (request.size() == 4) le::putBytes(reply, 0, request.data(), 4);
+    le::putU32(reply, 4, static_cast<std::uint32_t>(blob.size()));
+    le::putBytes(reply, 8, blob.data(), blob.size());
+    a.reply = {code, std::move(reply)};
+  } else if (isDal(code)) {
+    a.reply = {code, dalRead(code, request, fault)};
+  } else if (isCoEdit(code)) {
+    a.reply = {code, word32(resultFault ? fault->value : coEdit(code, request))};
+  } else if (isSql(code)) {
+    a.reply = {code, word32(resultFault ? fault->value : sqlSet(code, request))};
+  } else if (isMeter(code)) {
+    return meterRequest(code, request, fault);
+  } else if (isBus(code)) {
+    a.reply = {code, busRequest(code, request, fault)};
+  }
+  return a;
+}
+
+Bytes Ets2Server::etsInfo() const {
+  Bytes out(kEtsInfoSize, 0);
+  const auto& e = db_.ets;
+  auto putText = [&](std::size_t offset, std::size_t room, const std::string& text) {
+    le::putBytes(out, offset, text.data(), std::min(text.size(), room - 1));
+  };
+  le::putU32(out, 0, static_cast<std::uint32_t>(e.version));
+  putText(4, kTextRoom, folder(baseDir_, e.workDir));
+  putText(264, kTextRoom, folder(baseDir_, e.libraryDir));
+  putText(524, kModuleRoom, e.moduleName);
+  le::putU16(out, 780, static_cast<std::uint16_t>(e.firstNumber));
+  le::putU16(out, 782, static_cast<std::uint16_t>(e.secondNumber));
+  // The fixed file-information record: signature, structure version, file version (MS, LS), product version.
+  le::putU32(out, 784, 0xFEEF04BD);
+  le::putU32(out, 788, 0x00010000);
+  const std::uint32_t ms = std::uint32_t{e.fileVersion[0]} << 16 | e.fileVersion[1];
+  const std::uint32_t ls = std::uint32_t{e.fileVersion[2]} << 16 | e.fileVersion[3];
+  le::putU32(out, 792, ms);
+  le::putU32(out, 796, ls);
+  le::putU32(out, 800, ms);
+  le::putU32(out, 804, ls);
+  return out;
+}
+
+std::int32_t Ets2Server::coEdit(std::uint16_t code, std::span<const std::uint8_t> request) {
+  const bool fixed = code != FKT_CoCreateGroupAddress && code != FKT_CoSetDeviceParameterValueString;
+  if (fixed && request.size() != 48) return -1;
+  switch (code) {
+    case FKT_CoSetDeviceParameterValueLong: {
+      DeviceParameter* q = db_.deviceParameter(le::getI32(request, 0));
+      if (!q) return 0;
+      q->value = le::getI32(request, 4);
+      return 1;
+    }
+    case FKT_CoLinkObjectToSubGroup:
+      return linkObject(le::getI32(request, 0), le::getI32(request, 4), le::getI16(request, 8));
+    case FKT_CoUnlinkObjectFromSubGroup:
+      return unlinkObject(le::getI32(request, 0), le::getI32(request, 4)) ? 1 : 0;
+    case FKT_CoCreateGroupAddress: {
+      const auto name = textOfBlock(request);
+      if (!name) return -1;
+      return createGroupAddress(le::getI16(request, 4), le::getI16(request, 8), le::getI16(request, 12), *name);
+    }
+    case FKT_CoSetDeviceParameterValueString: {
+      const auto value = textOfBlock(request);
+      if (!value) return -1;
+      DeviceParameter* q = db_.deviceParameter(le::getI32(request, 0));
+      if (!q) return 0;
+      q->text = *value;
+      // A text that is a whole number is the parameter's value as well.
+      const int number = StrToIntDef(*value, 0);
+      if (StrToIntDef(*value, 1) == number) q->value = number;
+      return 1;
+    }
+    default:
+      return -1;
+  }
+}
+
+std::int32_t Ets2Server::linkObject(std::int32_t deviceObjectId, std::int32_t subGroupId, std::int16_t send) {
+  DeviceObject* o = db_.deviceObject(deviceObjectId);
+  SubGroup* g = db_.subGroup(subGroupId);
+  if (!o || !g) return -1;
+  // A group address carries one data type; a free one takes the type of its first object.
+  if (g->typeCode != -1 && g->typeCode != o->typeCode) return -2;
+  g->typeCode = o->typeCode;
+  GroupLink* existing = nullptr;
+  bool objectHasLinks = false;
+  for (auto& l : db_.links)
+    if (l.deviceObjectId == deviceObjectId) {
+      if (l.subGroupId == subGroupId)
+        existing = &l;
+      else
+        objectHasLinks = true;
+    }
+  if (!existing) {
+    db_.links.push_back({db_.nextLinkId(), subGroupId, deviceObjectId, 0});
+    existing = &db_.links.back();
+  }
+  // The first group address of an object, or one linked with send 1, is its sending one.
+  if (send == 1 || !objectHasLinks) {
+    for (auto& l : db_.links)
+      if (l.deviceObjectId == deviceObjectId) l.sendFlag = 0;
+    existing->sendFlag = 1;
+  }
+  return 1;
+}
+
+bool Ets2Server::unlinkObject(std::int32_t deviceObjectId, std::int32_t subGroupId) {
+  auto it = std::find_if(db_.links.begin(), db_.links.end(), [&](const GroupLink& l) {
+    return l.deviceObjectId == deviceObjectId && l.subGroupId == subGroupId;
+  });
+  if (it == db_.links.end()) return false;
+  const bool wasSending = it->sendFlag > 0;
+  db_.links.erase(it);
+  // An object keeps a sending group address while it has any.
+  if (wasSending)
+    for (auto& l : db_.links)
+      if (l.deviceObjectId == deviceObjectId) {
+        l.sendFlag = 1;
+        break;
+      }
+  return true;
+}
+
+std::int32_t Ets2Server::createGroupAddress(std::int16_t main, std::int16_t middle, std::int16_t sub,
+                                            const AnsiString& name) {
+  if (main < 0 || main > 15 || middle < 0 || middle > 7 || sub < 0 || sub > 255) return -1;
+  MainGroup* m = nullptr;
+  for (auto& g : db_.mainGroups)
+    if (g.number == main) m = &g;
+  if (!m) {
+    db_.mainGroups.push_back({db_.nextGroupId(), main, "Hauptgruppe " + std::to_string(main)});
+    m = &db_.mainGroups.back();
+  }
+  MiddleGroup* mi = nullptr;
+  for (auto& g : db_.middleGroups)
+    if (g.mainGroupId == m->id && g.number == middle) mi = &g;
+  if (!mi) {
+    db_.middleGroups.push_back({db_.nextGroupId(), m->id, middle, "Mittelgruppe " + std::to_string(middle)});
+    mi = &db_.middleGroups.back();
+  }
+  for (const auto& g : db_.subGroups)
+    if (g.middleGroupId == mi->id && g.number == sub) return -1;  // the address exists already
+  const std::int32_t id = db_.nextGroupId();
+  db_.subGroups.push_back({id, mi->id, sub, name, -1});
+  return id;
+}
+
+std::int16_t Ets2Server::sqlSet(std::uint16_t code, std::span<const std::uint8_t> request) {
+  const bool text = code == FKT_SqlSetCommObjectFunction || code == FKT_SqlSetCommObjectName ||
+                    code == FKT_SqlSetMainGroupName || code == FKT_SqlSetMiddleGroupName ||
+                    code == FKT_SqlSetSubGroupName;
+  std::optional<AnsiString> value;
+  if (text) {
+    value = textOfBlock(request);
+    if (!value) return -1;
+  } else if (request.size() != 48) {
+    return -1;
+  }
+  const std::int32_t id = le::getI32(request, 0);
+  const std::uint16_t word = text ? 0 : le::getU16(request, 4);
+  const bool flag = word != 0;
+  auto deviceObject = [&](auto set) -> std::int16_t {
+    DeviceObject* o = db_.deviceObject(id);
+    if (!o) return 0;
+    set(*o);
+    return 1;
+  };
+  switch (code) {
+    case FKT_SqlSetCommObjectFunction:
+    case FKT_SqlSetCommObjectName:
+    case FKT_SqlSetCommObjectNumber: {
+      CommObject* c = db_.commObject(id);
+      if (!c) return 0;
+      if (code == FKT_SqlSetCommObjectFunction) c->function = *value;
+      if (code == FKT_SqlSetCommObjectName) c->name = *value;
+      if (code == FKT_SqlSetCommObjectNumber) c->number = static_cast<std::int16_t>(word);
+      return 1;
+    }
+    case FKT_SqlSetDeviceObjectCommFlag:
+      return deviceObject([&](DeviceObject& o) { o.commFlag = flag; });
+    case FKT_SqlSetDeviceObjectNumber:
+      return deviceObject([&](DeviceObject& o) { o.number = static_cast<std::int16_t>(word); });
+    case FKT_SqlSetDeviceObjectReadFlag:
+      return deviceObject([&](DeviceObject& o) { o.readFlag = flag; });
+    case FKT_SqlSetDeviceObjectTransFlag:
+      return deviceObject([&](DeviceObject& o) { o.transmitFlag = flag; });
+    case FKT_SqlSetDeviceObjectType:
+      return deviceObject([&](DeviceObject& o) { o.typeCode = static_cast<std::int16_t>(word); });
+    case FKT_SqlSetDeviceObjectUpdateFlag:
+      return deviceObject([&](DeviceObject& o) { o.updateFlag = flag; });
+    case FKT_SqlSetDeviceObjectVisible:
+      return deviceObject([&](DeviceObject& o) { o.visible = flag; });
+    case FKT_SqlSetDeviceObjectWriteFlag:
+      return deviceObject([&](DeviceObject& o) { o.writeFlag = flag; });
+    case FKT_SqlSetMainGroupName:
+      if (MainGroup* g = db_.mainGroup(id)) return g->name = *value, 1;
+      return 0;
+    case FKT_SqlSetMiddleGroupName:
+      if (MiddleGroup* g = db_.middleGroup(id)) return g->name = *value, 1;
+      return 0;
+    case FKT_SqlSetSubGroupName:
+      if (SubGroup* g = db_.subGroup(id)) return g->name = *value, 1;
+      return 0;
+    case FKT_SqlSetSubGroupToObjectSendFlag: {
+      GroupLink* l = db_.link(id);
+      if (!l) return 0;
+      if (flag)
+        for (auto& other : db_.links)
+          if (other.deviceObjectId == l->deviceObjectId) other.sendFlag = 0;
+      l->sendFlag = flag ? 1 : 0;
+      return 1;
+    }
+    default:
+      return -1;
+  }
+}
+
+Ets2Answer Ets2Server::meterRequest(std::uint16_t code, std::span<const std::uint8_t> request,
+                                    const std::optional<Fault>& fault) {
+  Ets2Answer a;
+  a.acknowledge = code;
+  if (code == FKT_CoMeterDlgOpen) {
+    std::uint16_t handle = 0;
+    if (fault && fault->kind == FaultKind::Result) {
+      handle = static_cast<std::uint16_t>(fault->value);
+    } else if (request.size() == 48) {
+      while (meters_.count(nextMeter_) || nextMeter_ == 0) ++nextMeter_;
+      handle = nextMeter_++;
+      MeterState m;
+      m.handle = handle;
+      m.owner = le::getU16(request, 0);
+      m.kind = le::getU16(request, 4);
+      meters_[handle] = m;
+    }
+    Bytes reply(4, 0);
+    le::putU16(reply, 0, handle);
+    a.reply = {code, std::move(reply)};
+    return a;
+  }
+  // Requests for a meter ETS2 does not know are acknowledged and dropped.
+  if (request.size() < 2) return a;
+  auto it = meters_.find(le::getU16(request, 0));
+  if (it == meters_.end()) return a;
+  MeterState& m = it->second;
+  if (code == FKT_CoMeterDlgClose) {
+    m.open = false;
+  } else if (code == FKT_CoMeterSetPosition) {
+    if (request.size() != 48) return a;
+    m.position = le::getU16(request, 4);
+    m.positions.push_back(m.position);
+    if (fault && fault->kind == FaultKind::UserAbort) m.cancelled = true;
+  } else if (const auto text = textOfBlock(request)) {
+    if (code == FKT_CoMeterSetCaption) m.caption = *text;
+    if (code == FKT_CoMeterSetText) m.text = *text;
+    if (code == FKT_CoMeterSetText1) m.text1 = *text;
+    if (code == FKT_CoMeterSetText2) m.text2 = *text;
+  }
+  return a;
+}
+
+}  // namespace ets2sim

@@ -1,0 +1,121 @@
+#pragma once
+// ETS2's side of every request of the program: given a request block (its
+// function code and bytes) it changes the project or the bus as ETS2 would
+// and says how ETS2 answers: the acknowledgement, and the reply block for the
+// requests that have one, laid out byte for byte as the link expects it.
+// It knows nothing of sockets; the stand-in (Ets2StandIn) carries its
+// answers to the program. All members may be called from any thread.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "BusCostMeter.h"
+#include "FaultPlan.h"
+#include "ProjectDatabase.h"
+#include "SimBus.h"
+
+namespace ets2sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Ets2Answer {
+  std::optional<std::uint16_t> acknowledge;
+  std::optional<std::pair<std::uint32_t, Bytes>> reply;
+};
+
+// An ETS2 progress meter and what the program showed in it.
+struct MeterState {
+  std::uint16_t handle = 0;
+  std::uint16_t kind = 0;
+  std::uint16_t owner = 0;
+  bool open = true;
+  bool cancelled = false;
+  AnsiString caption;
+  AnsiString text;
+  AnsiString text1;
+  AnsiString text2;
+  std::uint16_t position = 0;
+  std::vector<std::uint16_t> positions;
+};
+
+class Ets2Server {
+ public:
+  // baseDir: the folder against which relative ETS2 folders of the project are resolved.
+  explicit Ets2Server(ProjectDatabase project, std::string baseDir = ".");
+
+  Ets2Answer handle(std::uint16_t code, std::span<const std::uint8_t> request);
+
+  // ETS2's folders as the program sees them (each ending with '/').
+  std::string workDir() const;
+  std::string libraryDir() const;
+  std::string profilePath() const;
+  // Creates both folders and writes the module's profile and ETS2's ini file
+  // from the project; throws Exception when that fails.
+  void writeFiles();
+  // The project as it stands, with the profile as the program left it on
+  // disk and the bus devices' memory.
+  ProjectDatabase snapshot() const;
+
+  // Runs f on the project (or the bus) with the server locked.
+  template <class F>
+  auto withProject(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(db_);
+  }
+  template <class F>
+  auto withBus(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(bus_);
+  }
+
+  FaultPlan& faults() { return faults_; }
+  BusCost cost() const;
+  void resetCost();
+  std::vector<MeterState> meters() const;
+  // The user presses cancel in a meter.
+  void cancelMeter(std::uint16_t handle);
+  void setDbDownload(DbDownloadScript script);
+
+ private:
+  using Selectors = std::array<std::int32_t, 5>;
+  struct Reply;
+  Ets2Answer handleLocked(std::uint16_t code, std::span<const std::uint8_t> request, const std::optional<Fault>& fault);
+  Bytes dalRead(std::uint16_t code, std::span<const std::uint8_t> request, const std::optional<Fault>& fault);
+  std::optional<Bytes> dalRecord(std::uint16_t code, std::int32_t id, const Selectors& s);
+  std::vector<std::int32_t> dalSelection(std::uint16_t code, const Selectors& s);
+  std::int32_t coEdit(std::uint16_t code, std::span<const std::uint8_t> request);
+  std::int32_t linkObject(std::int32_t deviceObjectId, std::int32_t subGroupId, std::int16_t send);
+  bool unlinkObject(std::int32_t deviceObjectId, std::int32_t subGroupId);
+  std::int32_t createGroupAddress(std::int16_t main, std::int16_t middle, std::int16_t sub, const AnsiString& name);
+  std::int16_t sqlSet(std::uint16_t code, std::span<const std::uint8_t> request);
+  Ets2Answer meterRequest(std::uint16_t code, std::span<const std::uint8_t> request, const std::optional<Fault>& fault);
+  Bytes busRequest(std::uint16_t code, std::span<const std::uint8_t> request, const std::optional<Fault>& fault);
+  Bytes etsInfo() const;
+
+  mutable std::mutex mutex_;
+  ProjectDatabase db_;
+  std::string baseDir_;
+  SimBus bus_;
+  FaultPlan faults_;
+  DbDownloadScript dbDownload_;
+  std::map<std::uint16_t, MeterState> meters_;
+  std::uint16_t nextMeter_ = 1;
+  // Enumerations that ETS2 keeps between DAL_FIRST and DAL_NEXT.
+  struct Cursor {
+    std::vector<std::int32_t> ids;
+    std::size_t next = 0;
+  };
+  std::map<std::tuple<std::uint16_t, Selectors>, Cursor> cursors_;
+};
+
+// The function code's name, as the link's step texts spell it ("FKT_..."); empty for an unknown code.
+const char* functionName(std::uint16_t code);
+
+}  // namespace ets2sim

@@ -1,0 +1,220 @@
+#include "Ets2StandIn.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "MessageTypes.h"
+#include "TEts2CdiWmUser.h"
+
+namespace ets2sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a message to the program may take; reached only when it hangs.
+constexpr auto kPatience = 30s;
+constexpr std::int64_t kFindLParam = 0x1234;
+
+std::string freshSocketPath() {
+  static std::atomic<int> counter{0};
+  std::string dir = std::filesystem::temp_directory_path().string();
+  // A socket path must fit into 108 bytes.
+  if (dir.size() > 60) dir = "/tmp";
+  return dir + "/qor-ets2sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sock";
+}
+
+std::vector<AnsiString> exportedFiles(const Bytes& block) {
+  std::vector<AnsiString> files;
+  if (block.size() <= kCdiExportListOffset) return files;
+  const char* p = reinterpret_cast<const char*>(block.data()) + kCdiExportListOffset;
+  const std::size_t room = block.size() - kCdiExportListOffset;
+  const void* nul = std::memchr(p, 0, room);
+  const AnsiString list(p, nul ? static_cast<const char*>(nul) - p : room);
+  AnsiString file;
+  for (char c : list) {
+    if (c == ' ') {
+      if (!file.empty()) files.push_back(file);
+      file.clear();
+    } else {
+      file += c;
+    }
+  }
+  if (!file.empty()) files.push_back(file);
+  return files;
+}
+
+}  // namespace
+
+Ets2StandIn::Ets2StandIn(ProjectDatabase project, StandInOptions options)
+    : options_(std::move(options)),
+      socketPath_(options_.socketPath.empty() ? freshSocketPath() : options_.socketPath),
+      server_(std::make_unique<Ets2Server>(std::move(project), options_.baseDir)),
+      peer_(socketPath_) {
+  if (options_.writeFiles) server_->writeFiles();
+  thread_ = std::thread([this] { serve(); });
+}
+
+Ets2StandIn::~Ets2StandIn() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  peer_.close();
+  thread_.join();
+}
+
+etsbridge::Ets2CdiOptions Ets2StandIn::linkOptions() const {
+  etsbridge::Ets2CdiOptions options;
+  options.socketPath = socketPath_;
+  return options;
+}
+
+platform::Clock& Ets2StandIn::clock() { return options_.clock ? *options_.clock : ownClock_; }
+
+bool Ets2StandIn::waitForProgram(std::int64_t timeoutMs) {
+  platform::Clock& c = clock();
+  std::unique_lock lock(mutex_);
+  return c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return connected_; });
+}
+
+bool Ets2StandIn::programConnected() const {
+  std::lock_guard lock(mutex_);
+  return connected_;
+}
+
+std::optional<std::int64_t> Ets2StandIn::handshake() const {
+  std::lock_guard lock(mutex_);
+  return handshake_;
+}
+
+std::vector<std::uint16_t> Ets2StandIn::requestCodes() const {
+  std::lock_guard lock(mutex_);
+  return requestCodes_;
+}
+
+std::vector<etsbridge::Ets2PeerMessage> Ets2StandIn::otherMessages() const {
+  std::lock_guard lock(mutex_);
+  return others_;
+}
+
+void Ets2StandIn::serve() {
+  const AnsiString module = server_->withProject([](ProjectDatabase& db) { return db.ets.moduleName; });
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+    }
+    if (!peer_.acceptClient(50ms)) continue;
+    const auto answer = peer_.sendFind(module, kFindLParam, kPatience);
+    {
+      std::lock_guard lock(mutex_);
+      handshake_ = answer;
+      connected_ = answer.has_value();
+    }
+    cv_.notify_all();
+    for (;;) {
+      if (auto m = peer_.receive(200ms)) {
+        serveMessage(*m);
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      if (!peer_.connected() || stopping_) break;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      connected_ = false;
+      if (awaiting_ && !outcome_) outcome_ = CommandOutcome{CommandOutcome::Status::NotDelivered};
+    }
+    cv_.notify_all();
+  }
+}
+
+void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
+  if (m.message == platform::kWmCopyData && m.hasBlock && m.code == FKT_CdiExportDevice) {
+    {
+      std::lock_guard lock(mutex_);
+      CommandOutcome outcome{CommandOutcome::Status::Exported};
+      outcome.exportBlock = m.data;
+      outcome.files = exportedFiles(m.data);
+      if (awaiting_ == FKT_CdiExportDevice && !outcome_)
+        outcome_ = std::move(outcome);
+      else
+        others_.push_back(m);
+    }
+    cv_.notify_all();
+    if (m.isSend) peer_.answer(m, 1);
+    return;
+  }
+  if (m.message == platform::kWmCopyData && m.hasBlock && m.isSend) {
+    const auto code = static_cast<std::uint16_t>(m.code);
+    const Ets2Answer a = server_->handle(code, m.data);
+    {
+      std::lock_guard lock(mutex_);
+      requestCodes_.push_back(code);
+    }
+    // Acknowledgement and reply go out before the program's send returns, so
+    // the request finds them waiting.
+    if (a.acknowledge) peer_.postAck(*a.acknowledge);
+    if (a.reply) peer_.sendBlock(a.reply->first, a.reply->second, kPatience);
+    peer_.answer(m, 1);
+    return;
+  }
+  if (m.message == TEts2CdiWmUser::WM_USER_CL_RETURN) {
+    {
+      std::lock_guard lock(mutex_);
+      if (awaiting_ && *awaiting_ != FKT_CdiExportDevice && !outcome_) {
+        CommandOutcome outcome{CommandOutcome::Status::Returned};
+        outcome.result = m.lParam;
+        outcome_ = std::move(outcome);
+      } else {
+        others_.push_back(m);
+      }
+    }
+    cv_.notify_all();
+    if (m.isSend) peer_.answer(m, 1);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    others_.push_back(m);
+  }
+  if (m.isSend) peer_.answer(m, 0);
+}
+
+CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!connected_) return {CommandOutcome::Status::NotDelivered};
+    awaiting_ = code;
+    outcome_.reset();
+  }
+  const auto delivered = peer_.sendBlock(code, block, kPatience);
+  platform::Clock& c = clock();
+  std::unique_lock lock(mutex_);
+  CommandOutcome result{CommandOutcome::Status::NotDelivered};
+  if (delivered) {
+    if (c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return outcome_.has_value(); }))
+      result = *outcome_;
+    else
+      result.status = CommandOutcome::Status::NoAnswer;
+  }
+  awaiting_.reset();
+  outcome_.reset();
+  return result;
+}
+
+bool Ets2StandIn::stopProgram() {
+  return peer_.sendMessage(TEts2CdiWmUser::WM_USER_SV_STOP, peer_.serverWindow(), 0, kPatience).has_value();
+}
+
+std::unique_ptr<Ets2StandIn> startDemoStandIn(StandInOptions options) {
+  return std::make_unique<Ets2StandIn>(demoProject(), std::move(options));
+}
+
+}  // namespace ets2sim

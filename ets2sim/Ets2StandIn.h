@@ -1,0 +1,110 @@
+#pragma once
+// The ETS2 stand-in at work: it listens on the Unix socket that the program's
+// link connects to (the path goes to the program in QOR_ETS2_SOCKET), sends
+// the find message when the program has connected, answers every request of
+// the program on a thread of its own through its Ets2Server, and sends ETS2's
+// commands, waiting for the program's command return (or its export answer).
+//
+// The same object serves a program in another process and a link in this
+// process (linkOptions()), so tests, the command driver and the demo share
+// one implementation. When the program goes away the stand-in waits for it to
+// connect again.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Clock.h"
+#include "Ets2CdiOptions.h"
+#include "Ets2PeerConnection.h"
+#include "Ets2Server.h"
+
+namespace ets2sim {
+
+struct StandInOptions {
+  std::string socketPath;     // empty: a fresh path in the temporary folder
+  std::string baseDir = ".";  // relative ETS2 folders of the project lie under it
+  bool writeFiles = true;     // write the module's profile and ETS2's ini file at the start
+  // The clock of the command waits; null: a steady clock of the stand-in's own.
+  platform::Clock* clock = nullptr;
+};
+
+// How the program answered an ETS2 command.
+struct CommandOutcome {
+  enum class Status {
+    Returned,      // WM_USER_CL_RETURN came; result holds its lParam
+    Exported,      // the export answer came; files holds its list
+    NotDelivered,  // the program did not take the command (no program, or it went away)
+    NoAnswer,      // the program took the command and did not answer in time
+  };
+  Status status = Status::NotDelivered;
+  std::int64_t result = 0;
+  Bytes exportBlock{};
+  std::vector<AnsiString> files{};
+};
+
+class Ets2StandIn {
+ public:
+  // Throws Exception when the socket or ETS2's files cannot be made.
+  explicit Ets2StandIn(ProjectDatabase project, StandInOptions options = {});
+  ~Ets2StandIn();
+  Ets2StandIn(const Ets2StandIn&) = delete;
+  Ets2StandIn& operator=(const Ets2StandIn&) = delete;
+
+  const std::string& socketPath() const { return socketPath_; }
+  // What a link in this process needs to reach the stand-in.
+  etsbridge::Ets2CdiOptions linkOptions() const;
+  Ets2Server& server() { return *server_; }
+
+  // True once a program has connected and answered the find message.
+  bool waitForProgram(std::int64_t timeoutMs);
+  bool programConnected() const;
+  // The program's answer to the find message.
+  std::optional<std::int64_t> handshake() const;
+
+  // Sends the command block and waits up to timeoutMs for the answer. Call
+  // it from a thread other than the one that serves the program's link in
+  // this process: the command reaches the program's status window while this waits.
+  CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
+  // ETS2 stops: WM_USER_SV_STOP to the program.
+  bool stopProgram();
+
+  // The function codes of the requests answered so far, in order.
+  std::vector<std::uint16_t> requestCodes() const;
+  // Messages of the program that were neither requests nor answers to a
+  // command (its stop, a return that came when no command waited).
+  std::vector<etsbridge::Ets2PeerMessage> otherMessages() const;
+
+ private:
+  void serve();
+  void serveMessage(const etsbridge::Ets2PeerMessage& m);
+  platform::Clock& clock();
+
+  StandInOptions options_;
+  std::string socketPath_;
+  std::unique_ptr<Ets2Server> server_;
+  etsbridge::Ets2PeerConnection peer_;
+  platform::SteadyClock ownClock_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+  bool connected_ = false;
+  std::optional<std::int64_t> handshake_;
+  std::optional<std::uint16_t> awaiting_;  // the command whose answer is awaited
+  std::optional<CommandOutcome> outcome_;
+  std::vector<std::uint16_t> requestCodes_;
+  std::vector<etsbridge::Ets2PeerMessage> others_;
+  std::thread thread_;
+};
+
+// The stand-in with the built-in demo project (DemoProject.h), serving on a
+// thread of this process; a link made with its linkOptions() reaches it.
+std::unique_ptr<Ets2StandIn> startDemoStandIn(StandInOptions options = {});
+
+}  // namespace ets2sim

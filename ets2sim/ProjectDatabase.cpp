@@ -1,0 +1,670 @@
+#include "ProjectDatabase.h"
+
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "AtomicFile.h"
+#include "Bytes.h"
+#include "Cp1252.h"
+#include "Exception.h"
+
+namespace ets2sim {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr const char* kFormat = "qor-ets2sim-project";
+constexpr int kFormatVersion = 1;
+
+[[noreturn]] void fail(const std::string& what) { throw Exception("project file: " + what); }
+
+std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); }
+
+// A member of an object, or nullptr when absent.
+const json* member(const json& object, const char* name) {
+  auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+template <class T>
+T number(const json& object, const char* name, T fallback, const std::string& where) {
+  const json* v = member(object, name);
+  if (!v) return fallback;
+  if (!v->is_number_integer()) fail(where + "." + name + " is not a whole number");
+  const auto n = v->get<std::int64_t>();
+  if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+      n > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+    fail(where + "." + name + " is out of range");
+  return static_cast<T>(n);
+}
+
+template <class T>
+T required(const json& object, const char* name, const std::string& where) {
+  if (!member(object, name)) fail(where + "." + name + " is missing");
+  return number<T>(object, name, T{}, where);
+}
+
+AnsiString text(const json& object, const char* name, const AnsiString& fallback, const std::string& where) {
+  const json* v = member(object, name);
+  if (!v) return fallback;
+  if (!v->is_string()) fail(where + "." + name + " is not a text");
+  return platform::utf8ToCp1252(v->get<std::string>());
+}
+
+bool flag(const json& object, const char* name, bool fallback, const std::string& where) {
+  const json* v = member(object, name);
+  if (!v) return fallback;
+  if (v->is_boolean()) return v->get<bool>();
+  if (v->is_number_integer()) return v->get<std::int64_t>() != 0;
+  fail(where + "." + name + " is not a flag");
+}
+
+const json& array(const json& object, const char* name, const std::string& where) {
+  static const json empty = json::array();
+  const json* v = member(object, name);
+  if (!v) return empty;
+  if (!v->is_array()) fail(where + "." + name + " is not a list");
+  return *v;
+}
+
+std::string at(const std::string& where, const char* name, std::size_t index) {
+  return where + "." + name + "[" + std::to_string(index) + "]";
+}
+
+// "1.1.3": area (0-15), line (0-15), device (0-255).
+std::uint16_t parsePhysicalAddress(const std::string& textValue, const std::string& where) {
+  unsigned parts[3] = {0, 0, 0};
+  std::size_t part = 0;
+  bool digit = false;
+  for (unsigned char c : textValue) {
+    if (platform::isDigit(c)) {
+      parts[part] = parts[part] * 10 + (c - '0');
+      if (parts[part] > 255) fail(where + " is not a physical address");
+      digit = true;
+    } else if (c == '.' && digit && part < 2) {
+      ++part;
+      digit = false;
+    } else {
+      fail(where + " is not a physical address");
+    }
+  }
+  if (part != 2 || !digit || parts[0] > 15 || parts[1] > 15) fail(where + " is not a physical address");
+  return static_cast<std::uint16_t>(parts[0] << 12 | parts[1] << 8 | parts[2]);
+}
+
+std::string physicalAddressText(std::uint16_t a) {
+  return std::to_string(a >> 12) + "." + std::to_string((a >> 8) & 15) + "." + std::to_string(a & 255);
+}
+
+std::string hexText(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+std::string fromHexText(const std::string& hex, const std::string& where) {
+  if (hex.size() % 2) fail(where + " has an odd number of hex digits");
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const auto hi = static_cast<unsigned char>(hex[i]), lo = static_cast<unsigned char>(hex[i + 1]);
+    if (!platform::isHexDigit(hi) || !platform::isHexDigit(lo)) fail(where + " is not hex");
+    out += static_cast<char>(platform::hexValue(hi) << 4 | platform::hexValue(lo));
+  }
+  return out;
+}
+
+MemoryRuns memoryRuns(const json& object, const char* name, std::uint32_t limit, const std::string& where) {
+  MemoryRuns runs;
+  const json* v = member(object, name);
+  if (!v) return runs;
+  if (!v->is_object()) fail(where + "." + name + " is not a map of address to hex bytes");
+  for (const auto& [key, value] : v->items()) {
+    const std::string here = where + "." + name + "." + key;
+    std::uint32_t address = 0;
+    if (key.empty() || key.size() > 8) fail(here + ": the address is not hex");
+    for (unsigned char c : key) {
+      if (!platform::isHexDigit(c)) fail(here + ": the address is not hex");
+      address = address << 4 | static_cast<std::uint32_t>(platform::hexValue(c));
+    }
+    if (!value.is_string()) fail(here + " is not hex bytes");
+    std::string bytes = fromHexText(value.get<std::string>(), here);
+    if (address > limit || bytes.size() > std::uint64_t{limit} - address + 1) fail(here + " leaves the memory");
+    runs[address] = std::move(bytes);
+  }
+  return runs;
+}
+
+json memoryJson(const MemoryRuns& runs) {
+  json out = json::object();
+  for (const auto& [address, bytes] : runs) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%04X", address);
+    out[key] = hexText(bytes);
+  }
+  return out;
+}
+
+}  // namespace
+
+ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
+  json root;
+  try {
+    root = json::parse(textValue);
+  } catch (const json::exception& e) {
+    fail(std::string("not JSON: ") + e.what());
+  }
+  if (!root.is_object()) fail("the top level is not an object");
+  if (text(root, "format", "", "") != kFormat) fail("\"format\" is not \"" + std::string(kFormat) + "\"");
+  if (number<int>(root, "version", 0, "") != kFormatVersion) fail("unknown \"version\"");
+
+  ProjectDatabase db;
+  if (const json* e = member(root, "ets")) {
+    if (!e->is_object()) fail("ets is not an object");
+    auto& f = db.ets;
+    f.version = number<int>(*e, "version", f.version, "ets");
+    f.workDir = text(*e, "workDir", f.workDir, "ets");
+    f.libraryDir = text(*e, "libraryDir", f.libraryDir, "ets");
+    f.moduleName = text(*e, "moduleName", f.moduleName, "ets");
+    f.firstNumber = number<std::uint16_t>(*e, "firstNumber", 0, "ets");
+    f.secondNumber = number<std::uint16_t>(*e, "secondNumber", 0, "ets");
+    const json& version = array(*e, "fileVersion", "ets");
+    if (!version.empty()) {
+      if (version.size() != 4) fail("ets.fileVersion needs four numbers");
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (!version[i].is_number_unsigned() || version[i].get<std::uint64_t>() > 0xFFFF)
+          fail("ets.fileVersion holds 16-bit numbers");
+        f.fileVersion[i] = version[i].get<std::uint16_t>();
+      }
+    }
+    f.profile = text(*e, "profile", "", "ets");
+    f.etsIni = text(*e, "etsIni", "", "ets");
+  }
+  if (const json* p = member(root, "project")) {
+    if (!p->is_object()) fail("project is not an object");
+    db.projectId = required<std::int32_t>(*p, "id", "project");
+    db.projectName = text(*p, "name", "", "project");
+  }
+  const json& areas = array(root, "areas", "");
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const std::string w = at("", "areas", i);
+    db.areas.push_back({required<std::int32_t>(areas[i], "id", w), number<std::int16_t>(areas[i], "number", 0, w),
+                        text(areas[i], "name", "", w)});
+  }
+  const json& lines = array(root, "lines", "");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string w = at("", "lines", i);
+    db.lines.push_back({required<std::int32_t>(lines[i], "id", w), required<std::int32_t>(lines[i], "area", w),
+                        number<std::int32_t>(lines[i], "number", 0, w), text(lines[i], "name", "", w)});
+  }
+  const json& programs = array(root, "programs", "");
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const std::string w = at("", "programs", i);
+    Program program;
+    program.id = required<std::int32_t>(programs[i], "id", w);
+    program.name = text(programs[i], "name", "", w);
+    const json& parameters = array(programs[i], "parameters", w);
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+      const std::string pw = at(w, "parameters", k);
+      program.parameters.push_back({required<std::int32_t>(parameters[k], "id", pw),
+                                    text(parameters[k], "name", "", pw),
+                                    number<std::int32_t>(parameters[k], "displayOrder", 0, pw)});
+    }
+    const json& objects = array(programs[i], "commObjects", w);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+      const std::string ow = at(w, "commObjects", k);
+      CommObject o;
+      o.id = required<std::int32_t>(objects[k], "id", ow);
+      o.parameterId = number<std::int32_t>(objects[k], "parameter", 0, ow);
+      o.parameterValue = number<std::int32_t>(objects[k], "parameterValue", 0, ow);
+      o.number = required<std::int16_t>(objects[k], "number", ow);
+      o.name = text(objects[k], "name", "", ow);
+      o.function = text(objects[k], "function", "", ow);
+      o.typeCode = number<std::uint8_t>(objects[k], "type", 0, ow);
+      o.extra = number<std::int32_t>(objects[k], "extra", 0, ow);
+      program.commObjects.push_back(std::move(o));
+    }
+    db.programs.push_back(std::move(program));
+  }
+  const json& devices = array(root, "devices", "");
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const std::string w = at("", "devices", i);
+    const json& d = devices[i];
+    Device device;
+    device.id = required<std::int32_t>(d, "id", w);
+    device.lineId = required<std::int32_t>(d, "line", w);
+    device.programId = required<std::int32_t>(d, "program", w);
+    device.number = number<std::uint8_t>(d, "number", 0, w);
+    device.name = text(d, "name", "", w);
+    device.description = text(d, "description", "", w);
+    device.blob = text(d, "blob", "", w);
+    const json& parameters = array(d, "parameters", w);
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+      const std::string pw = at(w, "parameters", k);
+      device.parameters.push_back(
+          {required<std::int32_t>(parameters[k], "id", pw), required<std::int32_t>(parameters[k], "parameter", pw),
+           number<std::int32_t>(parameters[k], "value", 0, pw), text(parameters[k], "text", "", pw)});
+    }
+    const json& objects = array(d, "objects", w);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+      const std::string ow = at(w, "objects", k);
+      const json& o = objects[k];
+      DeviceObject object;
+      object.id = required<std::int32_t>(o, "id", ow);
+      object.commObjectId = required<std::int32_t>(o, "commObject", ow);
+      object.number = number<std::int16_t>(o, "number", 0, ow);
+      object.typeCode = number<std::int16_t>(o, "type", 0, ow);
+      object.commFlag = flag(o, "comm", object.commFlag, ow);
+      object.readFlag = flag(o, "read", object.readFlag, ow);
+      object.writeFlag = flag(o, "write", object.writeFlag, ow);
+      object.transmitFlag = flag(o, "transmit", object.transmitFlag, ow);
+      object.updateFlag = flag(o, "update", object.updateFlag, ow);
+      object.visible = flag(o, "visible", object.visible, ow);
+      device.objects.push_back(object);
+    }
+    db.devices.push_back(std::move(device));
+  }
+  const json& groups = array(root, "groups", "");
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const std::string w = at("", "groups", i);
+    MainGroup main{required<std::int32_t>(groups[i], "id", w), required<std::int32_t>(groups[i], "number", w),
+                   text(groups[i], "name", "", w)};
+    db.mainGroups.push_back(main);
+    const json& middles = array(groups[i], "middle", w);
+    for (std::size_t k = 0; k < middles.size(); ++k) {
+      const std::string mw = at(w, "middle", k);
+      MiddleGroup middle{required<std::int32_t>(middles[k], "id", mw), main.id,
+                         required<std::int32_t>(middles[k], "number", mw), text(middles[k], "name", "", mw)};
+      db.middleGroups.push_back(middle);
+      const json& subs = array(middles[k], "sub", mw);
+      for (std::size_t s = 0; s < subs.size(); ++s) {
+        const std::string sw = at(mw, "sub", s);
+        db.subGroups.push_back({required<std::int32_t>(subs[s], "id", sw), middle.id,
+                                required<std::int32_t>(subs[s], "number", sw), text(subs[s], "name", "", sw),
+                                number<std::int16_t>(subs[s], "type", -1, sw)});
+      }
+    }
+  }
+  const json& links = array(root, "links", "");
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const std::string w = at("", "links", i);
+    db.links.push_back({required<std::int32_t>(links[i], "id", w), required<std::int32_t>(links[i], "subGroup", w),
+                        required<std::int32_t>(links[i], "deviceObject", w),
+                        static_cast<std::int16_t>(flag(links[i], "send", false, w) ? 1 : 0)});
+  }
+  const json& bus = array(root, "bus", "");
+  for (std::size_t i = 0; i < bus.size(); ++i) {
+    const std::string w = at("", "bus", i);
+    const json& b = bus[i];
+    const json* address = member(b, "address");
+    if (!address || !address->is_string()) fail(w + ".address is missing");
+    BusDeviceConfig config;
+    config.address = parsePhysicalAddress(address->get<std::string>(), w + ".address");
+    QorIdentity& id = config.identity;
+    id.maskVersion = number<std::uint16_t>(b, "maskVersion", id.maskVersion, w);
+    id.moduleNumber = number<std::uint8_t>(b, "moduleNumber", id.moduleNumber, w);
+    id.typeNumber = number<std::uint16_t>(b, "typeNumber", id.typeNumber, w);
+    id.deviceVersion = number<std::uint8_t>(b, "deviceVersion", id.deviceVersion, w);
+    id.syncRate = number<std::uint8_t>(b, "syncRate", id.syncRate, w);
+    id.configDes = number<std::uint8_t>(b, "configDes", id.configDes, w);
+    id.firmwareVersion = number<std::uint16_t>(b, "firmwareVersion", id.firmwareVersion, w);
+    id.typeDataNumber = number<std::uint16_t>(b, "typeDataNumber", id.typeDataNumber, w);
+    id.softwareId = number<std::uint8_t>(b, "softwareId", id.softwareId, w);
+    id.hardwareId = number<std::uint8_t>(b, "hardwareId", id.hardwareId, w);
+    config.bcuMemory = memoryRuns(b, "bcuMemory", 0xFFFF, w);
+    config.userMemory = memoryRuns(b, "userMemory", 0xFFFFF, w);
+    db.busDevices.push_back(std::move(config));
+  }
+  db.check();
+  db.completeDeviceObjects();
+  return db;
+}
+
+ProjectDatabase ProjectDatabase::load(const std::string& path) {
+  std::string content;
+  if (!platform::tryReadWholeFile(path, content)) throw Exception("project file " + path + " cannot be read");
+  try {
+    return fromJson(content);
+  } catch (const Exception& e) {
+    throw Exception(path + ": " + e.Message);
+  }
+}
+
+std::string ProjectDatabase::toJson() const {
+  json root = json::object();
+  root["format"] = kFormat;
+  root["version"] = kFormatVersion;
+  json& e = root["ets"];
+  e["version"] = ets.version;
+  e["workDir"] = utf8(ets.workDir);
+  e["libraryDir"] = utf8(ets.libraryDir);
+  e["moduleName"] = utf8(ets.moduleName);
+  e["firstNumber"] = ets.firstNumber;
+  e["secondNumber"] = ets.secondNumber;
+  e["fileVersion"] = ets.fileVersion;
+  e["profile"] = utf8(ets.profile);
+  e["etsIni"] = utf8(ets.etsIni);
+  root["project"] = {{"id", projectId}, {"name", utf8(projectName)}};
+  json& as = root["areas"] = json::array();
+  for (const auto& a : areas) as.push_back({{"id", a.id}, {"number", a.number}, {"name", utf8(a.name)}});
+  json& ls = root["lines"] = json::array();
+  for (const auto& l : lines)
+    ls.push_back({{"id", l.id}, {"area", l.areaId}, {"number", l.number}, {"name", utf8(l.name)}});
+  json& ps = root["programs"] = json::array();
+  for (const auto& p : programs) {
+    json program = {
+        {"id", p.id}, {"name", utf8(p.name)}, {"parameters", json::array()}, {"commObjects", json::array()}};
+    for (const auto& q : p.parameters)
+      program["parameters"].push_back({{"id", q.id}, {"name", utf8(q.name)}, {"displayOrder", q.displayOrder}});
+    for (const auto& o : p.commObjects)
+      program["commObjects"].push_back({{"id", o.id},
+                                        {"parameter", o.parameterId},
+                                        {"parameterValue", o.parameterValue},
+                                        {"number", o.number},
+                                        {"name", utf8(o.name)},
+                                        {"function", utf8(o.function)},
+                                        {"type", o.typeCode},
+                                        {"extra", o.extra}});
+    ps.push_back(std::move(program));
+  }
+  json& ds = root["devices"] = json::array();
+  for (const auto& d : devices) {
+    json device = {{"id", d.id},
+                   {"line", d.lineId},
+                   {"program", d.programId},
+                   {"number", d.number},
+                   {"name", utf8(d.name)},
+                   {"description", utf8(d.description)},
+                   {"blob", utf8(d.blob)},
+                   {"parameters", json::array()},
+                   {"objects", json::array()}};
+    for (const auto& q : d.parameters)
+      device["parameters"].push_back(
+          {{"id", q.id}, {"parameter", q.parameterId}, {"value", q.value}, {"text", utf8(q.text)}});
+    for (const auto& o : d.objects)
+      device["objects"].push_back({{"id", o.id},
+                                   {"commObject", o.commObjectId},
+                                   {"number", o.number},
+                                   {"type", o.typeCode},
+                                   {"comm", o.commFlag},
+                                   {"read", o.readFlag},
+                                   {"write", o.writeFlag},
+                                   {"transmit", o.transmitFlag},
+                                   {"update", o.updateFlag},
+                                   {"visible", o.visible}});
+    ds.push_back(std::move(device));
+  }
+  json& gs = root["groups"] = json::array();
+  for (const auto& m : mainGroups) {
+    json main = {{"id", m.id}, {"number", m.number}, {"name", utf8(m.name)}, {"middle", json::array()}};
+    for (const auto& mi : middleGroups) {
+      if (mi.mainGroupId != m.id) continue;
+      json middle = {{"id", mi.id}, {"number", mi.number}, {"name", utf8(mi.name)}, {"sub", json::array()}};
+      for (const auto& s : subGroups)
+        if (s.middleGroupId == mi.id)
+          middle["sub"].push_back({{"id", s.id}, {"number", s.number}, {"name", utf8(s.name)}, {"type", s.typeCode}});
+      main["middle"].push_back(std::move(middle));
+    }
+    gs.push_back(std::move(main));
+  }
+  json& lk = root["links"] = json::array();
+  for (const auto& l : links)
+    lk.push_back(
+        {{"id", l.id}, {"subGroup", l.subGroupId}, {"deviceObject", l.deviceObjectId}, {"send", l.sendFlag > 0}});
+  json& bs = root["bus"] = json::array();
+  for (const auto& b : busDevices) {
+    const QorIdentity& id = b.identity;
+    bs.push_back({{"address", physicalAddressText(b.address)},
+                  {"maskVersion", id.maskVersion},
+                  {"moduleNumber", id.moduleNumber},
+                  {"typeNumber", id.typeNumber},
+                  {"deviceVersion", id.deviceVersion},
+                  {"syncRate", id.syncRate},
+                  {"configDes", id.configDes},
+                  {"firmwareVersion", id.firmwareVersion},
+                  {"typeDataNumber", id.typeDataNumber},
+                  {"softwareId", id.softwareId},
+                  {"hardwareId", id.hardwareId},
+                  {"bcuMemory", memoryJson(b.bcuMemory)},
+                  {"userMemory", memoryJson(b.userMemory)}});
+  }
+  return root.dump(2) + "\n";
+}
+
+void ProjectDatabase::save(const std::string& path) const { platform::writeFileAtomically(path, toJson()); }
+
+void ProjectDatabase::check() const {
+  auto unique = [](const char* kind, std::set<std::int32_t>& seen, std::int32_t id) {
+    if (id <= 0) fail(std::string(kind) + " id " + std::to_string(id) + " is not positive");
+    if (!seen.insert(id).second) fail(std::string(kind) + " id " + std::to_string(id) + " is used twice");
+  };
+  std::set<std::int32_t> ids;
+  for (const auto& a : areas) unique("area", ids, a.id);
+  ids.clear();
+  for (const auto& l : lines) {
+    unique("line", ids, l.id);
+    if (!std::any_of(areas.begin(), areas.end(), [&](const Area& a) { return a.id == l.areaId; }))
+      fail("line " + std::to_string(l.id) + " names an unknown area");
+  }
+  ids.clear();
+  std::set<std::int32_t> parameterIds, commIds;
+  for (const auto& p : programs) {
+    unique("program", ids, p.id);
+    for (const auto& q : p.parameters) unique("parameter", parameterIds, q.id);
+    for (const auto& o : p.commObjects) {
+      unique("communication object", commIds, o.id);
+      if (o.typeCode > 15) fail("communication object " + std::to_string(o.id) + " has an unknown type");
+      if (o.parameterId != 0 && !std::any_of(p.parameters.begin(), p.parameters.end(),
+                                             [&](const ProgramParameter& q) { return q.id == o.parameterId; }))
+        fail("communication object " + std::to_string(o.id) + " names a parameter of no program of its own");
+    }
+  }
+  ids.clear();
+  std::set<std::int32_t> deviceParameterIds, deviceObjectIds;
+  for (const auto& d : devices) {
+    unique("device", ids, d.id);
+    const Program* p = program(d.programId);
+    if (!p) fail("device " + std::to_string(d.id) + " names an unknown program");
+    if (!std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == d.lineId; }))
+      fail("device " + std::to_string(d.id) + " names an unknown line");
+    for (const auto& q : d.parameters) {
+      unique("device parameter", deviceParameterIds, q.id);
+      if (!std::any_of(p->parameters.begin(), p->parameters.end(),
+                       [&](const ProgramParameter& r) { return r.id == q.parameterId; }))
+        fail("device parameter " + std::to_string(q.id) + " names a parameter of another program");
+    }
+    for (const auto& o : d.objects) {
+      unique("device object", deviceObjectIds, o.id);
+      if (!std::any_of(p->commObjects.begin(), p->commObjects.end(),
+                       [&](const CommObject& c) { return c.id == o.commObjectId; }))
+        fail("device object " + std::to_string(o.id) + " names an object of another program");
+    }
+  }
+  ids.clear();
+  for (const auto& m : mainGroups) {
+    unique("group", ids, m.id);
+    if (m.number < 0 || m.number > 15) fail("main group " + std::to_string(m.id) + " has a number beyond 15");
+  }
+  for (const auto& m : middleGroups) {
+    unique("group", ids, m.id);
+    if (m.number < 0 || m.number > 7) fail("middle group " + std::to_string(m.id) + " has a number beyond 7");
+  }
+  for (const auto& s : subGroups) {
+    unique("group", ids, s.id);
+    if (s.number < 0 || s.number > 255) fail("sub group " + std::to_string(s.id) + " has a number beyond 255");
+    if (s.typeCode < -1 || s.typeCode > 15) fail("sub group " + std::to_string(s.id) + " has an unknown type");
+  }
+  ids.clear();
+  for (const auto& l : links) {
+    unique("link", ids, l.id);
+    if (!subGroup(l.subGroupId)) fail("link " + std::to_string(l.id) + " names an unknown sub group");
+    if (!deviceObject(l.deviceObjectId)) fail("link " + std::to_string(l.id) + " names an unknown device object");
+  }
+  std::set<std::uint16_t> addresses;
+  for (const auto& b : busDevices)
+    if (!addresses.insert(b.address).second) fail("two bus devices at " + physicalAddressText(b.address));
+  for (const AnsiString* dir : {&ets.workDir, &ets.libraryDir, &ets.moduleName})
+    if (dir->size() > 255) fail("ets texts are limited to 255 characters");
+}
+
+void ProjectDatabase::completeDeviceObjects() {
+  std::int32_t next = nextDeviceObjectId();
+  for (auto& d : devices) {
+    const Program* p = program(d.programId);
+    for (const auto& c : p->commObjects) {
+      if (std::any_of(d.objects.begin(), d.objects.end(),
+                      [&](const DeviceObject& o) { return o.commObjectId == c.id; }))
+        continue;
+      DeviceObject o;
+      o.id = next++;
+      o.commObjectId = c.id;
+      o.number = c.number;
+      o.typeCode = c.typeCode;
+      d.objects.push_back(o);
+    }
+  }
+}
+
+namespace {
+template <class Vec>
+auto findId(Vec& v, std::int32_t id) -> decltype(&v[0]) {
+  for (auto& x : v)
+    if (x.id == id) return &x;
+  return nullptr;
+}
+// A record of the inner lists (outer[i].*inner) by id, and the outer record it is in.
+template <class Outer, class Inner>
+auto findNested(Outer& outer, Inner inner, std::int32_t id, decltype(&outer[0])* owner = nullptr)
+    -> decltype(findId(outer[0].*inner, id)) {
+  for (auto& o : outer)
+    if (auto* x = findId(o.*inner, id)) {
+      if (owner) *owner = &o;
+      return x;
+    }
+  return nullptr;
+}
+template <class Vec>
+std::int32_t nextId(const Vec& v) {
+  std::int32_t m = 0;
+  for (const auto& x : v) m = std::max(m, x.id);
+  return m + 1;
+}
+}  // namespace
+
+Area* ProjectDatabase::area(std::int32_t id) { return findId(areas, id); }
+Line* ProjectDatabase::line(std::int32_t id) { return findId(lines, id); }
+Program* ProjectDatabase::program(std::int32_t id) { return findId(programs, id); }
+const Program* ProjectDatabase::program(std::int32_t id) const { return findId(programs, id); }
+Device* ProjectDatabase::device(std::int32_t id) { return findId(devices, id); }
+const Device* ProjectDatabase::device(std::int32_t id) const { return findId(devices, id); }
+MainGroup* ProjectDatabase::mainGroup(std::int32_t id) { return findId(mainGroups, id); }
+MiddleGroup* ProjectDatabase::middleGroup(std::int32_t id) { return findId(middleGroups, id); }
+SubGroup* ProjectDatabase::subGroup(std::int32_t id) { return findId(subGroups, id); }
+const SubGroup* ProjectDatabase::subGroup(std::int32_t id) const { return findId(subGroups, id); }
+GroupLink* ProjectDatabase::link(std::int32_t id) { return findId(links, id); }
+
+ProgramParameter* ProjectDatabase::parameter(std::int32_t id) { return findNested(programs, &Program::parameters, id); }
+
+CommObject* ProjectDatabase::commObject(std::int32_t id) { return findNested(programs, &Program::commObjects, id); }
+
+const CommObject* ProjectDatabase::commObject(std::int32_t id) const {
+  return findNested(programs, &Program::commObjects, id);
+}
+
+DeviceParameter* ProjectDatabase::deviceParameter(std::int32_t id, Device** owner) {
+  return findNested(devices, &Device::parameters, id, owner);
+}
+
+DeviceObject* ProjectDatabase::deviceObject(std::int32_t id, Device** owner) {
+  return findNested(devices, &Device::objects, id, owner);
+}
+
+const DeviceObject* ProjectDatabase::deviceObject(std::int32_t id, const Device** owner) const {
+  return findNested(devices, &Device::objects, id, owner);
+}
+
+std::optional<std::int32_t> ProjectDatabase::parameterValue(const Device& d, std::int32_t parameterId) const {
+  for (const auto& q : d.parameters)
+    if (q.parameterId == parameterId) return q.value;
+  return std::nullopt;
+}
+
+bool ProjectDatabase::inUse(const Device& d, const DeviceObject& o) const {
+  const CommObject* c = commObject(o.commObjectId);
+  if (!c) return false;
+  if (c->parameterId == 0) return true;
+  const auto value = parameterValue(d, c->parameterId);
+  return value && *value == c->parameterValue;
+}
+
+std::optional<std::uint16_t> ProjectDatabase::groupAddress(std::int32_t subGroupId) const {
+  const SubGroup* s = subGroup(subGroupId);
+  if (!s) return std::nullopt;
+  const MiddleGroup* mi = nullptr;
+  for (const auto& m : middleGroups)
+    if (m.id == s->middleGroupId) mi = &m;
+  if (!mi) return std::nullopt;
+  const MainGroup* ma = nullptr;
+  for (const auto& m : mainGroups)
+    if (m.id == mi->mainGroupId) ma = &m;
+  if (!ma) return std::nullopt;
+  return static_cast<std::uint16_t>(ma->number * 2048 + mi->number * 256 + s->number);
+}
+
+std::optional<std::uint16_t> ProjectDatabase::physicalAddress(const Device& d) const {
+  const Line* l = nullptr;
+  for (const auto& x : lines)
+    if (x.id == d.lineId) l = &x;
+  if (!l) return std::nullopt;
+  const Area* a = nullptr;
+  for (const auto& x : areas)
+    if (x.id == l->areaId) a = &x;
+  if (!a) return std::nullopt;
+  return static_cast<std::uint16_t>((a->number & 15) << 12 | (l->number & 15) << 8 | (d.number & 255));
+}
+
+AnsiString ProjectDatabase::groupAddressText(std::int32_t deviceObjectId, bool threeLevels) const {
+  std::vector<const GroupLink*> own;
+  for (const auto& l : links)
+    if (l.deviceObjectId == deviceObjectId) own.push_back(&l);
+  std::stable_sort(own.begin(), own.end(),
+                   [](const GroupLink* a, const GroupLink* b) { return (a->sendFlag > 0) > (b->sendFlag > 0); });
+  AnsiString out;
+  for (const GroupLink* l : own) {
+    const auto word = groupAddress(l->subGroupId);
+    if (!word) continue;
+    if (!out.empty()) out += ' ';
+    out += std::to_string((*word & 0x7800) >> 11) + "/";
+    out += threeLevels ? std::to_string((*word & 0x0700) >> 8) + "/" + std::to_string(*word & 0xFF)
+                       : std::to_string(*word & 0x07FF);
+  }
+  return out;
+}
+
+std::int32_t ProjectDatabase::nextAreaId() const { return nextId(areas); }
+std::int32_t ProjectDatabase::nextLineId() const { return nextId(lines); }
+std::int32_t ProjectDatabase::nextDeviceId() const { return nextId(devices); }
+std::int32_t ProjectDatabase::nextLinkId() const { return nextId(links); }
+
+std::int32_t ProjectDatabase::nextDeviceParameterId() const {
+  std::int32_t m = 0;
+  for (const auto& d : devices) m = std::max(m, nextId(d.parameters) - 1);
+  return m + 1;
+}
+
+std::int32_t ProjectDatabase::nextDeviceObjectId() const {
+  std::int32_t m = 0;
+  for (const auto& d : devices) m = std::max(m, nextId(d.objects) - 1);
+  return m + 1;
+}
+
+std::int32_t ProjectDatabase::nextGroupId() const {
+  return std::max({nextId(mainGroups), nextId(middleGroups), nextId(subGroups)});
+}
+
+}  // namespace ets2sim

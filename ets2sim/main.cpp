@@ -1,0 +1,145 @@
+// ets2sim: ETS2's commands from the command line or a script, served by the
+// ETS2 stand-in with a project file (or the built-in demo project).
+//
+//   ets2sim [--project FILE | --demo] [--save] [--socket PATH] [--base DIR]
+//           [--program PATH] [--connect-timeout SEC] [--timeout SEC]
+//           (--script FILE | COMMAND ARGUMENTS...)
+//
+// The stand-in listens on the socket (a fresh one when none is given; its
+// path is printed), starts the program with --program (with the module name
+// as its only argument and the socket path in QOR_ETS2_SOCKET), waits for a
+// program to connect, sends the commands and prints each answer. With --save
+// the project, as the program left it, is written back to its file.
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "CommandDriver.h"
+#include "DemoProject.h"
+#include "Ets2StandIn.h"
+#include "Exception.h"
+#include "ProgramStart.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: ets2sim [--project FILE | --demo] [--save] [--socket PATH] [--base DIR]\n"
+    "               [--program PATH] [--connect-timeout SEC] [--timeout SEC]\n"
+    "               (--script FILE | COMMAND ARGUMENTS...)\n";
+
+struct Arguments {
+  std::optional<std::string> project;
+  bool demo = false;
+  bool save = false;
+  std::string socket;
+  std::optional<std::string> base;
+  std::optional<std::string> program;
+  int connectTimeout = 60;
+  int timeout = 600;
+  std::optional<std::string> script;
+  std::vector<std::string> command;
+};
+
+int seconds(const std::string& text) {
+  try {
+    const int v = std::stoi(text);
+    if (v > 0) return v;
+  } catch (const std::exception&) {
+  }
+  throw Exception("not a number of seconds: " + text);
+}
+
+Arguments parse(int argc, char** argv) {
+  Arguments a;
+  int i = 1;
+  auto value = [&](const std::string& option) {
+    if (i + 1 >= argc) throw Exception(option + " needs a value");
+    return std::string(argv[++i]);
+  };
+  for (; i < argc; ++i) {
+    const std::string w = argv[i];
+    if (w == "--project")
+      a.project = value(w);
+    else if (w == "--demo")
+      a.demo = true;
+    else if (w == "--save")
+      a.save = true;
+    else if (w == "--socket")
+      a.socket = value(w);
+    else if (w == "--base")
+      a.base = value(w);
+    else if (w == "--program")
+      a.program = value(w);
+    else if (w == "--connect-timeout")
+      a.connectTimeout = seconds(value(w));
+    else if (w == "--timeout")
+      a.timeout = seconds(value(w));
+    else if (w == "--script")
+      a.script = value(w);
+    else if (w.rfind("--", 0) == 0)
+      throw Exception("unknown option " + w);
+    else
+      break;
+  }
+  for (; i < argc; ++i) a.command.emplace_back(argv[i]);
+  if (a.project.has_value() == a.demo) throw Exception("give either --project FILE or --demo");
+  if (a.save && !a.project) throw Exception("--save needs --project");
+  if (a.script.has_value() == !a.command.empty()) throw Exception("give either --script FILE or one command");
+  return a;
+}
+
+int run(const Arguments& a) {
+  using namespace ets2sim;
+  ProjectDatabase project = a.demo ? demoProject() : ProjectDatabase::load(*a.project);
+  StandInOptions options;
+  options.socketPath = a.socket;
+  if (a.base)
+    options.baseDir = *a.base;
+  else if (a.project)
+    options.baseDir = std::filesystem::absolute(*a.project).parent_path().string();
+  Ets2StandIn standIn(std::move(project), options);
+  std::cout << "ETS2 stand-in on " << standIn.socketPath() << std::endl;
+
+  std::optional<pid_t> started;
+  std::optional<std::string> program = a.program;
+  if (!program && kDriverStartsQorEdit) program = qorEditBesideMe();
+  if (program) {
+    const AnsiString module = standIn.server().withProject([](ProjectDatabase& db) { return db.ets.moduleName; });
+    started = startProgram({*program, module, standIn.socketPath()});
+  }
+  if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
+    std::cerr << "ets2sim: no program connected within " << a.connectTimeout << " s\n";
+    return 1;
+  }
+  CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);
+  const bool ok = a.script ? driver.runScript(platform::readWholeFile(*a.script)) : driver.run(a.command);
+  if (started) {
+    standIn.stopProgram();
+    waitForProgram(*started);
+  }
+  if (a.save) standIn.server().snapshot().save(*a.project);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  try {
+    arguments = parse(argc, argv);
+  } catch (const Exception& e) {
+    std::cerr << "ets2sim: " << e.Message << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    return run(arguments);
+  } catch (const Exception& e) {
+    std::cerr << "ets2sim: " << e.Message << "\n";
+    return 1;
+  }
+}

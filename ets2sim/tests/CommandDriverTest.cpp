@@ -1,0 +1,239 @@
+// The command driver: the blocks of ETS2's commands, and the commands sent to
+// a scripted program over the socket with their answers printed.
+#include <atomic>
+#include <sstream>
+
+#include "AtomicFile.h"
+#include "CommandDriver.h"
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "Exception.h"
+#include "StandInFixture.h"
+
+namespace ets2sim::test {
+namespace {
+
+using etsbridge::test::fromHex;
+using etsbridge::test::hex;
+
+std::vector<std::string> words(const std::string& line) { return scriptLines(line).at(0); }
+
+TEST(CommandDriverTest, BlocksAreLaidOutAsEts2SendsThem) {
+  const ProjectDatabase db = demoProject();
+  const struct {
+    const char* line;
+    std::uint16_t code;
+    std::string block;
+  } cases[] = {
+      {"params 1", 1201, "01000000"},
+      {"delete 1", 1101,
+       "01000000"
+       "000000000000000000000000"},
+      {"import 1", 1103,
+       "0000"
+       "01000000"},
+      {"object 17 w0=5", 1202,
+       "0500"
+       "11000000"},
+      {"link 1 0x21 1003", 1300,
+       "0000"
+       "01000000"
+       "2100"
+       "EB030000"},
+      {"unlink 1 3 1004", 1301,
+       "0000"
+       "01000000"
+       "0300"
+       "EC030000"},
+      {"download 1 meter=7 flags=1", 1501,
+       "0700"
+       "01000000"
+       "0311"
+       "0000"
+       "000000000000000000000000"
+       "0100"},
+      {"download 1 address=0x1204 w8=2 v10=1 v14=2 v18=-1", 1501,
+       "0000"
+       "01000000"
+       "0412"
+       "0200"
+       "01000000"
+       "02000000"
+       "FFFFFFFF"
+       "0000"},
+      {"copy 2 1 option=1", 1605,
+       "0000"
+       "02000000"
+       "01000000"
+       "0100"},
+      {"check 1 w6=3", 1400,
+       "0000"
+       "01000000"
+       "0300"
+       "0000"
+       "0000"},
+      {"led 1 w14=1", 1604,
+       "0000"
+       "01000000"
+       "0000"
+       "0000"
+       "0000"
+       "0000"
+       "0100"},
+      {"print 1", 1701,
+       "0000"
+       "01000000"},
+      {"create 1 mode=-2 name=Qor", 1100,
+       "01000000"
+       "0000000000000000"
+       "FEFFFFFF"
+       "516F7200"},
+      {"edit 1 text=B\xC3\xBCro", 1200,
+       "0000"
+       "01000000"
+       "00000000"
+       "42FC726F00"},
+  };
+  for (const auto& c : cases) {
+    const DriverCommand command = parseDriverCommand(words(c.line), db);
+    EXPECT_EQ(command.code, c.code) << c.line;
+    EXPECT_EQ(hex(command.block), c.block) << c.line;
+  }
+}
+
+TEST(CommandDriverTest, LongBlocksCarryTheProjectsFacts) {
+  const ProjectDatabase db = demoProject();
+  const DriverCommand reconstruct = parseDriverCommand(words("reconstruct 1 2 /img/1103.x19"), db);
+  ASSERT_EQ(reconstruct.block.size(), 280u);
+  EXPECT_EQ(hex(Bytes(reconstruct.block.begin(), reconstruct.block.begin() + 20)),
+            "0000"
+            "01000000"
+            "0000"
+            "21140000"
+            "00000000"
+            "02000000");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reconstruct.block.data()) + 20), "/img/1103.x19");
+  const DriverCommand exported = parseDriverCommand(words("export 1"), db);
+  EXPECT_EQ(exported.block.size(), 1034u);
+  const DriverCommand created = parseDriverCommand(words("create 1"), db);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(created.block.data()) + 16), "Qor Raum-Controller");
+}
+
+TEST(CommandDriverTest, WrongLinesAreRefusedWithTheirReason) {
+  const ProjectDatabase db = demoProject();
+  const struct {
+    std::string line;
+    const char* reason;
+  } cases[] = {
+      {"fly 1", "unknown command"},
+      {"link 1 0", "takes 3 argument"},
+      {"download x", "not a number"},
+      {"download 1 flags=70000", "16 bits"},
+      {"download 1 colour=3", "no option colour"},
+      {"download 1 flags=1 flags=2", "given twice"},
+      {"reconstruct 1 0 /" + std::string(300, 'a'), "longer than 259"},
+      {"cost 1", "no arguments"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseDriverCommand(words(c.line), db);
+      ADD_FAILURE() << "accepted: " << c.line;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message.find(c.reason), std::string::npos) << c.line << ": " << e.Message;
+    }
+  }
+}
+
+TEST(CommandDriverTest, ScriptSkipsBlankAndCommentLines) {
+  const auto lines = scriptLines("# ETS2 session\n\n  download 1\tflags=1 \r\n#export 1\nexport 1");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"download", "1", "flags=1"}));
+  EXPECT_EQ(lines[1], (std::vector<std::string>{"export", "1"}));
+}
+
+// A program played by a link on a thread of its own, its slots set by the test.
+class ScriptedProgram {
+ public:
+  ScriptedProgram(Ets2StandIn& standIn, const std::function<void(TEts2Cdi_Extended1&)>& slots)
+      : gui_([&] {
+          auto link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn.linkOptions());
+          slots(*link);
+          return link;
+        }) {}
+  TEts2Cdi& link() { return gui_.link(); }
+  void run(const std::function<void()>& f) { gui_.run(f); }
+
+ private:
+  etsbridge::test::GuiThread gui_;
+};
+
+class CommandDriverSessionTest : public ::testing::Test {
+ protected:
+  CommandDriverSessionTest() {
+    StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+  }
+  TempDir dir;
+  std::unique_ptr<Ets2StandIn> standIn;
+  std::ostringstream out;
+};
+
+TEST_F(CommandDriverSessionTest, CommandsReachTheProgramAndTheirAnswersArePrinted) {
+  const std::string file = dir.path() + "/1.qvp";
+  platform::writeFileAtomically(file, "x");
+  std::atomic<int> downloadDevice{0}, downloadAddress{0}, downloadFlags{0};
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiDoDownload2 = [&](bool&, int& result, int, std::uint16_t, std::int32_t device, std::uint16_t address,
+                                std::uint16_t, tagEIB_BASE_PROGRAMMING, std::uint16_t flags) {
+      downloadDevice = device;
+      downloadAddress = address;
+      downloadFlags = flags;
+      result = 1;
+    };
+    link.OnCdiExportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, TStringList* files) {
+      files->Add(file);
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+  CommandDriver driver(*standIn, out, 10000);
+  EXPECT_TRUE(driver.runScript("# a session\ndownload 1 flags=1\n\nexport 1\ncost\n"));
+  EXPECT_EQ(downloadDevice, 1);
+  EXPECT_EQ(downloadAddress, kDemoPhysicalAddress);
+  EXPECT_EQ(downloadFlags, 1);
+  EXPECT_EQ(out.str(),
+            "download (1501): return 1\nexport (1102): exported " + file + "\ncost: 0 telegrams, 0 octets, 0 ms\n");
+}
+
+TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {
+  platform::ManualClock clock;
+  StandInOptions options;
+  options.baseDir = dir.path();
+  options.clock = &clock;
+  standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+  std::atomic<bool> editing{false};
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiEditParameters = [&](bool& sendReturn, int& result, int, std::int32_t) {
+      sendReturn = false;  // answered when the user closes the editor
+      result = 1;
+      editing = true;
+    };
+  });
+  // The stand-in's own waits run on the manual clock; this one is in real time.
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return standIn->programConnected(); }));
+  CommandDriver driver(*standIn, out, 600000);
+  EXPECT_FALSE(driver.run({"params", "1"}));
+  EXPECT_EQ(out.str(), "params (1201): no answer within 600000 ms\n");
+  EXPECT_EQ(clock.nowMs(), 600000);
+}
+
+TEST_F(CommandDriverSessionTest, WithoutProgramNothingIsDelivered) {
+  CommandDriver driver(*standIn, out, 1000);
+  EXPECT_FALSE(driver.run({"download", "1"}));
+  EXPECT_FALSE(driver.run({"download"}));
+  EXPECT_EQ(out.str(), "download (1501): not delivered: no program\nerror: download takes 1 argument(s)\n");
+}
+
+}  // namespace
+}  // namespace ets2sim::test

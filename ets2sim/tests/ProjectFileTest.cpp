@@ -1,0 +1,111 @@
+// The JSON project file: what it keeps, and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "AtomicFile.h"
+#include "DemoProject.h"
+#include "Exception.h"
+#include "ProjectDatabase.h"
+#include "StandInFixture.h"
+
+namespace ets2sim {
+namespace {
+
+TEST(ProjectFileTest, SavedProjectLoadsAsItWas) {
+  ProjectDatabase db = demoProject();
+  std::string blob;
+  for (int b = 0; b < 256; ++b) blob += static_cast<char>(b);  // every byte, NUL and the unmapped ones included
+  db.devices[0].blob = blob;
+  db.links.push_back({1, 1003, db.devices[0].objects[0].id, 1});
+  db.busDevices[0].userMemory[0x8000] = std::string("\x01\x02\xFF", 3);
+
+  test::TempDir dir;
+  const std::string path = dir.path() + "/project.json";
+  db.save(path);
+  const ProjectDatabase back = ProjectDatabase::load(path);
+  EXPECT_EQ(back.toJson(), db.toJson());
+  EXPECT_EQ(back.devices[0].blob, blob);
+  EXPECT_EQ(back.devices[0].name, "Qor Raum-Controller");
+  EXPECT_EQ(back.programs[0].commObjects[1].function, "Dimmen");
+  EXPECT_EQ(back.busDevices[0].address, kDemoPhysicalAddress);
+  // The file holds readable UTF-8 for the project's German texts.
+  EXPECT_NE(platform::readWholeFile(path).find("Büro 1"), std::string::npos);
+}
+
+TEST(ProjectFileTest, MissingDeviceObjectsAreAddedForEveryProgramObject) {
+  ProjectDatabase db = demoProject();
+  db.devices[0].objects.clear();
+  const ProjectDatabase back = ProjectDatabase::fromJson(db.toJson());
+  EXPECT_EQ(back.devices[0].objects.size(), back.programs[0].commObjects.size());
+  EXPECT_EQ(back.devices[0].objects[3].number, back.programs[0].commObjects[3].number);
+}
+
+TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
+  auto changed = [](const std::function<void(ProjectDatabase&)>& change) {
+    ProjectDatabase db = demoProject();
+    change(db);
+    return db.toJson();
+  };
+  auto edited = [](const std::string& from, const std::string& to) {
+    std::string s = demoProject().toJson();
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  const struct {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"{", "not JSON"},
+      {"[]", "not an object"},
+      {edited("qor-ets2sim-project", "other"), "format"},
+      {edited("\"version\": 1", "\"version\": 2"), "version"},
+      {changed([](ProjectDatabase& db) { db.lines[0].areaId = 9; }), "unknown area"},
+      {changed([](ProjectDatabase& db) { db.middleGroups[0].id = 1001; }), "used twice"},
+      {changed([](ProjectDatabase& db) { db.subGroups[1].number = 256; }), "beyond 255"},
+      {changed([](ProjectDatabase& db) { db.devices[0].number = 300; }), "out of range"},
+      {changed([](ProjectDatabase& db) {
+         db.links.push_back({1, 1003, 4711, 0});
+       }),
+       "unknown device object"},
+      {edited("\"address\": \"1.1.3\"", "\"address\": \"1.1\""), "physical address"},
+      {edited("\"address\": \"1.1.3\"", "\"address\": \"16.1.3\""), "physical address"},
+      {edited("\"line\": 2", "\"line\": \"2\""), "whole number"},
+      {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"FFFF\": \"0102\"}"), "leaves the memory"},
+      {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"0100\": \"123\"}"), "odd number"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ProjectDatabase::fromJson(c.text);
+      ADD_FAILURE() << "accepted: " << c.reason;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message.find(c.reason), std::string::npos) << e.Message;
+    }
+  }
+}
+
+TEST(ProjectFileTest, FileThatCannotBeWrittenOrReadIsReported) {
+  test::TempDir dir;
+  const std::string file = dir.path() + "/project.json";
+  platform::writeFileAtomically(file, "old");
+  // A file in place of the folder: the save fails and the file stays as it was.
+  EXPECT_THROW(demoProject().save(file + "/project.json"), Exception);
+  EXPECT_EQ(platform::readWholeFile(file), "old");
+  try {
+    ProjectDatabase::load(dir.path() + "/missing.json");
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message.find("missing.json"), std::string::npos);
+  }
+  try {
+    ProjectDatabase::load(file);
+    ADD_FAILURE() << "a file that is no project loaded";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message.find("project.json: project file: not JSON"), std::string::npos) << e.Message;
+  }
+}
+
+}  // namespace
+}  // namespace ets2sim

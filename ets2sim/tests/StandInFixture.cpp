@@ -1,0 +1,38 @@
+#include "StandInFixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "DemoProject.h"
+
+namespace ets2sim::test {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = (std::filesystem::temp_directory_path() /
+           ("ets2sim-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+              .string();
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void StandInLinkTest::start() { start(demoProject()); }
+
+void StandInLinkTest::start(ProjectDatabase project) {
+  link.reset();
+  standIn.reset();
+  StandInOptions options;
+  options.baseDir = dir.path();
+  standIn = std::make_unique<Ets2StandIn>(std::move(project), options);
+  link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }));
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+}
+
+}  // namespace ets2sim::test

@@ -1,0 +1,100 @@
+#include "DialogKit.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "Cp1252.h"
+#include "Window.h"
+
+namespace platform {
+namespace {
+
+HeadlessDialogKit& headless() {
+  static HeadlessDialogKit kit;
+  return kit;
+}
+
+std::atomic<IDialogKit*>& current() {
+  static std::atomic<IDialogKit*> kit{nullptr};
+  return kit;
+}
+
+RecDlgProgressEx extended(const RecDlgProgress& plain) {
+  RecDlgProgressEx record;
+  static_cast<RecDlgProgress&>(record) = plain;
+  return record;
+}
+
+}  // namespace
+
+IDialogKit& currentDialogKit() {
+  IDialogKit* k = current().load();
+  return k ? *k : headless();
+}
+
+IDialogKit* setCurrentDialogKit(IDialogKit* kit) { return current().exchange(kit); }
+
+void HeadlessDialogKit::showInfo(const RecDlgInfoEx& r) {
+  std::fprintf(stderr, "%s\n%s\n", cp1252ToUtf8(r.Caption).c_str(), cp1252ToUtf8(r.InfoEx).c_str());
+}
+
+void RecordingDialogKit::cancelAtStep(int step) {
+  std::lock_guard lock(mutex_);
+  cancelAt_ = step;
+}
+
+void RecordingDialogKit::startProgress(bool extended, const RecDlgProgressEx& record) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({Call::Start, extended, 0, record, {}});
+  open_[extended] = true;
+}
+
+void RecordingDialogKit::setProgress(bool extended, int step, const RecDlgProgressEx& record) {
+  WindowHandle cancelTo = 0;
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back({Call::Set, extended, step, record, {}});
+    if (extended && open_[1] && cancelAt_ == step) {
+      cancelTo = record.Owner;
+      cancelAt_.reset();
+    }
+  }
+  if (cancelTo) postMessage(cancelTo, kWmUserProgressExCancel, 0, 0);
+}
+
+void RecordingDialogKit::stopProgress(bool extended) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({Call::Stop, extended, 0, {}, {}});
+  open_[extended] = false;
+}
+
+void RecordingDialogKit::showInfo(const RecDlgInfoEx& record) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({Call::Info, false, 0, {}, record});
+}
+
+std::vector<RecordingDialogKit::Event> RecordingDialogKit::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+bool RecordingDialogKit::open(bool extended) const {
+  std::lock_guard lock(mutex_);
+  return open_[extended];
+}
+
+}  // namespace platform
+
+void _StartDlgProgress(RecDlgProgress record) {
+  platform::currentDialogKit().startProgress(false, platform::extended(record));
+}
+void _SetDlgProgress(int step, RecDlgProgress record) {
+  platform::currentDialogKit().setProgress(false, step, platform::extended(record));
+}
+void _StopDlgProgress() { platform::currentDialogKit().stopProgress(false); }
+void _StartDlgProgressEx(RecDlgProgressEx record) { platform::currentDialogKit().startProgress(true, record); }
+void _SetDlgProgressEx(int step, RecDlgProgressEx record) {
+  platform::currentDialogKit().setProgress(true, step, record);
+}
+void _StopDlgProgressEx() { platform::currentDialogKit().stopProgress(true); }
+void _StartDlgInfoEx(int, RecDlgInfoEx record) { platform::currentDialogKit().showInfo(record); }

@@ -1,0 +1,139 @@
+#pragma once
+// The maker's dialog kit (dlgkit): the step progress dialogs, plain and
+// extended, and the about (info) dialog. Calls go to the process-wide current
+// kit: headless unless a GUI or a test puts another in place with
+// DialogKitScope. The cancel button of the extended progress dialog posts
+// WM_USER_PROGRESS_EX_CANCEL to the record's owner window.
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "AnsiString.h"
+#include "MessageTypes.h"
+
+// The record of the plain progress dialog, passed by value with every call.
+struct RecDlgProgress {
+  AnsiString Caption;
+  AnsiString StepText;
+  void* Pointer1 = nullptr;
+  int Steps = 0;
+  void* Pointer2 = nullptr;
+  bool Flag1 = false;
+  platform::WindowHandle Owner = 0;
+  int Mode = 0;  // 0 to 2
+  bool Flag2 = false;
+};
+
+// The record of the extended progress dialog.
+struct RecDlgProgressEx : RecDlgProgress {
+  bool Extra1 = false;
+  bool Extra2 = false;
+};
+
+// The record of the about dialog.
+struct RecDlgInfoEx {
+  AnsiString Caption;
+  AnsiString Text4;
+  bool Flag8 = false;
+  AnsiString Version;
+  AnsiString Text16;
+  AnsiString Text20;
+  AnsiString Copyright;
+  AnsiString Text28;
+  AnsiString InfoEx;
+  AnsiString Picture;
+  AnsiString OkButton;
+  AnsiString InfoButton;
+  bool Flag48 = false;
+  bool Flag49 = false;
+  unsigned char VersionPlaces = 0;
+  AnsiString ModulesCaption;
+  AnsiString NameColumn;
+  AnsiString VersionColumn;
+  AnsiString SizeColumn;
+  AnsiString DateColumn;
+  AnsiString TimeColumn;
+  AnsiString SaveAs;
+  AnsiString AllFiles;
+  AnsiString TextFiles;
+};
+
+void _StartDlgProgress(RecDlgProgress record);
+void _SetDlgProgress(int step, RecDlgProgress record);
+void _StopDlgProgress();
+void _StartDlgProgressEx(RecDlgProgressEx record);
+void _SetDlgProgressEx(int step, RecDlgProgressEx record);
+void _StopDlgProgressEx();
+// Modal; the first argument is 0 for every caller.
+void _StartDlgInfoEx(int reserved, RecDlgInfoEx record);
+
+namespace platform {
+
+inline constexpr MessageId kWmUserProgressExCancel = kWmUser + 185;  // WM_USER_PROGRESS_EX_CANCEL
+
+class IDialogKit {
+ public:
+  virtual ~IDialogKit() = default;
+  virtual void startProgress(bool extended, const RecDlgProgressEx& record) = 0;
+  virtual void setProgress(bool extended, int step, const RecDlgProgressEx& record) = 0;
+  virtual void stopProgress(bool extended) = 0;
+  virtual void showInfo(const RecDlgInfoEx& record) = 0;
+};
+
+IDialogKit& currentDialogKit();
+// Replaces the current kit (null restores the headless one); answers the previous one.
+IDialogKit* setCurrentDialogKit(IDialogKit* kit);
+
+// Without a person: progress shows nothing, the about dialog writes its
+// caption and text to stderr (as UTF-8); nobody ever cancels.
+class HeadlessDialogKit : public IDialogKit {
+ public:
+  void startProgress(bool, const RecDlgProgressEx&) override {}
+  void setProgress(bool, int, const RecDlgProgressEx&) override {}
+  void stopProgress(bool) override {}
+  void showInfo(const RecDlgInfoEx& record) override;
+};
+
+// Keeps every call for tests; can press cancel in the extended dialog when
+// it reaches a step.
+class RecordingDialogKit : public IDialogKit {
+ public:
+  enum class Call { Start, Set, Stop, Info };
+  struct Event {
+    Call call;
+    bool extended = false;
+    int step = 0;
+    RecDlgProgressEx record;
+    RecDlgInfoEx info;
+  };
+
+  void cancelAtStep(int step);
+  void startProgress(bool extended, const RecDlgProgressEx& record) override;
+  void setProgress(bool extended, int step, const RecDlgProgressEx& record) override;
+  void stopProgress(bool extended) override;
+  void showInfo(const RecDlgInfoEx& record) override;
+
+  std::vector<Event> events() const;
+  // True while a progress dialog of the kind is open.
+  bool open(bool extended) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Event> events_;
+  bool open_[2] = {false, false};
+  std::optional<int> cancelAt_;
+};
+
+class DialogKitScope {
+ public:
+  explicit DialogKitScope(IDialogKit& kit) : previous_(setCurrentDialogKit(&kit)) {}
+  ~DialogKitScope() { setCurrentDialogKit(previous_); }
+  DialogKitScope(const DialogKitScope&) = delete;
+  DialogKitScope& operator=(const DialogKitScope&) = delete;
+
+ private:
+  IDialogKit* previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// The ETS2 parameters of one device. Parameters are named by their display
+// order (60 device type number, 61 number of keys, 62 key arrangement, and the
+// display orders that switch communication objects on and off) or by their
+// name ("DeviceId"). Every call reads ETS2 anew.
+//
+// Result codes: 0 done; 1 no such parameter (or object); 2 a communication
+// object the value enables has no device object; 3 ETS2 could not be read or
+// refused the value.
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "AnsiString.h"
+#include "DalRecords.h"
+
+class TEts2Cdi;
+
+class TEtsDeviceParam {
+ public:
+  TEtsDeviceParam(TEts2Cdi* cdi, long deviceId);
+  ~TEtsDeviceParam();
+
+  TEts2Cdi* GetEts2Cdi() const { return cdi_; }
+  long GetDeviceId() const { return deviceId_; }
+
+  unsigned char GetDeviceParamData(short number, long& value);
+  // The value and the communication objects it enables, with their device objects.
+  unsigned char GetDeviceParamData(short displayOrder, long& value, std::list<tagDAL_OBJECT_INFO>& objects);
+  // Writes the value into ETS2 and lists the communication objects it enables.
+  unsigned char SetDeviceParamData(short displayOrder, long value, std::list<tagDAL_OBJECT_INFO>& objects);
+  unsigned char SetDeviceParamData(AnsiString name, long value);
+
+  // The number of communication objects of the device: one more than the
+  // largest object number; 0 when ETS2 cannot be read.
+  long GetMaxObjectNumber();
+  // The device's communication objects as ETS2 has them; false when ETS2 cannot be read.
+  bool ReadDeviceObjects(std::vector<DAL_DEVICE_OBJECT>& objects);
+
+ private:
+  // The device's parameters; false when ETS2 cannot be read.
+  bool ReadParams(std::vector<DAL_DEVICE_PARAM>& params);
+  unsigned char Find(short displayOrder, DAL_DEVICE_PARAM& found);
+  unsigned char ListObjects(const DAL_DEVICE_PARAM& param, std::int32_t value, std::list<tagDAL_OBJECT_INFO>& objects);
+
+  TEts2Cdi* cdi_;
+  long deviceId_;
+};

@@ -1,0 +1,13 @@
+#include "TEtsMiddleGroup.h"
+
+TEtsMiddleGroup::TEtsMiddleGroup(std::int32_t id, std::int32_t mainGroupId, std::int32_t mainNumber,
+                                 std::int32_t number, AnsiString name)
+    : lMiddleGroupId(id),
+      lMainGroupId(mainGroupId),
+      lMainGroupNumber(mainNumber),
+      lMiddleGroupNumber(number),
+      szName(std::move(name)) {}
+
+unsigned short TEtsMiddleGroup::GetGrpAddr(long) const {
+  return static_cast<unsigned short>((lMainGroupNumber & 0x1F) << 11 | (lMiddleGroupNumber & 7) << 8);
+}

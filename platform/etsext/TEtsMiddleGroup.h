@@ -1,0 +1,40 @@
+#pragma once
+// A middle group of the ETS2 project with its sub groups, which it owns, in
+// the order of their numbers.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "AnsiString.h"
+#include "EtsGroupList.h"
+#include "TEtsSubGroup.h"
+
+class TEtsMiddleGroup {
+ public:
+  TEtsMiddleGroup(std::int32_t id, std::int32_t mainGroupId, std::int32_t mainNumber, std::int32_t number,
+                  AnsiString name);
+
+  // The first address word of the middle group: main x 2048 + middle x 256.
+  unsigned short GetGrpAddr(long levels) const;
+  const AnsiString& GetName() const { return szName; }
+
+  // Walk the sub groups; null after the last.
+  TEtsSubGroup* GetSubGroupFirst() { return subGroups_.First(); }
+  TEtsSubGroup* GetSubGroupNext() { return subGroups_.Next(); }
+
+  // Takes the sub group in; answers the one kept (an existing one of the same id stays).
+  TEtsSubGroup* AddSubGroup(std::unique_ptr<TEtsSubGroup> sub) { return subGroups_.Add(std::move(sub)); }
+  TEtsSubGroup* FindSubGroup(std::int32_t id) const { return subGroups_.Find(id); }
+
+  std::int32_t Id() const { return lMiddleGroupId; }
+  std::int32_t Number() const { return lMiddleGroupNumber; }
+
+  std::int32_t lMiddleGroupId;
+  std::int32_t lMainGroupId;
+  std::int32_t lMainGroupNumber;
+  std::int32_t lMiddleGroupNumber;
+  AnsiString szName;
+
+ private:
+  etsext::EtsGroupList<TEtsSubGroup> subGroups_;
+};

@@ -1,0 +1,101 @@
+// A device's ETS2 parameters over the link: by number, by display order with
+// the objects they enable, and by name.
+#include <list>
+
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "StandInFixture.h"
+#include "TEtsDeviceParam.h"
+
+namespace etsext {
+namespace {
+
+using ets2sim::kDemoDeviceId;
+
+class DeviceParamTest : public ets2sim::test::StandInLinkTest {
+ protected:
+  TEtsDeviceParam params() { return TEtsDeviceParam(link.get(), kDemoDeviceId); }
+};
+
+TEST_F(DeviceParamTest, NumbersReadTheDevicesValues) {
+  auto p = params();
+  long value = 0;
+  EXPECT_EQ(p.GetDeviceParamData(60, value), 0);
+  EXPECT_EQ(value, 5153);
+  EXPECT_EQ(p.GetDeviceParamData(61, value), 0);
+  EXPECT_EQ(value, 4);
+  value = -7;
+  EXPECT_EQ(p.GetDeviceParamData(999, value), 1);
+  EXPECT_EQ(value, -7);
+}
+
+TEST_F(DeviceParamTest, DisplayOrderValueListsTheObjectsItEnables) {
+  auto p = params();
+  std::list<tagDAL_OBJECT_INFO> objects;
+  long value = -1;
+  EXPECT_EQ(p.GetDeviceParamData(1710, value, objects), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_TRUE(objects.empty());  // nothing exists at value 0
+
+  EXPECT_EQ(p.SetDeviceParamData(1710, 1, objects), 0);
+  ASSERT_EQ(objects.size(), 1u);
+  const tagDAL_OBJECT_INFO& o = objects.front();
+  EXPECT_EQ(+o.snObjectNumber, 33);
+  EXPECT_EQ(etsbridge::dalText(o.szName), "LED Taste 2");
+  EXPECT_EQ(etsbridge::dalText(o.szFunction), "Status");
+  EXPECT_EQ(+o.lParameterValue, 1);
+  EXPECT_EQ(o.ucObjectType, 0);
+  // The ids lead back to the project: device parameter, program object, device object.
+  server().withProject([&](ets2sim::ProjectDatabase& db) {
+    const ets2sim::DeviceObject* d = db.deviceObject(o.lDeviceObjectId);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->commObjectId, +o.lCommObjectId);
+    EXPECT_EQ(db.deviceParameter(o.lDeviceParamId)->value, 1);
+    EXPECT_EQ(db.deviceParameter(o.lDeviceParamId)->parameterId, +o.lParameterId);
+  });
+
+  // Reading it again appends the same object.
+  EXPECT_EQ(p.GetDeviceParamData(1710, value, objects), 0);
+  EXPECT_EQ(value, 1);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(+objects.back().lDeviceObjectId, +o.lDeviceObjectId);
+}
+
+TEST_F(DeviceParamTest, GeneralObjectsComeInObjectNumberOrder) {
+  auto p = params();
+  std::list<tagDAL_OBJECT_INFO> objects;
+  ASSERT_EQ(p.SetDeviceParamData(5000, 1, objects), 0);
+  ASSERT_EQ(objects.size(), 17u);
+  std::vector<int> numbers;
+  for (const auto& o : objects) numbers.push_back(o.snObjectNumber);
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 16, 17, 18, 19, 48, 49, 50, 51, 65, 66, 67, 68, 69}));
+  EXPECT_EQ(objects.back().ucObjectType, 7);
+  EXPECT_EQ(p.GetMaxObjectNumber(), 86);
+}
+
+TEST_F(DeviceParamTest, ParameterIsWrittenByName) {
+  auto p = params();
+  EXPECT_EQ(p.SetDeviceParamData(AnsiString("DeviceId"), 1), 0);
+  EXPECT_EQ(p.SetDeviceParamData(AnsiString("DeviceId"), kDemoDeviceId), 0);
+  long value = 0;
+  EXPECT_EQ(p.GetDeviceParamData(64, value), 0);
+  EXPECT_EQ(value, kDemoDeviceId);
+  EXPECT_EQ(p.SetDeviceParamData(AnsiString("Unbekannt"), 1), 1);
+}
+
+TEST_F(DeviceParamTest, EtsThatCannotBeReadGivesItsOwnCode) {
+  auto p = params();
+  inject({ets2sim::FaultKind::Result, DAL_ERR, FKT_DalGetDeviceParamData});
+  long value = 0;
+  EXPECT_EQ(p.GetDeviceParamData(60, value), 3);
+  inject({ets2sim::FaultKind::Result, 0, FKT_CoSetDeviceParameterValueLong});
+  std::list<tagDAL_OBJECT_INFO> objects;
+  EXPECT_EQ(p.SetDeviceParamData(4400, 1, objects), 3);
+  EXPECT_TRUE(objects.empty());
+  TEtsDeviceParam unlinked(nullptr, kDemoDeviceId);
+  EXPECT_EQ(unlinked.GetDeviceParamData(60, value), 3);
+  EXPECT_EQ(unlinked.GetMaxObjectNumber(), 0);
+}
+
+}  // namespace
+}  // namespace etsext
