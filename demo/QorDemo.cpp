@@ -1,85 +1,87 @@
-// The demo: builds a small device model on a host of its own, stores its
-// records as record text in <out>/records.txt, reads the file back and
-// prints the record lines.
+// The demo: the Qor tool's road on the ETS2 stand-in. It starts the stand-in
+// with its built-in demo project in this process, connects to it as the
+// program does and reads what ETS2 knows of the demo device; builds the
+// device's configuration model, stores its records as record text in
+// <out>/records.txt, reads the file back and prints the record lines.
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Clock.h"
+#include "ControllerDevice.h"
 #include "Cp1252.h"
+#include "DemoProject.h"
 #include "E_DatenManager.h"
+#include "Ets2StandIn.h"
+#include "MessageQueue.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
-#include "TOrdner.h"
-#include "TSystem.h"
-#include "TestHost.h"
+#include "TEts2Cdi_Extended1.h"
+#include "TEtsDeviceParam.h"
 
 namespace {
 
-class DemoDevice : public TSystem {
- public:
-  using TSystem::TSystem;
-  int GetQuickHelpIndexOffset() const override { return 0; }
-  int GetTyp() override { return ncQorSytem; }
-  int ListStyle() override { return 1; }
-  int GetIcon() override { return 0; }
-  bool AllowChild(int typ) override { return typ == ncQorTaste || typ == recordtype::kGrpAdrOrdnerIntern; }
-  bool GlobalParameterEnabled() override { return false; }
-  void BuildOrdner(std::map<int, TDataBasis*>&) override {}
-};
+constexpr std::int64_t kPatienceMs = 10000;
 
-class DemoFolder : public TOrdner {
- public:
-  using TOrdner::TOrdner;
-  int GetTyp() override { return recordtype::kGrpAdrOrdnerIntern; }
-  int GetIcon() override { return 1; }
-};
+std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); }
 
-// A key with a label and a function kind; its LED colour goes into a chained record.
-class DemoKey : public TDataBasis {
- public:
-  DemoKey(IHostWindow* host, int system, int parent, AnsiString name, int position, AnsiString label, int kind)
-      : TDataBasis(host, system, parent, std::move(name), 0), label_(std::move(label)), kind_(kind) {
-    SetPosId(position);
-  }
-  int GetQuickHelpIndexOffset() const override { return 0; }
-  int GetTyp() override { return ncQorTaste; }
-  int ListStyle() override { return 1; }
-  int GetIcon() override { return 2; }
-  bool AllowChild(int typ) override { return typ == ncQorTastenLed; }
-  void Write(TDatenStruktur& datensatz) override {
-    TDataBasis::Write(datensatz);
-    datensatz.Param2 = kind_;
-    datensatz.Bool1 = kind_ != 0;
-    datensatz.String1 = label_;
-    if (TDatenStruktur* led = GetNewNebenDatensatz(datensatz)) led->Param1 = GetPosId() % 2 == 0 ? 2 : 1;
-  }
+void heading(const char* title) { std::printf("\n== %s ==\n", title); }
 
- private:
-  AnsiString label_;
-  int kind_;
-};
-
-void writeObject(mivobase::TestHost& host, TDataBasis& object) {
-  if (TDatenStruktur* record =
-          host.GetDatenSatz(object.GetSystemHandle(), object.GetParentHandle(), object.GetHandle())) {
-    object.Write(*record);
+// Runs this thread's messages until ready() holds or the patience runs out.
+bool pumpUntil(const std::function<bool()>& ready) {
+  auto& queue = platform::MessageQueue::current();
+  platform::SteadyClock clock;
+  platform::ClockScope scope(clock);
+  const auto deadline = clock.nowMs() + kPatienceMs;
+  for (;;) {
+    queue.processMessages();
+    if (ready()) return true;
+    if (clock.nowMs() >= deadline) return false;
+    queue.waitForWork(clock.nowMs() + 50);
   }
 }
 
-int run(const std::string& outDir) {
-  mivobase::TestHost host;
-  DemoDevice device(&host, 0, 0, "Qor Raum 1", 0, true);
-  const int system = device.GetSystemHandle();
-  DemoFolder folder(&host, system, device.GetHandle(), "Interne Gruppenadressen", 0);
-  DemoKey light(&host, system, device.GetHandle(), "Taste 1", 1, "Licht \"Flur\", links", ncQorFunktionSchalten);
-  DemoKey blinds(&host, system, device.GetHandle(), "Taste 2", 2,
-                 "Jalousie K\xFC"
-                 "che",
-                 ncQorFunktionJalousie);
-  for (TDataBasis* object : std::initializer_list<TDataBasis*>{&device, &folder, &light, &blinds}) {
-    writeObject(host, *object);
+// ETS2 as the program sees it: its information and the demo device's parameters.
+bool showEts2(TEts2Cdi& link) {
+  heading("ETS2 stand-in");
+  tagETSINFO info;
+  if (!link.GetEtsInfo(info)) {
+    std::fprintf(stderr, "qordemo: ETS2 gives no information\n");
+    return false;
   }
+  std::printf("ETS2 version %d, module %s, work folder %s\n", info.EtsVersion, utf8(info.ModulName).c_str(),
+              utf8(info.EtsWorkDir).c_str());
+  TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
+  const struct {
+    short order;
+    const char* what;
+  } kShown[] = {{60, "device type number"}, {61, "number of keys"}, {62, "key arrangement"}};
+  std::printf("device %d at %d.%d.%d:", ets2sim::kDemoDeviceId, ets2sim::kDemoPhysicalAddress >> 12,
+              (ets2sim::kDemoPhysicalAddress >> 8) & 0xF, ets2sim::kDemoPhysicalAddress & 0xFF);
+  for (const auto& shown : kShown) {
+    long value = 0;
+    if (params.GetDeviceParamData(shown.order, value) != 0) {
+      std::fprintf(stderr, "\nqordemo: ETS2 has no parameter %d (%s)\n", shown.order, shown.what);
+      return false;
+    }
+    std::printf(" %s %ld,", shown.what, value);
+  }
+  std::printf(" %ld communication objects\n", params.GetMaxObjectNumber());
+  return true;
+}
 
+// The controller in heating-and-cooling mode with its parts, on a host that
+// plays the device instance.
+bool buildModel(qortest::ControllerDevice& device) {
+  qortest::GridView view(*device.regler);
+  return view.choose(0, T_DB_EnumQorRegler::baHeizenKuehlen);
+}
+
+bool storeAndReadBack(mivobase::TestHost& host, const std::string& outDir) {
+  heading("Configuration records");
   TDatenManager<TDatenStruktur> records;
   host.store().copyTo(records);
   TMemoryStream text;
@@ -92,13 +94,32 @@ int run(const std::string& outDir) {
   TDatenManager<TDatenStruktur> back(&file);
   std::printf("%s: %d records\n", path.c_str(), back.Count());
   for (const auto& [key, record] : back.Records()) {
-    std::printf("%3d  %s\n", key, platform::cp1252ToUtf8(record.GetDatensatz("")).c_str());
+    std::printf("%3d  %s\n", key, utf8(record.GetDatensatz("")).c_str());
   }
   if (back.Count() != records.Count()) {
     std::fprintf(stderr, "qordemo: %d records written but %d read back\n", records.Count(), back.Count());
+    return false;
+  }
+  return true;
+}
+
+int run(const std::string& outDir) {
+  ets2sim::StandInOptions options;
+  options.baseDir = outDir + "/ets2";
+  auto standIn = ets2sim::startDemoStandIn(options);
+  TEts2Cdi_Extended1 link("244_ID", false, standIn->linkOptions());
+  if (!pumpUntil([&] { return link.GethWndServer() != 0; }) || !standIn->waitForProgram(kPatienceMs)) {
+    std::fprintf(stderr, "qordemo: the ETS2 stand-in did not answer\n");
     return 1;
   }
-  return 0;
+  if (!showEts2(link)) return 1;
+
+  qortest::ControllerDevice device;
+  if (!buildModel(device)) {
+    std::fprintf(stderr, "qordemo: the controller's mode could not be set\n");
+    return 1;
+  }
+  return storeAndReadBack(device.host, outDir) ? 0 : 1;
 }
 
 }  // namespace
@@ -111,9 +132,9 @@ int main(int argc, char** argv) {
   try {
     return run(argv[1]);
   } catch (const E_DatenManager& e) {
-    std::fprintf(stderr, "qordemo: record text does not read: %s\n", platform::cp1252ToUtf8(e.Text).c_str());
+    std::fprintf(stderr, "qordemo: record text does not read: %s\n", utf8(e.Text).c_str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qordemo: %s\n", platform::cp1252ToUtf8(e.what()).c_str());
+    std::fprintf(stderr, "qordemo: %s\n", utf8(e.what()).c_str());
   }
   return 1;
 }
