@@ -1,5 +1,6 @@
 #include "TQorSperrverhalten.h"
 
+#include "ChangeSupport.h"
 #include "ClipboardRecord.h"
 #include "ModelSupport.h"
 #include "RecordTypes.h"
@@ -9,6 +10,8 @@
 
 namespace {
 
+using qormodel::lowByte;
+
 using Sprqormodel::Text;
 using E = T_DB_EnumQorSperrverhalten;
 
@@ -16,8 +19,6 @@ using E = T_DB_EnumQorSperrverhalten;
 constexpr int kParamSperrobjekt = 2000;
 // The lock object's place: object number + this.
 constexpr int kOrder = 1;
-
-std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 }  // namespace
 
@@ -117,6 +118,11 @@ void TQorSperrverhalten::InitFromDB(TDatenStruktur& datensatz) {
   QOR_TRACE("TQorSperrverhalten::InitFromDB");
   TDataBasis::InitFromDB(datensatz);
   TasteSperren = static_cast<TEnumBool>(lowByte(datensatz.Param3));
+  readSettings(datensatz);
+}
+
+void TQorSperrverhalten::readSettings(const TDatenStruktur& datensatz) {
+  QOR_TRACE("TQorSperrverhalten::readSettings");
   SperrenMit = lowByte(datensatz.Param4);
   TelegrammBeimSperren = lowByte(datensatz.Param5);
   TasteBeimSperren = datensatz.Param6;
@@ -174,13 +180,7 @@ bool TQorSperrverhalten::Paste(TDatenManager<TDatenStruktur>* clipboard, AnsiStr
       ergebnis = false;
     }
   }
-  SperrenMit = lowByte(kopie.Param4);
-  TelegrammBeimSperren = lowByte(kopie.Param5);
-  TasteBeimSperren = kopie.Param6;
-  TelegrammBeimFreigeben = lowByte(kopie.Param7);
-  TasteBeimFreigeben = kopie.Param8;
-  VerhaltenWaehrendSperrung = lowByte(kopie.Param9);
-  TasteSperrfunktion = kopie.Param10;
+  readSettings(kopie);
   return ergebnis;
 }
 

@@ -85,6 +85,8 @@ class TQorSperrverhalten : public TDataBasis {
   int TasteSperrfunktion = 1;
 
  private:
+  // The columns beside the lock itself (Param4 to Param10).
+  void readSettings(const TDatenStruktur& datensatz);
   // The lock switched to `lock` through the device instance; false when refused.
   bool switchLock(TEnumBool lock);
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ChangeSupport.h"
 #include "E_QorSystem.h"
 #include "ErrorBox.h"
 #include "ModelSupport.h"
@@ -16,21 +17,16 @@
 
 namespace {
 
+using qormodel::handleIndexText;
+using qormodel::lowByte;
+
 using Sprqormodel::Text;
 using S = T_DB_EnumQorSystem;
 
 constexpr const char* kSourceFile = "QorSystem";
 
-std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
 bool mitSchaltobjekt(int modus) {
   return modus == S::liBeiSchaltobjekt || modus == S::liBeiTastendruckOderSchaltobjekt;
-}
-
-AnsiString handleIndexText(int handle, int index) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Handle: %d; Index: %d", handle, index);
-  return text;
 }
 
 // The warning sound of a value beyond a spin edit's range; without a sound
@@ -344,31 +340,20 @@ bool TQorSystem::Import(TDatenManager<TDatenStruktur>* store, bool mitObjekten, 
     AlleTastenSperren = sperren;
   }
 
-  AnzeigeBedienebene1 = static_cast<TEnumAnzeigeBedienebene>(lowByte(haupt.Param10));
-  ErsteAnzeigeBedienebene2 = static_cast<TEnumAnzeigeBedienebene>(lowByte(haupt.Param11));
-  DauerLcdBeleuchtung = lowByte(haupt.Param13);
-  Reserve6 = lowByte(haupt.Param14);
-  ZeitAutoWechsel = lowByte(haupt.Param15);
-  LeuchtdauerBetaetigung = lowByte(haupt.Param16);
-  SperrenMit = lowByte(haupt.Param17);
-  TelegrammBeimSperren = lowByte(haupt.Param18);
-  TelegrammBeimFreigeben = lowByte(haupt.Param19);
-  TasteBeimSperren = haupt.Param7;
-  TasteBeimFreigeben = haupt.Param8;
-  TasteSperrfunktion = haupt.Param9;
-  StatusAllgemein = stateFromFlag(haupt.Bool6);
-  StatusLcd = stateFromFlag(haupt.Bool7);
-  StatusBedienebene = stateFromFlag(haupt.Bool8);
-  StatusSperrverhalten = stateFromFlag(haupt.Bool9);
-  StatusReserve = stateFromFlag(haupt.Bool10);
-  LcdBeleuchtungBei = static_cast<TEnumBool>(lowByte(zweiter.Param6));
-  DatumUhrzeitAnfordernMit = static_cast<TEnumBool>(lowByte(zweiter.Param8));
-  FunktionBetriebsLed = lowByte(zweiter.Param9);
-  AutoWechselBedienebene1 = static_cast<TEnumBool>(lowByte(zweiter.Param10));
-  SpeichernNachAutoWechsel = static_cast<TEnumBool>(lowByte(zweiter.Param11));
-  WechselBedienebene2 = static_cast<TEnumBool>(lowByte(zweiter.Param12));
-  SpeichernNachManuellemWechsel = static_cast<TEnumBool>(lowByte(zweiter.Param13));
-  VerhaltenWaehrendSperrung = lowByte(zweiter.Param15);
+  // Everything else of the two records; the device's own LCD and number of
+  // keys stay, and so do the three values that went through their objects.
+  const bool mitLcd = MitLcd;
+  const int anzahlTasten = AnzahlTasten;
+  const TEnumLcdIllumination lcd = LcdBeleuchtung;
+  const TEnumBool datum = DatumUhrzeitAnfordern;
+  const TEnumBool alle = AlleTastenSperren;
+  readMain(haupt);
+  readSecond(zweiter);
+  MitLcd = mitLcd;
+  AnzahlTasten = anzahlTasten;
+  LcdBeleuchtung = lcd;
+  DatumUhrzeitAnfordern = datum;
+  AlleTastenSperren = alle;
   return ergebnis;
 }
 
@@ -620,9 +605,7 @@ void TQorSystem::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool erstesAnfue
 
 void TQorSystem::posts(bool formSync, bool refresh, bool otherViews, int col, int row) {
   QOR_TRACE("TQorSystem::posts");
-  if (formSync) MainHandle->AbgleichFormVerw(col, row);
-  if (refresh) MainHandle->RefreshViews(col, row);
-  if (otherViews) MainHandle->RefreshOtherViews();
+  qormodel::postViews(*this, formSync, refresh, otherViews, col, row);
 }
 
 void TQorSystem::storeAndPost(int tag, int value, bool formSync, bool refresh, bool otherViews, int col, int row) {

@@ -1,5 +1,6 @@
 #include "TQorTastenLed.h"
 
+#include "ChangeSupport.h"
 #include "ClipboardRecord.h"
 #include "ModelSupport.h"
 #include "RecordTypes.h"
@@ -10,9 +11,9 @@
 
 namespace {
 
-using Sprqormodel::Text;
+using qormodel::lowByte;
 
-std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+using Sprqormodel::Text;
 
 }  // namespace
 
