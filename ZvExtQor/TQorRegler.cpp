@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "ChangeSupport.h"
 #include "ModelSupport.h"
 #include "RecordChain.h"
 #include "RecordTypes.h"
@@ -14,6 +15,9 @@
 #include "Trace.h"
 
 namespace {
+
+using qormodel::handleIndexText;
+using qormodel::lowByte;
 
 using Sprqormodel::Text;
 using R = T_DB_EnumQorRegler;
@@ -46,14 +50,6 @@ constexpr Preset kKuehlungPresets[] = {{5.0, 240}, {4.0, 90}, {4.0, 90}, {4.0, 1
 bool isSwitching(int regelArt) { return regelArt == R::raSchaltendPI || regelArt == R::raSchaltend2Punkt; }
 bool isTwoPoint(int regelArt) { return regelArt == R::raStetig2Punkt || regelArt == R::raSchaltend2Punkt; }
 bool isPI(int regelArt) { return regelArt == R::raStetigPI || regelArt == R::raSchaltendPI; }
-
-std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
-AnsiString handleIndexText(int handle, int index) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Handle: %d; Index: %d", handle, index);
-  return text;
-}
 
 }  // namespace
 
@@ -129,27 +125,9 @@ double TQorRegler::MoveIntToDouble(int value, int decimals) {
 
 // The 7704 variant.
 
-mivobase::CheckResult TQorRegler::askVersion7704() {
-  QOR_TRACE("TQorRegler::askVersion7704");
-  const mivobase::CheckResult antwort = MainHandle->DeviceServices().IsQorVersion7704(this);
-  if (antwort != mivobase::CheckResult::Unknown) BekannteVariante7704 = mivobase::isYes(antwort);
-  return antwort;
-}
-
 bool TQorRegler::IsVersionQor7704() {
   QOR_TRACE("TQorRegler::IsVersionQor7704");
-  const mivobase::CheckResult antwort = askVersion7704();
-  if (antwort != mivobase::CheckResult::Unknown) return mivobase::isYes(antwort);
-  return BekannteVariante7704.value_or(false);
-}
-
-bool TQorRegler::withThirdRecord(int alterDritter) {
-  QOR_TRACE("TQorRegler::withThirdRecord");
-  const mivobase::CheckResult antwort = askVersion7704();
-  if (antwort != mivobase::CheckResult::Unknown) return mivobase::isYes(antwort);
-  if (BekannteVariante7704) return *BekannteVariante7704;
-  if (alterDritter >= 0) return alterDritter > 0;
-  return true;
+  return Variante.is(*this);
 }
 
 // Records.
@@ -277,14 +255,8 @@ void TQorRegler::readThird(const TDatenStruktur& rec) {
 void TQorRegler::Write(TDatenStruktur& datensatz) {
   QOR_TRACE("TQorRegler::Write");
   const int alteKette = datensatz.Next;
-  // Whether the stored chain had a third record (-1: no stored chain), read
-  // before the old chain goes.
-  int alterDritter = -1;
-  if (alteKette > 0) {
-    if (const TDatenStruktur* alterZweiter = FindDatensatz(SystemHandle, alteKette)) {
-      alterDritter = alterZweiter->Next > 0 ? 1 : 0;
-    }
-  }
+  // Read before the old chain goes: it tells the variant when the host cannot.
+  const int alterDritter = qormodel::Variant7704::storedThird(*this, datensatz);
   TDataBasis::Write(datensatz);
   writeMain(datensatz);
   if (alteKette > 0) MainHandle->DeleteNextDatenSatz(SystemHandle, Handle, alteKette);
@@ -293,7 +265,7 @@ void TQorRegler::Write(TDatenStruktur& datensatz) {
   if (zweiter == nullptr) return;
   writeSecond(*zweiter);
   zweiter->Next = 0;
-  if (!withThirdRecord(alterDritter)) return;
+  if (!Variante.withThirdRecord(*this, alterDritter)) return;
   if (TDatenStruktur* dritter = GetNewNebenDatensatz(*zweiter)) {
     writeThird(*dritter);
     dritter->Next = 0;
@@ -308,12 +280,7 @@ void TQorRegler::InitFromDB(TDatenStruktur& datensatz) {
   const TDatenStruktur* zweiter = FindDatensatz(SystemHandle, datensatz.Next);
   if (zweiter == nullptr) return;
   readSecond(*zweiter);
-  const mivobase::CheckResult antwort = askVersion7704();
-  // Without an answer the stored chain tells the variant.
-  if (antwort == mivobase::CheckResult::Unknown && !BekannteVariante7704) BekannteVariante7704 = zweiter->Next > 0;
-  const bool v7704 =
-      antwort == mivobase::CheckResult::Unknown ? BekannteVariante7704.value_or(false) : mivobase::isYes(antwort);
-  if (!v7704 || zweiter->Next <= 0) return;
+  if (!Variante.readThird(*this, *zweiter)) return;
   if (const TDatenStruktur* dritter = FindDatensatz(SystemHandle, zweiter->Next)) readThird(*dritter);
 }
 
@@ -1015,9 +982,7 @@ void TQorRegler::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool erstesAnfue
 
 void TQorRegler::posts(bool formSync, bool refresh, bool otherViews, int col, int row) {
   QOR_TRACE("TQorRegler::posts");
-  if (formSync) MainHandle->AbgleichFormVerw(col, row);
-  if (refresh) MainHandle->RefreshViews(col, row);
-  if (otherViews) MainHandle->RefreshOtherViews();
+  qormodel::postViews(*this, formSync, refresh, otherViews, col, row);
 }
 
 int TQorRegler::comboValue(int tag) const {

@@ -8,12 +8,12 @@
 // switching; it stores them in a chain of two records (three in the 7704
 // variant) and switches the controller's ETS2 parameters when they change.
 #include <list>
-#include <optional>
 
 #include "CheckResult.h"
 #include "TDataBasis.h"
 #include "T_DB_EnumDataBasis.h"
 #include "T_DB_EnumQorRegler.h"
+#include "Variant7704.h"
 
 class TObject;
 
@@ -162,13 +162,6 @@ class TQorRegler : public TDataBasis {
   int Nachkommastellen = 1;
 
  private:
-  // The host's answer, remembered when it is yes or no.
-  mivobase::CheckResult askVersion7704();
-  // Records: whether a third record is written. An unknown answer keeps the
-  // known variant, else what the stored chain showed (alterDritter 1 or 0;
-  // -1 without a stored chain), else keeps the third record: dropping it
-  // would lose the fan settings.
-  bool withThirdRecord(int alterDritter);
   void writeMain(TDatenStruktur& rec);
   void writeSecond(TDatenStruktur& rec);
   void writeThird(TDatenStruktur& rec);
@@ -201,6 +194,7 @@ class TQorRegler : public TDataBasis {
   // Posts of a grid change, each when asked for, in this order.
   void posts(bool formSync, bool refresh, bool otherViews, int col, int row);
 
-  // The variant from the host's last yes or no, or from the stored records.
-  std::optional<bool> BekannteVariante7704;
+  // The variant from the host's last yes or no, or from the stored records;
+  // an unreadable ETS2 never drops the third record with the fan settings.
+  qormodel::Variant7704 Variante;
 };

@@ -1,5 +1,6 @@
 #include "TQorReglerRaumTempMessung.h"
 
+#include "ChangeSupport.h"
 #include "ModelSupport.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
@@ -7,9 +8,9 @@
 
 namespace {
 
-using Sprqormodel::Text;
+using qormodel::lowByte;
 
-std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+using Sprqormodel::Text;
 
 }  // namespace
 

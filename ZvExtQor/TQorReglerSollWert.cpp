@@ -1,5 +1,6 @@
 #include "TQorReglerSollWert.h"
 
+#include "ChangeSupport.h"
 #include "ModelSupport.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
@@ -7,6 +8,8 @@
 #include "Trace.h"
 
 namespace {
+
+using qormodel::lowByte;
 
 using Sprqormodel::Text;
 using R = T_DB_EnumQorRegler;
@@ -28,8 +31,6 @@ constexpr unsigned kUebernahme[6][6] = {
     {kKeine, kHeizen, kKeine, kTotzone | kHeizen, kTotzone | kHeizen, kKeine},
     {kKeine, kKeine, kKuehlen, kTotzone | kKuehlen, kKeine, kTotzone | kKuehlen},
 };
-
-std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 }  // namespace
 

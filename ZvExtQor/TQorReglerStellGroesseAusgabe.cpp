@@ -2,6 +2,7 @@
 
 #include <list>
 
+#include "ChangeSupport.h"
 #include "ModelSupport.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
@@ -9,6 +10,8 @@
 #include "Trace.h"
 
 namespace {
+
+using qormodel::lowByte;
 
 using Sprqormodel::Text;
 using R = T_DB_EnumQorRegler;
@@ -36,8 +39,6 @@ constexpr unsigned kUebernahme[6][6] = {
 
 constexpr int kParamStellgroesse2 = 4300;
 constexpr int kParamHeizenKuehlen = 4110;
-
-std::uint8_t lowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 }  // namespace
 
