@@ -86,7 +86,12 @@ class KeyDevice {
     std::vector<std::string> texts;
     for (const auto& call : host.calls()) {
       const auto& a = call.args;
-      const std::string second = call.second != nullptr ? "#" + std::to_string(call.second->GetHandle()) : "null";
+      // The key function as the call named it: a removed one is gone by now.
+      const auto comma = call.text.find(',');
+      const std::string second =
+          comma == std::string::npos
+              ? ""
+              : call.text.substr(comma + 1, call.text.find_first_of(",)", comma + 1) - comma - 1);
       if (call.operation == "AddEtsObjectByDisplayOrder") {
         std::string text = std::to_string(a[0]) + "=" + std::to_string(a[1]);
         if (a[2] != -100) text += "@" + std::to_string(a[2]);
