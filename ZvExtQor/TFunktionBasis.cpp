@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "E_DataBasis.h"
 #include "ModelSupport.h"
-#include "Sprmivobase.h"
+#include "PasteSupport.h"
 #include "Sprqormodel.h"
 #include "TStringList.h"
 #include "Trace.h"
@@ -126,19 +125,7 @@ void TFunktionBasis::InitFromDB(TDatenStruktur& datensatz) {
 
 bool TFunktionBasis::Paste(TDatenManager<TDatenStruktur>* source, AnsiString& text) {
   QOR_TRACE("TFunktionBasis::Paste");
-  const AnsiString prefix = GetName(true) + ":\n";
-  std::unique_ptr<TDatenManager<TDatenStruktur>> gefiltert(source != nullptr ? source->Filter("Typ", GetTyp())
-                                                                             : nullptr);
-  if (!gefiltert) {
-    throw E_DataBasis(3, prefix + Sprmivobase::Text(Sprmivobase::ImportQuelleFehlt), ObjectText, kSourceFile, __LINE__);
-  }
-  const TDatenStruktur* erster = gefiltert->GetFirst();
-  if (erster == nullptr) {
-    throw E_DataBasis(3, prefix + Sprmivobase::Text(Sprmivobase::KeineGueltigenDaten), ObjectText, kSourceFile,
-                      __LINE__);
-  }
-  const TDatenStruktur kopie = *erster;
-  gefiltert.reset();
+  const TDatenStruktur kopie = qormodel::firstRecordToPaste(*this, source, ObjectText, kSourceFile);
   bool ergebnis = TDataBasis::Paste(source, text);
 
   const TEnumFktStatusLed alt = FktStatusLed;

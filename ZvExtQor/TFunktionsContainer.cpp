@@ -1,9 +1,8 @@
 #include "TFunktionsContainer.h"
 
-#include "E_DataBasis.h"
 #include "ModelSupport.h"
+#include "PasteSupport.h"
 #include "Prompt.h"
-#include "Sprmivobase.h"
 #include "Sprqormodel.h"
 #include "TEdit.h"
 #include "Trace.h"
@@ -101,19 +100,7 @@ void TFunktionsContainer::Speichern() {
 
 bool TFunktionsContainer::Paste(TDatenManager<TDatenStruktur>* source, AnsiString& text) {
   QOR_TRACE("TFunktionsContainer::Paste");
-  const AnsiString prefix = GetName(true) + ":\n";
-  std::unique_ptr<TDatenManager<TDatenStruktur>> gefiltert(source != nullptr ? source->Filter("Typ", GetTyp())
-                                                                             : nullptr);
-  if (!gefiltert) {
-    throw E_DataBasis(3, prefix + Sprmivobase::Text(Sprmivobase::ImportQuelleFehlt), ObjectText, kSourceFile, __LINE__);
-  }
-  const TDatenStruktur* erster = gefiltert->GetFirst();
-  if (erster == nullptr) {
-    throw E_DataBasis(3, prefix + Sprmivobase::Text(Sprmivobase::KeineGueltigenDaten), ObjectText, kSourceFile,
-                      __LINE__);
-  }
-  const int art = erster->Param4;
-  gefiltert.reset();
+  const int art = qormodel::firstRecordToPaste(*this, source, ObjectText, kSourceFile).Param4;
   bool ergebnis = TDataBasis::Paste(source, text);
   if (!CreateFunction(art)) ergebnis = false;
   return ergebnis;

@@ -4,6 +4,7 @@
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "Trace.h"
+#include "ValueTransmitterFields.h"
 
 namespace S = Sprqormodel;
 
@@ -54,44 +55,14 @@ void TQorFunktionAnalogWertgeber::SetDefaultFunctionValues() {
 
 int TQorFunktionAnalogWertgeber::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionAnalogWertgeber::FeldWert", 512);
-  switch (tag) {
-    case 6:
-      return WerteVerstellungLang;
-    case 9:
-      return ZeitZwTelegrammen;
-    case 10:
-      return Schrittweite;
-    case 11:
-      return Wert;
-    case 104:
-      return WertgeberTastenFunktion;
-    default:
-      return -1;
-  }
+  return qormodel::valueTransmitterField(tag, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
+                                         WertgeberTastenFunktion);
 }
 
 void TQorFunktionAnalogWertgeber::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionAnalogWertgeber::SetzeFeldWert", 512);
-  switch (tag) {
-    case 6:
-      WerteVerstellungLang = static_cast<T_DB_EnumQorFunktionAnalogWertgeber::TEnumWerteVerstellungLang>(wert);
-      break;
-    case 9:
-      ZeitZwTelegrammen = static_cast<T_DB_EnumQorFunktionAnalogWertgeber::TEnumZeitZwTelegrammen>(wert);
-      break;
-    case 10:
-      Schrittweite = wert;
-      break;
-    case 11:
-      Wert = wert;
-      break;
-    case 104:
-      WertgeberTastenFunktion =
-          static_cast<T_DB_EnumQorFunktionAnalogWertgeber::TEnumAnalogWertgeberTastenFunktion>(wert);
-      break;
-    default:
-      break;
-  }
+  qormodel::setValueTransmitterField(tag, wert, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
+                                     WertgeberTastenFunktion);
 }
 
 void TQorFunktionAnalogWertgeber::AddRows(TDrawGridSE* grid) {

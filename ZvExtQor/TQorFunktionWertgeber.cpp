@@ -3,6 +3,7 @@
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "Trace.h"
+#include "ValueTransmitterFields.h"
 
 namespace S = Sprqormodel;
 
@@ -51,43 +52,14 @@ void TQorFunktionWertgeber::SetDefaultFunctionValues() {
 
 int TQorFunktionWertgeber::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionWertgeber::FeldWert", 512);
-  switch (tag) {
-    case 6:
-      return WerteVerstellungLang;
-    case 9:
-      return ZeitZwTelegrammen;
-    case 10:
-      return Schrittweite;
-    case 11:
-      return Wert;
-    case 104:
-      return WertgeberTastenFunktion;
-    default:
-      return -1;
-  }
+  return qormodel::valueTransmitterField(tag, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
+                                         WertgeberTastenFunktion);
 }
 
 void TQorFunktionWertgeber::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionWertgeber::SetzeFeldWert", 512);
-  switch (tag) {
-    case 6:
-      WerteVerstellungLang = static_cast<T_DB_EnumQorFunktionWertgeber::TEnumWerteVerstellungLang>(wert);
-      break;
-    case 9:
-      ZeitZwTelegrammen = static_cast<T_DB_EnumQorFunktionWertgeber::TEnumZeitZwTelegrammen>(wert);
-      break;
-    case 10:
-      Schrittweite = wert;
-      break;
-    case 11:
-      Wert = wert;
-      break;
-    case 104:
-      WertgeberTastenFunktion = static_cast<T_DB_EnumQorFunktionWertgeber::TEnumWertgeberTastenFunktion>(wert);
-      break;
-    default:
-      break;
-  }
+  qormodel::setValueTransmitterField(tag, wert, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
+                                     WertgeberTastenFunktion);
 }
 
 void TQorFunktionWertgeber::AddRows(TDrawGridSE* grid) {

@@ -180,3 +180,20 @@ TEST(KeyFunctionGrid, EventsWithoutEditorOrForOtherCellsChangeNothing) {
   EXPECT_EQ(device.host.recordLines(), before);
   EXPECT_THAT(device.viewPosts(), IsEmpty());
 }
+
+TEST(KeyFunctionGrid, InGlobalParameterModeTheKeyAndItsFunctionOfferTheChangeChoice) {
+  KeyDevice device;
+  TQorTaste& key = device.addKey(1, 1);
+  key.BeginGlobalParameter();
+  GridView view(key);
+  EXPECT_EQ(view.grid.GetColCount(), 3);
+  // Name and both switching rows can be chosen for change; kind and status LED cannot.
+  std::vector<int> choosable;
+  for (int row = 0; row < view.grid.GetRowCount(); ++row) {
+    if (view.grid.GetCell(2, row)->Kind == TCell::ctComboBox) choosable.push_back(view.grid.GetCell(0, row)->Tag);
+  }
+  EXPECT_EQ(choosable, std::vector<int>({0, 6, 7}));
+  key.EndGlobalParameter();
+  view.refresh();
+  EXPECT_EQ(view.grid.GetColCount(), 2);
+}
