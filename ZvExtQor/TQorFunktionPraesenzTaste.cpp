@@ -43,6 +43,7 @@ namespace {
 using P = T_DB_EnumQorFunktionPraesenzTaste;
 
 bool sendetTelegramm(int druck) { return druck >= P::dpTelegrammEin && druck <= P::dpTelegrammUm; }
+bool nurIntern(int druck) { return druck >= P::dpInternEin && druck <= P::dpInternUm; }
 
 }  // namespace
 
@@ -74,9 +75,8 @@ void TQorFunktionPraesenzTaste::AddRows(TDrawGridSE* grid) {
                {S::UMTelegrammUndInternUM, 6}},
               FktDruckPraesenztaste);
   // Without a telegram there is no status to show: such a mode becomes the actuation display.
-  if (!sendetTelegramm(FktDruckPraesenztaste) &&
-      (FktStatusLed == T_DB_EnumQorFunktionBasis::slStatusanzeige ||
-       FktStatusLed == T_DB_EnumQorFunktionBasis::slInvertierteStatusanzeige)) {
+  if (nurIntern(FktDruckPraesenztaste) && (FktStatusLed == T_DB_EnumQorFunktionBasis::slStatusanzeige ||
+                                           FktStatusLed == T_DB_EnumQorFunktionBasis::slInvertierteStatusanzeige)) {
     FktStatusLed = T_DB_EnumQorFunktionBasis::slBetaetigungsanzeige;
     if (TDatenStruktur* datensatz = GetDatensatz(SystemHandle, Handle)) Write(*datensatz);
   }
@@ -84,8 +84,8 @@ void TQorFunktionPraesenzTaste::AddRows(TDrawGridSE* grid) {
 
 std::list<TComboWert> TQorFunktionPraesenzTaste::StatusLedWerte() {
   QOR_TRACE("TQorFunktionPraesenzTaste::StatusLedWerte");
-  if (sendetTelegramm(FktDruckPraesenztaste)) return LedWerte({0, 1, 2, 3, 4, 5});
-  return LedWerte({0, 1, 4, 5});
+  if (nurIntern(FktDruckPraesenztaste)) return LedWerte({0, 1, 4, 5});
+  return LedWerte({0, 1, 2, 3, 4, 5});
 }
 
 bool TQorFunktionPraesenzTaste::CallModifyPraesenzTaste(P::TEnumFktDruckPraesenztaste neu,

@@ -197,3 +197,28 @@ TEST(KeyFunctionGrid, InGlobalParameterModeTheKeyAndItsFunctionOfferTheChangeCho
   view.refresh();
   EXPECT_EQ(view.grid.GetColCount(), 2);
 }
+
+TEST(KeyFunctionGrid, StoredValuesOutsideAListShowNoEntry) {
+  KeyDevice device;
+  TQorTaste& schalten = device.addKey(1, 1);
+  TQorTaste& praesenz = device.addKey(2, 7);
+  TDatenStruktur s = *device.record(*schalten.GetFunktion());
+  s.Param3 = 9;  // press action beyond "AUS"
+  s.Param5 = 7;  // a fan-stages LED mode in a switching key
+  schalten.GetFunktion()->InitFromDB(s);
+  TDatenStruktur p = *device.record(*praesenz.GetFunktion());
+  p.Param4 = 0;  // no press function has 0
+  praesenz.GetFunktion()->InitFromDB(p);
+
+  GridView sv(schalten);
+  for (int tag : {6, 8}) {
+    EXPECT_EQ(sv.editor(tag)->Text, "") << tag;
+    EXPECT_EQ(sv.editor(tag)->ItemIndex, -1) << tag;
+  }
+  GridView pv(praesenz);
+  EXPECT_EQ(pv.editor(7)->Text, "");
+  EXPECT_EQ(pv.editor(7)->ItemIndex, -1);
+  // Choosing an entry then stores it as usual.
+  ASSERT_TRUE(sv.choose(6, 1));
+  EXPECT_EQ(device.record(*schalten.GetFunktion())->Param3, 1);
+}
