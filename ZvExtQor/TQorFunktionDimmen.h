@@ -20,6 +20,7 @@ class TQorFunktionDimmen : public TFunktionBasis {
   void SetzeFeldWert(int tag, int wert) override;
   void AddRows(TDrawGridSE* grid) override;
   std::list<TComboWert> StatusLedWerte() override;
+
   T_DB_EnumQorFunktionDimmen::TEnumTelegrammWiederholung TelegrammWiederholung = T_DB_EnumQorFunktionDimmen::twNein;
   T_DB_EnumDataBasis::TEnumBool Stoptelegramm = T_DB_EnumDataBasis::ebTrue;
   T_DB_EnumQorFunktionDimmen::TEnumDimmenTastenFunktion DimmenTastenFunktion = T_DB_EnumQorFunktionDimmen::dtHellerEin;

@@ -19,6 +19,7 @@ class TQorFunktionLuefterstufen : public TFunktionBasis {
   void SetzeFeldWert(int tag, int wert) override;
   void AddRows(TDrawGridSE* grid) override;
   std::list<TComboWert> StatusLedWerte() override;
+
   T_DB_EnumQorFunktionLuefterstufen::TEnumFktDruckLuefterstufen FktDruckLuefterstufen =
       T_DB_EnumQorFunktionLuefterstufen::dlAutomatik;
 };

@@ -28,6 +28,7 @@ class TQorFunktionPraesenzTaste : public TFunktionBasis {
   void AddRows(TDrawGridSE* grid) override;
   std::list<TComboWert> StatusLedWerte() override;
   int PraesenzObjektWert = 6;  // the key's ETS2 parameter while the press sends telegrams
+
   T_DB_EnumQorFunktionPraesenzTaste::TEnumFktDruckPraesenztaste FktDruckPraesenztaste =
       T_DB_EnumQorFunktionPraesenzTaste::dpTelegrammEin;
 };

@@ -18,6 +18,7 @@ class TQorFunktionSchalten : public TFunktionBasis {
   void SetzeFeldWert(int tag, int wert) override;
   void AddRows(TDrawGridSE* grid) override;
   std::list<TComboWert> StatusLedWerte() override;
+
   T_DB_EnumQorFunktionSchalten::TEnumFktTasteGedrueckt FktTasteGedrueckt = T_DB_EnumQorFunktionSchalten::tgEin;
   T_DB_EnumQorFunktionSchalten::TEnumFktTasteLosgelassen FktTasteLosgelassen =
       T_DB_EnumQorFunktionSchalten::tlKeineFunktion;
