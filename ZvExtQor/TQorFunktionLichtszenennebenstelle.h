@@ -1,0 +1,28 @@
+#pragma once
+// The key function "Lichtszenennebenstelle": the key recalls a light scene (1 to 64)
+// of a light-scene controller, with or without its storing function.
+#include "TFunktionBasis.h"
+#include "T_DB_EnumQorFunktionLichtszenennebenstelle.h"
+
+class TQorFunktionLichtszenennebenstelle : public TFunktionBasis {
+ public:
+  TQorFunktionLichtszenennebenstelle(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name,
+                                     int handle);
+  ~TQorFunktionLichtszenennebenstelle() override;
+
+  int GetTyp() override;
+  bool GlobalParameterEnabled() override;
+  void SetDefaultFunctionValues() override;
+  // A scene number above 64 is read as 64.
+  void InitFromDB(TDatenStruktur& datensatz) override;
+
+ protected:
+  std::span<const Spalte> Spalten() const override;
+  int FeldWert(int tag) const override;
+  void SetzeFeldWert(int tag, int wert) override;
+  void AddRows(TDrawGridSE* grid) override;
+
+  T_DB_EnumQorFunktionLichtszenennebenstelle::TEnumLzNebenStTastenFunktion Lichtszenenabruf =
+      T_DB_EnumQorFunktionLichtszenennebenstelle::lzOhneSpeicherfunktion;
+  int Lichtszene = 1;
+};
