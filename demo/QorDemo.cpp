@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Clock.h"
-#include "ControllerDevice.h"
 #include "Cp1252.h"
 #include "DemoProject.h"
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
 #include "MessageQueue.h"
+#include "QorDevice.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
 #include "TEts2Cdi_Extended1.h"
@@ -25,6 +25,10 @@
 namespace {
 
 constexpr std::int64_t kPatienceMs = 10000;
+// Grid tags of the rows the demo edits.
+constexpr int kSchaltenLedTag = 8;         // a switching key's status LED
+constexpr int kSperrenTag = 1;             // a lock behaviour's "Taste sperren"
+constexpr int kAlleTastenSperrenTag = 19;  // the device root's "Alle Tasten sperren"
 
 std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); }
 
@@ -73,11 +77,30 @@ bool showEts2(TEts2Cdi& link) {
   return true;
 }
 
-// The controller in heating-and-cooling mode with its parts, on a host that
-// plays the device instance.
-bool buildModel(qortest::ControllerDevice& device) {
-  qortest::GridView view(*device.regler);
-  return view.choose(0, T_DB_EnumQorRegler::baHeizenKuehlen);
+// The demo device as an installer would set it up: four keys (switching with
+// its status LED on an object of its own and lockable, dimming, blinds,
+// presence), all keys lockable, and the controller heating and cooling, on a
+// host that plays the device instance.
+bool buildModel(qortest::QorDevice& device) {
+  heading("Device model");
+  const int kinds[] = {T_DB_EnumFunktionsContainer::fkSchalten, T_DB_EnumFunktionsContainer::fkDimmen,
+                       T_DB_EnumFunktionsContainer::fkJalousie, T_DB_EnumFunktionsContainer::fkPraesenzTaste};
+  for (int position = 1; position <= 4; ++position) device.addKey(position, kinds[position - 1]);
+  qortest::QorKey& schalter = *device.keys[0];
+  const bool ok =
+      qortest::GridView(*schalter.taste).choose(kSchaltenLedTag, T_DB_EnumQorFunktionBasis::slLedStatusobjekt) &&
+      qortest::GridView(*schalter.sperrverhalten).choose(kSperrenTag, 1) &&
+      qortest::GridView(*device.root).choose(kAlleTastenSperrenTag, 1) &&
+      qortest::GridView(*device.regler).choose(0, T_DB_EnumQorRegler::baHeizenKuehlen);
+  if (!ok) return false;
+  std::printf("%s: %zu keys", utf8(device.root->GetName(false)).c_str(), device.keys.size());
+  for (const auto& key : device.keys) {
+    std::printf(", %s %s%s", utf8(key->taste->GetName(false)).c_str(),
+                utf8(key->taste->GetFunktion() ? key->taste->GetFunktion()->GetName(false) : AnsiString("-")).c_str(),
+                key->led ? " with LED" : "");
+  }
+  std::printf("; %s\n", utf8(device.regler->GetName(false)).c_str());
+  return true;
 }
 
 bool storeAndReadBack(mivobase::TestHost& host, const std::string& outDir) {
@@ -114,9 +137,9 @@ int run(const std::string& outDir) {
   }
   if (!showEts2(link)) return 1;
 
-  qortest::ControllerDevice device;
+  qortest::QorDevice device;
   if (!buildModel(device)) {
-    std::fprintf(stderr, "qordemo: the controller's mode could not be set\n");
+    std::fprintf(stderr, "qordemo: the device model could not be set up\n");
     return 1;
   }
   return storeAndReadBack(device.host, outDir) ? 0 : 1;

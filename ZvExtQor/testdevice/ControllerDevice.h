@@ -215,6 +215,26 @@ class ControllerDevice {
                 [displayOrder](mivobase::HostCall& c) { return c.args[0] == displayOrder ? 0 : 1; });
   }
 
+  // The default name the device instance gives the controller and its parts (code 15).
+  static bool defaultName(int typ, AnsiString& name) {
+    switch (typ) {
+      case ncQorRegler:
+        name = Sprqormodel::Text(Sprqormodel::StetigreglerName);
+        return true;
+      case ncQorReglerSollWert:
+        name = Sprqormodel::Text(Sprqormodel::Sollwerte);
+        return true;
+      case ncQorReglerRaumTempMessung:
+        name = Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung);
+        return true;
+      case ncQorReglerStellGroesseAusgabe:
+        name = Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe);
+        return true;
+      default:
+        return false;
+    }
+  }
+
   mivobase::TestHost host;
   std::unique_ptr<TQorRegler> regler;
   std::unique_ptr<TQorReglerSollWert> sollwert;
@@ -297,24 +317,8 @@ class ControllerDevice {
       }
       return 1;
     });
-    host.onCall("GetDefaultName", [](mivobase::HostCall& c) {
-      switch (c.object->GetTyp()) {
-        case ncQorRegler:
-          *c.textOut = Sprqormodel::Text(Sprqormodel::StetigreglerName);
-          return 1;
-        case ncQorReglerSollWert:
-          *c.textOut = Sprqormodel::Text(Sprqormodel::Sollwerte);
-          return 1;
-        case ncQorReglerRaumTempMessung:
-          *c.textOut = Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung);
-          return 1;
-        case ncQorReglerStellGroesseAusgabe:
-          *c.textOut = Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe);
-          return 1;
-        default:
-          return 0;
-      }
-    });
+    host.onCall("GetDefaultName",
+                [](mivobase::HostCall& c) { return defaultName(c.object->GetTyp(), *c.textOut) ? 1 : 0; });
   }
 };
 
