@@ -45,7 +45,8 @@ Parsed parse(const std::string& bytes) {
     if (!t.empty() && t.front() == '[') {
       std::size_t close = t.find(']');
       line.kind = Line::Section;
-      line.name = std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+      line.name =
+          std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
       inSection = true;
     } else if (inSection && !t.empty() && t.front() != ';') {
       std::size_t eq = t.find('=');
@@ -129,9 +130,7 @@ bool ProfileFile::hasKey(const AnsiString& section, const AnsiString& key) const
   return findKey(load(path_), section, key).has_value();
 }
 
-bool ProfileFile::hasSection(const AnsiString& section) const {
-  return findSection(load(path_), section).has_value();
-}
+bool ProfileFile::hasSection(const AnsiString& section) const { return findSection(load(path_), section).has_value(); }
 
 std::vector<AnsiString> ProfileFile::sections() const {
   std::vector<AnsiString> out;
@@ -206,6 +205,41 @@ void ProfileFile::eraseSection(const AnsiString& section) {
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(range->first),
                   p.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
     save(path_, p);
+  }
+}
+
+struct ProfileSnapshot::Data {
+  Parsed parsed;
+};
+
+ProfileSnapshot::ProfileSnapshot(const std::string& path) : data_(std::make_unique<Data>(Data{load(path)})) {}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+AnsiString ProfileSnapshot::readString(const AnsiString& section, const AnsiString& key,
+                                       const AnsiString& defaultValue) const {
+  auto i = findKey(data_->parsed, section, key);
+  return i ? data_->parsed.lines[*i].value : defaultValue;
+}
+
+void ProfileSnapshot::setString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
+  Parsed& p = data_->parsed;
+  if (auto i = findKey(p, section, key)) {
+    p.lines[*i].value = value;
+    return;
+  }
+  Line header;
+  header.kind = Line::Section;
+  header.name = section;
+  Line line;
+  line.kind = Line::Key;
+  line.name = key;
+  line.value = value;
+  if (auto range = findSection(p, section)) {
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(range->second), line);
+  } else {
+    p.lines.push_back(header);
+    p.lines.push_back(line);
   }
 }
 
