@@ -45,8 +45,7 @@ Parsed parse(const std::string& bytes) {
     if (!t.empty() && t.front() == '[') {
       std::size_t close = t.find(']');
       line.kind = Line::Section;
-      line.name =
-          std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+      line.name = std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
       inSection = true;
     } else if (inSection && !t.empty() && t.front() != ';') {
       std::size_t eq = t.find('=');
@@ -130,7 +129,9 @@ bool ProfileFile::hasKey(const AnsiString& section, const AnsiString& key) const
   return findKey(load(path_), section, key).has_value();
 }
 
-bool ProfileFile::hasSection(const AnsiString& section) const { return findSection(load(path_), section).has_value(); }
+bool ProfileFile::hasSection(const AnsiString& section) const {
+  return findSection(load(path_), section).has_value();
+}
 
 std::vector<AnsiString> ProfileFile::sections() const {
   std::vector<AnsiString> out;
