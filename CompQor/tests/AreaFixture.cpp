@@ -35,12 +35,14 @@ TDatenStruktur& AreaTest::regler(std::uint8_t variant) {
   return r1;
 }
 
-TDatenStruktur& AreaTest::next(const TDatenStruktur& rec) {
+TDatenStruktur& AreaTest::record(int handle) {
   for (auto& r : records) {
-    if (r.Handle == rec.Next) return r;
+    if (r.Handle == handle) return r;
   }
-  throw std::logic_error("no chained record");
+  throw std::logic_error("no record " + IntToStr(handle));
 }
+
+TDatenStruktur& AreaTest::next(const TDatenStruktur& rec) { return record(rec.Next); }
 
 void AreaTest::profile(const AnsiString& section, const AnsiString& value) {
   ASSERT_TRUE(link->ProfileWrite(section, IntToStr(kTypenNummer), value));

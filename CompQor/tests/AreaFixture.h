@@ -38,13 +38,16 @@ struct Failure {
 };
 
 class AreaTest : public ets2sim::test::StandInLinkTest {
- protected:
+ public:
   // Adds a record; the reference stays valid for the test.
   TDatenStruktur& add(int handle, int typ, int parent = 0, int next = 0);
   // The device root with its chained records (2 for 7700, 3 for 7704), key numbers 1.
   TDatenStruktur& root(std::uint8_t variant);
   // The controller with its chain (2 records, 3 for 7704), heating by hot water.
   TDatenStruktur& regler(std::uint8_t variant);
+  // Record n (1 to 3) of the controller's chain.
+  TDatenStruktur& reglerRecord(int n) { return record(kRegler + n - 1); }
+  TDatenStruktur& record(int handle);
   // The chained record after rec (its Next).
   TDatenStruktur& next(const TDatenStruktur& rec);
 

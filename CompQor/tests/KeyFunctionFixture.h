@@ -13,7 +13,7 @@ inline constexpr std::uint32_t kEnd7700 = 0x8377;
 inline const Bytes kKeineFunktion = {0xFF, 0, 0, 0, 0, 0};
 
 class KeyFunctionTest : public AreaTest {
- protected:
+ public:
   // A key at position with handle 10 * position; its LED record (status-object type) when ledType >= 0.
   TDatenStruktur& key(int position, int ledType = -1) {
     TDatenStruktur& rec = add(10 * position, ncQorTaste, kRoot);
