@@ -75,6 +75,8 @@ void TAllgemeineParameter::Einlesen() {
 }
 
 void TAllgemeineParameter::Erstellen() {
+  // Without a successful reading step there are no controller values to write.
+  if (!DbRegler) qorcomp::reportError(kErstellen, "DbRegler == NULL", kFile, __LINE__);
   TCompiler& c = *Compiler;
   unsigned char b = 0;
   auto put = [&]() {

@@ -112,6 +112,8 @@ void TReglerParameter::Einlesen() {
 }
 
 void TReglerParameter::Erstellen() {
+  // Without a successful reading step there are no controller values to write.
+  if (!DbRegler) qorcomp::reportError(kErstellen, "DbRegler == NULL", kFile, __LINE__);
   TCompiler& c = *Compiler;
   const TDbRegler& r = *DbRegler;
   unsigned char b = 0;

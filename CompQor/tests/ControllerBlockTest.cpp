@@ -203,5 +203,18 @@ TEST_F(ControllerBlockTest, ModeIsCheckedAgainForEachByteThatDependsOnIt) {
   EXPECT_EQ(f.text, report("ungültig: TEnumBetriebsart", "ReglerParameter", 259));
 }
 
+TEST_F(ControllerBlockTest, WritingAfterAFailedReadingStepIsRefused) {
+  device(kV7700);
+  reglerRecord(1).Next = 0;
+  TCompiler& c = compiler(kV7700);
+  TAsmBlock* out = block(0x8378, 0x839E);
+  TReglerParameter regler(&c, out);
+  failure([&] { regler.Einlesen(); });
+  const Failure f = failure([&] { regler.Erstellen(); });
+  EXPECT_EQ(f.caption, "TReglerParameter::Erstellen()-Error");
+  EXPECT_TRUE(isReport(f.text, "DbRegler == NULL", "ReglerParameter")) << f.text;
+  EXPECT_EQ(out->dwSize(), 0u);
+}
+
 }  // namespace
 }  // namespace qorcomp::test
