@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "QorCompiler.h"
 #include "RunProgram.h"
+#include "TCdiHexData.h"
 
 namespace qorcomp::test {
 
@@ -168,6 +169,22 @@ std::vector<platform::PromptRequest> CompilerTest::errorBoxes() const {
   for (const auto& r : prompt.requests())
     if (r.icon == platform::Icon::Error) boxes.push_back(r);
   return boxes;
+}
+
+std::vector<std::string> CompilerTest::errorReports() const {
+  std::vector<std::string> reports;
+  for (const auto& box : errorBoxes()) reports.push_back(box.caption + " | " + box.text);
+  return reports;
+}
+
+std::vector<int> CompilerTest::imageBytes(const std::string& section, std::uint32_t first, std::uint32_t last) {
+  TCdiHexData image(first, last, 0, 0xFF, 0);
+  TMemoryStream copy;
+  copy.assign(stream.view());
+  if (!image.Read(&copy, section)) return {};
+  std::vector<int> bytes;
+  for (std::uint32_t a = first; a <= last; ++a) bytes.push_back(image.GetPatch(a) ? image.GetData(a) : -1);
+  return bytes;
 }
 
 std::string sectionText(const std::string& x19, const std::string& section) {

@@ -58,6 +58,11 @@ class CompilerTest : public ets2sim::test::StandInLinkTest {
   // The output with the stand-in's work folder replaced by "<work>".
   std::string output() const;
   std::vector<platform::PromptRequest> errorBoxes() const;
+  // The captions and texts of the error boxes, each as caption + " | " + text.
+  std::vector<std::string> errorReports() const;
+  // The image bytes of a section from first to last as the system reads x19
+  // text back; -1 for a byte no record wrote.
+  std::vector<int> imageBytes(const std::string& section, std::uint32_t first, std::uint32_t last);
 
   DeviceSetup setup;
   std::unique_ptr<TEtsDeviceParam> params;
