@@ -26,8 +26,12 @@ TDatenStruktur record(int handle, short typ, int parent) {
 }  // namespace
 
 AnsiString defaultProfile(int objectCount) {
+  return "[AppNumber7700]\r\n77=4660\r\n[AppNumber7704]\r\n77=4661\r\n[VersionNr]\r\n77=5\r\n" +
+         profileWithoutIdentity(objectCount);
+}
+
+AnsiString profileWithoutIdentity(int objectCount) {
   AnsiString p =
-      "[AppNumber7700]\r\n77=4660\r\n[AppNumber7704]\r\n77=4661\r\n[VersionNr]\r\n77=5\r\n"
       "[Compiler7700]\r\nUserFirmwareVersion=1.05\r\n[UserFirmware7700]\r\n1.05=fw7700.s19\r\n"
       "[Compiler7704]\r\nUserFirmwareVersion=2.01\r\n[UserFirmware7704]\r\n2.01=fw7704.s19\r\n"
       "[Compiler: Objekttabelle QOR77]\r\n";
@@ -51,7 +55,8 @@ ets2sim::ProjectDatabase deviceProject(const DeviceSetup& setup) {
   ets2sim::Program p;
   p.id = kProgram;
   p.name = "Qor";
-  p.parameters = {{100, "Typ", 60}, {101, "AnzahlTasten", 61}, {102, "TastenAnordnung", 62}, {103, "QorVersion", 63}};
+  p.parameters = {{100, "Typ", 60}, {101, "AnzahlTasten", 61}, {103, "QorVersion", 63}};
+  if (setup.withArrangement) p.parameters.push_back({102, "TastenAnordnung", 62});
   for (int n = 0; n < setup.objectCount; ++n)
     p.commObjects.push_back({200 + n, 0, 0, static_cast<std::int16_t>(n), "Objekt " + IntToStr(n), "Schalten", 0, 0});
   db.programs.push_back(p);
@@ -62,8 +67,8 @@ ets2sim::ProjectDatabase deviceProject(const DeviceSetup& setup) {
   d.programId = kProgram;
   d.number = 5;
   d.name = "Qor";
-  d.parameters = {
-      {300, 100, kTypeNumber, ""}, {301, 101, setup.keyCount, ""}, {302, 102, 1, ""}, {303, 103, setup.variant, ""}};
+  d.parameters = {{300, 100, setup.typeNumber, ""}, {301, 101, setup.keyCount, ""}, {303, 103, setup.variant, ""}};
+  if (setup.withArrangement) d.parameters.push_back({302, 102, 1, ""});
   db.devices.push_back(d);
 
   std::int32_t id = 1000;
@@ -178,7 +183,9 @@ std::vector<std::string> CompilerTest::errorReports() const {
 }
 
 std::vector<int> CompilerTest::imageBytes(const std::string& section, std::uint32_t first, std::uint32_t last) {
-  TCdiHexData image(first, last, 0, 0xFF, 0);
+  // The whole window of the section, so that every record fits.
+  const bool bcu = section == "BcuSoftware";
+  TCdiHexData image(bcu ? 0x100 : 0x8000, bcu ? 0x1FF : 0xEE7F, 0, 0xFF, 0);
   TMemoryStream copy;
   copy.assign(stream.view());
   if (!image.Read(&copy, section)) return {};

@@ -23,7 +23,9 @@ inline constexpr int kTypeNumber = 77;
 
 struct DeviceSetup {
   int objectCount = 3;
+  int typeNumber = kTypeNumber;
   int keyCount = 1;
+  bool withArrangement = true;  // device parameter 62
   int variant = 7700;
   // Group addresses (address word), and links as (object number, address index from 0, sending).
   std::vector<std::uint16_t> groupAddresses{0x0001, 0x0801};
@@ -39,6 +41,8 @@ struct DeviceSetup {
 // The module profile of the test device: identity 0x1234 / 5 (7700) and 0x1235 / 5 (7704),
 // object entries "1n 2n 3n 4n", firmware 1.05 (7700) and 2.01 (7704).
 AnsiString defaultProfile(int objectCount);
+// The same without the sections "AppNumber7700", "AppNumber7704" and "VersionNr".
+AnsiString profileWithoutIdentity(int objectCount);
 ets2sim::ProjectDatabase deviceProject(const DeviceSetup& setup);
 
 // The records of the test device: the communication objects 0 and 2 configured.
