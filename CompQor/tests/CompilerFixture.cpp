@@ -141,6 +141,7 @@ void CompilerTest::SetUp() { startDevice(setup); }
 void CompilerTest::startDevice(const DeviceSetup& s) {
   setup = s;
   params.reset();
+  boxesBefore = prompt.count();
   start(deviceProject(setup));
   params = std::make_unique<TEtsDeviceParam>(link.get(), kDeviceId);
   meter = link->CoMeterDlgOpen(nullptr, 2);
@@ -171,8 +172,9 @@ std::string CompilerTest::output() const {
 
 std::vector<platform::PromptRequest> CompilerTest::errorBoxes() const {
   std::vector<platform::PromptRequest> boxes;
-  for (const auto& r : prompt.requests())
-    if (r.icon == platform::Icon::Error) boxes.push_back(r);
+  const auto requests = prompt.requests();
+  for (std::size_t i = boxesBefore; i < requests.size(); ++i)
+    if (requests[i].icon == platform::Icon::Error) boxes.push_back(requests[i]);
   return boxes;
 }
 

@@ -61,6 +61,7 @@ class CompilerTest : public ets2sim::test::StandInLinkTest {
   bool compile(std::uint8_t variant);
   // The output with the stand-in's work folder replaced by "<work>".
   std::string output() const;
+  // The error boxes since the device was started.
   std::vector<platform::PromptRequest> errorBoxes() const;
   // The captions and texts of the error boxes, each as caption + " | " + text.
   std::vector<std::string> errorReports() const;
@@ -74,6 +75,7 @@ class CompilerTest : public ets2sim::test::StandInLinkTest {
   std::map<long, unsigned short> associations;
   TMemoryStream stream;
   void* meter = nullptr;
+  std::size_t boxesBefore = 0;  // boxes shown before the device was started
 };
 
 // The bytes of S1 records of one x19 section, read back by srec_cat between
