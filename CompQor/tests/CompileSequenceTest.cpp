@@ -3,6 +3,8 @@
 // and a failure that only the sequence itself can report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CompilerFixture.h"
 #include "Cp1252.h"
 #include "Ets2Codes.h"
@@ -21,6 +23,13 @@ TEST_F(CompileSequenceTest, MeterShowsEveryStepAndEndsAtFertig) {
   EXPECT_EQ(m.text1, "Compiler");
   EXPECT_EQ(m.text2, "fertig");
   EXPECT_TRUE(errorBoxes().empty());
+}
+
+TEST_F(CompileSequenceTest, EtsInformationIsAskedOnceAndTheProfileReadWithoutETS2) {
+  const auto before = standIn->requestCodes().size();
+  ASSERT_TRUE(compile(0));
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end(), FKT_GetEtsInfo), 1);
 }
 
 TEST_F(CompileSequenceTest, CancelBeforeTheCallKeepsTheStreamAndShowsNoBox) {
