@@ -10,6 +10,9 @@ AnsiString localPath(const AnsiString& path) {
   return local;
 }
 
-AnsiString joinPath(const AnsiString& folder, const AnsiString& name) { return localPath(folder + "\\" + name); }
+AnsiString joinPath(const AnsiString& folder, const AnsiString& name) {
+  const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+  return localPath(separated ? folder + name : folder + "\\" + name);
+}
 
 }  // namespace qorcomp

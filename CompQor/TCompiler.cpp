@@ -225,18 +225,7 @@ bool TCompiler::Compile() {
 
 void TCompiler::reportUnreported(const AnsiString& message) {
   if (errorBoxes_ && errorBoxes_->errorBoxes() > 0) return;
-  AnsiString text = message;
-  // A full memory class says only its error number; name the area that ran over.
-  for (TAssembler* assembler : {AsmBcu.get(), AsmUser.get()}) {
-    if (!assembler) continue;
-    for (TAsmKlasse* klasse = assembler->FirstKlasse(); klasse; klasse = klasse->Next()) {
-      if (klasse->Used() > klasse->WindowSize())
-        text += "\nSpeicherbereich '" + klasse->Name() +
-                "' zu klein: " + IntToStr(static_cast<std::int64_t>(klasse->Used())) + " Bytes bei " +
-                IntToStr(static_cast<std::int64_t>(klasse->WindowSize())) + " Bytes Platz";
-    }
-  }
-  qorcomp::showError("TCompiler::Compile()", text + "\n");
+  qorcomp::showError("TCompiler::Compile()", message + "\n");
 }
 
 void TCompiler::PrepareEtsDatabase() {
