@@ -63,6 +63,13 @@ struct MaximalDevice {
       r.Parent = 1;
       r.Param1 = key;
       records.Add(r);
+      // Every key has its lock behaviour.
+      TDatenStruktur lock;
+      lock.Handle = 200 + key;
+      lock.Typ = 6182;
+      lock.Parent = r.Handle;
+      lock.Param6 = lock.Param8 = lock.Param10 = 1;
+      records.Add(lock);
     }
     for (int n = 0; n < 96; ++n) addObjectRecord(records, n, 1 + n % 14, n % 2, true, n % 3 == 0, true, n % 5 == 0);
   }
