@@ -128,6 +128,8 @@ class TEts2Cdi {
   bool GetEtsInfo(tagETSINFO& info);
   bool ProfileRead(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue, AnsiString& value);
   bool ProfileWrite(const AnsiString& section, const AnsiString& key, const AnsiString& value);
+  // The profile file that ProfileRead and ProfileWrite use, given ETS2's information; false when it names none.
+  bool ProfileFileName(const tagETSINFO& info, AnsiString& fileName) const;
 
   // Project data reads: ETS2's result (DAL_OK, DAL_END, DAL_ERR, ...) with the
   // record copied, or -100 with the record untouched. Unused selectors are -1.

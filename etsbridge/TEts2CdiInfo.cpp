@@ -42,6 +42,10 @@ bool TEts2Cdi::GetEtsInfo(tagETSINFO& info) {
              }) != 0;
 }
 
+bool TEts2Cdi::ProfileFileName(const tagETSINFO& info, AnsiString& fileName) const {
+  return profileFileName(info.DllWorkDir, moduleName_, fileName);
+}
+
 bool TEts2Cdi::ProfileRead(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue,
                            AnsiString& value) {
   try {

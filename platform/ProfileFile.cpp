@@ -209,4 +209,39 @@ void ProfileFile::eraseSection(const AnsiString& section) {
   }
 }
 
+struct ProfileSnapshot::Data {
+  Parsed parsed;
+};
+
+ProfileSnapshot::ProfileSnapshot(const std::string& path) : data_(std::make_unique<Data>(Data{load(path)})) {}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+AnsiString ProfileSnapshot::readString(const AnsiString& section, const AnsiString& key,
+                                       const AnsiString& defaultValue) const {
+  auto i = findKey(data_->parsed, section, key);
+  return i ? data_->parsed.lines[*i].value : defaultValue;
+}
+
+void ProfileSnapshot::setString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
+  Parsed& p = data_->parsed;
+  if (auto i = findKey(p, section, key)) {
+    p.lines[*i].value = value;
+    return;
+  }
+  Line header;
+  header.kind = Line::Section;
+  header.name = section;
+  Line line;
+  line.kind = Line::Key;
+  line.name = key;
+  line.value = value;
+  if (auto range = findSection(p, section)) {
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(range->second), line);
+  } else {
+    p.lines.push_back(header);
+    p.lines.push_back(line);
+  }
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 // a missing file, section or key gives the default, and a write changes only
 // its own line and keeps every other line and its order. Booleans are "1"/"0".
 // Each call reads the file anew; each write replaces the file atomically.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ class ProfileFile {
 
  private:
   std::string path_;
+};
+
+// A profile file read once: reads with the semantics above, served from
+// memory; a write changes the copy only.
+class ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(const std::string& path);
+  ~ProfileSnapshot();
+  AnsiString readString(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue) const;
+  void setString(const AnsiString& section, const AnsiString& key, const AnsiString& value);
+
+ private:
+  struct Data;
+  std::unique_ptr<Data> data_;
 };
 
 }  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// The compiler's one export: builds the device's BCU and user images and
+// writes them as x19 image text into the stream. 1 when the image was built
+// and written, 0 otherwise (the failure has then been reported, except a
+// cancel in the ETS2 meter). Nothing of the caller's is kept or freed.
+#include <cstdint>
+#include <map>
+
+#include "TDatenManager.h"
+#include "TDatenStruktur.h"
+
+class TEts2Cdi;
+class TEtsDeviceParam;
+class TMemoryStream;
+
+extern "C" __attribute__((visibility("default"))) std::uint8_t _QorCompiler(
+    TEts2Cdi* ets2Cdi, int meterHandle, int etsDeviceId, std::uint16_t physAdr,
+    TDatenManager<TDatenStruktur>* datenManager, TEtsDeviceParam* etsDeviceParam, TMemoryStream* newData,
+    std::map<long, unsigned short>* associationsTable, std::uint8_t variante);

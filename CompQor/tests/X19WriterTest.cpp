@@ -1,0 +1,138 @@
+// The x19 text around the images: the user firmware section with the file's
+// bytes, the debug switches that replace the compiled records or save a copy
+// of the output, and the errors of the firmware and the copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AtomicFile.h"
+#include "CompilerFixture.h"
+
+namespace qorcomp::test {
+namespace {
+
+using X19WriterTest = CompilerTest;
+
+AnsiString replaced(AnsiString text, const AnsiString& from, const AnsiString& to) {
+  const auto at = text.find(from);
+  if (at != AnsiString::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+DeviceSetup withProfile(const AnsiString& profile) {
+  DeviceSetup s;
+  s.profile = profile;
+  return s;
+}
+
+const std::string kFirmwareHead = "<UserFirmware>\r\nSX Version: 1.05 / File: <work>/fw7700.s19\r\n";
+
+TEST_F(X19WriterTest, FirmwareBytesPassUnchangedAndTheClosingTagStartsALine) {
+  struct Case {
+    std::string file, section;
+  };
+  const Case cases[] = {
+      {"S1058000AA557B\r\nS9030000FC\r\n", "S1058000AA557B\r\nS9030000FC\r\n"},
+      {"S1058000AA557B\nS9030000FC\n", "S1058000AA557B\nS9030000FC\n"},
+      {"S1058000AA557B\r\nS9030000FC", "S1058000AA557B\r\nS9030000FC\r\n"},
+      {"S9030000FC\r", "S9030000FC\r\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    writeWorkFile("fw7700.s19", c.file);
+    ASSERT_TRUE(compile(0));
+    const std::string out = output();
+    const auto at = out.find("<UserFirmware>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.substr(at), kFirmwareHead + c.section + "</UserFirmware>\r\n") << c.file;
+  }
+}
+
+TEST_F(X19WriterTest, FirmwareVersionIsTheKeyAsItStands) {
+  startDevice(
+      withProfile(replaced(replaced(defaultProfile(3), "UserFirmwareVersion=1.05", "UserFirmwareVersion=V 1.2b"),
+                           "1.05=fw7700.s19", "V 1.2b=fw7700.s19")));
+  ASSERT_TRUE(compile(0));
+  EXPECT_NE(output().find("\r\nSX Version: V 1.2b / File: <work>/fw7700.s19\r\n"), std::string::npos);
+}
+
+TEST_F(X19WriterTest, FirmwareErrorsAreReportedBeforeAnySectionIsWritten) {
+  struct Case {
+    AnsiString profile;
+    std::string report;
+  };
+  const Case cases[] = {
+      {replaced(defaultProfile(3), "UserFirmwareVersion=1.05\r\n", ""),
+       "BCU Firmware einlesen-Error | Fehler: keine USER Firmware-Version vorhanden\nFile: Compiler\nLine: 630\n"},
+      {replaced(defaultProfile(3), "1.05=fw7700.s19\r\n", ""),
+       "BCU Firmware einlesen-Error | Fehler: kein USER Firmware-Pfad vorhanden\nFile: Compiler\nLine: 635\n"},
+      {replaced(defaultProfile(3), "1.05=fw7700.s19", "1.05=fehlt.s19"),
+       "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/fehlt.s19'\nFile: Compiler\nLine: 649\n"},
+  };
+  for (const Case& c : cases) {
+    startDevice(withProfile(c.profile));
+    EXPECT_FALSE(compile(0));
+    auto reports = errorReports();
+    for (auto& r : reports) r = replaced(r, workDir(), "<work>/");
+    EXPECT_EQ(reports, std::vector<std::string>{c.report});
+    EXPECT_TRUE(stream.str().empty());
+  }
+}
+
+TEST_F(X19WriterTest, OnlyTheSwitchValueOneReplacesTheCompiledRecords) {
+  struct Case {
+    const char* bcuSwitch;
+    const char* userSwitch;
+    bool bcuFromFile, userFromFile;
+  };
+  for (const Case& c : {Case{"1", "1", true, true}, Case{"true", "01", false, false}, Case{"0", "1", false, true}}) {
+    startDevice(withProfile(defaultProfile(3) + "[Debug: Compiler]\r\nUseBcuSoftwareFile=" + c.bcuSwitch +
+                            "\r\nUseSoftwareFile=" + c.userSwitch + "\r\nUserSoftwarePfad=" + workDir() +
+                            "\\user.s19\r\n"));
+    // The BCU file lies at its default path under the work folder.
+    std::filesystem::create_directories(workDir() + "/244/ZvExt/QOR");
+    writeWorkFile("244/ZvExt/QOR/BcuSoftware.s19", "S1040100AA50\r\n");
+    writeWorkFile("user.s19", "S1058000BBBB04\r\n");
+    ASSERT_TRUE(compile(0));
+    EXPECT_EQ(sectionText(stream.str(), "BcuSoftware") == "SX \r\nS1040100AA50\r\n", c.bcuFromFile) << c.bcuSwitch;
+    EXPECT_EQ(sectionText(stream.str(), "UserSoftware") == "SX \r\nS1058000BBBB04\r\n", c.userFromFile) << c.userSwitch;
+  }
+}
+
+TEST_F(X19WriterTest, UnreadableReplacementFileIsReportedOnce) {
+  startDevice(
+      withProfile(defaultProfile(3) + "[Debug: Compiler]\r\nUseSoftwareFile=1\r\nUserSoftwarePfad=fehlt.s19\r\n"));
+  EXPECT_FALSE(compile(0));
+  ASSERT_EQ(errorBoxes().size(), 1u);
+  EXPECT_EQ(errorBoxes()[0].caption, "TCompiler::Compile()-Error");
+  // The sections written so far stay, with the opening of the one that failed.
+  EXPECT_TRUE(stream.str().ends_with("</BcuSoftware>\r\n<UserSoftware>\r\nSX \r\n")) << stream.str();
+}
+
+TEST_F(X19WriterTest, OutputCopyIsSavedWholeOrReported) {
+  startDevice(withProfile(defaultProfile(3) + "[Debug: Compiler]\r\nSaveToFileCompilerOutput=1\r\n"));
+  std::filesystem::create_directories(workDir() + "/244/ZvExt/QOR");
+  ASSERT_TRUE(compile(0));
+  EXPECT_EQ(platform::readWholeFile(workDir() + "/244/ZvExt/QOR/CompilerOutput.x19"), stream.str());
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workDir() + "/244/ZvExt/QOR"), {}), 1);
+
+  startDevice(withProfile(defaultProfile(3) +
+                          "[Debug: Compiler]\r\nSaveToFileCompilerOutput=1\r\nFileCompilerOutput=fehlt\\out.x19\r\n"));
+  EXPECT_FALSE(compile(0));
+  auto reports = errorReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(replaced(reports[0], workDir(), "<work>/"),
+            "'NewData' in Datei schreiben-Error | Schreibfehler: New-Data\n\r'<work>/fehlt/out.x19'\nFile: "
+            "Compiler\nLine: 491\n");
+  EXPECT_TRUE(stream.str().ends_with("</UserFirmware>\r\n"));
+  EXPECT_FALSE(std::filesystem::exists(workDir() + "/fehlt"));
+
+  startDevice(withProfile(defaultProfile(3) + "[Debug: Compiler]\r\nSaveToFileCompilerOutput=yes\r\n"));
+  std::filesystem::remove(workDir() + "/244/ZvExt/QOR/CompilerOutput.x19");
+  ASSERT_TRUE(compile(0));
+  EXPECT_FALSE(std::filesystem::exists(workDir() + "/244/ZvExt/QOR/CompilerOutput.x19"));
+}
+
+}  // namespace
+}  // namespace qorcomp::test
