@@ -6,6 +6,7 @@
 #include "E_ErrorStr.h"
 #include "Exception.h"
 #include "LocalPath.h"
+#include "QorSharedTexts.h"
 #include "Sprqorcomp.h"
 #include "TAllgemeineParameter.h"
 #include "TAnwenderdaten.h"
@@ -77,8 +78,8 @@ TCompiler::TCompiler(TEts2Cdi* ets2Cdi, int meterHandle, int etsDeviceId, std::u
       StreamUserFirmware(std::make_unique<TMemoryStream>()),
       StreamUserSoftware(std::make_unique<TMemoryStream>()) {
   if (datenManager != nullptr) Src->Records() = datenManager->Records();
-  sCompilerSection = Is7704() ? "Compiler7704" : "Compiler7700";
-  sUserFirmwareSection = Is7704() ? "UserFirmware7704" : "UserFirmware7700";
+  sCompilerSection = Is7704() ? qortext::kCompiler7704 : qortext::kCompiler7700;
+  sUserFirmwareSection = Is7704() ? qortext::kUserFirmware7704 : qortext::kUserFirmware7700;
   const UserWindows& w = Is7704() ? kWindows7704 : kWindows7700;
   dwObjektTabelleStart = w.objektTabelle[0], dwObjektTabelleEnde = w.objektTabelle[1];
   dwVerbindungsTabelleStart = w.verbindungsTabelle[0], dwVerbindungsTabelleEnde = w.verbindungsTabelle[1];
@@ -266,7 +267,7 @@ void TCompiler::GetEtsDeviceInfo() {
 
     const AnsiString key = IntToStr(wTypenNummer);
     AnsiString text;
-    ProfileRead(Is7704() ? "AppNumber7704" : "AppNumber7700", key, "", text);
+    ProfileRead(Is7704() ? qortext::kAppNumber7704 : qortext::kAppNumber7700, key, "", text);
     if (text.empty())
       qorcomp::reportError(profileCaption, Sprqorcomp::Text(Sprqorcomp::kFehlerKeineApplikationNummer), kUnit, 699);
     wApplikationsNummer = static_cast<std::uint16_t>(profileNumber(text, 0xFFFF, "Applikation-Nummer", 700));
