@@ -55,7 +55,7 @@ void writeStream(TMemoryStream& stream, const TMemoryStream& source) {
 long profileNumber(const AnsiString& value, long maximum, const AnsiString& name, int line) {
   const int number = StrToInt(value);
   if (number < 0 || number > maximum)
-    qorcomp::reportError("BCU Firmware einlesen",
+    qorcomp::reportError(Sprqorcomp::Text(Sprqorcomp::kBcuFirmwareEinlesen),
                          name + " '" + value + "' liegt nicht im Bereich 0.." + IntToStr(maximum), kUnit, line);
   return number;
 }
