@@ -1,14 +1,10 @@
 #include "Sprqorcomp.h"
 
-#include <array>
-#include <mutex>
-
 #include "StringTable.h"
 
 namespace {
 
-constexpr std::size_t kCount = Sprqorcomp::kLastId - Sprqorcomp::kFirstId + 1;
-
+// Loaded on first use, released when the library unloads.
 const platform::StringTable& stringTable() {
   static const platform::StringTable table{
       {21000, "SprQorCompiler"},
@@ -52,32 +48,6 @@ const platform::StringTable& stringTable() {
   return table;
 }
 
-std::mutex unitMutex;
-int unitCounter = 0;
-std::array<AnsiString, kCount> texts;
-
-// The library's own request: the texts are there while the library is loaded.
-struct UnitLifetime {
-  UnitLifetime() { Sprqorcomp::Initialize(); }
-  ~UnitLifetime() { Sprqorcomp::Finalize(); }
-} unitLifetime;
-
 }  // namespace
 
-void Sprqorcomp::Initialize() {
-  std::lock_guard lock(unitMutex);
-  if (unitCounter++ != 0) return;
-  for (std::size_t i = 0; i < kCount; ++i) texts[i] = stringTable().text(kFirstId + static_cast<int>(i));
-}
-
-void Sprqorcomp::Finalize() {
-  std::lock_guard lock(unitMutex);
-  if (unitCounter == 0 || --unitCounter != 0) return;
-  for (auto& text : texts) text.clear();
-}
-
-const AnsiString& Sprqorcomp::Text(int id) {
-  static const AnsiString kEmpty;
-  if (id < kFirstId || id > kLastId) return kEmpty;
-  return texts[static_cast<std::size_t>(id - kFirstId)];
-}
+const AnsiString& Sprqorcomp::Text(int id) { return stringTable().text(id); }

@@ -1,6 +1,6 @@
 #pragma once
-// Language texts of qorcomp (string ids 21000 to 21036). They load when the
-// library loads and are released when it unloads.
+// Language texts of qorcomp (string ids 21000 to 21036), written here in
+// UTF-8 and served in Windows-1252.
 #include "AnsiString.h"
 
 class Sprqorcomp {
@@ -41,8 +41,6 @@ class Sprqorcomp {
   static constexpr int kReglerParameterEinlesen = 21035;
   static constexpr int kReglerParameterErstellen = 21036;
 
-  static void Initialize();
-  static void Finalize();
-  // The text of the id; empty while the unit is not initialised or for an id outside the table.
+  // The text of the id; empty for an id outside the table.
   static const AnsiString& Text(int id);
 };

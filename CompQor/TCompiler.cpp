@@ -6,6 +6,7 @@
 #include "E_ErrorStr.h"
 #include "Exception.h"
 #include "LocalPath.h"
+#include "QorSharedTexts.h"
 #include "Sprqorcomp.h"
 #include "TAllgemeineParameter.h"
 #include "TAnwenderdaten.h"
@@ -26,6 +27,16 @@ constexpr const char* kUnit = "Compiler";
 constexpr const char* kDebugSection = "Debug: Compiler";
 constexpr const char* kCrLf = "\r\n";
 
+// The six middle areas of the user image (start, end); they tile 0x8003 to 0x83FF.
+struct UserWindows {
+  std::uint32_t objektTabelle[2], verbindungsTabelle[2], tastenSperren[2], tastenFunktionen[2], reglerParameter[2],
+      allgemeineParameter[2];
+};
+constexpr UserWindows kWindows7700{{0x8003, 0x8153}, {0x8154, 0x82E4}, {0x82E5, 0x8317},
+                                   {0x8318, 0x8377}, {0x8378, 0x839E}, {0x839F, 0x83FF}};
+constexpr UserWindows kWindows7704{{0x8003, 0x8183}, {0x8184, 0x8314}, {0x8315, 0x8347},
+                                   {0x8348, 0x83A7}, {0x83A8, 0x83D8}, {0x83D9, 0x83FF}};
+
 // The cancel of the ETS2 meter: it ends the compile without an error box.
 class CompileAborted : public Exception {
  public:
@@ -44,7 +55,7 @@ void writeStream(TMemoryStream& stream, const TMemoryStream& source) {
 long profileNumber(const AnsiString& value, long maximum, const AnsiString& name, int line) {
   const int number = StrToInt(value);
   if (number < 0 || number > maximum)
-    qorcomp::reportError("BCU Firmware einlesen",
+    qorcomp::reportError(Sprqorcomp::Text(Sprqorcomp::kBcuFirmwareEinlesen),
                          name + " '" + value + "' liegt nicht im Bereich 0.." + IntToStr(maximum), kUnit, line);
   return number;
 }
@@ -67,25 +78,15 @@ TCompiler::TCompiler(TEts2Cdi* ets2Cdi, int meterHandle, int etsDeviceId, std::u
       StreamUserFirmware(std::make_unique<TMemoryStream>()),
       StreamUserSoftware(std::make_unique<TMemoryStream>()) {
   if (datenManager != nullptr) Src->Records() = datenManager->Records();
-  if (Is7704()) {
-    sCompilerSection = "Compiler7704";
-    sUserFirmwareSection = "UserFirmware7704";
-    dwObjektTabelleStart = 0x8003, dwObjektTabelleEnde = 0x8183;
-    dwVerbindungsTabelleStart = 0x8184, dwVerbindungsTabelleEnde = 0x8314;
-    dwTastenSperrenStart = 0x8315, dwTastenSperrenEnde = 0x8347;
-    dwTastenFunktionenStart = 0x8348, dwTastenFunktionenEnde = 0x83A7;
-    dwReglerParameterStart = 0x83A8, dwReglerParameterEnde = 0x83D8;
-    dwAllgemeineParameterStart = 0x83D9, dwAllgemeineParameterEnde = 0x83FF;
-  } else {
-    sCompilerSection = "Compiler7700";
-    sUserFirmwareSection = "UserFirmware7700";
-    dwObjektTabelleStart = 0x8003, dwObjektTabelleEnde = 0x8153;
-    dwVerbindungsTabelleStart = 0x8154, dwVerbindungsTabelleEnde = 0x82E4;
-    dwTastenSperrenStart = 0x82E5, dwTastenSperrenEnde = 0x8317;
-    dwTastenFunktionenStart = 0x8318, dwTastenFunktionenEnde = 0x8377;
-    dwReglerParameterStart = 0x8378, dwReglerParameterEnde = 0x839E;
-    dwAllgemeineParameterStart = 0x839F, dwAllgemeineParameterEnde = 0x83FF;
-  }
+  sCompilerSection = Is7704() ? qortext::kCompiler7704 : qortext::kCompiler7700;
+  sUserFirmwareSection = Is7704() ? qortext::kUserFirmware7704 : qortext::kUserFirmware7700;
+  const UserWindows& w = Is7704() ? kWindows7704 : kWindows7700;
+  dwObjektTabelleStart = w.objektTabelle[0], dwObjektTabelleEnde = w.objektTabelle[1];
+  dwVerbindungsTabelleStart = w.verbindungsTabelle[0], dwVerbindungsTabelleEnde = w.verbindungsTabelle[1];
+  dwTastenSperrenStart = w.tastenSperren[0], dwTastenSperrenEnde = w.tastenSperren[1];
+  dwTastenFunktionenStart = w.tastenFunktionen[0], dwTastenFunktionenEnde = w.tastenFunktionen[1];
+  dwReglerParameterStart = w.reglerParameter[0], dwReglerParameterEnde = w.reglerParameter[1];
+  dwAllgemeineParameterStart = w.allgemeineParameter[0], dwAllgemeineParameterEnde = w.allgemeineParameter[1];
   ProgressDialog =
       std::make_unique<TEtsProgressDialog>(Ets2Cdi, reinterpret_cast<void*>(static_cast<std::intptr_t>(hMeter)));
 }
@@ -266,7 +267,7 @@ void TCompiler::GetEtsDeviceInfo() {
 
     const AnsiString key = IntToStr(wTypenNummer);
     AnsiString text;
-    ProfileRead(Is7704() ? "AppNumber7704" : "AppNumber7700", key, "", text);
+    ProfileRead(Is7704() ? qortext::kAppNumber7704 : qortext::kAppNumber7700, key, "", text);
     if (text.empty())
       qorcomp::reportError(profileCaption, Sprqorcomp::Text(Sprqorcomp::kFehlerKeineApplikationNummer), kUnit, 699);
     wApplikationsNummer = static_cast<std::uint16_t>(profileNumber(text, 0xFFFF, "Applikation-Nummer", 700));

@@ -1,5 +1,6 @@
 #include "TObjektTabelle.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CompilerError.h"
@@ -60,7 +61,14 @@ TObjektTabelle::~TObjektTabelle() = default;
 
 void TObjektTabelle::Einlesen() {
   const AnsiString caption = "TObjektTabelle::Einlesen";
-  const long anzahl = Compiler->EtsDeviceParam ? Compiler->EtsDeviceParam->GetMaxObjectNumber() : 0;
+  // The count is one more than the largest object number, as GetMaxObjectNumber
+  // gives it; read here so that a device ETS2 cannot answer for is an error
+  // rather than a device without objects.
+  std::vector<DAL_DEVICE_OBJECT> objects;
+  if (!Compiler->EtsDeviceParam || !Compiler->EtsDeviceParam->ReadDeviceObjects(objects))
+    qorcomp::reportError(caption, "EtsDeviceParam->GetMaxObjectNumber()", kUnit, 60);
+  long anzahl = 0;
+  for (const auto& o : objects) anzahl = std::max<long>(anzahl, o.snObjectNumber + 1L);
   // The object table's window holds at most this many entries; a count
   // outside it would build a table of filler objects.
   const long maximum = Compiler->Is7704() ? 96 : 84;

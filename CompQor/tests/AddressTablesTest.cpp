@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "CompilerFixture.h"
+#include "E_ErrorStr.h"
+#include "TAsmBlock.h"
+#include "TCompiler.h"
+#include "TGrpAddrTabelle.h"
+#include "TVerbindungsTabelle.h"
 
 namespace qorcomp::test {
 namespace {
@@ -83,6 +88,54 @@ TEST_F(AddressTablesTest, UnreadableGroupAddressDataIsReported) {
   EXPECT_FALSE(compile(0));
   EXPECT_EQ(errorReports(), std::vector<std::string>{"TGrpAddrTabelle::Einlesen()-Error | "
                                                      "EtsDeviceGrpAddrInfo->Read()\nFile: GrpAddrTabelle\nLine: 57\n"});
+}
+
+}  // namespace
+}  // namespace qorcomp::test
+
+namespace qorcomp::test {
+namespace {
+
+// The checks of the table classes that the entry's own checks keep from
+// being reached in a compile: each shows its box and throws its text.
+TEST(AddressTableChecksTest, MissingInputsAreReportedWithTheirLines) {
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope scope(prompt);
+  TEtsDeviceParam params(nullptr, 1);
+  std::map<long, unsigned short> map;
+  struct Case {
+    TEtsDeviceParam* params;
+    std::map<long, unsigned short>* map;
+    int step;  // 0 Einlesen, 1 Erstellen without Einlesen, 2 association table without address table
+    const char* text;
+  };
+  const Case cases[] = {
+      {nullptr, &map, 0, "!Compiler->EtsDeviceParam\nFile: GrpAddrTabelle\nLine: 40\n"},
+      {&params, nullptr, 0, "!pmAssociationsTable\nFile: GrpAddrTabelle\nLine: 44\n"},
+      {&params, &map, 0, "EtsDeviceGrpAddrInfo->Read()\nFile: GrpAddrTabelle\nLine: 57\n"},
+      {&params, &map, 1, "EtsDeviceGrpAddrInfo->GetDataForGrpAddrTabelle(liGrpAddr)\nFile: GrpAddrTabelle\nLine: 78\n"},
+      {&params, &map, 2,
+       "TVerbindungsTabelle->GetDataForVerbindungsTabelle(liVerbindungsTabInfo)\nFile: VerbindungsTabelle\nLine: "
+       "41\n"},
+  };
+  for (const Case& c : cases) {
+    TCompiler compiler(nullptr, 0, 0, 0, nullptr, c.params, nullptr, c.map, 0);
+    compiler.InitAsmBcu();
+    compiler.InitAsmUser();
+    TGrpAddrTabelle addresses(&compiler, compiler.BlockGrpAddrTabelle, compiler.BlockGrpAddrTabelleSize);
+    TVerbindungsTabelle entries(&compiler, compiler.BlockVerbindungsTabelle);
+    try {
+      if (c.step == 0) addresses.Einlesen();
+      if (c.step == 1) addresses.Erstellen();
+      if (c.step == 2) entries.Erstellen(&addresses);
+      ADD_FAILURE() << c.text;
+    } catch (const E_ErrorStr& e) {
+      EXPECT_EQ(e.Text, c.text);
+      EXPECT_EQ(prompt.requests().back().text, c.text);
+      EXPECT_EQ(prompt.requests().back().icon, platform::Icon::Error);
+    }
+    EXPECT_EQ(compiler.BlockGrpAddrTabelle->dwSize(), 0u);
+  }
 }
 
 }  // namespace

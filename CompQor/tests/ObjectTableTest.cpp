@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CompilerFixture.h"
+#include "Ets2Codes.h"
 #include "TCompiler.h"
 #include "TObjektDescriptor.h"
 
@@ -95,6 +96,14 @@ TEST_F(ObjectTableTest, MissingOrShortEntriesAreReported) {
     EXPECT_EQ(errorReports(), std::vector<std::string>{c.report});
     EXPECT_TRUE(stream.str().empty());
   }
+}
+
+TEST_F(ObjectTableTest, UnreadableDeviceObjectsAreAnErrorNotAnEmptyTable) {
+  inject({ets2sim::FaultKind::Result, DAL_ERR, FKT_DalGetDeviceObjectData});
+  EXPECT_FALSE(compile(0));
+  EXPECT_EQ(errorReports(), std::vector<std::string>{"TObjektTabelle::Einlesen-Error | "
+                                                     "EtsDeviceParam->GetMaxObjectNumber()\nFile: ObjektTabelle\nLine: "
+                                                     "60\n"});
 }
 
 struct CountCase {

@@ -3,15 +3,23 @@
 // of the output, and the errors of the firmware and the copy.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "AtomicFile.h"
 #include "CompilerFixture.h"
+#include "QorSharedTexts.h"
 
 namespace qorcomp::test {
 namespace {
 
 using X19WriterTest = CompilerTest;
+
+TEST(X19SharedTextsTest, SxLineOfAVersionAndDeviceType) {
+  char line[64];
+  std::snprintf(line, sizeof line, qortext::kSxVersionTyp, 1, 2, "MIVO/Qor7700");
+  EXPECT_STREQ(line, "SX Version: 1. 2 Typ:MIVO/Qor7700");
+}
 
 AnsiString replaced(AnsiString text, const AnsiString& from, const AnsiString& to) {
   const auto at = text.find(from);
