@@ -2,20 +2,27 @@
 // with its built-in demo project in this process, connects to it as the
 // program does and reads what ETS2 knows of the demo device; builds the
 // device's configuration model, stores its records as record text in
-// <out>/records.txt, reads the file back and prints the record lines.
+// <out>/records.txt, reads the file back and prints the record lines; links
+// communication objects to group addresses in ETS2, compiles the device into
+// its x19 image <out>/Qor.x19 and prints it.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "Cp1252.h"
 #include "DemoProject.h"
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
 #include "MessageQueue.h"
+#include "QorCompiler.h"
 #include "QorDevice.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
@@ -103,6 +110,50 @@ bool buildModel(qortest::QorDevice& device) {
   return true;
 }
 
+// Links objects of the demo device to group addresses, as an installer does
+// in ETS2: key 1 switches the office light and its LED shows the light's
+// state; the controller takes its base set-point and sends the room temperature.
+bool linkGroupAddresses(TEts2Cdi& link, TEtsDeviceParam& params) {
+  std::vector<DAL_DEVICE_OBJECT> objects;
+  if (!params.ReadDeviceObjects(objects)) return false;
+  const struct {
+    std::int16_t object;
+    std::int32_t subGroup;
+  } kLinks[] = {{0, 1003}, {32, 1004}, {65, 1012}, {66, 1013}};
+  for (const auto& l : kLinks) {
+    const auto found = std::find_if(objects.begin(), objects.end(),
+                                    [&](const DAL_DEVICE_OBJECT& o) { return o.snObjectNumber == l.object; });
+    if (found == objects.end() ||
+        link.CoLinkObjectToSubGroup(found->lDeviceObjectId, l.subGroup, 1, false, true, true) != 1) {
+      std::fprintf(stderr, "qordemo: object %d could not be linked\n", l.object);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Compiles the device as the download command does and keeps the image.
+bool compile(TEts2Cdi& link, qortest::QorDevice& device, const std::string& outDir) {
+  heading("Compiled image");
+  TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
+  if (!linkGroupAddresses(link, params)) return false;
+  TDatenManager<TDatenStruktur> records;
+  device.copyRecords(records);
+  std::map<long, unsigned short> associations;
+  TMemoryStream image;
+  void* meter = link.CoMeterDlgOpen(nullptr, 2);
+  const bool ok = _QorCompiler(&link, static_cast<int>(reinterpret_cast<std::intptr_t>(meter)), ets2sim::kDemoDeviceId,
+                               ets2sim::kDemoPhysicalAddress, &records, &params, &image, &associations, 0) == 1;
+  if (!ok) {
+    std::fprintf(stderr, "qordemo: the device did not compile\n");
+    return false;
+  }
+  const std::string path = outDir + "/Qor.x19";
+  platform::writeFileAtomically(path, image.str());
+  std::printf("%s: %zu bytes\n%s", path.c_str(), image.str().size(), image.str().c_str());
+  return true;
+}
+
 bool storeAndReadBack(mivobase::TestHost& host, const std::string& outDir) {
   heading("Configuration records");
   TDatenManager<TDatenStruktur> records;
@@ -142,7 +193,8 @@ int run(const std::string& outDir) {
     std::fprintf(stderr, "qordemo: the device model could not be set up\n");
     return 1;
   }
-  return storeAndReadBack(device.host, outDir) ? 0 : 1;
+  if (!storeAndReadBack(device.host, outDir)) return 1;
+  return compile(link, device, outDir) ? 0 : 1;
 }
 
 }  // namespace

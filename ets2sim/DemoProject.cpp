@@ -1,5 +1,7 @@
 #include "DemoProject.h"
 
+#include <cstdio>
+
 #include "Cp1252.h"
 
 namespace ets2sim {
@@ -9,21 +11,59 @@ AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
 
 constexpr std::int32_t kProgram = 10;
 constexpr std::uint8_t k1Bit = 0, k1Byte = 7, k2Byte = 8;
+constexpr int kObjectCount = 84;  // object numbers 0 to 83, as many as the 7700 holds
+constexpr const char* kFirmwareFile = "QorFirmware261.s19";
 
-// The module profile: what the download and the read-out expect of the device.
-const char* const kProfile =
-    "[AppNumber7700]\r\n5153=1\r\n"
-    "[TypenDatenTypenNumber]\r\n5153=5153\r\n"
-    "[VersionNr]\r\n5153=1\r\n"
-    "[Download]\r\nUserSoftwareId=1\r\nUserHardwareId=1\r\n"
-    "[Zielsystem7700]\r\nHersteller=244\r\nBootloaderId=1\r\nSyncRate=0\r\nConfigDes=0\r\nHardwareId=1\r\n"
-    "BcuMaskVersion=18\r\nwRecoFirmwareId0=261\r\n";
+// The module profile: the identity the compiler writes and the download and
+// the read-out expect of the device, the compiler's firmware and one entry
+// per communication object (bytes 0 and 1 for the device, then its default
+// flags and type code).
+AnsiString profile() {
+  AnsiString text =
+      "[AppNumber7700]\r\n5153=1\r\n"
+      "[TypenDatenTypenNumber]\r\n5153=5153\r\n"
+      "[VersionNr]\r\n5153=1\r\n"
+      "[Compiler7700]\r\nUserFirmwareVersion=261\r\n"
+      "[UserFirmware7700]\r\n261=" +
+      AnsiString(kFirmwareFile) +
+      "\r\n"
+      "[Download]\r\nUserSoftwareId=1\r\nUserHardwareId=1\r\n"
+      "[Zielsystem7700]\r\nHersteller=244\r\nBootloaderId=1\r\nSyncRate=0\r\nConfigDes=0\r\nHardwareId=1\r\n"
+      "BcuMaskVersion=18\r\nwRecoFirmwareId0=261\r\n"
+      "[Compiler: Objekttabelle QOR5153]\r\n";
+  for (int n = 0; n < kObjectCount; ++n) {
+    char line[40];
+    std::snprintf(line, sizeof line, "Objekt%d=%02X %02X 57 00\r\n", n, n, 0x40 + n / 32);
+    text += line;
+  }
+  return text;
+}
+
+// The user firmware as S-records at its place in user memory (from 0x8400),
+// 16 bytes a record.
+AnsiString firmware() {
+  AnsiString text = "S00600004844521B\r\n";
+  for (std::uint16_t address = 0x8400; address < 0x8440; address += 16) {
+    unsigned sum = 0x13 + (address >> 8) + (address & 0xFF);
+    char line[48];
+    int at = std::snprintf(line, sizeof line, "S113%04X", address);
+    for (int i = 0; i < 16; ++i) {
+      const unsigned byte = (address + i * 7) & 0xFF;
+      sum += byte;
+      at += std::snprintf(line + at, sizeof line - at, "%02X", byte);
+    }
+    std::snprintf(line + at, sizeof line - at, "%02X\r\n", ~sum & 0xFF);
+    text += line;
+  }
+  return text + "S9030000FC\r\n";
+}
 
 }  // namespace
 
 ProjectDatabase demoProject() {
   ProjectDatabase db;
-  db.ets.profile = kProfile;
+  db.ets.profile = profile();
+  db.ets.workFiles[kFirmwareFile] = firmware();
   db.ets.etsIni = "[Common]\r\nGroupAddressLevels=3\r\n";
   db.projectId = 1;
   db.projectName = "Demo-Projekt";
@@ -66,8 +106,8 @@ ProjectDatabase demoProject() {
   object(general, 1, 67, "Regler", t("Stellgröße Heizen"), k1Byte);
   object(general, 1, 68, "Regler", t("Stellgröße Kühlen"), k1Byte);
   object(general, 1, 69, "Regler", "Betriebsart", k1Byte);
-  object(switchOver, 1, 84, "Regler", t("Umschaltung Heizen/Kühlen"), k1Bit);
-  object(status, 1, 85, "Regler", "Status", k1Byte);
+  object(switchOver, 1, 82, "Regler", t("Umschaltung Heizen/Kühlen"), k1Bit);
+  object(status, 1, 83, "Regler", "Status", k1Byte);
   db.programs.push_back(std::move(p));
 
   Device d;

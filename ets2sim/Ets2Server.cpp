@@ -240,10 +240,12 @@ std::string Ets2Server::profilePath() const {
 void Ets2Server::writeFiles() {
   const std::string work = workDir(), library = libraryDir(), profile = profilePath();
   AnsiString profileText, etsIni;
+  std::map<std::string, AnsiString> workFiles;
   {
     std::lock_guard lock(mutex_);
     profileText = db_.ets.profile;
     etsIni = db_.ets.etsIni;
+    workFiles = db_.ets.workFiles;
   }
   for (const auto& dir : {work, library}) {
     if (dir.size() >= kTextRoom) throw Exception("ETS2 folder " + dir + " is longer than ETS2 can pass on");
@@ -253,6 +255,7 @@ void Ets2Server::writeFiles() {
   }
   platform::writeFileAtomically(profile, profileText);
   platform::writeFileAtomically(work + "Ets20.ini", etsIni);
+  for (const auto& [name, content] : workFiles) platform::writeFileAtomically(work + name, content);
 }
 
 ProjectDatabase Ets2Server::snapshot() const {

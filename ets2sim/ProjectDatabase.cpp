@@ -184,6 +184,12 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
     }
     f.profile = text(*e, "profile", "", "ets");
     f.etsIni = text(*e, "etsIni", "", "ets");
+    if (const json* files = member(*e, "workFiles")) {
+      if (!files->is_object()) fail("ets.workFiles is not an object");
+      for (const auto& [name, content] : files->items()) {
+        f.workFiles[name] = text(*files, name.c_str(), "", "ets.workFiles");
+      }
+    }
   }
   if (const json* p = member(root, "project")) {
     if (!p->is_object()) fail("project is not an object");
@@ -349,6 +355,8 @@ std::string ProjectDatabase::toJson() const {
   e["fileVersion"] = ets.fileVersion;
   e["profile"] = utf8(ets.profile);
   e["etsIni"] = utf8(ets.etsIni);
+  json& files = e["workFiles"] = json::object();
+  for (const auto& [name, content] : ets.workFiles) files[name] = utf8(content);
   root["project"] = {{"id", projectId}, {"name", utf8(projectName)}};
   json& as = root["areas"] = json::array();
   for (const auto& a : areas) as.push_back({{"id", a.id}, {"number", a.number}, {"name", utf8(a.name)}});
@@ -510,6 +518,10 @@ void ProjectDatabase::check() const {
     if (!addresses.insert(b.address).second) fail("two bus devices at " + physicalAddressText(b.address));
   for (const AnsiString* dir : {&ets.workDir, &ets.libraryDir, &ets.moduleName})
     if (dir->size() > 255) fail("ets texts are limited to 255 characters");
+  for (const auto& [name, content] : ets.workFiles) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+      fail("work file \"" + name + "\" is not a plain file name");
+  }
 }
 
 void ProjectDatabase::completeDeviceObjects() {

@@ -29,6 +29,9 @@ struct EtsFacts {
   std::array<std::uint16_t, 4> fileVersion{1, 3, 0, 0};  // major, minor, release, build
   AnsiString profile;                                    // the module's profile ini file
   AnsiString etsIni;                                     // ETS2's own ini file (Ets20.ini in the work folder)
+  // Further files of the work folder by their plain names, such as the
+  // modules' firmware files that their profiles name.
+  std::map<std::string, AnsiString> workFiles;
 };
 
 struct Area {

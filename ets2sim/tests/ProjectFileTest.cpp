@@ -30,6 +30,8 @@ TEST(ProjectFileTest, SavedProjectLoadsAsItWas) {
   EXPECT_EQ(back.devices[0].name, "Qor Raum-Controller");
   EXPECT_EQ(back.programs[0].commObjects[1].function, "Dimmen");
   EXPECT_EQ(back.busDevices[0].address, kDemoPhysicalAddress);
+  EXPECT_EQ(back.ets.workFiles, db.ets.workFiles);
+  EXPECT_FALSE(back.ets.workFiles.empty());
   // The file holds readable UTF-8 for the project's German texts.
   EXPECT_NE(platform::readWholeFile(path).find("Büro 1"), std::string::npos);
 }
@@ -70,6 +72,8 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
          db.links.push_back({1, 1003, 4711, 0});
        }),
        "unknown device object"},
+      {changed([](ProjectDatabase& db) { db.ets.workFiles["../escape.s19"] = "S9030000FC"; }), "plain file name"},
+      {edited("\"workFiles\": {", "\"workFiles\": [], \"x\": {"), "workFiles is not an object"},
       {edited("\"address\": \"1.1.3\"", "\"address\": \"1.1\""), "physical address"},
       {edited("\"address\": \"1.1.3\"", "\"address\": \"16.1.3\""), "physical address"},
       {edited("\"line\": 2", "\"line\": \"2\""), "whole number"},

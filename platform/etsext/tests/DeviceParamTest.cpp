@@ -70,7 +70,7 @@ TEST_F(DeviceParamTest, GeneralObjectsComeInObjectNumberOrder) {
   for (const auto& o : objects) numbers.push_back(o.snObjectNumber);
   EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 16, 17, 18, 19, 48, 49, 50, 51, 65, 66, 67, 68, 69}));
   EXPECT_EQ(objects.back().ucObjectType, 7);
-  EXPECT_EQ(p.GetMaxObjectNumber(), 86);
+  EXPECT_EQ(p.GetMaxObjectNumber(), 84);
 }
 
 TEST_F(DeviceParamTest, ParameterIsWrittenByName) {
