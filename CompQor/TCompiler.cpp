@@ -133,6 +133,8 @@ void TCompiler::Step(unsigned short position, int textId) {
 bool TCompiler::Compile() {
   qorcomp::ErrorBoxWatch watch;
   errorBoxes_ = &watch;
+  // The device's parameters and objects are read from ETS2 once per compile.
+  TEtsDeviceParam::Hold hold(EtsDeviceParam);
   try {
     Step(2, Sprqorcomp::kEtsDatenbankVorbereiten);
     PrepareEtsDatabase();

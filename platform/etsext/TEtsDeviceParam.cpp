@@ -28,20 +28,55 @@ TEtsDeviceParam::TEtsDeviceParam(TEts2Cdi* cdi, long deviceId) : cdi_(cdi), devi
 
 TEtsDeviceParam::~TEtsDeviceParam() = default;
 
+TEtsDeviceParam::Hold::Hold(TEtsDeviceParam* params) : params_(params) {
+  if (params_) ++params_->holds_;
+}
+
+TEtsDeviceParam::Hold::~Hold() {
+  if (params_ && --params_->holds_ == 0) params_->Forget();
+}
+
+void TEtsDeviceParam::Forget() {
+  heldParams_.reset();
+  heldObjects_.reset();
+}
+
+namespace {
+
+// Appends the held records, or reads them from ETS2 and holds them while a hold lives.
+template <class Record, class Read>
+bool readHeld(std::optional<std::vector<Record>>& held, bool holding, std::vector<Record>& out, Read read) {
+  if (held) {
+    out.insert(out.end(), held->begin(), held->end());
+    return true;
+  }
+  std::vector<Record> fresh;
+  if (!read(fresh)) return false;
+  out.insert(out.end(), fresh.begin(), fresh.end());
+  if (holding) held = std::move(fresh);
+  return true;
+}
+
+}  // namespace
+
 bool TEtsDeviceParam::ReadParams(std::vector<DAL_DEVICE_PARAM>& params) {
-  return cdi_ && etsext::walkRecords<DAL_DEVICE_PARAM>(
-                     [&](int mode, DAL_DEVICE_PARAM* r) {
-                       return cdi_->DalGetDeviceParamData(mode, -1, static_cast<std::int32_t>(deviceId_), r);
-                     },
-                     [&](const DAL_DEVICE_PARAM& r) { params.push_back(r); });
+  return cdi_ && readHeld(heldParams_, holds_ > 0, params, [&](std::vector<DAL_DEVICE_PARAM>& fresh) {
+           return etsext::walkRecords<DAL_DEVICE_PARAM>(
+               [&](int mode, DAL_DEVICE_PARAM* r) {
+                 return cdi_->DalGetDeviceParamData(mode, -1, static_cast<std::int32_t>(deviceId_), r);
+               },
+               [&](const DAL_DEVICE_PARAM& r) { fresh.push_back(r); });
+         });
 }
 
 bool TEtsDeviceParam::ReadDeviceObjects(std::vector<DAL_DEVICE_OBJECT>& objects) {
-  return cdi_ && etsext::walkRecords<DAL_DEVICE_OBJECT>(
-                     [&](int mode, DAL_DEVICE_OBJECT* r) {
-                       return cdi_->DalGetDeviceObjectData(mode, -1, static_cast<std::int32_t>(deviceId_), r);
-                     },
-                     [&](const DAL_DEVICE_OBJECT& r) { objects.push_back(r); });
+  return cdi_ && readHeld(heldObjects_, holds_ > 0, objects, [&](std::vector<DAL_DEVICE_OBJECT>& fresh) {
+           return etsext::walkRecords<DAL_DEVICE_OBJECT>(
+               [&](int mode, DAL_DEVICE_OBJECT* r) {
+                 return cdi_->DalGetDeviceObjectData(mode, -1, static_cast<std::int32_t>(deviceId_), r);
+               },
+               [&](const DAL_DEVICE_OBJECT& r) { fresh.push_back(r); });
+         });
 }
 
 unsigned char TEtsDeviceParam::Find(short displayOrder, DAL_DEVICE_PARAM& found) {
@@ -107,6 +142,7 @@ unsigned char TEtsDeviceParam::SetDeviceParamData(short displayOrder, long value
   const unsigned char code = Find(displayOrder, p);
   if (code != kDone) return code;
   const auto v = static_cast<std::int32_t>(value);
+  Forget();  // ETS2 changes the parameter and the objects in use
   if (cdi_->CoSetDeviceParameterValueLong(p.lDeviceParamId, v, false, false) != 1) return kNotRead;
   return ListObjects(p, v, objects);
 }
@@ -118,6 +154,7 @@ unsigned char TEtsDeviceParam::SetDeviceParamData(AnsiString name, long value) {
     auto r = etsext::emptyRecord<DAL_PARAMETER>();
     if (cdi_->DalGetParameterData(DAL_BYID, p.lParameterId, -1, -1, &r) != DAL_OK) return kNotRead;
     if (etsbridge::dalText(r.szName) != name) continue;
+    Forget();
     return cdi_->CoSetDeviceParameterValueLong(p.lDeviceParamId, static_cast<std::int32_t>(value), false, false) == 1
                ? kDone
                : kNotRead;

@@ -4,11 +4,17 @@
 // display orders that switch communication objects on and off) or by their
 // name ("DeviceId"). Every call reads ETS2 anew.
 //
+// A Hold keeps what was read: while one lives, the device's parameters and
+// objects are read from ETS2 once and answered from memory (a compile reads
+// them several times over and nothing changes them meanwhile); a value set
+// through this object reads anew.
+//
 // Result codes: 0 done; 1 no such parameter (or object); 2 a communication
 // object the value enables has no device object; 3 ETS2 could not be read or
 // refused the value.
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -18,6 +24,17 @@ class TEts2Cdi;
 
 class TEtsDeviceParam {
  public:
+  class Hold {
+   public:
+    explicit Hold(TEtsDeviceParam* params);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    TEtsDeviceParam* params_;
+  };
+
   TEtsDeviceParam(TEts2Cdi* cdi, long deviceId);
   ~TEtsDeviceParam();
 
@@ -43,6 +60,11 @@ class TEtsDeviceParam {
   unsigned char Find(short displayOrder, DAL_DEVICE_PARAM& found);
   unsigned char ListObjects(const DAL_DEVICE_PARAM& param, std::int32_t value, std::list<tagDAL_OBJECT_INFO>& objects);
 
+  void Forget();
+
   TEts2Cdi* cdi_;
   long deviceId_;
+  int holds_ = 0;
+  std::optional<std::vector<DAL_DEVICE_PARAM>> heldParams_;
+  std::optional<std::vector<DAL_DEVICE_OBJECT>> heldObjects_;
 };

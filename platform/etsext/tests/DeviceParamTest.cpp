@@ -97,5 +97,37 @@ TEST_F(DeviceParamTest, EtsThatCannotBeReadGivesItsOwnCode) {
   EXPECT_EQ(unlinked.GetMaxObjectNumber(), 0);
 }
 
+TEST_F(DeviceParamTest, HoldReadsOnceAndASetReadsAnew) {
+  auto p = params();
+  auto requests = [&] { return standIn->requestCodes().size(); };
+  long value = 0;
+  std::list<tagDAL_OBJECT_INFO> objects;
+  {
+    TEtsDeviceParam::Hold hold(&p);
+    ASSERT_EQ(p.GetDeviceParamData(60, value), 0);
+    EXPECT_EQ(p.GetMaxObjectNumber(), 84);
+    const auto afterFirstReads = requests();
+    EXPECT_EQ(p.GetDeviceParamData(61, value), 0);
+    EXPECT_EQ(value, 4);
+    EXPECT_EQ(p.GetMaxObjectNumber(), 84);
+    EXPECT_EQ(requests(), afterFirstReads);  // answered from memory
+
+    // A value set through the object is read back from ETS2.
+    ASSERT_EQ(p.SetDeviceParamData(4400, 1, objects), 0);
+    ASSERT_EQ(p.GetDeviceParamData(4400, value), 0);
+    EXPECT_EQ(value, 1);
+  }
+  // Outside a hold every call reads ETS2 again, and sees what others changed.
+  server().withProject([](ets2sim::ProjectDatabase& db) {
+    for (auto& parameter : db.devices[0].parameters) {
+      if (parameter.value == 4) parameter.value = 6;
+    }
+  });
+  const auto before = requests();
+  ASSERT_EQ(p.GetDeviceParamData(61, value), 0);
+  EXPECT_EQ(value, 6);
+  EXPECT_GT(requests(), before);
+}
+
 }  // namespace
 }  // namespace etsext
