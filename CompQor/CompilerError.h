@@ -34,6 +34,7 @@ class ErrorBoxWatch : public platform::IUserPrompt {
   ErrorBoxWatch& operator=(const ErrorBoxWatch&) = delete;
 
   platform::Answer ask(const platform::PromptRequest& request) override;
+  void beep() override { (previous_ ? *previous_ : static_cast<platform::IUserPrompt&>(headless_)).beep(); }
   int errorBoxes() const { return errorBoxes_; }
 
  private:

@@ -1,12 +1,12 @@
 #include "TQorSystem.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "ChangeSupport.h"
 #include "E_QorSystem.h"
 #include "ErrorBox.h"
 #include "ModelSupport.h"
+#include "Prompt.h"
 #include "RecordChain.h"
 #include "RecordTypes.h"
 #include "Sprmivobase.h"
@@ -28,10 +28,6 @@ constexpr const char* kSourceFile = "QorSystem";
 bool mitSchaltobjekt(int modus) {
   return modus == S::liBeiSchaltobjekt || modus == S::liBeiTastendruckOderSchaltobjekt;
 }
-
-// The warning sound of a value beyond a spin edit's range; without a sound
-// device the terminal's bell.
-void beep() { std::fputc('\a', stderr); }
 
 TCell::TEnumGroupTitleState stateFromFlag(bool open) { return open ? TCell::gtsOpen : TCell::gtsClosed; }
 
@@ -906,12 +902,12 @@ void TQorSystem::GridEllipseClick(TObject*, TCell& cell, int col, int row) {
 
 void TQorSystem::GridSpinEditOverflow(TDrawGridSE*, TObject* editor, TCell&, int, int, double) {
   QOR_TRACE("TQorSystem::GridSpinEditOverflow");
-  if (editor != nullptr) beep();
+  if (editor != nullptr) platform::beep();
 }
 
 void TQorSystem::GridSpinEditUnderflow(TDrawGridSE*, TObject* editor, TCell&, int, int, double) {
   QOR_TRACE("TQorSystem::GridSpinEditUnderflow");
-  if (editor != nullptr) beep();
+  if (editor != nullptr) platform::beep();
 }
 
 void TQorSystem::GridEditChange(TObject*, TCell&, int, int) { QOR_TRACE("TQorSystem::GridEditChange"); }

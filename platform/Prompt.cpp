@@ -45,6 +45,8 @@ Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons but
   return currentPrompt().ask(PromptRequest{text, caption, buttons, icon});
 }
 
+void beep() { currentPrompt().beep(); }
+
 Answer HeadlessPrompt::ask(const PromptRequest& request) {
   std::fprintf(stderr, "[%s] %s\n", cp1252ToUtf8(request.caption).c_str(), cp1252ToUtf8(request.text).c_str());
   return defaultAnswer(request.buttons);
@@ -72,6 +74,16 @@ std::vector<PromptRequest> ScriptedPrompt::requests() const {
 std::size_t ScriptedPrompt::count() const {
   std::lock_guard lock(mutex_);
   return requests_.size();
+}
+
+void ScriptedPrompt::beep() {
+  std::lock_guard lock(mutex_);
+  ++beeps_;
+}
+
+std::size_t ScriptedPrompt::beeps() const {
+  std::lock_guard lock(mutex_);
+  return beeps_;
 }
 
 }  // namespace platform

@@ -28,12 +28,16 @@ class IUserPrompt {
  public:
   virtual ~IUserPrompt() = default;
   virtual Answer ask(const PromptRequest& request) = 0;
+  // The warning sound of a control whose value leaves its range; silent unless a person is there.
+  virtual void beep() {}
 };
 
 // Shows a message box through the current prompt and answers the button chosen.
 Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons buttons = Buttons::Ok,
                   Icon icon = Icon::None);
 
+// Sounds the warning beep through the current prompt.
+void beep();
 IUserPrompt& currentPrompt();
 // Replaces the current prompt (null restores the headless one); answers the previous one.
 IUserPrompt* setCurrentPrompt(IUserPrompt* prompt);
@@ -54,11 +58,15 @@ class ScriptedPrompt : public IUserPrompt {
   Answer ask(const PromptRequest& request) override;
   std::vector<PromptRequest> requests() const;
   std::size_t count() const;
+  // Records the beep; beeps() counts them.
+  void beep() override;
+  std::size_t beeps() const;
 
  private:
   mutable std::mutex mutex_;
   std::deque<Answer> script_;
   std::vector<PromptRequest> requests_;
+  std::size_t beeps_ = 0;
 };
 
 // Puts a prompt in place for the lifetime of the scope.

@@ -213,3 +213,18 @@ TEST(DeviceRootEdit, SpinEditsStoreChangedValuesOnly) {
   EXPECT_EQ(stored(device, 2, "Param11"), 20);
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "RefreshOtherViews"));
 }
+
+TEST(DeviceRootEdit, SpinValueBeyondItsRangeBeepsOnlyInAnEditor) {
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope scope(prompt);
+  DeviceRootDevice device(1);
+  GridView view(*device.root);
+  TCell cell;
+  TObject editor;
+  device.root->GridSpinEditOverflow(&view.grid, &editor, cell, 1, 0, 99);
+  device.root->GridSpinEditUnderflow(&view.grid, &editor, cell, 1, 0, -1);
+  EXPECT_EQ(prompt.beeps(), 2u);
+  device.root->GridSpinEditOverflow(&view.grid, nullptr, cell, 1, 0, 99);
+  EXPECT_EQ(prompt.beeps(), 2u);
+  EXPECT_EQ(prompt.count(), 0u);
+}
