@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControllerDevice.h"
+#include "KeyLedService.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "TQorSperrverhalten.h"
@@ -123,35 +124,13 @@ class DeviceRootDevice {
     host.onCall("ModifyTastenLed", [this](mivobase::HostCall& c) {
       TestKey* key = keyByHandle(c.args[0]);
       if (key == nullptr) return 1;
-      const int parameter = TQorTastenLed::statusParameter(key->GetPosId());
-      if (key->FktStatusLed == kLedStatusObjekt) {
-        if (key->led) return 0;
-        key->led = std::make_unique<TQorTastenLed>(
-            &host, kSystem, key->GetHandle(),
-            Sprqormodel::Text(Sprqormodel::LED) + " " + std::to_string(key->GetPosId()), key->GetPosId(), 0);
-        key->led->SetPosId(2);
-        write(*key->led);
-        host.registerObject(*key->led);
-        if (host.AddEtsObjectByDisplayOrder(key->led.get(), parameter, 1, 1, true)) return 1;
-        removeLed(*key);
-        return 0;
-      }
-      if (!key->led) return 1;
-      if (!host.AddEtsObjectByDisplayOrder(key->led.get(), parameter, 0, 1, c.args[1] != 0)) return 0;
-      removeLed(*key);
-      return 1;
+      return modifyKeyLed(host, *key, key->FktStatusLed == kLedStatusObjekt, c.args[1] != 0, key->led);
     });
     host.onCall("GetDefaultName", [](mivobase::HostCall& c) {
       if (c.object == nullptr || c.object->GetTyp() != ncQorSperrverhalten) return 0;
       *c.textOut = Sprqormodel::Text(Sprqormodel::Sperrverhalten);
       return 1;
     });
-  }
-
-  void removeLed(TestKey& key) {
-    host.store().eraseWithChain(kSystem, key.GetHandle(), key.led->GetHandle());
-    host.unregisterObject(key.led->GetHandle());
-    key.led.reset();
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ControllerDevice.h"
+#include "KeyLedService.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
@@ -82,12 +83,6 @@ class QorDevice : public ControllerDevice {
     return count;
   }
 
-  void removeLed(QorKey& key) {
-    host.store().eraseWithChain(kSystem, key.taste->GetHandle(), key.led->GetHandle());
-    host.unregisterObject(key.led->GetHandle());
-    key.led.reset();
-  }
-
   void installKeyServices() {
     host.onCall("CheckCreateKeyFunction", [this](mivobase::HostCall& c) {
       if (c.args[0] != 7 || presenceKeys() < 2) return 1;
@@ -98,24 +93,9 @@ class QorDevice : public ControllerDevice {
     host.onCall("ModifyTastenLed", [this](mivobase::HostCall& c) {
       QorKey* key = keyByHandle(c.args[0]);
       if (key == nullptr) return 1;
-      const int position = key->taste->GetPosId();
-      const int parameter = TQorTastenLed::statusParameter(position);
-      if (key->taste->GetFktStatusLed() == T_DB_EnumQorFunktionBasis::slLedStatusobjekt) {
-        if (key->led) return 0;
-        key->led = std::make_unique<TQorTastenLed>(&host, kSystem, key->taste->GetHandle(),
-                                                   Sprqormodel::Text(Sprqormodel::LED) + " " + std::to_string(position),
-                                                   position, 0);
-        key->led->SetPosId(2);
-        write(*key->led);
-        host.registerObject(*key->led);
-        if (host.AddEtsObjectByDisplayOrder(key->led.get(), parameter, 1, 1, true)) return 1;
-        removeLed(*key);
-        return 0;
-      }
-      if (!key->led) return 1;
-      if (!host.AddEtsObjectByDisplayOrder(key->led.get(), parameter, 0, 1, c.args[1] != 0)) return 0;
-      removeLed(*key);
-      return 1;
+      return modifyKeyLed(host, *key->taste,
+                          key->taste->GetFktStatusLed() == T_DB_EnumQorFunktionBasis::slLedStatusobjekt, c.args[1] != 0,
+                          key->led);
     });
     host.onCall("GetDefaultName", [](mivobase::HostCall& c) {
       if (c.object == nullptr) return 0;
