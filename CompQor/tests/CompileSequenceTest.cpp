@@ -25,6 +25,52 @@ TEST_F(CompileSequenceTest, MeterShowsEveryStepAndEndsAtFertig) {
   EXPECT_TRUE(errorBoxes().empty());
 }
 
+TEST_F(CompileSequenceTest, EachStepShowsItsTextBeforeItsAbortCheck) {
+  struct StepCase {
+    std::uint16_t position;
+    const char* text;
+  };
+  const StepCase steps[] = {
+      {2, "ETS Datenbank vorbereiten"},
+      {6, "Compiler initialisieren"},
+      {7, "Sperrinfo einlesen"},
+      {8, "Geräteparameter einlesen"},
+      {9, "Tastenparameter einlesen"},
+      {10, "Objekttabelle einlesen"},
+      {11, "Gruppenadresstabelle einlesen"},
+      {12, "Verbindungstabelle einlesen"},
+      {13, "Regler-Parameter einlesen"},
+      {14, "Anwenderdaten einlesen"},
+      {20, "Sperrinfo compilieren"},
+      {21, "Geräteparameter compilieren"},
+      {22, "Tastenparameter compilieren"},
+      {23, "Objekttabelle erstellen"},
+      {24, "Gruppenadresstabelle erstellen"},
+      {25, "Verbindungstabelle erstellen"},
+      {26, "Regler-Parameter erstellen"},
+      {27, "Anwenderdaten erstellen"},
+      {30, "Compilerdaten auffüllen"},
+      {82, "Linker"},
+      {86, "BCU Firmware einlesen"},
+      {89, "Ergebnis speichern"},
+      {100, "fertig"},
+  };
+  // A cancel at the nth position sent is seen by the check of that step; step 2
+  // sends the position 0 after its check.
+  std::uint32_t nth = 1;
+  for (const StepCase& s : steps) {
+    startDevice(setup);
+    ets2sim::Fault abort{ets2sim::FaultKind::UserAbort, 0, FKT_CoMeterSetPosition};
+    abort.nth = nth;
+    nth += s.position == 2 ? 2 : 1;
+    inject(abort);
+    EXPECT_FALSE(compile(0)) << s.position;
+    const auto m = server().meters().at(0);
+    EXPECT_EQ(m.positions.back(), s.position);
+    EXPECT_EQ(m.text2, platform::utf8ToCp1252(s.text)) << s.position;
+  }
+}
+
 TEST_F(CompileSequenceTest, EtsInformationIsAskedOnceAndTheProfileReadWithoutETS2) {
   const auto before = standIn->requestCodes().size();
   ASSERT_TRUE(compile(0));

@@ -92,15 +92,17 @@ TEST_F(X19WriterTest, OnlyTheSwitchValueOneReplacesTheCompiledRecords) {
     const char* bcuSwitch;
     const char* userSwitch;
     bool bcuFromFile, userFromFile;
+    bool userPathGiven;  // else the user file lies at its default path
   };
-  for (const Case& c : {Case{"1", "1", true, true}, Case{"true", "01", false, false}, Case{"0", "1", false, true}}) {
+  for (const Case& c :
+       {Case{"1", "1", true, true, true}, Case{"true", "01", false, false, true}, Case{"0", "1", false, true, false}}) {
+    const std::string userPath = c.userPathGiven ? "UserSoftwarePfad=" + workDir() + "\\user.s19\r\n" : "";
     startDevice(withProfile(defaultProfile(3) + "[Debug: Compiler]\r\nUseBcuSoftwareFile=" + c.bcuSwitch +
-                            "\r\nUseSoftwareFile=" + c.userSwitch + "\r\nUserSoftwarePfad=" + workDir() +
-                            "\\user.s19\r\n"));
+                            "\r\nUseSoftwareFile=" + c.userSwitch + "\r\n" + userPath));
     // The BCU file lies at its default path under the work folder.
     std::filesystem::create_directories(workDir() + "/244/ZvExt/QOR");
     writeWorkFile("244/ZvExt/QOR/BcuSoftware.s19", "S1040100AA50\r\n");
-    writeWorkFile("user.s19", "S1058000BBBB04\r\n");
+    writeWorkFile(c.userPathGiven ? "user.s19" : "244/ZvExt/QOR/Software.s19", "S1058000BBBB04\r\n");
     ASSERT_TRUE(compile(0));
     EXPECT_EQ(sectionText(stream.str(), "BcuSoftware") == "SX \r\nS1040100AA50\r\n", c.bcuFromFile) << c.bcuSwitch;
     EXPECT_EQ(sectionText(stream.str(), "UserSoftware") == "SX \r\nS1058000BBBB04\r\n", c.userFromFile) << c.userSwitch;
