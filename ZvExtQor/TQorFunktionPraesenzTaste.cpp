@@ -101,7 +101,8 @@ bool TQorFunktionPraesenzTaste::CallModifyPraesenzTaste(P::TEnumFktDruckPraesenz
   TDataBasis* taste = GetDataPointerFromHandle(GetParentHandle());
   if (taste == nullptr) return false;
   const int displayOrder = 100 + (taste->GetPosId() - 1) * 100;
-  if (aendern && !taste->ModifyObject(wert, displayOrder, -100, false)) return false;
+  // Asking: the presence object may be linked to group addresses, which go with it.
+  if (aendern && !taste->ModifyObject(wert, displayOrder, -100, true)) return false;
   return true;
 }
 

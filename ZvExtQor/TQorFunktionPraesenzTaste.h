@@ -17,7 +17,8 @@ class TQorFunktionPraesenzTaste : public TFunktionBasis {
   void GridComboBoxChange(TObject* sender, TCell& cell, int col, int row) override;
   // Keeps the key's presence object in step with the press function: parameter
   // 100 x key position to 6 for a telegram mode (unless it had one already),
-  // else to 0. False when the key is unknown or the switch was refused.
+  // else to 0, the user asked before linked objects go. False when the key is
+  // unknown or the switch was refused.
   bool CallModifyPraesenzTaste(T_DB_EnumQorFunktionPraesenzTaste::TEnumFktDruckPraesenztaste neu,
                                T_DB_EnumQorFunktionPraesenzTaste::TEnumFktDruckPraesenztaste alt);
 

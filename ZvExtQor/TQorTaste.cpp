@@ -156,7 +156,9 @@ bool TQorTaste::CreateFunction(int kind) {
   }
   if (!CheckCreateFunction(kind)) return false;
   const int displayOrder = 100 * position;
-  if (Funktion != nullptr && !DeleteFunction()) return false;
+  // Refused only while the old key function is still held: once it is gone
+  // (its LED could not be removed), the key gets the new one rather than none.
+  if (Funktion != nullptr && !DeleteFunction() && Funktion != nullptr) return false;
 
   const Art& art = kArten[kind];
   std::unique_ptr<TFunktionBasis> neu = art.erzeugen(MainHandle, SystemHandle, Handle, FunktionsListe->Strings(kind));

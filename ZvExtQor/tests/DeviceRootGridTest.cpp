@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "DeviceRootDevice.h"
 #include "TZvSpinEdit.h"
@@ -200,4 +201,27 @@ TEST(DeviceRootGrid, GlobalParameterModeHasThreeColumnsAndNineParameters) {
   GridView view(*device.root);
   EXPECT_EQ(view.grid.GetColCount(), 3);
   device.root->EndGlobalParameter();
+}
+
+TEST(DeviceRootGrid, TheGivenCellIsPostedActiveByRootLedAndLock) {
+  DeviceRootDevice device(0);
+  auto& key = device.addKey(1);
+  ASSERT_TRUE(device.setLedMode(key, DeviceRootDevice::kLedStatusObjekt));
+  TDataBasis* objects[] = {device.root.get(), key.led.get(), key.sperrverhalten.get()};
+  for (TDataBasis* object : objects) {
+    // col, row, whether the cell is posted
+    const std::tuple<int, int, bool> cases[] = {{1, 3, true}, {-1, 0, true}, {0, -1, true}, {-1, -1, false}};
+    for (const auto& [col, row, posted] : cases) {
+      TDrawGridSE grid;
+      device.host.takeNotices();
+      object->BuildInfoWindow(&grid, nullptr, true, col, row);
+      std::vector<std::vector<long long>> cells;
+      for (const auto& n : device.host.takeNotices()) {
+        if (n.operation == "SetActiveCell") cells.push_back(n.args);
+      }
+      const std::vector<std::vector<long long>> expected =
+          posted ? std::vector<std::vector<long long>>{{col, row}} : std::vector<std::vector<long long>>{};
+      EXPECT_EQ(cells, expected) << object->GetTyp() << " " << col << "/" << row;
+    }
+  }
 }

@@ -205,6 +205,34 @@ TEST(DeviceRootGlobalParameter, OnlyParametersToChangeReachTheTargetChain) {
   device.root->EndGlobalParameter();
 }
 
+TEST(DeviceRootGlobalParameter, EachParameterWritesItsOwnColumnOnly) {
+  // id, record of the target chain (0 main, 1 second), its column, the root's default that lands there
+  struct Case {
+    int id;
+    int record;
+    int TDatenStruktur::*column;
+    int value;
+  } cases[] = {
+      {1, 0, &TDatenStruktur::Param10, 0},  {2, 0, &TDatenStruktur::Param11, 1},  {27, 0, &TDatenStruktur::Param16, 2},
+      {11, 0, &TDatenStruktur::Param15, 3}, {9, 1, &TDatenStruktur::Param9, 1},   {10, 1, &TDatenStruktur::Param10, 1},
+      {13, 1, &TDatenStruktur::Param12, 1}, {12, 1, &TDatenStruktur::Param11, 1}, {14, 1, &TDatenStruktur::Param13, 1}};
+  for (const auto& c : cases) {
+    DeviceRootDevice device(0);
+    ASSERT_TRUE(device.root->SetGlobalParameterValue(c.id, gpvAendern)) << c.id;
+    device.root->BeginGlobalParameter();
+    TDatenManager<TDatenStruktur> store;
+    addSource(store, false);
+    TDatenStruktur main = byHandle(store, 10);
+    TDatenStruktur expected[] = {main, byHandle(store, 11)};
+    expected[c.record].*c.column = c.value;
+    AnsiString fehler;
+    EXPECT_EQ(device.root->WriteGlobalParameter(&store, &main, fehler), 4) << c.id;
+    EXPECT_EQ(main.GetDatensatz(), expected[0].GetDatensatz()) << c.id;
+    EXPECT_EQ(byHandle(store, 11).GetDatensatz(), expected[1].GetDatensatz()) << c.id;
+    device.root->EndGlobalParameter();
+  }
+}
+
 TEST(DeviceRootGlobalParameter, MissingChainedRecordsAreReported) {
   DeviceRootDevice device7704(1);
   TDatenManager<TDatenStruktur> store;

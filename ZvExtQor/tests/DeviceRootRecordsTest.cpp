@@ -154,3 +154,30 @@ TEST(DeviceRootRecords, ExceptionsAreReportedUnderTheModelObjectClass) {
   EXPECT_EQ(e.ExceptionClass, "E_DataBasis");
   EXPECT_EQ(e.ErrorNo, 3);
 }
+
+TEST(DeviceRootRecords, TheRootNamesItselfWithItsAddressAndTakesOnlyItsOwnRecords) {
+  DeviceRootDevice device;
+  TQorSystem& root = *device.root;
+  root.SetPosId(3);
+  EXPECT_EQ(root.GetName(true), "Qor [01.01.005]");
+  EXPECT_EQ(root.GetName(false), "Qor [01.01.005]");
+  EXPECT_EQ(root.GetTyp(), 106);
+  EXPECT_EQ(root.ListStyle(), 1);
+  EXPECT_EQ(root.GetIcon(), 29);
+  EXPECT_EQ(root.GetQuickHelpIndexOffset(), 140);
+  EXPECT_EQ(root.GetMaxObjekte(), -1);
+  EXPECT_TRUE(root.GlobalParameterEnabled());
+  for (int typ : {ncQorTaste, ncQorRegler, ncQorSytem}) EXPECT_FALSE(root.AllowChild(typ)) << typ;
+  EXPECT_FALSE(root.AllowDrop(&root));
+
+  std::map<int, TDatenStruktur> records;
+  TDatenStruktur key;
+  key.Typ = ncQorTaste;
+  records[1] = key;
+  EXPECT_FALSE(root.Einfuegen(records));
+  TDatenStruktur own;
+  own.Typ = ncQorSytem;
+  own.Name = "Kopie";
+  records[2] = own;
+  EXPECT_TRUE(root.Einfuegen(records));
+}

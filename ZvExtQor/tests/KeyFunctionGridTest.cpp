@@ -222,3 +222,19 @@ TEST(KeyFunctionGrid, StoredValuesOutsideAListShowNoEntry) {
   ASSERT_TRUE(sv.choose(6, 1));
   EXPECT_EQ(device.record(*schalten.GetFunktion())->Param3, 1);
 }
+
+TEST(KeyFunctionGrid, TheGivenCellIsPostedByTheKeyFunctionAndAgainByTheKey) {
+  KeyDevice device;
+  TQorTaste& key = device.addKey(1, 1);
+  TDrawGridSE grid;
+  device.host.takeNotices();
+  key.BuildInfoWindow(&grid, nullptr, true, 1, 4);
+  std::vector<std::vector<long long>> cells;
+  for (const auto& n : device.host.takeNotices()) {
+    if (n.operation == "SetActiveCell") cells.push_back(n.args);
+  }
+  EXPECT_EQ(cells, (std::vector<std::vector<long long>>{{1, 4}, {1, 4}}));
+  device.host.clearCalls();
+  key.BuildInfoWindow(&grid, nullptr, true, -1, -1);
+  EXPECT_EQ(device.host.count("SetActiveCell"), 0u);
+}

@@ -208,6 +208,29 @@ TEST(KeyKindChange, DeletingAKeyFunctionWithItsLedRemovesTheLedFirstWithoutAskin
   EXPECT_EQ(device.leds.count(key.GetHandle()), 0u);
 }
 
+TEST(KeyKindChange, AnLedThatCannotGoStillLetsTheNewKeyFunctionIn) {
+  KeyDevice device;
+  TQorTaste& key = device.addKey(2, 1);
+  GridView view(key);
+  ASSERT_TRUE(view.choose(8, 5));
+  const int alt = key.GetFunktion()->GetHandle();
+  // ETS2 fails to clear the LED's status parameter: the old key function goes all the same.
+  device.host.onCall("AddEtsObjectByDisplayOrder", [](mivobase::HostCall& c) { return c.args[0] == 1710 ? 0 : 1; });
+  device.host.clearCalls();
+  device.host.takeNotices();
+
+  ASSERT_TRUE(view.choose(1, 2));
+  EXPECT_THAT(device.sequence(), ElementsAre("check(2)", "code10(200,1710)", "200=0@0", "led(#2,0)", "1710=0@1",
+                                             "remove(#" + std::to_string(alt) + ")", "200=2@-1000", "register(#4)"));
+  ASSERT_NE(key.GetFunktion(), nullptr);
+  EXPECT_EQ(key.GetFunctionType(), ncQorFunktionDimmen);
+  EXPECT_EQ(key.GetFunktionIndex(), 2);
+  // The key's record names the new key function, never the removed one.
+  EXPECT_EQ(device.record(key)->Param3, key.GetFunktion()->GetHandle());
+  EXPECT_EQ(device.record(key)->Param4, 2);
+  EXPECT_THAT(device.viewPosts(), ElementsAre("AbgleichFormVerw", "RefreshViews", "UpdateViews"));
+}
+
 TEST(KeyKindChange, RenamingTheKeyStoresItAndRefreshesTheOtherViews) {
   KeyDevice device;
   TQorTaste& key = device.addKey(1, 1);

@@ -58,10 +58,10 @@ TEST(PresenceKey, ThePressFunctionSwitchesThePresenceObject) {
     std::vector<std::string> calls;
     for (const auto& call : device.host.calls()) {
       if (call.operation != "AddEtsObjectByDisplayOrder") continue;
-      // Set on the key, without asking, objects placed at -100.
+      // Set on the key, asking before linked objects go, objects placed at -100.
       EXPECT_EQ(call.object, &key);
       EXPECT_EQ(call.args[2], -100);
-      EXPECT_EQ(call.args[3], 0);
+      EXPECT_EQ(call.args[3], 1);
       calls.push_back(std::to_string(call.args[0]) + "=" + std::to_string(call.args[1]));
     }
     EXPECT_EQ(calls, c.calls) << c.from << "->" << c.to;
