@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kUnit = "RecoDataManagement";
 
 void refuse(const char* caption, const char* header, const AnsiString& detail, int line, const char* operation) {
-  recobase::showDetailMessageBox(caption, header, detail, kUnit, line, operation);
+  recobase::showDetailMessageBox(caption, header, detail, kUnit, line, operation, recobase::kIconError);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ bool TRecoReadHexFile::ReadHexFile(TMemoryStream* target, TStringList*& /*lines*
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::path(file), error)) {
       recobase::showDetailMessageBox(Sprrecobase::Text(24258) + "\n\n" + file, "Error", "", "RecoReadHexFile", __LINE__,
-                                     "TRecoReadHexFile::ReadHexFile");
+                                     "TRecoReadHexFile::ReadHexFile", recobase::kIconWarning);
       return false;
     }
     TMemoryStream image;

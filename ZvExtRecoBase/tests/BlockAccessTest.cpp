@@ -25,7 +25,10 @@ class BlockAccess : public recotest::BoxesFixture {
                  const std::string& operation) {
     const auto shown = detailBox.shown();
     ASSERT_EQ(shown.size(), mark + 1);
-    EXPECT_EQ(shown.back().text, caption + "\n" + header + "\n" + detail);
+    EXPECT_EQ(shown.back().caption, caption);
+    EXPECT_EQ(shown.back().programId, header);
+    EXPECT_EQ(shown.back().text, detail);
+    EXPECT_EQ(shown.back().iconFlags, 16u);
     EXPECT_EQ(shown.back().function, operation);
     EXPECT_EQ(shown.back().sourceFile, "RecoDataManagement");
     EXPECT_GT(shown.back().line, 0);
@@ -120,9 +123,9 @@ TEST_F(BlockAccess, StreamShorterThanTheWindowGivesCouldNotRead) {
             "0x8000 - 0x83FF",
             "TRecoDataManagament::GetByte");
   EXPECT_FALSE(shortView.GetWord(0x1FF, word));
-  EXPECT_EQ(detailBox.shown().back().text.substr(0, 25), "The word could not read.\n");
+  EXPECT_EQ(detailBox.shown().back().caption, "The word could not read.");
   EXPECT_FALSE(shortView.GetDWord(0x1FE, dword));
-  EXPECT_EQ(detailBox.shown().back().text.substr(0, 26), "The dword could not read.\n");
+  EXPECT_EQ(detailBox.shown().back().caption, "The dword could not read.");
 }
 
 TEST_F(BlockAccess, BitFieldsAreTakenFromTheirLeastSignificantBit) {
@@ -253,7 +256,7 @@ TEST_F(BlockAccess, SubBlockIndexFarBeyondTheWindowDoesNotWrapBackIntoIt) {
   EXPECT_FALSE(huge.GetIndex(16, &target));
   EXPECT_EQ(target.Size(), 0);
   ASSERT_EQ(detailBox.count(), 1u);
-  EXPECT_EQ(detailBox.shown()[0].text.substr(0, 43), "The readable data subarea is out of range.\n");
+  EXPECT_EQ(detailBox.shown()[0].caption, "The readable data subarea is out of range.");
 }
 
 TEST_F(BlockAccess, SwapsReverseTheBytes) {

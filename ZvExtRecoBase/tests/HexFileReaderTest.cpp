@@ -84,8 +84,12 @@ TEST_F(HexFileReader, MissingFileShowsOneWarningWithThePath) {
   EXPECT_FALSE(reader.ReadHexFile(&target, lines, missing, "UserSoftware", 0x8000, 0x83FF, 0));
   ASSERT_EQ(detailBox.count(), 1u);
   const auto box = detailBox.shown()[0];
-  EXPECT_EQ(box.text, Sprrecobase::Text(24258) + "\n\n" + missing + "\nError\n");
-  EXPECT_EQ(box.text.substr(0, 22), "Datei nicht gefunden!\n");
+  EXPECT_EQ(box.caption, Sprrecobase::Text(24258) + "\n\n" + missing);
+  EXPECT_EQ(box.caption.substr(0, 22), "Datei nicht gefunden!\n");
+  EXPECT_EQ(box.programId, "Error");
+  EXPECT_EQ(box.text, "");
+  // A warning, not an error.
+  EXPECT_EQ(box.iconFlags, 48u);
   EXPECT_EQ(box.function, "TRecoReadHexFile::ReadHexFile");
   EXPECT_EQ(box.sourceFile, "RecoReadHexFile");
   EXPECT_EQ(target.str(), "xy");
