@@ -1,5 +1,6 @@
 #include "TMivoGrpAdrSub.h"
 
+#include "BusyCursor.h"
 #include "RecordTypes.h"
 #include "Sprmivoets.h"
 #include "Trace.h"
@@ -41,6 +42,8 @@ void TMivoGrpAdrSub::Drop(TDataBasis* object) {
 
 void TMivoGrpAdrSub::BuildInfoWindow(TDrawGridSE* grid, TListView* list, bool, int, int) {
   QOR_TRACE("TMivoGrpAdrSub::BuildInfoWindow");
+  // Asking the host for the linked objects may take a while.
+  platform::BusyCursor busy;
   if (list == nullptr) return;
   ShowLinkedObjects(grid, list, false);
 }

@@ -1,5 +1,6 @@
 #include "TMivoInternGrpSub.h"
 
+#include "BusyCursor.h"
 #include "Exception.h"
 #include "GroupAddress.h"
 #include "RecordTypes.h"
@@ -71,6 +72,7 @@ void TMivoInternGrpSub::Drop(TDataBasis* object) {
 
 void TMivoInternGrpSub::BuildInfoWindow(TDrawGridSE* grid, TListView* list, bool newRow, int, int) {
   QOR_TRACE("TMivoInternGrpSub::BuildInfoWindow");
+  platform::BusyCursor busy;
   if (Printing) {
     if (grid == nullptr) return;
     grid->SetColCount(2);

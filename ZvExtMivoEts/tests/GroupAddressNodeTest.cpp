@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "BusyCursor.h"
 #include "EtsTestSupport.h"
 #include "RecObjektData.h"
 #include "TDrawGridSE.h"
@@ -210,7 +211,12 @@ TEST_F(GroupAddressNodes, InfoWindowListsTheLinkedObjectsInNineColumns) {
 
 TEST_F(GroupAddressNodes, InfoWindowWithoutAnswerLeavesTheListEmpty) {
   TMivoGrpAdrSub sub(&host, 1, 0, "", 0, &subGroup);
-  host.setAnswer("GetObjektDataFromSubGroup", 0);
+  // The busy cursor shows while the host is asked and is gone afterwards.
+  int busyWhileAsked = 0;
+  host.onCall("GetObjektDataFromSubGroup", [&busyWhileAsked](mivobase::HostCall&) {
+    busyWhileAsked = platform::busyDepth();
+    return 0;
+  });
   TListView list;
   list.Columns.assign(2, {"x", 10});
   list.Items.Add();
@@ -219,6 +225,8 @@ TEST_F(GroupAddressNodes, InfoWindowWithoutAnswerLeavesTheListEmpty) {
   EXPECT_EQ(list.Items.Count(), 0);
   EXPECT_EQ(list.Columns.size(), 2u);
   EXPECT_FALSE(grid.Visible);
+  EXPECT_EQ(busyWhileAsked, 1);
+  EXPECT_EQ(platform::busyDepth(), 0);
   sub.BuildInfoWindow(&grid, nullptr, false, 0, 0);
   sub.BuildInfoWindow(nullptr, &list, false, 0, 0);
 }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "BusyCursor.h"
 #include "EtsTestSupport.h"
 #include "TDrawGridSE.h"
 #include "TGrpAdrOrdner.h"
@@ -95,8 +96,15 @@ TEST_F(InternalGroupAddress, InfoWindowPrintsTheAddressOrListsNothing) {
   TDrawGridSE grid;
   TListView list;
   list.Items.Add();
+  int busyWhileAsked = 0;
+  host.onCall("GetObjektDataFromInternSubGroup", [&busyWhileAsked](mivobase::HostCall&) {
+    busyWhileAsked = platform::busyDepth();
+    return 0;
+  });
   g.BuildInfoWindow(&grid, &list, false, 0, 0);
   EXPECT_EQ(host.count("GetObjektDataFromInternSubGroup"), 1u);
+  EXPECT_EQ(busyWhileAsked, 1);
+  EXPECT_EQ(platform::busyDepth(), 0);
   EXPECT_EQ(list.Items.Count(), 0);
   EXPECT_FALSE(grid.Visible);
 

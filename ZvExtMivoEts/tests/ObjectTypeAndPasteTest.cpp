@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "E_DataBasis.h"
+#include "E_EtsObjekt.h"
+#include "E_ObjektBasis.h"
 #include "EtsTestSupport.h"
 #include "Sprmivobase.h"
 
@@ -13,6 +15,23 @@ namespace {
 std::unique_ptr<TMivoObjekt> ofType(TestHost& host, int typ) {
   return std::make_unique<TMivoObjekt>(&host, 1, 20, "O", false, false, false, false, false, false, 1, 0, 0,
                                        static_cast<TEnumObjectType>(typ), 7, 0);
+}
+
+// The object errors reach handlers of E_Basis; the ETS object's errors carry
+// the class text of the model-object errors.
+TEST(ObjectTypeAndPaste, ObjectErrorsAreBaseErrorsWithTheirClassText) {
+  const auto classOf = [](auto raise) -> AnsiString {
+    try {
+      raise();
+    } catch (const E_Basis& e) {
+      return e.ExceptionClass + "|" + e.Message;
+    }
+    return "";
+  };
+  EXPECT_EQ(classOf([] { throw E_ObjektBasis(5, "c", "0", "ObjektBasis", 9); }),
+            "E_ObjektBasis|Exceptionclass: E_ObjektBasis\nError No. : 5\nFile :ObjektBasis\nLine : 9\nComment : c");
+  EXPECT_EQ(classOf([] { throw E_EtsObjekt(1, "c", "0", "ObjektBasis", 9); }),
+            "E_DataBasis|Exceptionclass: E_DataBasis\nError No. : 1\nFile :ObjektBasis\nLine : 9\nComment : c");
 }
 
 TEST(ObjectTypeAndPaste, SizeTextsAndEtsCodes) {
