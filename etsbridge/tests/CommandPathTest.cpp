@@ -619,6 +619,7 @@ TEST_F(ExportAnswer, AMissingFileEndsTheListWithABox) {
   const Ets2PeerMessage answer = exportWith({a, folder + "/missing.qor", file("c.qor")});
   EXPECT_EQ(blockText(answer.data, 10, 1024), a);
   ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, "Error during file conversion.\nFile not found:\n" + folder + "/missing.qor");
   EXPECT_EQ(prompt.requests()[0].caption, "Export[TThreadExportDevice::Execute()]");
   EXPECT_EQ(prompt.requests()[0].icon, platform::Icon::Error);
 }
