@@ -55,19 +55,15 @@ std::function<void()> answeringJob(TEts2Cdi& link, const Slot& slot, int runTime
 }
 
 // The short path name of a file, as ETS2 expects it in the export list. Our
-// paths have no short form: the name itself serves when the file exists and
-// the name holds no blank, which the list uses as separator.
+// paths have no short form: the name itself serves when it holds no blank,
+// which the list uses as separator. Whether the file exists is the list's
+// own check, with its own box.
 bool shortPathName(const AnsiString& path, AnsiString& shortName, AnsiString& error) {
   for (unsigned char c : path) {
     if (c <= ' ') {
       error = "The file name contains a blank or control character and cannot be listed: " + path;
       return false;
     }
-  }
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
-    error = "The system cannot find the file specified.";
-    return false;
   }
   shortName = path;
   return true;

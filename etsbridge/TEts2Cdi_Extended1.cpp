@@ -6,6 +6,7 @@
 #include "Ets2Codes.h"
 #include "Exception.h"
 #include "LittleEndian.h"
+#include "MessageFrame.h"
 #include "Prompt.h"
 #include "TFormEts2Cdi.h"
 
@@ -61,6 +62,12 @@ int TEts2Cdi_Extended1::EibWriteEibProperty(const std::uint8_t* data, std::uint1
   const std::size_t n = std::size_t{d} * e;
   if (n > 0 && !data) {
     platform::messageBox("EibWriteEibProperty(): lpData", "", platform::Buttons::Ok, platform::Icon::None);
+    return kEts2ExchangeFailed;
+  }
+  // Up to 4 GB from two words: refused before a byte of data is read.
+  if (12 + n > platform::MessageFrame::kMaxFrameData) {
+    platform::messageBox("EibWriteEibProperty(): cbMemSizeTx too large", "", platform::Buttons::Ok,
+                         platform::Icon::None);
     return kEts2ExchangeFailed;
   }
   Bytes request(12 + n, 0);

@@ -44,4 +44,12 @@ std::optional<AnsiString> registeredMessageName(MessageId message) {
   return it->second;
 }
 
+std::optional<MessageId> registeredMessageNumber(const AnsiString& name) {
+  auto& names = detail::messageNames();
+  std::lock_guard lock(names.mutex);
+  auto it = names.byFoldedName.find(toLowerAscii(name));
+  if (it == names.byFoldedName.end()) return std::nullopt;
+  return it->second;
+}
+
 }  // namespace platform

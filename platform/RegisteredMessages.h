@@ -12,5 +12,7 @@ namespace platform {
 MessageId registerWindowMessage(const AnsiString& name);
 // The name a registered number was made for, as first registered.
 std::optional<AnsiString> registeredMessageName(MessageId message);
+// The number of a name registered before; registers nothing.
+std::optional<MessageId> registeredMessageNumber(const AnsiString& name);
 
 }  // namespace platform

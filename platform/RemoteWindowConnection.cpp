@@ -140,7 +140,9 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     MessageId message = f.message;
     bool acceptable = f.window == local_;
     if (!f.messageName.empty()) {
-      message = registerWindowMessage(f.messageName);
+      // Only names registered here can mean anything to a local window; the
+      // other side must not fill the process's range of registered numbers.
+      message = registeredMessageNumber(f.messageName).value_or(0);
       acceptable = acceptable && message != 0;
     } else if (isRegisteredNumber(message)) {
       acceptable = false;  // a registered number means nothing in another process

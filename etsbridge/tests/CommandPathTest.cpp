@@ -560,6 +560,41 @@ TEST_F(CommandPath, DestructionWaitsForTheRunningCommandAndDropsTheQueuedOnes) {
   EXPECT_EQ(edits, 1);
 }
 
+TEST_F(CommandPath, RequestsOfALinkThatStopsSendNothingAndOnlyMeterTextTwoShowsABox) {
+  Gate gate;
+  std::atomic<int> read{0};
+  start([&](TEts2Cdi_Extended1& l) {
+    l.OnCdiEditObject = [&](bool&, int&, int, std::uint16_t, std::int32_t) {
+      gate.pass();
+      while (l.Betriebsbereit()) std::this_thread::yield();
+      DAL_AREA area{};
+      read = l.DalGetAreaData(DAL_BYID, 1, -1, &area);
+      l.CoMeterSetText(nullptr, "a");
+      l.CoMeterSetText2(nullptr, "b");
+    };
+  });
+  command(1202, fromHex("0000"
+                        "01000000"));
+  gate.waitForVisitor();
+  std::thread stopper([&] { gui->stop(); });
+  auto stop = peer.receive(kPatience);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->message, kClStop);
+  gate.openUp();
+  std::vector<Ets2PeerMessage> rest;
+  while (auto m = peer.receive(kPatience)) {
+    if (m->isSend) peer.answer(*m, 0);
+    rest.push_back(*m);
+  }
+  stopper.join();
+  EXPECT_EQ(read, kEts2ExchangeFailed);
+  EXPECT_EQ(std::count_if(rest.begin(), rest.end(), [](const Ets2PeerMessage& m) { return m.hasBlock; }), 0)
+      << "no request went out";
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text,
+            "Error: TEts2Cdi::CoMeterSetText2: !Betriebsbereit()\nFile: Ets2CdiCo\nLine: 606\n");
+}
+
 class ExportAnswer : public CommandPath {
  protected:
   void SetUp() override {
@@ -619,6 +654,7 @@ TEST_F(ExportAnswer, AMissingFileEndsTheListWithABox) {
   const Ets2PeerMessage answer = exportWith({a, folder + "/missing.qor", file("c.qor")});
   EXPECT_EQ(blockText(answer.data, 10, 1024), a);
   ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, "Error during file conversion.\nFile not found:\n" + folder + "/missing.qor");
   EXPECT_EQ(prompt.requests()[0].caption, "Export[TThreadExportDevice::Execute()]");
   EXPECT_EQ(prompt.requests()[0].icon, platform::Icon::Error);
 }

@@ -80,6 +80,11 @@ TEST_F(EibProperty, WriteSendsItsDataAndWantsAnAnswerCoveringIt) {
                                                                          "0000")));
   EXPECT_EQ(link->EibWriteEibProperty(data, 9, 8, 7, 2, 2), kEts2ExchangeFailed);
   expectDialog("EibWriteEibProperty(): cbMemSizeRx < cbMemSizeTx");
+  (void)onlyRequest();
+  EXPECT_EQ(link->EibWriteEibProperty(data, 9, 8, 7, 0x1001, 0x1000), kEts2ExchangeFailed)
+      << "more than a frame carries";
+  expectDialog("EibWriteEibProperty(): cbMemSizeTx too large");
+  EXPECT_EQ(requestCount(), 0u);
 }
 
 TEST_F(EibProperty, ControlPropertyTakesBackTheTenAnswerBytes) {

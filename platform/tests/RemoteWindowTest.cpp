@@ -151,7 +151,10 @@ TEST(RemoteWindow, FramesForOtherWindowsOrWithoutMeaningAreAnsweredZero) {
   MessageFrame notCopy = frame(FrameKind::Send, 3, local.handle(), kWmUser, 0);
   notCopy.hasCopyData = true;
   peer.write(notCopy);
-  for (std::uint32_t sequence = 1; sequence <= 3; ++sequence) {
+  MessageFrame unknownName = frame(FrameKind::Send, 4, local.handle(), 0xC0FE, 0);
+  unknownName.messageName = "WM_USER_NEVER_REGISTERED_HERE";
+  peer.write(unknownName);
+  for (std::uint32_t sequence = 1; sequence <= 4; ++sequence) {
     MessageFrame result = peer.read();
     EXPECT_EQ(result.kind, FrameKind::Result);
     EXPECT_EQ(result.sequence, sequence);
@@ -160,6 +163,7 @@ TEST(RemoteWindow, FramesForOtherWindowsOrWithoutMeaningAreAnsweredZero) {
   processMessages();
   EXPECT_TRUE(local.seen.empty());
   EXPECT_TRUE(other.seen.empty());
+  EXPECT_FALSE(registeredMessageNumber("wm_user_never_registered_here")) << "the other side registers nothing here";
 }
 
 TEST(RemoteWindow, WhenTheOtherSideGoesAwayAWaitingSendAnswersZeroAndPostsFail) {
