@@ -64,14 +64,20 @@ TEts2Cdi::TEts2Cdi(const AnsiString& moduleName, bool showForm, const Ets2CdiOpt
 }
 
 TEts2Cdi::~TEts2Cdi() {
+  Shutdown();
+  form_.reset();
+  connection_.reset();
+}
+
+void TEts2Cdi::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
   const HWND client = hWndClient_;
   if (client != 0) SendMessage(client, TEts2CdiWmUser::WM_USER_CL_STOP, client & 0xFFFF, 0);
   form_->Stop();
   usable_ = false;
   WakeWaiters();
   form_->EndCommandThreads();
-  form_.reset();
-  connection_.reset();
 }
 
 void TEts2Cdi::Connect() {

@@ -259,6 +259,10 @@ class TEts2Cdi {
   const etsbridge::Ets2CdiTimeouts& Timeouts() const { return options_.timeouts; }
   // The link's error box: caption "etsbridge-Error", the error icon.
   static void ShowErrorBox(const AnsiString& message, const char* sourceFile, int line);
+  // Says goodbye to ETS2, stops serving and ends the command threads; once.
+  // A derived link calls it first in its destructor, so that no command
+  // slot runs on a link that is half destroyed.
+  void Shutdown();
 
  private:
   friend class TFormEts2Cdi;
@@ -269,6 +273,7 @@ class TEts2Cdi {
   // true (true), the time-out passes or the link stops (false).
   bool WaitFor(const std::function<bool()>& ready, std::optional<std::uint32_t> timeoutMs);
   void WakeWaiters();
+  bool shutDown_ = false;
   std::uint16_t SetCode(std::uint16_t& field, std::uint16_t code);
   bool WaitReply(std::uint16_t code, std::uint32_t timeoutMs, std::vector<std::uint8_t>* reply);
   // Lets the status window handle what reached it before this point.

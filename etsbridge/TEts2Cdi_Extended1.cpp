@@ -20,7 +20,10 @@ TEts2Cdi_Extended1::TEts2Cdi_Extended1(const AnsiString& moduleName, bool showFo
   GetForm()->SetExtendedLink(this);
 }
 
-TEts2Cdi_Extended1::~TEts2Cdi_Extended1() { GetForm()->SetExtendedLink(nullptr); }
+TEts2Cdi_Extended1::~TEts2Cdi_Extended1() {
+  Shutdown();
+  GetForm()->SetExtendedLink(nullptr);
+}
 
 int TEts2Cdi_Extended1::PropertyRequest(const char* operation, const RequestFrame& frame, const Bytes& request,
                                         const std::function<int(const Bytes& reply)>& take) {

@@ -47,14 +47,31 @@ TFormEts2Cdi::PanelTexts TFormEts2Cdi::UpdateAnzeige() const {
           IntToStr(link_.GethWndClient())};
 }
 
+namespace {
+
+// A slot of the program failed while the status window served it: the
+// failure is shown, and never leaves the window procedure.
+void reportSlotFailure() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    platform::messageBox(e.what(), "etsbridge-Error", platform::Buttons::Ok, platform::Icon::Error);
+  } catch (...) {
+    platform::messageBox("Unbekannter Fehler in einer Meldung an das Programm", "etsbridge-Error",
+                         platform::Buttons::Ok, platform::Icon::Error);
+  }
+}
+
+}  // namespace
+
 void TFormEts2Cdi::Log(const AnsiString& text) {
   if (!link_.OnCdiLog) return;
   bool flag = false;
   int result = 0;
   try {
     link_.OnCdiLog(flag, result, RunTime(), text.c_str());
-  } catch (const std::exception& e) {
-    platform::messageBox(e.what(), "etsbridge-Error", platform::Buttons::Ok, platform::Icon::Error);
+  } catch (...) {
+    reportSlotFailure();
   }
 }
 
@@ -64,8 +81,8 @@ void TFormEts2Cdi::Notify(const std::function<void(bool&, int&, int)>& slot) {
   int result = 0;
   try {
     slot(flag, result, RunTime());
-  } catch (const std::exception& e) {
-    platform::messageBox(e.what(), "etsbridge-Error", platform::Buttons::Ok, platform::Icon::Error);
+  } catch (...) {
+    reportSlotFailure();
   }
 }
 

@@ -2,8 +2,11 @@
 // ask-alive, its log lines, the run-time counter and its panel texts.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
+#include "Prompt.h"
 #include "TEts2CdiWmUser.h"
 #include "TFormEts2Cdi.h"
 
@@ -177,4 +180,20 @@ TEST(StatusWindowMessages, NamesAndNumbersOfTheLinksMessages) {
   EXPECT_TRUE(wm.IsLinkMessage(wm.FindMessage()));
   EXPECT_EQ(wm.MessageName(1234), "WM_USER_#1234");
   EXPECT_FALSE(wm.IsLinkMessage(WM_COPYDATA));
+}
+
+TEST_F(StatusWindow, ASlotThatThrowsIsShownAndTheWindowGoesOn) {
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope scope(prompt);
+  gui->run([&] {
+    gui->link().OnWmUserSvStop = [](bool&, int&, int) { throw 42; };
+    gui->link().OnWmUserSvAskAlive = [](bool&, int&, int) { throw std::runtime_error("kaputt"); };
+  });
+  EXPECT_EQ(send(Wm::WM_USER_SV_STOP, peer.serverWindow(), 0), 1);
+  EXPECT_EQ(send(Wm::WM_USER_SV_ASKALIVE, peer.serverWindow(), 1), 1);
+  const auto boxes = prompt.requests();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Unbekannter Fehler in einer Meldung an das Programm");
+  EXPECT_EQ(boxes[1].text, "kaputt");
+  EXPECT_EQ(boxes[1].caption, "etsbridge-Error");
 }
