@@ -6,13 +6,13 @@
 // a change of operating mode replaces it by one for the new mode that takes
 // over the values that still apply (Assign).
 #include "TDataBasis.h"
-#include "T_DB_EnumQorRegler.h"
+#include "T_DB_EnumQorReglerSollWert.h"
 
 class TObject;
 
 class TQorReglerSollWert : public TDataBasis {
  public:
-  using TEnumBetriebsart = T_DB_EnumQorRegler::TEnumBetriebsart;
+  using TEnumBetriebsart = T_DB_EnumQorReglerSollWert::TEnumBetriebsart;
 
   TQorReglerSollWert(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle,
                      TEnumBetriebsart modus);

@@ -106,6 +106,25 @@ TEST(ControllerGrid, The7704VariantAddsSwitchingFanResetAndOperatingLevelRows) {
   EXPECT_THAT(fan, ElementsAreArray(Tags{43, 32, 33, 41, 34, 35, 36, 42, 44, 38, 39, 40}));
 }
 
+// Two-stage cooling in the 7704 variant: the outside temperature closes the
+// basic cooling stage, before the additional stage; the fan group folds like the others.
+TEST(ControllerGrid, TwoStageCoolingIn7704AndTheFanGroupTitle) {
+  ControllerDevice device(1);
+  loadMain(device, {{5, 5}});
+  GridView view(*device.regler);
+  const Tags open = join({{28, 27, 29, 0, 45, 8, 12, 46, 9, 13, 43, 32}, kZweiteBedienebene, {47}});
+  EXPECT_THAT(view.rowTags(), ElementsAreArray(open));
+  device.host.clearCalls();
+  view.clickTitle(43);
+  view.refresh();
+  EXPECT_THAT(view.rowTags(),
+              ElementsAreArray(join({{28, 27, 29, 0, 45, 8, 12, 46, 9, 13, 43}, kZweiteBedienebene, {47}})));
+  EXPECT_EQ(device.host.count("RefreshViews"), 1u);
+  view.clickTitle(43);
+  view.refresh();
+  EXPECT_THAT(view.rowTags(), ElementsAreArray(open));
+}
+
 TEST(ControllerGrid, StageRowsFollowControlAndHeatingType) {
   struct Case {
     int regelArtSpalte;  // main record column of the control type

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "ControllerDevice.h"
+#include "T_DB_EnumQorReglerSollWert.h"
 
 using qortest::ControllerDevice;
 using qortest::GridView;
@@ -12,6 +15,10 @@ using ::testing::ElementsAreArray;
 namespace {
 
 using Modus = T_DB_EnumQorRegler::TEnumBetriebsart;
+
+// The set-points' own enumeration holder names the controller's operating mode.
+static_assert(std::is_same_v<T_DB_EnumQorReglerSollWert::TEnumBetriebsart, Modus>);
+static_assert(std::is_same_v<TQorReglerSollWert::TEnumBetriebsart, Modus>);
 
 std::unique_ptr<TQorReglerSollWert> newSollWert(ControllerDevice& device, int modus) {
   auto s = std::make_unique<TQorReglerSollWert>(&device.host, qortest::kSystem, device.regler->GetHandle(), "Sollwerte",
