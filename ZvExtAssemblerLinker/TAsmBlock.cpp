@@ -99,20 +99,21 @@ tagLinkPoint TAsmBlock::AddConst(std::uint16_t value) { return addConst(constWor
 tagLinkPoint TAsmBlock::AddConst(std::uint32_t value) { return addConst(constDwords_, value); }
 tagLinkPoint TAsmBlock::AddConst(const AnsiString& text) { return addConst(constStrings_, text); }
 
-void TAsmBlock::checkRange(const char* operation, tagLinkPoint point, std::uint32_t length) const {
+void TAsmBlock::checkRange(const char* operation, tagLinkPoint point, const void* buffer, std::uint32_t length) const {
   const TAsmBlock* target = point.Block;
-  if (!target || point.dwOffset > target->dwSize() || length > target->dwSize() - point.dwOffset) {
+  if (!target || point.dwOffset > target->dwSize() || length > target->dwSize() - point.dwOffset ||
+      (length > 0 && !buffer)) {
     asmlink::errorBox(operation, "Block: '" + name_ + "'", kFile, __LINE__);
   }
 }
 
 void TAsmBlock::Read(tagLinkPoint point, void* buffer, std::uint32_t length) {
-  checkRange("TAsmBlock::Read", point, length);
+  checkRange("TAsmBlock::Read", point, buffer, length);
   if (length > 0) std::memmove(buffer, point.Block->data_.data() + point.dwOffset, length);
 }
 
 void TAsmBlock::Write(tagLinkPoint point, const void* buffer, std::uint32_t length) {
-  checkRange("TAsmBlock::Write", point, length);
+  checkRange("TAsmBlock::Write", point, buffer, length);
   if (length > 0) std::memmove(point.Block->data_.data() + point.dwOffset, buffer, length);
 }
 

@@ -67,7 +67,8 @@ class TAsmBlock {
 
   template <class T>
   tagLinkPoint addConst(std::unique_ptr<TConstEntry<T>>& pool, const T& value);
-  void checkRange(const char* operation, tagLinkPoint point, std::uint32_t length) const;
+  // Refuses a point outside its block, a run past the block's end and a missing buffer.
+  void checkRange(const char* operation, tagLinkPoint point, const void* buffer, std::uint32_t length) const;
 
   std::unique_ptr<TConstBYTE> constBytes_;
   std::unique_ptr<TConstWORD> constWords_;

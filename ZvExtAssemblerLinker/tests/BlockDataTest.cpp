@@ -204,6 +204,14 @@ TEST_F(BlockData, ReadAndWriteStayInsideThePointsBlock) {
     }
   }
   EXPECT_EQ(contents(*b), (Bytes{0x11, 0xAB, 0xCD, 0x44}));
+
+  // A missing buffer is refused like a run past the end, not dereferenced.
+  platform::ScriptedPrompt local;
+  platform::PromptScope localScope(local);
+  EXPECT_THROW(caller->Read(MakeLinkPoint(b, 0), nullptr, 2), Exception);
+  EXPECT_THROW(caller->Write(MakeLinkPoint(b, 0), nullptr, 2), Exception);
+  EXPECT_EQ(local.count(), 2u);
+  EXPECT_EQ(contents(*b), (Bytes{0x11, 0xAB, 0xCD, 0x44}));
 }
 
 TEST_F(BlockData, ManySingleByteAppendsKeepEveryByte) {

@@ -99,6 +99,10 @@ TEST(IntelHexOutput, BlocksBeyond20BitAddressesFailAfterTheRecordsBefore) {
            {{0x100000, {}, eAsmKlasseOhneAusgabe}},
            "",
            "MakeIntelHex: BlockLauf->dwOrg > 0xFFFFF"},
+          {"class not written still ends below 0xFFFFF",
+           {{0x100, {0xFF}}, {0xFFFF0, counting(16), eAsmKlasseOhneAusgabe}},
+           ":01010000FFFF\r\n",
+           "MakeIntelHex: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFFF"},
           {"start far above", {{0xFFFFFFF0, counting(8)}}, "", "MakeIntelHex: BlockLauf->dwOrg > 0xFFFFF"},
       },
       RecordFormat::IntelHex);

@@ -123,6 +123,10 @@ TEST(S19Output, BlocksBeyond16BitAddressesFailAfterTheLinesBefore) {
            {{0x100, {0xFF}}, {0x10000, {}, eAsmKlasseOhneAusgabe}},
            kS0 + "S1040100FFFB\r\n",
            "MakeS19: BlockLauf->dwOrg > 0xFFFF"},
+          {"class not written still ends below 0xFFFF",
+           {{0x100, {0xFF}}, {0xFFF0, counting(16), eAsmKlasseOhneAusgabe}},
+           kS0 + "S1040100FFFB\r\n",
+           "MakeS19: BlockLauf->dwOrg + BlockLauf->dwSize > 0xFFFF"},
           {"start far above", {{0xFFFFFFF0, counting(8)}}, kS0, "MakeS19: BlockLauf->dwOrg > 0xFFFF"},
       },
       RecordFormat::S19);
