@@ -168,7 +168,8 @@ class SimBus::Telegrams {
       if (!dataOut(base + static_cast<std::uint32_t>(n), [&] { store(user, at, bytes); })) return eib::kWriteFailed;
       if (verify) {
         std::vector<std::uint8_t> back;
-        if (!read(user, at, static_cast<std::uint32_t>(at + n - 1), back)) return eib::kReadFailed;
+        // A read-back that gets no answer is a failed verify, as a wrong byte is.
+        if (!read(user, at, static_cast<std::uint32_t>(at + n - 1), back)) return eib::kWriteFailed;
         if (!std::equal(back.begin(), back.end(), bytes.begin()))
           return fault_.verifyMismatch.value_or(eib::kWriteFailed);
       }

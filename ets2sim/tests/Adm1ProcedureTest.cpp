@@ -135,6 +135,8 @@ TEST_F(Adm1ProcedureTest, FailuresStopTheListWhereTheyHappen) {
       {"user abort before entry 3", {FaultKind::UserAbort, 3, FKT_EibExecuteProcedure}, eib::kUserBreak, 0xFF},
       // connect 1, write 2, ack 3: the power fails after the first write was acknowledged
       {"power lost after telegram 3", {FaultKind::PowerLoss, 3, FKT_EibExecuteProcedure}, eib::kWriteFailed, 0xFF},
+      // second write 4, ack 5, its verify read 6: the read-back gets no answer
+      {"power lost in the verify read", {FaultKind::PowerLoss, 6, FKT_EibExecuteProcedure}, eib::kWriteFailed, 0xA2},
       {"verify mismatch", {FaultKind::VerifyMismatch, 0, FKT_EibExecuteProcedure}, eib::kWriteFailed, 0x5D},
       {"ETS2 result 71", {FaultKind::Result, 71, FKT_EibExecuteProcedure}, 71, 0xFF},
   };
