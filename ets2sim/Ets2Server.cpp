@@ -598,10 +598,11 @@ Ets2Answer Ets2Server::meterRequest(std::uint16_t code, std::span<const std::uin
     a.reply = {code, std::move(reply)};
     return a;
   }
-  // Requests for a meter ETS2 does not know are acknowledged and dropped.
+  // Requests for a meter ETS2 does not know, or no longer knows since its
+  // close, are acknowledged and dropped.
   if (request.size() < 2) return a;
   auto it = meters_.find(le::getU16(request, 0));
-  if (it == meters_.end()) return a;
+  if (it == meters_.end() || !it->second.open) return a;
   MeterState& m = it->second;
   if (code == FKT_CoMeterDlgClose) {
     m.open = false;

@@ -139,8 +139,11 @@ Bytes Ets2Server::busRequest(std::uint16_t code, std::span<const std::uint8_t> r
         return out;
       }
       case FKT_EibWriteEibProperty: {
-        if (request.size() < 12) return Bytes(12, 0);
         Bytes out(12, 0);
+        if (request.size() < 12) {
+          le::putU16(out, 10, static_cast<std::uint16_t>(eib::kInvalidData));
+          return out;
+        }
         le::putBytes(out, 6, request.data() + 6, 4);  // the sizes the program sent
         le::putU16(out, 10, static_cast<std::uint16_t>(forced.value_or(eib::kNotSupported)));
         return out;

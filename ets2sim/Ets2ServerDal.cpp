@@ -298,7 +298,7 @@ Bytes Ets2Server::dalRead(std::uint16_t code, std::span<const std::uint8_t> requ
   if (mode == DAL_BYID) {
     if (code == FKT_DalGetProgramDescriptionData && s[0] == etsext::kMeterStateSelector) {
       auto it = meters_.find(static_cast<std::uint16_t>(s[1]));
-      if (s[1] < 0 || s[1] > 0xFFFF || it == meters_.end()) return dalReply(code, DAL_END, {});
+      if (s[1] < 0 || s[1] > 0xFFFF || it == meters_.end() || !it->second.open) return dalReply(code, DAL_END, {});
       auto r = etsext::emptyRecord<DAL_PROGRAM_DESCRIPTION>();
       etsext::setMeterCancelled(r, it->second.cancelled);
       return dalReply(code, DAL_OK, recordBytes(r));

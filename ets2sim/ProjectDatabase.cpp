@@ -452,10 +452,15 @@ void ProjectDatabase::check() const {
     if (!seen.insert(id).second) fail(std::string(kind) + " id " + std::to_string(id) + " is used twice");
   };
   std::set<std::int32_t> ids;
-  for (const auto& a : areas) unique("area", ids, a.id);
+  // Area and line are four bits each of a physical address.
+  for (const auto& a : areas) {
+    unique("area", ids, a.id);
+    if (a.number < 0 || a.number > 15) fail("area " + std::to_string(a.id) + " has a number beyond 15");
+  }
   ids.clear();
   for (const auto& l : lines) {
     unique("line", ids, l.id);
+    if (l.number < 0 || l.number > 15) fail("line " + std::to_string(l.id) + " has a number beyond 15");
     if (!std::any_of(areas.begin(), areas.end(), [&](const Area& a) { return a.id == l.areaId; }))
       fail("line " + std::to_string(l.id) + " names an unknown area");
   }

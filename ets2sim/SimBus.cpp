@@ -168,7 +168,8 @@ class SimBus::Telegrams {
       if (!dataOut(base + static_cast<std::uint32_t>(n), [&] { store(user, at, bytes); })) return eib::kWriteFailed;
       if (verify) {
         std::vector<std::uint8_t> back;
-        if (!read(user, at, static_cast<std::uint32_t>(at + n - 1), back)) return eib::kReadFailed;
+        // A read-back that gets no answer is a failed verify, as a wrong byte is.
+        if (!read(user, at, static_cast<std::uint32_t>(at + n - 1), back)) return eib::kWriteFailed;
         if (!std::equal(back.begin(), back.end(), bytes.begin()))
           return fault_.verifyMismatch.value_or(eib::kWriteFailed);
       }
@@ -304,8 +305,74 @@ int SimBus::writeUser(std::uint32_t first, std::span<const std::uint8_t> data, s
   return t.write(true, first, data, mask, false);
 }
 
+namespace {
+
+// One entry of a procedure, resolved against its segments.
+struct Adm1Step {
+  std::uint8_t code = 0;
+  bool user = false;
+  bool verify = false;
+  std::uint32_t first = 0;
+  std::span<const std::uint8_t> data;
+  std::span<const std::uint8_t> mask;  // empty: every byte
+};
+
+// The steps up to and including End; nullopt when an entry cannot be run or
+// End is missing, so that a flawed list changes nothing on the device.
+std::optional<std::vector<Adm1Step>> adm1Steps(const Adm1Procedure& p) {
+  std::vector<Adm1Step> steps;
+  for (std::size_t k = 1; k < p.entries.size(); ++k) {
+    const auto& e = p.entries[k];
+    Adm1Step step;
+    step.code = e[0];
+    const std::uint32_t first16 = static_cast<std::uint32_t>(e[1] << 8 | e[2]);
+    const std::uint32_t last16 = static_cast<std::uint32_t>(e[3] << 8 | e[4]);
+    switch (step.code) {
+      case kEnd:
+        steps.push_back(step);
+        return steps;
+      case kConnect:
+      case kDisconnect:
+      case kRestart:
+        break;
+      case kWriteDirect:
+      case kWriteDirectUserMem:
+        if (last16 < first16 || last16 - first16 + 1 > kMaxDirect) return std::nullopt;
+        step.user = step.code == kWriteDirectUserMem;
+        step.first = first16;
+        step.data = std::span(e.data() + 5, last16 - first16 + 1);
+        break;
+      case kWrite:
+      case kWriteVerify:
+      case kWriteUserMem:
+      case kWriteVerifyUserMem: {
+        step.user = step.code == kWriteUserMem || step.code == kWriteVerifyUserMem;
+        step.verify = step.code == kWriteVerify || step.code == kWriteVerifyUserMem;
+        step.first = step.user ? ((e[5] >> 4) & 0xFu) << 16 | first16 : first16;
+        const std::uint32_t last = step.user ? (e[5] & 0xFu) << 16 | last16 : last16;
+        if (last < step.first) return std::nullopt;
+        const auto s = std::find_if(p.segments.begin(), p.segments.end(),
+                                    [&](const Adm1Segment& c) { return c.first <= step.first && last <= c.last; });
+        if (s == p.segments.end()) return std::nullopt;
+        const std::size_t offset = step.first - s->first, n = std::size_t{last} - step.first + 1;
+        step.data = std::span(s->data).subspan(offset, n);
+        step.mask = std::span(s->mask).subspan(offset, n);
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+    steps.push_back(step);
+  }
+  return std::nullopt;  // no End
+}
+
+}  // namespace
+
 int SimBus::executeProcedure(const Adm1Procedure& p, const BusFault& fault) {
   if (p.entries.size() < 2 || p.entries[0] != kProcedureHeader || p.entries[1][0] != kConnect) return eib::kInvalidData;
+  const auto steps = adm1Steps(p);
+  if (!steps) return eib::kInvalidData;
   connected_.reset();
   SimQorDevice* device = addressed(p.address);
   Telegrams t(*this, device, fault);
@@ -314,59 +381,35 @@ int SimBus::executeProcedure(const Adm1Procedure& p, const BusFault& fault) {
     if (open) t.disconnect();
     return result;
   };
-  for (std::size_t k = 1; k < p.entries.size(); ++k) {
-    const auto& e = p.entries[k];
-    if (fault.userAbortAt && k >= *fault.userAbortAt) return close(eib::kUserBreak);
-    const std::uint8_t code = e[0];
-    if (code == kEnd) return close(eib::kOk);
-    if (code == kConnect) {
-      if (open) t.disconnect();
-      open = t.connect();
-      if (!open) return eib::kNoConnection;
-      continue;
-    }
-    if (code == kDisconnect) {
-      close(0);
-      open = false;
-      continue;
+  for (std::size_t k = 0; k < steps->size(); ++k) {
+    const Adm1Step& step = (*steps)[k];
+    if (fault.userAbortAt && k + 1 >= *fault.userAbortAt) return close(eib::kUserBreak);
+    switch (step.code) {
+      case kEnd:
+        return close(eib::kOk);
+      case kConnect:
+        if (open) t.disconnect();
+        open = t.connect();
+        if (!open) return eib::kNoConnection;
+        continue;
+      case kDisconnect:
+        close(0);
+        open = false;
+        continue;
+      default:
+        break;
     }
     if (!open) return eib::kWriteFailed;
-    if (code == kRestart) {
+    if (step.code == kRestart) {
       if (!t.restart()) return close(eib::kWriteFailed);
       continue;
     }
-    const std::uint32_t first16 = static_cast<std::uint32_t>(e[1] << 8 | e[2]);
-    const std::uint32_t last16 = static_cast<std::uint32_t>(e[3] << 8 | e[4]);
-    if (code == kWriteDirect || code == kWriteDirectUserMem) {
-      if (last16 < first16 || last16 - first16 + 1 > kMaxDirect) return close(eib::kInvalidData);
-      const std::size_t n = last16 - first16 + 1;
-      const std::span<const std::uint8_t> data(e.data() + 5, n);
-      const std::vector<std::uint8_t> mask(n, 0xFF);
-      const int r = t.write(code == kWriteDirectUserMem, first16, data, mask, false);
-      if (r != eib::kOk) return close(r);
-      continue;
-    }
-    if (code == kWrite || code == kWriteVerify || code == kWriteUserMem || code == kWriteVerifyUserMem) {
-      const bool user = code == kWriteUserMem || code == kWriteVerifyUserMem;
-      const std::uint32_t first = user ? ((e[5] >> 4) & 0xFu) << 16 | first16 : first16;
-      const std::uint32_t last = user ? (e[5] & 0xFu) << 16 | last16 : last16;
-      if (last < first) return close(eib::kInvalidData);
-      const Adm1Segment* s = nullptr;
-      for (const auto& candidate : p.segments)
-        if (candidate.first <= first && last <= candidate.last) {
-          s = &candidate;
-          break;
-        }
-      if (!s) return close(eib::kInvalidData);
-      const std::size_t offset = first - s->first, n = std::size_t{last} - first + 1;
-      const int r = t.write(user, first, std::span(s->data).subspan(offset, n), std::span(s->mask).subspan(offset, n),
-                            code == kWriteVerify || code == kWriteVerifyUserMem);
-      if (r != eib::kOk) return close(r);
-      continue;
-    }
-    return close(eib::kInvalidData);
+    const std::vector<std::uint8_t> all(step.mask.empty() ? step.data.size() : 0, 0xFF);
+    const int r =
+        t.write(step.user, step.first, step.data, step.mask.empty() ? std::span(all) : step.mask, step.verify);
+    if (r != eib::kOk) return close(r);
   }
-  return close(eib::kInvalidData);  // no End
+  return close(eib::kInvalidData);  // not reached: the steps end with End
 }
 
 int SimBus::dbDownload(std::uint16_t address, const DbDownloadScript& script, const BusFault& fault) {

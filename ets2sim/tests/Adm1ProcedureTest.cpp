@@ -135,6 +135,8 @@ TEST_F(Adm1ProcedureTest, FailuresStopTheListWhereTheyHappen) {
       {"user abort before entry 3", {FaultKind::UserAbort, 3, FKT_EibExecuteProcedure}, eib::kUserBreak, 0xFF},
       // connect 1, write 2, ack 3: the power fails after the first write was acknowledged
       {"power lost after telegram 3", {FaultKind::PowerLoss, 3, FKT_EibExecuteProcedure}, eib::kWriteFailed, 0xFF},
+      // second write 4, ack 5, its verify read 6: the read-back gets no answer
+      {"power lost in the verify read", {FaultKind::PowerLoss, 6, FKT_EibExecuteProcedure}, eib::kWriteFailed, 0xA2},
       {"verify mismatch", {FaultKind::VerifyMismatch, 0, FKT_EibExecuteProcedure}, eib::kWriteFailed, 0x5D},
       {"ETS2 result 71", {FaultKind::Result, 71, FKT_EibExecuteProcedure}, 71, 0xFF},
   };
@@ -162,6 +164,38 @@ TEST_F(Adm1ProcedureTest, MalformedListsAreRefused) {
   };
   for (const auto& l : lists) EXPECT_EQ(run(l, s), eib::kInvalidData);
   EXPECT_EQ(user(0x8000, 1)[0], 0xFF);
+  // A list whose header is not the procedure's identifier: nothing is sent.
+  auto foreign = list({entry({0x0E}), entry({0x3A, 0x80, 0x00, 0x80, 0x00, 0x01}), entry({0xFF})});
+  foreign[0].abEntry[15] ^= 0x01;
+  const auto before = server().cost();
+  EXPECT_EQ(run(foreign, s), eib::kInvalidData);
+  EXPECT_EQ(server().cost(), before);
+  EXPECT_EQ(user(0x8000, 1)[0], 0xFF);
+}
+
+TEST(Adm1ProcedureEndTest, EntriesAreAppliedUpToEndOnly) {
+  auto procedure = [](std::initializer_list<std::array<std::uint8_t, 16>> commands) {
+    Adm1Procedure p;
+    p.address = kDemoPhysicalAddress;
+    p.entries.push_back(kHeader);
+    p.entries.insert(p.entries.end(), commands);
+    return p;
+  };
+  SimBus bus({BusDeviceConfig{kDemoPhysicalAddress, {}, {}, {}}});
+  // What follows End is not run.
+  EXPECT_EQ(bus.executeProcedure(procedure({{0x0E}, {0xFF}, {0x3A, 0x71, 0x00, 0x71, 0x00, 0x07}})), eib::kOk);
+  EXPECT_EQ(bus.device(kDemoPhysicalAddress)->user(0x7100), 0xFF);
+  // A list without End, or with an entry that cannot run, is refused before
+  // anything goes on the line: the write in front of the flaw is not made.
+  const std::array<std::uint8_t, 16> write = {0x3A, 0x71, 0x01, 0x71, 0x01, 0x08};
+  bus.meter().reset();
+  EXPECT_EQ(bus.executeProcedure(procedure({{0x0E}, write})), eib::kInvalidData);
+  EXPECT_EQ(bus.executeProcedure(procedure({{0x0E}, write, {0x42}, {0xFF}})), eib::kInvalidData);
+  EXPECT_EQ(bus.executeProcedure(procedure({{0x0E}, write, {0x38, 0x80, 0x00, 0x80, 0x00, 0x00}, {0xFF}})),
+            eib::kInvalidData);
+  EXPECT_EQ(bus.device(kDemoPhysicalAddress)->user(0x7101), 0xFF);
+  EXPECT_EQ(bus.meter().total(), BusCost{});
+  EXPECT_FALSE(bus.connected().has_value());
 }
 
 }  // namespace

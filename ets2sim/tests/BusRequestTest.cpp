@@ -178,6 +178,10 @@ TEST_F(BusRequestTest, InterfaceObjectPropertiesAreNotSupported) {
   std::uint8_t control[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   EXPECT_EQ(link->EibWriteEibCtrlProperty(control, 1, 2, 3), eib::kNotSupported);
   EXPECT_EQ(control[9], 10);
+  // A write block too short for its own fields is no success either.
+  const Ets2Answer a = server().handle(FKT_EibWriteEibProperty, Bytes(8, 0));
+  ASSERT_TRUE(a.reply);
+  EXPECT_EQ(a.reply->second, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, eib::kInvalidData, 0}));
 }
 
 TEST_F(BusRequestTest, DatabaseDownloadAnswersItsScriptedResult) {

@@ -173,6 +173,14 @@ TEST_F(ProjectEditTest, MeterShowsWhatTheProgramSetsAndCanBeCancelled) {
   link->CoMeterSetPosition(meter, 30);
   link->CoMeterDlgClose(meter);
   link->CoMeterSetText2(reinterpret_cast<void*>(std::uintptr_t{999}), "nobody");  // acknowledged, dropped
+  // A closed meter is gone from ETS2: what comes for it later is dropped as well.
+  link->CoMeterSetText1(meter, "danach");
+  link->CoMeterSetPosition(meter, 40);
+  auto state = etsext::emptyRecord<DAL_PROGRAM_DESCRIPTION>();
+  EXPECT_EQ(
+      link->DalGetProgramDescriptionData(DAL_BYID, etsext::kMeterStateSelector,
+                                         static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(meter)), &state),
+      DAL_END);
   const auto meters = server().meters();
   ASSERT_EQ(meters.size(), 1u);
   EXPECT_EQ(meters[0].owner, 0x0F2C);

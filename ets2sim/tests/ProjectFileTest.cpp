@@ -65,6 +65,8 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
       {edited("qor-ets2sim-project", "other"), "format"},
       {edited("\"version\": 1", "\"version\": 2"), "version"},
       {changed([](ProjectDatabase& db) { db.lines[0].areaId = 9; }), "unknown area"},
+      {changed([](ProjectDatabase& db) { db.areas[0].number = 16; }), "area 1 has a number beyond 15"},
+      {changed([](ProjectDatabase& db) { db.lines[0].number = -1; }), "line 2 has a number beyond 15"},
       {changed([](ProjectDatabase& db) { db.middleGroups[0].id = 1001; }), "used twice"},
       {changed([](ProjectDatabase& db) { db.subGroups[1].number = 256; }), "beyond 255"},
       {changed([](ProjectDatabase& db) { db.devices[0].number = 300; }), "out of range"},

@@ -1,0 +1,81 @@
+// The memory of a simulated Qor device: its identity bytes where the download
+// and the read-out look for them, and what a fresh device holds elsewhere.
+#include <gtest/gtest.h>
+
+#include "SimQorDevice.h"
+
+namespace ets2sim {
+namespace {
+
+TEST(SimQorDeviceTest, IdentityBytesStandAtTheirAddresses) {
+  BusDeviceConfig config;
+  config.address = 0x2A07;
+  QorIdentity& id = config.identity;
+  id.moduleNumber = 0x91;
+  id.typeNumber = 0x1431;
+  id.deviceVersion = 0x05;
+  id.syncRate = 0x3C;
+  id.configDes = 0x7E;
+  id.firmwareVersion = 0x0206;
+  id.typeDataNumber = 0x1432;
+  id.softwareId = 0x0B;
+  id.hardwareId = 0x0C;
+  const SimQorDevice device(config);
+
+  struct Case {
+    bool user;
+    std::uint32_t address;
+    std::uint8_t value;
+  };
+  const Case cases[] = {{false, 0x104, 0x91},
+                        {false, 0x105, 0x14},
+                        {false, 0x106, 0x31},
+                        {false, 0x107, 0x05},
+                        {false, 0x10A, 0x3C},
+                        {false, 0x110, 0x7E},
+                        {false, 0x117, 0x2A},
+                        {false, 0x118, 0x07},
+                        // The rest of the EEPROM is erased, the RAM below it cleared.
+                        {false, 0x100, 0xFF},
+                        {false, 0x1FF, 0xFF},
+                        {false, 0x0FF, 0x00},
+                        {false, 0x200, 0x00},
+                        {true, 0xED5A, 0x02},
+                        {true, 0xED5B, 0x06},
+                        {true, 0xED80, 0x14},
+                        {true, 0xED81, 0x32},
+                        {true, 0xEE80, 0x0B},
+                        {true, 0xEE81, 0x0C},
+                        // Page checksums, watchdog and end marker are plain unset memory.
+                        {true, 0x7000, 0xFF},
+                        {true, 0x7100, 0xFF},
+                        {true, 0x7111, 0xFF},
+                        {true, 0x8000, 0xFF}};
+  for (const auto& c : cases) {
+    const std::uint8_t got = c.user ? device.user(c.address) : device.bcu(static_cast<std::uint16_t>(c.address));
+    EXPECT_EQ(got, c.value) << (c.user ? "user " : "BCU ") << std::hex << c.address;
+  }
+}
+
+TEST(SimQorDeviceTest, SavedMemoryKeepsWritesButNotTheReadOnlyIds) {
+  BusDeviceConfig config;
+  config.address = 0x1103;
+  config.userMemory[0xEE7F] = std::string("\x11\x22\x33", 3);  // runs into the two ids
+  SimQorDevice device(config);
+  EXPECT_EQ(device.user(0xEE7F), 0x11);
+  EXPECT_EQ(device.user(0xEE80), 1);
+  EXPECT_EQ(device.user(0xEE81), 1);
+
+  device.writeUser(0x7110, 0x00);
+  device.writeUser(0xEE80, 0x99);
+  device.writeBcu(0x116, 0x05);
+  const SimQorDevice reloaded(device.config());
+  EXPECT_EQ(reloaded.user(0x7110), 0x00);
+  EXPECT_EQ(reloaded.user(0x7111), 0xFF);
+  EXPECT_EQ(reloaded.user(0xEE80), 1);
+  EXPECT_EQ(reloaded.bcu(0x116), 0x05);
+  EXPECT_EQ(reloaded.bcu(0x117), 0x11);
+}
+
+}  // namespace
+}  // namespace ets2sim
