@@ -572,6 +572,9 @@ bool TQorRegler::ChangeObjekteStellgroesse(TEnumBetriebsart modus, bool fragen) 
   if (konflikt) {
     if (!ModifyBetriebsartLuefterstufen(R::baKeineFunktion, false)) return false;
     LuefterBetriebsart = R::baKeineFunktion;
+    // Stored at once: when another part asks for the rebuild, nobody else
+    // writes the controller, and its record would keep the fan on.
+    qormodel::writeBack(*this);
   }
   return geraet.ChangeReglerPWMParam(this, pwm ? 1 : 0);
 }

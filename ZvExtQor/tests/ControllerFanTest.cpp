@@ -135,3 +135,15 @@ TEST(ControllerFan, FanModesOfferedFollowTheOperatingModeAndControlTypes) {
     EXPECT_EQ(offered, c.offered) << c.modus << "/" << c.regelArtHeizen << "/" << c.regelArtKuehlen;
   }
 }
+
+TEST(ControllerFan, AFanThatNoLongerFitsIsSwitchedOffInTheRecordToo) {
+  ControllerDevice device(1);
+  GridView view(*device.regler);
+  ASSERT_TRUE(view.choose(0, 1));   // heating
+  ASSERT_TRUE(view.choose(6, 1));   // switching PI (PWM)
+  ASSERT_TRUE(view.choose(32, 1));  // the fan with heating
+  ASSERT_EQ(thirdRecord(device).Param1, 1);
+  // The output part has the actuating-value objects rebuilt (command 8).
+  ASSERT_TRUE(device.regler->ChangeObjekteStellgroesse(T_DB_EnumQorRegler::baHeizen, false));
+  EXPECT_EQ(thirdRecord(device).Param1, 0);
+}
