@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ControllerDevice.h"
+#include "KeyLedService.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
@@ -131,12 +132,8 @@ class KeyDevice {
   int v7704_;
 
   void installDeviceInstance() {
-    host.onCall("CheckCreateKeyFunction", [this](mivobase::HostCall& c) {
-      if (c.args[0] != 7 || presenceKeys() < 2) return 1;
-      platform::messageBox(Sprqormodel::Text(Sprqormodel::PraesenzTasteNurZweimal),
-                           Sprqormodel::Text(Sprqormodel::TastenfunktionErstellen), platform::Buttons::Ok);
-      return 0;
-    });
+    host.onCall("CheckCreateKeyFunction",
+                [this](mivobase::HostCall& c) { return checkCreateKeyFunction(c.args[0], presenceKeys()); });
     host.onCall("ModifyTastenLed", [this](mivobase::HostCall& c) {
       TQorTaste* key = keyByHandle(static_cast<int>(c.args[0]));
       if (key == nullptr) return 1;

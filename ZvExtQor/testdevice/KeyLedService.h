@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Prompt.h"
 #include "Sprqormodel.h"
 #include "TQorTastenLed.h"
 #include "TestHost.h"
@@ -38,6 +39,15 @@ inline int modifyKeyLed(mivobase::TestHost& host, TDataBasis& key, bool wantsLed
   if (!host.AddEtsObjectByDisplayOrder(led.get(), parameter, 0, 1, ask)) return 0;
   remove();
   return 1;
+}
+
+// The device instance's command 4 on the test host: a third presence key
+// (kind 7) is refused with the device instance's message. 1 allowed, 0 refused.
+inline int checkCreateKeyFunction(long long kind, int presenceKeys) {
+  if (kind != 7 || presenceKeys < 2) return 1;
+  platform::messageBox(Sprqormodel::Text(Sprqormodel::PraesenzTasteNurZweimal),
+                       Sprqormodel::Text(Sprqormodel::TastenfunktionErstellen), platform::Buttons::Ok);
+  return 0;
 }
 
 }  // namespace qortest

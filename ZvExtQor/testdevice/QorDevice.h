@@ -84,12 +84,8 @@ class QorDevice : public ControllerDevice {
   }
 
   void installKeyServices() {
-    host.onCall("CheckCreateKeyFunction", [this](mivobase::HostCall& c) {
-      if (c.args[0] != 7 || presenceKeys() < 2) return 1;
-      platform::messageBox(Sprqormodel::Text(Sprqormodel::PraesenzTasteNurZweimal),
-                           Sprqormodel::Text(Sprqormodel::TastenfunktionErstellen), platform::Buttons::Ok);
-      return 0;
-    });
+    host.onCall("CheckCreateKeyFunction",
+                [this](mivobase::HostCall& c) { return checkCreateKeyFunction(c.args[0], presenceKeys()); });
     host.onCall("ModifyTastenLed", [this](mivobase::HostCall& c) {
       QorKey* key = keyByHandle(c.args[0]);
       if (key == nullptr) return 1;
