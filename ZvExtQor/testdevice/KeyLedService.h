@@ -1,5 +1,7 @@
 #pragma once
-// The device instance's command 3 on the test host, for one key: a key whose
+// The device instance's key services on the test host (commands 3 and 4).
+//
+// Command 3, for one key: a key whose
 // key function wants its LED on an object of its own gets a TQorTastenLed
 // (position id 2, named "LED <position>") with the LED's status parameter
 // 1700 + 10 x (position - 1) set to 1 at offset 1, asking; otherwise its LED
