@@ -18,7 +18,7 @@ int TMivoInternGrpSub::checkedHandle(std::uint16_t number, int handle) {
 TMivoInternGrpSub::TMivoInternGrpSub(IHostWindow* mainHandle, int systemHandle, int parentHandle, AnsiString name,
                                      std::uint16_t number, int handle)
     : TMivoGrpAdrBasis(mainHandle, systemHandle, parentHandle, std::move(name), checkedHandle(number, handle)),
-      AddressWord(static_cast<std::uint16_t>(number | groupaddress::kInternBit)) {
+      AddressWord(groupaddress::GroupAddress::internal(number).word()) {
   QOR_TRACE("TMivoInternGrpSub::TMivoInternGrpSub");
 }
 

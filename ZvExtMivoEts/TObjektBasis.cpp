@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "Bytes.h"
+#include "ChainGuard.h"
 #include "E_DataBasis.h"
 #include "E_EtsObjekt.h"
+#include "GroupAddress.h"
 #include "Prompt.h"
-#include "ChainGuard.h"
 #include "RecordTypes.h"
 #include "Sprmivobase.h"
 #include "Sprmivoets.h"
@@ -552,7 +553,7 @@ bool TObjektBasis::ExistInternGroup(int handle) const {
 void TObjektBasis::MoveSendAddressFirst(int addressWord) {
   QOR_TRACE("TObjektBasis::MoveSendAddressFirst");
   const std::uint16_t wort = static_cast<std::uint16_t>(addressWord);
-  if ((wort & 0x8000) != 0) {
+  if (groupaddress::isIntern(wort)) {
     for (std::size_t i = 0; i < InternGroupLinks.size(); ++i) {
       TMivoInternGrpSub* gruppe = InternGroup(InternGroupLinks[i]);
       if (gruppe != nullptr && gruppe->GetKomplettGrpAdr(0) == wort) {

@@ -9,6 +9,7 @@
 #include "Bytes.h"
 #include "Cp1252.h"
 #include "Exception.h"
+#include "GroupAddress.h"
 
 namespace ets2sim {
 namespace {
@@ -630,7 +631,9 @@ std::optional<std::uint16_t> ProjectDatabase::groupAddress(std::int32_t subGroup
   for (const auto& m : mainGroups)
     if (m.id == mi->mainGroupId) ma = &m;
   if (!ma) return std::nullopt;
-  return static_cast<std::uint16_t>(ma->number * 2048 + mi->number * 256 + s->number);
+  const auto address = groupaddress::GroupAddress::compose(ma->number, mi->number, s->number);
+  if (!address) return std::nullopt;
+  return address->word();
 }
 
 std::optional<std::uint16_t> ProjectDatabase::physicalAddress(const Device& d) const {
@@ -656,9 +659,8 @@ AnsiString ProjectDatabase::groupAddressText(std::int32_t deviceObjectId, bool t
     const auto word = groupAddress(l->subGroupId);
     if (!word) continue;
     if (!out.empty()) out += ' ';
-    out += std::to_string((*word & 0x7800) >> 11) + "/";
-    out += threeLevels ? std::to_string((*word & 0x0700) >> 8) + "/" + std::to_string(*word & 0xFF)
-                       : std::to_string(*word & 0x07FF);
+    using groupaddress::Notation;
+    out += groupaddress::GroupAddress(*word).text(threeLevels ? Notation::ThreeLevel : Notation::TwoLevel);
   }
   return out;
 }

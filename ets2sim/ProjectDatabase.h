@@ -209,7 +209,7 @@ class ProjectDatabase {
   std::optional<std::int32_t> parameterValue(const Device& device, std::int32_t parameterId) const;
   // True while the device's parameter value selects the object.
   bool inUse(const Device& device, const DeviceObject& object) const;
-  // The 16-bit group address word of a sub group (main x 2048 + middle x 256 + sub).
+  // The 16-bit group address word of a sub group; nullopt when a number lies outside its field.
   std::optional<std::uint16_t> groupAddress(std::int32_t subGroupId) const;
   // The device's physical address: area, line and device number.
   std::optional<std::uint16_t> physicalAddress(const Device& device) const;

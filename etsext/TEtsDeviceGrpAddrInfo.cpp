@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "DalWalk.h"
+#include "GroupAddress.h"
 #include "TEts2Cdi.h"
 #include "TEtsDeviceParam.h"
 
@@ -26,8 +27,8 @@ std::optional<unsigned short> TEtsDeviceGrpAddrInfo::AddressOf(long subGroupId) 
       cdi->DalGetMiddlegroupData(DAL_BYID, sub.lMiddleGroupId, -1, &middle) != DAL_OK ||
       cdi->DalGetMaingroupData(DAL_BYID, middle.lMainGroupId, -1, &main) != DAL_OK)
     return std::nullopt;
-  return static_cast<unsigned short>(main.lMainGroupNumber * 2048 + middle.lMiddleGroupNumber * 256 +
-                                     sub.lSubGroupNumber);
+  return groupaddress::GroupAddress::threeLevel(main.lMainGroupNumber, middle.lMiddleGroupNumber, sub.lSubGroupNumber)
+      .word();
 }
 
 bool TEtsDeviceGrpAddrInfo::Read() {

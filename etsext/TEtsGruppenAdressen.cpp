@@ -1,12 +1,13 @@
 #include "TEtsGruppenAdressen.h"
 
 #include "DalWalk.h"
+#include "GroupAddress.h"
 #include "TEts2Cdi.h"
 
 namespace {
 
 unsigned short addressWord(std::int32_t main, std::int32_t middle, std::int32_t sub) {
-  return static_cast<unsigned short>(main * 2048 + middle * 256 + sub);
+  return groupaddress::GroupAddress::threeLevel(main, middle, sub).word();
 }
 
 }  // namespace
@@ -130,8 +131,6 @@ AnsiString TEtsGruppenAdressen::GrpAddrString(long subGroupId) {
   TEtsSubGroup* s = FindSubGroup(subGroupId);
   if (!s) s = ReadSubGroup(static_cast<std::int32_t>(subGroupId));
   if (!s) return "";
-  const unsigned word = s->GetGrpAddr();
-  const AnsiString main = IntToStr((word & 0x7800) >> 11);
-  if (DreiStufig) return main + "/" + IntToStr((word & 0x0700) >> 8) + "/" + IntToStr(word & 0xFF);
-  return main + "/" + IntToStr(word & 0x07FF);
+  using groupaddress::Notation;
+  return groupaddress::GroupAddress(s->GetGrpAddr()).text(DreiStufig ? Notation::ThreeLevel : Notation::TwoLevel);
 }

@@ -1,10 +1,12 @@
 #include "TEtsMainGroup.h"
 
+#include "GroupAddress.h"
+
 TEtsMainGroup::TEtsMainGroup(std::int32_t id, std::int32_t number, AnsiString name)
     : lMainGroupId(id), lMainGroupNumber(number), szName(std::move(name)) {}
 
 unsigned short TEtsMainGroup::GetGrpAddr(long) const {
-  return static_cast<unsigned short>((lMainGroupNumber & 0x1F) << 11);
+  return groupaddress::GroupAddress::threeLevel(lMainGroupNumber, 0, 0).word();
 }
 
 TEtsSubGroup* TEtsMainGroup::FindSubGroup(std::int32_t id) const {

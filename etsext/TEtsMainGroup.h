@@ -7,11 +7,18 @@
 
 #include "AnsiString.h"
 #include "EtsGroupList.h"
+#include "IEtsGroup.h"
 #include "TEtsMiddleGroup.h"
 
-class TEtsMainGroup {
+class TEtsMainGroup : public mivoets::IEtsMainGroup {
  public:
   TEtsMainGroup(std::int32_t id, std::int32_t number, AnsiString name);
+
+  // What a main-group node of the ETS object model reads: the stored value is the main group number.
+  AnsiString name() const override { return szName; }
+  int etsId() const override { return lMainGroupId; }
+  std::uint16_t storedAddress() const override { return static_cast<std::uint16_t>(lMainGroupNumber); }
+  std::uint16_t completeAddress(int levels) const override { return GetGrpAddr(levels); }
 
   // The first address word of the main group: main x 2048.
   unsigned short GetGrpAddr(long levels) const;

@@ -1,5 +1,7 @@
 #include "TEtsMiddleGroup.h"
 
+#include "GroupAddress.h"
+
 TEtsMiddleGroup::TEtsMiddleGroup(std::int32_t id, std::int32_t mainGroupId, std::int32_t mainNumber,
                                  std::int32_t number, AnsiString name)
     : lMiddleGroupId(id),
@@ -9,5 +11,5 @@ TEtsMiddleGroup::TEtsMiddleGroup(std::int32_t id, std::int32_t mainGroupId, std:
       szName(std::move(name)) {}
 
 unsigned short TEtsMiddleGroup::GetGrpAddr(long) const {
-  return static_cast<unsigned short>((lMainGroupNumber & 0x1F) << 11 | (lMiddleGroupNumber & 7) << 8);
+  return groupaddress::GroupAddress::threeLevel(lMainGroupNumber, lMiddleGroupNumber, 0).word();
 }

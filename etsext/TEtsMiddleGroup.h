@@ -7,12 +7,19 @@
 
 #include "AnsiString.h"
 #include "EtsGroupList.h"
+#include "IEtsGroup.h"
 #include "TEtsSubGroup.h"
 
-class TEtsMiddleGroup {
+class TEtsMiddleGroup : public mivoets::IEtsMiddleGroup {
  public:
   TEtsMiddleGroup(std::int32_t id, std::int32_t mainGroupId, std::int32_t mainNumber, std::int32_t number,
                   AnsiString name);
+
+  // What a middle-group node of the ETS object model reads: the stored value is the middle group number.
+  AnsiString name() const override { return szName; }
+  int etsId() const override { return lMiddleGroupId; }
+  std::uint16_t storedAddress() const override { return static_cast<std::uint16_t>(lMiddleGroupNumber); }
+  std::uint16_t completeAddress(int levels) const override { return GetGrpAddr(levels); }
 
   // The first address word of the middle group: main x 2048 + middle x 256.
   unsigned short GetGrpAddr(long levels) const;

@@ -3,11 +3,18 @@
 #include <cstdint>
 
 #include "AnsiString.h"
+#include "IEtsGroup.h"
 
-class TEtsSubGroup {
+class TEtsSubGroup : public mivoets::IEtsSubGroup {
  public:
   TEtsSubGroup(std::int32_t id, std::int32_t middleGroupId, std::int32_t parentId, std::int32_t number,
                std::uint16_t address, std::int16_t objectType, AnsiString name);
+
+  // What a sub-group node of the ETS object model reads: the address word, in both level forms.
+  AnsiString name() const override { return szName; }
+  int etsId() const override { return lSubGroupId; }
+  std::uint16_t storedAddress() const override { return GetGrpAddr(); }
+  std::uint16_t completeAddress(int) const override { return GetGrpAddr(); }
 
   // The address word main x 2048 + middle x 256 + sub; it does not depend on the level form.
   unsigned short GetGrpAddr() const { return static_cast<unsigned short>(lGrpAddr); }

@@ -7,6 +7,8 @@
 // bits 14-11, 10-8, 7-0, the two-level form main/sub from bits 14-11, 10-0.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "AnsiString.h"
 
@@ -17,24 +19,118 @@ inline constexpr std::uint16_t kInternBit = 0x8000;
 inline constexpr int kTwoLevels = 2;
 inline constexpr int kThreeLevels = 3;
 
-constexpr bool isIntern(std::uint16_t word) { return (word & kInternBit) != 0; }
-constexpr int mainGroup(std::uint16_t word) { return (word >> 11) & 15; }
-constexpr int middleGroup(std::uint16_t word) { return (word >> 8) & 7; }
-constexpr int subGroupThreeLevel(std::uint16_t word) { return word & 255; }
-constexpr int subGroupTwoLevel(std::uint16_t word) { return word & 2047; }
+// How an address is written: "1/2/5" or "1/517". Internal addresses read "int/5" in both.
+enum class Notation { ThreeLevel, TwoLevel };
+
+// The notation of a level setting as ETS2's ini file and the model give it.
+constexpr Notation notationOf(int levels) { return levels == kTwoLevels ? Notation::TwoLevel : Notation::ThreeLevel; }
+
+class GroupAddress {
+ public:
+  static constexpr int kMainLast = 15;
+  static constexpr int kMiddleLast = 7;
+  static constexpr int kSubLastThreeLevel = 255;
+  static constexpr int kSubLastTwoLevel = 2047;
+  static constexpr int kInternLast = 0x7FFF;
+
+  constexpr GroupAddress() = default;
+  constexpr explicit GroupAddress(std::uint16_t word) : word_(word) {}
+
+  // Each field is cut to its width, so a group address never turns internal.
+  static constexpr GroupAddress threeLevel(int main, int middle, int sub) {
+    return GroupAddress(static_cast<std::uint16_t>((main & kMainLast) << 11 | (middle & kMiddleLast) << 8 |
+                                                   (sub & kSubLastThreeLevel)));
+  }
+  static constexpr GroupAddress twoLevel(int main, int sub) {
+    return GroupAddress(static_cast<std::uint16_t>((main & kMainLast) << 11 | (sub & kSubLastTwoLevel)));
+  }
+  static constexpr GroupAddress internal(int number) {
+    return GroupAddress(static_cast<std::uint16_t>(kInternBit | (number & kInternLast)));
+  }
+
+  // The address of these fields, or nothing when one lies outside its range.
+  static constexpr std::optional<GroupAddress> compose(int main, int middle, int sub) {
+    if (main < 0 || main > kMainLast || middle < 0 || middle > kMiddleLast || sub < 0 || sub > kSubLastThreeLevel)
+      return std::nullopt;
+    return threeLevel(main, middle, sub);
+  }
+
+  // Reads "main/middle/sub" or "main/sub" as the notation says, or "int/n";
+  // nothing for any other text (signs, blanks, a missing or extra part, a
+  // number beyond its field).
+  static std::optional<GroupAddress> parse(std::string_view text, Notation notation) {
+    constexpr std::string_view kIntern = "int/";
+    if (text.substr(0, kIntern.size()) == kIntern) {
+      const auto n = number(text.substr(kIntern.size()), kInternLast);
+      if (!n) return std::nullopt;
+      return internal(*n);
+    }
+    const std::size_t first = text.find('/');
+    if (first == std::string_view::npos) return std::nullopt;
+    const auto main = number(text.substr(0, first), kMainLast);
+    if (!main) return std::nullopt;
+    const std::string_view rest = text.substr(first + 1);
+    if (notation == Notation::TwoLevel) {
+      const auto sub = number(rest, kSubLastTwoLevel);
+      if (!sub) return std::nullopt;
+      return twoLevel(*main, *sub);
+    }
+    const std::size_t second = rest.find('/');
+    if (second == std::string_view::npos) return std::nullopt;
+    const auto middle = number(rest.substr(0, second), kMiddleLast);
+    const auto sub = number(rest.substr(second + 1), kSubLastThreeLevel);
+    if (!middle || !sub) return std::nullopt;
+    return threeLevel(*main, *middle, *sub);
+  }
+
+  constexpr std::uint16_t word() const { return word_; }
+  constexpr bool isIntern() const { return (word_ & kInternBit) != 0; }
+  constexpr int mainGroup() const { return (word_ >> 11) & kMainLast; }
+  constexpr int middleGroup() const { return (word_ >> 8) & kMiddleLast; }
+  constexpr int subGroup(Notation notation) const {
+    return notation == Notation::TwoLevel ? word_ & kSubLastTwoLevel : word_ & kSubLastThreeLevel;
+  }
+  // The number of an internal group address.
+  constexpr int internNumber() const { return word_ & kInternLast; }
+
+  // The address as the user reads it: "1/2/5" or "1/517", "int/5" for an internal one.
+  AnsiString text(Notation notation) const {
+    if (isIntern()) return "int/" + IntToStr(internNumber());
+    if (notation == Notation::TwoLevel) return IntToStr(mainGroup()) + "/" + IntToStr(subGroup(notation));
+    return IntToStr(mainGroup()) + "/" + IntToStr(middleGroup()) + "/" + IntToStr(subGroup(notation));
+  }
+
+  friend constexpr bool operator==(GroupAddress, GroupAddress) = default;
+
+ private:
+  // Decimal digits only, at most `last`.
+  static constexpr std::optional<int> number(std::string_view digits, int last) {
+    if (digits.empty()) return std::nullopt;
+    int value = 0;
+    for (unsigned char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+      if (value > last) return std::nullopt;
+    }
+    return value;
+  }
+
+  std::uint16_t word_ = 0;
+};
+
+constexpr bool isIntern(std::uint16_t word) { return GroupAddress(word).isIntern(); }
+constexpr int mainGroup(std::uint16_t word) { return GroupAddress(word).mainGroup(); }
+constexpr int middleGroup(std::uint16_t word) { return GroupAddress(word).middleGroup(); }
+constexpr int subGroupThreeLevel(std::uint16_t word) { return GroupAddress(word).subGroup(Notation::ThreeLevel); }
+constexpr int subGroupTwoLevel(std::uint16_t word) { return GroupAddress(word).subGroup(Notation::TwoLevel); }
 // The number of an internal group address.
-constexpr int internNumber(std::uint16_t word) { return word & 0x7FFF; }
+constexpr int internNumber(std::uint16_t word) { return GroupAddress(word).internNumber(); }
 
 // "int/" and the number of an internal group address.
-inline AnsiString internText(std::uint16_t word) { return "int/" + IntToStr(internNumber(word)); }
+inline AnsiString internText(std::uint16_t word) { return GroupAddress::internal(internNumber(word)).text({}); }
 
-// The address as the user reads it: "1/2/5" or "1/517" by the level setting,
-// "int/5" for an internal one.
-inline AnsiString text(std::uint16_t word, int levels) {
-  if (isIntern(word)) return internText(word);
-  if (levels == kTwoLevels) return IntToStr(mainGroup(word)) + "/" + IntToStr(subGroupTwoLevel(word));
-  return IntToStr(mainGroup(word)) + "/" + IntToStr(middleGroup(word)) + "/" + IntToStr(subGroupThreeLevel(word));
-}
+// The address as the user reads it by the level setting (2 or 3).
+inline AnsiString text(std::uint16_t word, int levels) { return GroupAddress(word).text(notationOf(levels)); }
 
 // A physical address as area, line and device: "01.02.003" (at least two,
 // two and three digits, filled with leading zeros).

@@ -1,4 +1,4 @@
-// The nodes of the ETS2 group-address tree and the address word's text forms.
+// The nodes of the ETS2 group-address tree.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,32 +18,6 @@ using mivobase::TestHost;
 using ::testing::ElementsAre;
 
 namespace {
-
-TEST(GroupAddressText, BothLevelFormsAndInternalAddresses) {
-  struct Case {
-    std::uint16_t word;
-    const char* three;
-    const char* two;
-  };
-  const Case cases[] = {
-      {0x0A05, "1/2/5", "1/517"}, {0x0000, "0/0/0", "0/0"},   {0x7FFF, "15/7/255", "15/2047"},
-      {0x0800, "1/0/0", "1/0"},   {0x8005, "int/5", "int/5"}, {0xFFFF, "int/32767", "int/32767"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(groupaddress::text(c.word, 3), c.three);
-    EXPECT_EQ(groupaddress::text(c.word, 2), c.two);
-  }
-  EXPECT_EQ(groupaddress::mainGroup(0x0A05), 1);
-  EXPECT_EQ(groupaddress::middleGroup(0x0A05), 2);
-  EXPECT_EQ(groupaddress::subGroupThreeLevel(0x0A05), 5);
-  EXPECT_EQ(groupaddress::subGroupTwoLevel(0x0A05), 517);
-}
-
-TEST(GroupAddressText, PhysicalAddressIsZeroFilled) {
-  EXPECT_EQ(groupaddress::physAdrText(1, 2, 3), "01.02.003");
-  EXPECT_EQ(groupaddress::physAdrText(15, 15, 255), "15.15.255");
-  EXPECT_EQ(groupaddress::physAdrText(0, 0, 1000), "00.00.1000");
-}
 
 class GroupAddressNodes : public ::testing::Test {
  protected:

@@ -44,6 +44,31 @@ TEST_F(GroupAddressTreeTest, MainGroupsFirstThenMiddleAndSubGroupsOnDemand) {
   EXPECT_EQ(t->GetSubGroupNext(middle), nullptr);
 }
 
+// What the group-address nodes of the ETS object model read from the groups they are bound to.
+TEST_F(GroupAddressTreeTest, GroupsServeTheObjectModelsNodes) {
+  auto t = tree();
+  ASSERT_TRUE(t->LoadMidSubGroups());
+  t->GetMainGroupFirst();
+  TEtsMainGroup* heizung = t->GetMainGroupNext();
+  ASSERT_NE(heizung, nullptr);
+  const mivoets::IEtsMainGroup& main = *heizung;
+  EXPECT_EQ(main.name(), "Heizung");
+  EXPECT_EQ(main.etsId(), 1010);
+  EXPECT_EQ(main.storedAddress(), 1);
+  EXPECT_EQ(main.completeAddress(3), 0x0800);
+  const mivoets::IEtsMiddleGroup& middle = *t->GetMiddleGroupFirst(heizung);
+  EXPECT_EQ(middle.etsId(), 1011);
+  EXPECT_EQ(middle.storedAddress(), 0);
+  EXPECT_EQ(middle.completeAddress(3), 0x0800);
+  TEtsSubGroup* raum = t->FindSubGroup(1013);
+  ASSERT_NE(raum, nullptr);
+  const mivoets::IEtsSubGroup& sub = *raum;
+  EXPECT_EQ(sub.etsId(), 1013);
+  EXPECT_EQ(sub.storedAddress(), 0x0802);
+  EXPECT_EQ(sub.completeAddress(2), 0x0802);
+  EXPECT_EQ(sub.completeAddress(3), 0x0802);
+}
+
 TEST_F(GroupAddressTreeTest, AddressTextFollowsTheLevelSwitch) {
   auto t = tree();
   EXPECT_EQ(t->GrpAddrString(1013), "1/0/2");
