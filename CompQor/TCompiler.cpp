@@ -6,6 +6,7 @@
 #include "E_ErrorStr.h"
 #include "Exception.h"
 #include "LocalPath.h"
+#include "QorMemoryMap.h"
 #include "QorSharedTexts.h"
 #include "Sprqorcomp.h"
 #include "TAllgemeineParameter.h"
@@ -26,16 +27,6 @@ namespace {
 constexpr const char* kUnit = "Compiler";
 constexpr const char* kDebugSection = "Debug: Compiler";
 constexpr const char* kCrLf = "\r\n";
-
-// The six middle areas of the user image (start, end); they tile 0x8003 to 0x83FF.
-struct UserWindows {
-  std::uint32_t objektTabelle[2], verbindungsTabelle[2], tastenSperren[2], tastenFunktionen[2], reglerParameter[2],
-      allgemeineParameter[2];
-};
-constexpr UserWindows kWindows7700{{0x8003, 0x8153}, {0x8154, 0x82E4}, {0x82E5, 0x8317},
-                                   {0x8318, 0x8377}, {0x8378, 0x839E}, {0x839F, 0x83FF}};
-constexpr UserWindows kWindows7704{{0x8003, 0x8183}, {0x8184, 0x8314}, {0x8315, 0x8347},
-                                   {0x8348, 0x83A7}, {0x83A8, 0x83D8}, {0x83D9, 0x83FF}};
 
 // The cancel of the ETS2 meter: it ends the compile without an error box.
 class CompileAborted : public Exception {
@@ -80,13 +71,13 @@ TCompiler::TCompiler(TEts2Cdi* ets2Cdi, int meterHandle, int etsDeviceId, std::u
   if (datenManager != nullptr) Src->Records() = datenManager->Records();
   sCompilerSection = Is7704() ? qortext::kCompiler7704 : qortext::kCompiler7700;
   sUserFirmwareSection = Is7704() ? qortext::kUserFirmware7704 : qortext::kUserFirmware7700;
-  const UserWindows& w = Is7704() ? kWindows7704 : kWindows7700;
-  dwObjektTabelleStart = w.objektTabelle[0], dwObjektTabelleEnde = w.objektTabelle[1];
-  dwVerbindungsTabelleStart = w.verbindungsTabelle[0], dwVerbindungsTabelleEnde = w.verbindungsTabelle[1];
-  dwTastenSperrenStart = w.tastenSperren[0], dwTastenSperrenEnde = w.tastenSperren[1];
-  dwTastenFunktionenStart = w.tastenFunktionen[0], dwTastenFunktionenEnde = w.tastenFunktionen[1];
-  dwReglerParameterStart = w.reglerParameter[0], dwReglerParameterEnde = w.reglerParameter[1];
-  dwAllgemeineParameterStart = w.allgemeineParameter[0], dwAllgemeineParameterEnde = w.allgemeineParameter[1];
+  const qormemory::UserWindows& w = Is7704() ? qormemory::kWindows7704 : qormemory::kWindows7700;
+  dwObjektTabelleStart = w.objektTabelle.first, dwObjektTabelleEnde = w.objektTabelle.last;
+  dwVerbindungsTabelleStart = w.verbindungsTabelle.first, dwVerbindungsTabelleEnde = w.verbindungsTabelle.last;
+  dwTastenSperrenStart = w.tastenSperren.first, dwTastenSperrenEnde = w.tastenSperren.last;
+  dwTastenFunktionenStart = w.tastenFunktionen.first, dwTastenFunktionenEnde = w.tastenFunktionen.last;
+  dwReglerParameterStart = w.reglerParameter.first, dwReglerParameterEnde = w.reglerParameter.last;
+  dwAllgemeineParameterStart = w.allgemeineParameter.first, dwAllgemeineParameterEnde = w.allgemeineParameter.last;
   ProgressDialog =
       std::make_unique<TEtsProgressDialog>(Ets2Cdi, reinterpret_cast<void*>(static_cast<std::intptr_t>(hMeter)));
 }
@@ -286,11 +277,13 @@ void TCompiler::GetEtsDeviceInfo() {
 void TCompiler::InitAsmBcu() {
   AsmBcu.reset();
   AsmBcu = std::make_unique<TAssembler>(AnsiString("AsmBcu"));
-  KlasseBcuData1 = AsmBcu->NewKlasse("BcuBcuData1", 1, 0x100, 0x100, eAsmKlasseAusgabe);
-  KlasseBcuData2 = AsmBcu->NewKlasse("BcuBcuData2", 2, 0x105, 0x10C, eAsmKlasseAusgabe);
-  KlasseBcuData3 = AsmBcu->NewKlasse("BcuBcuData3", 3, 0x10E, 0x115, eAsmKlasseAusgabe);
-  KlasseGrpAddrTabelle = AsmBcu->NewKlasse("BcuGrpAddrTabelle", 4, 0x116, 0x1F8, eAsmKlasseAusgabe);
-  KlasseBcuData5 = AsmBcu->NewKlasse("BcuBcuData5", 5, 0x1F9, 0x1FE, eAsmKlasseAusgabe);
+  using namespace qormemory;
+  KlasseBcuData1 = AsmBcu->NewKlasse("BcuBcuData1", 1, kBcuData1.first, kBcuData1.last, eAsmKlasseAusgabe);
+  KlasseBcuData2 = AsmBcu->NewKlasse("BcuBcuData2", 2, kBcuData2.first, kBcuData2.last, eAsmKlasseAusgabe);
+  KlasseBcuData3 = AsmBcu->NewKlasse("BcuBcuData3", 3, kBcuData3.first, kBcuData3.last, eAsmKlasseAusgabe);
+  KlasseGrpAddrTabelle = AsmBcu->NewKlasse("BcuGrpAddrTabelle", 4, kBcuGroupAddressTable.first,
+                                           kBcuGroupAddressTable.last, eAsmKlasseAusgabe);
+  KlasseBcuData5 = AsmBcu->NewKlasse("BcuBcuData5", 5, kBcuData5.first, kBcuData5.last, eAsmKlasseAusgabe);
   BlockBcuData1 = AsmBcu->NewBlock("BcuData1", KlasseBcuData1, true);
   BlockBcuData2 = AsmBcu->NewBlock("BcuData2", KlasseBcuData2, true);
   BlockBcuData3 = AsmBcu->NewBlock("BcuData3", KlasseBcuData3, true);
@@ -321,9 +314,11 @@ void TCompiler::InitAsmUser() {
     TAsmBlock** block;
   };
   const Area areas[] = {
-      {"ObjektRam", 0x00, 0xFF, &KlasseObjektRam, &BlockObjektRam},
-      {"Checksumme", 0x8000, 0x8001, &KlasseChecksumme, &BlockChecksumme},
-      {"GrpAddrTabelleSize", 0x8002, 0x8002, &KlasseGrpAddrTabelleSize, &BlockGrpAddrTabelleSize},
+      {"ObjektRam", qormemory::kObjectRam.first, qormemory::kObjectRam.last, &KlasseObjektRam, &BlockObjektRam},
+      {"Checksumme", qormemory::kUserChecksum.first, qormemory::kUserChecksum.last, &KlasseChecksumme,
+       &BlockChecksumme},
+      {"GrpAddrTabelleSize", qormemory::kUserGroupAddressTableSize, qormemory::kUserGroupAddressTableSize,
+       &KlasseGrpAddrTabelleSize, &BlockGrpAddrTabelleSize},
       {"ObjektTabelle", dwObjektTabelleStart, dwObjektTabelleEnde, &KlasseObjektTabelle, &BlockObjektTabelle},
       {"VerbindungsTabelle", dwVerbindungsTabelleStart, dwVerbindungsTabelleEnde, &KlasseVerbindungsTabelle,
        &BlockVerbindungsTabelle},
@@ -334,7 +329,8 @@ void TCompiler::InitAsmUser() {
       {"ReglerParameter", dwReglerParameterStart, dwReglerParameterEnde, &KlasseReglerParameter, &BlockReglerParameter},
       {"AllgemeineParameter", dwAllgemeineParameterStart, dwAllgemeineParameterEnde, &KlasseAllgemeineParameter,
        &BlockAllgemeineParameter},
-      {"Anwenderdaten", 0xEE00, 0xEE7F, &KlasseAnwenderdaten, &BlockAnwenderdaten},
+      {"Anwenderdaten", qormemory::kUserData.first, qormemory::kUserData.last, &KlasseAnwenderdaten,
+       &BlockAnwenderdaten},
   };
   int number = 6;
   for (const Area& area : areas)

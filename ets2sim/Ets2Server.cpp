@@ -6,7 +6,9 @@
 
 #include "AtomicFile.h"
 #include "Ets2Codes.h"
+#include "EtsInfoBlock.h"
 #include "Exception.h"
+#include "GroupAddress.h"
 #include "LittleEndian.h"
 
 namespace ets2sim {
@@ -14,10 +16,6 @@ namespace {
 
 namespace le = platform::le;
 namespace fs = std::filesystem;
-
-constexpr std::size_t kEtsInfoSize = 836;
-constexpr std::size_t kTextRoom = 260;
-constexpr std::size_t kModuleRoom = 256;
 
 bool isDal(std::uint16_t code) { return code >= 3100 && code <= 3401; }
 bool isCoEdit(std::uint16_t code) { return code >= 4100 && code <= 4104; }
@@ -52,173 +50,6 @@ std::string folder(const std::string& base, const AnsiString& dir) {
 
 }  // namespace
 
-const char* functionName(std::uint16_t code) {
-  switch (code) {
-    case FKT_GetEtsInfo:
-      return "FKT_GetEtsInfo";
-    case FKT_ClBlobWrite:
-      return "FKT_ClBlobWrite";
-    case FKT_ClBlobRead:
-      return "FKT_ClBlobRead";
-    case FKT_DalGetDeviceData:
-      return "FKT_DalGetDeviceData";
-    case FKT_DalGetDeviceObjectData:
-      return "FKT_DalGetDeviceObjectData";
-    case FKT_DalGetDeviceParamData:
-      return "FKT_DalGetDeviceParamData";
-    case FKT_DalGetDeviceProgData:
-      return "FKT_DalGetDeviceProgData";
-    case FKT_DalGetCommunicationObjectData:
-      return "FKT_DalGetCommunicationObjectData";
-    case FKT_DalGetParameterData:
-      return "FKT_DalGetParameterData";
-    case FKT_DalGetSubGroupToObjectData:
-      return "FKT_DalGetSubGroupToObjectData";
-    case FKT_DalGetLineData:
-      return "FKT_DalGetLineData";
-    case FKT_DalGetAreaData:
-      return "FKT_DalGetAreaData";
-    case FKT_DalGetMainGroupData:
-      return "FKT_DalGetMainGroupData";
-    case FKT_DalGetMiddleGroupData:
-      return "FKT_DalGetMiddleGroupData";
-    case FKT_DalGetSubGroupData:
-      return "FKT_DalGetSubGroupData";
-    case FKT_DalGetProjectData:
-      return "FKT_DalGetProjectData";
-    case FKT_DalGetProgramDescriptionData:
-      return "FKT_DalGetProgramDescriptionData";
-    case FKT_CoSetDeviceParameterValueLong:
-      return "FKT_CoSetDeviceParameterValueLong";
-    case FKT_CoLinkObjectToSubGroup:
-      return "FKT_CoLinkObjectToSubGroup";
-    case FKT_CoUnlinkObjectFromSubGroup:
-      return "FKT_CoUnlinkObjectFromSubGroup";
-    case FKT_CoCreateGroupAddress:
-      return "FKT_CoCreateGroupAddress";
-    case FKT_CoSetDeviceParameterValueString:
-      return "FKT_CoSetDeviceParameterValueString";
-    case FKT_CoMeterDlgOpen:
-      return "FKT_CoMeterDlgOpen";
-    case FKT_CoMeterDlgClose:
-      return "FKT_CoMeterDlgClose";
-    case FKT_CoMeterSetPosition:
-      return "FKT_CoMeterSetPosition";
-    case FKT_CoMeterSetCaption:
-      return "FKT_CoMeterSetCaption";
-    case FKT_CoMeterSetText:
-      return "FKT_CoMeterSetText";
-    case FKT_CoMeterSetText1:
-      return "FKT_CoMeterSetText1";
-    case FKT_CoMeterSetText2:
-      return "FKT_CoMeterSetText2";
-    case FKT_EibExecuteProcedure:
-      return "FKT_EibExecuteProcedure";
-    case FKT_EibDbDoDownload2:
-      return "FKT_EibDbDoDownload2";
-    case FKT_EibGetRomMask:
-      return "FKT_EibGetRomMask";
-    case FKT_EibSetAddress:
-      return "FKT_EibSetAddress";
-    case FKT_EibStartComm:
-      return "FKT_EibStartComm";
-    case FKT_EibStopComm:
-      return "FKT_EibStopComm";
-    case FKT_EibResetEibBcu:
-      return "FKT_EibResetEibBcu";
-    case FKT_EibWriteMem:
-      return "FKT_EibWriteMem";
-    case FKT_EibReadMem:
-      return "FKT_EibReadMem";
-    case FKT_EibWriteMemBlock:
-      return "FKT_EibWriteMemBlock";
-    case FKT_EibReadMemBlock:
-      return "FKT_EibReadMemBlock";
-    case FKT_EibWriteUserMemBlock:
-      return "FKT_EibWriteUserMemBlock";
-    case FKT_EibReadUserMemBlock:
-      return "FKT_EibReadUserMemBlock";
-    case FKT_EibWriteEibProperty:
-      return "FKT_EibWriteEibProperty";
-    case FKT_EibWriteEibCtrlProperty:
-      return "FKT_EibWriteEibCtrlProperty";
-    case FKT_EibReadEibProperty:
-      return "FKT_EibReadEibProperty";
-    case FKT_SqlSetCommObjectFunction:
-      return "FKT_SqlSetCommObjectFunction";
-    case FKT_SqlSetCommObjectName:
-      return "FKT_SqlSetCommObjectName";
-    case FKT_SqlSetCommObjectNumber:
-      return "FKT_SqlSetCommObjectNumber";
-    case FKT_SqlSetDeviceObjectCommFlag:
-      return "FKT_SqlSetDeviceObjectCommFlag";
-    case FKT_SqlSetDeviceObjectNumber:
-      return "FKT_SqlSetDeviceObjectNumber";
-    case FKT_SqlSetDeviceObjectReadFlag:
-      return "FKT_SqlSetDeviceObjectReadFlag";
-    case FKT_SqlSetDeviceObjectTransFlag:
-      return "FKT_SqlSetDeviceObjectTransFlag";
-    case FKT_SqlSetDeviceObjectType:
-      return "FKT_SqlSetDeviceObjectType";
-    case FKT_SqlSetDeviceObjectUpdateFlag:
-      return "FKT_SqlSetDeviceObjectUpdateFlag";
-    case FKT_SqlSetDeviceObjectVisible:
-      return "FKT_SqlSetDeviceObjectVisible";
-    case FKT_SqlSetDeviceObjectWriteFlag:
-      return "FKT_SqlSetDeviceObjectWriteFlag";
-    case FKT_SqlSetMainGroupName:
-      return "FKT_SqlSetMainGroupName";
-    case FKT_SqlSetMiddleGroupName:
-      return "FKT_SqlSetMiddleGroupName";
-    case FKT_SqlSetSubGroupName:
-      return "FKT_SqlSetSubGroupName";
-    case FKT_SqlSetSubGroupToObjectSendFlag:
-      return "FKT_SqlSetSubGroupToObjectSendFlag";
-    case FKT_CdiCreateDevice:
-      return "FKT_CdiCreateDevice";
-    case FKT_CdiDeleteDevice:
-      return "FKT_CdiDeleteDevice";
-    case FKT_CdiExportDevice:
-      return "FKT_CdiExportDevice";
-    case FKT_CdiImportDevice:
-      return "FKT_CdiImportDevice";
-    case FKT_CdiEditDevice:
-      return "FKT_CdiEditDevice";
-    case FKT_CdiEditParameters:
-      return "FKT_CdiEditParameters";
-    case FKT_CdiEditObject:
-      return "FKT_CdiEditObject";
-    case FKT_CdiLinkObjToSubGroup:
-      return "FKT_CdiLinkObjToSubGroup";
-    case FKT_CdiUnlinkObjFromSubGroup:
-      return "FKT_CdiUnlinkObjFromSubGroup";
-    case FKT_CdiCheckDevice:
-      return "FKT_CdiCheckDevice";
-    case FKT_CdiCheckTableSizes:
-      return "FKT_CdiCheckTableSizes";
-    case FKT_CdiDoDownload2:
-      return "FKT_CdiDoDownload2";
-    case FKT_CdiDoUnload:
-      return "FKT_CdiDoUnload";
-    case FKT_CdiDoReset:
-      return "FKT_CdiDoReset";
-    case FKT_CdiShowDeviceInfo:
-      return "FKT_CdiShowDeviceInfo";
-    case FKT_CdiShowDeviceMemory:
-      return "FKT_CdiShowDeviceMemory";
-    case FKT_CdiSwitchLed:
-      return "FKT_CdiSwitchLed";
-    case FKT_CdiCopyDevice:
-      return "FKT_CdiCopyDevice";
-    case FKT_CdiDoReconstruct:
-      return "FKT_CdiDoReconstruct";
-    case FKT_CdiDoPrint:
-      return "FKT_CdiDoPrint";
-    default:
-      return "";
-  }
-}
-
 Ets2Server::Ets2Server(ProjectDatabase project, std::string baseDir)
     : db_(std::move(project)), baseDir_(std::move(baseDir)), bus_(db_.busDevices) {}
 
@@ -248,7 +79,7 @@ void Ets2Server::writeFiles() {
     workFiles = db_.ets.workFiles;
   }
   for (const auto& dir : {work, library}) {
-    if (dir.size() >= kTextRoom) throw Exception("ETS2 folder " + dir + " is longer than ETS2 can pass on");
+    if (dir.size() >= etsinfo::kDirRoom) throw Exception("ETS2 folder " + dir + " is longer than ETS2 can pass on");
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
@@ -378,26 +209,26 @@ Ets2Answer Ets2Server::handleLocked(std::uint16_t code, std::span<const std::uin
 }
 
 Bytes Ets2Server::etsInfo() const {
-  Bytes out(kEtsInfoSize, 0);
+  Bytes out(etsinfo::kSize, 0);
   const auto& e = db_.ets;
   auto putText = [&](std::size_t offset, std::size_t room, const std::string& text) {
     le::putBytes(out, offset, text.data(), std::min(text.size(), room - 1));
   };
-  le::putU32(out, 0, static_cast<std::uint32_t>(e.version));
-  putText(4, kTextRoom, folder(baseDir_, e.workDir));
-  putText(264, kTextRoom, folder(baseDir_, e.libraryDir));
-  putText(524, kModuleRoom, e.moduleName);
-  le::putU16(out, 780, static_cast<std::uint16_t>(e.firstNumber));
-  le::putU16(out, 782, static_cast<std::uint16_t>(e.secondNumber));
+  le::putU32(out, etsinfo::kVersion, static_cast<std::uint32_t>(e.version));
+  putText(etsinfo::kWorkDir, etsinfo::kDirRoom, folder(baseDir_, e.workDir));
+  putText(etsinfo::kLibraryDir, etsinfo::kDirRoom, folder(baseDir_, e.libraryDir));
+  putText(etsinfo::kModuleName, etsinfo::kModuleRoom, e.moduleName);
+  le::putU16(out, etsinfo::kFirstNumber, static_cast<std::uint16_t>(e.firstNumber));
+  le::putU16(out, etsinfo::kSecondNumber, static_cast<std::uint16_t>(e.secondNumber));
   // The fixed file-information record: signature, structure version, file version (MS, LS), product version.
-  le::putU32(out, 784, 0xFEEF04BD);
-  le::putU32(out, 788, 0x00010000);
+  le::putU32(out, etsinfo::kFileSignature, 0xFEEF04BD);
+  le::putU32(out, etsinfo::kFileStructVersion, 0x00010000);
   const std::uint32_t ms = std::uint32_t{e.fileVersion[0]} << 16 | e.fileVersion[1];
   const std::uint32_t ls = std::uint32_t{e.fileVersion[2]} << 16 | e.fileVersion[3];
-  le::putU32(out, 792, ms);
-  le::putU32(out, 796, ls);
-  le::putU32(out, 800, ms);
-  le::putU32(out, 804, ls);
+  le::putU32(out, etsinfo::kFileVersionMs, ms);
+  le::putU32(out, etsinfo::kFileVersionLs, ls);
+  le::putU32(out, etsinfo::kProductVersionMs, ms);
+  le::putU32(out, etsinfo::kProductVersionLs, ls);
   return out;
 }
 
@@ -484,7 +315,7 @@ bool Ets2Server::unlinkObject(std::int32_t deviceObjectId, std::int32_t subGroup
 
 std::int32_t Ets2Server::createGroupAddress(std::int16_t main, std::int16_t middle, std::int16_t sub,
                                             const AnsiString& name) {
-  if (main < 0 || main > 15 || middle < 0 || middle > 7 || sub < 0 || sub > 255) return -1;
+  if (!groupaddress::GroupAddress::compose(main, middle, sub)) return -1;
   MainGroup* m = nullptr;
   for (auto& g : db_.mainGroups)
     if (g.number == main) m = &g;

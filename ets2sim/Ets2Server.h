@@ -115,7 +115,4 @@ class Ets2Server {
   std::map<std::tuple<std::uint16_t, Selectors>, Cursor> cursors_;
 };
 
-// The function code's name, as the link's step texts spell it ("FKT_..."); empty for an unknown code.
-const char* functionName(std::uint16_t code);
-
 }  // namespace ets2sim

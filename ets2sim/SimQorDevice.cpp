@@ -3,24 +3,29 @@
 namespace ets2sim {
 
 SimQorDevice::SimQorDevice(const BusDeviceConfig& config) : address_(config.address), identity_(config.identity) {
-  for (std::uint32_t a = 0x100; a <= 0x1FF; ++a) bcu_[a] = 0xFF;
+  using namespace qormemory;
+  for (std::uint32_t a = kBcuEeprom.first; a <= kBcuEeprom.last; ++a) bcu_[a] = 0xFF;
   const QorIdentity& id = identity_;
-  bcu_[0x104] = id.moduleNumber;
-  bcu_[0x105] = static_cast<std::uint8_t>(id.typeNumber >> 8);
-  bcu_[0x106] = static_cast<std::uint8_t>(id.typeNumber);
-  bcu_[0x107] = id.deviceVersion;
-  bcu_[0x10A] = id.syncRate;
-  bcu_[0x110] = id.configDes;
-  bcu_[0x117] = static_cast<std::uint8_t>(address_ >> 8);
-  bcu_[0x118] = static_cast<std::uint8_t>(address_);
-  user_[0xED5A] = static_cast<std::uint8_t>(id.firmwareVersion >> 8);
-  user_[0xED5B] = static_cast<std::uint8_t>(id.firmwareVersion);
-  user_[0xED80] = static_cast<std::uint8_t>(id.typeDataNumber >> 8);
-  user_[0xED81] = static_cast<std::uint8_t>(id.typeDataNumber);
-  user_[0xEE80] = id.softwareId;
-  user_[0xEE81] = id.hardwareId;
+  auto putBcuWord = [&](std::uint32_t at, std::uint16_t value) {
+    bcu_[at] = static_cast<std::uint8_t>(value >> 8);
+    bcu_[at + 1] = static_cast<std::uint8_t>(value);
+  };
+  auto putUserWord = [&](std::uint32_t at, std::uint16_t value) {
+    user_[at] = static_cast<std::uint8_t>(value >> 8);
+    user_[at + 1] = static_cast<std::uint8_t>(value);
+  };
+  bcu_[kBcuModuleNumber] = id.moduleNumber;
+  putBcuWord(kBcuTypeNumber, id.typeNumber);
+  bcu_[kBcuDeviceVersion] = id.deviceVersion;
+  bcu_[kBcuSyncRate] = id.syncRate;
+  bcu_[kBcuConfigDes] = id.configDes;
+  putBcuWord(kBcuOwnAddress, address_);
+  putUserWord(kFirmwareVersion, id.firmwareVersion);
+  putUserWord(kTypeDataNumber, id.typeDataNumber);
+  user_[kSoftwareId] = id.softwareId;
+  user_[kHardwareId] = id.hardwareId;
   for (const auto& [first, bytes] : config.bcuMemory)
-    for (std::size_t i = 0; i < bytes.size() && first + i <= 0xFFFF; ++i)
+    for (std::size_t i = 0; i < bytes.size() && first + i <= kBcuMemoryLast; ++i)
       bcu_[first + i] = static_cast<std::uint8_t>(bytes[i]);
   for (const auto& [first, bytes] : config.userMemory)
     for (std::size_t i = 0; i < bytes.size() && first + i <= kUserMemoryLast; ++i) {
@@ -41,7 +46,7 @@ void SimQorDevice::writeUser(std::uint32_t address, std::uint8_t value) {
 
 std::vector<std::uint8_t> SimQorDevice::bcuBytes(std::uint16_t first, std::size_t count) const {
   std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i < count && first + i <= 0xFFFF; ++i) out.push_back(bcu_[first + i]);
+  for (std::size_t i = 0; i < count && first + i <= qormemory::kBcuMemoryLast; ++i) out.push_back(bcu_[first + i]);
   return out;
 }
 
@@ -53,7 +58,7 @@ std::vector<std::uint8_t> SimQorDevice::userBytes(std::uint32_t first, std::size
 
 std::uint8_t SimQorDevice::pageChecksum(std::uint32_t page) const {
   unsigned sum = 0;
-  for (std::uint32_t j = 0; j < kPageSize; ++j) sum += user(kUserPagesFirst + kPageSize * page + j);
+  for (std::uint32_t j = 0; j < kPageSize; ++j) sum += user(qormemory::pageStart(page) + j);
   return static_cast<std::uint8_t>((256 - sum % 256) % 256);
 }
 
@@ -61,7 +66,8 @@ BusDeviceConfig SimQorDevice::config() const {
   BusDeviceConfig c;
   c.address = address_;
   c.identity = identity_;
-  c.bcuMemory[0x100] = std::string(reinterpret_cast<const char*>(&bcu_[0x100]), 0x100);
+  const auto eeprom = qormemory::kBcuEeprom;
+  c.bcuMemory[eeprom.first] = std::string(reinterpret_cast<const char*>(&bcu_[eeprom.first]), eeprom.size());
   std::uint32_t runStart = 0;
   std::string run;
   for (const auto& [a, v] : user_) {

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "ProjectDatabase.h"
+#include "QorMemoryMap.h"
 
 namespace ets2sim {
 
-inline constexpr std::uint32_t kUserMemoryLast = 0xFFFFF;
-inline constexpr std::uint32_t kUserPagesFirst = 0x8000;
-inline constexpr std::uint32_t kPageSize = 128;
-inline constexpr std::uint32_t kPageChecksums = 0x7000;
+using qormemory::kPageChecksums;
+using qormemory::kPageSize;
+using qormemory::kUserMemoryLast;
+inline constexpr std::uint32_t kUserPagesFirst = qormemory::kPagesFirst;
 
 class SimQorDevice {
  public:
@@ -42,7 +43,9 @@ class SimQorDevice {
   std::uint8_t user(std::uint32_t address) const;
   // Read-only bytes keep their value.
   void writeUser(std::uint32_t address, std::uint8_t value);
-  static bool userReadOnly(std::uint32_t address) { return address == 0xEE80 || address == 0xEE81; }
+  static bool userReadOnly(std::uint32_t address) {
+    return address == qormemory::kSoftwareId || address == qormemory::kHardwareId;
+  }
 
   std::vector<std::uint8_t> bcuBytes(std::uint16_t first, std::size_t count) const;
   std::vector<std::uint8_t> userBytes(std::uint32_t first, std::size_t count) const;

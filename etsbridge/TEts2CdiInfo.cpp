@@ -1,6 +1,7 @@
 // ETS2's information and the module's profile file.
 #include "Ets2Blocks.h"
 #include "Ets2Codes.h"
+#include "EtsInfoBlock.h"
 #include "Exception.h"
 #include "LittleEndian.h"
 #include "TEts2Cdi.h"
@@ -10,8 +11,6 @@ namespace le = platform::le;
 using etsbridge::blockText;
 
 namespace {
-
-constexpr std::size_t kEtsInfoSize = 836;
 
 // The profile file: the module name with ".ini" in ETS2's library folder. A
 // module name that could lead out of the folder names no file.
@@ -30,14 +29,14 @@ bool TEts2Cdi::GetEtsInfo(tagETSINFO& info) {
   return Request(
              0, Frame(FKT_GetEtsInfo, "FKT_GetEtsInfo"), [] { return std::vector<std::uint8_t>(); },
              [&](const std::vector<std::uint8_t>& reply) {
-               etsbridge::requireSize(reply, kEtsInfoSize, "CdsRx->GetcbData() != sizeof(BLOCK_ETSINFO)");
-               info.EtsVersion = le::getI32(reply, 0);
-               info.EtsWorkDir = blockText(reply, 4, 260);
-               info.DllWorkDir = blockText(reply, 264, 260);
-               info.ModulName = blockText(reply, 524, 256);
-               info.FirstNumber = le::getU16(reply, 780);
-               info.SecondNumber = le::getU16(reply, 782);
-               std::copy(reply.begin() + 784, reply.end(), info.FileVersion.begin());
+               etsbridge::requireSize(reply, etsinfo::kSize, "CdsRx->GetcbData() != sizeof(BLOCK_ETSINFO)");
+               info.EtsVersion = le::getI32(reply, etsinfo::kVersion);
+               info.EtsWorkDir = blockText(reply, etsinfo::kWorkDir, etsinfo::kDirRoom);
+               info.DllWorkDir = blockText(reply, etsinfo::kLibraryDir, etsinfo::kDirRoom);
+               info.ModulName = blockText(reply, etsinfo::kModuleName, etsinfo::kModuleRoom);
+               info.FirstNumber = le::getU16(reply, etsinfo::kFirstNumber);
+               info.SecondNumber = le::getU16(reply, etsinfo::kSecondNumber);
+               std::copy(reply.begin() + etsinfo::kFileVersion, reply.end(), info.FileVersion.begin());
                return 1;
              }) != 0;
 }

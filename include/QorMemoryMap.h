@@ -14,6 +14,7 @@ struct Range {
 };
 
 // BCU memory (16-bit addresses).
+inline constexpr std::uint32_t kBcuMemoryLast = 0xFFFF;
 inline constexpr Range kBcuEeprom{0x100, 0x1FF};
 inline constexpr std::uint16_t kBcuModuleNumber = 0x104;
 inline constexpr std::uint16_t kBcuTypeNumber = 0x105;  // two bytes, high byte first
@@ -37,10 +38,19 @@ inline constexpr Range kUserChecksum{0x8000, 0x8001};
 inline constexpr std::uint32_t kUserGroupAddressTableSize = 0x8002;
 inline constexpr Range kUserData{0xEE00, 0xEE7F};
 inline constexpr Range kFirmware{0x8400, 0xED7F};
-inline constexpr std::uint32_t kFirmwareVersion = 0xED5A;  // two bytes, high byte first
-inline constexpr std::uint32_t kTypeDataNumber = 0xED80;   // two bytes, high byte first
-inline constexpr std::uint32_t kSoftwareId = 0xEE80;       // read-only on the device
-inline constexpr std::uint32_t kHardwareId = 0xEE81;       // read-only on the device
+// The user firmware image: the firmware and the type data behind it.
+inline constexpr Range kUserFirmware{0x8400, 0xEDFF};
+inline constexpr Range kTypeData{0xED80, 0xEDFF};
+// The type-data file holds its 128 bytes at the addresses of kUserData; they
+// are stored this far lower, at kTypeData.
+inline constexpr std::uint32_t kTypeDataFileOffset = kUserData.first - kTypeData.first;
+// Two bytes, high byte first as the download checks the firmware version; the
+// read-out takes the same two bytes low byte first as the firmware id.
+inline constexpr std::uint32_t kFirmwareVersion = 0xED5A;
+inline constexpr Range kFirmwareId{0xED5A, 0xED5B};
+inline constexpr std::uint32_t kTypeDataNumber = 0xED80;  // two bytes, high byte first
+inline constexpr std::uint32_t kSoftwareId = 0xEE80;      // read-only on the device
+inline constexpr std::uint32_t kHardwareId = 0xEE81;      // read-only on the device
 
 // The six middle areas of the user image; they tile 0x8003 to 0x83FF.
 struct UserWindows {
@@ -58,8 +68,28 @@ inline constexpr std::uint32_t kPageSize = 128;
 inline constexpr std::uint32_t kPageChecksums = 0x7000;
 inline constexpr Range kWatchdogBlock{0x7100, 0x7102};
 inline constexpr Range kEndMarker{0x7110, 0x7111};
+// The download writes checksums, watchdog and end marker as one segment.
+inline constexpr Range kControlSegment{kPageChecksums, kEndMarker.last};
 
 constexpr std::uint32_t pageOf(std::uint32_t address) { return (address - kPagesFirst) / kPageSize; }
 constexpr std::uint32_t pageStart(std::uint32_t page) { return kPagesFirst + page * kPageSize; }
+
+// The map holds together: the middle areas tile the user image behind its
+// checksum and table size, and each page's checksum byte lies before the watchdog.
+constexpr bool tiles(const UserWindows& w) {
+  const Range order[] = {w.objektTabelle,    w.verbindungsTabelle, w.tastenSperren,
+                         w.tastenFunktionen, w.reglerParameter,    w.allgemeineParameter};
+  std::uint32_t next = kUserGroupAddressTableSize + 1;
+  for (const Range& r : order) {
+    if (r.first != next || r.last < r.first) return false;
+    next = r.last + 1;
+  }
+  return next == kUserImage.last + 1;
+}
+static_assert(tiles(kWindows7700) && tiles(kWindows7704));
+static_assert(kUserChecksum.first == kUserImage.first && kUserChecksum.last + 1 == kUserGroupAddressTableSize);
+static_assert(kFirmware.last + 1 == kTypeData.first && kUserImage.last + 1 == kFirmware.first);
+static_assert(kPageChecksums + pageOf(kTypeData.last) < kWatchdogBlock.first);
+static_assert(kUserData.size() == kTypeData.size());
 
 }  // namespace qormemory

@@ -2,7 +2,9 @@
 // The numbers of the ETS2 message protocol: function codes of the requests
 // (the type tag of their WM_COPYDATA blocks and of the replies), command codes
 // of ETS2's commands, and the values that travel in the blocks.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 // Requests of the system to ETS2.
 inline constexpr std::uint16_t FKT_GetEtsInfo = 1000;
@@ -87,6 +89,109 @@ inline constexpr std::uint16_t FKT_CdiSwitchLed = 1604;
 inline constexpr std::uint16_t FKT_CdiCopyDevice = 1605;
 inline constexpr std::uint16_t FKT_CdiDoReconstruct = 1700;
 inline constexpr std::uint16_t FKT_CdiDoPrint = 1701;
+
+// The codes' names, as the link's step texts spell them.
+struct FunctionName {
+  std::uint16_t code;
+  const char* name;
+};
+inline constexpr FunctionName kFunctionNames[] = {
+    {FKT_GetEtsInfo, "FKT_GetEtsInfo"},
+    {FKT_ClBlobWrite, "FKT_ClBlobWrite"},
+    {FKT_ClBlobRead, "FKT_ClBlobRead"},
+    {FKT_DalGetDeviceData, "FKT_DalGetDeviceData"},
+    {FKT_DalGetDeviceObjectData, "FKT_DalGetDeviceObjectData"},
+    {FKT_DalGetDeviceParamData, "FKT_DalGetDeviceParamData"},
+    {FKT_DalGetDeviceProgData, "FKT_DalGetDeviceProgData"},
+    {FKT_DalGetCommunicationObjectData, "FKT_DalGetCommunicationObjectData"},
+    {FKT_DalGetParameterData, "FKT_DalGetParameterData"},
+    {FKT_DalGetSubGroupToObjectData, "FKT_DalGetSubGroupToObjectData"},
+    {FKT_DalGetLineData, "FKT_DalGetLineData"},
+    {FKT_DalGetAreaData, "FKT_DalGetAreaData"},
+    {FKT_DalGetMainGroupData, "FKT_DalGetMainGroupData"},
+    {FKT_DalGetMiddleGroupData, "FKT_DalGetMiddleGroupData"},
+    {FKT_DalGetSubGroupData, "FKT_DalGetSubGroupData"},
+    {FKT_DalGetProjectData, "FKT_DalGetProjectData"},
+    {FKT_DalGetProgramDescriptionData, "FKT_DalGetProgramDescriptionData"},
+    {FKT_CoSetDeviceParameterValueLong, "FKT_CoSetDeviceParameterValueLong"},
+    {FKT_CoLinkObjectToSubGroup, "FKT_CoLinkObjectToSubGroup"},
+    {FKT_CoUnlinkObjectFromSubGroup, "FKT_CoUnlinkObjectFromSubGroup"},
+    {FKT_CoCreateGroupAddress, "FKT_CoCreateGroupAddress"},
+    {FKT_CoSetDeviceParameterValueString, "FKT_CoSetDeviceParameterValueString"},
+    {FKT_CoMeterDlgOpen, "FKT_CoMeterDlgOpen"},
+    {FKT_CoMeterDlgClose, "FKT_CoMeterDlgClose"},
+    {FKT_CoMeterSetPosition, "FKT_CoMeterSetPosition"},
+    {FKT_CoMeterSetCaption, "FKT_CoMeterSetCaption"},
+    {FKT_CoMeterSetText, "FKT_CoMeterSetText"},
+    {FKT_CoMeterSetText1, "FKT_CoMeterSetText1"},
+    {FKT_CoMeterSetText2, "FKT_CoMeterSetText2"},
+    {FKT_EibExecuteProcedure, "FKT_EibExecuteProcedure"},
+    {FKT_EibDbDoDownload2, "FKT_EibDbDoDownload2"},
+    {FKT_EibGetRomMask, "FKT_EibGetRomMask"},
+    {FKT_EibSetAddress, "FKT_EibSetAddress"},
+    {FKT_EibStartComm, "FKT_EibStartComm"},
+    {FKT_EibStopComm, "FKT_EibStopComm"},
+    {FKT_EibResetEibBcu, "FKT_EibResetEibBcu"},
+    {FKT_EibWriteMem, "FKT_EibWriteMem"},
+    {FKT_EibReadMem, "FKT_EibReadMem"},
+    {FKT_EibWriteMemBlock, "FKT_EibWriteMemBlock"},
+    {FKT_EibReadMemBlock, "FKT_EibReadMemBlock"},
+    {FKT_EibWriteUserMemBlock, "FKT_EibWriteUserMemBlock"},
+    {FKT_EibReadUserMemBlock, "FKT_EibReadUserMemBlock"},
+    {FKT_EibWriteEibProperty, "FKT_EibWriteEibProperty"},
+    {FKT_EibWriteEibCtrlProperty, "FKT_EibWriteEibCtrlProperty"},
+    {FKT_EibReadEibProperty, "FKT_EibReadEibProperty"},
+    {FKT_SqlSetCommObjectFunction, "FKT_SqlSetCommObjectFunction"},
+    {FKT_SqlSetCommObjectName, "FKT_SqlSetCommObjectName"},
+    {FKT_SqlSetCommObjectNumber, "FKT_SqlSetCommObjectNumber"},
+    {FKT_SqlSetDeviceObjectCommFlag, "FKT_SqlSetDeviceObjectCommFlag"},
+    {FKT_SqlSetDeviceObjectNumber, "FKT_SqlSetDeviceObjectNumber"},
+    {FKT_SqlSetDeviceObjectReadFlag, "FKT_SqlSetDeviceObjectReadFlag"},
+    {FKT_SqlSetDeviceObjectTransFlag, "FKT_SqlSetDeviceObjectTransFlag"},
+    {FKT_SqlSetDeviceObjectType, "FKT_SqlSetDeviceObjectType"},
+    {FKT_SqlSetDeviceObjectUpdateFlag, "FKT_SqlSetDeviceObjectUpdateFlag"},
+    {FKT_SqlSetDeviceObjectVisible, "FKT_SqlSetDeviceObjectVisible"},
+    {FKT_SqlSetDeviceObjectWriteFlag, "FKT_SqlSetDeviceObjectWriteFlag"},
+    {FKT_SqlSetMainGroupName, "FKT_SqlSetMainGroupName"},
+    {FKT_SqlSetMiddleGroupName, "FKT_SqlSetMiddleGroupName"},
+    {FKT_SqlSetSubGroupName, "FKT_SqlSetSubGroupName"},
+    {FKT_SqlSetSubGroupToObjectSendFlag, "FKT_SqlSetSubGroupToObjectSendFlag"},
+    {FKT_CdiCreateDevice, "FKT_CdiCreateDevice"},
+    {FKT_CdiDeleteDevice, "FKT_CdiDeleteDevice"},
+    {FKT_CdiExportDevice, "FKT_CdiExportDevice"},
+    {FKT_CdiImportDevice, "FKT_CdiImportDevice"},
+    {FKT_CdiEditDevice, "FKT_CdiEditDevice"},
+    {FKT_CdiEditParameters, "FKT_CdiEditParameters"},
+    {FKT_CdiEditObject, "FKT_CdiEditObject"},
+    {FKT_CdiLinkObjToSubGroup, "FKT_CdiLinkObjToSubGroup"},
+    {FKT_CdiUnlinkObjFromSubGroup, "FKT_CdiUnlinkObjFromSubGroup"},
+    {FKT_CdiCheckDevice, "FKT_CdiCheckDevice"},
+    {FKT_CdiCheckTableSizes, "FKT_CdiCheckTableSizes"},
+    {FKT_CdiDoDownload2, "FKT_CdiDoDownload2"},
+    {FKT_CdiDoUnload, "FKT_CdiDoUnload"},
+    {FKT_CdiDoReset, "FKT_CdiDoReset"},
+    {FKT_CdiShowDeviceInfo, "FKT_CdiShowDeviceInfo"},
+    {FKT_CdiShowDeviceMemory, "FKT_CdiShowDeviceMemory"},
+    {FKT_CdiSwitchLed, "FKT_CdiSwitchLed"},
+    {FKT_CdiCopyDevice, "FKT_CdiCopyDevice"},
+    {FKT_CdiDoReconstruct, "FKT_CdiDoReconstruct"},
+    {FKT_CdiDoPrint, "FKT_CdiDoPrint"},
+};
+
+// The name of a function or command code; empty for an unknown code.
+constexpr const char* functionName(std::uint16_t code) {
+  for (const FunctionName& f : kFunctionNames)
+    if (f.code == code) return f.name;
+  return "";
+}
+
+constexpr bool codesAreUnique() {
+  for (std::size_t i = 0; i < std::size(kFunctionNames); ++i)
+    for (std::size_t k = i + 1; k < std::size(kFunctionNames); ++k)
+      if (kFunctionNames[i].code == kFunctionNames[k].code) return false;
+  return true;
+}
+static_assert(codesAreUnique());
 
 // Size of the export block: 10 bytes of the command, then the file list.
 inline constexpr std::uint32_t kCdiExportBlockSize = 1034;
