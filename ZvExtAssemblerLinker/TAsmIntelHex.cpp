@@ -1,7 +1,7 @@
 #include "TAsmIntelHex.h"
 
 #include "AsmError.h"
-#include "AsmHex.h"
+#include "HexDigits.h"
 
 namespace {
 constexpr const char* kFile = "AsmIntelHex";
@@ -10,7 +10,7 @@ constexpr unsigned char kTypeEnd = 0x01;
 constexpr unsigned char kTypeSegment = 0x02;
 }  // namespace
 
-AnsiString TAsmIntelHex::Hex(unsigned char value) { return asmlink::hexByte(value); }
+AnsiString TAsmIntelHex::Hex(unsigned char value) { return hexdigits::hexByte(value); }
 
 void TAsmIntelHex::MakeRecord(AnsiString& line, unsigned char type, std::uint32_t address, const unsigned char* data,
                               unsigned char count) {
@@ -22,12 +22,12 @@ void TAsmIntelHex::MakeRecord(AnsiString& line, unsigned char type, std::uint32_
   line.resize(1 + 2 * (5 + std::size_t{count}) + 2);
   char* out = line.data();
   *out++ = ':';
-  out = asmlink::putHex(out, count);
-  out = asmlink::putHex(out, addressHigh);
-  out = asmlink::putHex(out, addressLow);
-  out = asmlink::putHex(out, type);
-  out = asmlink::putHexRun(out, data, count, sum);
-  out = asmlink::putHex(out, static_cast<unsigned char>(ucChkSumStart_ - sum));
+  out = hexdigits::putHex(out, count);
+  out = hexdigits::putHex(out, addressHigh);
+  out = hexdigits::putHex(out, addressLow);
+  out = hexdigits::putHex(out, type);
+  out = hexdigits::putHexRun(out, data, count, sum);
+  out = hexdigits::putHex(out, static_cast<unsigned char>(ucChkSumStart_ - sum));
   out[0] = '\r';
   out[1] = '\n';
 }

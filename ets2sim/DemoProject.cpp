@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "Cp1252.h"
+#include "QorMemoryMap.h"
+#include "SRecordLine.h"
 
 namespace ets2sim {
 namespace {
@@ -42,20 +44,18 @@ AnsiString profile() {
 // The user firmware as S-records at its place in user memory (from 0x8400),
 // 16 bytes a record.
 AnsiString firmware() {
-  AnsiString text = "S00600004844521B\r\n";
-  for (std::uint16_t address = 0x8400; address < 0x8440; address += 16) {
-    unsigned sum = 0x13 + (address >> 8) + (address & 0xFF);
-    char line[48];
-    int at = std::snprintf(line, sizeof line, "S113%04X", address);
-    for (int i = 0; i < 16; ++i) {
-      const unsigned byte = (address + i * 7) & 0xFF;
-      sum += byte;
-      at += std::snprintf(line + at, sizeof line - at, "%02X", byte);
-    }
-    std::snprintf(line + at, sizeof line - at, "%02X\r\n", ~sum & 0xFF);
+  static const unsigned char kHeader[] = {'H', 'D', 'R'};
+  AnsiString line;
+  srecord::writeLine(line, "S0", 0, kHeader, sizeof kHeader);
+  AnsiString text = line;
+  for (std::uint16_t address = qormemory::kFirmware.first; address < qormemory::kFirmware.first + 0x40; address += 16) {
+    unsigned char data[16];
+    for (int i = 0; i < 16; ++i) data[i] = static_cast<unsigned char>((address + i * 7) & 0xFF);
+    srecord::writeLine(line, "S1", address, data, sizeof data);
     text += line;
   }
-  return text + "S9030000FC\r\n";
+  srecord::writeLine(line, "S9", 0, nullptr, 0);
+  return text + line;
 }
 
 }  // namespace

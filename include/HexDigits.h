@@ -2,7 +2,7 @@
 // Two upper-case hexadecimal digits per byte, as the record formats want them.
 #include "AnsiString.h"
 
-namespace asmlink {
+namespace hexdigits {
 
 inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -28,4 +28,4 @@ inline AnsiString hexByte(unsigned char value) {
   return AnsiString(digits, 2);
 }
 
-}  // namespace asmlink
+}  // namespace hexdigits
