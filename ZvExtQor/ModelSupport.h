@@ -2,8 +2,11 @@
 // What the model objects of the device model do alike: enter their global
 // parameters, bind the grid's events to their handlers, write themselves back
 // into their record, and recognise the in-place editor that raised an event.
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 
 #include "TDataBasis.h"
 #include "TDrawGridSE.h"
@@ -12,6 +15,31 @@
 #include "Trace.h"
 
 namespace qormodel {
+
+// One combo row of a model class's grid: its tag, the field it shows and
+// sets, and whether the field holds the entry's index rather than its value.
+template <class Model>
+struct ComboField {
+  int tag;
+  int (*get)(const Model&);
+  void (*set)(Model&, std::uint8_t);
+  bool byIndex;
+};
+
+template <class Model, auto Member>
+constexpr ComboField<Model> comboField(int tag, bool byIndex = false) {
+  return {tag, [](const Model& m) { return static_cast<int>(m.*Member); },
+          [](Model& m, std::uint8_t v) { m.*Member = static_cast<std::remove_cvref_t<decltype(m.*Member)>>(v); },
+          byIndex};
+}
+
+// The entry of the table for that tag; null for a tag without a combo field.
+template <class Model, std::size_t N>
+const ComboField<Model>* findComboField(const ComboField<Model> (&table)[N], int tag) {
+  for (const ComboField<Model>& f : table)
+    if (f.tag == tag) return &f;
+  return nullptr;
+}
 
 // Clears the object's global parameters and enters one enabled parameter per
 // id (the grid tag of its row), in this order.

@@ -305,22 +305,30 @@ bool TQorRegler::Einfuegen(std::map<int, TDatenStruktur>& daten) {
 void TQorRegler::SetGlobalParameter() {
   QOR_TRACE("TQorRegler::SetGlobalParameter");
   if (!IsVersionQor7704()) {
-    qormodel::enableGlobalParameters(*this, {2, 3, 4, 5, 22, 23, 24, 25, 26});
+    qormodel::enableGlobalParameters(
+        *this, {kTagNachtStandbyAufNull, kTagKomfortAufNull, kTagKomfortVerlDauer, kTagKomfortVerlMinuten,
+                kTagAenderungStandbyHeizen, kTagAenderungStandbyKuehlen, kTagAenderungNachtHeizen,
+                kTagAenderungNachtKuehlen, kTagAenderungKomfort});
     return;
   }
-  qormodel::enableGlobalParameters(*this, {2, 3, 4, 5, 22, 23, 24, 25, 26, 48, 34, 35, 36, 37, 42, 44, 40, 47});
+  qormodel::enableGlobalParameters(
+      *this, {kTagNachtStandbyAufNull, kTagKomfortAufNull, kTagKomfortVerlDauer, kTagKomfortVerlMinuten,
+              kTagAenderungStandbyHeizen, kTagAenderungStandbyKuehlen, kTagAenderungNachtHeizen,
+              kTagAenderungNachtKuehlen, kTagAenderungKomfort, kTagBetriebsmodusNachReset, kTagSchwelleAus1,
+              kTagSchwelle12, kTagSchwelle23, kTagSchwelle34, kTagHystereseSchwellen, kTagWartezeitStufen,
+              kTagObjektwertAutomatik, kTagAenderungBetriebsartBedienebene2});
   // The fourth stage's threshold names the number of stages as its dependent.
-  GetGlobalParameterData(37)->AddDependentCellTag(33);
+  GetGlobalParameterData(kTagSchwelle34)->AddDependentCellTag(kTagAnzahlLuefterstufen);
 }
 
 int TQorRegler::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,
                                      AnsiString& fehlerText) {
   QOR_TRACE("TQorRegler::WriteGlobalParameter");
   if (store == nullptr || datensatz == nullptr) return -9;
-  WriteParameter(datensatz->Param7, NachtStandbyAufNull, 2);
-  WriteParameter(datensatz->Param8, KomfortAufNull, 3);
-  WriteParameter(datensatz->Param9, KomfortVerlDauer, 4);
-  WriteParameter(datensatz->Param18, KomfortVerlMinuten, 5);
+  WriteParameter(datensatz->Param7, NachtStandbyAufNull, kTagNachtStandbyAufNull);
+  WriteParameter(datensatz->Param8, KomfortAufNull, kTagKomfortAufNull);
+  WriteParameter(datensatz->Param9, KomfortVerlDauer, kTagKomfortVerlDauer);
+  WriteParameter(datensatz->Param18, KomfortVerlMinuten, kTagKomfortVerlMinuten);
 
   // The filtered set writes its records back into the store when it goes.
   std::unique_ptr<TDatenManager<TDatenStruktur>> extra(store->Filter("Parent", datensatz->Handle));
@@ -331,11 +339,11 @@ int TQorRegler::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDate
     return 0;
   }
   TDatenStruktur& zweiter = *kette[1];
-  WriteParameter(zweiter.Param13, AenderungStandbyHeizen, 22);
-  WriteParameter(zweiter.Param14, AenderungStandbyKuehlen, 23);
-  WriteParameter(zweiter.Param15, AenderungNachtHeizen, 24);
-  WriteParameter(zweiter.Param16, AenderungNachtKuehlen, 25);
-  WriteParameter(zweiter.Param17, AenderungKomfort, 26);
+  WriteParameter(zweiter.Param13, AenderungStandbyHeizen, kTagAenderungStandbyHeizen);
+  WriteParameter(zweiter.Param14, AenderungStandbyKuehlen, kTagAenderungStandbyKuehlen);
+  WriteParameter(zweiter.Param15, AenderungNachtHeizen, kTagAenderungNachtHeizen);
+  WriteParameter(zweiter.Param16, AenderungNachtKuehlen, kTagAenderungNachtKuehlen);
+  WriteParameter(zweiter.Param17, AenderungKomfort, kTagAenderungKomfort);
 
   if (IsVersionQor7704()) {
     if (kette.size() < 3) {
@@ -350,16 +358,16 @@ int TQorRegler::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDate
       fehlerText = AnsiString();
       return 0;
     }
-    WriteParameter(dritter.Param3, SchwelleAus1, 34);
-    WriteParameter(dritter.Param4, Schwelle12, 35);
-    WriteParameter(dritter.Param5, Schwelle23, 36);
-    WriteParameter(dritter.Param6, Schwelle34, 37);
-    WriteParameter(dritter.Param12, HystereseSchwellen, 42);
+    WriteParameter(dritter.Param3, SchwelleAus1, kTagSchwelleAus1);
+    WriteParameter(dritter.Param4, Schwelle12, kTagSchwelle12);
+    WriteParameter(dritter.Param5, Schwelle23, kTagSchwelle23);
+    WriteParameter(dritter.Param6, Schwelle34, kTagSchwelle34);
+    WriteParameter(dritter.Param12, HystereseSchwellen, kTagHystereseSchwellen);
     WriteParameter(dritter.Param7, MakeDoubleToInt(WartezeitStufen, 1), 44);
-    WriteParameter(dritter.Param2, AnzahlLuefterstufen, 33);
-    WriteParameter(dritter.Param10, ObjektwertAutomatik, 40);
-    WriteParameter(dritter.Param15, AenderungBetriebsartBedienebene2, 47);
-    WriteParameter(dritter.Param16, BetriebsmodusNachReset, 48);
+    WriteParameter(dritter.Param2, AnzahlLuefterstufen, kTagAnzahlLuefterstufen);
+    WriteParameter(dritter.Param10, ObjektwertAutomatik, kTagObjektwertAutomatik);
+    WriteParameter(dritter.Param15, AenderungBetriebsartBedienebene2, kTagAenderungBetriebsartBedienebene2);
+    WriteParameter(dritter.Param16, BetriebsmodusNachReset, kTagBetriebsmodusNachReset);
   }
   fehlerText = AnsiString();
   return 4;
@@ -735,17 +743,17 @@ void TQorRegler::addCommaRow(TDrawGridSE* grid, int captionId, int tag, double m
 void TQorRegler::addHeizenRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorRegler::addHeizenRows");
   namespace S = Sprqormodel;
-  addValueRow(grid, Text(S::ArtDerHeizregelung), 6,
+  addValueRow(grid, Text(S::ArtDerHeizregelung), kTagRegelArtHeizen,
               {{Text(S::StetigePIRegelung), 0},
                {Text(S::SchaltendePIRegelungPWM), 1},
                {Text(S::Stetige2PunktRegelung), 2},
                {Text(S::Schaltende2PunktRegelung), 3}},
               RegelArtHeizen);
   if (isTwoPoint(RegelArtHeizen)) {
-    addCommaRow(grid, S::HystereseHeizenK, 10, 0.0, 25.5, HystereseHeizen);
+    addCommaRow(grid, S::HystereseHeizenK, kTagHeizungsArt, 0.0, 25.5, HystereseHeizen);
     return;
   }
-  addValueRow(grid, Text(S::ArtDerHeizung), 10,
+  addValueRow(grid, Text(S::ArtDerHeizung), kTagHeizungsArt,
               {{Text(S::HeizungWarmwasser), 0},
                {Text(S::HeizungFussboden), 1},
                {Text(S::HeizungElektro), 2},
@@ -754,24 +762,25 @@ void TQorRegler::addHeizenRows(TDrawGridSE* grid) {
                {Text(S::HeizungUeberRegelparameter), 5}},
               HeizungsArt);
   if (HeizungsArt != R::haUeberRegelparameter) return;
-  addCommaRow(grid, S::ProportionalbereichHeizenK, 14, 1.0, 25.5, PBandHeizen);
-  AddRowSpinEdit(grid, Text(S::NachstellzeitHeizenMin), 15, 255, 0, 1, NachstellzeitHeizen, 0, true);
+  addCommaRow(grid, S::ProportionalbereichHeizenK, kTagPBandHeizen, 1.0, 25.5, PBandHeizen);
+  AddRowSpinEdit(grid, Text(S::NachstellzeitHeizenMin), kTagNachstellzeitHeizen, 255, 0, 1, NachstellzeitHeizen, 0,
+                 true);
 }
 
 void TQorRegler::addZusatzHeizenRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorRegler::addZusatzHeizenRows");
   namespace S = Sprqormodel;
-  addValueRow(grid, Text(S::ArtDerZusatzstufe), 7,
+  addValueRow(grid, Text(S::ArtDerZusatzstufe), kTagRegelArtZusatzHeizen,
               {{Text(S::StetigePRegelung), 0},
                {Text(S::SchaltendePRegelungPWM), 1},
                {Text(S::Stetige2PunktRegelung), 2},
                {Text(S::Schaltende2PunktRegelung), 3}},
               RegelArtZusatzHeizen);
   if (isTwoPoint(RegelArtZusatzHeizen)) {
-    addCommaRow(grid, S::HystereseZusatzHeizenK, 11, 0.0, 25.5, HystereseZusatzHeizen);
+    addCommaRow(grid, S::HystereseZusatzHeizenK, kTagZusatzHeizungsArt, 0.0, 25.5, HystereseZusatzHeizen);
     return;
   }
-  addValueRow(grid, Text(S::ArtDerZusatzheizung), 11,
+  addValueRow(grid, Text(S::ArtDerZusatzheizung), kTagZusatzHeizungsArt,
               {{Text(S::ZusatzHeizungWarmwasser), 0},
                {Text(S::ZusatzHeizungFussboden), 1},
                {Text(S::ZusatzHeizungGeblaesekonvektor), 3},
@@ -779,57 +788,60 @@ void TQorRegler::addZusatzHeizenRows(TDrawGridSE* grid) {
                {Text(S::HeizungUeberRegelparameter), 5}},
               ZusatzHeizungsArt);
   if (ZusatzHeizungsArt == R::haUeberRegelparameter) {
-    addCommaRow(grid, S::ProportionalbereichZusatzheizenK, 16, 1.0, 25.5, PBandZusatzHeizen);
+    addCommaRow(grid, S::ProportionalbereichZusatzheizenK, kTagPBandZusatzHeizen, 1.0, 25.5, PBandZusatzHeizen);
   }
 }
 
 void TQorRegler::addKuehlenRows(TDrawGridSE* grid, bool v7704) {
   QOR_TRACE("TQorRegler::addKuehlenRows");
   namespace S = Sprqormodel;
-  addValueRow(grid, Text(S::ArtDerKuehlregelung), 8,
+  addValueRow(grid, Text(S::ArtDerKuehlregelung), kTagRegelArtKuehlen,
               {{Text(S::StetigePIRegelung), 0},
                {Text(S::SchaltendePIRegelungPWM), 1},
                {Text(S::Stetige2PunktRegelung), 2},
                {Text(S::Schaltende2PunktRegelung), 3}},
               RegelArtKuehlen);
   if (isTwoPoint(RegelArtKuehlen)) {
-    addCommaRow(grid, S::HystereseKuehlenK, 12, 0.0, 25.5, HystereseKuehlen);
+    addCommaRow(grid, S::HystereseKuehlenK, kTagKuehlungsArt, 0.0, 25.5, HystereseKuehlen);
   } else {
-    addValueRow(grid, Text(S::ArtDerKuehlung), 12,
+    addValueRow(grid, Text(S::ArtDerKuehlung), kTagKuehlungsArt,
                 {{Text(S::KuehlungKuehldecke), 0},
                  {Text(S::KuehlungGeblaesekonvektor), 1},
                  {Text(S::KuehlungSplitUnit), 2},
                  {Text(S::KuehlungUeberRegelparameter), 3}},
                 KuehlungsArt);
     if (KuehlungsArt == R::kaUeberRegelparameter) {
-      addCommaRow(grid, S::ProportionalbereichKuehlenK, 18, 1.0, 25.5, PBandKuehlen);
-      AddRowSpinEdit(grid, Text(S::NachstellzeitKuehlenMin), 19, 255, 0, 1, NachstellzeitKuehlen, 0, true);
+      addCommaRow(grid, S::ProportionalbereichKuehlenK, kTagPBandKuehlen, 1.0, 25.5, PBandKuehlen);
+      AddRowSpinEdit(grid, Text(S::NachstellzeitKuehlenMin), kTagNachstellzeitKuehlen, 255, 0, 1, NachstellzeitKuehlen,
+                     0, true);
     }
   }
-  if (v7704) AddRowComboBoxYesList(grid, Text(S::BeruecksichtigungAussentemperatur), 46, AussenTemperatur, 0, true);
+  if (v7704)
+    AddRowComboBoxYesList(grid, Text(S::BeruecksichtigungAussentemperatur), kTagAussenTemperatur, AussenTemperatur, 0,
+                          true);
 }
 
 void TQorRegler::addZusatzKuehlenRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorRegler::addZusatzKuehlenRows");
   namespace S = Sprqormodel;
-  addValueRow(grid, Text(S::RegelartDerZusatzkuehlung), 9,
+  addValueRow(grid, Text(S::RegelartDerZusatzkuehlung), kTagRegelArtZusatzKuehlen,
               {{Text(S::StetigePRegelung), 0},
                {Text(S::SchaltendePRegelungPWM), 1},
                {Text(S::Stetige2PunktRegelung), 2},
                {Text(S::Schaltende2PunktRegelung), 3}},
               RegelArtZusatzKuehlen);
   if (isTwoPoint(RegelArtZusatzKuehlen)) {
-    addCommaRow(grid, S::HystereseZusatzKuehlenK, 13, 0.0, 25.5, HystereseZusatzKuehlen);
+    addCommaRow(grid, S::HystereseZusatzKuehlenK, kTagZusatzKuehlungsArt, 0.0, 25.5, HystereseZusatzKuehlen);
     return;
   }
-  addValueRow(grid, Text(S::ArtDerZusatzkuehlung), 13,
+  addValueRow(grid, Text(S::ArtDerZusatzkuehlung), kTagZusatzKuehlungsArt,
               {{Text(S::ZusatzKuehlungKuehldecke), 0},
                {Text(S::ZusatzKuehlungGeblaesekonvektor), 1},
                {Text(S::ZusatzKuehlungSplitUnit), 2},
                {Text(S::KuehlungUeberRegelparameter), 3}},
               ZusatzKuehlungsArt);
   if (ZusatzKuehlungsArt == R::kaUeberRegelparameter) {
-    addCommaRow(grid, S::ProportionalbereichZusatzkuehlenK, 20, 1.0, 25.5, PBandZusatzKuehlen);
+    addCommaRow(grid, S::ProportionalbereichZusatzkuehlenK, kTagPBandZusatzKuehlen, 1.0, 25.5, PBandZusatzKuehlen);
   }
 }
 
@@ -862,7 +874,7 @@ void TQorRegler::addStageRows(TDrawGridSE* grid, bool v7704) {
 void TQorRegler::addLuefterRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorRegler::addLuefterRows");
   namespace S = Sprqormodel;
-  AddRowCaption(grid, 43, Text(S::Lueftersteuerung), AnsiString(), StatusLuefter, true);
+  AddRowCaption(grid, kTagGruppeLuefter, Text(S::Lueftersteuerung), AnsiString(), StatusLuefter, true);
   if (!qormodel::groupShown(StatusLuefter, Printing)) return;
   const bool heizen = (Betriebsart == R::baHeizen || Betriebsart == R::baHeizenKuehlen) && isPI(RegelArtHeizen);
   const bool kuehlen = (Betriebsart == R::baKuehlen || Betriebsart == R::baHeizenKuehlen) && isPI(RegelArtKuehlen);
@@ -870,31 +882,34 @@ void TQorRegler::addLuefterRows(TDrawGridSE* grid) {
   if (heizen) betriebsarten.emplace_back(Text(S::Heizen), 1);
   if (kuehlen) betriebsarten.emplace_back(Text(S::Kuehlen), 2);
   if (heizen && kuehlen) betriebsarten.emplace_back(Text(S::HeizenUndKuehlen), 3);
-  AddRowComboBox(grid, Text(S::LuefterBetriebsart), 32, betriebsarten, LuefterBetriebsart, 0, true);
+  AddRowComboBox(grid, Text(S::LuefterBetriebsart), kTagLuefterBetriebsart, betriebsarten, LuefterBetriebsart, 0, true);
   if (!(heizen || kuehlen) || LuefterBetriebsart < R::baHeizen || LuefterBetriebsart > R::baHeizenKuehlen) return;
 
   const bool vierStufen = AnzahlLuefterstufen == R::alVierStufen;
-  addValueRow(grid, Text(S::AnzahlLuefterstufen), 33, {{Text(S::Luefterstufen3), 0}, {Text(S::Luefterstufen4), 1}},
-              AnzahlLuefterstufen);
-  addValueRow(grid, Text(S::LuefterBetriebsmodusUmschaltung), 41,
+  addValueRow(grid, Text(S::AnzahlLuefterstufen), kTagAnzahlLuefterstufen,
+              {{Text(S::Luefterstufen3), 0}, {Text(S::Luefterstufen4), 1}}, AnzahlLuefterstufen);
+  addValueRow(grid, Text(S::LuefterBetriebsmodusUmschaltung), kTagLuefterBetriebsmodus,
               {{Text(S::UeberWertobjektEis14), 1}, {Text(S::UeberSchaltobjekte1Bit), 2}}, LuefterBetriebsmodus);
-  AddRowSpinEdit(grid, Text(S::SchwellwertAus1), 34, 30, 1, 1, SchwelleAus1, 0, true);
-  AddRowSpinEdit(grid, Text(S::SchwellwertStufe12), 35, 90, 10, 1, Schwelle12, 0, true);
-  AddRowSpinEdit(grid, Text(S::SchwellwertStufe23), 36, 90, 30, 1, Schwelle23, 0, true);
-  if (vierStufen) AddRowSpinEdit(grid, Text(S::SchwellwertStufe34), 37, 90, 60, 1, Schwelle34, 0, true);
-  AddRowSpinEdit(grid, Text(S::HystereseSchwellwerte), 42, 50, 1, 1, HystereseSchwellen, 0, true);
-  AddRowSpinEditComma(grid, Text(S::WartezeitStufenumschaltung), 44, 25.5, 1.0, 1, WartezeitStufen, 1, 0, true);
+  AddRowSpinEdit(grid, Text(S::SchwellwertAus1), kTagSchwelleAus1, 30, 1, 1, SchwelleAus1, 0, true);
+  AddRowSpinEdit(grid, Text(S::SchwellwertStufe12), kTagSchwelle12, 90, 10, 1, Schwelle12, 0, true);
+  AddRowSpinEdit(grid, Text(S::SchwellwertStufe23), kTagSchwelle23, 90, 30, 1, Schwelle23, 0, true);
+  if (vierStufen) AddRowSpinEdit(grid, Text(S::SchwellwertStufe34), kTagSchwelle34, 90, 60, 1, Schwelle34, 0, true);
+  AddRowSpinEdit(grid, Text(S::HystereseSchwellwerte), kTagHystereseSchwellen, 50, 1, 1, HystereseSchwellen, 0, true);
+  AddRowSpinEditComma(grid, Text(S::WartezeitStufenumschaltung), kTagWartezeitStufen, 25.5, 1.0, 1, WartezeitStufen, 1,
+                      0, true);
   std::list<TComboWert> begrenzung{{Text(S::StufenbegrenzungKeine), 0}, {Text(S::Stufe1), 1}, {Text(S::Stufe2), 2}};
   if (vierStufen) begrenzung.emplace_back(Text(S::Stufe3), 3);
-  AddRowComboBox(grid, Text(S::Stufenbegrenzung), 38, begrenzung, Stufenbegrenzung, 0, true);
+  AddRowComboBox(grid, Text(S::Stufenbegrenzung), kTagStufenbegrenzung, begrenzung, Stufenbegrenzung, 0, true);
   std::list<TComboWert> zwang{{Text(S::KeineZwangsstellung), 0},
                               {Text(S::ZwangsstellungAUS), 1},
                               {Text(S::Stufe1), 2},
                               {Text(S::Stufe2), 3},
                               {Text(S::Stufe3), 4}};
   if (vierStufen) zwang.emplace_back(Text(S::Stufe4), 5);
-  AddRowComboBox(grid, Text(S::VerhaltenBeiZwangsstellung), 39, zwang, VerhaltenZwangsstellung, 0, true);
-  AddRowComboBoxTelegramList(grid, Text(S::ObjektwertFuerAutomatikbetrieb), 40, ObjektwertAutomatik, 0, true);
+  AddRowComboBox(grid, Text(S::VerhaltenBeiZwangsstellung), kTagVerhaltenZwangsstellung, zwang, VerhaltenZwangsstellung,
+                 0, true);
+  AddRowComboBoxTelegramList(grid, Text(S::ObjektwertFuerAutomatikbetrieb), kTagObjektwertAutomatik,
+                             ObjektwertAutomatik, 0, true);
 }
 
 void TQorRegler::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool erstesAnfuegen, int col, int row) {
@@ -905,15 +920,15 @@ void TQorRegler::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool erstesAnfue
   qormodel::bindGridEvents(*grid, *this);
   const bool v7704 = IsVersionQor7704();
 
-  AddRowCaption(grid, 28, Text(S::Stetigregler), AnsiString(), StatusStetigregler, erstesAnfuegen);
+  AddRowCaption(grid, kTagGruppeStetigregler, Text(S::Stetigregler), AnsiString(), StatusStetigregler, erstesAnfuegen);
   if (qormodel::groupShown(StatusStetigregler, Printing)) {
-    addValueRow(grid, Text(S::Ausfuehrung), 27,
+    addValueRow(grid, Text(S::Ausfuehrung), kTagAusfuehrung,
                 {{Text(S::EinfacherStetigregler), 0}, {Text(S::AlleObjekteUndParameter), 1}}, Ausfuehrung);
   }
 
-  AddRowCaption(grid, 29, Text(S::Betriebsart), AnsiString(), StatusBetriebsart, true);
+  AddRowCaption(grid, kTagGruppeBetriebsart, Text(S::Betriebsart), AnsiString(), StatusBetriebsart, true);
   if (qormodel::groupShown(StatusBetriebsart, Printing)) {
-    addValueRow(grid, Text(S::Betriebsart), 0,
+    addValueRow(grid, Text(S::Betriebsart), kTagBetriebsart,
                 {{Text(S::KeineFunktion), 0},
                  {Text(S::Heizen), 1},
                  {Text(S::Kuehlen), 2},
@@ -922,7 +937,7 @@ void TQorRegler::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool erstesAnfue
                  {Text(S::ZweistufigesKuehlen), 5}},
                 Betriebsart);
     if (v7704 && Betriebsart != R::baKeineFunktion) {
-      addValueRow(grid, Text(S::BetriebsmodusUmschaltung), 45,
+      addValueRow(grid, Text(S::BetriebsmodusUmschaltung), kTagReglerBetriebsmodus,
                   {{Text(S::UeberWertobjektKonnex), 1}, {Text(S::UeberSchaltobjekte1Bit), 2}}, ReglerBetriebsmodus);
     }
     addStageRows(grid, v7704);
@@ -932,16 +947,16 @@ void TQorRegler::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool erstesAnfue
 
   // The rows of "Funktionalität" are listed whatever the group's state.
   if (Betriebsart != R::baKeineFunktion && Ausfuehrung != R::aaEinfacherStetigregler) {
-    AddRowCaption(grid, 30, Text(S::Funktionalitaet), AnsiString(), StatusFunktionalitaet, true);
+    AddRowCaption(grid, kTagGruppeFunktionalitaet, Text(S::Funktionalitaet), AnsiString(), StatusFunktionalitaet, true);
     if (v7704) {
-      addValueRow(grid, Text(S::BetriebsmodusNachReset), 48,
+      addValueRow(grid, Text(S::BetriebsmodusNachReset), kTagBetriebsmodusNachReset,
                   {{Text(S::KomfortBetrieb), 0},
                    {Text(S::StandbyBetrieb), 1},
                    {Text(S::NachtBetrieb), 2},
                    {Text(S::FrostHitzeschutz), 3}},
                   BetriebsmodusNachReset);
     }
-    addValueRow(grid, Text(S::FunktionDesStatusobjekts), 1,
+    addValueRow(grid, Text(S::FunktionDesStatusobjekts), kTagFktStatusObjekt,
                 {{Text(S::KomfortBetrieb), 2},
                  {Text(S::StandbyBetrieb), 3},
                  {Text(S::NachtBetrieb), 4},
@@ -951,29 +966,35 @@ void TQorRegler::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool erstesAnfue
                  {Text(S::ReglerAus), 8},
                  {Text(S::Frostalarm), 1}},
                 FktStatusObjekt);
-    addIndexRow(grid, Text(S::VerhaltenBeiNachtStandbyAuf0), 2,
+    addIndexRow(grid, Text(S::VerhaltenBeiNachtStandbyAuf0), kTagNachtStandbyAufNull,
                 {S::ZustandDesPraesenztastersLoeschen, S::ZustandDesPraesenztastersWiederherstellen},
                 NachtStandbyAufNull);
-    addIndexRow(grid, Text(S::VerhaltenBeiKomfortBetriebAuf0), 3,
+    addIndexRow(grid, Text(S::VerhaltenBeiKomfortBetriebAuf0), kTagKomfortAufNull,
                 {S::ZustandDesPraesenztastersLoeschen, S::ZustandDesPraesenztastersUnveraendert}, KomfortAufNull);
-    addIndexRow(grid, Text(S::VerlaengerungsdauerDesKomfortbetriebs), 4, {S::ZeitEinstellen, S::Unendlich},
-                KomfortVerlDauer);
+    addIndexRow(grid, Text(S::VerlaengerungsdauerDesKomfortbetriebs), kTagKomfortVerlDauer,
+                {S::ZeitEinstellen, S::Unendlich}, KomfortVerlDauer);
     if (KomfortVerlDauer == R::kvZeitEinstellen) {
-      AddRowSpinEdit(grid, Text(S::DauerDerKomfortverlaengerungMinuten), 5, 255, 1, 1, KomfortVerlMinuten, 0, true);
+      AddRowSpinEdit(grid, Text(S::DauerDerKomfortverlaengerungMinuten), kTagKomfortVerlMinuten, 255, 1, 1,
+                     KomfortVerlMinuten, 0, true);
     }
   }
 
   if (Betriebsart != R::baKeineFunktion) {
-    AddRowCaption(grid, 31, Text(S::ZweiteBedienebene), AnsiString(), StatusZweiteBedienebene, true);
+    AddRowCaption(grid, kTagGruppeZweiteBedienebene, Text(S::ZweiteBedienebene), AnsiString(), StatusZweiteBedienebene,
+                  true);
     if (qormodel::groupShown(StatusZweiteBedienebene, Printing)) {
-      AddRowComboBoxEnable(grid, Text(S::AenderungStandbyTemperaturHeizen), 22, AenderungStandbyHeizen, 0, true);
-      AddRowComboBoxEnable(grid, Text(S::AenderungStandbyTemperaturKuehlen), 23, AenderungStandbyKuehlen, 0, true);
-      AddRowComboBoxEnable(grid, Text(S::AenderungNachtabsenkungTemperaturHeizen), 24, AenderungNachtHeizen, 0, true);
-      AddRowComboBoxEnable(grid, Text(S::AenderungNachtabsenkungTemperaturKuehlen), 25, AenderungNachtKuehlen, 0, true);
-      AddRowComboBoxEnable(grid, Text(S::AenderungKomforttemperatur), 26, AenderungKomfort, 0, true);
+      AddRowComboBoxEnable(grid, Text(S::AenderungStandbyTemperaturHeizen), kTagAenderungStandbyHeizen,
+                           AenderungStandbyHeizen, 0, true);
+      AddRowComboBoxEnable(grid, Text(S::AenderungStandbyTemperaturKuehlen), kTagAenderungStandbyKuehlen,
+                           AenderungStandbyKuehlen, 0, true);
+      AddRowComboBoxEnable(grid, Text(S::AenderungNachtabsenkungTemperaturHeizen), kTagAenderungNachtHeizen,
+                           AenderungNachtHeizen, 0, true);
+      AddRowComboBoxEnable(grid, Text(S::AenderungNachtabsenkungTemperaturKuehlen), kTagAenderungNachtKuehlen,
+                           AenderungNachtKuehlen, 0, true);
+      AddRowComboBoxEnable(grid, Text(S::AenderungKomforttemperatur), kTagAenderungKomfort, AenderungKomfort, 0, true);
       if (v7704) {
-        AddRowComboBoxEnableList(grid, Text(S::AenderungBetriebsartInBedienebene2), 47,
-                                 AenderungBetriebsartBedienebene2, 0, true);
+        AddRowComboBoxEnableList(grid, Text(S::AenderungBetriebsartInBedienebene2),
+                                 kTagAenderungBetriebsartBedienebene2, AenderungBetriebsartBedienebene2, 0, true);
       }
     }
   }
@@ -988,178 +1009,64 @@ void TQorRegler::posts(bool formSync, bool refresh, bool otherViews, int col, in
   qormodel::postViews(*this, formSync, refresh, otherViews, col, row);
 }
 
+const qormodel::ComboField<TQorRegler>* TQorRegler::comboRow(int tag) {
+  QOR_TRACE("TQorRegler::comboRow");
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorRegler> kFields[] = {
+      comboField<TQorRegler, &TQorRegler::Betriebsart>(kTagBetriebsart),
+      comboField<TQorRegler, &TQorRegler::FktStatusObjekt>(kTagFktStatusObjekt),
+      comboField<TQorRegler, &TQorRegler::NachtStandbyAufNull>(kTagNachtStandbyAufNull, true),
+      comboField<TQorRegler, &TQorRegler::KomfortAufNull>(kTagKomfortAufNull, true),
+      comboField<TQorRegler, &TQorRegler::KomfortVerlDauer>(kTagKomfortVerlDauer, true),
+      comboField<TQorRegler, &TQorRegler::RegelArtHeizen>(kTagRegelArtHeizen),
+      comboField<TQorRegler, &TQorRegler::RegelArtZusatzHeizen>(kTagRegelArtZusatzHeizen),
+      comboField<TQorRegler, &TQorRegler::RegelArtKuehlen>(kTagRegelArtKuehlen),
+      comboField<TQorRegler, &TQorRegler::RegelArtZusatzKuehlen>(kTagRegelArtZusatzKuehlen),
+      comboField<TQorRegler, &TQorRegler::HeizungsArt>(kTagHeizungsArt),
+      comboField<TQorRegler, &TQorRegler::ZusatzHeizungsArt>(kTagZusatzHeizungsArt),
+      comboField<TQorRegler, &TQorRegler::KuehlungsArt>(kTagKuehlungsArt),
+      comboField<TQorRegler, &TQorRegler::ZusatzKuehlungsArt>(kTagZusatzKuehlungsArt),
+      comboField<TQorRegler, &TQorRegler::AenderungStandbyHeizen>(kTagAenderungStandbyHeizen, true),
+      comboField<TQorRegler, &TQorRegler::AenderungStandbyKuehlen>(kTagAenderungStandbyKuehlen, true),
+      comboField<TQorRegler, &TQorRegler::AenderungNachtHeizen>(kTagAenderungNachtHeizen, true),
+      comboField<TQorRegler, &TQorRegler::AenderungNachtKuehlen>(kTagAenderungNachtKuehlen, true),
+      comboField<TQorRegler, &TQorRegler::AenderungKomfort>(kTagAenderungKomfort, true),
+      comboField<TQorRegler, &TQorRegler::Ausfuehrung>(kTagAusfuehrung),
+      comboField<TQorRegler, &TQorRegler::LuefterBetriebsart>(kTagLuefterBetriebsart),
+      comboField<TQorRegler, &TQorRegler::AnzahlLuefterstufen>(kTagAnzahlLuefterstufen),
+      comboField<TQorRegler, &TQorRegler::Stufenbegrenzung>(kTagStufenbegrenzung),
+      comboField<TQorRegler, &TQorRegler::VerhaltenZwangsstellung>(kTagVerhaltenZwangsstellung),
+      comboField<TQorRegler, &TQorRegler::ObjektwertAutomatik>(kTagObjektwertAutomatik),
+      comboField<TQorRegler, &TQorRegler::LuefterBetriebsmodus>(kTagLuefterBetriebsmodus),
+      comboField<TQorRegler, &TQorRegler::ReglerBetriebsmodus>(kTagReglerBetriebsmodus),
+      comboField<TQorRegler, &TQorRegler::AussenTemperatur>(kTagAussenTemperatur),
+      comboField<TQorRegler, &TQorRegler::AenderungBetriebsartBedienebene2>(kTagAenderungBetriebsartBedienebene2),
+      comboField<TQorRegler, &TQorRegler::BetriebsmodusNachReset>(kTagBetriebsmodusNachReset),
+  };
+  return qormodel::findComboField(kFields, tag);
+}
+
 int TQorRegler::comboValue(int tag) const {
   QOR_TRACE("TQorRegler::comboValue");
-  switch (tag) {
-    case 0:
-      return Betriebsart;
-    case 1:
-      return FktStatusObjekt;
-    case 2:
-      return NachtStandbyAufNull;
-    case 3:
-      return KomfortAufNull;
-    case 4:
-      return KomfortVerlDauer;
-    case 6:
-      return RegelArtHeizen;
-    case 7:
-      return RegelArtZusatzHeizen;
-    case 8:
-      return RegelArtKuehlen;
-    case 9:
-      return RegelArtZusatzKuehlen;
-    case 10:
-      return HeizungsArt;
-    case 11:
-      return ZusatzHeizungsArt;
-    case 12:
-      return KuehlungsArt;
-    case 13:
-      return ZusatzKuehlungsArt;
-    case 22:
-      return AenderungStandbyHeizen;
-    case 23:
-      return AenderungStandbyKuehlen;
-    case 24:
-      return AenderungNachtHeizen;
-    case 25:
-      return AenderungNachtKuehlen;
-    case 26:
-      return AenderungKomfort;
-    case 27:
-      return Ausfuehrung;
-    case 32:
-      return LuefterBetriebsart;
-    case 33:
-      return AnzahlLuefterstufen;
-    case 38:
-      return Stufenbegrenzung;
-    case 39:
-      return VerhaltenZwangsstellung;
-    case 40:
-      return ObjektwertAutomatik;
-    case 41:
-      return LuefterBetriebsmodus;
-    case 45:
-      return ReglerBetriebsmodus;
-    case 46:
-      return AussenTemperatur;
-    case 47:
-      return AenderungBetriebsartBedienebene2;
-    case 48:
-      return BetriebsmodusNachReset;
-    default:
-      return -1;
-  }
+  const auto* f = comboRow(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorRegler::setComboValue(int tag, int value) {
   QOR_TRACE("TQorRegler::setComboValue");
-  const std::uint8_t v = lowByte(value);
-  switch (tag) {
-    case 0:
-      Betriebsart = static_cast<TEnumBetriebsart>(v);
-      break;
-    case 1:
-      FktStatusObjekt = static_cast<TEnumFktStatusObjekt>(v);
-      break;
-    case 2:
-      NachtStandbyAufNull = static_cast<R::TEnumNachtStandbyToNull>(v);
-      break;
-    case 3:
-      KomfortAufNull = static_cast<R::TEnumKomfortToNull>(v);
-      break;
-    case 4:
-      KomfortVerlDauer = static_cast<R::TEnumKomfortVerlDauer>(v);
-      break;
-    case 6:
-      RegelArtHeizen = static_cast<TEnumRegelArt>(v);
-      break;
-    case 7:
-      RegelArtZusatzHeizen = static_cast<TEnumRegelArt>(v);
-      break;
-    case 8:
-      RegelArtKuehlen = static_cast<TEnumRegelArt>(v);
-      break;
-    case 9:
-      RegelArtZusatzKuehlen = static_cast<TEnumRegelArt>(v);
-      break;
-    case 10:
-      HeizungsArt = static_cast<TEnumHeizungsArt>(v);
-      break;
-    case 11:
-      ZusatzHeizungsArt = static_cast<TEnumHeizungsArt>(v);
-      break;
-    case 12:
-      KuehlungsArt = static_cast<TEnumKuehlungsArt>(v);
-      break;
-    case 13:
-      ZusatzKuehlungsArt = static_cast<TEnumKuehlungsArt>(v);
-      break;
-    case 22:
-      AenderungStandbyHeizen = static_cast<TEnumBool>(v);
-      break;
-    case 23:
-      AenderungStandbyKuehlen = static_cast<TEnumBool>(v);
-      break;
-    case 24:
-      AenderungNachtHeizen = static_cast<TEnumBool>(v);
-      break;
-    case 25:
-      AenderungNachtKuehlen = static_cast<TEnumBool>(v);
-      break;
-    case 26:
-      AenderungKomfort = static_cast<TEnumBool>(v);
-      break;
-    case 27:
-      Ausfuehrung = static_cast<TEnumAnzeigeAusfuehrung>(v);
-      break;
-    case 32:
-      LuefterBetriebsart = static_cast<TEnumBetriebsart>(v);
-      break;
-    case 33:
-      AnzahlLuefterstufen = static_cast<TEnumAnzahlLuefterstufen>(v);
-      break;
-    case 38:
-      Stufenbegrenzung = static_cast<TEnumStufenbegrenzung>(v);
-      break;
-    case 39:
-      VerhaltenZwangsstellung = static_cast<TEnumVerhaltenZwangsstellung>(v);
-      break;
-    case 40:
-      ObjektwertAutomatik = static_cast<TEnumBool>(v);
-      break;
-    case 41:
-      LuefterBetriebsmodus = static_cast<TEnumBetriebsmodus>(v);
-      break;
-    case 45:
-      ReglerBetriebsmodus = static_cast<TEnumBetriebsmodus>(v);
-      break;
-    case 46:
-      AussenTemperatur = static_cast<TEnumBool>(v);
-      break;
-    case 47:
-      AenderungBetriebsartBedienebene2 = static_cast<TEnumBool>(v);
-      break;
-    case 48:
-      BetriebsmodusNachReset = v;
-      break;
-    default:
-      break;
-  }
+  if (const auto* f = comboRow(tag)) f->set(*this, lowByte(value));
 }
 
 bool TQorRegler::applyTypePreset(int tag) {
   QOR_TRACE("TQorRegler::applyTypePreset");
   switch (tag) {
-    case 10:
+    case kTagHeizungsArt:
       return ModifyGrundHeizungsArt(HeizungsArt);
-    case 11:
+    case kTagZusatzHeizungsArt:
       return ModifyZusatzHeizungsArt(ZusatzHeizungsArt);
-    case 12:
+    case kTagKuehlungsArt:
       return ModifyGrundKuehlungsArt(KuehlungsArt);
-    case 13:
+    case kTagZusatzKuehlungsArt:
       return ModifyZusatzKuehlungsArt(ZusatzKuehlungsArt);
     default:
       return false;
@@ -1171,19 +1078,20 @@ void TQorRegler::GridComboBoxChange(TObject* sender, TCell& cell, int col, int r
   TDrawGridSEComboBox* combo = qormodel::comboEditor(sender);
   if (combo == nullptr) return;
   const int tag = cell.Tag;
-  const int alt = comboValue(tag);
+  const qormodel::ComboField<TQorRegler>* field = comboRow(tag);
+  if (field == nullptr) return;
+  const int alt = field->get(*this);
   if (alt < 0) return;
-  const bool nachIndex = (tag >= 2 && tag <= 4) || (tag >= 22 && tag <= 26);
   int neu = 0;
-  if (nachIndex ? !qormodel::selectedIndex(*combo, neu) : !combo->ItemValue(neu)) return;
+  if (field->byIndex ? !qormodel::selectedIndex(*combo, neu) : !combo->ItemValue(neu)) return;
   // Every stored value of these rows is a byte.
   if (neu < 0 || neu > 0xFF) return;
   if (neu == alt) {
-    if (tag == 40) posts(false, true, false, col, row);
+    if (tag == kTagObjektwertAutomatik) posts(false, true, false, col, row);
     return;
   }
   switch (tag) {
-    case 0: {
+    case kTagBetriebsart: {
       MainHandle->TreeUpdate(1);
       const bool ok = ChangeBetriebsart(static_cast<TEnumBetriebsart>(neu), false);
       if (ok) {
@@ -1194,7 +1102,7 @@ void TQorRegler::GridComboBoxChange(TObject* sender, TCell& cell, int col, int r
       MainHandle->PostTreeUpdate(0);
       break;
     }
-    case 1:
+    case kTagFktStatusObjekt:
       if (ChangeReglerStatusObjekt(static_cast<TEnumFktStatusObjekt>(neu), true)) {
         setComboValue(tag, neu);
         qormodel::writeBack(*this);
@@ -1203,29 +1111,29 @@ void TQorRegler::GridComboBoxChange(TObject* sender, TCell& cell, int col, int r
         posts(false, true, false, col, row);
       }
       break;
-    case 2:
-    case 3:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 40:
-    case 47:
-    case 48:
+    case kTagNachtStandbyAufNull:
+    case kTagKomfortAufNull:
+    case kTagAenderungStandbyHeizen:
+    case kTagAenderungStandbyKuehlen:
+    case kTagAenderungNachtHeizen:
+    case kTagAenderungNachtKuehlen:
+    case kTagAenderungKomfort:
+    case kTagObjektwertAutomatik:
+    case kTagAenderungBetriebsartBedienebene2:
+    case kTagBetriebsmodusNachReset:
       setComboValue(tag, neu);
       qormodel::writeBack(*this);
       posts(false, false, true, col, row);
       break;
-    case 4:
+    case kTagKomfortVerlDauer:
       setComboValue(tag, neu);
       qormodel::writeBack(*this);
       posts(false, true, false, col, row);
       break;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
+    case kTagRegelArtHeizen:
+    case kTagRegelArtZusatzHeizen:
+    case kTagRegelArtKuehlen:
+    case kTagRegelArtZusatzKuehlen:
       setComboValue(tag, neu);
       if (ChangeObjekteStellgroesse(Betriebsart, true)) {
         qormodel::writeBack(*this);
@@ -1234,10 +1142,10 @@ void TQorRegler::GridComboBoxChange(TObject* sender, TCell& cell, int col, int r
       }
       posts(true, true, false, col, row);
       break;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
+    case kTagHeizungsArt:
+    case kTagZusatzHeizungsArt:
+    case kTagKuehlungsArt:
+    case kTagZusatzKuehlungsArt:
       setComboValue(tag, neu);
       if (applyTypePreset(tag)) {
         qormodel::writeBack(*this);
@@ -1246,7 +1154,7 @@ void TQorRegler::GridComboBoxChange(TObject* sender, TCell& cell, int col, int r
       }
       posts(false, true, false, col, row);
       break;
-    case 27:
+    case kTagAusfuehrung:
       setComboValue(tag, neu);
       MainHandle->TreeUpdate(1);
       if (!ModifyAnzeigeAusfuerung(static_cast<TEnumAnzeigeAusfuehrung>(neu))) setComboValue(tag, alt);
@@ -1254,31 +1162,33 @@ void TQorRegler::GridComboBoxChange(TObject* sender, TCell& cell, int col, int r
       qormodel::writeBack(*this);
       posts(true, true, false, col, row);
       break;
-    case 32:
+    case kTagLuefterBetriebsart:
       if (ModifyBetriebsartLuefterstufen(static_cast<TEnumBetriebsart>(neu), true)) {
         setComboValue(tag, neu);
         qormodel::writeBack(*this);
       }
       posts(false, true, false, col, row);
       break;
-    case 33:
+    case kTagAnzahlLuefterstufen:
       if (ModifyAnzahlLuefterstufen(static_cast<TEnumAnzahlLuefterstufen>(neu))) {
         setComboValue(tag, neu);
         qormodel::writeBack(*this);
       }
       posts(false, true, false, col, row);
       break;
-    case 38:
-    case 39:
-    case 41:
-    case 45:
-    case 46: {
+    case kTagStufenbegrenzung:
+    case kTagVerhaltenZwangsstellung:
+    case kTagLuefterBetriebsmodus:
+    case kTagReglerBetriebsmodus:
+    case kTagAussenTemperatur: {
       bool ok = false;
-      if (tag == 38) ok = ModifyStufenbegrenzung(static_cast<TEnumStufenbegrenzung>(neu));
-      if (tag == 39) ok = ModifyVerhaltenZwangsstellung(static_cast<TEnumVerhaltenZwangsstellung>(neu));
-      if (tag == 41) ok = ModifyLuefterBetriebsModus(static_cast<TEnumBetriebsmodus>(neu));
-      if (tag == 45) ok = ModifyReglerBetriebsModus(static_cast<TEnumBetriebsmodus>(neu), true, true);
-      if (tag == 46) ok = ModifyAussenTemperaturErfassung(static_cast<TEnumBool>(neu), true);
+      if (tag == kTagStufenbegrenzung) ok = ModifyStufenbegrenzung(static_cast<TEnumStufenbegrenzung>(neu));
+      if (tag == kTagVerhaltenZwangsstellung)
+        ok = ModifyVerhaltenZwangsstellung(static_cast<TEnumVerhaltenZwangsstellung>(neu));
+      if (tag == kTagLuefterBetriebsmodus) ok = ModifyLuefterBetriebsModus(static_cast<TEnumBetriebsmodus>(neu));
+      if (tag == kTagReglerBetriebsmodus)
+        ok = ModifyReglerBetriebsModus(static_cast<TEnumBetriebsmodus>(neu), true, true);
+      if (tag == kTagAussenTemperatur) ok = ModifyAussenTemperaturErfassung(static_cast<TEnumBool>(neu), true);
       if (ok) {
         setComboValue(tag, neu);
         qormodel::writeBack(*this);
@@ -1300,61 +1210,61 @@ void TQorRegler::GridExitCell(TDrawGridSE*, TObject* editor, TCell& cell, int co
   int* ganz = nullptr;
   double* komma = nullptr;
   switch (cell.Tag) {
-    case 5:
+    case kTagKomfortVerlMinuten:
       ganz = &KomfortVerlMinuten;
       break;
-    case 10:
+    case kTagHeizungsArt:
       komma = &HystereseHeizen;
       break;
-    case 11:
+    case kTagZusatzHeizungsArt:
       komma = &HystereseZusatzHeizen;
       break;
-    case 12:
+    case kTagKuehlungsArt:
       komma = &HystereseKuehlen;
       break;
-    case 13:
+    case kTagZusatzKuehlungsArt:
       komma = &HystereseZusatzKuehlen;
       break;
-    case 14:
+    case kTagPBandHeizen:
       komma = &PBandHeizen;
       break;
-    case 15:
+    case kTagNachstellzeitHeizen:
       ganz = &NachstellzeitHeizen;
       break;
-    case 16:
+    case kTagPBandZusatzHeizen:
       komma = &PBandZusatzHeizen;
       break;
-    case 17:
+    case kTagNachstellzeitZusatzHeizen:
       ganz = &NachstellzeitZusatzHeizen;
       break;
-    case 18:
+    case kTagPBandKuehlen:
       komma = &PBandKuehlen;
       break;
-    case 19:
+    case kTagNachstellzeitKuehlen:
       ganz = &NachstellzeitKuehlen;
       break;
-    case 20:
+    case kTagPBandZusatzKuehlen:
       komma = &PBandZusatzKuehlen;
       break;
-    case 21:
+    case kTagNachstellzeitZusatzKuehlen:
       ganz = &NachstellzeitZusatzKuehlen;
       break;
-    case 34:
+    case kTagSchwelleAus1:
       ganz = &SchwelleAus1;
       break;
-    case 35:
+    case kTagSchwelle12:
       ganz = &Schwelle12;
       break;
-    case 36:
+    case kTagSchwelle23:
       ganz = &Schwelle23;
       break;
-    case 37:
+    case kTagSchwelle34:
       ganz = &Schwelle34;
       break;
-    case 42:
+    case kTagHystereseSchwellen:
       ganz = &HystereseSchwellen;
       break;
-    case 44:
+    case kTagWartezeitStufen:
       komma = &WartezeitStufen;
       break;
     default:
@@ -1378,19 +1288,19 @@ void TQorRegler::GridGroupTitleClick(TObject*, TCell& cell, int a, int b, int) {
   if (!GruppenKlickUmschalter) {
     TCell::TEnumGroupTitleState* status = nullptr;
     switch (cell.Tag) {
-      case 28:
+      case kTagGruppeStetigregler:
         status = &StatusStetigregler;
         break;
-      case 29:
+      case kTagGruppeBetriebsart:
         status = &StatusBetriebsart;
         break;
-      case 30:
+      case kTagGruppeFunktionalitaet:
         status = &StatusFunktionalitaet;
         break;
-      case 31:
+      case kTagGruppeZweiteBedienebene:
         status = &StatusZweiteBedienebene;
         break;
-      case 43:
+      case kTagGruppeLuefter:
         status = &StatusLuefter;
         break;
       default:

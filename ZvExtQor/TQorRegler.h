@@ -10,6 +10,7 @@
 #include <list>
 
 #include "CheckResult.h"
+#include "ModelSupport.h"
 #include "TDataBasis.h"
 #include "T_DB_EnumDataBasis.h"
 #include "T_DB_EnumQorRegler.h"
@@ -19,6 +20,61 @@ class TObject;
 
 class TQorRegler : public TDataBasis {
  public:
+  // The row tags of the controller's property grid; a global parameter has
+  // the tag of its row as its id. Tags 10 to 13 name the kind of a stage, or
+  // its hysteresis when the stage is a two-point control.
+  enum GridTag : int {
+    kTagBetriebsart = 0,
+    kTagFktStatusObjekt = 1,
+    kTagNachtStandbyAufNull = 2,
+    kTagKomfortAufNull = 3,
+    kTagKomfortVerlDauer = 4,
+    kTagKomfortVerlMinuten = 5,
+    kTagRegelArtHeizen = 6,
+    kTagRegelArtZusatzHeizen = 7,
+    kTagRegelArtKuehlen = 8,
+    kTagRegelArtZusatzKuehlen = 9,
+    kTagHeizungsArt = 10,
+    kTagZusatzHeizungsArt = 11,
+    kTagKuehlungsArt = 12,
+    kTagZusatzKuehlungsArt = 13,
+    kTagPBandHeizen = 14,
+    kTagNachstellzeitHeizen = 15,
+    kTagPBandZusatzHeizen = 16,
+    kTagNachstellzeitZusatzHeizen = 17,
+    kTagPBandKuehlen = 18,
+    kTagNachstellzeitKuehlen = 19,
+    kTagPBandZusatzKuehlen = 20,
+    kTagNachstellzeitZusatzKuehlen = 21,
+    kTagAenderungStandbyHeizen = 22,
+    kTagAenderungStandbyKuehlen = 23,
+    kTagAenderungNachtHeizen = 24,
+    kTagAenderungNachtKuehlen = 25,
+    kTagAenderungKomfort = 26,
+    kTagAusfuehrung = 27,
+    kTagGruppeStetigregler = 28,
+    kTagGruppeBetriebsart = 29,
+    kTagGruppeFunktionalitaet = 30,
+    kTagGruppeZweiteBedienebene = 31,
+    kTagLuefterBetriebsart = 32,
+    kTagAnzahlLuefterstufen = 33,
+    kTagSchwelleAus1 = 34,
+    kTagSchwelle12 = 35,
+    kTagSchwelle23 = 36,
+    kTagSchwelle34 = 37,
+    kTagStufenbegrenzung = 38,
+    kTagVerhaltenZwangsstellung = 39,
+    kTagObjektwertAutomatik = 40,
+    kTagLuefterBetriebsmodus = 41,
+    kTagHystereseSchwellen = 42,
+    kTagGruppeLuefter = 43,
+    kTagWartezeitStufen = 44,
+    kTagReglerBetriebsmodus = 45,
+    kTagAussenTemperatur = 46,
+    kTagAenderungBetriebsartBedienebene2 = 47,
+    kTagBetriebsmodusNachReset = 48,
+  };
+
   using TEnumBetriebsart = T_DB_EnumQorRegler::TEnumBetriebsart;
   using TEnumRegelArt = T_DB_EnumQorRegler::TEnumRegelArt;
   using TEnumHeizungsArt = T_DB_EnumQorRegler::TEnumHeizungsArt;
@@ -191,6 +247,8 @@ class TQorRegler : public TDataBasis {
   // The field that a combo row of that tag edits, -1 for a tag without one.
   int comboValue(int tag) const;
   void setComboValue(int tag, int value);
+  // The combo rows: tag, field, and whether the field holds the entry's index.
+  static const qormodel::ComboField<TQorRegler>* comboRow(int tag);
   // Posts of a grid change, each when asked for, in this order.
   void posts(bool formSync, bool refresh, bool otherViews, int col, int row);
 

@@ -105,20 +105,22 @@ bool TQorReglerRaumTempMessung::Einfuegen(std::map<int, TDatenStruktur>& daten) 
 
 void TQorReglerRaumTempMessung::SetGlobalParameter() {
   QOR_TRACE("TQorReglerRaumTempMessung::SetGlobalParameter");
-  qormodel::enableGlobalParameters(*this, {0, 1, 2, 3, 4, 5, 6});
+  qormodel::enableGlobalParameters(
+      *this, {kTagSendenBeiAenderung, kTagSendenAenderungUm, kTagAbgleichwert, kTagTemperatursturzerkennung,
+              kTagTempSturzNach, kTagRueckkehrTempSturz, kTagWertungExternerEingang});
 }
 
 int TQorReglerRaumTempMessung::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,
                                                     AnsiString& text) {
   QOR_TRACE("TQorReglerRaumTempMessung::WriteGlobalParameter");
   if (store == nullptr || datensatz == nullptr) return -9;
-  WriteParameter(datensatz->Param4, SendenBeiAenderung, 0);
-  WriteParameter(datensatz->Param5, MakeDoubleToInt(SendenAenderungUm, 1), 1);
-  WriteParameter(datensatz->Param6, MakeDoubleToInt(Abgleichwert, 1), 2);
-  WriteParameter(datensatz->Param7, Temperatursturzerkennung, 3);
-  WriteParameter(datensatz->Param8, TempSturzNach, 4);
-  WriteParameter(datensatz->Param9, RueckkehrTempSturz, 5);
-  WriteParameter(datensatz->Param10, WertungExternerEingang, 6);
+  WriteParameter(datensatz->Param4, SendenBeiAenderung, kTagSendenBeiAenderung);
+  WriteParameter(datensatz->Param5, MakeDoubleToInt(SendenAenderungUm, 1), kTagSendenAenderungUm);
+  WriteParameter(datensatz->Param6, MakeDoubleToInt(Abgleichwert, 1), kTagAbgleichwert);
+  WriteParameter(datensatz->Param7, Temperatursturzerkennung, kTagTemperatursturzerkennung);
+  WriteParameter(datensatz->Param8, TempSturzNach, kTagTempSturzNach);
+  WriteParameter(datensatz->Param9, RueckkehrTempSturz, kTagRueckkehrTempSturz);
+  WriteParameter(datensatz->Param10, WertungExternerEingang, kTagWertungExternerEingang);
   text = AnsiString();
   return 4;
 }
@@ -129,19 +131,23 @@ void TQorReglerRaumTempMessung::BuildInfoWindow(TDrawGridSE* grid, TListView*, b
   if (grid == nullptr) return;
   grid->SetColCount(GlobalParameterMode ? 3 : 2);
   qormodel::bindGridEvents(*grid, *this);
-  AddRowComboBoxYes(grid, Text(S::SendenBeiAenderung), 0, SendenBeiAenderung, 0, newRow);
+  AddRowComboBoxYes(grid, Text(S::SendenBeiAenderung), kTagSendenBeiAenderung, SendenBeiAenderung, 0, newRow);
   if (SendenBeiAenderung == T_DB_EnumDataBasis::ebTrue) {
-    AddRowSpinEditComma(grid, Text(S::SendenAenderungUmK), 1, 25.5, 0.2, 1, SendenAenderungUm, 1, 0, true);
+    AddRowSpinEditComma(grid, Text(S::SendenAenderungUmK), kTagSendenAenderungUm, 25.5, 0.2, 1, SendenAenderungUm, 1, 0,
+                        true);
   }
-  AddRowSpinEditComma(grid, Text(S::AbgleichwertK), 2, 12.7, -12.8, 1, Abgleichwert, 1, 0, true);
-  AddRowSpinEdit(grid, Text(S::WertungExternerEingang), 6, 100, 0, 1, WertungExternerEingang, 0, true);
-  AddRowComboBoxYes(grid, Text(S::Temperatursturzerkennung), 3, Temperatursturzerkennung, 0, true);
+  AddRowSpinEditComma(grid, Text(S::AbgleichwertK), kTagAbgleichwert, 12.7, -12.8, 1, Abgleichwert, 1, 0, true);
+  AddRowSpinEdit(grid, Text(S::WertungExternerEingang), kTagWertungExternerEingang, 100, 0, 1, WertungExternerEingang,
+                 0, true);
+  AddRowComboBoxYes(grid, Text(S::Temperatursturzerkennung), kTagTemperatursturzerkennung, Temperatursturzerkennung, 0,
+                    true);
   if (Temperatursturzerkennung == T_DB_EnumDataBasis::ebTrue) {
     std::list<TComboWert> sturz{{Text(S::Sturz3KProMin), 0}, {Text(S::Sturz4KProMin), 1}, {Text(S::Sturz5KProMin), 2}};
-    AddRowComboBox(grid, Text(S::TemperatursturzerkennungNach), 4, sturz, TempSturzNach, 0, true);
+    AddRowComboBox(grid, Text(S::TemperatursturzerkennungNach), kTagTempSturzNach, sturz, TempSturzNach, 0, true);
     std::list<TComboWert> rueckkehr{
         {Text(S::Zeit30min), 0}, {Text(S::Zeit60min), 1}, {Text(S::Zeit90min), 2}, {Text(S::Zeit120min), 3}};
-    AddRowComboBox(grid, Text(S::RueckkehrAusTemperatursturzerkennung), 5, rueckkehr, RueckkehrTempSturz, 0, true);
+    AddRowComboBox(grid, Text(S::RueckkehrAusTemperatursturzerkennung), kTagRueckkehrTempSturz, rueckkehr,
+                   RueckkehrTempSturz, 0, true);
   }
   if (col >= 0 || row >= 0) MainHandle->SetActiveCell(col, row);
 }
@@ -152,11 +158,11 @@ void TQorReglerRaumTempMessung::GridComboBoxChange(TObject* sender, TCell& cell,
   if (combo == nullptr) return;
   int neu = 0;
   switch (cell.Tag) {
-    case 0:
-    case 3: {
+    case kTagSendenBeiAenderung:
+    case kTagTemperatursturzerkennung: {
       // The yes/no combo: its index is the value.
       if (!qormodel::selectedIndex(*combo, neu) || neu > 1) return;
-      TEnumBool& feld = cell.Tag == 0 ? SendenBeiAenderung : Temperatursturzerkennung;
+      TEnumBool& feld = cell.Tag == kTagSendenBeiAenderung ? SendenBeiAenderung : Temperatursturzerkennung;
       if (feld == neu) return;
       feld = static_cast<TEnumBool>(neu);
       qormodel::writeBack(*this);
@@ -164,13 +170,13 @@ void TQorReglerRaumTempMessung::GridComboBoxChange(TObject* sender, TCell& cell,
       MainHandle->RefreshOtherViews();
       break;
     }
-    case 4:
+    case kTagTempSturzNach:
       if (!combo->ItemValue(neu) || neu < 0 || neu > 0xFF || neu == TempSturzNach) return;
       TempSturzNach = static_cast<TEnumTempSturz>(neu);
       qormodel::writeBack(*this);
       MainHandle->RefreshOtherViews();
       break;
-    case 5:
+    case kTagRueckkehrTempSturz:
       if (!combo->ItemValue(neu) || neu < 0 || neu > 0xFF || neu == RueckkehrTempSturz) return;
       RueckkehrTempSturz = static_cast<TEnumReturnTempSturz>(neu);
       qormodel::writeBack(*this);
@@ -186,14 +192,14 @@ void TQorReglerRaumTempMessung::GridExitCell(TDrawGridSE*, TObject* editor, TCel
   TZvSpinEdit* spin = qormodel::spinEditor(editor);
   if (spin == nullptr) return;
   switch (cell.Tag) {
-    case 1:
-    case 2: {
-      double& feld = cell.Tag == 1 ? SendenAenderungUm : Abgleichwert;
+    case kTagSendenAenderungUm:
+    case kTagAbgleichwert: {
+      double& feld = cell.Tag == kTagSendenAenderungUm ? SendenAenderungUm : Abgleichwert;
       if (spin->FloatValue == feld) return;
       feld = spin->FloatValue;
       break;
     }
-    case 6:
+    case kTagWertungExternerEingang:
       if (spin->GetPosition() == WertungExternerEingang) return;
       WertungExternerEingang = spin->GetPosition();
       break;

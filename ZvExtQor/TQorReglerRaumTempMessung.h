@@ -12,6 +12,18 @@ class TObject;
 
 class TQorReglerRaumTempMessung : public TDataBasis {
  public:
+  // The row tags of the room temperature measurement's property grid; a global parameter has
+  // the tag of its row as its id.
+  enum GridTag : int {
+    kTagSendenBeiAenderung = 0,
+    kTagSendenAenderungUm = 1,
+    kTagAbgleichwert = 2,
+    kTagTemperatursturzerkennung = 3,
+    kTagTempSturzNach = 4,
+    kTagRueckkehrTempSturz = 5,
+    kTagWertungExternerEingang = 6,
+  };
+
   using TEnumBool = T_DB_EnumDataBasis::TEnumBool;
   using TEnumTempSturz = T_DB_EnumQorReglerRaumTempMessung::TEnumTempSturz;
   using TEnumReturnTempSturz = T_DB_EnumQorReglerRaumTempMessung::TEnumReturnTempSturz;

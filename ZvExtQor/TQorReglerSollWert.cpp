@@ -172,20 +172,21 @@ bool TQorReglerSollWert::Einfuegen(std::map<int, TDatenStruktur>& daten) {
 
 void TQorReglerSollWert::SetGlobalParameter() {
   QOR_TRACE("TQorReglerSollWert::SetGlobalParameter");
-  qormodel::enableGlobalParameters(*this, {0, 1, 2, 3, 5, 6, 7});
+  qormodel::enableGlobalParameters(*this, {kTagKomfortTemperatur, kTagAbsenkungStandby, kTagAbsenkungNacht,
+                                           kTagFrostschutz, kTagAnhebungStandby, kTagAnhebungNacht, kTagHitzeschutz});
 }
 
 int TQorReglerSollWert::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,
                                              AnsiString& text) {
   QOR_TRACE("TQorReglerSollWert::WriteGlobalParameter");
   if (store == nullptr || datensatz == nullptr) return -9;
-  WriteParameter(datensatz->Param4, KomfortTemperatur, 0);
-  WriteParameter(datensatz->Param5, MakeDoubleToInt(AbsenkungStandby, 1), 1);
-  WriteParameter(datensatz->Param6, MakeDoubleToInt(AbsenkungNacht, 1), 2);
-  WriteParameter(datensatz->Param7, Frostschutz, 3);
-  WriteParameter(datensatz->Param9, MakeDoubleToInt(AnhebungStandby, 1), 5);
-  WriteParameter(datensatz->Param10, MakeDoubleToInt(AnhebungNacht, 1), 6);
-  WriteParameter(datensatz->Param11, Hitzeschutz, 7);
+  WriteParameter(datensatz->Param4, KomfortTemperatur, kTagKomfortTemperatur);
+  WriteParameter(datensatz->Param5, MakeDoubleToInt(AbsenkungStandby, 1), kTagAbsenkungStandby);
+  WriteParameter(datensatz->Param6, MakeDoubleToInt(AbsenkungNacht, 1), kTagAbsenkungNacht);
+  WriteParameter(datensatz->Param7, Frostschutz, kTagFrostschutz);
+  WriteParameter(datensatz->Param9, MakeDoubleToInt(AnhebungStandby, 1), kTagAnhebungStandby);
+  WriteParameter(datensatz->Param10, MakeDoubleToInt(AnhebungNacht, 1), kTagAnhebungNacht);
+  WriteParameter(datensatz->Param11, Hitzeschutz, kTagHitzeschutz);
   text = AnsiString();
   return 4;
 }
@@ -204,16 +205,16 @@ void TQorReglerSollWert::addKelvinRow(TDrawGridSE* grid, int captionId, int tag,
 
 void TQorReglerSollWert::addHeizenRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorReglerSollWert::addHeizenRows");
-  addKelvinRow(grid, Sprqormodel::AbsenkungStandbybetriebK, 1, 20.0, AbsenkungStandby);
-  addKelvinRow(grid, Sprqormodel::AbsenkungNachtbetriebK, 2, 20.0, AbsenkungNacht);
-  addTemperaturRow(grid, Sprqormodel::FrostschutzGradC, 3, Frostschutz);
+  addKelvinRow(grid, Sprqormodel::AbsenkungStandbybetriebK, kTagAbsenkungStandby, 20.0, AbsenkungStandby);
+  addKelvinRow(grid, Sprqormodel::AbsenkungNachtbetriebK, kTagAbsenkungNacht, 20.0, AbsenkungNacht);
+  addTemperaturRow(grid, Sprqormodel::FrostschutzGradC, kTagFrostschutz, Frostschutz);
 }
 
 void TQorReglerSollWert::addKuehlenRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorReglerSollWert::addKuehlenRows");
-  addKelvinRow(grid, Sprqormodel::AnhebungStandbybetriebK, 5, 20.0, AnhebungStandby);
-  addKelvinRow(grid, Sprqormodel::AnhebungNachtbetriebK, 6, 20.0, AnhebungNacht);
-  addTemperaturRow(grid, Sprqormodel::HitzeschutzGradC, 7, Hitzeschutz);
+  addKelvinRow(grid, Sprqormodel::AnhebungStandbybetriebK, kTagAnhebungStandby, 20.0, AnhebungStandby);
+  addKelvinRow(grid, Sprqormodel::AnhebungNachtbetriebK, kTagAnhebungNacht, 20.0, AnhebungNacht);
+  addTemperaturRow(grid, Sprqormodel::HitzeschutzGradC, kTagHitzeschutz, Hitzeschutz);
 }
 
 void TQorReglerSollWert::AddRowsHeizen(TDrawGridSE* grid, bool) {
@@ -240,7 +241,7 @@ void TQorReglerSollWert::AddRowsHeizenKuehlen(TDrawGridSE* grid, bool) {
   QOR_TRACE("TQorReglerSollWert::AddRowsHeizenKuehlen");
   addHeizenRows(grid);
   addKuehlenRows(grid);
-  addKelvinRow(grid, Sprqormodel::TotzoneK, 4, 20.0, Totzone);
+  addKelvinRow(grid, Sprqormodel::TotzoneK, kTagTotzone, 20.0, Totzone);
 }
 
 void TQorReglerSollWert::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool newRow, int col, int row) {
@@ -248,7 +249,8 @@ void TQorReglerSollWert::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool new
   if (grid == nullptr) return;
   grid->SetColCount(GlobalParameterMode ? 3 : 2);
   qormodel::bindGridEvents(*grid, *this);
-  AddRowSpinEdit(grid, Text(Sprqormodel::KomfortbetriebGradC), 0, 40, 7, 1, KomfortTemperatur, 0, newRow);
+  AddRowSpinEdit(grid, Text(Sprqormodel::KomfortbetriebGradC), kTagKomfortTemperatur, 40, 7, 1, KomfortTemperatur, 0,
+                 newRow);
   switch (Betriebsart) {
     case R::baHeizen:
       AddRowsHeizen(grid, true);
@@ -269,7 +271,7 @@ void TQorReglerSollWert::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool new
       break;
   }
   if (Betriebsart == R::baZweistufigesHeizen || Betriebsart == R::baZweistufigesKuehlen) {
-    addKelvinRow(grid, Sprqormodel::Stufenabstand, 9, 25.5, Stufenabstand);
+    addKelvinRow(grid, Sprqormodel::Stufenabstand, kTagStufenabstand, 25.5, Stufenabstand);
   }
   if (col >= 0 || row >= 0) MainHandle->SetActiveCell(col, row);
 }
@@ -281,34 +283,34 @@ void TQorReglerSollWert::GridExitCell(TDrawGridSE*, TObject* editor, TCell& cell
   int* ganz = nullptr;
   double* komma = nullptr;
   switch (cell.Tag) {
-    case 0:
+    case kTagKomfortTemperatur:
       ganz = &KomfortTemperatur;
       break;
-    case 3:
+    case kTagFrostschutz:
       ganz = &Frostschutz;
       break;
-    case 7:
+    case kTagHitzeschutz:
       ganz = &Hitzeschutz;
       break;
-    case 1:
+    case kTagAbsenkungStandby:
       komma = &AbsenkungStandby;
       break;
-    case 2:
+    case kTagAbsenkungNacht:
       komma = &AbsenkungNacht;
       break;
-    case 4:
+    case kTagTotzone:
       komma = &Totzone;
       break;
-    case 5:
+    case kTagAnhebungStandby:
       komma = &AnhebungStandby;
       break;
-    case 6:
+    case kTagAnhebungNacht:
       komma = &AnhebungNacht;
       break;
-    case 8:
+    case kTagReserve8:
       komma = &Reserve8;
       break;
-    case 9:
+    case kTagStufenabstand:
       komma = &Stufenabstand;
       break;
     default:

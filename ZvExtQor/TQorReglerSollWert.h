@@ -12,6 +12,21 @@ class TObject;
 
 class TQorReglerSollWert : public TDataBasis {
  public:
+  // The row tags of the set-points' property grid; a global parameter has
+  // the tag of its row as its id.
+  enum GridTag : int {
+    kTagKomfortTemperatur = 0,
+    kTagAbsenkungStandby = 1,
+    kTagAbsenkungNacht = 2,
+    kTagFrostschutz = 3,
+    kTagTotzone = 4,
+    kTagAnhebungStandby = 5,
+    kTagAnhebungNacht = 6,
+    kTagHitzeschutz = 7,
+    kTagReserve8 = 8,
+    kTagStufenabstand = 9,
+  };
+
   using TEnumBetriebsart = T_DB_EnumQorReglerSollWert::TEnumBetriebsart;
 
   TQorReglerSollWert(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle,

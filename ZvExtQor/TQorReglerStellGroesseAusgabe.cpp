@@ -232,20 +232,22 @@ bool TQorReglerStellGroesseAusgabe::Einfuegen(std::map<int, TDatenStruktur>& dat
 
 void TQorReglerStellGroesseAusgabe::SetGlobalParameter() {
   QOR_TRACE("TQorReglerStellGroesseAusgabe::SetGlobalParameter");
-  qormodel::enableGlobalParameters(*this, {0, 1, 3, 4, 5, 6, 7});
+  qormodel::enableGlobalParameters(
+      *this, {kTagAutomatischesSenden, kTagAenderungProzent, kTagZykluszeitSenden, kTagTelegrammbegrenzung,
+              kTagRegelung, kTagAusgabeHeizen, kTagAusgabeKuehlen});
 }
 
 int TQorReglerStellGroesseAusgabe::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDatenStruktur* datensatz,
                                                         AnsiString& text) {
   QOR_TRACE("TQorReglerStellGroesseAusgabe::WriteGlobalParameter");
   if (store == nullptr || datensatz == nullptr) return -9;
-  WriteParameter(datensatz->Param5, AutomatischesSenden, 0);
-  WriteParameter(datensatz->Param6, AenderungProzent, 1);
-  WriteParameter(datensatz->Param8, ZykluszeitSenden, 3);
-  WriteParameter(datensatz->Param9, Telegrammbegrenzung, 4);
-  WriteParameter(datensatz->Param10, Regelung, 5);
-  WriteParameter(datensatz->Param11, AusgabeHeizen, 6);
-  WriteParameter(datensatz->Param12, AusgabeKuehlen, 7);
+  WriteParameter(datensatz->Param5, AutomatischesSenden, kTagAutomatischesSenden);
+  WriteParameter(datensatz->Param6, AenderungProzent, kTagAenderungProzent);
+  WriteParameter(datensatz->Param8, ZykluszeitSenden, kTagZykluszeitSenden);
+  WriteParameter(datensatz->Param9, Telegrammbegrenzung, kTagTelegrammbegrenzung);
+  WriteParameter(datensatz->Param10, Regelung, kTagRegelung);
+  WriteParameter(datensatz->Param11, AusgabeHeizen, kTagAusgabeHeizen);
+  WriteParameter(datensatz->Param12, AusgabeKuehlen, kTagAusgabeKuehlen);
   text = AnsiString();
   return 4;
 }
@@ -265,37 +267,45 @@ void TQorReglerStellGroesseAusgabe::BuildInfoWindow(TDrawGridSE* grid, TListView
   grid->SetColCount(GlobalParameterMode ? 3 : 2);
   qormodel::bindGridEvents(*grid, *this);
   const auto modus = Betriebsart;
-  AddRowComboBoxEnable(grid, Text(S::AutomatischesSenden), 0,
+  AddRowComboBoxEnable(grid, Text(S::AutomatischesSenden), kTagAutomatischesSenden,
                        static_cast<T_DB_EnumDataBasis::TEnumBool>(AutomatischesSenden), 0, newRow);
   if (AutomatischesSenden == 1) {
-    AddRowSpinEdit(grid, Text(S::AutomatischesSendenBeiAenderungUm), 1, 100, 1, 1, AenderungProzent, 0, true);
+    AddRowSpinEdit(grid, Text(S::AutomatischesSendenBeiAenderungUm), kTagAenderungProzent, 100, 1, 1, AenderungProzent,
+                   0, true);
   }
   std::list<TComboWert> zyklus{
       {Text(S::KeineFunktion), 0}, {Text(S::Zeit2min), 1}, {Text(S::Zeit10min), 2}, {Text(S::Zeit40min), 3}};
-  AddRowComboBox(grid, Text(S::ZykluszeitStellgroesseSenden), 3, zyklus, ZykluszeitSenden, 0, true);
-  if (modus == R::baZweistufigesHeizen) addAusgabeRow(grid, S::AusgabeZusatzstufeHeizen, 8, AusgabeZusatzHeizen);
+  AddRowComboBox(grid, Text(S::ZykluszeitStellgroesseSenden), kTagZykluszeitSenden, zyklus, ZykluszeitSenden, 0, true);
+  if (modus == R::baZweistufigesHeizen)
+    addAusgabeRow(grid, S::AusgabeZusatzstufeHeizen, kTagAusgabeZusatzHeizen, AusgabeZusatzHeizen);
   if (modus == R::baHeizen || modus == R::baHeizenKuehlen || modus == R::baZweistufigesHeizen) {
-    addAusgabeRow(grid, S::AusgabeDerStellgroesseHeizen, 6, AusgabeHeizen);
+    addAusgabeRow(grid, S::AusgabeDerStellgroesseHeizen, kTagAusgabeHeizen, AusgabeHeizen);
   }
-  if (modus == R::baZweistufigesKuehlen) addAusgabeRow(grid, S::AusgabeZusatzstufeKuehlen, 9, AusgabeZusatzKuehlen);
+  if (modus == R::baZweistufigesKuehlen)
+    addAusgabeRow(grid, S::AusgabeZusatzstufeKuehlen, kTagAusgabeZusatzKuehlen, AusgabeZusatzKuehlen);
   if (modus == R::baKuehlen || modus == R::baHeizenKuehlen || modus == R::baZweistufigesKuehlen) {
-    addAusgabeRow(grid, S::AusgabeDerStellgroesseKuehlen, 7, AusgabeKuehlen);
+    addAusgabeRow(grid, S::AusgabeDerStellgroesseKuehlen, kTagAusgabeKuehlen, AusgabeKuehlen);
   }
   std::list<TComboWert> begrenzung{{Text(S::TelegrammbegrenzungGesperrt), 0}, {Text(S::EinTelegrammProMinute), 1}};
-  AddRowComboBox(grid, Text(S::Telegrammratenbegrenzung), 4, begrenzung, Telegrammbegrenzung, 0, true);
+  AddRowComboBox(grid, Text(S::Telegrammratenbegrenzung), kTagTelegrammbegrenzung, begrenzung, Telegrammbegrenzung, 0,
+                 true);
   if (modus == R::baHeizenKuehlen) {
     std::list<TComboWert> senden{{Text(S::Getrennt), 0}, {Text(S::GemeinsamAufObjektHeizen), 1}};
-    AddRowComboBox(grid, Text(S::HeizenUndKuehlenSenden), 10, senden, HeizenKuehlenSenden, 0, true);
+    AddRowComboBox(grid, Text(S::HeizenUndKuehlenSenden), kTagHeizenKuehlenSenden, senden, HeizenKuehlenSenden, 0,
+                   true);
     if (HeizenKuehlenSenden == A::saGetrennt) {
       std::list<TComboWert> umschalten{{Text(S::Automatisch), 0}, {Text(S::MitObjektHeizenKuehlen), 1}};
-      AddRowComboBox(grid, Text(S::UmschaltenZwischenHeizenUndKuehlen), 11, umschalten, Umschalten, 0, true);
+      AddRowComboBox(grid, Text(S::UmschaltenZwischenHeizenUndKuehlen), kTagUmschalten, umschalten, Umschalten, 0,
+                     true);
     }
   }
-  AddRowComboBoxEnable(grid, Text(S::Regelung), 5, static_cast<T_DB_EnumDataBasis::TEnumBool>(Regelung), 0, true);
+  AddRowComboBoxEnable(grid, Text(S::Regelung), kTagRegelung, static_cast<T_DB_EnumDataBasis::TEnumBool>(Regelung), 0,
+                       true);
   if (SchaltendeStellgroesse) {
-    AddRowSpinEdit(grid, Text(S::ZykluszeitSchaltendeStellgroesse), 2, 255, 1, 1, ZykluszeitSchaltend, 0, true);
-    AddRowSpinEdit(grid, Text(S::PwmZyklus0Bis), 13, 50, 0, 1, PwmNullBis, 0, true);
-    AddRowSpinEdit(grid, Text(S::PwmZyklus100Ab), 14, 100, 50, 1, PwmHundertAb, 0, true);
+    AddRowSpinEdit(grid, Text(S::ZykluszeitSchaltendeStellgroesse), kTagZykluszeitSchaltend, 255, 1, 1,
+                   ZykluszeitSchaltend, 0, true);
+    AddRowSpinEdit(grid, Text(S::PwmZyklus0Bis), kTagPwmNullBis, 50, 0, 1, PwmNullBis, 0, true);
+    AddRowSpinEdit(grid, Text(S::PwmZyklus100Ab), kTagPwmHundertAb, 100, 50, 1, PwmHundertAb, 0, true);
   }
   if (col >= 0 || row >= 0) MainHandle->SetActiveCell(col, row);
 }
@@ -303,17 +313,17 @@ void TQorReglerStellGroesseAusgabe::BuildInfoWindow(TDrawGridSE* grid, TListView
 std::uint8_t* TQorReglerStellGroesseAusgabe::comboField(int tag) {
   QOR_TRACE("TQorReglerStellGroesseAusgabe::comboField");
   switch (tag) {
-    case 0:
+    case kTagAutomatischesSenden:
       return &AutomatischesSenden;
-    case 5:
+    case kTagRegelung:
       return &Regelung;
-    case 6:
+    case kTagAusgabeHeizen:
       return &AusgabeHeizen;
-    case 7:
+    case kTagAusgabeKuehlen:
       return &AusgabeKuehlen;
-    case 8:
+    case kTagAusgabeZusatzHeizen:
       return &AusgabeZusatzHeizen;
-    case 9:
+    case kTagAusgabeZusatzKuehlen:
       return &AusgabeZusatzKuehlen;
     default:
       return nullptr;
@@ -327,8 +337,8 @@ void TQorReglerStellGroesseAusgabe::GridComboBoxChange(TObject* sender, TCell& c
   const int tag = cell.Tag;
   int neu = 0;
   switch (tag) {
-    case 0:
-    case 5: {
+    case kTagAutomatischesSenden:
+    case kTagRegelung: {
       // The enable combo: its index is the value.
       if (!qormodel::selectedIndex(*combo, neu) || neu > 1) return;
       std::uint8_t& feld = *comboField(tag);
@@ -338,18 +348,18 @@ void TQorReglerStellGroesseAusgabe::GridComboBoxChange(TObject* sender, TCell& c
       MainHandle->RefreshViews(col, row);
       return;
     }
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-    case 9: {
+    case kTagZykluszeitSenden:
+    case kTagTelegrammbegrenzung:
+    case kTagAusgabeHeizen:
+    case kTagAusgabeKuehlen:
+    case kTagAusgabeZusatzHeizen:
+    case kTagAusgabeZusatzKuehlen: {
       if (!combo->ItemValue(neu) || neu < 0 || neu > 0xFF) return;
       const auto wert = static_cast<std::uint8_t>(neu);
-      if (tag == 3) {
+      if (tag == kTagZykluszeitSenden) {
         if (wert == ZykluszeitSenden) return;
         ZykluszeitSenden = static_cast<TEnumZykluszeitAutomatisch>(wert);
-      } else if (tag == 4) {
+      } else if (tag == kTagTelegrammbegrenzung) {
         if (wert == Telegrammbegrenzung) return;
         Telegrammbegrenzung = static_cast<TEnumTelegrammbegrenzung>(wert);
       } else {
@@ -361,7 +371,7 @@ void TQorReglerStellGroesseAusgabe::GridComboBoxChange(TObject* sender, TCell& c
       MainHandle->RefreshOtherViews();
       return;
     }
-    case 10: {
+    case kTagHeizenKuehlenSenden: {
       if (!combo->ItemValue(neu) || neu < 0 || neu > 0xFF || neu == HeizenKuehlenSenden) return;
       const TEnumSendeArt alt = HeizenKuehlenSenden;
       HeizenKuehlenSenden = static_cast<TEnumSendeArt>(neu);
@@ -379,7 +389,7 @@ void TQorReglerStellGroesseAusgabe::GridComboBoxChange(TObject* sender, TCell& c
       MainHandle->AbgleichFormVerw(col, row);
       return;
     }
-    case 11: {
+    case kTagUmschalten: {
       if (!combo->ItemValue(neu) || neu < 0 || neu > 0xFF || neu == Umschalten) return;
       const TEnumUmschalten alt = Umschalten;
       Umschalten = static_cast<TEnumUmschalten>(neu);
@@ -401,16 +411,16 @@ void TQorReglerStellGroesseAusgabe::GridExitCell(TDrawGridSE*, TObject* editor, 
   if (spin == nullptr) return;
   int* feld = nullptr;
   switch (cell.Tag) {
-    case 1:
+    case kTagAenderungProzent:
       feld = &AenderungProzent;
       break;
-    case 2:
+    case kTagZykluszeitSchaltend:
       feld = &ZykluszeitSchaltend;
       break;
-    case 13:
+    case kTagPwmNullBis:
       feld = &PwmNullBis;
       break;
-    case 14:
+    case kTagPwmHundertAb:
       feld = &PwmHundertAb;
       break;
     default:

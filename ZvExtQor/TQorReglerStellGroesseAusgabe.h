@@ -14,6 +14,25 @@ class TObject;
 
 class TQorReglerStellGroesseAusgabe : public TDataBasis {
  public:
+  // The row tags of the actuating-value output's property grid; a global parameter has
+  // the tag of its row as its id.
+  enum GridTag : int {
+    kTagAutomatischesSenden = 0,
+    kTagAenderungProzent = 1,
+    kTagZykluszeitSchaltend = 2,
+    kTagZykluszeitSenden = 3,
+    kTagTelegrammbegrenzung = 4,
+    kTagRegelung = 5,
+    kTagAusgabeHeizen = 6,
+    kTagAusgabeKuehlen = 7,
+    kTagAusgabeZusatzHeizen = 8,
+    kTagAusgabeZusatzKuehlen = 9,
+    kTagHeizenKuehlenSenden = 10,
+    kTagUmschalten = 11,
+    kTagPwmNullBis = 13,
+    kTagPwmHundertAb = 14,
+  };
+
   using TEnumBetriebsart = T_DB_EnumQorRegler::TEnumBetriebsart;
   using TEnumZykluszeitAutomatisch = T_DB_EnumQorReglerStellGroesseAusgabe::TEnumZykluszeitAutomatisch;
   using TEnumTelegrammbegrenzung = T_DB_EnumQorReglerStellGroesseAusgabe::TEnumTelegrammbegrenzung;

@@ -191,31 +191,35 @@ void TQorSperrverhalten::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool, in
   TasteMax = AnzahlTasten;
   grid->SetColCount(2);
   qormodel::bindGridEvents(*grid, *this);
-  AddRowComboBoxYes(grid, Text(T::TasteSperren), 1, TasteSperren, 0, false);
+  AddRowComboBoxYes(grid, Text(T::TasteSperren), kTagTasteSperren, TasteSperren, 0, false);
   if (TasteSperren == T_DB_EnumDataBasis::ebTrue) {
     std::list<TComboWert> sperren{{Text(T::SperrenMit0FreigebenMit1), E::smSperrenMit0},
                                   {Text(T::SperrenMit1FreigebenMit0), E::smSperrenMit1}};
-    AddRowComboBox(grid, Text(T::SperrenDerTaste), 2, sperren, SperrenMit, 0, true);
+    AddRowComboBox(grid, Text(T::SperrenDerTaste), kTagSperrenMit, sperren, SperrenMit, 0, true);
     std::list<TComboWert> beimSperren{{Text(T::KeinTelegramm), E::tgKeinTelegramm},
                                       {Text(T::WieTasteXBeimDruecken), E::tgBeimDruecken},
                                       {Text(T::WieTasteXBeimLoslassen), E::tgBeimLoslassen}};
-    AddRowComboBox(grid, Text(T::TelegrammBeimSperren), 3, beimSperren, TelegrammBeimSperren, 0, true);
+    AddRowComboBox(grid, Text(T::TelegrammBeimSperren), kTagTelegrammBeimSperren, beimSperren, TelegrammBeimSperren, 0,
+                   true);
     if (TelegrammBeimSperren != E::tgKeinTelegramm) {
-      AddRowSpinEdit(grid, Text(T::TasteXBeimSperren), 4, TasteMax, TasteMin, TasteSchritt, TasteBeimSperren, 0, true);
+      AddRowSpinEdit(grid, Text(T::TasteXBeimSperren), kTagTasteBeimSperren, TasteMax, TasteMin, TasteSchritt,
+                     TasteBeimSperren, 0, true);
     }
     std::list<TComboWert> beimFreigeben{{Text(T::KeinTelegramm), E::tgKeinTelegramm},
                                         {Text(T::WieTasteYBeimDruecken), E::tgBeimDruecken},
                                         {Text(T::WieTasteYBeimLoslassen), E::tgBeimLoslassen}};
-    AddRowComboBox(grid, Text(T::TelegrammBeimFreigeben), 5, beimFreigeben, TelegrammBeimFreigeben, 0, true);
+    AddRowComboBox(grid, Text(T::TelegrammBeimFreigeben), kTagTelegrammBeimFreigeben, beimFreigeben,
+                   TelegrammBeimFreigeben, 0, true);
     if (TelegrammBeimFreigeben != E::tgKeinTelegramm) {
-      AddRowSpinEdit(grid, Text(T::TasteYBeimFreigeben), 6, TasteMax, TasteMin, TasteSchritt, TasteBeimFreigeben, 0,
-                     true);
+      AddRowSpinEdit(grid, Text(T::TasteYBeimFreigeben), kTagTasteBeimFreigeben, TasteMax, TasteMin, TasteSchritt,
+                     TasteBeimFreigeben, 0, true);
     }
     std::list<TComboWert> waehrend{{Text(T::KeinTelegramm), E::vhKeinTelegramm}, {Text(T::WieTasteZ), E::vhWieTaste}};
-    AddRowComboBox(grid, Text(T::VerhaltenWaehrendDerSperrung), 7, waehrend, VerhaltenWaehrendSperrung, 0, true);
+    AddRowComboBox(grid, Text(T::VerhaltenWaehrendDerSperrung), kTagVerhaltenWaehrendSperrung, waehrend,
+                   VerhaltenWaehrendSperrung, 0, true);
     if (VerhaltenWaehrendSperrung != E::vhKeinTelegramm) {
-      AddRowSpinEdit(grid, Text(T::TasteZDerSperrfunktion), 8, TasteMax, TasteMin, TasteSchritt, TasteSperrfunktion, 0,
-                     true);
+      AddRowSpinEdit(grid, Text(T::TasteZDerSperrfunktion), kTagTasteSperrfunktion, TasteMax, TasteMin, TasteSchritt,
+                     TasteSperrfunktion, 0, true);
     }
   }
   if (col >= 0 || row >= 0) MainHandle->SetActiveCell(col, row);
@@ -226,7 +230,7 @@ void TQorSperrverhalten::GridComboBoxChange(TObject* sender, TCell& cell, int co
   TDrawGridSEComboBox* combo = qormodel::comboEditor(sender);
   if (combo == nullptr) return;
   int neu = 0;
-  if (cell.Tag == 1) {
+  if (cell.Tag == kTagTasteSperren) {
     // No entry chosen changes nothing.
     if (!qormodel::selectedIndex(*combo, neu) || neu > 1 || neu == TasteSperren) return;
     const TEnumBool alt = TasteSperren;
@@ -243,16 +247,16 @@ void TQorSperrverhalten::GridComboBoxChange(TObject* sender, TCell& cell, int co
   }
   std::uint8_t* feld = nullptr;
   switch (cell.Tag) {
-    case 2:
+    case kTagSperrenMit:
       feld = &SperrenMit;
       break;
-    case 3:
+    case kTagTelegrammBeimSperren:
       feld = &TelegrammBeimSperren;
       break;
-    case 5:
+    case kTagTelegrammBeimFreigeben:
       feld = &TelegrammBeimFreigeben;
       break;
-    case 7:
+    case kTagVerhaltenWaehrendSperrung:
       feld = &VerhaltenWaehrendSperrung;
       break;
     default:
@@ -271,13 +275,13 @@ void TQorSperrverhalten::GridExitCell(TDrawGridSE*, TObject* editor, TCell& cell
   if (spin == nullptr) return;
   int* feld = nullptr;
   switch (cell.Tag) {
-    case 4:
+    case kTagTasteBeimSperren:
       feld = &TasteBeimSperren;
       break;
-    case 6:
+    case kTagTasteBeimFreigeben:
       feld = &TasteBeimFreigeben;
       break;
-    case 8:
+    case kTagTasteSperrfunktion:
       feld = &TasteSperrfunktion;
       break;
     default:

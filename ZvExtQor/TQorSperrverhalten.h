@@ -15,6 +15,18 @@ class TObject;
 
 class TQorSperrverhalten : public TDataBasis {
  public:
+  // The row tags of the lock behaviour's property grid.
+  enum GridTag : int {
+    kTagTasteSperren = 1,
+    kTagSperrenMit = 2,
+    kTagTelegrammBeimSperren = 3,
+    kTagTasteBeimSperren = 4,
+    kTagTelegrammBeimFreigeben = 5,
+    kTagTasteBeimFreigeben = 6,
+    kTagVerhaltenWaehrendSperrung = 7,
+    kTagTasteSperrfunktion = 8,
+  };
+
   using TEnumBool = T_DB_EnumDataBasis::TEnumBool;
 
   // A loaded lock behaviour gets -1 as key position; DatenAbgleich takes it from the key.

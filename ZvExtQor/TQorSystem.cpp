@@ -120,7 +120,10 @@ bool TQorSystem::GetMitLcd() const {
 
 void TQorSystem::SetGlobalParameter() {
   QOR_TRACE("TQorSystem::SetGlobalParameter");
-  qormodel::enableGlobalParameters(*this, {1, 2, 27, 11, 9, 10, 13, 12, 14});
+  qormodel::enableGlobalParameters(
+      *this, {kTagAnzeigeBedienebene1, kTagErsteAnzeigeBedienebene2, kTagLeuchtdauerBetaetigung, kTagZeitAutoWechsel,
+              kTagFunktionBetriebsLed, kTagAutoWechselBedienebene1, kTagWechselBedienebene2,
+              kTagSpeichernNachAutoWechsel, kTagSpeichernNachManuellemWechsel});
 }
 
 bool TQorSystem::IsVersionQor7704() {
@@ -357,10 +360,10 @@ int TQorSystem::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDate
                                      AnsiString& fehlerText) {
   QOR_TRACE("TQorSystem::WriteGlobalParameter");
   if (store == nullptr || datensatz == nullptr) return -9;
-  WriteParameter(datensatz->Param10, AnzeigeBedienebene1, 1);
-  WriteParameter(datensatz->Param11, ErsteAnzeigeBedienebene2, 2);
-  WriteParameter(datensatz->Param16, LeuchtdauerBetaetigung, 27);
-  WriteParameter(datensatz->Param15, ZeitAutoWechsel, 11);
+  WriteParameter(datensatz->Param10, AnzeigeBedienebene1, kTagAnzeigeBedienebene1);
+  WriteParameter(datensatz->Param11, ErsteAnzeigeBedienebene2, kTagErsteAnzeigeBedienebene2);
+  WriteParameter(datensatz->Param16, LeuchtdauerBetaetigung, kTagLeuchtdauerBetaetigung);
+  WriteParameter(datensatz->Param15, ZeitAutoWechsel, kTagZeitAutoWechsel);
 
   // The filtered set writes its records back into the store when it goes.
   std::unique_ptr<TDatenManager<TDatenStruktur>> extra(store->Filter("Parent", datensatz->Handle));
@@ -371,11 +374,11 @@ int TQorSystem::WriteGlobalParameter(TDatenManager<TDatenStruktur>* store, TDate
     return 0;
   }
   TDatenStruktur& zweiter = *kette[1];
-  WriteParameter(zweiter.Param9, FunktionBetriebsLed, 9);
-  WriteParameter(zweiter.Param10, AutoWechselBedienebene1, 10);
-  WriteParameter(zweiter.Param12, WechselBedienebene2, 13);
-  WriteParameter(zweiter.Param11, SpeichernNachAutoWechsel, 12);
-  WriteParameter(zweiter.Param13, SpeichernNachManuellemWechsel, 14);
+  WriteParameter(zweiter.Param9, FunktionBetriebsLed, kTagFunktionBetriebsLed);
+  WriteParameter(zweiter.Param10, AutoWechselBedienebene1, kTagAutoWechselBedienebene1);
+  WriteParameter(zweiter.Param12, WechselBedienebene2, kTagWechselBedienebene2);
+  WriteParameter(zweiter.Param11, SpeichernNachAutoWechsel, kTagSpeichernNachAutoWechsel);
+  WriteParameter(zweiter.Param13, SpeichernNachManuellemWechsel, kTagSpeichernNachManuellemWechsel);
   if (IsVersionQor7704() && kette.size() < 3) {
     fehlerText = handleIndexText(datensatz->Handle, 2);
     return 0;
@@ -432,7 +435,7 @@ bool TQorSystem::externerWertAngezeigt() {
 
 bool TQorSystem::ModifyAnzeigenBedienebene1(int tag, TEnumAnzeigeBedienebene neu) {
   QOR_TRACE("TQorSystem::ModifyAnzeigenBedienebene1");
-  const TEnumAnzeigeBedienebene* feld = anzeige(tag - 29);
+  const TEnumAnzeigeBedienebene* feld = anzeige(tag - kTagAnzeige1 + 1);
   if (feld == nullptr) return true;
   const TEnumAnzeigeBedienebene alt = *feld;
   if (alt != S::abExternerWert && neu == S::abExternerWert) {
@@ -480,46 +483,49 @@ void TQorSystem::addIndexRow(TDrawGridSE* grid, int captionId, int tag, std::ini
 void TQorSystem::addAllgemeinRows(TDrawGridSE* grid, bool erstesAnfuegen) {
   QOR_TRACE("TQorSystem::addAllgemeinRows");
   namespace T = Sprqormodel;
-  AddRowCaption(grid, 16, Text(T::Allgemein), AnsiString(), StatusAllgemein, erstesAnfuegen);
+  AddRowCaption(grid, kTagGruppeAllgemein, Text(T::Allgemein), AnsiString(), StatusAllgemein, erstesAnfuegen);
   if (!qormodel::groupShown(StatusAllgemein, Printing)) return;
-  addIndexRow(grid, T::FunktionDerBetriebsLED, 9, {T::LEDImmerAUS, T::LEDImmerEIN}, FunktionBetriebsLed);
-  AddRowComboBoxYes(grid, Text(T::DatumUhrzeitAnfordern), 7, DatumUhrzeitAnfordern, 0, true);
+  addIndexRow(grid, T::FunktionDerBetriebsLED, kTagFunktionBetriebsLed, {T::LEDImmerAUS, T::LEDImmerEIN},
+              FunktionBetriebsLed);
+  AddRowComboBoxYes(grid, Text(T::DatumUhrzeitAnfordern), kTagDatumUhrzeitAnfordern, DatumUhrzeitAnfordern, 0, true);
   if (DatumUhrzeitAnfordern == T_DB_EnumDataBasis::ebTrue) {
-    AddRowComboBoxTelegram(grid, Text(T::DatumUhrzeitAnfordernMit), 8, DatumUhrzeitAnfordernMit, 0, true);
+    AddRowComboBoxTelegram(grid, Text(T::DatumUhrzeitAnfordernMit), kTagDatumUhrzeitAnfordernMit,
+                           DatumUhrzeitAnfordernMit, 0, true);
   }
-  addIndexRow(grid, T::LeuchtdauerBetaetigungsanzeige, 27, {T::Zeit750ms, T::Zeit2_25s, T::Zeit3s},
-              LeuchtdauerBetaetigung);
+  addIndexRow(grid, T::LeuchtdauerBetaetigungsanzeige, kTagLeuchtdauerBetaetigung,
+              {T::Zeit750ms, T::Zeit2_25s, T::Zeit3s}, LeuchtdauerBetaetigung);
 }
 
 void TQorSystem::addLcdRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorSystem::addLcdRows");
   namespace T = Sprqormodel;
   if (!MitLcd) return;
-  AddRowCaption(grid, 17, Text(T::LCD), AnsiString(), StatusLcd, true);
+  AddRowCaption(grid, kTagGruppeLcd, Text(T::LCD), AnsiString(), StatusLcd, true);
   if (!qormodel::groupShown(StatusLcd, Printing)) return;
-  addIndexRow(grid, T::LCDBeleuchtung, 3,
+  addIndexRow(grid, T::LCDBeleuchtung, kTagLcdBeleuchtung,
               {T::ImmerAus, T::ImmerEin, T::BeiTastendruck, T::BeiNachtabsenkung, T::BeiSchaltobjekt,
                T::BeiTastendruckOderSchaltobjekt, T::BeiNachtabsenkungOderTastendruck},
               LcdBeleuchtung);
   if (LcdBeleuchtung == S::liBeiTastendruck || LcdBeleuchtung == S::liBeiTastendruckOderSchaltobjekt ||
       LcdBeleuchtung == S::liBeiNachtabsenkungOderTastendruck) {
-    addIndexRow(grid, T::DauerLCDBeleuchtung, 4,
+    addIndexRow(grid, T::DauerLCDBeleuchtung, kTagDauerLcdBeleuchtung,
                 {T::Zeit15s, T::Zeit30s, T::Zeit45s, T::Zeit1min, T::Zeit1_5min, T::Zeit2min, T::Zeit5min, T::Zeit10min,
                  T::Zeit15min, T::Zeit30min, T::Zeit1h},
                 DauerLcdBeleuchtung);
   }
   if (mitSchaltobjekt(LcdBeleuchtung)) {
-    AddRowComboBoxTelegram(grid, Text(T::LCDBeleuchtungBei), 5, LcdBeleuchtungBei, 0, true);
+    AddRowComboBoxTelegram(grid, Text(T::LCDBeleuchtungBei), kTagLcdBeleuchtungBei, LcdBeleuchtungBei, 0, true);
   }
 }
 
 void TQorSystem::addBedienebeneRows(TDrawGridSE* grid, bool v7704) {
   QOR_TRACE("TQorSystem::addBedienebeneRows");
   namespace T = Sprqormodel;
-  AddRowCaption(grid, 15, Text(T::Bedienebene), AnsiString(), StatusBedienebene, true);
+  AddRowCaption(grid, kTagGruppeBedienebene, Text(T::Bedienebene), AnsiString(), StatusBedienebene, true);
   if (!qormodel::groupShown(StatusBedienebene, Printing)) return;
   if (v7704) {
-    AddRowSpinEdit(grid, Text(T::AnzahlAnzeigenBedienebene1), 29, 5, 1, 1, AnzahlAnzeigenBedienebene1, 0, true);
+    AddRowSpinEdit(grid, Text(T::AnzahlAnzeigenBedienebene1), kTagAnzahlAnzeigenBedienebene1, 5, 1, 1,
+                   AnzahlAnzeigenBedienebene1, 0, true);
     static constexpr int kCaptions[] = {T::Anzeige1, T::Anzeige2, T::Anzeige3, T::Anzeige4, T::Anzeige5};
     for (int nummer = 1; nummer <= 5 && nummer <= AnzahlAnzeigenBedienebene1; ++nummer) {
       std::list<TComboWert> werte{{Text(T::Uhrzeit), S::abUhrzeit},
@@ -527,60 +533,73 @@ void TQorSystem::addBedienebeneRows(TDrawGridSE* grid, bool v7704) {
                                   {Text(T::SollTemperatur), S::abSollTemperatur},
                                   {Text(T::Datum), S::abDatum},
                                   {Text(T::ExternerWert), S::abExternerWert}};
-      AddRowComboBox(grid, Text(kCaptions[nummer - 1]), 29 + nummer, werte, *anzeige(nummer), 0, true);
+      AddRowComboBox(grid, Text(kCaptions[nummer - 1]), kTagAnzeige1 + nummer - 1, werte, *anzeige(nummer), 0, true);
     }
     if (AnzahlAnzeigenBedienebene1 > 1) {
-      AddRowSpinEdit(grid, Text(T::ZeitWechselAnzeigen), 37, 255, 1, 1, ZeitWechselAnzeigen, 0, true);
+      AddRowSpinEdit(grid, Text(T::ZeitWechselAnzeigen), kTagZeitWechselAnzeigen, 255, 1, 1, ZeitWechselAnzeigen, 0,
+                     true);
     }
     if (externerWertAngezeigt()) {
       std::list<TComboWert> format{{Text(T::Format1Byte), S::fe1Byte}, {Text(T::Format2Byte), S::fe2Byte}};
-      AddRowComboBox(grid, Text(T::FormatExternerWert), 35, format, FormatExternerWert, 0, true);
+      AddRowComboBox(grid, Text(T::FormatExternerWert), kTagFormatExternerWert, format, FormatExternerWert, 0, true);
       std::list<TComboWert> einheit{{Text(T::EinheitKeine), 0}, {Text(T::EinheitGradC), 1}, {Text(T::EinheitGradF), 2}};
-      AddRowComboBox(grid, Text(T::EinheitFuerExternerWert), 36, einheit, EinheitExternerWert, 0, true);
-      AddRowComboBoxYesList(grid, Text(T::VorzeichenExternerWert), 38, VorzeichenExternerWert, 0, true);
+      AddRowComboBox(grid, Text(T::EinheitFuerExternerWert), kTagEinheitExternerWert, einheit, EinheitExternerWert, 0,
+                     true);
+      AddRowComboBoxYesList(grid, Text(T::VorzeichenExternerWert), kTagVorzeichenExternerWert, VorzeichenExternerWert,
+                            0, true);
     }
   } else {
-    addIndexRow(grid, T::AnzeigeErsteBedienebene, 1, {T::Uhrzeit, T::IstTemperatur, T::SollTemperatur, T::Datum},
-                AnzeigeBedienebene1);
+    addIndexRow(grid, T::AnzeigeErsteBedienebene, kTagAnzeigeBedienebene1,
+                {T::Uhrzeit, T::IstTemperatur, T::SollTemperatur, T::Datum}, AnzeigeBedienebene1);
   }
-  AddRowComboBoxEnable(grid, Text(T::WechselInZweiteBedienebene), 13, WechselBedienebene2, 0, true);
+  AddRowComboBoxEnable(grid, Text(T::WechselInZweiteBedienebene), kTagWechselBedienebene2, WechselBedienebene2, 0,
+                       true);
   if (WechselBedienebene2 != T_DB_EnumDataBasis::ebTrue) return;
-  addIndexRow(grid, T::ErsteAnzeigeZweiteBedienebene, 2, {T::Uhrzeit, T::IstTemperatur, T::SollTemperatur, T::Datum},
-              ErsteAnzeigeBedienebene2);
-  AddRowComboBoxYes(grid, Text(T::AutomatischerWechsel), 10, AutoWechselBedienebene1, 0, true);
+  addIndexRow(grid, T::ErsteAnzeigeZweiteBedienebene, kTagErsteAnzeigeBedienebene2,
+              {T::Uhrzeit, T::IstTemperatur, T::SollTemperatur, T::Datum}, ErsteAnzeigeBedienebene2);
+  AddRowComboBoxYes(grid, Text(T::AutomatischerWechsel), kTagAutoWechselBedienebene1, AutoWechselBedienebene1, 0, true);
   if (AutoWechselBedienebene1 == T_DB_EnumDataBasis::ebTrue) {
-    addIndexRow(grid, T::AutomatischerWechsel, 11, {T::Zeit10s, T::Zeit20s, T::Zeit30s, T::Zeit1min, T::Zeit2min},
-                ZeitAutoWechsel);
-    AddRowComboBoxYes(grid, Text(T::AenderungNachAutoWechselSpeichern), 12, SpeichernNachAutoWechsel, 0, true);
+    addIndexRow(grid, T::AutomatischerWechsel, kTagZeitAutoWechsel,
+                {T::Zeit10s, T::Zeit20s, T::Zeit30s, T::Zeit1min, T::Zeit2min}, ZeitAutoWechsel);
+    AddRowComboBoxYes(grid, Text(T::AenderungNachAutoWechselSpeichern), kTagSpeichernNachAutoWechsel,
+                      SpeichernNachAutoWechsel, 0, true);
   }
-  AddRowComboBoxYes(grid, Text(T::AenderungNachManuellemWechselSpeichern), 14, SpeichernNachManuellemWechsel, 0, true);
+  AddRowComboBoxYes(grid, Text(T::AenderungNachManuellemWechselSpeichern), kTagSpeichernNachManuellemWechsel,
+                    SpeichernNachManuellemWechsel, 0, true);
 }
 
 void TQorSystem::addSperrRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorSystem::addSperrRows");
   namespace T = Sprqormodel;
-  AddRowCaption(grid, 18, Text(T::SperrverhaltenDerTasten), AnsiString(), StatusSperrverhalten, true);
+  AddRowCaption(grid, kTagGruppeSperrverhalten, Text(T::SperrverhaltenDerTasten), AnsiString(), StatusSperrverhalten,
+                true);
   if (!qormodel::groupShown(StatusSperrverhalten, Printing)) return;
-  AddRowComboBoxYes(grid, Text(T::AlleTastenSperren), 19, AlleTastenSperren, 0, true);
+  AddRowComboBoxYes(grid, Text(T::AlleTastenSperren), kTagAlleTastenSperren, AlleTastenSperren, 0, true);
   if (AlleTastenSperren != T_DB_EnumDataBasis::ebTrue) return;
   std::list<TComboWert> sperren{{Text(T::SperrenMit0FreigebenMit1), 0}, {Text(T::SperrenMit1FreigebenMit0), 1}};
-  AddRowComboBox(grid, Text(T::SperrenDerTasten), 20, sperren, SperrenMit, 0, true);
+  AddRowComboBox(grid, Text(T::SperrenDerTasten), kTagSperrenMit, sperren, SperrenMit, 0, true);
   std::list<TComboWert> beimSperren{
       {Text(T::KeinTelegramm), 0}, {Text(T::WieTasteXBeimDruecken), 1}, {Text(T::WieTasteXBeimLoslassen), 2}};
-  AddRowComboBox(grid, Text(T::TelegrammBeimSperren), 21, beimSperren, TelegrammBeimSperren, 0, true);
+  AddRowComboBox(grid, Text(T::TelegrammBeimSperren), kTagTelegrammBeimSperren, beimSperren, TelegrammBeimSperren, 0,
+                 true);
   if (TelegrammBeimSperren != 0) {
-    AddRowSpinEdit(grid, Text(T::TasteXBeimSperren), 22, AnzahlTasten, 1, 1, TasteBeimSperren, 0, true);
+    AddRowSpinEdit(grid, Text(T::TasteXBeimSperren), kTagTasteBeimSperren, AnzahlTasten, 1, 1, TasteBeimSperren, 0,
+                   true);
   }
   std::list<TComboWert> beimFreigeben{
       {Text(T::KeinTelegramm), 0}, {Text(T::WieTasteYBeimDruecken), 1}, {Text(T::WieTasteYBeimLoslassen), 2}};
-  AddRowComboBox(grid, Text(T::TelegrammBeimFreigeben), 23, beimFreigeben, TelegrammBeimFreigeben, 0, true);
+  AddRowComboBox(grid, Text(T::TelegrammBeimFreigeben), kTagTelegrammBeimFreigeben, beimFreigeben,
+                 TelegrammBeimFreigeben, 0, true);
   if (TelegrammBeimFreigeben != 0) {
-    AddRowSpinEdit(grid, Text(T::TasteYBeimFreigeben), 24, AnzahlTasten, 1, 1, TasteBeimFreigeben, 0, true);
+    AddRowSpinEdit(grid, Text(T::TasteYBeimFreigeben), kTagTasteBeimFreigeben, AnzahlTasten, 1, 1, TasteBeimFreigeben,
+                   0, true);
   }
   std::list<TComboWert> waehrend{{Text(T::KeinTelegramm), 0}, {Text(T::WieTasteZ), 1}};
-  AddRowComboBox(grid, Text(T::VerhaltenWaehrendDerSperrung), 25, waehrend, VerhaltenWaehrendSperrung, 0, true);
+  AddRowComboBox(grid, Text(T::VerhaltenWaehrendDerSperrung), kTagVerhaltenWaehrendSperrung, waehrend,
+                 VerhaltenWaehrendSperrung, 0, true);
   if (VerhaltenWaehrendSperrung != 0) {
-    AddRowSpinEdit(grid, Text(T::TasteZDerSperrfunktion), 26, AnzahlTasten, 1, 1, TasteSperrfunktion, 0, true);
+    AddRowSpinEdit(grid, Text(T::TasteZDerSperrfunktion), kTagTasteSperrfunktion, AnzahlTasten, 1, 1,
+                   TasteSperrfunktion, 0, true);
   }
 }
 
@@ -611,149 +630,51 @@ void TQorSystem::storeAndPost(int tag, int value, bool formSync, bool refresh, b
   posts(formSync, refresh, otherViews, col, row);
 }
 
+const qormodel::ComboField<TQorSystem>* TQorSystem::comboRow(int tag) {
+  QOR_TRACE("TQorSystem::comboRow");
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorSystem> kFields[] = {
+      comboField<TQorSystem, &TQorSystem::AnzeigeBedienebene1>(kTagAnzeigeBedienebene1, true),
+      comboField<TQorSystem, &TQorSystem::ErsteAnzeigeBedienebene2>(kTagErsteAnzeigeBedienebene2, true),
+      comboField<TQorSystem, &TQorSystem::LcdBeleuchtung>(kTagLcdBeleuchtung, true),
+      comboField<TQorSystem, &TQorSystem::DauerLcdBeleuchtung>(kTagDauerLcdBeleuchtung, true),
+      comboField<TQorSystem, &TQorSystem::LcdBeleuchtungBei>(kTagLcdBeleuchtungBei, true),
+      comboField<TQorSystem, &TQorSystem::Reserve6>(kTagReserve6, true),
+      comboField<TQorSystem, &TQorSystem::DatumUhrzeitAnfordern>(kTagDatumUhrzeitAnfordern, true),
+      comboField<TQorSystem, &TQorSystem::DatumUhrzeitAnfordernMit>(kTagDatumUhrzeitAnfordernMit, true),
+      comboField<TQorSystem, &TQorSystem::FunktionBetriebsLed>(kTagFunktionBetriebsLed, true),
+      comboField<TQorSystem, &TQorSystem::AutoWechselBedienebene1>(kTagAutoWechselBedienebene1, true),
+      comboField<TQorSystem, &TQorSystem::ZeitAutoWechsel>(kTagZeitAutoWechsel, true),
+      comboField<TQorSystem, &TQorSystem::SpeichernNachAutoWechsel>(kTagSpeichernNachAutoWechsel, true),
+      comboField<TQorSystem, &TQorSystem::WechselBedienebene2>(kTagWechselBedienebene2, true),
+      comboField<TQorSystem, &TQorSystem::SpeichernNachManuellemWechsel>(kTagSpeichernNachManuellemWechsel, true),
+      comboField<TQorSystem, &TQorSystem::AlleTastenSperren>(kTagAlleTastenSperren, true),
+      comboField<TQorSystem, &TQorSystem::SperrenMit>(kTagSperrenMit, true),
+      comboField<TQorSystem, &TQorSystem::TelegrammBeimSperren>(kTagTelegrammBeimSperren, true),
+      comboField<TQorSystem, &TQorSystem::TelegrammBeimFreigeben>(kTagTelegrammBeimFreigeben, true),
+      comboField<TQorSystem, &TQorSystem::VerhaltenWaehrendSperrung>(kTagVerhaltenWaehrendSperrung, true),
+      comboField<TQorSystem, &TQorSystem::LeuchtdauerBetaetigung>(kTagLeuchtdauerBetaetigung, true),
+      comboField<TQorSystem, &TQorSystem::AnzeigeBedienebene1>(kTagAnzeige1),
+      comboField<TQorSystem, &TQorSystem::Anzeige2>(kTagAnzeige2),
+      comboField<TQorSystem, &TQorSystem::Anzeige3>(kTagAnzeige3),
+      comboField<TQorSystem, &TQorSystem::Anzeige4>(kTagAnzeige4),
+      comboField<TQorSystem, &TQorSystem::Anzeige5>(kTagAnzeige5),
+      comboField<TQorSystem, &TQorSystem::FormatExternerWert>(kTagFormatExternerWert),
+      comboField<TQorSystem, &TQorSystem::EinheitExternerWert>(kTagEinheitExternerWert),
+      comboField<TQorSystem, &TQorSystem::VorzeichenExternerWert>(kTagVorzeichenExternerWert),
+  };
+  return qormodel::findComboField(kFields, tag);
+}
+
 int TQorSystem::comboValue(int tag) {
   QOR_TRACE("TQorSystem::comboValue");
-  switch (tag) {
-    case 1:
-      return AnzeigeBedienebene1;
-    case 2:
-      return ErsteAnzeigeBedienebene2;
-    case 3:
-      return LcdBeleuchtung;
-    case 4:
-      return DauerLcdBeleuchtung;
-    case 5:
-      return LcdBeleuchtungBei;
-    case 6:
-      return Reserve6;
-    case 7:
-      return DatumUhrzeitAnfordern;
-    case 8:
-      return DatumUhrzeitAnfordernMit;
-    case 9:
-      return FunktionBetriebsLed;
-    case 10:
-      return AutoWechselBedienebene1;
-    case 11:
-      return ZeitAutoWechsel;
-    case 12:
-      return SpeichernNachAutoWechsel;
-    case 13:
-      return WechselBedienebene2;
-    case 14:
-      return SpeichernNachManuellemWechsel;
-    case 19:
-      return AlleTastenSperren;
-    case 20:
-      return SperrenMit;
-    case 21:
-      return TelegrammBeimSperren;
-    case 23:
-      return TelegrammBeimFreigeben;
-    case 25:
-      return VerhaltenWaehrendSperrung;
-    case 27:
-      return LeuchtdauerBetaetigung;
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-      return *anzeige(tag - 29);
-    case 35:
-      return FormatExternerWert;
-    case 36:
-      return EinheitExternerWert;
-    case 38:
-      return VorzeichenExternerWert;
-    default:
-      return -1;
-  }
+  const auto* f = comboRow(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorSystem::setComboValue(int tag, int value) {
   QOR_TRACE("TQorSystem::setComboValue");
-  const std::uint8_t v = lowByte(value);
-  switch (tag) {
-    case 1:
-      AnzeigeBedienebene1 = static_cast<TEnumAnzeigeBedienebene>(v);
-      break;
-    case 2:
-      ErsteAnzeigeBedienebene2 = static_cast<TEnumAnzeigeBedienebene>(v);
-      break;
-    case 3:
-      LcdBeleuchtung = static_cast<TEnumLcdIllumination>(v);
-      break;
-    case 4:
-      DauerLcdBeleuchtung = v;
-      break;
-    case 5:
-      LcdBeleuchtungBei = static_cast<TEnumBool>(v);
-      break;
-    case 6:
-      Reserve6 = v;
-      break;
-    case 7:
-      DatumUhrzeitAnfordern = static_cast<TEnumBool>(v);
-      break;
-    case 8:
-      DatumUhrzeitAnfordernMit = static_cast<TEnumBool>(v);
-      break;
-    case 9:
-      FunktionBetriebsLed = v;
-      break;
-    case 10:
-      AutoWechselBedienebene1 = static_cast<TEnumBool>(v);
-      break;
-    case 11:
-      ZeitAutoWechsel = v;
-      break;
-    case 12:
-      SpeichernNachAutoWechsel = static_cast<TEnumBool>(v);
-      break;
-    case 13:
-      WechselBedienebene2 = static_cast<TEnumBool>(v);
-      break;
-    case 14:
-      SpeichernNachManuellemWechsel = static_cast<TEnumBool>(v);
-      break;
-    case 19:
-      AlleTastenSperren = static_cast<TEnumBool>(v);
-      break;
-    case 20:
-      SperrenMit = v;
-      break;
-    case 21:
-      TelegrammBeimSperren = v;
-      break;
-    case 23:
-      TelegrammBeimFreigeben = v;
-      break;
-    case 25:
-      VerhaltenWaehrendSperrung = v;
-      break;
-    case 27:
-      LeuchtdauerBetaetigung = v;
-      break;
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-      *anzeige(tag - 29) = static_cast<TEnumAnzeigeBedienebene>(v);
-      break;
-    case 35:
-      FormatExternerWert = static_cast<TEnumFormatExternerWert>(v);
-      break;
-    case 36:
-      EinheitExternerWert = v;
-      break;
-    case 38:
-      VorzeichenExternerWert = v;
-      break;
-    default:
-      break;
-  }
+  if (const auto* f = comboRow(tag)) f->set(*this, lowByte(value));
 }
 
 void TQorSystem::GridComboBoxChange(TObject* sender, TCell& cell, int col, int row) {
@@ -761,67 +682,68 @@ void TQorSystem::GridComboBoxChange(TObject* sender, TCell& cell, int col, int r
   TDrawGridSEComboBox* combo = qormodel::comboEditor(sender);
   if (combo == nullptr) return;
   const int tag = cell.Tag;
-  const int alt = comboValue(tag);
+  const qormodel::ComboField<TQorSystem>* field = comboRow(tag);
+  if (field == nullptr) return;
+  const int alt = field->get(*this);
   if (alt < 0) return;
-  const bool nachWert = (tag >= 30 && tag <= 36) || tag == 38;
   int neu = 0;
   // No entry chosen changes nothing.
-  if (nachWert ? !combo->ItemValue(neu) : !qormodel::selectedIndex(*combo, neu)) return;
+  if (field->byIndex ? !qormodel::selectedIndex(*combo, neu) : !combo->ItemValue(neu)) return;
   // Every stored value of these rows is a byte.
   if (neu < 0 || neu > 0xFF || neu == alt) return;
   switch (tag) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-    case 14:
-    case 20:
-    case 27:
-    case 36:
-    case 38:
+    case kTagAnzeigeBedienebene1:
+    case kTagErsteAnzeigeBedienebene2:
+    case kTagDauerLcdBeleuchtung:
+    case kTagLcdBeleuchtungBei:
+    case kTagReserve6:
+    case kTagDatumUhrzeitAnfordernMit:
+    case kTagFunktionBetriebsLed:
+    case kTagZeitAutoWechsel:
+    case kTagSpeichernNachAutoWechsel:
+    case kTagSpeichernNachManuellemWechsel:
+    case kTagSperrenMit:
+    case kTagLeuchtdauerBetaetigung:
+    case kTagEinheitExternerWert:
+    case kTagVorzeichenExternerWert:
       storeAndPost(tag, neu, false, false, true, col, row);
       break;
-    case 10:
-    case 13:
-    case 21:
-    case 23:
-    case 25:
+    case kTagAutoWechselBedienebene1:
+    case kTagWechselBedienebene2:
+    case kTagTelegrammBeimSperren:
+    case kTagTelegrammBeimFreigeben:
+    case kTagVerhaltenWaehrendSperrung:
       storeAndPost(tag, neu, false, true, false, col, row);
       break;
-    case 3:
+    case kTagLcdBeleuchtung:
       if (ModifyBeleuchtungsObjekt(LcdBeleuchtung, static_cast<TEnumLcdIllumination>(neu))) {
         storeAndPost(tag, neu, true, true, false, col, row);
       } else {
         combo->ItemIndex = alt;
       }
       break;
-    case 7:
+    case kTagDatumUhrzeitAnfordern:
       if (ModifyObject(neu == 1 ? 1 : 0, kParamDatumUhrzeit, kPositionOffset, true)) {
         storeAndPost(tag, neu, true, true, false, col, row);
       } else {
         posts(false, true, false, col, row);
       }
       break;
-    case 19:
+    case kTagAlleTastenSperren:
       if (ModifyObject(neu == 1 ? 1 : 0, kParamAlleTastenSperren, kPositionOffset, true)) {
         storeAndPost(tag, neu, true, true, false, col, row);
       }
       break;
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
+    case kTagAnzeige1:
+    case kTagAnzeige2:
+    case kTagAnzeige3:
+    case kTagAnzeige4:
+    case kTagAnzeige5:
       if (ModifyAnzeigenBedienebene1(tag, static_cast<TEnumAnzeigeBedienebene>(neu))) setComboValue(tag, neu);
       qormodel::writeBack(*this);
       posts(false, true, false, col, row);
       break;
-    case 35:
+    case kTagFormatExternerWert:
       if (ModifyWertObjektBedienebene1(true, true, static_cast<TEnumFormatExternerWert>(neu))) {
         storeAndPost(tag, neu, false, false, true, col, row);
       } else {
@@ -840,19 +762,19 @@ void TQorSystem::GridExitCell(TDrawGridSE*, TObject* editor, TCell& cell, int co
   const int neu = spin->GetPosition();
   int* feld = nullptr;
   switch (cell.Tag) {
-    case 22:
+    case kTagTasteBeimSperren:
       feld = &TasteBeimSperren;
       break;
-    case 24:
+    case kTagTasteBeimFreigeben:
       feld = &TasteBeimFreigeben;
       break;
-    case 26:
+    case kTagTasteSperrfunktion:
       feld = &TasteSperrfunktion;
       break;
-    case 37:
+    case kTagZeitWechselAnzeigen:
       feld = &ZeitWechselAnzeigen;
       break;
-    case 29:
+    case kTagAnzahlAnzeigenBedienebene1:
       if (neu == AnzahlAnzeigenBedienebene1) return;
       if (ModifyAnzahlAnzeigenBedienene1(neu)) AnzahlAnzeigenBedienebene1 = neu;
       qormodel::writeBack(*this);
@@ -872,16 +794,16 @@ void TQorSystem::GridGroupTitleClick(TObject*, TCell& cell, int a, int b, int) {
   if (!GruppenKlickUmschalter) {
     TCell::TEnumGroupTitleState* status = nullptr;
     switch (cell.Tag) {
-      case 15:
+      case kTagGruppeBedienebene:
         status = &StatusBedienebene;
         break;
-      case 16:
+      case kTagGruppeAllgemein:
         status = &StatusAllgemein;
         break;
-      case 17:
+      case kTagGruppeLcd:
         status = &StatusLcd;
         break;
-      case 18:
+      case kTagGruppeSperrverhalten:
         status = &StatusSperrverhalten;
         break;
       default:

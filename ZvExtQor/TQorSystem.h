@@ -8,6 +8,7 @@
 // they make appear.
 #include <cstdint>
 
+#include "ModelSupport.h"
 #include "TCell.h"
 #include "TMivoEtsDevice.h"
 #include "T_DB_EnumDataBasis.h"
@@ -18,6 +19,49 @@ class TObject;
 
 class TQorSystem : public TMivoEtsDevice {
  public:
+  // The row tags of the device root's property grid; a global parameter has
+  // the tag of its row as its id. The displays 1 to 5 of the first operating
+  // level (7704) follow each other from kTagAnzeige1.
+  enum GridTag : int {
+    kTagAnzeigeBedienebene1 = 1,
+    kTagErsteAnzeigeBedienebene2 = 2,
+    kTagLcdBeleuchtung = 3,
+    kTagDauerLcdBeleuchtung = 4,
+    kTagLcdBeleuchtungBei = 5,
+    kTagReserve6 = 6,
+    kTagDatumUhrzeitAnfordern = 7,
+    kTagDatumUhrzeitAnfordernMit = 8,
+    kTagFunktionBetriebsLed = 9,
+    kTagAutoWechselBedienebene1 = 10,
+    kTagZeitAutoWechsel = 11,
+    kTagSpeichernNachAutoWechsel = 12,
+    kTagWechselBedienebene2 = 13,
+    kTagSpeichernNachManuellemWechsel = 14,
+    kTagGruppeBedienebene = 15,
+    kTagGruppeAllgemein = 16,
+    kTagGruppeLcd = 17,
+    kTagGruppeSperrverhalten = 18,
+    kTagAlleTastenSperren = 19,
+    kTagSperrenMit = 20,
+    kTagTelegrammBeimSperren = 21,
+    kTagTasteBeimSperren = 22,
+    kTagTelegrammBeimFreigeben = 23,
+    kTagTasteBeimFreigeben = 24,
+    kTagVerhaltenWaehrendSperrung = 25,
+    kTagTasteSperrfunktion = 26,
+    kTagLeuchtdauerBetaetigung = 27,
+    kTagAnzahlAnzeigenBedienebene1 = 29,
+    kTagAnzeige1 = 30,
+    kTagAnzeige2 = 31,
+    kTagAnzeige3 = 32,
+    kTagAnzeige4 = 33,
+    kTagAnzeige5 = 34,
+    kTagFormatExternerWert = 35,
+    kTagEinheitExternerWert = 36,
+    kTagZeitWechselAnzeigen = 37,
+    kTagVorzeichenExternerWert = 38,
+  };
+
   using TEnumBool = T_DB_EnumDataBasis::TEnumBool;
   using TEnumLcdIllumination = T_DB_EnumQorSystem::TEnumLcdIllumination;
   using TEnumAnzeigeBedienebene = T_DB_EnumQorSystem::TEnumAnzeigeBedienebene;
@@ -152,6 +196,8 @@ class TQorSystem : public TMivoEtsDevice {
   // The field of a combo row of that tag, -1 for a tag without one.
   int comboValue(int tag);
   void setComboValue(int tag, int value);
+  // The combo rows: tag, field, and whether the field holds the entry's index.
+  static const qormodel::ComboField<TQorSystem>* comboRow(int tag);
   // Posts of a grid change, each when asked for, in this order.
   void posts(bool formSync, bool refresh, bool otherViews, int col, int row);
   void storeAndPost(int tag, int value, bool formSync, bool refresh, bool otherViews, int col, int row);

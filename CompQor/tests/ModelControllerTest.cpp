@@ -25,19 +25,27 @@ TEST_F(ModelControllerTest, NewControllerOf7704) {
 }
 
 TEST_F(ModelControllerTest, EveryOperatingModeCompiles) {
-  for (int modus = 1; modus <= 5; ++modus) {
+  // Bytes 2 and 3 of the area: every mode but cooling alone gives channel A a
+  // stage with the default P-band (5.0 K as 50); channel B's byte holds 50 in every mode.
+  const struct {
+    int modus;
+    int byte2;
+    int byte3;
+  } cases[] = {
+      {.modus = 1, .byte2 = 50, .byte3 = 50}, {.modus = 2, .byte2 = 0, .byte3 = 50},
+      {.modus = 3, .byte2 = 50, .byte3 = 50}, {.modus = 4, .byte2 = 50, .byte3 = 50},
+      {.modus = 5, .byte2 = 50, .byte3 = 50},
+  };
+  for (const auto& c : cases) {
     qortest::ControllerDevice device(1);
     qortest::GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(0, modus)) << modus;
+    ASSERT_TRUE(view.choose(TQorRegler::kTagBetriebsart, c.modus)) << c.modus;
     takeRecords(device.host);
     const Bytes area = compile(kV7704);
-    ASSERT_EQ(area.size(), 42u) << modus;
-    EXPECT_EQ(area[0] & 0x0F, modus);
-    // Every mode but cooling alone gives channel A a stage with a P-band.
-    if (modus != 2) {
-      EXPECT_NE(area[2], 0) << modus;
-    }
-    EXPECT_NE(area[3], 0) << modus;
+    ASSERT_EQ(area.size(), 42u) << c.modus;
+    EXPECT_EQ(area[0] & 0x0F, c.modus);
+    EXPECT_EQ(area[2], c.byte2) << c.modus;
+    EXPECT_EQ(area[3], c.byte3) << c.modus;
   }
 }
 

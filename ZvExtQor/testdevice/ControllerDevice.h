@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GridController.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "TDrawGridSE.h"
@@ -107,84 +108,10 @@ inline std::vector<std::string> switchSequence(const mivobase::TestHost& host) {
 
 // An object's property grid as the configuration window shows it, and the
 // user's edits on it. Every edit rebuilds the grid first.
-class GridView {
+class GridView : public platform::GridController {
  public:
-  explicit GridView(TDataBasis& object) : object_(object) { refresh(); }
-
-  void refresh() {
-    grid.Clear();
-    object_.BuildInfoWindow(&grid, nullptr, false, -1, -1);
-  }
-  // The tags of the rows in order (group titles included).
-  std::vector<int> rowTags() const {
-    std::vector<int> tags;
-    for (int row = 0; row < grid.GetRowCount(); ++row) {
-      if (const TCell* c = grid.GetCell(0, row)) tags.push_back(c->Tag);
-    }
-    return tags;
-  }
-  // The editor cell of the row with that tag; null when the grid has none.
-  TCell* editor(int tag, int* rowOut = nullptr) {
-    for (int row = 0; row < grid.GetRowCount(); ++row) {
-      const TCell* caption = grid.GetCell(0, row);
-      TCell* cell = grid.GetCell(1, row);
-      if (caption == nullptr || cell == nullptr || caption->Kind == TCell::ctGroupTitle || caption->Tag != tag) {
-        continue;
-      }
-      if (rowOut != nullptr) *rowOut = row;
-      return cell;
-    }
-    return nullptr;
-  }
-  // Chooses the entry with that value (the entry at that index in a combo of plain texts).
-  bool choose(int tag, int value) {
-    refresh();
-    int row = 0;
-    TCell* cell = editor(tag, &row);
-    if (cell == nullptr || cell->Kind != TCell::ctComboBox) return false;
-    TDrawGridSEComboBox combo(*cell);
-    combo.ItemIndex = -1;
-    for (std::size_t i = 0; i < combo.Items.size(); ++i) {
-      const auto& item = combo.Items[i];
-      if (item.HasObject ? item.Object.Value == value : static_cast<int>(i) == value) {
-        combo.ItemIndex = static_cast<int>(i);
-        break;
-      }
-    }
-    if (combo.ItemIndex < 0) return false;
-    grid.OnGridComboBoxChange(&combo, *cell, 1, row);
-    return true;
-  }
-  // Types a value into a spin cell and leaves it.
-  bool leave(int tag, double value) {
-    refresh();
-    int row = 0;
-    TCell* cell = editor(tag, &row);
-    if (cell == nullptr || cell->Kind != TCell::ctSpinEdit) return false;
-    TZvSpinEdit spin(*cell);
-    spin.RemoveUpDown();
-    spin.SetPosition(static_cast<short>(value));
-    spin.FloatValue = value;
-    grid.OnGridExitCell(&grid, &spin, *cell, 1, row);
-    return true;
-  }
-  // One click on a group title: the grid raises the event twice.
-  void clickTitle(int tag) {
-    refresh();
-    for (int row = 0; row < grid.GetRowCount(); ++row) {
-      TCell* cell = grid.GetCell(0, row);
-      if (cell != nullptr && cell->Kind == TCell::ctGroupTitle && cell->Tag == tag) {
-        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
-        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
-        return;
-      }
-    }
-  }
-
-  TDrawGridSE grid;
-
- private:
-  TDataBasis& object_;
+  explicit GridView(TDataBasis& object)
+      : GridController([&object](TDrawGridSE& grid) { object.BuildInfoWindow(&grid, nullptr, false, -1, -1); }) {}
 };
 
 class ControllerDevice {

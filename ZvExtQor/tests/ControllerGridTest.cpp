@@ -22,46 +22,61 @@ Tags join(std::initializer_list<Tags> parts) {
   return all;
 }
 
+// Columns of the controller's main record (ParamN) that the tests set.
+enum Column {
+  kBetriebsart = 5,
+  kFktStatusObjekt = 6,
+  kNachtStandbyAufNull = 7,
+  kKomfortVerlDauer = 9,
+  kRegelArtHeizen = 10,
+  kRegelArtKuehlen = 12,
+  kHeizungsArt = 14,
+  kZusatzHeizungsArt = 15,
+  kKuehlungsArt = 16,
+  kZusatzKuehlungsArt = 17,
+  kAusfuehrung = 19,
+};
+
 // A controller rebuilt from its main record with these columns changed.
-void loadMain(ControllerDevice& device, std::initializer_list<std::pair<int, int>> params) {
+void loadMain(ControllerDevice& device, std::initializer_list<std::pair<Column, int>> params) {
   TDatenStruktur main = *device.record(*device.regler);
   for (const auto& [column, value] : params) {
     switch (column) {
-      case 5:
+      case kBetriebsart:
         main.Param5 = value;
         break;
-      case 6:
+      case kFktStatusObjekt:
         main.Param6 = value;
         break;
-      case 7:
+      case kNachtStandbyAufNull:
         main.Param7 = value;
         break;
-      case 9:
+      case kKomfortVerlDauer:
         main.Param9 = value;
         break;
-      case 10:
+      case kRegelArtHeizen:
         main.Param10 = value;
         break;
-      case 12:
+      case kRegelArtKuehlen:
         main.Param12 = value;
         break;
-      case 14:
+      case kHeizungsArt:
         main.Param14 = value;
         break;
-      case 15:
+      case kZusatzHeizungsArt:
         main.Param15 = value;
         break;
-      case 16:
+      case kKuehlungsArt:
         main.Param16 = value;
         break;
-      case 17:
+      case kZusatzKuehlungsArt:
         main.Param17 = value;
         break;
-      case 19:
+      case kAusfuehrung:
         main.Param19 = value;
         break;
       default:
-        FAIL() << "column " << column;
+        FAIL() << "column " << static_cast<int>(column);
     }
   }
   device.regler->InitFromDB(main);
@@ -86,7 +101,7 @@ TEST(ControllerGrid, RowsOfEachOperatingMode) {
   };
   for (const auto& c : cases) {
     ControllerDevice device;
-    loadMain(device, {{5, c.modus}, {19, c.ausfuehrung}});
+    loadMain(device, {{kBetriebsart, c.modus}, {kAusfuehrung, c.ausfuehrung}});
     GridView view(*device.regler);
     EXPECT_THAT(view.rowTags(), ElementsAreArray(c.rows)) << c.modus << "/" << c.ausfuehrung;
   }
@@ -94,7 +109,7 @@ TEST(ControllerGrid, RowsOfEachOperatingMode) {
 
 TEST(ControllerGrid, The7704VariantAddsSwitchingFanResetAndOperatingLevelRows) {
   ControllerDevice device(1);
-  loadMain(device, {{5, 3}, {19, 1}});
+  loadMain(device, {{kBetriebsart, 3}, {kAusfuehrung, 1}});
   GridView view(*device.regler);
   EXPECT_THAT(view.rowTags(),
               ElementsAreArray(join(
@@ -110,7 +125,7 @@ TEST(ControllerGrid, The7704VariantAddsSwitchingFanResetAndOperatingLevelRows) {
 // basic cooling stage, before the additional stage; the fan group folds like the others.
 TEST(ControllerGrid, TwoStageCoolingIn7704AndTheFanGroupTitle) {
   ControllerDevice device(1);
-  loadMain(device, {{5, 5}});
+  loadMain(device, {{kBetriebsart, 5}});
   GridView view(*device.regler);
   const Tags open = join({{28, 27, 29, 0, 45, 8, 12, 46, 9, 13, 43, 32}, kZweiteBedienebene, {47}});
   EXPECT_THAT(view.rowTags(), ElementsAreArray(open));
@@ -127,27 +142,29 @@ TEST(ControllerGrid, TwoStageCoolingIn7704AndTheFanGroupTitle) {
 
 TEST(ControllerGrid, StageRowsFollowControlAndHeatingType) {
   struct Case {
-    int regelArtSpalte;  // main record column of the control type
+    Column regelArtSpalte;  // main record column of the control type
     int regelArt;
-    int artSpalte;  // main record column of the heating or cooling type
+    Column artSpalte;  // main record column of the heating or cooling type
     int art;
     int modus;
     Tags stage;
   } cases[] = {
-      {10, 2, 14, 0, 1, {6, 10}},          // 2-point: the hysteresis instead of the type
-      {10, 0, 14, 5, 1, {6, 10, 14, 15}},  // "über Regelparameter": P-band and reset time
-      {12, 0, 16, 3, 2, {8, 12, 18, 19}}, {10, 0, 15, 5, 4, {6, 10, 7, 11, 16}}, {10, 0, 17, 3, 5, {8, 12, 9, 13, 20}},
+      {kRegelArtHeizen, 2, kHeizungsArt, 0, 1, {6, 10}},          // 2-point: the hysteresis instead of the type
+      {kRegelArtHeizen, 0, kHeizungsArt, 5, 1, {6, 10, 14, 15}},  // "über Regelparameter": P-band and reset time
+      {kRegelArtKuehlen, 0, kKuehlungsArt, 3, 2, {8, 12, 18, 19}},
+      {kRegelArtHeizen, 0, kZusatzHeizungsArt, 5, 4, {6, 10, 7, 11, 16}},
+      {kRegelArtHeizen, 0, kZusatzKuehlungsArt, 3, 5, {8, 12, 9, 13, 20}},
   };
   for (const auto& c : cases) {
     ControllerDevice device;
-    loadMain(device, {{5, c.modus}, {c.regelArtSpalte, c.regelArt}, {c.artSpalte, c.art}});
+    loadMain(device, {{kBetriebsart, c.modus}, {c.regelArtSpalte, c.regelArt}, {c.artSpalte, c.art}});
     GridView view(*device.regler);
     const Tags tags = view.rowTags();
     const Tags stage(tags.begin() + 4, tags.end() - 6);
     EXPECT_THAT(stage, ElementsAreArray(c.stage)) << c.modus;
   }
   ControllerDevice device;
-  loadMain(device, {{5, 1}, {10, 3}});
+  loadMain(device, {{kBetriebsart, 1}, {kRegelArtHeizen, 3}});
   GridView view(*device.regler);
   EXPECT_EQ(view.editor(10)->Kind, TCell::ctSpinEdit);
   EXPECT_EQ(view.editor(10)->Text, "0,2");
@@ -155,7 +172,7 @@ TEST(ControllerGrid, StageRowsFollowControlAndHeatingType) {
 
 TEST(ControllerGrid, RowsShowTheirTextsAndQuickHelp) {
   ControllerDevice device;
-  loadMain(device, {{5, 1}, {14, 1}, {19, 1}});
+  loadMain(device, {{kBetriebsart, 1}, {kHeizungsArt, 1}, {kAusfuehrung, 1}});
   GridView view(*device.regler);
   int row = 0;
   const TCell* art = view.editor(10, &row);
@@ -177,7 +194,13 @@ TEST(ControllerGrid, RowsShowTheirTextsAndQuickHelp) {
 // A stored value that no entry has shows no text and no selection; the list stays whole.
 TEST(ControllerGrid, StoredValuesOutsideTheListShowNothingSelected) {
   ControllerDevice device(1);
-  loadMain(device, {{5, 3}, {6, 12}, {7, 9}, {9, 200}, {14, 9}, {16, 77}, {19, 1}});
+  loadMain(device, {{kBetriebsart, 3},
+                    {kFktStatusObjekt, 12},
+                    {kNachtStandbyAufNull, 9},
+                    {kKomfortVerlDauer, 200},
+                    {kHeizungsArt, 9},
+                    {kKuehlungsArt, 77},
+                    {kAusfuehrung, 1}});
   GridView view(*device.regler);
   struct Case {
     int tag;
@@ -199,7 +222,7 @@ TEST(ControllerGrid, StoredValuesOutsideTheListShowNothingSelected) {
 
 TEST(ControllerGrid, OneClickOnAGroupTitleTogglesItOnce) {
   ControllerDevice device;
-  loadMain(device, {{5, 1}, {19, 1}});
+  loadMain(device, {{kBetriebsart, 1}, {kAusfuehrung, 1}});
   GridView view(*device.regler);
   device.host.clearCalls();
   view.clickTitle(29);
@@ -218,7 +241,7 @@ TEST(ControllerGrid, OneClickOnAGroupTitleTogglesItOnce) {
 
 TEST(ControllerGrid, PrintingListsTheRowsOfClosedGroups) {
   ControllerDevice device;
-  loadMain(device, {{5, 2}});
+  loadMain(device, {{kBetriebsart, 2}});
   GridView view(*device.regler);
   view.clickTitle(31);
   view.refresh();
@@ -231,7 +254,7 @@ TEST(ControllerGrid, PrintingListsTheRowsOfClosedGroups) {
 
 TEST(ControllerGrid, GlobalParameterModeShowsTheChoiceForGlobalRows) {
   ControllerDevice device;
-  loadMain(device, {{5, 1}, {19, 1}});
+  loadMain(device, {{kBetriebsart, 1}, {kAusfuehrung, 1}});
   device.regler->BeginGlobalParameter();
   GridView view(*device.regler);
   EXPECT_EQ(view.grid.GetColCount(), 3);

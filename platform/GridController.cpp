@@ -1,0 +1,81 @@
+#include "GridController.h"
+
+#include <utility>
+
+#include "TDrawGridSEComboBox.h"
+#include "TZvSpinEdit.h"
+
+namespace platform {
+
+GridController::GridController(Fill fill) : fill_(std::move(fill)) { refresh(); }
+
+void GridController::refresh() {
+  grid.Clear();
+  if (fill_) fill_(grid);
+}
+
+std::vector<int> GridController::rowTags() const {
+  std::vector<int> tags;
+  for (int row = 0; row < grid.GetRowCount(); ++row) {
+    if (const TCell* c = grid.GetCell(0, row)) tags.push_back(c->Tag);
+  }
+  return tags;
+}
+
+TCell* GridController::editor(int tag, int* rowOut) {
+  for (int row = 0; row < grid.GetRowCount(); ++row) {
+    const TCell* caption = grid.GetCell(0, row);
+    TCell* cell = grid.GetCell(1, row);
+    if (caption == nullptr || cell == nullptr || caption->Kind == TCell::ctGroupTitle || caption->Tag != tag) continue;
+    if (rowOut != nullptr) *rowOut = row;
+    return cell;
+  }
+  return nullptr;
+}
+
+bool GridController::choose(int tag, int value) {
+  refresh();
+  int row = 0;
+  TCell* cell = editor(tag, &row);
+  if (cell == nullptr || cell->Kind != TCell::ctComboBox) return false;
+  TDrawGridSEComboBox combo(*cell);
+  combo.ItemIndex = -1;
+  for (std::size_t i = 0; i < combo.Items.size(); ++i) {
+    const auto& item = combo.Items[i];
+    if (item.HasObject ? item.Object.Value == value : static_cast<int>(i) == value) {
+      combo.ItemIndex = static_cast<int>(i);
+      break;
+    }
+  }
+  if (combo.ItemIndex < 0) return false;
+  grid.OnGridComboBoxChange(&combo, *cell, 1, row);
+  return true;
+}
+
+bool GridController::leave(int tag, double value) {
+  refresh();
+  int row = 0;
+  TCell* cell = editor(tag, &row);
+  if (cell == nullptr || cell->Kind != TCell::ctSpinEdit) return false;
+  TZvSpinEdit spin(*cell);
+  spin.RemoveUpDown();
+  spin.SetPosition(static_cast<short>(value));
+  spin.FloatValue = value;
+  grid.OnGridExitCell(&grid, &spin, *cell, 1, row);
+  return true;
+}
+
+bool GridController::clickTitle(int tag) {
+  refresh();
+  for (int row = 0; row < grid.GetRowCount(); ++row) {
+    TCell* cell = grid.GetCell(0, row);
+    if (cell != nullptr && cell->Kind == TCell::ctGroupTitle && cell->Tag == tag) {
+      grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+      grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform
