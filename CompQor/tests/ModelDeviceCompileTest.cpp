@@ -20,7 +20,8 @@ struct ModelCase {
   const char* golden;
 };
 
-const ModelCase kModels[] = {{0, 9, "modelDevice7700.x19"}, {1, 10, "modelDevice7704.x19"}};
+const ModelCase kModels[] = {{.v7704 = 0, .keys = 9, .golden = "modelDevice7700.x19"},
+                             {.v7704 = 1, .keys = 10, .golden = "modelDevice7704.x19"}};
 
 class ModelDeviceCompileTest : public CompilerTest, public ::testing::WithParamInterface<ModelCase> {
  protected:

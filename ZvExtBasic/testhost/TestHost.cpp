@@ -1,5 +1,8 @@
 #include "TestHost.h"
 
+#include <set>
+#include <stdexcept>
+
 #include "TDataBasis.h"
 
 namespace mivobase {
@@ -13,6 +16,63 @@ int fromCheck(CheckResult r) { return r == CheckResult::Yes ? 1 : r == CheckResu
 
 CheckResult toCheck(int answer) {
   return answer > 0 ? CheckResult::Yes : answer == 0 ? CheckResult::No : CheckResult::Unknown;
+}
+
+// Every operation the host records; a scripted answer or a count for any
+// other name is a typo that would otherwise do nothing.
+const std::set<std::string>& knownOperations() {
+  static const std::set<std::string> names = {"AbgleichFormVerw",
+                                              "AddEtsObjectByDisplayOrder",
+                                              "ChangeBetriebsartObjektHeizenKuehlen",
+                                              "ChangeObjectStellgrKuehlen",
+                                              "ChangeObjektFlag",
+                                              "ChangeReglerBetriebsart",
+                                              "ChangeReglerDarstellung",
+                                              "ChangeReglerPWMParam",
+                                              "CheckCreateKeyFunction",
+                                              "CheckIfDeleteObjectsAllowed",
+                                              "CheckObjektFlag",
+                                              "CheckShowObjectStellgrKuehlen",
+                                              "DataChanged",
+                                              "DeleteDatenSatz",
+                                              "DeleteNextDatenSatz",
+                                              "FindDatenSatz",
+                                              "GetDataPointer",
+                                              "GetDatenSatz",
+                                              "GetDatenSatzByHandle",
+                                              "GetDefaultName",
+                                              "GetGrpAdrNr",
+                                              "GetGrpAdrNrAsZahl",
+                                              "GetHandleRegistry",
+                                              "GetObjektDataFromInternSubGroup",
+                                              "GetObjektDataFromSubGroup",
+                                              "GetPhysAdr",
+                                              "GetPointerFromDatentyp",
+                                              "GetSubGroupId",
+                                              "GrpAdrLinkObjekt",
+                                              "GrpAdrSendendClear",
+                                              "GrpAdrSendendSet",
+                                              "InternGrpAdrLinkObjekt",
+                                              "IsQorVersion7704",
+                                              "ModifyTastenLed",
+                                              "OpenDlgGrpAdrToObjekt",
+                                              "PostTreeUpdate",
+                                              "RefreshOtherViews",
+                                              "RefreshViews",
+                                              "RegisterKeyFunction",
+                                              "RemoveKeyFunction",
+                                              "SetActiveCell",
+                                              "ShowGlobalParameterTag",
+                                              "TreeUpdate",
+                                              "UpdateTreeNodes",
+                                              "UpdateViews"};
+  return names;
+}
+
+const std::string& known(const std::string& operation) {
+  if (knownOperations().count(operation) == 0)
+    throw std::invalid_argument("TestHost: no operation is named '" + operation + "'");
+  return operation;
 }
 
 }  // namespace
@@ -43,12 +103,12 @@ std::vector<AnsiString> TestHost::recordLines() const {
   return lines;
 }
 
-void TestHost::setAnswer(const std::string& operation, int answer) { fixed_[operation] = answer; }
+void TestHost::setAnswer(const std::string& operation, int answer) { fixed_[known(operation)] = answer; }
 
-void TestHost::pushAnswer(const std::string& operation, int answer) { queued_[operation].push_back(answer); }
+void TestHost::pushAnswer(const std::string& operation, int answer) { queued_[known(operation)].push_back(answer); }
 
 void TestHost::onCall(const std::string& operation, std::function<int(HostCall&)> hook) {
-  hooks_[operation] = std::move(hook);
+  hooks_[known(operation)] = std::move(hook);
 }
 
 std::vector<std::string> TestHost::callTexts() const {
@@ -58,6 +118,7 @@ std::vector<std::string> TestHost::callTexts() const {
 }
 
 std::size_t TestHost::count(const std::string& operation) const {
+  known(operation);
   std::size_t n = 0;
   for (const auto& call : calls_) n += call.operation == operation ? 1 : 0;
   return n;
@@ -75,6 +136,7 @@ std::vector<HostCall> TestHost::takeNotices() {
 }
 
 HostCall& TestHost::record(std::string operation, std::vector<long long> args, TDataBasis* object, TDataBasis* second) {
+  known(operation);
   HostCall call;
   call.text = operation + "(";
   bool first = true;

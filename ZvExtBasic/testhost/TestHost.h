@@ -25,6 +25,9 @@
 // below. Records, objects and the registry always come from the host's own
 // state (store(), registerObject, adopt, setHandles).
 //
+// An operation name that the host does not have (in setAnswer, pushAnswer,
+// onCall or count) throws std::invalid_argument, so a typo fails the test.
+//
 // Posts are recorded as notices ("post ..." in the call texts) and queued
 // until takeNotices(); the host never delivers them on its own.
 #include <deque>

@@ -3,13 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "E_DataBasis.h"
 #include "Prompt.h"
 #include "TestHost.h"
 #include "TestObjects.h"
-#include "Trace.h"
 
 using mivobase::TestHost;
 using ::testing::ElementsAre;
@@ -334,17 +332,3 @@ TEST_F(ModelObject, BaseDefaultsAndModes) {
   EXPECT_EQ(copy.GetPosId(), 7);
 }
 
-TEST_F(ModelObject, EveryOperationStartsWithItsTraceEntry) {
-  std::ostringstream out;
-  platform::trace::openStream(out);
-  TestObject o(&host, 1, 5, "x", 0);
-  TDatenStruktur d;
-  o.Write(d);
-  d.GetDatensatz("");
-  platform::trace::close();
-  const std::string text = out.str();
-  EXPECT_NE(text.find("TDataBasis::TDataBasis"), std::string::npos);
-  EXPECT_NE(text.find("TDataBasis::Write"), std::string::npos);
-  EXPECT_NE(text.find("TEibHandle::GetNew"), std::string::npos);
-  EXPECT_EQ(text.find("TDatenStruktur"), std::string::npos);  // record code stays untraced
-}

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "RecordChainError.h"
 #include "TestHost.h"
 #include "TestObjects.h"
@@ -48,6 +50,16 @@ TEST(TestHost, AnswersComeFromHookQueueFixedAnswerThenDefault) {
   EXPECT_FALSE(mivobase::isNo(CheckResult::Unknown));
   EXPECT_EQ(host.CheckObjektFlag(nullptr, 4, 1, 1), CheckResult::No);
   EXPECT_EQ(host.IsQorVersion7704(nullptr), CheckResult::No);
+}
+
+TEST(TestHost, UnknownOperationNameFailsInsteadOfDoingNothing) {
+  TestHost host;
+  EXPECT_THROW(host.setAnswer("CheckObjectFlag", 0), std::invalid_argument);
+  EXPECT_THROW(host.pushAnswer("IsQorVersion7740", 1), std::invalid_argument);
+  EXPECT_THROW(host.onCall("GetGrpAdrNummer", [](HostCall&) { return 1; }), std::invalid_argument);
+  EXPECT_THROW(host.count("DataChange"), std::invalid_argument);
+  host.setAnswer("CheckObjektFlag", 0);
+  EXPECT_EQ(host.count("CheckObjektFlag"), 0u);
 }
 
 TEST(TestHost, HooksWriteOutArgumentsAndMayCallBackIntoTheHost) {

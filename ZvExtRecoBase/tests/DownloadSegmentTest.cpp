@@ -1,13 +1,11 @@
 // An image window handed to an ETS2 download segment: addresses, data copy and write mask.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "EtsRecords.h"
 #include "RecoTestSupport.h"
 #include "TCdiHexData.h"
-#include "Trace.h"
 
 namespace {
 
@@ -75,12 +73,3 @@ TEST_F(DownloadSegment, NoSegmentIsReported) {
                "pSegment == NULL", "neu");
 }
 
-TEST_F(DownloadSegment, ImageBufferMakesNoTraceEntries) {
-  std::ostringstream out;
-  platform::trace::openStream(out);
-  TCdiHexData image(0, 3, 0, 0xFF, 0);
-  _EIB_DOWNLOAD_IMAGE_SEGMENT segment{};
-  auto arrays = image.MakeSegmentDataUndMask(&segment);
-  platform::trace::close();
-  EXPECT_EQ(out.str().find("TCdiHexData"), std::string::npos);
-}

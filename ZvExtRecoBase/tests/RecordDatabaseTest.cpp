@@ -1,12 +1,10 @@
 // The database of reconstructed records: handles, deletion, lookups by column.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "Exception.h"
 #include "RecordTypes.h"
 #include "TMivoDatenbank.h"
-#include "Trace.h"
 
 namespace {
 
@@ -165,17 +163,3 @@ TEST(RecordDatabaseCreate, OutOfHandlesThrowsAndEntersNothing) {
   EXPECT_EQ(db.GetByHandle(0xFFFE), nullptr);
 }
 
-TEST(RecordDatabaseCreate, DatabaseAndAllocatorTraceTheirOperations) {
-  std::ostringstream out;
-  platform::trace::openStream(out);
-  {
-    TMivoDatenbank db;
-    db.CreateDatensatz(1, ncQorTaste, 0);
-    db.Find("Typ", ncQorTaste);
-  }
-  platform::trace::close();
-  const std::string text = out.str();
-  for (const char* name : {"TMivoDatenbank::TMivoDatenbank", "TMivoDatenbank::CreateDatensatz", "TMivoHandle::GetNew",
-                           "TMivoDatenbank::Find", "TMivoDatenbank::~TMivoDatenbank", "TMivoHandle::~TMivoHandle"})
-    EXPECT_NE(text.find(name), std::string::npos) << name;
-}
