@@ -8,6 +8,13 @@
 #include "TDrawGridSE.h"
 #include "Trace.h"
 
+namespace {
+
+// The one row of the internal address's grid.
+constexpr int kTagAdresse = 0;
+
+}  // namespace
+
 int TMivoInternGrpSub::checkedHandle(std::uint16_t number, int handle) {
   QOR_TRACE("TMivoInternGrpSub::checkedHandle");
   if (number >= groupaddress::kInternBit) throw Exception("max. internal GroupAddress: 32767");
@@ -76,7 +83,7 @@ void TMivoInternGrpSub::BuildInfoWindow(TDrawGridSE* grid, TListView* list, bool
   if (Printing) {
     if (grid == nullptr) return;
     grid->SetColCount(2);
-    AddRowTextFeld(grid, Sprmivoets::Text(Sprmivoets::Adresse), 0, GetKomplettGrpAdrString(0), 0, newRow);
+    AddRowTextFeld(grid, Sprmivoets::Text(Sprmivoets::Adresse), kTagAdresse, GetKomplettGrpAdrString(0), 0, newRow);
     return;
   }
   if (list != nullptr) ShowLinkedObjects(grid, list, true);

@@ -32,6 +32,10 @@ enum : int {
   kTagSendendeAdresse = 4,
   kTagObjekttyp = 5,
   kTagFlagKommunikation = 6,
+  kTagFlagLesen = 7,
+  kTagFlagSchreiben = 8,
+  kTagFlagUebertragen = 9,
+  kTagFlagAktualisieren = 10,
   kTagFlagStatus = 11,
   kTagGruppeAllgemein = 12,
   kTagGruppeAdressen = 13,
@@ -758,11 +762,14 @@ void TObjektBasis::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool addFirstR
   }
   AddRowCaption(grid, kTagGruppeFlags, Text(Sprmivoets::GruppeFlags), "", GroupState3, true);
   if (offen(GroupState3)) {
-    AddRowComboBoxOn(grid, Text(Sprmivoets::Kommunikation), 6, onOff(FlagComm), 195, true, AccessComm);
-    AddRowComboBoxOn(grid, Text(Sprmivoets::Lesen), 7, onOff(FlagRead), 196, true, AccessRead);
-    AddRowComboBoxOn(grid, Text(Sprmivoets::Schreiben), 8, onOff(FlagWrite), 197, true, AccessWrite);
-    AddRowComboBoxOn(grid, Text(Sprmivoets::Uebertragen), 9, onOff(FlagTransmit), 198, true, AccessTransmit);
-    AddRowComboBoxOn(grid, Text(Sprmivoets::Aktualisieren), 10, onOff(FlagUpdate), 199, true, AccessUpdate);
+    AddRowComboBoxOn(grid, Text(Sprmivoets::Kommunikation), kTagFlagKommunikation, onOff(FlagComm), 195, true,
+                     AccessComm);
+    AddRowComboBoxOn(grid, Text(Sprmivoets::Lesen), kTagFlagLesen, onOff(FlagRead), 196, true, AccessRead);
+    AddRowComboBoxOn(grid, Text(Sprmivoets::Schreiben), kTagFlagSchreiben, onOff(FlagWrite), 197, true, AccessWrite);
+    AddRowComboBoxOn(grid, Text(Sprmivoets::Uebertragen), kTagFlagUebertragen, onOff(FlagTransmit), 198, true,
+                     AccessTransmit);
+    AddRowComboBoxOn(grid, Text(Sprmivoets::Aktualisieren), kTagFlagAktualisieren, onOff(FlagUpdate), 199, true,
+                     AccessUpdate);
   }
   if (col >= 0 || row >= 0) MainHandle->SetActiveCell(col, row);
 }

@@ -22,15 +22,14 @@ template <class Model>
 struct ComboField {
   int tag;
   int (*get)(const Model&);
-  void (*set)(Model&, std::uint8_t);
+  void (*set)(Model&, int);
   bool byIndex;
 };
 
 template <class Model, auto Member>
 constexpr ComboField<Model> comboField(int tag, bool byIndex = false) {
   return {tag, [](const Model& m) { return static_cast<int>(m.*Member); },
-          [](Model& m, std::uint8_t v) { m.*Member = static_cast<std::remove_cvref_t<decltype(m.*Member)>>(v); },
-          byIndex};
+          [](Model& m, int v) { m.*Member = static_cast<std::remove_cvref_t<decltype(m.*Member)>>(v); }, byIndex};
 }
 
 // The entry of the table for that tag; null for a tag without a combo field.

@@ -205,7 +205,7 @@ void TFunktionsContainer::BuildInfoWindow(TDrawGridSE* grid, TListView* list, bo
   if (grid == nullptr) return;
   grid->SetColCount(GlobalParameterMode ? 3 : 2);
   qormodel::bindGridEvents(*grid, *this);
-  AddRowEditFeld(grid, Text(Sprqormodel::Tastenbezeichnung), 0, Name, 0, newRows, 0);
+  AddRowEditFeld(grid, Text(Sprqormodel::Tastenbezeichnung), kTagTastenbezeichnung, Name, 0, newRows, 0);
 
   if (FunktionIndex >= FunktionsListe->Count()) {
     platform::messageBox(
@@ -227,7 +227,8 @@ void TFunktionsContainer::BuildInfoWindow(TDrawGridSE* grid, TListView* list, bo
   }
 
   // An index the list does not have shows no entry.
-  AddRowComboBox(grid, Text(Sprqormodel::Tastenfunktion), 1, FunktionsListe.get(), FunktionIndex, 0, true);
+  AddRowComboBox(grid, Text(Sprqormodel::Tastenfunktion), kTagTastenfunktion, FunktionsListe.get(), FunktionIndex, 0,
+                 true);
   if (Funktion != nullptr) Funktion->BuildInfoWindow(grid, list, true, col, row);
   if (col >= 0 || row >= 0) MainHandle->SetActiveCell(col, row);
 }
@@ -236,7 +237,7 @@ void TFunktionsContainer::GridComboBoxChange(TObject* sender, TCell& cell, int c
   QOR_TRACE("TFunktionsContainer::GridComboBoxChange");
   TDrawGridSEComboBox* combo = qormodel::comboEditor(sender);
   if (combo == nullptr) return;
-  if (cell.Tag != 1) {
+  if (cell.Tag != kTagTastenfunktion) {
     if (Funktion != nullptr) Funktion->GridComboBoxChange(sender, cell, col, row);
     return;
   }
@@ -257,7 +258,7 @@ void TFunktionsContainer::GridExitCell(TDrawGridSE* grid, TObject* editor, TCell
   QOR_TRACE("TFunktionsContainer::GridExitCell");
   if (editor == nullptr) return;
   TEdit* edit = editField(editor);
-  if (edit != nullptr && cell.Tag == 0) {
+  if (edit != nullptr && cell.Tag == kTagTastenbezeichnung) {
     if (edit->Text == Name) return;
     Name = edit->Text;
     Speichern();

@@ -14,6 +14,12 @@ class TObject;
 
 class TFunktionsContainer : public TDataBasis {
  public:
+  // The row tags of the key's own rows; the key function's rows follow.
+  enum GridTag : int {
+    kTagTastenbezeichnung = 0,
+    kTagTastenfunktion = 1,
+  };
+
   TFunktionsContainer(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle);
   ~TFunktionsContainer() override;
 

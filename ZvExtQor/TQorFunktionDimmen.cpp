@@ -29,15 +29,15 @@ bool TQorFunktionDimmen::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionDimmen::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionDimmen::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {6, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
-      {7, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {8, &TDatenStruktur::Param5, Eingabe::Index, Folge::Neuaufbau, true, true},
-      {10, &TDatenStruktur::Param7, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {11, &TDatenStruktur::Param8, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {14, &TDatenStruktur::Param11, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {13, &TDatenStruktur::Param10, Eingabe::Spin, Folge::AndereAnsichten, true, false},
-      {9, &TDatenStruktur::Param6, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
-      {109, &TDatenStruktur::Param9, Eingabe::Keine, Folge::AndereAnsichten, false, true},
+      {kTagTelegrammWiederholung, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
+      {kTagStoptelegramm, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagDimmenTastenFunktion, &TDatenStruktur::Param5, Eingabe::Index, Folge::Neuaufbau, true, true},
+      {kTagHellerDimmen, &TDatenStruktur::Param7, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagDunklerDimmen, &TDatenStruktur::Param8, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagZeitZwischenDimmtelegrammen, &TDatenStruktur::Param11, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagZeitSchaltenDimmenFaktor, &TDatenStruktur::Param10, Eingabe::Spin, Folge::AndereAnsichten, true, false},
+      {kTagStatusLed, &TDatenStruktur::Param6, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagSchaltenDimmenBasis, &TDatenStruktur::Param9, Eingabe::Keine, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -57,61 +57,31 @@ void TQorFunktionDimmen::SetDefaultFunctionValues() {
   ZeitZwischenDimmtelegrammen = D::zd200ms;
 }
 
+const qormodel::ComboField<TQorFunktionDimmen>* TQorFunktionDimmen::feld(int tag) {
+  QOR_TRACE_LEVEL("TQorFunktionDimmen::feld", 512);
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorFunktionDimmen> kFelder[] = {
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::TelegrammWiederholung>(kTagTelegrammWiederholung),
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::Stoptelegramm>(kTagStoptelegramm),
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::DimmenTastenFunktion>(kTagDimmenTastenFunktion),
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::HellerDimmen>(kTagHellerDimmen),
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::DunklerDimmen>(kTagDunklerDimmen),
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::ZeitSchaltenDimmenFaktor>(kTagZeitSchaltenDimmenFaktor),
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::ZeitZwischenDimmtelegrammen>(kTagZeitZwischenDimmtelegrammen),
+      comboField<TQorFunktionDimmen, &TQorFunktionDimmen::SchaltenDimmenBasis>(kTagSchaltenDimmenBasis),
+  };
+  return qormodel::findComboField(kFelder, tag);
+}
+
 int TQorFunktionDimmen::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionDimmen::FeldWert", 512);
-  switch (tag) {
-    case 6:
-      return TelegrammWiederholung;
-    case 7:
-      return Stoptelegramm;
-    case 8:
-      return DimmenTastenFunktion;
-    case 10:
-      return HellerDimmen;
-    case 11:
-      return DunklerDimmen;
-    case 13:
-      return ZeitSchaltenDimmenFaktor;
-    case 14:
-      return ZeitZwischenDimmtelegrammen;
-    case 109:
-      return SchaltenDimmenBasis;
-    default:
-      return -1;
-  }
+  const auto* f = feld(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorFunktionDimmen::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionDimmen::SetzeFeldWert", 512);
-  using D = T_DB_EnumQorFunktionDimmen;
-  switch (tag) {
-    case 6:
-      TelegrammWiederholung = static_cast<D::TEnumTelegrammWiederholung>(wert);
-      break;
-    case 7:
-      Stoptelegramm = static_cast<T_DB_EnumDataBasis::TEnumBool>(wert);
-      break;
-    case 8:
-      DimmenTastenFunktion = static_cast<D::TEnumDimmenTastenFunktion>(wert);
-      break;
-    case 10:
-      HellerDimmen = static_cast<D::TEnumHellerDimmen>(wert);
-      break;
-    case 11:
-      DunklerDimmen = static_cast<D::TEnumDunklerDimmen>(wert);
-      break;
-    case 13:
-      ZeitSchaltenDimmenFaktor = wert;
-      break;
-    case 14:
-      ZeitZwischenDimmtelegrammen = static_cast<D::TEnumZeitZwischenDimmtelegrammen>(wert);
-      break;
-    case 109:
-      SchaltenDimmenBasis = static_cast<D::TEnumSchaltenDimmenBasis>(wert);
-      break;
-    default:
-      break;
-  }
+  if (const auto* f = feld(tag)) f->set(*this, wert);
 }
 
 void TQorFunktionDimmen::AddRows(TDrawGridSE* grid) {
@@ -119,19 +89,22 @@ void TQorFunktionDimmen::AddRows(TDrawGridSE* grid) {
   using D = T_DB_EnumQorFunktionDimmen;
   const auto schritte = {S::Prozent1_5, S::Prozent3,  S::Prozent6,  S::Prozent12_5,
                          S::Prozent25,  S::Prozent50, S::Prozent100};
-  AddIndexRow(grid, S::DimmenTastenfunktion, 8, {S::DunklerAUS, S::HellerEIN, S::HellerDunklerUM},
-              DimmenTastenFunktion);
-  if (DimmenTastenFunktion != D::dtDunklerAus) AddIndexRow(grid, S::HellerDimmenUm, 10, schritte, HellerDimmen);
-  if (DimmenTastenFunktion != D::dtHellerEin) AddIndexRow(grid, S::DunklerDimmenUm, 11, schritte, DunklerDimmen);
-  AddIndexRow(grid, S::Telegrammwiederholung, 6, {S::Nein, S::Ja}, TelegrammWiederholung);
+  AddIndexRow(grid, S::DimmenTastenfunktion, kTagDimmenTastenFunktion,
+              {S::DunklerAUS, S::HellerEIN, S::HellerDunklerUM}, DimmenTastenFunktion);
+  if (DimmenTastenFunktion != D::dtDunklerAus)
+    AddIndexRow(grid, S::HellerDimmenUm, kTagHellerDimmen, schritte, HellerDimmen);
+  if (DimmenTastenFunktion != D::dtHellerEin)
+    AddIndexRow(grid, S::DunklerDimmenUm, kTagDunklerDimmen, schritte, DunklerDimmen);
+  AddIndexRow(grid, S::Telegrammwiederholung, kTagTelegrammWiederholung, {S::Nein, S::Ja}, TelegrammWiederholung);
   if (TelegrammWiederholung == D::twJa) {
     AddIndexRow(
-        grid, S::ZeitZwischenZweiDimmtelegrammen, 14,
+        grid, S::ZeitZwischenZweiDimmtelegrammen, kTagZeitZwischenDimmtelegrammen,
         {S::Zeit200ms, S::Zeit300ms, S::Zeit400ms, S::Zeit500ms, S::Zeit800ms, S::Zeit1s, S::Zeit1_5s, S::Zeit2s},
         ZeitZwischenDimmtelegrammen);
   }
-  AddRowComboBoxYes(grid, Sprqormodel::Text(S::Stoptelegramm), 7, Stoptelegramm, 0, true);
-  AddSpinRow(grid, S::ZeitZwischenSchaltenUndDimmenFaktor, 13, 255, 1, 1, ZeitSchaltenDimmenFaktor);
+  AddRowComboBoxYes(grid, Sprqormodel::Text(S::Stoptelegramm), kTagStoptelegramm, Stoptelegramm, 0, true);
+  AddSpinRow(grid, S::ZeitZwischenSchaltenUndDimmenFaktor, kTagZeitSchaltenDimmenFaktor, 255, 1, 1,
+             ZeitSchaltenDimmenFaktor);
 }
 
 std::list<TComboWert> TQorFunktionDimmen::StatusLedWerte() {

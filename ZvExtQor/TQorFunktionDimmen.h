@@ -1,12 +1,27 @@
 #pragma once
 // The key function "Dimmen": a short press switches, a long press dims by a step,
 // with optional telegram repetition and a stop telegram on release.
+#include "ModelSupport.h"
 #include "TFunktionBasis.h"
 #include "T_DB_EnumDataBasis.h"
 #include "T_DB_EnumQorFunktionDimmen.h"
 
 class TQorFunktionDimmen : public TFunktionBasis {
  public:
+  // The row tags of the key function's property grid, also its global-parameter ids; values from 100 up name fields
+  // without a row.
+  enum GridTag : int {
+    kTagTelegrammWiederholung = 6,
+    kTagStoptelegramm = 7,
+    kTagDimmenTastenFunktion = 8,
+    kTagStatusLed = 9,
+    kTagHellerDimmen = 10,
+    kTagDunklerDimmen = 11,
+    kTagZeitSchaltenDimmenFaktor = 13,
+    kTagZeitZwischenDimmtelegrammen = 14,
+    kTagSchaltenDimmenBasis = 109,
+  };
+
   TQorFunktionDimmen(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle);
   ~TQorFunktionDimmen() override;
 
@@ -18,6 +33,8 @@ class TQorFunktionDimmen : public TFunktionBasis {
   std::span<const Spalte> Spalten() const override;
   int FeldWert(int tag) const override;
   void SetzeFeldWert(int tag, int wert) override;
+  // The fields by tag, for FeldWert and SetzeFeldWert.
+  static const qormodel::ComboField<TQorFunktionDimmen>* feld(int tag);
   void AddRows(TDrawGridSE* grid) override;
   std::list<TComboWert> StatusLedWerte() override;
 

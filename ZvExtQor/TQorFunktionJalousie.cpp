@@ -34,13 +34,13 @@ bool TQorFunktionJalousie::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionJalousie::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionJalousie::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {6, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
-      {7, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {11, &TDatenStruktur::Param8, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {12, &TDatenStruktur::Param9, Eingabe::Spin, Folge::AndereAnsichten, true, false},
-      {9, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {10, &TDatenStruktur::Param7, Eingabe::Spin, Folge::AndereAnsichten, true, false},
-      {8, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagBedienKonzept, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
+      {kTagJalousieTastenFunktion, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagStepMoveZeitBasis, &TDatenStruktur::Param8, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagStepMoveZeitFaktor, &TDatenStruktur::Param9, Eingabe::Spin, Folge::AndereAnsichten, true, false},
+      {kTagLamellenverstellzeitBasis, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagLamellenverstellzeitFaktor, &TDatenStruktur::Param7, Eingabe::Spin, Folge::AndereAnsichten, true, false},
+      {kTagStatusLed, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -58,68 +58,48 @@ void TQorFunktionJalousie::SetDefaultFunctionValues() {
   StepMoveZeitFaktor = 30;
 }
 
+const qormodel::ComboField<TQorFunktionJalousie>* TQorFunktionJalousie::feld(int tag) {
+  QOR_TRACE_LEVEL("TQorFunktionJalousie::feld", 512);
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorFunktionJalousie> kFelder[] = {
+      comboField<TQorFunktionJalousie, &TQorFunktionJalousie::BedienKonzept>(kTagBedienKonzept),
+      comboField<TQorFunktionJalousie, &TQorFunktionJalousie::JalousieTastenFunktion>(kTagJalousieTastenFunktion),
+      comboField<TQorFunktionJalousie, &TQorFunktionJalousie::LamellenverstellzeitBasis>(kTagLamellenverstellzeitBasis),
+      comboField<TQorFunktionJalousie, &TQorFunktionJalousie::LamellenverstellzeitFaktor>(
+          kTagLamellenverstellzeitFaktor),
+      comboField<TQorFunktionJalousie, &TQorFunktionJalousie::StepMoveZeitBasis>(kTagStepMoveZeitBasis),
+      comboField<TQorFunktionJalousie, &TQorFunktionJalousie::StepMoveZeitFaktor>(kTagStepMoveZeitFaktor),
+  };
+  return qormodel::findComboField(kFelder, tag);
+}
+
 int TQorFunktionJalousie::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionJalousie::FeldWert", 512);
-  switch (tag) {
-    case 6:
-      return BedienKonzept;
-    case 7:
-      return JalousieTastenFunktion;
-    case 9:
-      return LamellenverstellzeitBasis;
-    case 10:
-      return LamellenverstellzeitFaktor;
-    case 11:
-      return StepMoveZeitBasis;
-    case 12:
-      return StepMoveZeitFaktor;
-    default:
-      return -1;
-  }
+  const auto* f = feld(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorFunktionJalousie::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionJalousie::SetzeFeldWert", 512);
-  using J = T_DB_EnumQorFunktionJalousie;
-  switch (tag) {
-    case 6:
-      BedienKonzept = static_cast<J::TEnumBedienKonzept>(wert);
-      break;
-    case 7:
-      JalousieTastenFunktion = static_cast<J::TEnumJalousieTastenFunktion>(wert);
-      break;
-    case 9:
-      LamellenverstellzeitBasis = static_cast<J::TEnumLamellenverstellzeitBasis>(wert);
-      break;
-    case 10:
-      LamellenverstellzeitFaktor = wert;
-      break;
-    case 11:
-      StepMoveZeitBasis = static_cast<J::TEnumStepMoveZeitBasis>(wert);
-      break;
-    case 12:
-      StepMoveZeitFaktor = wert;
-      break;
-    default:
-      break;
-  }
+  if (const auto* f = feld(tag)) f->set(*this, wert);
 }
 
 void TQorFunktionJalousie::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionJalousie::AddRows");
   using J = T_DB_EnumQorFunktionJalousie;
   const auto basen = {S::Zeit8ms, S::Zeit130ms, S::Zeit2_1s, S::Zeit33s};
-  AddIndexRow(grid, S::Bedienkonzept, 6, {S::StepMoveStep, S::MoveStep, S::StepMove, S::MoveStepOderStep},
-              BedienKonzept);
-  AddIndexRow(grid, S::JalousieTastenfunktion, 7, {S::JalousieAUF, S::JalousieAB, S::JalousieUM},
-              JalousieTastenFunktion);
+  AddIndexRow(grid, S::Bedienkonzept, kTagBedienKonzept,
+              {S::StepMoveStep, S::MoveStep, S::StepMove, S::MoveStepOderStep}, BedienKonzept);
+  AddIndexRow(grid, S::JalousieTastenfunktion, kTagJalousieTastenFunktion,
+              {S::JalousieAUF, S::JalousieAB, S::JalousieUM}, JalousieTastenFunktion);
   // "Move-Step" has no step before the move; "Step-Move" no slat adjustment after it.
   if (BedienKonzept != J::bkMoveStep) {
-    AddIndexRow(grid, S::ZeitZwischenStepUndMoveBasis, 11, basen, StepMoveZeitBasis);
-    AddSpinRow(grid, S::ZeitZwischenStepUndMoveFaktor, 12, 255, 0, 1, StepMoveZeitFaktor);
+    AddIndexRow(grid, S::ZeitZwischenStepUndMoveBasis, kTagStepMoveZeitBasis, basen, StepMoveZeitBasis);
+    AddSpinRow(grid, S::ZeitZwischenStepUndMoveFaktor, kTagStepMoveZeitFaktor, 255, 0, 1, StepMoveZeitFaktor);
   }
   if (BedienKonzept != J::bkStepMove) {
-    AddIndexRow(grid, S::LamellenverstellzeitBasis, 9, basen, LamellenverstellzeitBasis);
-    AddSpinRow(grid, S::LamellenverstellzeitFaktor, 10, 255, 0, 1, LamellenverstellzeitFaktor);
+    AddIndexRow(grid, S::LamellenverstellzeitBasis, kTagLamellenverstellzeitBasis, basen, LamellenverstellzeitBasis);
+    AddSpinRow(grid, S::LamellenverstellzeitFaktor, kTagLamellenverstellzeitFaktor, 255, 0, 1,
+               LamellenverstellzeitFaktor);
   }
 }

@@ -31,9 +31,9 @@ bool TQorFunktionLichtszenennebenstelle::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionLichtszenennebenstelle::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionLichtszenennebenstelle::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {6, &TDatenStruktur::Param3, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {8, &TDatenStruktur::Param5, Eingabe::Spin, Folge::AndereAnsichten, true, false},
-      {7, &TDatenStruktur::Param4, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagLichtszenenabruf, &TDatenStruktur::Param3, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagLichtszene, &TDatenStruktur::Param5, Eingabe::Spin, Folge::AndereAnsichten, true, false},
+      {kTagStatusLed, &TDatenStruktur::Param4, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -51,34 +51,31 @@ void TQorFunktionLichtszenennebenstelle::InitFromDB(TDatenStruktur& datensatz) {
   if (Lichtszene > 64) Lichtszene = 64;
 }
 
+const qormodel::ComboField<TQorFunktionLichtszenennebenstelle>* TQorFunktionLichtszenennebenstelle::feld(int tag) {
+  QOR_TRACE_LEVEL("TQorFunktionLichtszenennebenstelle::feld", 512);
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorFunktionLichtszenennebenstelle> kFelder[] = {
+      comboField<TQorFunktionLichtszenennebenstelle, &TQorFunktionLichtszenennebenstelle::Lichtszenenabruf>(
+          kTagLichtszenenabruf),
+      comboField<TQorFunktionLichtszenennebenstelle, &TQorFunktionLichtszenennebenstelle::Lichtszene>(kTagLichtszene),
+  };
+  return qormodel::findComboField(kFelder, tag);
+}
+
 int TQorFunktionLichtszenennebenstelle::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionLichtszenennebenstelle::FeldWert", 512);
-  switch (tag) {
-    case 6:
-      return Lichtszenenabruf;
-    case 8:
-      return Lichtszene;
-    default:
-      return -1;
-  }
+  const auto* f = feld(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorFunktionLichtszenennebenstelle::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionLichtszenennebenstelle::SetzeFeldWert", 512);
-  switch (tag) {
-    case 6:
-      Lichtszenenabruf = static_cast<T_DB_EnumQorFunktionLichtszenennebenstelle::TEnumLzNebenStTastenFunktion>(wert);
-      break;
-    case 8:
-      Lichtszene = wert;
-      break;
-    default:
-      break;
-  }
+  if (const auto* f = feld(tag)) f->set(*this, wert);
 }
 
 void TQorFunktionLichtszenennebenstelle::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionLichtszenennebenstelle::AddRows");
-  AddIndexRow(grid, S::Lichtszenenabruf, 6, {S::OhneSpeicherfunktion, S::MitSpeicherfunktion}, Lichtszenenabruf);
-  AddSpinRow(grid, S::Lichtszene1Bis64, 8, 64, 1, 1, Lichtszene);
+  AddIndexRow(grid, S::Lichtszenenabruf, kTagLichtszenenabruf, {S::OhneSpeicherfunktion, S::MitSpeicherfunktion},
+              Lichtszenenabruf);
+  AddSpinRow(grid, S::Lichtszene1Bis64, kTagLichtszene, 64, 1, 1, Lichtszene);
 }

@@ -1,11 +1,19 @@
 #pragma once
 // The key function "Lichtszenennebenstelle": the key recalls a light scene (1 to 64)
 // of a light-scene controller, with or without its storing function.
+#include "ModelSupport.h"
 #include "TFunktionBasis.h"
 #include "T_DB_EnumQorFunktionLichtszenennebenstelle.h"
 
 class TQorFunktionLichtszenennebenstelle : public TFunktionBasis {
  public:
+  // The row tags of the key function's property grid, also its global-parameter ids.
+  enum GridTag : int {
+    kTagLichtszenenabruf = 6,
+    kTagStatusLed = 7,
+    kTagLichtszene = 8,
+  };
+
   TQorFunktionLichtszenennebenstelle(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name,
                                      int handle);
   ~TQorFunktionLichtszenennebenstelle() override;
@@ -20,6 +28,8 @@ class TQorFunktionLichtszenennebenstelle : public TFunktionBasis {
   std::span<const Spalte> Spalten() const override;
   int FeldWert(int tag) const override;
   void SetzeFeldWert(int tag, int wert) override;
+  // The fields by tag, for FeldWert and SetzeFeldWert.
+  static const qormodel::ComboField<TQorFunktionLichtszenennebenstelle>* feld(int tag);
   void AddRows(TDrawGridSE* grid) override;
 
   T_DB_EnumQorFunktionLichtszenennebenstelle::TEnumLzNebenStTastenFunktion Lichtszenenabruf =

@@ -31,8 +31,8 @@ bool TQorFunktionLuefterstufen::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionLuefterstufen::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionLuefterstufen::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {7, &TDatenStruktur::Param4, Eingabe::Wert, Folge::AndereAnsichten, true, true},
-      {6, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagFktDruckLuefterstufen, &TDatenStruktur::Param4, Eingabe::Wert, Folge::AndereAnsichten, true, true},
+      {kTagStatusLed, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -45,18 +45,19 @@ void TQorFunktionLuefterstufen::SetDefaultFunctionValues() {
 
 int TQorFunktionLuefterstufen::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionLuefterstufen::FeldWert", 512);
-  return tag == 7 ? FktDruckLuefterstufen : -1;
+  return tag == kTagFktDruckLuefterstufen ? FktDruckLuefterstufen : -1;
 }
 
 void TQorFunktionLuefterstufen::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionLuefterstufen::SetzeFeldWert", 512);
-  if (tag == 7)
+  if (tag == kTagFktDruckLuefterstufen)
     FktDruckLuefterstufen = static_cast<T_DB_EnumQorFunktionLuefterstufen::TEnumFktDruckLuefterstufen>(wert);
 }
 
 void TQorFunktionLuefterstufen::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionLuefterstufen::AddRows");
-  AddValueRow(grid, S::FunktionTastendruck, 7, {{S::Automatik, 0}, {S::Manuell, 1}}, FktDruckLuefterstufen);
+  AddValueRow(grid, S::FunktionTastendruck, kTagFktDruckLuefterstufen, {{S::Automatik, 0}, {S::Manuell, 1}},
+              FktDruckLuefterstufen);
 }
 
 std::list<TComboWert> TQorFunktionLuefterstufen::StatusLedWerte() {

@@ -6,6 +6,12 @@
 
 class TQorFunktionLuefterstufen : public TFunktionBasis {
  public:
+  // The row tags of the key function's property grid, also its global-parameter ids.
+  enum GridTag : int {
+    kTagStatusLed = 6,
+    kTagFktDruckLuefterstufen = 7,
+  };
+
   TQorFunktionLuefterstufen(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle);
   ~TQorFunktionLuefterstufen() override;
 

@@ -32,8 +32,8 @@ bool TQorFunktionPraesenzTaste::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionPraesenzTaste::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionPraesenzTaste::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {7, &TDatenStruktur::Param4, Eingabe::Wert, Folge::Neuaufbau, false, true},
-      {6, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagFktDruckPraesenztaste, &TDatenStruktur::Param4, Eingabe::Wert, Folge::Neuaufbau, false, true},
+      {kTagStatusLed, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -56,17 +56,17 @@ void TQorFunktionPraesenzTaste::SetDefaultFunctionValues() {
 
 int TQorFunktionPraesenzTaste::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionPraesenzTaste::FeldWert", 512);
-  return tag == 7 ? FktDruckPraesenztaste : -1;
+  return tag == kTagFktDruckPraesenztaste ? FktDruckPraesenztaste : -1;
 }
 
 void TQorFunktionPraesenzTaste::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionPraesenzTaste::SetzeFeldWert", 512);
-  if (tag == 7) FktDruckPraesenztaste = static_cast<P::TEnumFktDruckPraesenztaste>(wert);
+  if (tag == kTagFktDruckPraesenztaste) FktDruckPraesenztaste = static_cast<P::TEnumFktDruckPraesenztaste>(wert);
 }
 
 void TQorFunktionPraesenzTaste::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionPraesenzTaste::AddRows");
-  AddValueRow(grid, S::FunktionPraesenztastendruck, 7,
+  AddValueRow(grid, S::FunktionPraesenztastendruck, kTagFktDruckPraesenztaste,
               {{S::InternEIN, 1},
                {S::InternAUS, 2},
                {S::InternUM, 3},
@@ -109,7 +109,7 @@ bool TQorFunktionPraesenzTaste::CallModifyPraesenzTaste(P::TEnumFktDruckPraesenz
 void TQorFunktionPraesenzTaste::GridComboBoxChange(TObject* sender, TCell& cell, int col, int row) {
   QOR_TRACE("TQorFunktionPraesenzTaste::GridComboBoxChange");
   TDrawGridSEComboBox* combo = qormodel::comboEditor(sender);
-  if (combo == nullptr || cell.Tag != 7) {
+  if (combo == nullptr || cell.Tag != kTagFktDruckPraesenztaste) {
     TFunktionBasis::GridComboBoxChange(sender, cell, col, row);
     return;
   }

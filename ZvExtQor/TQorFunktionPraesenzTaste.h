@@ -8,6 +8,12 @@
 
 class TQorFunktionPraesenzTaste : public TFunktionBasis {
  public:
+  // The row tags of the key function's property grid, also its global-parameter ids.
+  enum GridTag : int {
+    kTagStatusLed = 6,
+    kTagFktDruckPraesenztaste = 7,
+  };
+
   TQorFunktionPraesenzTaste(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle);
   ~TQorFunktionPraesenzTaste() override;
 

@@ -29,9 +29,9 @@ bool TQorFunktionSchalten::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionSchalten::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionSchalten::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {6, &TDatenStruktur::Param3, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {7, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {8, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagFktTasteGedrueckt, &TDatenStruktur::Param3, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagFktTasteLosgelassen, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagStatusLed, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -44,37 +44,32 @@ void TQorFunktionSchalten::SetDefaultFunctionValues() {
   FktStatusLed = T_DB_EnumQorFunktionBasis::slBetaetigungsanzeige;
 }
 
+const qormodel::ComboField<TQorFunktionSchalten>* TQorFunktionSchalten::feld(int tag) {
+  QOR_TRACE_LEVEL("TQorFunktionSchalten::feld", 512);
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorFunktionSchalten> kFelder[] = {
+      comboField<TQorFunktionSchalten, &TQorFunktionSchalten::FktTasteGedrueckt>(kTagFktTasteGedrueckt),
+      comboField<TQorFunktionSchalten, &TQorFunktionSchalten::FktTasteLosgelassen>(kTagFktTasteLosgelassen),
+  };
+  return qormodel::findComboField(kFelder, tag);
+}
+
 int TQorFunktionSchalten::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionSchalten::FeldWert", 512);
-  switch (tag) {
-    case 6:
-      return FktTasteGedrueckt;
-    case 7:
-      return FktTasteLosgelassen;
-    default:
-      return -1;
-  }
+  const auto* f = feld(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorFunktionSchalten::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionSchalten::SetzeFeldWert", 512);
-  switch (tag) {
-    case 6:
-      FktTasteGedrueckt = static_cast<T_DB_EnumQorFunktionSchalten::TEnumFktTasteGedrueckt>(wert);
-      break;
-    case 7:
-      FktTasteLosgelassen = static_cast<T_DB_EnumQorFunktionSchalten::TEnumFktTasteLosgelassen>(wert);
-      break;
-    default:
-      break;
-  }
+  if (const auto* f = feld(tag)) f->set(*this, wert);
 }
 
 void TQorFunktionSchalten::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionSchalten::AddRows");
   const auto aktionen = {S::SchaltenKeineFunktion, S::SchaltenEIN, S::SchaltenUM, S::SchaltenAUS};
-  AddIndexRow(grid, S::FunktionTasteGedrueckt, 6, aktionen, FktTasteGedrueckt);
-  AddIndexRow(grid, S::FunktionTasteLosgelassen, 7, aktionen, FktTasteLosgelassen);
+  AddIndexRow(grid, S::FunktionTasteGedrueckt, kTagFktTasteGedrueckt, aktionen, FktTasteGedrueckt);
+  AddIndexRow(grid, S::FunktionTasteLosgelassen, kTagFktTasteLosgelassen, aktionen, FktTasteLosgelassen);
 }
 
 std::list<TComboWert> TQorFunktionSchalten::StatusLedWerte() {

@@ -31,10 +31,10 @@ bool TQorFunktionSollwertOffset::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionSollwertOffset::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionSollwertOffset::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {7, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {8, &TDatenStruktur::Param5, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {9, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {6, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagSollwertRichtung, &TDatenStruktur::Param4, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagSollwertSchrittweite, &TDatenStruktur::Param5, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagOffsetLoeschen, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagStatusLed, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -49,44 +49,35 @@ void TQorFunktionSollwertOffset::SetDefaultFunctionValues() {
   OffsetLoeschen = O::olEinUndAusTelegramm;
 }
 
+const qormodel::ComboField<TQorFunktionSollwertOffset>* TQorFunktionSollwertOffset::feld(int tag) {
+  QOR_TRACE_LEVEL("TQorFunktionSollwertOffset::feld", 512);
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorFunktionSollwertOffset> kFelder[] = {
+      comboField<TQorFunktionSollwertOffset, &TQorFunktionSollwertOffset::SollwertRichtung>(kTagSollwertRichtung),
+      comboField<TQorFunktionSollwertOffset, &TQorFunktionSollwertOffset::SollwertSchrittweite>(
+          kTagSollwertSchrittweite),
+      comboField<TQorFunktionSollwertOffset, &TQorFunktionSollwertOffset::OffsetLoeschen>(kTagOffsetLoeschen),
+  };
+  return qormodel::findComboField(kFelder, tag);
+}
+
 int TQorFunktionSollwertOffset::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionSollwertOffset::FeldWert", 512);
-  switch (tag) {
-    case 7:
-      return SollwertRichtung;
-    case 8:
-      return SollwertSchrittweite;
-    case 9:
-      return OffsetLoeschen;
-    default:
-      return -1;
-  }
+  const auto* f = feld(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorFunktionSollwertOffset::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionSollwertOffset::SetzeFeldWert", 512);
-  using O = T_DB_EnumQorFunktionSollwertOffset;
-  switch (tag) {
-    case 7:
-      SollwertRichtung = static_cast<O::TEnumSollwertRichtung>(wert);
-      break;
-    case 8:
-      SollwertSchrittweite = static_cast<O::TEnumSollwertSchrittweite>(wert);
-      break;
-    case 9:
-      OffsetLoeschen = static_cast<O::TEnumOffsetLoeschen>(wert);
-      break;
-    default:
-      break;
-  }
+  if (const auto* f = feld(tag)) f->set(*this, wert);
 }
 
 void TQorFunktionSollwertOffset::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionSollwertOffset::AddRows");
-  AddValueRow(grid, S::RichtungDerSollwertveraenderung, 7,
+  AddValueRow(grid, S::RichtungDerSollwertveraenderung, kTagSollwertRichtung,
               {{S::NachUntenNegativ, 0}, {S::NachObenPositiv, 1}, {S::ToggelnBeiTastendruck, 2}}, SollwertRichtung);
-  AddValueRow(grid, S::SchrittweiteDerSollwertveraenderung, 8,
+  AddValueRow(grid, S::SchrittweiteDerSollwertveraenderung, kTagSollwertSchrittweite,
               {{S::Kelvin0_5, 0}, {S::Kelvin1, 1}, {S::Kelvin1_5, 2}, {S::Kelvin2, 3}}, SollwertSchrittweite);
-  AddValueRow(grid, S::SollwertveraenderungLoeschen, 9,
+  AddValueRow(grid, S::SollwertveraenderungLoeschen, kTagOffsetLoeschen,
               {{S::AUSTelegramm, 0}, {S::EINTelegramm, 1}, {S::EINUndAUSTelegramm, 2}}, OffsetLoeschen);
 }

@@ -130,17 +130,17 @@ void TQorTastenLed::BuildInfoWindow(TDrawGridSE* grid, TListView*, bool, int col
   if (grid == nullptr) return;
   grid->SetColCount(2);
   qormodel::bindGridEvents(*grid, *this);
-  AddRowEditFeld(grid, Text(Sprqormodel::LedBezeichnung), 1, LedBezeichnung, 0, false, 0);
+  AddRowEditFeld(grid, Text(Sprqormodel::LedBezeichnung), kTagLedBezeichnung, LedBezeichnung, 0, false, 0);
   std::list<TComboWert> werte{{Text(Sprqormodel::Invertiert), T_DB_EnumQorTastenLed::tsInvertiert},
                               {Text(Sprqormodel::NichtInvertiert), T_DB_EnumQorTastenLed::tsNichtInvertiert}};
-  AddRowComboBox(grid, Text(Sprqormodel::TypDesStatusobjektes), 2, werte, TypStatusObjekt, 0, true);
+  AddRowComboBox(grid, Text(Sprqormodel::TypDesStatusobjektes), kTagTypStatusObjekt, werte, TypStatusObjekt, 0, true);
   if (col >= 0 || row >= 0) MainHandle->SetActiveCell(col, row);
 }
 
 void TQorTastenLed::GridComboBoxChange(TObject* sender, TCell& cell, int col, int row) {
   QOR_TRACE("TQorTastenLed::GridComboBoxChange");
   TDrawGridSEComboBox* combo = qormodel::comboEditor(sender);
-  if (combo == nullptr || cell.Tag != 2) return;
+  if (combo == nullptr || cell.Tag != kTagTypStatusObjekt) return;
   int neu = 0;
   // No entry chosen changes nothing.
   if (!combo->ItemValue(neu) || neu < 0 || neu > 0xFF || neu == TypStatusObjekt) return;
@@ -152,7 +152,7 @@ void TQorTastenLed::GridComboBoxChange(TObject* sender, TCell& cell, int col, in
 void TQorTastenLed::GridExitCell(TDrawGridSE*, TObject* editor, TCell& cell, int, int) {
   QOR_TRACE("TQorTastenLed::GridExitCell");
   auto* edit = dynamic_cast<TEdit*>(editor);
-  if (edit == nullptr || cell.Tag != 1 || edit->Text == LedBezeichnung) return;
+  if (edit == nullptr || cell.Tag != kTagLedBezeichnung || edit->Text == LedBezeichnung) return;
   LedBezeichnung = edit->Text;
   qormodel::writeBack(*this);
   MainHandle->RefreshOtherViews();

@@ -10,6 +10,12 @@ class TObject;
 
 class TQorTastenLed : public TDataBasis {
  public:
+  // The row tags of the key LED's property grid.
+  enum GridTag : int {
+    kTagLedBezeichnung = 1,
+    kTagTypStatusObjekt = 2,
+  };
+
   using TEnumTypStatusObjekt = T_DB_EnumQorTastenLed::TEnumTypStatusObjekt;
 
   // The ETS2 parameter of the LED's status object, for the key at that position (from 1).
