@@ -4,7 +4,6 @@
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "Trace.h"
-#include "ValueTransmitterFields.h"
 
 namespace S = Sprqormodel;
 
@@ -33,12 +32,12 @@ bool TQorFunktionAnalogWertgeber::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionAnalogWertgeber::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionAnalogWertgeber::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {6, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
-      {9, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {11, &TDatenStruktur::Param8, Eingabe::Spin, Folge::AndereAnsichten, true, false},
-      {10, &TDatenStruktur::Param7, Eingabe::Keine, Folge::AndereAnsichten, false, false},
-      {104, &TDatenStruktur::Param4, Eingabe::Keine, Folge::AndereAnsichten, false, true},
-      {8, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagWerteVerstellungLang, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
+      {kTagZeitZwTelegrammen, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagWert, &TDatenStruktur::Param8, Eingabe::Spin, Folge::AndereAnsichten, true, false},
+      {kTagSchrittweite, &TDatenStruktur::Param7, Eingabe::Keine, Folge::AndereAnsichten, false, false},
+      {kTagWertgeberTastenFunktion, &TDatenStruktur::Param4, Eingabe::Keine, Folge::AndereAnsichten, false, true},
+      {kTagStatusLed, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -53,33 +52,47 @@ void TQorFunktionAnalogWertgeber::SetDefaultFunctionValues() {
   Wert = 300;
 }
 
+const qormodel::ComboField<TQorFunktionAnalogWertgeber>* TQorFunktionAnalogWertgeber::feld(int tag) {
+  QOR_TRACE_LEVEL("TQorFunktionAnalogWertgeber::feld", 512);
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorFunktionAnalogWertgeber> kFelder[] = {
+      comboField<TQorFunktionAnalogWertgeber, &TQorFunktionAnalogWertgeber::WerteVerstellungLang>(
+          kTagWerteVerstellungLang),
+      comboField<TQorFunktionAnalogWertgeber, &TQorFunktionAnalogWertgeber::ZeitZwTelegrammen>(kTagZeitZwTelegrammen),
+      comboField<TQorFunktionAnalogWertgeber, &TQorFunktionAnalogWertgeber::Schrittweite>(kTagSchrittweite),
+      comboField<TQorFunktionAnalogWertgeber, &TQorFunktionAnalogWertgeber::Wert>(kTagWert),
+      comboField<TQorFunktionAnalogWertgeber, &TQorFunktionAnalogWertgeber::WertgeberTastenFunktion>(
+          kTagWertgeberTastenFunktion),
+  };
+  return qormodel::findComboField(kFelder, tag);
+}
+
 int TQorFunktionAnalogWertgeber::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionAnalogWertgeber::FeldWert", 512);
-  return qormodel::valueTransmitterField(tag, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
-                                         WertgeberTastenFunktion);
+  const auto* f = feld(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorFunktionAnalogWertgeber::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionAnalogWertgeber::SetzeFeldWert", 512);
-  qormodel::setValueTransmitterField(tag, wert, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
-                                     WertgeberTastenFunktion);
+  if (const auto* f = feld(tag)) f->set(*this, wert);
 }
 
 void TQorFunktionAnalogWertgeber::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionAnalogWertgeber::AddRows");
-  AddSpinRow(grid, S::Helligkeit, 11, 1500, 0, 50, Wert);
-  AddIndexRow(grid, S::WerteverstellungLangerTastendruck, 6,
+  AddSpinRow(grid, S::Helligkeit, kTagWert, 1500, 0, 50, Wert);
+  AddIndexRow(grid, S::WerteverstellungLangerTastendruck, kTagWerteVerstellungLang,
               {S::WertverstellungGesperrt, S::WertverstellungFreigegeben}, WerteVerstellungLang);
   if (WerteVerstellungLang == T_DB_EnumQorFunktionAnalogWertgeber::wvFreigegeben) {
-    AddIndexRow(grid, S::ZeitZwischenZweiTelegrammen, 9, {S::Zeit0_5s, S::Zeit1s, S::Zeit1_5s, S::Zeit2s},
-                ZeitZwTelegrammen);
+    AddIndexRow(grid, S::ZeitZwischenZweiTelegrammen, kTagZeitZwTelegrammen,
+                {S::Zeit0_5s, S::Zeit1s, S::Zeit1_5s, S::Zeit2s}, ZeitZwTelegrammen);
   }
 }
 
 void TQorFunktionAnalogWertgeber::GridExitCell(TDrawGridSE*, TObject* editor, TCell& cell, int, int) {
   QOR_TRACE("TQorFunktionAnalogWertgeber::GridExitCell");
   TZvSpinEdit* spin = qormodel::spinEditor(editor);
-  if (spin == nullptr || cell.Tag != 11) return;
+  if (spin == nullptr || cell.Tag != kTagWert) return;
   if (spin->GetPosition() == Wert) return;
   if (spin->Increment > 1) {
     if (SetValidSpinEditPosition(spin)) Wert = spin->GetPosition();

@@ -1,11 +1,23 @@
 #pragma once
 // The key function "Helligkeitswertgeber (EIS 5)": a press sends a brightness value
 // from 0 to 1500 in steps of 50, optionally adjusted by a long press.
+#include "ModelSupport.h"
 #include "TFunktionBasis.h"
 #include "T_DB_EnumQorFunktionAnalogWertgeber.h"
 
 class TQorFunktionAnalogWertgeber : public TFunktionBasis {
  public:
+  // The row tags of the key function's property grid, also its global-parameter ids; values from 100 up name
+  // fields without a row.
+  enum GridTag : int {
+    kTagWerteVerstellungLang = 6,
+    kTagStatusLed = 8,
+    kTagZeitZwTelegrammen = 9,
+    kTagSchrittweite = 10,
+    kTagWert = 11,
+    kTagWertgeberTastenFunktion = 104,
+  };
+
   TQorFunktionAnalogWertgeber(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle);
   ~TQorFunktionAnalogWertgeber() override;
 
@@ -19,6 +31,8 @@ class TQorFunktionAnalogWertgeber : public TFunktionBasis {
   std::span<const Spalte> Spalten() const override;
   int FeldWert(int tag) const override;
   void SetzeFeldWert(int tag, int wert) override;
+  // The fields by tag, for FeldWert and SetzeFeldWert.
+  static const qormodel::ComboField<TQorFunktionAnalogWertgeber>* feld(int tag);
   void AddRows(TDrawGridSE* grid) override;
 
   T_DB_EnumQorFunktionAnalogWertgeber::TEnumWerteVerstellungLang WerteVerstellungLang =

@@ -3,7 +3,6 @@
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "Trace.h"
-#include "ValueTransmitterFields.h"
 
 namespace S = Sprqormodel;
 
@@ -30,12 +29,12 @@ bool TQorFunktionWertgeber::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionWertgeber::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionWertgeber::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {6, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
-      {9, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
-      {10, &TDatenStruktur::Param7, Eingabe::Spin, Folge::AndereAnsichten, true, false},
-      {11, &TDatenStruktur::Param8, Eingabe::Spin, Folge::AndereAnsichten, true, false},
-      {104, &TDatenStruktur::Param4, Eingabe::Keine, Folge::AndereAnsichten, false, true},
-      {8, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagWerteVerstellungLang, &TDatenStruktur::Param3, Eingabe::Index, Folge::Neuaufbau, true, true},
+      {kTagZeitZwTelegrammen, &TDatenStruktur::Param6, Eingabe::Index, Folge::AndereAnsichten, true, true},
+      {kTagSchrittweite, &TDatenStruktur::Param7, Eingabe::Spin, Folge::AndereAnsichten, true, false},
+      {kTagWert, &TDatenStruktur::Param8, Eingabe::Spin, Folge::AndereAnsichten, true, false},
+      {kTagWertgeberTastenFunktion, &TDatenStruktur::Param4, Eingabe::Keine, Folge::AndereAnsichten, false, true},
+      {kTagStatusLed, &TDatenStruktur::Param5, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }
@@ -50,26 +49,38 @@ void TQorFunktionWertgeber::SetDefaultFunctionValues() {
   Wert = 100;
 }
 
+const qormodel::ComboField<TQorFunktionWertgeber>* TQorFunktionWertgeber::feld(int tag) {
+  QOR_TRACE_LEVEL("TQorFunktionWertgeber::feld", 512);
+  using qormodel::comboField;
+  static const qormodel::ComboField<TQorFunktionWertgeber> kFelder[] = {
+      comboField<TQorFunktionWertgeber, &TQorFunktionWertgeber::WerteVerstellungLang>(kTagWerteVerstellungLang),
+      comboField<TQorFunktionWertgeber, &TQorFunktionWertgeber::ZeitZwTelegrammen>(kTagZeitZwTelegrammen),
+      comboField<TQorFunktionWertgeber, &TQorFunktionWertgeber::Schrittweite>(kTagSchrittweite),
+      comboField<TQorFunktionWertgeber, &TQorFunktionWertgeber::Wert>(kTagWert),
+      comboField<TQorFunktionWertgeber, &TQorFunktionWertgeber::WertgeberTastenFunktion>(kTagWertgeberTastenFunktion),
+  };
+  return qormodel::findComboField(kFelder, tag);
+}
+
 int TQorFunktionWertgeber::FeldWert(int tag) const {
   QOR_TRACE_LEVEL("TQorFunktionWertgeber::FeldWert", 512);
-  return qormodel::valueTransmitterField(tag, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
-                                         WertgeberTastenFunktion);
+  const auto* f = feld(tag);
+  return f != nullptr ? f->get(*this) : -1;
 }
 
 void TQorFunktionWertgeber::SetzeFeldWert(int tag, int wert) {
   QOR_TRACE_LEVEL("TQorFunktionWertgeber::SetzeFeldWert", 512);
-  qormodel::setValueTransmitterField(tag, wert, WerteVerstellungLang, ZeitZwTelegrammen, Schrittweite, Wert,
-                                     WertgeberTastenFunktion);
+  if (const auto* f = feld(tag)) f->set(*this, wert);
 }
 
 void TQorFunktionWertgeber::AddRows(TDrawGridSE* grid) {
   QOR_TRACE("TQorFunktionWertgeber::AddRows");
-  AddSpinRow(grid, S::Wert, 11, 255, 0, 1, Wert);
-  AddIndexRow(grid, S::WerteverstellungLangerTastendruck, 6,
+  AddSpinRow(grid, S::Wert, kTagWert, 255, 0, 1, Wert);
+  AddIndexRow(grid, S::WerteverstellungLangerTastendruck, kTagWerteVerstellungLang,
               {S::WertverstellungGesperrt, S::WertverstellungFreigegeben}, WerteVerstellungLang);
   if (WerteVerstellungLang == T_DB_EnumQorFunktionWertgeber::wvFreigegeben) {
-    AddIndexRow(grid, S::ZeitZwischenZweiTelegrammen, 9, {S::Zeit0_5s, S::Zeit1s, S::Zeit1_5s, S::Zeit2s},
-                ZeitZwTelegrammen);
-    AddSpinRow(grid, S::Schrittweite, 10, 10, 1, 1, Schrittweite);
+    AddIndexRow(grid, S::ZeitZwischenZweiTelegrammen, kTagZeitZwTelegrammen,
+                {S::Zeit0_5s, S::Zeit1s, S::Zeit1_5s, S::Zeit2s}, ZeitZwTelegrammen);
+    AddSpinRow(grid, S::Schrittweite, kTagSchrittweite, 10, 1, 1, Schrittweite);
   }
 }

@@ -1,11 +1,23 @@
 #pragma once
 // The key function "Dimmwertgeber (EIS 6)": a press sends a value from 0 to 255,
 // optionally adjusted by a long press.
+#include "ModelSupport.h"
 #include "TFunktionBasis.h"
 #include "T_DB_EnumQorFunktionWertgeber.h"
 
 class TQorFunktionWertgeber : public TFunktionBasis {
  public:
+  // The row tags of the key function's property grid, also its global-parameter ids; values from 100 up name
+  // fields without a row.
+  enum GridTag : int {
+    kTagWerteVerstellungLang = 6,
+    kTagStatusLed = 8,
+    kTagZeitZwTelegrammen = 9,
+    kTagSchrittweite = 10,
+    kTagWert = 11,
+    kTagWertgeberTastenFunktion = 104,
+  };
+
   TQorFunktionWertgeber(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle);
   ~TQorFunktionWertgeber() override;
 
@@ -17,6 +29,8 @@ class TQorFunktionWertgeber : public TFunktionBasis {
   std::span<const Spalte> Spalten() const override;
   int FeldWert(int tag) const override;
   void SetzeFeldWert(int tag, int wert) override;
+  // The fields by tag, for FeldWert and SetzeFeldWert.
+  static const qormodel::ComboField<TQorFunktionWertgeber>* feld(int tag);
   void AddRows(TDrawGridSE* grid) override;
 
   T_DB_EnumQorFunktionWertgeber::TEnumWerteVerstellungLang WerteVerstellungLang =
