@@ -15,7 +15,7 @@ void PendingResult::complete(MessageResult result) {
 MessageResult PendingResult::wait() {
   // How long a result that is on its way may take before the thread sleeps:
   // about one round trip to another process and back.
-  constexpr int kSpinMicroseconds = 50;
+  constexpr int kSpinMicroseconds = 100;
   while (!done_) {
     waiter_->processSentMessages();
     if (done_) break;
