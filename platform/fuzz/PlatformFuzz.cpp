@@ -19,13 +19,17 @@ namespace {
 
 using qorfuzz::check;
 
-// One file for the whole run, in memory where the machine has a tmpfs.
+// One file for the whole run, in memory where the machine has a tmpfs; gone at the end.
 const std::string& iniPath() {
-  static const std::string path = [] {
-    const std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-    return (dir / ("qor-fuzz-ini-" + std::to_string(::getpid()) + ".ini")).string();
-  }();
-  return path;
+  static const struct IniFile {
+    std::string path;
+    IniFile() {
+      const std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+      path = (dir / ("qor-fuzz-ini-" + std::to_string(::getpid()) + ".ini")).string();
+    }
+    ~IniFile() { ::unlink(path.c_str()); }
+  } file;
+  return file.path;
 }
 
 std::size_t lineCount(const std::string& text) {
