@@ -3,12 +3,16 @@
 // reports the time per compile and the ETS2 requests per compile, split
 // into the progress meter's own (positions, texts, cancel polls) and all
 // others (ETS2 information, device parameters, device objects and links).
+// Beside the compile's wall time it reports the transport's limit: as many
+// bare request/reply round trips of a typical request's size over a Unix
+// socket between two threads as the compile makes requests.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "AtomicFile.h"
+#include "BarePingPong.h"
 #include "CompilerFixture.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
@@ -105,6 +109,10 @@ void BM_CompileMaximal7704(benchmark::State& state) {
   state.counters["meter/compile"] = static_cast<double>(meterRequests) / compiles;
   state.counters["other/compile"] = static_cast<double>(all - meterRequests) / compiles;
   state.counters["x19 bytes"] = out.Size();
+  // A typical request: a 48-byte block answered by a reply of about 50 bytes.
+  qorbench::BarePingPong pingPong(qorbench::requestWireBytes(48), qorbench::replyWireBytes(50));
+  const double bareMicroseconds = pingPong.measureMicroseconds(2000);
+  state.counters["transport limit ms"] = static_cast<double>(all) / compiles * bareMicroseconds / 1000.0;
 }
 BENCHMARK(BM_CompileMaximal7704)->Unit(benchmark::kMillisecond);
 

@@ -137,6 +137,22 @@ void BM_ReadRecordText(benchmark::State& state) {
   state.counters["bytes_per_record"] = static_cast<double>(perRecord);
 }
 
+// 4 MB of comment lines ended by CR only (arg 0) or by LF (arg 1): both take
+// one scan of the text.
+void BM_ReadCommentLines(benchmark::State& state) {
+  const char* line = state.range(0) == 0 ? "#\r" : "#\n";
+  std::string text;
+  while (text.size() < 4u * 1024 * 1024) text += line;
+  TMemoryStream stream;
+  stream.assign(text);
+  for (auto _ : state) {
+    Set loaded(&stream);
+    benchmark::DoNotOptimize(loaded.Count());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
+}
+
+BENCHMARK(BM_ReadCommentLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_WriteRecordText, fullyConfiguredDevice);
 BENCHMARK_TEMPLATE(BM_ReadRecordText, fullyConfiguredDevice);
 BENCHMARK_TEMPLATE(BM_WriteRecordText, hundredThousandRecords)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,33 @@ function(qor_add_benchmark name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# qor_add_fuzz_replay(<test target> <fuzz sources...>)
+# The folder's fuzzer bodies in its test program, which replays what they kept.
+function(qor_add_fuzz_replay test)
+  target_sources(${test} PRIVATE ${ARGN})
+  target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/platform/fuzz)
+endfunction()
+
+# qor_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# The libFuzzer program fuzz_<name> of the calling folder's fuzz/ (its
+# include folder), built only with QOR_FUZZ (clang);
+# ZvExtRecoBase/fuzz/run builds and runs the fuzzers in a build tree of their own.
+option(QOR_FUZZ "Build the libFuzzer programs (clang only)" OFF)
+if(QOR_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "QOR_FUZZ needs clang (CC=clang CXX=clang++)")
+endif()
+function(qor_add_fuzzer name)
+  if(NOT QOR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${ARG_SOURCES})
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/platform/fuzz)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

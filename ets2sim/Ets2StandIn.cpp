@@ -57,6 +57,8 @@ Ets2StandIn::Ets2StandIn(ProjectDatabase project, StandInOptions options)
       server_(std::make_unique<Ets2Server>(std::move(project), options_.baseDir)),
       peer_(socketPath_) {
   if (options_.writeFiles) server_->writeFiles();
+  // The program's messages are served as they are read.
+  peer_.setHandler([this](const etsbridge::Ets2PeerMessage& m) { serveMessage(m); });
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -67,6 +69,7 @@ Ets2StandIn::~Ets2StandIn() {
   }
   peer_.close();
   thread_.join();
+  peer_.closeAndWait();
 }
 
 etsbridge::Ets2CdiOptions Ets2StandIn::linkOptions() const {
@@ -160,9 +163,7 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
     }
     // Acknowledgement and reply go out before the program's send returns, so
     // the request finds them waiting.
-    if (a.acknowledge) peer_.postAck(*a.acknowledge);
-    if (a.reply) peer_.sendBlock(a.reply->first, a.reply->second, kPatience);
-    peer_.answer(m, 1);
+    peer_.respond(m, a.acknowledge, a.reply, 1);
     return;
   }
   if (m.message == TEts2CdiWmUser::WM_USER_CL_RETURN) {

@@ -1,6 +1,7 @@
 #include "ProjectDatabase.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -34,6 +35,10 @@ T number(const json& object, const char* name, T fallback, const std::string& wh
   const json* v = member(object, name);
   if (!v) return fallback;
   if (!v->is_number_integer()) fail(where + "." + name + " is not a whole number");
+  // A number beyond the signed range is stored unsigned; read as signed it would wrap.
+  if (v->is_number_unsigned() &&
+      v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    fail(where + "." + name + " is out of range");
   const auto n = v->get<std::int64_t>();
   if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
       n > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
@@ -47,11 +52,19 @@ T required(const json& object, const char* name, const std::string& where) {
   return number<T>(object, name, T{}, where);
 }
 
-AnsiString text(const json& object, const char* name, const AnsiString& fallback, const std::string& where) {
+// File contents and BLOBs: every byte, NUL included.
+AnsiString bytesText(const json& object, const char* name, const AnsiString& fallback, const std::string& where) {
   const json* v = member(object, name);
   if (!v) return fallback;
   if (!v->is_string()) fail(where + "." + name + " is not a text");
   return platform::utf8ToCp1252(v->get<std::string>());
+}
+
+// Names and other texts: ETS2 keeps them as C strings, where a NUL would cut them short.
+AnsiString text(const json& object, const char* name, const AnsiString& fallback, const std::string& where) {
+  AnsiString value = bytesText(object, name, fallback, where);
+  if (value.find('\0') != AnsiString::npos) fail(where + "." + name + " holds a NUL character");
+  return value;
 }
 
 bool flag(const json& object, const char* name, bool fallback, const std::string& where) {
@@ -72,6 +85,11 @@ const json& array(const json& object, const char* name, const std::string& where
 
 std::string at(const std::string& where, const char* name, std::size_t index) {
   return where + "." + name + "[" + std::to_string(index) + "]";
+}
+
+bool plainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 // "1.1.3": area (0-15), line (0-15), device (0-255).
@@ -183,12 +201,12 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
         f.fileVersion[i] = version[i].get<std::uint16_t>();
       }
     }
-    f.profile = text(*e, "profile", "", "ets");
-    f.etsIni = text(*e, "etsIni", "", "ets");
+    f.profile = bytesText(*e, "profile", "", "ets");
+    f.etsIni = bytesText(*e, "etsIni", "", "ets");
     if (const json* files = member(*e, "workFiles")) {
       if (!files->is_object()) fail("ets.workFiles is not an object");
       for (const auto& [name, content] : files->items()) {
-        f.workFiles[name] = text(*files, name.c_str(), "", "ets.workFiles");
+        f.workFiles[name] = bytesText(*files, name.c_str(), "", "ets.workFiles");
       }
     }
   }
@@ -249,7 +267,7 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
     device.number = number<std::uint8_t>(d, "number", 0, w);
     device.name = text(d, "name", "", w);
     device.description = text(d, "description", "", w);
-    device.blob = text(d, "blob", "", w);
+    device.blob = bytesText(d, "blob", "", w);
     const json& parameters = array(d, "parameters", w);
     for (std::size_t k = 0; k < parameters.size(); ++k) {
       const std::string pw = at(w, "parameters", k);
@@ -524,9 +542,17 @@ void ProjectDatabase::check() const {
     if (!addresses.insert(b.address).second) fail("two bus devices at " + physicalAddressText(b.address));
   for (const AnsiString* dir : {&ets.workDir, &ets.libraryDir, &ets.moduleName})
     if (dir->size() > 255) fail("ets texts are limited to 255 characters");
+  // ETS2's folders and the module's profile lie under the base folder; nothing
+  // of the project may name a file outside it.
+  for (const AnsiString* dir : {&ets.workDir, &ets.libraryDir}) {
+    const std::filesystem::path path(*dir);
+    if (path.is_absolute() || dir->find('\0') != AnsiString::npos ||
+        std::any_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; }))
+      fail("the ETS2 folder \"" + *dir + "\" leaves the base folder");
+  }
+  if (!plainFileName(ets.moduleName)) fail("module name \"" + ets.moduleName + "\" is not a plain file name");
   for (const auto& [name, content] : ets.workFiles) {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-      fail("work file \"" + name + "\" is not a plain file name");
+    if (!plainFileName(name)) fail("work file \"" + name + "\" is not a plain file name");
   }
 }
 

@@ -50,15 +50,16 @@ bool Ets2PeerConnection::connected() const {
 }
 
 void Ets2PeerConnection::readLoop() {
-  while (auto frame = MessageFrame::readFrom(connection_)) {
-    std::lock_guard lock(mutex_);
+  platform::FrameReader reader(connection_);
+  while (auto frame = reader.next()) {
     if (frame->kind == FrameKind::Result) {
+      std::lock_guard lock(mutex_);
       auto it = pending_.find(frame->sequence);
-      if (it != pending_.end()) {
-        it->second->done = true;
-        it->second->result = frame->lParam;
-        pending_.erase(it);
-      }
+      if (it == pending_.end()) continue;  // a reply's result, awaited by nobody
+      it->second->done = true;
+      it->second->result = frame->lParam;
+      pending_.erase(it);
+      cv_.notify_all();
     } else if (frame->kind == FrameKind::Send || frame->kind == FrameKind::Post) {
       Ets2PeerMessage m;
       m.isSend = frame->kind == FrameKind::Send;
@@ -70,15 +71,22 @@ void Ets2PeerConnection::readLoop() {
       m.hasBlock = frame->hasCopyData;
       m.code = static_cast<std::uint32_t>(frame->copyDataTag);
       m.data = std::move(frame->copyData);
+      if (handler_) {
+        handler_(m);
+        continue;
+      }
+      std::lock_guard lock(mutex_);
       inbox_.push_back(std::move(m));
+      cv_.notify_all();
     }
-    cv_.notify_all();
   }
   std::lock_guard lock(mutex_);
   open_ = false;
   pending_.clear();
   cv_.notify_all();
 }
+
+void Ets2PeerConnection::setHandler(Handler handler) { handler_ = std::move(handler); }
 
 void Ets2PeerConnection::closeConnection() {
   connection_.shutdown();
@@ -87,6 +95,8 @@ void Ets2PeerConnection::closeConnection() {
 }
 
 void Ets2PeerConnection::close() { connection_.shutdown(); }
+
+void Ets2PeerConnection::closeAndWait() { closeConnection(); }
 
 std::optional<Ets2PeerMessage> Ets2PeerConnection::receive(Timeout timeout) {
   std::unique_lock lock(mutex_);
@@ -104,6 +114,36 @@ bool Ets2PeerConnection::answer(const Ets2PeerMessage& sent, std::int64_t result
   f.sequence = sent.sequence;
   f.lParam = result;
   return f.writeTo(connection_);
+}
+
+bool Ets2PeerConnection::respond(const Ets2PeerMessage& request, std::optional<std::uint16_t> acknowledge,
+                                 const std::optional<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& reply,
+                                 std::int64_t result) {
+  std::vector<std::uint8_t> bytes;
+  auto append = [&](const MessageFrame& f) {
+    const auto encoded = f.encode();
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  };
+  if (acknowledge) append(toClient(FrameKind::Post, TEts2CdiWmUser::WM_USER_SV_ACK, server_, *acknowledge));
+  if (reply && reply->second.size() <= MessageFrame::kMaxFrameData) {
+    MessageFrame f = toClient(FrameKind::Send, platform::kWmCopyData, server_, 0);
+    f.hasCopyData = true;
+    f.copyDataTag = reply->first;
+    f.copyData = reply->second;
+    {
+      std::lock_guard lock(mutex_);
+      f.sequence = ++sequence_;
+    }
+    append(f);
+  }
+  if (request.isSend) {
+    MessageFrame f;
+    f.kind = FrameKind::Result;
+    f.sequence = request.sequence;
+    f.lParam = result;
+    append(f);
+  }
+  return connected() && connection_.writeAll(bytes.data(), bytes.size());
 }
 
 MessageFrame Ets2PeerConnection::toClient(FrameKind kind, std::uint32_t message, std::uint64_t wParam,

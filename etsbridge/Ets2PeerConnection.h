@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,18 @@ class Ets2PeerConnection {
   std::optional<Ets2PeerMessage> receive(Timeout timeout);
   // What the program's SendMessage returns.
   bool answer(const Ets2PeerMessage& sent, std::int64_t result);
+  // A request's answers in one write, in the order the program expects them:
+  // the acknowledgement, the reply block (a send whose result nobody waits
+  // for) and what the request's SendMessage returns.
+  bool respond(const Ets2PeerMessage& request, std::optional<std::uint16_t> acknowledge,
+               const std::optional<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& reply, std::int64_t result);
+
+  // Serves the program's messages on the thread that reads them, as they
+  // arrive, instead of keeping them for receive(): one thread hand-off less
+  // per request. The handler must not wait for the program. Set it before
+  // acceptClient.
+  using Handler = std::function<void(const Ets2PeerMessage&)>;
+  void setHandler(Handler handler);
 
   // Messages to the program's window with wParam = serverWindow(). A send
   // answers the window's result, or nullopt after the time-out or when the
@@ -82,6 +95,9 @@ class Ets2PeerConnection {
 
   // Ends the connection; the program sees ETS2 gone.
   void close();
+  // Ends the connection and waits until its reader, and with it any handler
+  // call, has finished. Not from the handler.
+  void closeAndWait();
 
  private:
   struct Pending;
@@ -107,6 +123,7 @@ class Ets2PeerConnection {
   std::deque<Ets2PeerMessage> inbox_;
   std::uint32_t sequence_ = 0;
   std::map<std::uint32_t, std::shared_ptr<Pending>> pending_;
+  Handler handler_;
 };
 
 }  // namespace etsbridge

@@ -9,7 +9,6 @@
 // parent deletes its children first.
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <list>
 #include <map>
 #include <string_view>
@@ -174,12 +173,9 @@ class TDatenManager {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
-      // A line ends at CR LF, LF or CR.
-      const char* lf = static_cast<const char*>(std::memchr(text.data() + i, '\n', n - i));
-      std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - text.data()) : n;
-      if (const void* cr = std::memchr(text.data() + i, '\r', end - i)) {
-        end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
-      }
+      // A line ends at CR LF, LF or CR; one scan finds whichever comes first.
+      std::size_t end = text.find_first_of("\r\n", i);
+      if (end == std::string_view::npos) end = n;
       std::string_view line = text.substr(i, end - i);
       i = end;
       if (i < n) i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;

@@ -1,5 +1,7 @@
 #include "MessageFrame.h"
 
+#include <algorithm>
+
 #include "Exception.h"
 #include "LittleEndian.h"
 #include "UnixStreamSocket.h"
@@ -75,6 +77,38 @@ std::optional<MessageFrame> MessageFrame::readFrom(UnixStreamSocket& socket) {
   le::putBytes(bytes, 0, lengthField, 4);
   if (!socket.readExact(bytes.data() + 4, body)) return std::nullopt;
   return decode(bytes);
+}
+
+std::optional<MessageFrame> FrameReader::next() {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::size_t wanted = 4;  // bytes of the next frame known so far
+  for (;;) {
+    const std::size_t available = end_ - begin_;
+    if (available >= 4) {
+      const std::uint32_t body = le::getU32(std::span<const std::uint8_t>(buffer_.data() + begin_, 4), 0);
+      if (body < kFixedBodySize || body > kMaxBody) return std::nullopt;
+      wanted = std::size_t{body} + 4;
+      if (available >= wanted) {
+        auto frame = MessageFrame::decode(std::span<const std::uint8_t>(buffer_.data() + begin_, wanted));
+        begin_ += wanted;
+        if (begin_ == end_) begin_ = end_ = 0;
+        return frame;
+      }
+    }
+    // Room for the rest of the frame, and for whatever follows it in one read.
+    if (begin_ > 0) {
+      std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    // What is held is less than one frame; a large frame's room is given back after it.
+    const std::size_t capacity = std::max(wanted, kChunk);
+    if (buffer_.size() != capacity) buffer_.resize(capacity);
+    const std::size_t got = socket_.readSome(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) return std::nullopt;
+    end_ += got;
+  }
 }
 
 bool MessageFrame::writeTo(UnixStreamSocket& socket) const {

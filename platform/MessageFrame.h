@@ -56,4 +56,20 @@ struct MessageFrame {
   bool writeTo(UnixStreamSocket& socket) const;
 };
 
+// Reads the frames of one socket through a buffer, so that frames that
+// arrive together (a request's acknowledgement, reply and result) cost one
+// read. Holds at most one frame beyond what it has handed out.
+class FrameReader {
+ public:
+  explicit FrameReader(UnixStreamSocket& socket) : socket_(socket) {}
+  // As MessageFrame::readFrom.
+  std::optional<MessageFrame> next();
+
+ private:
+  UnixStreamSocket& socket_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
 }  // namespace platform

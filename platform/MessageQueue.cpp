@@ -1,5 +1,7 @@
 #include "MessageQueue.h"
 
+#include <chrono>
+
 #include "Clock.h"
 #include "Window.h"
 
@@ -32,13 +34,31 @@ MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()) {}
 
 MessageQueue::~MessageQueue() { close(); }
 
+void MessageQueue::signal(bool forSentOnlyWait) {
+  if (forSentOnlyWait) arrivals_.fetch_add(1, std::memory_order_release);
+  std::shared_ptr<const std::function<void()>> hook;
+  bool notify;
+  {
+    std::lock_guard lock(mutex_);
+    notify = waiting_ && (forSentOnlyWait || !waitingSentOnly_);
+    hook = wakeHook_;
+  }
+  if (notify) cv_.notify_all();
+  if (hook) (*hook)();
+}
+
+void MessageQueue::setWakeHook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  wakeHook_ = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+}
+
 bool MessageQueue::post(QueuedMessage message) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
     posted_.push_back(std::move(message));
   }
-  cv_.notify_all();
+  signal(false);
   return true;
 }
 
@@ -48,7 +68,7 @@ bool MessageQueue::postSent(QueuedMessage message) {
     if (closed_) return false;
     sent_.push_back(std::move(message));
   }
-  cv_.notify_all();
+  signal(true);
   return true;
 }
 
@@ -96,12 +116,25 @@ bool MessageQueue::hasWorkLocked(bool sentOnly) const {
 void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly) {
   std::unique_lock lock(mutex_);
   auto ready = [&] { return hasWorkLocked(sentOnly); };
+  waiting_ = true;
+  waitingSentOnly_ = sentOnly;
   if (deadlineMs) {
     currentClock().waitUntil(lock, cv_, *deadlineMs, ready);
   } else {
     cv_.wait(lock, ready);
   }
+  waiting_ = false;
   woken_ = false;
+}
+
+bool MessageQueue::spinForWork(const std::function<bool()>& done, int maxMicroseconds) {
+  const std::uint64_t seen = arrivals_.load(std::memory_order_acquire);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(maxMicroseconds);
+  for (unsigned round = 0;; ++round) {
+    if (done() || arrivals_.load(std::memory_order_acquire) != seen) return true;
+    // The clock is read now and then only; it costs more than a look at the flags.
+    if ((round & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+  }
 }
 
 void MessageQueue::wake() {
@@ -109,7 +142,7 @@ void MessageQueue::wake() {
     std::lock_guard lock(mutex_);
     woken_ = true;
   }
-  cv_.notify_all();
+  signal(true);
 }
 
 int MessageQueue::runLoop() {
@@ -132,7 +165,7 @@ void MessageQueue::quit(int code) {
     quit_ = true;
     quitCode_ = code;
   }
-  cv_.notify_all();
+  signal(true);
 }
 
 void MessageQueue::close() {

@@ -3,6 +3,7 @@
 // belong to the thread that created them; messages for them wait in that
 // thread's queue until it processes them. Sent messages (their sender waits
 // for the result) go before posted ones, as in Win32.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,9 +55,20 @@ class MessageQueue {
   void waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly = false);
   // From any thread: ends the owner's current or next waitForWork.
   void wake();
+  // Owner thread: spins for at most maxMicroseconds until done() answers true
+  // or a sent message or wake() arrives; answers whether the wait may end.
+  // A result that comes within a few microseconds so costs no sleep and no
+  // wake-up of the thread (which on a busy machine can take far longer).
+  bool spinForWork(const std::function<bool()>& done, int maxMicroseconds);
 
   // Owner thread: processes messages until quit(); answers the quit code.
   int runLoop();
+
+  // Lets another event loop drive the queue (a GUI toolkit's): the hook is
+  // called, from whichever thread, each time work arrives for the queue (a
+  // message, wake(), quit()), and the other loop answers by calling
+  // processMessages() on the owner thread. It must not block. Null removes it.
+  void setWakeHook(std::function<void()> hook);
   // From any thread.
   void quit(int code = 0);
 
@@ -66,6 +78,9 @@ class MessageQueue {
 
  private:
   bool hasWorkLocked(bool sentOnly) const;
+  // After a change under the lock: wakes the owner only when its wait ends
+  // for it, and calls the wake hook.
+  void signal(bool forSentOnlyWait);
 
   const std::thread::id owner_;
   mutable std::mutex mutex_;
@@ -73,9 +88,15 @@ class MessageQueue {
   std::deque<QueuedMessage> sent_;
   std::deque<QueuedMessage> posted_;
   bool woken_ = false;
+  // Counts the changes that may end a wait for sent messages; read without the lock while spinning.
+  std::atomic<std::uint64_t> arrivals_{0};
   bool quit_ = false;
   int quitCode_ = 0;
   bool closed_ = false;
+  // What the owner waits for, so that a post does not wake a wait for sent messages.
+  bool waiting_ = false;
+  bool waitingSentOnly_ = false;
+  std::shared_ptr<const std::function<void()>> wakeHook_;
 };
 
 // Owner thread: processes the calling thread's pending messages (Application->ProcessMessages()).

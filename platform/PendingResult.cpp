@@ -13,9 +13,13 @@ void PendingResult::complete(MessageResult result) {
 }
 
 MessageResult PendingResult::wait() {
+  // How long a result that is on its way may take before the thread sleeps:
+  // about one round trip to another process and back.
+  constexpr int kSpinMicroseconds = 100;
   while (!done_) {
     waiter_->processSentMessages();
     if (done_) break;
+    if (waiter_->spinForWork([this] { return done_.load(); }, kSpinMicroseconds)) continue;
     waiter_->waitForWork(std::nullopt, true);
   }
   return result_;

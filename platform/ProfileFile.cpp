@@ -10,6 +10,7 @@ namespace {
 
 struct Line {
   std::string text;
+  std::string eol;  // the line's own end as read; new lines take the file's
   enum Kind { Other, Section, Key } kind = Other;
   std::string name;   // section or key name as written
   std::string value;  // key value, trimmed and unquoted
@@ -36,16 +37,21 @@ Parsed parse(const std::string& bytes) {
     std::size_t nl = bytes.find('\n', pos);
     std::size_t end = nl == std::string::npos ? bytes.size() : nl;
     std::string text = bytes.substr(pos, end - pos);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+    Line line;
+    if (nl != std::string::npos) line.eol = "\n";
+    if (!text.empty() && text.back() == '\r') {
+      text.pop_back();
+      line.eol = "\r" + line.eol;
+    }
     pos = nl == std::string::npos ? bytes.size() : nl + 1;
 
-    Line line;
     line.text = text;
     std::string_view t = trimBlanks(text);
     if (!t.empty() && t.front() == '[') {
       std::size_t close = t.find(']');
       line.kind = Line::Section;
-      line.name = std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+      line.name =
+          std::string(trimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
       inSection = true;
     } else if (inSection && !t.empty() && t.front() != ';') {
       std::size_t eq = t.find('=');
@@ -87,13 +93,27 @@ std::optional<std::size_t> findKey(const Parsed& p, const AnsiString& section, c
   return std::nullopt;
 }
 
+// Each line keeps its own end; a last line without one gets the file's once
+// another line follows it.
 void save(const std::string& path, const Parsed& p) {
   std::string out;
-  for (const auto& line : p.lines) {
+  for (std::size_t i = 0; i < p.lines.size(); ++i) {
+    const Line& line = p.lines[i];
     out += line.text;
-    out += p.eol;
+    out += line.eol.empty() && i + 1 < p.lines.size() ? p.eol : line.eol;
   }
   writeFileAtomically(path, out);
+}
+
+Line newLine(const Parsed& p, Line::Kind kind, const std::string& name, const std::string& value,
+             const std::string& text) {
+  Line line;
+  line.kind = kind;
+  line.name = name;
+  line.value = value;
+  line.text = text;
+  line.eol = p.eol;
+  return line;
 }
 
 bool parseInt(const AnsiString& text, int& value) {
@@ -129,9 +149,7 @@ bool ProfileFile::hasKey(const AnsiString& section, const AnsiString& key) const
   return findKey(load(path_), section, key).has_value();
 }
 
-bool ProfileFile::hasSection(const AnsiString& section) const {
-  return findSection(load(path_), section).has_value();
-}
+bool ProfileFile::hasSection(const AnsiString& section) const { return findSection(load(path_), section).has_value(); }
 
 std::vector<AnsiString> ProfileFile::sections() const {
   std::vector<AnsiString> out;
@@ -156,30 +174,20 @@ void ProfileFile::writeString(const AnsiString& section, const AnsiString& key, 
   Parsed p = load(path_);
   if (auto i = findKey(p, section, key)) {
     Line& line = p.lines[*i];
+    // An unchanged value leaves the file untouched: no rewrite, no flush to disk.
+    if (line.value == value) return;
     line.text = line.name + "=" + value;
     line.value = value;
   } else if (auto range = findSection(p, section)) {
     std::size_t at = range->second;
     while (at > range->first + 1 && trimBlanks(p.lines[at - 1].text).empty()) --at;
-    Line line;
-    line.kind = Line::Key;
-    line.name = key;
-    line.value = value;
-    line.text = key + "=" + value;
-    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                   newLine(p, Line::Key, key, value, key + "=" + value));
   } else {
-    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty()) p.lines.push_back(Line{});
-    Line header;
-    header.kind = Line::Section;
-    header.name = section;
-    header.text = "[" + section + "]";
-    p.lines.push_back(header);
-    Line line;
-    line.kind = Line::Key;
-    line.name = key;
-    line.value = value;
-    line.text = key + "=" + value;
-    p.lines.push_back(line);
+    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty())
+      p.lines.push_back(newLine(p, Line::Other, "", "", ""));
+    p.lines.push_back(newLine(p, Line::Section, section, "", "[" + section + "]"));
+    p.lines.push_back(newLine(p, Line::Key, key, value, key + "=" + value));
   }
   save(path_, p);
 }

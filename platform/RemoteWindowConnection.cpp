@@ -1,6 +1,7 @@
 #include "RemoteWindowConnection.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -20,6 +21,9 @@ struct ReceivedBlock {
   CopyData block;
   std::vector<std::uint8_t> bytes;
 };
+
+constexpr std::size_t kMaxQueuedSends = RemoteWindowConnection::kMaxQueuedSends;
+constexpr std::size_t kMaxQueuedBytes = RemoteWindowConnection::kMaxQueuedBytes;
 
 bool isRegisteredNumber(MessageId m) { return m >= kFirstRegisteredMessage && m <= kLastRegisteredMessage; }
 
@@ -65,7 +69,8 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
   }
 
   void readLoop() {
-    while (auto frame = MessageFrame::readFrom(socket_)) {
+    FrameReader reader(socket_);
+    while (auto frame = reader.next()) {
       switch (frame->kind) {
         case FrameKind::Result:
           completeSend(frame->sequence, static_cast<MessageResult>(frame->lParam));
@@ -88,6 +93,7 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
       open_ = false;
       pending.swap(pending_);
     }
+    drained_.notify_all();
     socket_.shutdown();
     for (auto& [sequence, p] : pending) p->complete(0);
   }
@@ -169,12 +175,17 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     }
     const auto wParam = static_cast<WParam>(f.wParam);
     if (isSend) {
+      const std::size_t bytes = block ? block->bytes.size() : 0;
+      if (!waitForRoom(bytes)) return;
       std::weak_ptr<Endpoint> self = weak_from_this();
       const std::uint32_t sequence = f.sequence;
       platform::sendMessageCallback(
           local_, message, wParam, lParam,
-          [self, sequence](MessageResult r) {
-            if (auto endpoint = self.lock()) endpoint->writeResult(sequence, r);
+          [self, sequence, bytes](MessageResult r) {
+            if (auto endpoint = self.lock()) {
+              endpoint->handled(bytes);
+              endpoint->writeResult(sequence, r);
+            }
           },
           block);
     } else {
@@ -182,8 +193,33 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     }
   }
 
+  // Reader thread: waits while the window's queue holds as much as it may;
+  // false once the connection has closed.
+  bool waitForRoom(std::size_t bytes) {
+    std::unique_lock lock(mutex_);
+    drained_.wait(lock, [&] {
+      return !open_ || queuedSends_ == 0 || (queuedSends_ < kMaxQueuedSends && queuedBytes_ + bytes <= kMaxQueuedBytes);
+    });
+    if (!open_) return false;
+    ++queuedSends_;
+    queuedBytes_ += bytes;
+    return true;
+  }
+
+  void handled(std::size_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      --queuedSends_;
+      queuedBytes_ -= bytes;
+    }
+    drained_.notify_all();
+  }
+
   UnixStreamSocket socket_;
   const WindowHandle local_;
+  std::condition_variable drained_;
+  std::size_t queuedSends_ = 0;
+  std::size_t queuedBytes_ = 0;
   std::atomic<bool> open_{true};
   std::mutex mutex_;
   std::uint32_t sequence_ = 0;

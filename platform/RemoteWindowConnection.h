@@ -7,6 +7,12 @@
 // other side reach only the introduced window, sends among them answered with
 // the window's result. When the other side goes away, waiting and later sends
 // answer 0 and posts fail.
+//
+// Sends from the other side wait in the local window's queue; once
+// kMaxQueuedSends of them (or kMaxQueuedBytes of their blocks) wait there,
+// the connection stops reading until the window has handled some, so a peer
+// that floods blocks cannot grow this process's memory without bound.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +23,9 @@ namespace platform {
 
 class RemoteWindowConnection {
  public:
+  static constexpr std::size_t kMaxQueuedSends = 256;
+  static constexpr std::size_t kMaxQueuedBytes = 32u * 1024u * 1024u;
+
   // Throws Exception when the socket cannot be reached.
   RemoteWindowConnection(const std::string& socketPath, WindowHandle localWindow);
   ~RemoteWindowConnection();

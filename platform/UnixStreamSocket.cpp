@@ -93,6 +93,14 @@ bool UnixStreamSocket::readExact(void* buffer, std::size_t count) {
   return true;
 }
 
+std::size_t UnixStreamSocket::readSome(void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buffer, count, 0);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+}
+
 bool UnixStreamSocket::writeAll(const void* buffer, std::size_t count) {
   std::lock_guard lock(*writeMutex_);
   const auto* p = static_cast<const char*>(buffer);

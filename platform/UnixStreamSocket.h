@@ -28,7 +28,10 @@ class UnixStreamSocket {
   UnixStreamSocket accept(std::chrono::milliseconds timeout);
 
   bool valid() const { return fd_ >= 0; }
+  int nativeHandle() const { return fd_; }
   bool readExact(void* buffer, std::size_t count);
+  // What one read brings, at least one byte; 0 at the end of the stream or on an error.
+  std::size_t readSome(void* buffer, std::size_t count);
   // Whole writes from several threads do not interleave.
   bool writeAll(const void* buffer, std::size_t count);
   // Ends both directions; a read blocked in another thread returns.

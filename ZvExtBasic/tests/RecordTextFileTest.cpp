@@ -93,6 +93,21 @@ TEST(RecordTextFile, RecordLinesAreNumberedInOrderSkippingCommentsAndEmptyLines)
   EXPECT_EQ(set.Records().rbegin()->first, 4);
 }
 
+TEST(RecordTextFile, CarriageReturnOnlyLinesReadInOneScan) {
+  // 4 MB of CR-only comment lines around two records: a scan for LF from each
+  // line's start would walk the rest of the text for every line (minutes).
+  std::string text;
+  text.reserve(4u * 1024 * 1024 + 200);
+  text += recordLine(7, "first") + "\r";
+  while (text.size() < 4u * 1024 * 1024) text += "#\r";
+  text += recordLine(8, "last") + "\r";
+  TMemoryStream stream = streamOf(text);
+  Set set(&stream);
+  ASSERT_EQ(set.Count(), 2);
+  EXPECT_EQ(set.Records().at(1).Name, "first");
+  EXPECT_EQ(set.Records().at(2).Name, "last");
+}
+
 TEST(RecordTextFile, GoldenFileReadsBackIntoTheSameRecords) {
   // The "<DB>" extra lines are not records: read only the record lines.
   std::string text = golden();

@@ -81,6 +81,15 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
       {edited("\"line\": 2", "\"line\": \"2\""), "whole number"},
       {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"FFFF\": \"0102\"}"), "leaves the memory"},
       {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"0100\": \"123\"}"), "odd number"},
+      // Names that lead out of the base folder, numbers beyond any field, NUL in names.
+      {changed([](ProjectDatabase& db) { db.ets.moduleName = "../../x"; }), "module name \"../../x\""},
+      {changed([](ProjectDatabase& db) { db.ets.moduleName = ".."; }), "not a plain file name"},
+      {changed([](ProjectDatabase& db) { db.ets.libraryDir = "lib/../../x"; }), "\"lib/../../x\" leaves the base"},
+      {changed([](ProjectDatabase& db) { db.ets.workDir = "/etc"; }), "\"/etc\" leaves the base folder"},
+      {edited("\"line\": 2", "\"line\": 18446744073709551615"), "line is out of range"},
+      {edited("\"line\": 2", "\"line\": 9223372036854775808"), "line is out of range"},
+      {changed([](ProjectDatabase& db) { db.areas[0].name = std::string("Bereich\0X", 9); }), "holds a NUL"},
+      {changed([](ProjectDatabase& db) { db.ets.moduleName = std::string("244\0ID", 6); }), "holds a NUL"},
   };
   for (const auto& c : cases) {
     try {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "AtomicFile.h"
@@ -101,6 +101,29 @@ TEST_F(ProfileFileTest, WriteChangesOnlyItsLineAndKeepsOrderAndLineEnds) {
   EXPECT_EQ(ini.sections(), (std::vector<AnsiString>{"Window", "Print"}));
 }
 
+TEST_F(ProfileFileTest, WriteKeepsEachLinesOwnLineEnd) {
+  // A file edited on both systems: CR LF and LF lines mixed, the last without an end.
+  writeFileAtomically(path_, "[A]\r\nx=1\ny=2\r\n[B]\nz=3");
+  ProfileFile ini(path_);
+  ini.writeString("A", "x", "5");
+  EXPECT_EQ(content(), "[A]\r\nx=5\ny=2\r\n[B]\nz=3");
+  ini.writeString("B", "w", "4");
+  EXPECT_EQ(content(), "[A]\r\nx=5\ny=2\r\n[B]\nz=3\r\nw=4\r\n");
+}
+
+TEST_F(ProfileFileTest, WritingAnUnchangedValueLeavesTheFileAlone) {
+  writeFileAtomically(path_, "[A]\r\n Key = \"v\" \r\n");
+  // An hour back, so that a rewrite shows even within the clock's resolution.
+  const auto stamp = fs::last_write_time(path_) - std::chrono::hours(1);
+  fs::last_write_time(path_, stamp);
+  ProfileFile ini(path_);
+  ini.writeString("a", "KEY", "v");
+  EXPECT_EQ(fs::last_write_time(path_), stamp);
+  EXPECT_EQ(content(), "[A]\r\n Key = \"v\" \r\n");
+  ini.writeString("A", "Key", "w");
+  EXPECT_EQ(content(), "[A]\r\nKey=w\r\n");
+}
+
 TEST_F(ProfileFileTest, WriteIntoMissingFolderFailsAndLeavesNothing) {
   ProfileFile ini((dir_ / "no" / "such.ini").string());
   EXPECT_THROW(ini.writeString("A", "B", "C"), Exception);
@@ -109,6 +132,10 @@ TEST_F(ProfileFileTest, WriteIntoMissingFolderFailsAndLeavesNothing) {
 
 TEST_F(ProfileFileTest, HighBytesPassUnchanged) {
   ProfileFile ini(path_);
-  ini.writeString("Sprache", "Text", "Gr\xF6\xDF" "e");
-  EXPECT_EQ(ini.readString("SPRACHE", "text", ""), "Gr\xF6\xDF" "e");
+  ini.writeString("Sprache", "Text",
+                  "Gr\xF6\xDF"
+                  "e");
+  EXPECT_EQ(ini.readString("SPRACHE", "text", ""),
+            "Gr\xF6\xDF"
+            "e");
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -180,6 +182,60 @@ TEST(RemoteWindow, WhenTheOtherSideGoesAwayAWaitingSendAnswersZeroAndPostsFail) 
   EXPECT_FALSE(connection.connected());
   EXPECT_FALSE(postMessage(connection.remoteWindow(), kWmUser, 0, 0));
   EXPECT_EQ(sendMessage(connection.remoteWindow(), kWmUser, 0, 0), 0);
+}
+
+TEST(RemoteWindow, APeerFloodingBlocksIsReadOnlyAsFastAsTheWindowHandlesThem) {
+  RawPeer peer;
+  LocalWindow local;
+  RemoteWindowConnection connection(peer.path, local.handle());
+  peer.accept();
+  // The peer sends blocks without waiting for their results while the window's
+  // thread handles nothing: the connection must stop reading at its bound.
+  constexpr std::size_t kBlock = 16 * 1024;
+  constexpr std::size_t kCap = 4 * RemoteWindowConnection::kMaxQueuedSends;
+  std::size_t written = 0;
+  std::thread flood([&] {
+    MessageFrame f = frame(FrameKind::Send, 0, local.handle(), kWmCopyData, 0);
+    f.hasCopyData = true;
+    f.copyData.assign(kBlock, 0x5A);
+    std::vector<std::uint8_t> bytes;
+    const int fd = peer.conn.nativeHandle();
+    while (written < kCap) {
+      f.sequence = static_cast<std::uint32_t>(written + 1);
+      f.copyDataTag = written + 1;
+      bytes = f.encode();
+      std::size_t sent = 0;
+      while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+          sent += static_cast<std::size_t>(n);
+          continue;
+        }
+        // Full: the reader has a second to take more, else it has stopped.
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 1000) <= 0) return;
+      }
+      ++written;
+    }
+  });
+  flood.join();
+  int sendBuffer = 0;
+  socklen_t size = sizeof sendBuffer;
+  ::getsockopt(peer.conn.nativeHandle(), SOL_SOCKET, SO_SNDBUF, &sendBuffer, &size);
+  // What waits in the window's queue, the frame being read and what the socket holds.
+  EXPECT_LE(written, RemoteWindowConnection::kMaxQueuedSends + 2 + static_cast<std::size_t>(sendBuffer) / kBlock);
+
+  // Once the window's thread handles its queue, every block arrives and is answered in order.
+  while (local.seen.size() < written) {
+    MessageQueue::current().waitForWork(std::nullopt);
+    processMessages();
+  }
+  for (std::size_t i = 1; i <= written; ++i) {
+    MessageFrame result = peer.read();
+    ASSERT_EQ(result.kind, FrameKind::Result);
+    ASSERT_EQ(result.sequence, i);
+    ASSERT_EQ(result.lParam, static_cast<std::int64_t>(i));
+  }
 }
 
 TEST(RemoteWindow, AMissingSocketIsAClearError) {
