@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CompilerFixture.h"
+#include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"

@@ -421,6 +421,6 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   if (GetEtsDeviceParam()->GetDeviceParamData(62, value) == 0) {
     root->SetTastenAnordnung(static_cast<unsigned short>(value));
   }
-  SetDevice(Adopt(std::move(root)));
+  SetDevice(AdoptAs(std::move(root)));
   return true;
 }

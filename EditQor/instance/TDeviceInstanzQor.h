@@ -5,6 +5,7 @@
 // the commands the model's keys, key LEDs and controller send to their device.
 #include <memory>
 
+#include "QorDeviceCommands.h"
 #include "TDeviceInstanz.h"
 #include "T_DB_EnumQorRegler.h"
 
@@ -16,7 +17,7 @@ class TQorReglerSollWert;
 class TQorReglerRaumTempMessung;
 class TQorReglerStellGroesseAusgabe;
 
-class TDeviceInstanzQor : public TDeviceInstanz {
+class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder {
  public:
   // Reads from ETS2 whether the device is the 7704 variant.
   TDeviceInstanzQor(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device);
@@ -53,8 +54,13 @@ class TDeviceInstanzQor : public TDeviceInstanz {
   TQorRegler* CreateRegler();
   TQorSystem* GetQorSystem() const;
   TQorRegler* GetRegler() const;
+  // --- the holder of the model objects ---------------------------------------
+  mivobase::IHostWindow& Host() override { return *this; }
   // The key LED, lock behaviour or controller part of that type under the parent, null when none.
-  TDataBasis* FindChild(int parentHandle, int typ) const;
+  TDataBasis* FindChild(int parentHandle, int typ) override;
+  TDataBasis* Adopt(std::unique_ptr<TDataBasis> object) override;
+  void Remove(TDataBasis* object) override;
+  int PresenceKeys() override;
 
   // --- the model's commands ----------------------------------------------------
   bool AddEtsObjectByDisplayOrder(TDataBasis* sender, int displayOrder, int value, int positionOffset,
@@ -87,15 +93,9 @@ class TDeviceInstanzQor : public TDeviceInstanz {
   std::unique_ptr<TDataBasis> BuildFromRecord(TDatenStruktur& record);
   // Shows the version conflict of a refused BLOB.
   void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message);
-  // Registers a new object and writes its record.
+  // Adopt for an object of a known class.
   template <class T>
-  T* Adopt(std::unique_ptr<T> object);
-  // Deletes a registered object with its records.
-  void Remove(TDataBasis* object);
-  // Replaces the controller part of that type by one for the mode (settings taken over).
-  template <class T>
-  void ReplacePart(TQorRegler& regler, int typ, const AnsiString& name, T_DB_EnumQorRegler::TEnumBetriebsart modus);
-  int PresenceKeys() const;
+  T* AdoptAs(std::unique_ptr<T> object);
   // The device type number as text (ETS2 parameter 60), read once.
   AnsiString TypeNumberText();
 
@@ -110,9 +110,8 @@ class TDeviceInstanzQor : public TDeviceInstanz {
 };
 
 template <class T>
-T* TDeviceInstanzQor::Adopt(std::unique_ptr<T> object) {
+T* TDeviceInstanzQor::AdoptAs(std::unique_ptr<T> object) {
   T* raw = object.get();
-  WriteObject(*raw);
-  SetPointer2List(object.release());
+  Adopt(std::move(object));
   return raw;
 }

@@ -14,21 +14,37 @@
 #include "TEtsDeviceParam.h"
 #include "TEtsObjekt.h"
 #include "TQorRegler.h"
-#include "TQorReglerRaumTempMessung.h"
-#include "TQorReglerSollWert.h"
-#include "TQorReglerStellGroesseAusgabe.h"
 #include "TQorSperrverhalten.h"
 #include "TQorSystem.h"
 #include "TQorTaste.h"
-#include "TQorTastenLed.h"
 #include "Trace.h"
 
-using Modus = T_DB_EnumQorRegler::TEnumBetriebsart;
+// --- the holder of the model objects -------------------------------------------------
+
+TDataBasis* TDeviceInstanzQor::Adopt(std::unique_ptr<TDataBasis> object) {
+  TDataBasis* raw = object.get();
+  WriteObject(*raw);
+  SetPointer2List(object.release());
+  return raw;
+}
 
 void TDeviceInstanzQor::Remove(TDataBasis* object) {
   if (object == nullptr) return;
   DeleteDatenSatzAndNext(object);
   DeletePointerFromList(object);
+}
+
+TDataBasis* TDeviceInstanzQor::FindChild(int parentHandle, int typ) {
+  for (const auto& [handle, object] : DataMap) {
+    if (object->GetParentHandle() == parentHandle && object->GetTyp() == typ) return object.get();
+  }
+  return nullptr;
+}
+
+int TDeviceInstanzQor::PresenceKeys() {
+  int count = 0;
+  for (const auto& [handle, object] : DataMap) count += object->GetTyp() == ncQorFunktionPraesenzTaste ? 1 : 0;
+  return count;
 }
 
 TQorSystem* TDeviceInstanzQor::GetQorSystem() const { return dynamic_cast<TQorSystem*>(Device); }
@@ -40,28 +56,16 @@ TQorRegler* TDeviceInstanzQor::GetRegler() const {
   return nullptr;
 }
 
-TDataBasis* TDeviceInstanzQor::FindChild(int parentHandle, int typ) const {
-  for (const auto& [handle, object] : DataMap) {
-    if (object->GetParentHandle() == parentHandle && object->GetTyp() == typ) return object.get();
-  }
-  return nullptr;
-}
-
-int TDeviceInstanzQor::PresenceKeys() const {
-  int count = 0;
-  for (const auto& [handle, object] : DataMap) count += object->GetTyp() == ncQorFunktionPraesenzTaste ? 1 : 0;
-  return count;
-}
-
 // --- building the model ----------------------------------------------------------
 
 TQorTaste* TDeviceInstanzQor::CreateTaste(int position, int kind) {
   QOR_TRACE("DeviceInstanzQor::CreateTaste");
   TQorSystem* root = GetQorSystem();
   if (root == nullptr) return nullptr;
-  auto key = std::make_unique<TQorTaste>(this, root->GetHandle(), root->GetHandle(), "Taste " + IntToStr(position), 0);
+  auto key =
+      std::make_unique<TQorTaste>(this, root->GetHandle(), root->GetHandle(), "Taste " + IntToStr(position), 0);
   key->SetPosId(position);
-  TQorTaste* taste = Adopt(std::move(key));
+  TQorTaste* taste = AdoptAs(std::move(key));
   taste->CreateFunction(kind);
   WriteObject(*taste);
   if (root->GetAnzahlTasten() > 0) {
@@ -69,7 +73,7 @@ TQorTaste* TDeviceInstanzQor::CreateTaste(int position, int kind) {
                                                      Sprqormodel::Text(Sprqormodel::Sperrverhalten), position,
                                                      root->GetAnzahlTasten(), 0);
     lock->SetPosId(1);
-    Adopt(std::move(lock));
+    AdoptAs(std::move(lock));
   }
   return taste;
 }
@@ -79,8 +83,8 @@ TQorRegler* TDeviceInstanzQor::CreateRegler() {
   TQorSystem* root = GetQorSystem();
   if (root == nullptr) return nullptr;
   if (TQorRegler* existing = GetRegler()) return existing;
-  return Adopt(std::make_unique<TQorRegler>(this, root->GetHandle(), root->GetHandle(),
-                                            Sprqormodel::Text(Sprqormodel::StetigreglerName), 0));
+  return AdoptAs(std::make_unique<TQorRegler>(this, root->GetHandle(), root->GetHandle(),
+                                              Sprqormodel::Text(Sprqormodel::StetigreglerName), 0));
 }
 
 // --- the model's commands ----------------------------------------------------------
@@ -111,119 +115,41 @@ bool TDeviceInstanzQor::RemoveKeyFunction(TDataBasis*, TDataBasis* function) {
 
 bool TDeviceInstanzQor::CheckCreateKeyFunction(TDataBasis*, int kind) {
   QOR_TRACE("DeviceInstanzQor::CheckCreateKeyFunction");
-  if (kind != 7 || PresenceKeys() < 2) return true;
-  platform::messageBox(Sprqormodel::Text(Sprqormodel::PraesenzTasteNurZweimal),
-                       Sprqormodel::Text(Sprqormodel::TastenfunktionErstellen), platform::Buttons::Ok);
-  return false;
+  return qoredit::checkCreateKeyFunction(*this, kind);
 }
 
 bool TDeviceInstanzQor::ModifyTastenLed(TDataBasis*, int keyHandle, bool ask) {
   QOR_TRACE("DeviceInstanzQor::ModifyTastenLed");
   auto* key = dynamic_cast<TQorTaste*>(FindHandle(keyHandle));
   if (key == nullptr) return true;
-  const int position = key->GetPosId();
-  const int parameter = TQorTastenLed::statusParameter(position);
-  TDataBasis* led = FindChild(key->GetHandle(), ncQorTastenLed);
-  if (key->GetFktStatusLed() == T_DB_EnumQorFunktionBasis::slLedStatusobjekt) {
-    if (led != nullptr) return false;
-    auto created =
-        std::make_unique<TQorTastenLed>(this, key->GetSystemHandle(), key->GetHandle(),
-                                        Sprqormodel::Text(Sprqormodel::LED) + " " + IntToStr(position), position, 0);
-    created->SetPosId(2);
-    TQorTastenLed* neu = Adopt(std::move(created));
-    if (AddEtsObjectByDisplayOrder(neu, parameter, 1, 1, true)) return true;
-    Remove(neu);
-    return false;
-  }
-  if (led == nullptr) return true;
-  if (!AddEtsObjectByDisplayOrder(led, parameter, 0, 1, ask)) return false;
-  Remove(led);
-  return true;
-}
-
-template <class T>
-void TDeviceInstanzQor::ReplacePart(TQorRegler& regler, int typ, const AnsiString& name, Modus modus) {
-  T* old = dynamic_cast<T*>(FindChild(regler.GetHandle(), typ));
-  auto neu = std::make_unique<T>(this, regler.GetSystemHandle(), regler.GetHandle(), name, 0, modus);
-  neu->Assign(old);
-  Adopt(std::move(neu));
-  Remove(old);
+  return qoredit::modifyTastenLed(*this, *key, key->GetFktStatusLed() == T_DB_EnumQorFunktionBasis::slLedStatusobjekt,
+                                  ask);
 }
 
 bool TDeviceInstanzQor::ChangeReglerBetriebsart(TDataBasis* controller, int mode) {
   QOR_TRACE("DeviceInstanzQor::ChangeReglerBetriebsart");
-  auto* regler = dynamic_cast<TQorRegler*>(controller);
-  if (regler == nullptr || mode < 0 || mode > 5) return false;
-  const int h = regler->GetHandle();
-  if (mode == 0) {
-    Remove(FindChild(h, ncQorReglerSollWert));
-    Remove(FindChild(h, ncQorReglerStellGroesseAusgabe));
-    Remove(FindChild(h, ncQorReglerRaumTempMessung));
-    return true;
-  }
-  const auto modus = static_cast<Modus>(mode);
-  ReplacePart<TQorReglerSollWert>(*regler, ncQorReglerSollWert, Sprqormodel::Text(Sprqormodel::Sollwerte), modus);
-  ReplacePart<TQorReglerStellGroesseAusgabe>(*regler, ncQorReglerStellGroesseAusgabe,
-                                             Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe), modus);
-  if (FindChild(h, ncQorReglerRaumTempMessung) == nullptr) {
-    Adopt(std::make_unique<TQorReglerRaumTempMessung>(this, regler->GetSystemHandle(), h,
-                                                      Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung), 0));
-  }
-  return true;
+  return dynamic_cast<TQorRegler*>(controller) != nullptr && qoredit::changeReglerBetriebsart(*this, controller, mode);
 }
 
 bool TDeviceInstanzQor::ChangeReglerDarstellung(TDataBasis* controller, bool show) {
-  QOR_TRACE("DeviceInstanzQor::ChangeReglerDarstellung");
-  if (controller == nullptr) return false;
-  if (auto* s = dynamic_cast<TQorReglerSollWert*>(FindChild(controller->GetHandle(), ncQorReglerSollWert))) {
-    s->SetVisible(show);
-  }
-  if (auto* a = dynamic_cast<TQorReglerStellGroesseAusgabe*>(
-          FindChild(controller->GetHandle(), ncQorReglerStellGroesseAusgabe))) {
-    a->SetVisible(show);
-  }
-  return true;
+  return qoredit::changeReglerDarstellung(*this, controller, show);
 }
 
 bool TDeviceInstanzQor::ChangeBetriebsartObjektHeizenKuehlen(TDataBasis* controller, int displayOrder, int mode,
                                                              int positionOffset, bool ask) {
-  QOR_TRACE("DeviceInstanzQor::ChangeBetriebsartObjektHeizenKuehlen");
-  if (dynamic_cast<TQorRegler*>(controller) == nullptr) return false;
-  auto* ausgabe =
-      dynamic_cast<TQorReglerStellGroesseAusgabe*>(FindChild(controller->GetHandle(), ncQorReglerStellGroesseAusgabe));
-  const bool gemeinsam =
-      ausgabe != nullptr &&
-      (ausgabe->GetHeizenKuehlenSenden() == T_DB_EnumQorReglerStellGroesseAusgabe::saGemeinsamAufObjektHeizen ||
-       ausgabe->GetUmschalten() == T_DB_EnumQorReglerStellGroesseAusgabe::umMitObjektHeizenKuehlen);
-  const int wert = mode == 3 && gemeinsam ? 3 : 0;
-  return AddEtsObjectByDisplayOrder(controller, displayOrder, wert, positionOffset, ask);
+  return qoredit::changeBetriebsartObjektHeizenKuehlen(*this, controller, displayOrder, mode, positionOffset, ask);
 }
 
 bool TDeviceInstanzQor::CheckShowObjectStellgrKuehlen(TDataBasis* controller, bool& show) {
-  QOR_TRACE("DeviceInstanzQor::CheckShowObjectStellgrKuehlen");
-  if (controller == nullptr) return false;
-  auto* ausgabe =
-      dynamic_cast<TQorReglerStellGroesseAusgabe*>(FindChild(controller->GetHandle(), ncQorReglerStellGroesseAusgabe));
-  if (ausgabe == nullptr) return false;
-  show = ausgabe->GetHeizenKuehlenSenden() == T_DB_EnumQorReglerStellGroesseAusgabe::saGetrennt;
-  return true;
+  return qoredit::checkShowObjectStellgrKuehlen(*this, controller, show);
 }
 
 bool TDeviceInstanzQor::ChangeObjectStellgrKuehlen(TDataBasis* controller, int mode, bool ask) {
-  QOR_TRACE("DeviceInstanzQor::ChangeObjectStellgrKuehlen");
-  auto* regler = dynamic_cast<TQorRegler*>(controller);
-  return regler != nullptr && regler->ChangeObjekteStellgroesse(static_cast<Modus>(mode), ask);
+  return qoredit::changeObjectStellgrKuehlen(controller, mode, ask);
 }
 
 bool TDeviceInstanzQor::ChangeReglerPWMParam(TDataBasis* controller, int schaltendeStellgroesse) {
-  QOR_TRACE("DeviceInstanzQor::ChangeReglerPWMParam");
-  if (controller == nullptr) return false;
-  if (auto* ausgabe = dynamic_cast<TQorReglerStellGroesseAusgabe*>(
-          FindChild(controller->GetHandle(), ncQorReglerStellGroesseAusgabe))) {
-    ausgabe->SetSchaltendeStellgroesse(schaltendeStellgroesse != 0);
-    WriteObject(*ausgabe);
-  }
-  return true;
+  return qoredit::changeReglerPWMParam(*this, controller, schaltendeStellgroesse);
 }
 
 // --- default names ---------------------------------------------------------------------
@@ -231,35 +157,15 @@ bool TDeviceInstanzQor::ChangeReglerPWMParam(TDataBasis* controller, int schalte
 bool TDeviceInstanzQor::GetDefaultName(TDataBasis* object, AnsiString& name) {
   QOR_TRACE("DeviceInstanzQor::GetDefaultName");
   if (object == nullptr) return false;
-  switch (object->GetTyp()) {
-    case recordtype::kEtsObjekt: {
-      auto* ets = dynamic_cast<TEtsObjekt*>(object);
-      if (ets == nullptr) return false;
-      auto r = etsext::emptyRecord<DAL_COMM_OBJECT>();
-      if (Cdi->DalGetCommunicationObjectData(DAL_BYID, ets->GetObjectId(), -1, -1, &r) == DAL_OK) {
-        ets->SetObjFunctionName(etsbridge::dalText(r.szFunction));
-        name = etsbridge::dalText(r.szName);
-      }
-      return true;
-    }
-    case ncQorSperrverhalten:
-      name = Sprqormodel::Text(Sprqormodel::Sperrverhalten);
-      return true;
-    case ncQorRegler:
-      name = Sprqormodel::Text(Sprqormodel::StetigreglerName);
-      return true;
-    case ncQorReglerSollWert:
-      name = Sprqormodel::Text(Sprqormodel::Sollwerte);
-      return true;
-    case ncQorReglerRaumTempMessung:
-      name = Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung);
-      return true;
-    case ncQorReglerStellGroesseAusgabe:
-      name = Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe);
-      return true;
-    default:
-      return false;
+  if (object->GetTyp() != recordtype::kEtsObjekt) return qoredit::defaultPartName(object->GetTyp(), name);
+  auto* ets = dynamic_cast<TEtsObjekt*>(object);
+  if (ets == nullptr) return false;
+  auto r = etsext::emptyRecord<DAL_COMM_OBJECT>();
+  if (Cdi->DalGetCommunicationObjectData(DAL_BYID, ets->GetObjectId(), -1, -1, &r) == DAL_OK) {
+    ets->SetObjFunctionName(etsbridge::dalText(r.szFunction));
+    name = etsbridge::dalText(r.szName);
   }
+  return true;
 }
 
 // --- limits and reconciliation ---------------------------------------------------------
