@@ -41,9 +41,9 @@ bool modifyTastenLed(IQorModelHolder& holder, TDataBasis& key, bool wantsLed, bo
   TDataBasis* led = holder.FindChild(key.GetHandle(), ncQorTastenLed);
   if (wantsLed) {
     if (led != nullptr) return false;
-    auto created = std::make_unique<TQorTastenLed>(&holder.Host(), key.GetSystemHandle(), key.GetHandle(),
-                                                   Sprqormodel::Text(Sprqormodel::LED) + " " + IntToStr(position),
-                                                   position, 0);
+    auto created =
+        std::make_unique<TQorTastenLed>(&holder.Host(), key.GetSystemHandle(), key.GetHandle(),
+                                        Sprqormodel::Text(Sprqormodel::LED) + " " + IntToStr(position), position, 0);
     created->SetPosId(2);
     TDataBasis* neu = holder.Adopt(std::move(created));
     if (services.AddEtsObjectByDisplayOrder(neu, parameter, 1, 1, true)) return true;
@@ -127,20 +127,31 @@ bool changeReglerPWMParam(IQorModelHolder& holder, TDataBasis* controller, int s
   QOR_TRACE("qoredit::changeReglerPWMParam");
   if (auto* ausgabe = ausgabeOf(holder, controller)) {
     ausgabe->SetSchaltendeStellgroesse(schaltendeStellgroesse != 0);
-    ausgabe->Write(*holder.Host().GetDatenSatz(ausgabe->GetSystemHandle(), ausgabe->GetParentHandle(),
-                                               ausgabe->GetHandle()));
+    ausgabe->Write(
+        *holder.Host().GetDatenSatz(ausgabe->GetSystemHandle(), ausgabe->GetParentHandle(), ausgabe->GetHandle()));
   }
   return true;
 }
 
 bool defaultPartName(int typ, AnsiString& name) {
   switch (typ) {
-    case ncQorSperrverhalten: name = Sprqormodel::Text(Sprqormodel::Sperrverhalten); return true;
-    case ncQorRegler: name = Sprqormodel::Text(Sprqormodel::StetigreglerName); return true;
-    case ncQorReglerSollWert: name = Sprqormodel::Text(Sprqormodel::Sollwerte); return true;
-    case ncQorReglerRaumTempMessung: name = Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung); return true;
-    case ncQorReglerStellGroesseAusgabe: name = Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe); return true;
-    default: return false;
+    case ncQorSperrverhalten:
+      name = Sprqormodel::Text(Sprqormodel::Sperrverhalten);
+      return true;
+    case ncQorRegler:
+      name = Sprqormodel::Text(Sprqormodel::StetigreglerName);
+      return true;
+    case ncQorReglerSollWert:
+      name = Sprqormodel::Text(Sprqormodel::Sollwerte);
+      return true;
+    case ncQorReglerRaumTempMessung:
+      name = Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung);
+      return true;
+    case ncQorReglerStellGroesseAusgabe:
+      name = Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe);
+      return true;
+    default:
+      return false;
   }
 }
 

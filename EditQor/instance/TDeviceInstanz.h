@@ -283,6 +283,10 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   AnsiString RecoImageFile;
   bool GlobalParamFlag = false;
   bool Modified = false;
+  // While on (a reconciliation), the flags of a device object are read once
+  // for all its flag checks; a flag change drops what was read.
+  bool FlagCacheOn = false;
+  std::map<std::int32_t, DAL_DEVICE_OBJECT> FlagCache;
 
  private:
   // A group-address node with the adapter of the ETS2 group it wraps.

@@ -324,6 +324,7 @@ bool TDeviceInstanz::ChangeObjektFlag(int deviceObjectId, int flag, int value) {
       word = 0;
       break;
   }
+  FlagCache.clear();
   if (word == 1) return true;
   if (word == 0) {
     platform::messageBox("Setting flag: " + IntToStr(flag), "Error: TDeviceInstanz::ChangeObjektFlag",
@@ -337,7 +338,14 @@ bool TDeviceInstanz::CheckObjektFlag(int deviceObjectId, int flag, int value) {
   const AnsiString caption = "Error: TDeviceInstanz::CheckObjektFlag";
   auto o = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
   o.snMaxBytes = 2138;
-  const int result = Cdi->DalGetDeviceObjectData(DAL_BYID, deviceObjectId, DeviceId, &o);
+  int result = DAL_OK;
+  const auto cached = FlagCache.find(deviceObjectId);
+  if (FlagCacheOn && cached != FlagCache.end()) {
+    o = cached->second;
+  } else {
+    result = Cdi->DalGetDeviceObjectData(DAL_BYID, deviceObjectId, DeviceId, &o);
+    if (FlagCacheOn && result == DAL_OK) FlagCache.emplace(deviceObjectId, o);
+  }
   if (result == DAL_OK) {
     switch (flag) {
       case 0:

@@ -62,8 +62,7 @@ TQorTaste* TDeviceInstanzQor::CreateTaste(int position, int kind) {
   QOR_TRACE("DeviceInstanzQor::CreateTaste");
   TQorSystem* root = GetQorSystem();
   if (root == nullptr) return nullptr;
-  auto key =
-      std::make_unique<TQorTaste>(this, root->GetHandle(), root->GetHandle(), "Taste " + IntToStr(position), 0);
+  auto key = std::make_unique<TQorTaste>(this, root->GetHandle(), root->GetHandle(), "Taste " + IntToStr(position), 0);
   key->SetPosId(position);
   TQorTaste* taste = AdoptAs(std::move(key));
   taste->CreateFunction(kind);
@@ -215,6 +214,14 @@ bool TDeviceInstanzQor::DatenAbgleich(bool a, std::uint8_t b) {
   std::vector<int> handles;
   for (const auto& [handle, object] : DataMap) handles.push_back(handle);
   TEtsDeviceParam::Hold hold(GetEtsDeviceParam());
+  FlagCacheOn = true;
+  struct FlagCacheEnd {
+    TDeviceInstanzQor& device;
+    ~FlagCacheEnd() {
+      device.FlagCacheOn = false;
+      device.FlagCache.clear();
+    }
+  } flagCacheEnd{*this};
   for (const int handle : handles) {
     TDataBasis* x = FindHandle(handle);
     if (x == nullptr) continue;

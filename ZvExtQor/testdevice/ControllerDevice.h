@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "QorDeviceCommands.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "TDrawGridSE.h"
@@ -24,7 +25,6 @@
 #include "TQorReglerSollWert.h"
 #include "TQorReglerStellGroesseAusgabe.h"
 #include "TZvSpinEdit.h"
-#include "QorDeviceCommands.h"
 #include "TestHolder.h"
 #include "TestHost.h"
 
@@ -219,7 +219,9 @@ class ControllerDevice {
   }
 
   // The default name the device instance gives the controller and its parts (code 15).
-  static bool defaultName(int typ, AnsiString& name) { return typ != ncQorSperrverhalten && qoredit::defaultPartName(typ, name); }
+  static bool defaultName(int typ, AnsiString& name) {
+    return typ != ncQorSperrverhalten && qoredit::defaultPartName(typ, name);
+  }
 
   mivobase::TestHost host;
   std::unique_ptr<TQorRegler> regler;
