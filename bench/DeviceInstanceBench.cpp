@@ -12,7 +12,7 @@
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
-#include "IMainWindow.h"
+#include "HeadlessMainWindow.h"
 #include "Prompt.h"
 #include "TDeviceInstanzQor.h"
 #include "TEts2Cdi_Extended1.h"

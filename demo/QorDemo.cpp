@@ -23,7 +23,7 @@
 #include "DeviceSteps.h"
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
-#include "IMainWindow.h"
+#include "HeadlessMainWindow.h"
 #include "MessageQueue.h"
 #include "QorCompiler.h"
 #include "RecordTypes.h"

@@ -1,4 +1,4 @@
-#include "IMainWindow.h"
+#include "HeadlessMainWindow.h"
 
 namespace qoredit {
 

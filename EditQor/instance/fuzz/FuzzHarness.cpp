@@ -13,7 +13,7 @@
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "EtsRecordConventions.h"
-#include "IMainWindow.h"
+#include "HeadlessMainWindow.h"
 #include "MessageQueue.h"
 #include "Prompt.h"
 #include "TDeviceInstanzQor.h"

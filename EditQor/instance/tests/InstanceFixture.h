@@ -8,7 +8,7 @@
 
 #include "DemoProject.h"
 #include "ErrorBox.h"
-#include "IMainWindow.h"
+#include "HeadlessMainWindow.h"
 #include "StandInFixture.h"
 #include "TDeviceInstanzQor.h"
 #include "TEtsObjekt.h"

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Ets2Codes.h"
 #include "InstanceFixture.h"
+#include "TMivoGrpAdrBasis.h"
 
 namespace qoredit::test {
 namespace {
@@ -187,6 +188,38 @@ TEST_F(LinkTest, SelectionDialogLinksAndUnlinksTheDifference) {
   main.onSelect = nullptr;  // cancelled: nothing changes
   EXPECT_FALSE(device->OpenDlgGrpAdrToObject(schalten));
   EXPECT_EQ(schalten->GetSubGroupLinks(), (Links{{1004, 2}}));
+}
+
+TEST_F(LinkTest, GroupAddressListsTheObjectsLinkedToItInEts) {
+  ASSERT_TRUE(device->LinkToSubGroup(1003, schalten->GetHandle(), true));
+  TMivoGrpAdrBasis* node = nullptr;
+  ASSERT_TRUE(device->GetGrpAdrDataPointer(1003, node));
+  std::list<RecObjektData> objects;
+  ASSERT_TRUE(device->GetObjektDataFromSubGroup(node, objects));
+  ASSERT_EQ(objects.size(), 1u);
+  const RecObjektData& o = objects.front();
+  EXPECT_EQ(o.PhysAdr, "01.01.003");
+  EXPECT_EQ(o.ObjektNummer, 0);
+  EXPECT_EQ(o.ObjektName, "Taste 1");
+  EXPECT_EQ(o.Funktion, "Schalten");
+  EXPECT_EQ(o.ObjektTyp, "1 Bit");
+  EXPECT_EQ(o.Produkt, "Qor Raum-Controller");
+  EXPECT_TRUE(o.FlagKommunikation);
+  EXPECT_FALSE(o.FlagLesen);
+  objects.clear();
+  ASSERT_TRUE(device->GetGrpAdrDataPointer(1004, node));
+  EXPECT_TRUE(device->GetObjektDataFromSubGroup(node, objects));
+  EXPECT_TRUE(objects.empty());
+}
+
+TEST_F(LinkTest, AddressWordsAreRefreshedAndLinksToVanishedAddressesDropped) {
+  schalten->AddSubGroupLink(1003, 0x7777, false);
+  schalten->AddSubGroupLink(1004, 2, false);
+  server().withProject([](ets2sim::ProjectDatabase& db) { db.subGroups.erase(db.subGroups.begin() + 1); });
+  EXPECT_FALSE(device->UpdateGroupAddressFromId());
+  EXPECT_EQ(schalten->GetSubGroupLinks(), (Links{{1003, 1}}));
+  ASSERT_GE(errors.count(), 1u);
+  EXPECT_EQ(errors.shown().back().function, "TDeviceInstanz::UpdateGroupAddressFromId");
 }
 
 }  // namespace
