@@ -262,7 +262,7 @@ bool TDeviceInstanz::GetObjektDataFromSubGroup(TDataBasis* sender, std::list<Rec
   if (node == nullptr) return false;
   std::vector<std::int32_t> ids;
   walkLinks(*Cdi, node->GetEtsId(), -1, [&](const DAL_SUB_TO_OBJECT& r) {
-    ids.push_back(r.lDeviceObjectId);
+    ids.push_back(std::int32_t{r.lDeviceObjectId});  // a copy: the record is packed
     return true;
   });
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
