@@ -85,6 +85,8 @@ class TObjektBasis : public TDataBasis {
   virtual void EnableCellFlagStatus(bool enable);                                                          // 63
 
   int GetIdentifier() const;
+  // The object's number in the device (Param4 of its record).
+  int GetObjektNummer() const { return ObjectNumber; }
   void SetRamPosition(std::uint32_t position, std::uint8_t positionByte);
   void SetObjFunctionName(AnsiString text);
   void SetNumberSelectableGrpAdr(int limit);

@@ -1,10 +1,11 @@
 // The demo: the Qor tool's road on the ETS2 stand-in. It starts the stand-in
 // with its built-in demo project in this process, connects to it as the
-// program does and reads what ETS2 knows of the demo device; builds the
-// device's configuration model, stores its records as record text in
-// <out>/records.txt, reads the file back and prints the record lines; links
-// communication objects to group addresses in ETS2, compiles the device into
-// its x19 image <out>/Qor.x19 and prints it.
+// program does and reads what ETS2 knows of the demo device; opens the device
+// through the device instance, configures it, saves its BLOB to ETS2 and opens
+// it again from there; stores its records as record text in
+// <out>/records.txt and reads the file back; links communication objects to
+// group addresses in ETS2 and compiles the device into its x19 image
+// <out>/Qor.x19. One line per step; whole files stay in <out>.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,11 +20,12 @@
 #include "Clock.h"
 #include "Cp1252.h"
 #include "DemoProject.h"
+#include "DeviceSteps.h"
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
+#include "HeadlessMainWindow.h"
 #include "MessageQueue.h"
 #include "QorCompiler.h"
-#include "QorDevice.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
 #include "TEts2Cdi_Extended1.h"
@@ -32,14 +34,8 @@
 namespace {
 
 constexpr std::int64_t kPatienceMs = 10000;
-// Grid tags of the rows the demo edits.
-constexpr int kSchaltenLedTag = 8;         // a switching key's status LED
-constexpr int kSperrenTag = 1;             // a lock behaviour's "Taste sperren"
-constexpr int kAlleTastenSperrenTag = 19;  // the device root's "Alle Tasten sperren"
 
 std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); }
-
-void heading(const char* title) { std::printf("\n== %s ==\n", title); }
 
 // Runs this thread's messages until ready() holds or the patience runs out.
 bool pumpUntil(const std::function<bool()>& ready) {
@@ -57,20 +53,18 @@ bool pumpUntil(const std::function<bool()>& ready) {
 
 // ETS2 as the program sees it: its information and the demo device's parameters.
 bool showEts2(TEts2Cdi& link) {
-  heading("ETS2 stand-in");
   tagETSINFO info;
   if (!link.GetEtsInfo(info)) {
     std::fprintf(stderr, "qordemo: ETS2 gives no information\n");
     return false;
   }
-  std::printf("ETS2 version %d, module %s, work folder %s\n", info.EtsVersion, utf8(info.ModulName).c_str(),
-              utf8(info.EtsWorkDir).c_str());
+  std::printf("ETS2 stand-in: version %d, module %s;", info.EtsVersion, utf8(info.ModulName).c_str());
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   const struct {
     short order;
     const char* what;
   } kShown[] = {{60, "device type number"}, {61, "number of keys"}, {62, "key arrangement"}};
-  std::printf("device %d at %d.%d.%d:", ets2sim::kDemoDeviceId, ets2sim::kDemoPhysicalAddress >> 12,
+  std::printf(" device %d at %d.%d.%d:", ets2sim::kDemoDeviceId, ets2sim::kDemoPhysicalAddress >> 12,
               (ets2sim::kDemoPhysicalAddress >> 8) & 0xF, ets2sim::kDemoPhysicalAddress & 0xFF);
   for (const auto& shown : kShown) {
     long value = 0;
@@ -81,32 +75,6 @@ bool showEts2(TEts2Cdi& link) {
     std::printf(" %s %ld,", shown.what, value);
   }
   std::printf(" %ld communication objects\n", params.GetMaxObjectNumber());
-  return true;
-}
-
-// The demo device as an installer would set it up: four keys (switching with
-// its status LED on an object of its own and lockable, dimming, blinds,
-// presence), all keys lockable, and the controller heating and cooling, on a
-// host that plays the device instance.
-bool buildModel(qortest::QorDevice& device) {
-  heading("Device model");
-  const int kinds[] = {T_DB_EnumFunktionsContainer::fkSchalten, T_DB_EnumFunktionsContainer::fkDimmen,
-                       T_DB_EnumFunktionsContainer::fkJalousie, T_DB_EnumFunktionsContainer::fkPraesenzTaste};
-  for (int position = 1; position <= 4; ++position) device.addKey(position, kinds[position - 1]);
-  qortest::QorKey& schalter = *device.keys[0];
-  const bool ok =
-      qortest::GridView(*schalter.taste).choose(kSchaltenLedTag, T_DB_EnumQorFunktionBasis::slLedStatusobjekt) &&
-      qortest::GridView(*schalter.sperrverhalten).choose(kSperrenTag, 1) &&
-      qortest::GridView(*device.root).choose(kAlleTastenSperrenTag, 1) &&
-      qortest::GridView(*device.regler).choose(0, T_DB_EnumQorRegler::baHeizenKuehlen);
-  if (!ok) return false;
-  std::printf("%s: %zu keys", utf8(device.root->GetName(false)).c_str(), device.keys.size());
-  for (const auto& key : device.keys) {
-    std::printf(", %s %s%s", utf8(key->taste->GetName(false)).c_str(),
-                utf8(key->taste->GetFunktion() ? key->taste->GetFunktion()->GetName(false) : AnsiString("-")).c_str(),
-                key->led ? " with LED" : "");
-  }
-  std::printf("; %s\n", utf8(device.regler->GetName(false)).c_str());
   return true;
 }
 
@@ -133,13 +101,16 @@ bool linkGroupAddresses(TEts2Cdi& link, TEtsDeviceParam& params) {
 }
 
 // Compiles the device as the download command does and keeps the image.
-bool compile(TEts2Cdi& link, qortest::QorDevice& device, const std::string& outDir) {
-  heading("Compiled image");
+bool compile(TEts2Cdi& link, TDeviceInstanzQor& device, const std::string& outDir) {
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   if (!linkGroupAddresses(link, params)) return false;
+  std::printf(
+      "Group addresses: 4 objects linked in ETS2 (office light and its status, base set-point, room "
+      "temperature)\n");
   TDatenManager<TDatenStruktur> records;
-  device.copyRecords(records);
+  device.CopyStrukturDatenToDB(&records, nullptr);
   std::map<long, unsigned short> associations;
+  if (!device.UpdateObjectAssociations(associations)) return false;
   TMemoryStream image;
   void* meter = link.CoMeterDlgOpen(nullptr, 2);
   const bool ok = _QorCompiler(&link, static_cast<int>(reinterpret_cast<std::intptr_t>(meter)), ets2sim::kDemoDeviceId,
@@ -150,14 +121,13 @@ bool compile(TEts2Cdi& link, qortest::QorDevice& device, const std::string& outD
   }
   const std::string path = outDir + "/Qor.x19";
   platform::writeFileAtomically(path, image.str());
-  std::printf("%s: %zu bytes\n%s", path.c_str(), image.str().size(), image.str().c_str());
+  std::printf("Compiled image: %s, %zu bytes\n", path.c_str(), image.str().size());
   return true;
 }
 
-bool storeAndReadBack(mivobase::TestHost& host, const std::string& outDir) {
-  heading("Configuration records");
+bool storeAndReadBack(TDeviceInstanzQor& device, const std::string& outDir) {
   TDatenManager<TDatenStruktur> records;
-  host.store().copyTo(records);
+  device.CopyStrukturDatenToDB(&records, nullptr);
   TMemoryStream text;
   records.SaveToStream(&text, nullptr, nullptr);
   const std::string path = outDir + "/records.txt";
@@ -166,10 +136,8 @@ bool storeAndReadBack(mivobase::TestHost& host, const std::string& outDir) {
   TMemoryStream file;
   file.LoadFromFile(path);
   TDatenManager<TDatenStruktur> back(&file);
-  std::printf("%s: %d records\n", path.c_str(), back.Count());
-  for (const auto& [key, record] : back.Records()) {
-    std::printf("%3d  %s\n", key, utf8(record.GetDatensatz("")).c_str());
-  }
+  std::printf("Configuration records: %s, %d records written, %d read back\n", path.c_str(), records.Count(),
+              back.Count());
   if (back.Count() != records.Count()) {
     std::fprintf(stderr, "qordemo: %d records written but %d read back\n", records.Count(), back.Count());
     return false;
@@ -188,13 +156,25 @@ int run(const std::string& outDir) {
   }
   if (!showEts2(link)) return 1;
 
-  qortest::QorDevice device;
-  if (!buildModel(device)) {
-    std::fprintf(stderr, "qordemo: the device model could not be set up\n");
+  qoredit::HeadlessMainWindow main(outDir + "/");
+  auto device = demo::openDevice(link, main, ets2sim::kDemoDeviceId);
+  if (!device) {
+    std::fprintf(stderr, "qordemo: the demo device did not open\n");
     return 1;
   }
-  if (!storeAndReadBack(device.host, outDir)) return 1;
-  return compile(link, device, outDir) ? 0 : 1;
+  if (!demo::configureDevice(*device)) {
+    std::fprintf(stderr, "qordemo: the device could not be configured\n");
+    return 1;
+  }
+  auto reopened = demo::saveAndReopen(link, main, *device, outDir);
+  if (!reopened) {
+    std::fprintf(stderr, "qordemo: the device did not save and open again unchanged\n");
+    return 1;
+  }
+  if (!storeAndReadBack(*reopened, outDir)) return 1;
+  if (!compile(link, *reopened, outDir)) return 1;
+  std::printf("qordemo: 7 steps done; files in %s\n", outDir.c_str());
+  return 0;
 }
 
 }  // namespace

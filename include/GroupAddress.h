@@ -126,6 +126,19 @@ constexpr int subGroupTwoLevel(std::uint16_t word) { return GroupAddress(word).s
 // The number of an internal group address.
 constexpr int internNumber(std::uint16_t word) { return GroupAddress(word).internNumber(); }
 
+// Whether the parts make an ETS2 group address: main 0..15, middle 0..7, sub
+// 0..255; with two levels also middle 0 and sub 0..2047.
+constexpr bool validParts(int main, int middle, int sub, int levels) {
+  if (main < 0 || main > 15 || middle < 0 || sub < 0) return false;
+  if (levels == kTwoLevels && middle == 0 && sub <= 2047) return true;
+  return middle <= 7 && sub <= 255;
+}
+
+// The address word of valid parts: main x 2048 + middle x 256 + sub.
+constexpr std::uint16_t compose(int main, int middle, int sub) {
+  return static_cast<std::uint16_t>(main * 2048 + middle * 256 + sub);
+}
+
 // "int/" and the number of an internal group address.
 inline AnsiString internText(std::uint16_t word) { return GroupAddress::internal(internNumber(word)).text({}); }
 

@@ -1,11 +1,12 @@
 #pragma once
 // A device with a controller on the test host (target qormodeltestdevice),
-// where the test host plays the device instance for the controller's
-// commands as the device instance does it: command 2 replaces the set-point and actuating-value parts by ones for
-// the new mode (values taken over with Assign, written, registered, the old
-// ones deleted with their records) and creates the measurement when missing,
-// mode 0 deletes all three; command 5 shows or hides the set-points and the
-// output; command 6 sets parameter 4110 to 3 or 0 by the output's sending and
+// where the device instance's own code (QorDeviceCommands) answers the
+// controller's commands over the members below: command 2 replaces the
+// set-point and actuating-value parts by ones for the new mode (values taken
+// over with Assign, the old ones deleted with their records, the new ones
+// written and registered) and creates the measurement when missing, mode 0
+// deletes all three; command 5 shows or hides the set-points and the output;
+// command 6 sets parameter 4110 to 3 or 0 by the output's sending and
 // switching; command 7 answers whether cooling has an object of its own;
 // command 8 has the controller rebuild its actuating-value objects; command 9
 // sets the output's switching flag and rewrites its record; code 15 gives
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "GridController.h"
+#include "QorDeviceCommands.h"
 #include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "TDrawGridSE.h"
@@ -24,6 +26,7 @@
 #include "TQorReglerSollWert.h"
 #include "TQorReglerStellGroesseAusgabe.h"
 #include "TZvSpinEdit.h"
+#include "TestHolder.h"
 #include "TestHost.h"
 
 namespace qortest {
@@ -144,22 +147,7 @@ class ControllerDevice {
 
   // The default name the device instance gives the controller and its parts (code 15).
   static bool defaultName(int typ, AnsiString& name) {
-    switch (typ) {
-      case ncQorRegler:
-        name = Sprqormodel::Text(Sprqormodel::StetigreglerName);
-        return true;
-      case ncQorReglerSollWert:
-        name = Sprqormodel::Text(Sprqormodel::Sollwerte);
-        return true;
-      case ncQorReglerRaumTempMessung:
-        name = Sprqormodel::Text(Sprqormodel::Raumtemperaturmessung);
-        return true;
-      case ncQorReglerStellGroesseAusgabe:
-        name = Sprqormodel::Text(Sprqormodel::StellgroessenAusgabe);
-        return true;
-      default:
-        return false;
-    }
+    return typ != ncQorSperrverhalten && qoredit::defaultPartName(typ, name);
   }
 
   mivobase::TestHost host;
@@ -169,84 +157,46 @@ class ControllerDevice {
   std::unique_ptr<TQorReglerStellGroesseAusgabe> ausgabe;
 
  private:
-  template <class T>
-  void remove(std::unique_ptr<T>& part) {
-    if (!part) return;
-    host.store().eraseWithChain(part->GetSystemHandle(), part->GetParentHandle(), part->GetHandle());
-    host.unregisterObject(part->GetHandle());
-    part.reset();
-  }
-
-  template <class T>
-  void replace(std::unique_ptr<T>& part, const char* name, Modus modus) {
-    auto neu = std::make_unique<T>(&host, kSystem, regler->GetHandle(), name, 0, modus);
-    neu->Assign(part.get());
-    write(*neu);
-    host.registerObject(*neu);
-    remove(part);
-    part = std::move(neu);
+  // The controller's parts in the members above, for the device instance's own commands.
+  TestHolder& holder() {
+    if (!holder_) {
+      holder_ = std::make_unique<TestHolder>(host);
+      auto parent = [this] { return regler ? regler->GetHandle() : -1; };
+      holder_->bind(parent, ncQorReglerSollWert, sollwert);
+      holder_->bind(parent, ncQorReglerRaumTempMessung, messung);
+      holder_->bind(parent, ncQorReglerStellGroesseAusgabe, ausgabe);
+    }
+    return *holder_;
   }
 
   void installDeviceInstance() {
     host.onCall("ChangeReglerBetriebsart", [this](mivobase::HostCall& c) {
-      const auto modus = c.args[0];
-      if (modus < 0 || modus > 5) return 0;
-      if (modus == 0) {
-        remove(sollwert);
-        remove(ausgabe);
-        remove(messung);
-        return 1;
-      }
-      replace(sollwert, "Sollwerte", static_cast<Modus>(modus));
-      replace(ausgabe,
-              "Stellgr\xF6\xDF"
-              "en Ausgabe",
-              static_cast<Modus>(modus));
-      if (!messung) {
-        messung = std::make_unique<TQorReglerRaumTempMessung>(&host, kSystem, regler->GetHandle(),
-                                                              "Raumtemperaturmessung", 0);
-        write(*messung);
-        host.registerObject(*messung);
-      }
-      return 1;
+      return qoredit::changeReglerBetriebsart(holder(), regler.get(), static_cast<int>(c.args[0])) ? 1 : 0;
     });
     host.onCall("ChangeReglerDarstellung", [this](mivobase::HostCall& c) {
-      if (sollwert) sollwert->SetVisible(c.args[0] != 0);
-      if (ausgabe) ausgabe->SetVisible(c.args[0] != 0);
-      return 1;
+      return qoredit::changeReglerDarstellung(holder(), regler.get(), c.args[0] != 0) ? 1 : 0;
     });
     host.onCall("ChangeBetriebsartObjektHeizenKuehlen", [this](mivobase::HostCall& c) {
-      if (dynamic_cast<TQorRegler*>(c.object) == nullptr) return 0;
-      const bool gemeinsam =
-          ausgabe &&
-          (ausgabe->GetHeizenKuehlenSenden() == T_DB_EnumQorReglerStellGroesseAusgabe::saGemeinsamAufObjektHeizen ||
-           ausgabe->GetUmschalten() == T_DB_EnumQorReglerStellGroesseAusgabe::umMitObjektHeizenKuehlen);
-      const int wert = c.args[1] == 3 && gemeinsam ? 3 : 0;
-      return host.AddEtsObjectByDisplayOrder(c.object, static_cast<int>(c.args[0]), wert, static_cast<int>(c.args[2]),
-                                             c.args[3] != 0)
+      return qoredit::changeBetriebsartObjektHeizenKuehlen(holder(), c.object, static_cast<int>(c.args[0]),
+                                                           static_cast<int>(c.args[1]), static_cast<int>(c.args[2]),
+                                                           c.args[3] != 0)
                  ? 1
                  : 0;
     });
     host.onCall("CheckShowObjectStellgrKuehlen", [this](mivobase::HostCall& c) {
-      if (!ausgabe) return 0;
-      *c.boolOut = ausgabe->GetHeizenKuehlenSenden() == T_DB_EnumQorReglerStellGroesseAusgabe::saGetrennt;
-      return 1;
+      return qoredit::checkShowObjectStellgrKuehlen(holder(), regler.get(), *c.boolOut) ? 1 : 0;
     });
-    host.onCall("ChangeObjectStellgrKuehlen", [this](mivobase::HostCall& c) {
-      auto* sender = dynamic_cast<TQorRegler*>(c.object);
-      if (sender == nullptr) return 0;
-      return sender->ChangeObjekteStellgroesse(static_cast<Modus>(c.args[0]), c.args[1] != 0) ? 1 : 0;
+    host.onCall("ChangeObjectStellgrKuehlen", [](mivobase::HostCall& c) {
+      return qoredit::changeObjectStellgrKuehlen(c.object, static_cast<int>(c.args[0]), c.args[1] != 0) ? 1 : 0;
     });
     host.onCall("ChangeReglerPWMParam", [this](mivobase::HostCall& c) {
-      if (ausgabe) {
-        ausgabe->SetSchaltendeStellgroesse(c.args[0] != 0);
-        write(*ausgabe);
-      }
-      return 1;
+      return qoredit::changeReglerPWMParam(holder(), regler.get(), static_cast<int>(c.args[0])) ? 1 : 0;
     });
     host.onCall("GetDefaultName",
                 [](mivobase::HostCall& c) { return defaultName(c.object->GetTyp(), *c.textOut) ? 1 : 0; });
   }
+
+  std::unique_ptr<TestHolder> holder_;
 };
 
 }  // namespace qortest

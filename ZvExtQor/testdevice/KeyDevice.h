@@ -133,7 +133,7 @@ class KeyDevice {
 
   void installDeviceInstance() {
     host.onCall("CheckCreateKeyFunction",
-                [this](mivobase::HostCall& c) { return checkCreateKeyFunction(c.args[0], presenceKeys()); });
+                [this](mivobase::HostCall& c) { return checkCreateKeyFunction(host, c.args[0], presenceKeys()); });
     host.onCall("ModifyTastenLed", [this](mivobase::HostCall& c) {
       TQorTaste* key = keyByHandle(static_cast<int>(c.args[0]));
       if (key == nullptr) return 1;

@@ -85,7 +85,7 @@ class QorDevice : public ControllerDevice {
 
   void installKeyServices() {
     host.onCall("CheckCreateKeyFunction",
-                [this](mivobase::HostCall& c) { return checkCreateKeyFunction(c.args[0], presenceKeys()); });
+                [this](mivobase::HostCall& c) { return checkCreateKeyFunction(host, c.args[0], presenceKeys()); });
     host.onCall("ModifyTastenLed", [this](mivobase::HostCall& c) {
       QorKey* key = keyByHandle(c.args[0]);
       if (key == nullptr) return 1;

@@ -1,0 +1,57 @@
+#include "BlobSections.h"
+
+#include "Trace.h"
+
+namespace qoredit {
+
+std::optional<SectionSpan> findSection(std::string_view text, std::string_view name) {
+  QOR_TRACE("DeviceInstanz::ParseData");
+  const AnsiString open = "<" + AnsiString(name) + ">";
+  const AnsiString close = "</" + AnsiString(name) + ">";
+  const std::size_t p = text.find(open);
+  if (p == std::string_view::npos) return std::nullopt;
+  std::size_t q = p;
+  const std::size_t afterOpen = p + open.size();
+  if (afterOpen < text.size() && text[afterOpen] == '\r') {
+    q = p + 1;
+    if (afterOpen + 1 < text.size() && text[afterOpen + 1] == '\n') q = p + 2;
+  }
+  SectionSpan span;
+  span.start = q + open.size();
+  const std::size_t c = text.find(close, q + 1);
+  if (c == std::string_view::npos) return std::nullopt;
+  span.end = c;
+  if (c >= 1 && text[c - 1] == '\n') {
+    span.end = c - 1;
+    if (c >= 2 && text[c - 2] == '\r') span.end = c - 2;
+  }
+  return span;
+}
+
+bool parseSection(std::string_view text, std::string_view name, AnsiString& out) {
+  const auto span = findSection(text, name);
+  if (!span) return false;
+  out.append(text.substr(span->start, span->length()));
+  return true;
+}
+
+bool replaceSection(AnsiString& text, std::string_view name, std::string_view content) {
+  QOR_TRACE("DeviceInstanz::ReplaceData");
+  if (name.empty()) return false;
+  const auto span = findSection(text, name);
+  if (!span || span->empty()) return false;
+  AnsiString result;
+  result.reserve(text.size() - span->length() + content.size());
+  result.append(text, 0, span->start).append(content).append(text, span->end, AnsiString::npos);
+  text = std::move(result);
+  return true;
+}
+
+void addGlobalParamSection(AnsiString& text) {
+  QOR_TRACE("DeviceInstanz::AddGlobalParamTagToBlob");
+  if (findSection(text, "GlobalParam")) return;
+  if (text.empty() || (text.back() != '\n' && text.back() != '\r')) text += "\r\n";
+  text += "<GlobalParam>\r\n</GlobalParam>\r\n";
+}
+
+}  // namespace qoredit

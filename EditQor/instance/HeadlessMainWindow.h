@@ -1,0 +1,54 @@
+#pragma once
+// The main window's services without windows, for tests, the demo and the benchmark.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "IMainWindow.h"
+
+namespace qoredit {
+
+// Without windows: fixed paths, three levels unless told otherwise, the
+// status texts and notices kept for whoever wants to look, the selection
+// dialog answered by a hook (cancelled without one).
+class HeadlessMainWindow : public IMainWindow {
+ public:
+  explicit HeadlessMainWindow(AnsiString folder = "./", AnsiString exeName = "qoredit");
+
+  AnsiString longExeName() override { return exeName_; }
+  AnsiString programFolder() override { return folder_; }
+  AnsiString swVersion() override { return version; }
+  int grpAdrLevel() override { return level; }
+  void setTimerAutoSave(bool on) override { autoSaveTimer = on; }
+  AnsiString iniFileName() override { return iniFile; }
+  void setStatusText(const AnsiString& text) override { statusTexts.push_back(text); }
+  void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) override;
+  void updateObjektAnzahl(int count, int maximum) override {
+    objectCount = count;
+    objectMaximum = maximum;
+  }
+  bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) override;
+  void post(const MainNotice& notice) override { notices.push_back(notice); }
+
+  // The names of the notices posted, in order.
+  std::vector<std::string> noticeNames() const;
+
+  AnsiString version = "1.0.0.0";
+  int level = 3;
+  bool autoSaveTimer = false;
+  AnsiString iniFile;
+  std::vector<AnsiString> statusTexts;
+  std::vector<MainNotice> notices;
+  int createdNodeCalls = 0;
+  int objectCount = -1;
+  int objectMaximum = -1;
+  // The selection dialog: edits the links and answers whether the user accepted.
+  std::function<bool(TDataBasis*, std::vector<std::pair<int, int>>&)> onSelect;
+
+ private:
+  AnsiString folder_;
+  AnsiString exeName_;
+};
+
+}  // namespace qoredit

@@ -1,0 +1,56 @@
+#pragma once
+// What the device instance needs of the main program that owns it: its
+// paths and version, the group-address level, the auto-save timer, the
+// settings file, the status bar, the tree windows and the notices the model
+// posts. The program's main window implements it; tests and the demo use
+// HeadlessMainWindow.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AnsiString.h"
+
+class TDataBasis;
+class TMivoGrpAdrBasis;
+
+namespace qoredit {
+
+// A notice posted to the main window, delivered after the current handler.
+struct MainNotice {
+  std::string name;  // "SetStatusBar", "RefreshViews", "UpdateViews", "DataChanged", ...
+  int first = 0;
+  int second = 0;
+  TDataBasis* objectA = nullptr;
+  TDataBasis* objectB = nullptr;
+};
+
+class IMainWindow {
+ public:
+  virtual ~IMainWindow() = default;
+
+  // The long path of the program's executable ("SW-Name=").
+  virtual AnsiString longExeName() = 0;
+  // The program's folder with its trailing separator.
+  virtual AnsiString programFolder() = 0;
+  // The program's version text ("SW-Version=").
+  virtual AnsiString swVersion() = 0;
+  // 3: group addresses in three levels; any other value: two.
+  virtual int grpAdrLevel() = 0;
+  // The auto-save timer runs while on and auto-save is switched on in the settings.
+  virtual void setTimerAutoSave(bool on) = 0;
+  // The program's settings file (the "Debug" keys that dump the BLOB).
+  virtual AnsiString iniFileName() = 0;
+  // Panel 2 of the status bar.
+  virtual void setStatusText(const AnsiString& text) = 0;
+  // The nodes of a newly inserted group address (each may be null) in every tree window.
+  virtual void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) = 0;
+  // The device's number of communication objects against its maximum.
+  virtual void updateObjektAnzahl(int count, int maximum) = 0;
+  // The group-address selection dialog of one object: edits the list of
+  // (sub group id, address word) in place; true when the user accepts.
+  virtual bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) = 0;
+  // A notice for the main window, queued.
+  virtual void post(const MainNotice& notice) = 0;
+};
+
+}  // namespace qoredit

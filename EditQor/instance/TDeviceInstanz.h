@@ -1,0 +1,313 @@
+#pragma once
+// One ETS2 device of the project, opened in the editor: its BLOB text, the
+// record store built from it, its model objects, the handle registry, its
+// group addresses and its ETS2 parameter accessor. It is the model's host for
+// this device: the model objects reach it through IHostWindow and
+// IDeviceServices. Abstract: what knows the Qor device model lives in
+// TDeviceInstanzQor.
+//
+// Runs on the thread of its caller (the GUI thread or an ETS2 command
+// thread); it takes no lock.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "AnsiString.h"
+#include "CheckResult.h"
+#include "DalRecords.h"
+#include "IDeviceServices.h"
+#include "IHostWindow.h"
+#include "IMainWindow.h"
+#include "RecObjektData.h"
+#include "RecordStore.h"
+#include "TDataBasis.h"
+#include "TDatenManager.h"
+#include "TDatenStruktur.h"
+#include "TEibHandle.h"
+#include "TMemoryStream.h"
+#include "TObjektBasis.h"
+
+class TEts2Cdi;
+class TEtsGruppenAdressen;
+class TEtsDeviceParam;
+class TEtsMainGroup;
+class TEtsMiddleGroup;
+class TEtsSubGroup;
+class TEtsObjekt;
+class TMivoGrpAdrBasis;
+class TMivoGrpAdrSub;
+namespace mivoets {
+class IEtsGroup;
+}
+
+// One group address of the device: ETS2's sub group id and its address word.
+struct RecGroupAddress {
+  std::int32_t SubGroupId = 0;
+  std::int32_t Address = 0;
+};
+
+// The ETS2 facts of the open device.
+struct tagRecDeviceEtsInfo {
+  AnsiString Name;
+  AnsiString Beschreibung;
+  AnsiString Projekt;
+  AnsiString PhysAdr;
+  AnsiString TypenNummerText;
+  std::int32_t TypenNummer = 0;
+  int DeviceId = 0;
+};
+
+class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceServices {
+ public:
+  using IMainWindow = qoredit::IMainWindow;
+  using MainNotice = qoredit::MainNotice;
+  enum TDataSrc : std::uint8_t { dsFile = 0, dsEts = 1 };
+
+  // The device limits.
+  static constexpr int kMaxGroupAddresses = 112;
+  static constexpr int kMaxConnections = 200;
+
+  TDeviceInstanz(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device);
+  ~TDeviceInstanz() override;
+  TDeviceInstanz(const TDeviceInstanz&) = delete;
+  TDeviceInstanz& operator=(const TDeviceInstanz&) = delete;
+
+  // --- the object itself -------------------------------------------------
+  void SetDevice(TDataBasis* root) { Device = root; }
+  TDataBasis* GetDevice() const { return Device; }
+  int GetDeviceId() const { return DeviceId; }
+  TEts2Cdi* GetEts2Cdi() const { return Cdi; }
+  // Rebuilds the record store, the handle registry and the model from the BLOB text; false keeps the previous model.
+  bool InitData();
+
+  // --- BLOB and auto-save copy -------------------------------------------
+  // Reads the BLOB from ETS2 (or the auto-save copy), builds the model, loads
+  // the main groups and reconciles the model with ETS2.
+  bool GetDataFromServer(bool refresh);
+  // Writes the records as BLOB text back to ETS2; false (with its box) when ETS2 refused.
+  bool WriteBlob();
+  bool ClearDatenStream();
+  // The BLOB text as read or last written.
+  TMemoryStream& GetDatenStream() { return DatenStream; }
+  TMemoryStream& GetCompDataStream() { return CompDataStream; }
+  TMemoryStream& GetNewImageStream() { return NewImageStream; }
+  // Appends the named section's content to destination; false when the section is missing or not closed.
+  static bool ParseData(const TMemoryStream& source, TMemoryStream& destination, const AnsiString& name);
+  static bool ReplaceData(TMemoryStream* data, const TMemoryStream* content, const AnsiString& name);
+  static bool AddGlobalParamTagToBlob(TMemoryStream* blob);
+  bool WriteAll();
+  void DeleteAll();
+  bool CleanUpBlobDataDB();
+  bool CleanUpBlob(bool doIt);
+  bool GetFromAutoSave() const { return FromAutoSave; }
+  const AnsiString& GetAutoSaveFile() const { return AutoSaveFile; }
+  const AnsiString& GetAutoSaveDir() const { return AutoSaveDir; }
+  const AnsiString& GetRecoDataFile() const { return RecoDataFile; }
+  const AnsiString& GetRecoImageFile() const { return RecoImageFile; }
+  // Whether the BLOB this device read last held a GlobalParam section; the next save keeps it.
+  bool GetGlobalParamFlag() const { return GlobalParamFlag; }
+  void SetGlobalParamFlag(bool on) { GlobalParamFlag = on; }
+  // Writes the BLOB text to the auto-save copy (a temporary file renamed into place); false when it cannot.
+  bool WriteAutoSave();
+
+  // --- records and objects -------------------------------------------------
+  void FillDataMaps(const TDatenStruktur& record);
+  void ClearDataMaps();
+  bool GetDataPointer(int handle, TDataBasis*& object);
+  TDataBasis* FindHandle(int handle) const;
+  TDatenStruktur* GetDatenSatz(TDataBasis* object);
+  void DeleteDatenSatzAndNext(TDataBasis* object);
+  void DeleteDatenSatzAndNext(int systemHandle, int parentHandle, int handle);
+  // The records entered under the object's handle as parent (its children's and its extra records).
+  std::vector<TDatenStruktur*> GetChildRecords(TDataBasis* object);
+  // Registers the object; the instance owns it from now on.
+  void SetPointer2List(TDataBasis* object);
+  // Unregisters and destroys the object; false (object untouched) when it is not registered.
+  bool DeletePointerFromList(TDataBasis* object);
+  bool GetGrpAdrDataPointer(int etsId, TMivoGrpAdrBasis*& node);
+  mivobase::RecordStore& Store() { return DatenBySystem; }
+  const std::map<int, std::unique_ptr<TDataBasis>>& Objects() const { return DataMap; }
+  // The record lines of the store, in store order.
+  std::vector<AnsiString> RecordLines() const;
+  // Writes the object into its record.
+  void WriteObject(TDataBasis& object);
+
+  // --- group addresses -----------------------------------------------------
+  void GetGrpAdrFromServer();
+  TEtsGruppenAdressen* LoadGrpAdrAll();
+  TEtsGruppenAdressen* GetEtsGruppenAdressen();
+  bool InsertGrpAddr(std::uint16_t address, TEtsMainGroup* main, TEtsMiddleGroup* middle, TEtsSubGroup* sub);
+  // A new group address in ETS2 and in the node maps; null when a part is out of range or ETS2 refuses.
+  TMivoGrpAdrSub* CreateGrpAddr(short main, short middle, short sub, const AnsiString& name);
+  // The proposal for a new group address as text; empty when none is free.
+  AnsiString GetNextHighestAndFreeGrpAddr(int& level);
+  static AnsiString GetGroupAddressString(std::uint16_t address, bool threeLevels);
+  bool GetSubGroupAddressInfo(long subGroupId, RecGroupAddress& info, AnsiString& errorText);
+  bool GetGrpAdrNr(long subGroupId, AnsiString* text);
+  bool GetGrpAdrNrAsZahl(long subGroupId, int* word);
+  bool IsGrpAdrAllLoaded() const { return GrpAdrAllLoaded; }
+  void ClearGrpAdrAllLoaded() { GrpAdrAllLoaded = false; }
+  TDataBasis* GetGrpAdrOrdner() const { return GrpAdrOrdner.get(); }
+  // The nodes by ETS2 id: main groups, and middle and sub groups together.
+  std::map<int, TMivoGrpAdrBasis*> GetGrpAdrMainMap() const;
+  std::map<int, TMivoGrpAdrBasis*> GetGrpAdrMap() const;
+
+  // --- links ---------------------------------------------------------------
+  virtual bool LinkToSubGroup(long subGroupId, int objectHandle, bool linkInEts);
+  bool UnLinkFromSubGroup(long subGroupId, long deviceObjectId);
+  bool UnLinkAllSubGroups(TDataBasis* object);
+  void RemoveObjektVerbindung(long subGroupId, long deviceObjectId);
+  bool CheckObjectVerbunden(TDataBasis* object);
+  TEtsObjekt* GetObjectFromObjectId(long deviceObjectId);
+  TEtsObjekt* GetObjectFromObjectNr(int objectNumber);
+  bool OpenDlgGrpAdrToObject(TDataBasis* object);
+  void LinkObjectToGrpAddr(TDataBasis* object, short main, short middle, short sub, const AnsiString& name);
+  bool GrpAdrSendend(long subGroupId, long deviceObjectId, bool set);
+  void UpdateEtsSendGa();
+
+  // --- flags and ETS facts -------------------------------------------------
+  bool ChangeObjektFlag(int deviceObjectId, int flag, int value);
+  // Throws Exception when ETS2 cannot be read or the flag number is unknown.
+  bool CheckObjektFlag(int deviceObjectId, int flag, int value);
+  bool SetObjFktToData(int handle, std::int8_t value);
+  AnsiString GetPhysAdrText(int deviceId);
+  // Throws Exception when the device type number cannot be read.
+  tagRecDeviceEtsInfo GetDeviceEtsInfo();
+  TEtsDeviceParam* GetEtsDeviceParam();
+
+  // --- association table ---------------------------------------------------
+  bool GetEtsAssociationTable(long deviceObjectId, std::list<RecGroupAddress>& list, AnsiString& errorText);
+  bool UpdateObjectAssociations();
+  bool UpdateObjectAssociations(std::map<long, unsigned short>& map);
+  bool UpdateGroupAddressFromId();
+
+  // --- the device model's part -------------------------------------------
+  virtual bool DeviceRessourceCheckVerbindungen(int subGroupId, bool showMessage) = 0;
+  virtual bool Reserved1(int) { return true; }
+  virtual bool CreateNewDevice() = 0;
+  virtual AnsiString GetVersion() = 0;
+  virtual bool VersionCheck(TDatenManager<TDatenStruktur>* records, const AnsiString& version, AnsiString& message) = 0;
+  virtual void InitDataMainStruktur() = 0;
+  virtual bool CopyDBDatenToStruktur(std::list<int>& handles) = 0;
+  virtual void CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) = 0;
+  virtual void GetGroupAddressInfo(int& groupAddresses, int& connections) = 0;
+  virtual bool DatenAbgleich(bool a, std::uint8_t b) = 0;
+  virtual int DeviceCommand(int, int) { return 0; }
+  virtual int VersionConvert(TMemoryStream*, const AnsiString&) { return 0; }
+  virtual bool MivoImport(TMemoryStream*, bool) { return false; }
+
+  // --- IHostWindow ---------------------------------------------------------
+  TDataBasis* GetDataPointer(int handle) override { return FindHandle(handle); }
+  TDatenStruktur* GetDatenSatz(int systemHandle, int parentHandle, int handle) override;
+  TDatenStruktur* GetDatenSatzByHandle(int systemHandle, int handle) override;
+  TDatenStruktur* FindDatenSatz(int systemHandle, int parentHandle, int handle) override;
+  int DeleteDatenSatz(int, int, int) override { return 0; }
+  void DeleteNextDatenSatz(int systemHandle, int parentHandle, int handle) override;
+  TEibHandle* GetHandleRegistry() override { return HandleRegistry.get(); }
+  mivobase::IDeviceServices& DeviceServices() override { return *this; }
+  bool GrpAdrLinkObjekt(int subGroupId, int objectHandle) override;
+  bool GetGrpAdrNr(int subGroupId, AnsiString& text) override { return GetGrpAdrNr(subGroupId, &text); }
+  bool GetGrpAdrNrAsZahl(int subGroupId, int& word) override { return GetGrpAdrNrAsZahl(subGroupId, &word); }
+  bool GrpAdrSendendSet(int subGroupId, int deviceObjectId) override {
+    return GrpAdrSendend(subGroupId, deviceObjectId, true);
+  }
+  bool GrpAdrSendendClear(int subGroupId, int deviceObjectId) override {
+    return GrpAdrSendend(subGroupId, deviceObjectId, false);
+  }
+  int OpenDlgGrpAdrToObjekt(TDataBasis* object) override { return OpenDlgGrpAdrToObject(object) ? 1 : 0; }
+  int GetPhysAdr(int deviceId, AnsiString& text) override;
+  void TreeUpdate(int) override {}
+  int InternGrpAdrLinkObjekt(int, int) override { return 0; }
+  bool ShowGlobalParameterTag() override { return false; }
+  bool GetSubGroupId(int, int&) override { return false; }
+  void RefreshViews(int col, int row) override { post("RefreshViews", col, row); }
+  void DataChanged() override;
+  void SetActiveCell(int col, int row) override { post("SetActiveCell", col, row); }
+  void UpdateViews() override { post("UpdateViews"); }
+  void AbgleichFormVerw(int col, int row) override { post("AbgleichFormVerw", col, row); }
+  void RefreshOtherViews() override { post("RefreshOtherViews"); }
+  void PostTreeUpdate(int mode) override { post("TreeUpdate", mode); }
+  void UpdateTreeNodes(TDataBasis* first, TDataBasis* second) override;
+
+  // --- IDeviceServices: what every device answers --------------------------
+  bool GetObjektDataFromSubGroup(TDataBasis* sender, std::list<RecObjektData>& objects) override;
+  bool GetObjektDataFromInternSubGroup(TDataBasis*, std::list<RecObjektData>&) override { return false; }
+  bool GetPointerFromDatentyp(TDataBasis*, int, TDataBasis*, std::list<TDataBasis*>&) override { return false; }
+  bool ChangeObjektFlag(TDataBasis* sender, int deviceObjectId, int flag, int value) override;
+  mivobase::CheckResult CheckObjektFlag(TDataBasis* sender, int deviceObjectId, int flag, int value) override;
+
+  // Whether the model changed since the last save.
+  bool IsModified() const { return Modified; }
+
+ protected:
+  void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
+  // The detail error box with the device instance's header, source file and line.
+  static void ShowDetail(const AnsiString& caption, const AnsiString& text, const char* function, int line,
+                         unsigned icon = 16);
+
+  IMainWindow& FormMain;
+  TEts2Cdi* Cdi;
+  TDataSrc DataSrc = dsEts;
+  AnsiString AutoSaveSubDir = "Qor/AutoSave/";
+  bool GrpAdrAllLoaded = false;
+  std::unique_ptr<TEibHandle> HandleRegistry;
+  mivobase::RecordStore DatenBySystem;
+  std::multimap<int, TDatenStruktur> DatenByParent;
+  std::map<int, TDatenStruktur> DatenByHandle;
+  std::multimap<short, TDatenStruktur> DatenByTyp;
+  std::unique_ptr<TEtsDeviceParam> EtsDeviceParam;
+  bool MidSubLoaded = false;
+  bool NoConfirm = false;
+  bool ConfirmDelete = true;
+  std::map<int, std::unique_ptr<TDataBasis>> DataMap;
+  int RootEtsId2 = -1;
+  AnsiString ObjektText = "0";
+  AnsiString DataFileName = "0";
+  AnsiString TagVersion = "Version", TagDB = "DB", TagCompData = "CompData", TagGlobalParam = "GlobalParam";
+  TDataBasis* Device = nullptr;
+  DAL_DEVICE DalDevice{};
+  std::unique_ptr<TEtsGruppenAdressen> EtsGruppenAdressen;
+  TMemoryStream DatenStream;
+  int DeviceId = 0;
+  TMemoryStream CompDataStream;
+  TMemoryStream NewImageStream;
+  AnsiString TagDBOpen, TagDBClose, TagVersionOpen, TagVersionClose, TagCompDataOpen, TagCompDataClose,
+      TagGlobalParamOpen, TagGlobalParamClose;
+  AnsiString AutoSaveFile;
+  AnsiString AutoSaveDir;
+  bool FromAutoSave = false;
+  AnsiString RecoDataFile;
+  AnsiString RecoImageFile;
+  bool GlobalParamFlag = false;
+  bool Modified = false;
+  // While on (a reconciliation), the flags of a device object are read once
+  // for all its flag checks; a flag change drops what was read.
+  bool FlagCacheOn = false;
+  std::map<std::int32_t, DAL_DEVICE_OBJECT> FlagCache;
+
+ private:
+  // A group-address node with the adapter of the ETS2 group it wraps.
+  struct GroupNode {
+    std::unique_ptr<mivoets::IEtsGroup> group;
+    std::unique_ptr<TMivoGrpAdrBasis> node;
+  };
+  TMivoGrpAdrBasis* AddMainNode(TEtsMainGroup& group);
+  TMivoGrpAdrBasis* AddMiddleNode(TEtsMiddleGroup& group);
+  TMivoGrpAdrBasis* AddSubNode(TEtsSubGroup& group);
+  bool InitNewGrpAdr();
+  void ClearGroupNodes();
+  // Shows the hourglass while the tree loads; the registry the nodes need exists first.
+  void EnsureRegistry();
+  // Writes the BLOB text into the dump file of the "Debug" key when that file exists.
+  void DumpBlob(const char* switchKey, const char* fileKey);
+  void RefreshIcon(TDataBasis* object);
+  // The device objects linked to the sub group in ETS2, in ETS2's order; false when the walk failed.
+  bool LinkedDeviceObjects(long subGroupId, std::vector<std::int32_t>& ids);
+
+  std::unique_ptr<TDataBasis> GrpAdrOrdner;
+  std::map<int, GroupNode> GrpAdrMainMap;
+  std::map<int, GroupNode> GrpAdrMap;
+};

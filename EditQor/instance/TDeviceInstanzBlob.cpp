@@ -1,0 +1,196 @@
+// The device BLOB: read from ETS2 or the auto-save copy, written back, and its sections.
+#include <sys/stat.h>
+
+#include <ctime>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "BlobSections.h"
+#include "CaseInsensitivePath.h"
+#include "Exception.h"
+#include "ProfileFile.h"
+#include "Prompt.h"
+#include "Spredit.h"
+#include "TDeviceInstanz.h"
+#include "TEts2Cdi.h"
+#include "TMivoEtsDevice.h"
+#include "Trace.h"
+
+namespace {
+
+// The auto-save copy's date as " mmmm d, yyyy , hh:mm".
+AnsiString fileDateText(const std::string& path) {
+  static const char* const kMonths[] = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return AnsiString();
+  std::tm tm{};
+  const std::time_t when = st.st_mtime;
+  localtime_r(&when, &tm);
+  char buffer[80];
+  std::snprintf(buffer, sizeof buffer, " %s %d, %d , %02d:%02d", kMonths[tm.tm_mon % 12], tm.tm_mday, tm.tm_year + 1900,
+                tm.tm_hour, tm.tm_min);
+  return buffer;
+}
+
+}  // namespace
+
+bool TDeviceInstanz::GetDataFromServer(bool refresh) {
+  QOR_TRACE("DeviceInstanz::GetDataFromServer");
+  std::vector<std::uint8_t> blob;
+  if (!Cdi->BlobRead(blob, DeviceId)) {
+    platform::messageBox(Spredit::Text(Spredit::EtsDatenNichtErreicht), Spredit::Text(Spredit::Achtung),
+                         platform::Buttons::Ok, platform::Icon::Information);
+    FromAutoSave = true;
+    const std::string file = qoredit::findCaseInsensitive(AutoSaveFile);
+    std::string text;
+    if (!platform::tryReadWholeFile(file, text)) {
+      platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + AutoSaveFile,
+                           Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
+      FormMain.setTimerAutoSave(true);
+      return false;
+    }
+    platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" + fileDateText(file),
+                         Spredit::Text(Spredit::Bestaetigen), platform::Buttons::Ok, platform::Icon::Information);
+    ClearDatenStream();
+    DatenStream.assign(text);
+  } else if (blob.empty()) {
+    // ETS2 holds no data for the device yet: a new model, stored and read back.
+    if (!CreateNewDevice()) return false;
+    if (!WriteBlob()) return false;
+    if (!Cdi->BlobRead(blob, DeviceId)) {
+      platform::messageBox("Can't read data (BLOB): 2", "Error: TDeviceInstanz::GetDataFromServer");
+      return false;
+    }
+    if (blob.empty()) return false;
+    ClearDatenStream();
+    DatenStream.assign(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()));
+  } else {
+    ClearDatenStream();
+    DatenStream.assign(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()));
+  }
+  DumpBlob("WriteReadBlob", "ReadBlob");
+  if (!InitData()) return false;
+  GetGrpAdrFromServer();
+  if (!DatenAbgleich(true, 0)) {
+    platform::messageBox(Spredit::Text(Spredit::NichtAbgeglichen), Spredit::Text(Spredit::Fehler),
+                         platform::Buttons::Ok, platform::Icon::Warning);
+    return false;
+  }
+  if (refresh) post("RefreshDevice");
+  if (auto* root = dynamic_cast<TMivoEtsDevice*>(Device)) {
+    // A rewrite gives the root's extra records new handles: only a changed address is written.
+    const AnsiString phys = GetPhysAdrText(DeviceId);
+    if (root->GetPhysAdr() != phys) {
+      root->SetPhysAdr(phys);
+      WriteObject(*root);
+    }
+    FormMain.updateObjektAnzahl(root->GetObjektCount(), root->GetMaxObjekte());
+  }
+  Modified = false;
+  return true;
+}
+
+bool TDeviceInstanz::WriteBlob() {
+  QOR_TRACE("DeviceInstanz::WriteBlob");
+  // Every change writes its own record; the root is written again only after
+  // changes, so that saving unchanged data gives the same records.
+  if (Device != nullptr && Modified) WriteObject(*Device);
+  bool written = false;
+  try {
+    // The version line needs ETS2's device type number; without it nothing is written.
+    CopyStrukturDatenToDB(nullptr, &DatenStream);
+    written = Cdi->BlobWrite(DatenStream.Memory(), static_cast<std::uint32_t>(DatenStream.Size()), DeviceId);
+  } catch (const Exception&) {
+    written = false;
+  }
+  if (!written) {
+    platform::messageBox(Spredit::Text(Spredit::FehlerSpeichern), Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
+                         platform::Icon::Warning);
+  } else {
+    Modified = false;
+  }
+  DumpBlob("WriteSaveBlob", "SaveBlob");
+  return written;
+}
+
+bool TDeviceInstanz::WriteAutoSave() {
+  QOR_TRACE("DeviceInstanz::WriteAutoSave");
+  try {
+    CopyStrukturDatenToDB(nullptr, &DatenStream);
+    const std::string dir = qoredit::makeFolders(AutoSaveDir);
+    platform::writeFileAtomically(dir + IntToStr(DeviceId) + ".qvs", DatenStream.view());
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+void TDeviceInstanz::DumpBlob(const char* switchKey, const char* fileKey) {
+  const AnsiString ini = FormMain.iniFileName();
+  if (ini.empty()) return;
+  platform::ProfileFile settings(ini);
+  if (!settings.readBool("Debug", switchKey, false)) return;
+  const AnsiString file = settings.readString("Debug", fileKey, "ReadBlob.txt");
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return;
+  try {
+    platform::writeFileAtomically(file, DatenStream.view());
+  } catch (const Exception&) {
+    // A debug dump that cannot be written changes nothing for the device.
+  }
+}
+
+bool TDeviceInstanz::ClearDatenStream() {
+  DatenStream.Clear();
+  return true;
+}
+
+bool TDeviceInstanz::ParseData(const TMemoryStream& source, TMemoryStream& destination, const AnsiString& name) {
+  QOR_TRACE("DeviceInstanz::ParseData");
+  AnsiString content;
+  if (!qoredit::parseSection(source.view(), name, content)) return false;
+  destination.WriteBuffer(content.data(), static_cast<int>(content.size()));
+  return true;
+}
+
+bool TDeviceInstanz::ReplaceData(TMemoryStream* data, const TMemoryStream* content, const AnsiString& name) {
+  QOR_TRACE("DeviceInstanz::ReplaceData");
+  if (data == nullptr || content == nullptr) return false;
+  AnsiString text = data->str();
+  if (!qoredit::replaceSection(text, name, content->view())) return false;
+  data->assign(text);
+  return true;
+}
+
+bool TDeviceInstanz::AddGlobalParamTagToBlob(TMemoryStream* blob) {
+  QOR_TRACE("DeviceInstanz::AddGlobalParamTagToBlob");
+  if (blob == nullptr) return false;
+  AnsiString text = blob->str();
+  qoredit::addGlobalParamSection(text);
+  blob->assign(text);
+  return true;
+}
+
+bool TDeviceInstanz::WriteAll() {
+  QOR_TRACE("DeviceInstanz::WriteAll");
+  bool written = false;
+  for (auto& entry : DataMap) {
+    WriteObject(*entry.second);
+    written = true;
+  }
+  return written;
+}
+
+void TDeviceInstanz::DeleteAll() {
+  QOR_TRACE("DeviceInstanz::DeleteAll");
+  DatenBySystem.clear();
+}
+
+bool TDeviceInstanz::CleanUpBlobDataDB() {
+  QOR_TRACE("DeviceInstanz::CleanUpBlobDataDB");
+  DeleteAll();
+  return WriteAll();
+}
+
+bool TDeviceInstanz::CleanUpBlob(bool doIt) { return doIt ? CleanUpBlobDataDB() : false; }

@@ -1,0 +1,426 @@
+#include "TDeviceInstanzQor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "BlobSections.h"
+#include "DalWalk.h"
+#include "E_DatenManager.h"
+#include "ErrorBox.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
+#include "Exception.h"
+#include "Prompt.h"
+#include "RecordTypes.h"
+#include "Sprqormodel.h"
+#include "TDatenManager.h"
+#include "TEts2Cdi.h"
+#include "TEtsDeviceParam.h"
+#include "TEtsObjekt.h"
+#include "TMivoObjekt.h"
+#include "TQorFunktionAnalogWertgeber.h"
+#include "TQorFunktionDimmen.h"
+#include "TQorFunktionJalousie.h"
+#include "TQorFunktionKeineFkt.h"
+#include "TQorFunktionLichtszenennebenstelle.h"
+#include "TQorFunktionLuefterstufen.h"
+#include "TQorFunktionPraesenzTaste.h"
+#include "TQorFunktionSchalten.h"
+#include "TQorFunktionSollwertOffset.h"
+#include "TQorFunktionWertgeber.h"
+#include "TQorRegler.h"
+#include "TQorReglerRaumTempMessung.h"
+#include "TQorReglerSollWert.h"
+#include "TQorReglerStellGroesseAusgabe.h"
+#include "TQorSperrverhalten.h"
+#include "TQorSystem.h"
+#include "TQorTaste.h"
+#include "TQorTastenLed.h"
+#include "TStringList.h"
+#include "Trace.h"
+#include "VersionText.h"
+
+namespace {
+
+constexpr const char* kSourceFile = "DevInstQor";
+constexpr const char* kType7700 = "mivo/Qor";
+constexpr const char* kType7704 = "mivo/TypLuefter/Qor";
+
+using Modus = T_DB_EnumQorRegler::TEnumBetriebsart;
+
+// The value of "name=" among the lines of a section; empty when the key is missing.
+AnsiString sectionValue(const AnsiString& section, const AnsiString& name) {
+  const AnsiString key = name + "=";
+  std::size_t i = 0;
+  while (i < section.size()) {
+    std::size_t end = section.find_first_of("\r\n", i);
+    if (end == AnsiString::npos) end = section.size();
+    if (section.compare(i, key.size(), key) == 0 && end - i >= key.size()) {
+      return section.substr(i + key.size(), end - i - key.size());
+    }
+    i = end;
+    while (i < section.size() && (section[i] == '\r' || section[i] == '\n')) ++i;
+  }
+  return AnsiString();
+}
+
+TDatenStruktur* firstOfType(TDatenManager<TDatenStruktur>& records, int typ) {
+  for (auto& [key, r] : records.Records()) {
+    if (r.Typ == typ) return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TDeviceInstanzQor::TDeviceInstanzQor(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device)
+    : TDeviceInstanz(formMain, cdi, device) {
+  QOR_TRACE("DeviceInstanzQor::DeviceInstanzQor");
+  Variant7704 = mivobase::isYes(ReadQorVersion7704());
+  VersionMajor = Variant7704 ? 3 : 1;
+  VersionMinor = Variant7704 ? 1 : 4;
+}
+
+TDeviceInstanzQor::~TDeviceInstanzQor() { QOR_TRACE("DeviceInstanzQor::~DeviceInstanzQor"); }
+
+// --- versions ----------------------------------------------------------------
+
+mivobase::CheckResult TDeviceInstanzQor::ReadQorVersion7704() {
+  QOR_TRACE("DeviceInstanzQor::IsQorVersion7704");
+  std::vector<DAL_DEVICE_PARAM> params;
+  const bool read = etsext::walkRecords<DAL_DEVICE_PARAM>(
+      [&](int mode, DAL_DEVICE_PARAM* r) { return Cdi->DalGetDeviceParamData(mode, -1, DeviceId, r); },
+      [&](const DAL_DEVICE_PARAM& r) { params.push_back(r); });
+  if (!read) return mivobase::CheckResult::Unknown;
+  for (const auto& p : params) {
+    auto parameter = etsext::emptyRecord<DAL_PARAMETER>();
+    if (Cdi->DalGetParameterData(DAL_BYID, p.lParameterId, -1, -1, &parameter) != DAL_OK) continue;
+    if (etsbridge::dalText(parameter.szName) == "QorVersion") {
+      return p.lValue == 7704 ? mivobase::CheckResult::Yes : mivobase::CheckResult::No;
+    }
+  }
+  return mivobase::CheckResult::No;
+}
+
+mivobase::CheckResult TDeviceInstanzQor::IsQorVersion7704(TDataBasis*) {
+  return Variant7704 ? mivobase::CheckResult::Yes : ReadQorVersion7704();
+}
+
+void TDeviceInstanzQor::GetVersionQor7700(AnsiString& typeText, AnsiString& versionText) {
+  QOR_TRACE("DeviceInstanzQor::GetVersionQor7700");
+  typeText = kType7700 + TypeNumberText();
+  versionText = qoredit::formatVersion(1, 4, typeText);
+}
+
+void TDeviceInstanzQor::GetVersionQor7704(AnsiString& typeText, AnsiString& versionText) {
+  QOR_TRACE("DeviceInstanzQor::GetVersionQor7704");
+  typeText = kType7704 + TypeNumberText();
+  versionText = qoredit::formatVersion(3, 1, typeText);
+}
+
+AnsiString TDeviceInstanzQor::TypeNumberText() {
+  // The device type number does not change while the device is open: read once.
+  if (TypeNumber.empty()) TypeNumber = GetDeviceEtsInfo().TypenNummerText;
+  return TypeNumber;
+}
+
+AnsiString TDeviceInstanzQor::GetVersion() {
+  QOR_TRACE("DeviceInstanzQor::GetVersion");
+  AnsiString type, version;
+  if (Variant7704) {
+    GetVersionQor7704(type, version);
+  } else {
+    GetVersionQor7700(type, version);
+  }
+  return version;
+}
+
+bool TDeviceInstanzQor::VersionCheck(TDatenManager<TDatenStruktur>* records, const AnsiString& version,
+                                     AnsiString& message) {
+  QOR_TRACE("DeviceInstanzQor::VersionCheck");
+  const AnsiString expected = AnsiString("\n") + "Erwartete Version" + ":\n" + GetVersion();
+  if (version.empty() || version == "0") {
+    message = "Versionsinformation nicht gefunden." + expected;
+    return false;
+  }
+  const auto parsed = qoredit::parseVersion(version);
+  if (!parsed) {
+    message = "Unbekannte Version\n" + version + expected;
+    return false;
+  }
+  AnsiString own7700, own7704, ignored;
+  GetVersionQor7700(own7700, ignored);
+  if (Variant7704) GetVersionQor7704(own7704, ignored);
+  const bool is7700Type = parsed->type == own7700;
+  const bool accepted = is7700Type || (Variant7704 && parsed->type == own7704);
+  if (!accepted) {
+    message = "Unbekannter Versionstyp." + parsed->type + expected;
+    return false;
+  }
+  // Data newer than the device knows for its type would lose what it cannot read on the next save.
+  const int latestMajor = is7700Type ? 1 : 3;
+  const int latestMinor = is7700Type ? 4 : 1;
+  const bool newer = parsed->major > latestMajor || (parsed->major == latestMajor && parsed->minor > latestMinor);
+  const AnsiString numbers = ": " + IntToStr(parsed->major) + "." + IntToStr(parsed->minor);
+  if (parsed->major != VersionMajor) {
+    int a = parsed->major, b = parsed->minor;
+    if (newer || !VersionConvertDBData(records, a, b)) {
+      message = "Falsche Hauptversionsnummer" + numbers + expected;
+      return false;
+    }
+  }
+  if (parsed->minor != VersionMinor) {
+    int a = parsed->major, b = parsed->minor;
+    if (newer || !VersionConvertDBData(records, a, b)) {
+      message = "Falsche Nebenversionsnummer" + numbers + expected;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TDeviceInstanzQor::VersionConvertDBData(TDatenManager<TDatenStruktur>* records, int& major, int& minor) {
+  QOR_TRACE("DeviceInstanzQor::VersionConvertDBData");
+  if (records == nullptr) return false;
+  try {
+    bool result = false;
+    if (major == 0 && minor == 5) {
+      for (auto& [key, r] : records->Records()) {
+        if (r.Typ == recordtype::kEtsObjekt) r.Param18 = 47;
+      }
+      major = 1, minor = 0, result = true;
+    }
+    if (major == 1 && minor == 0) {
+      if (TDatenStruktur* r = firstOfType(*records, ncQorSytem)) r->Bool5 = true;
+      minor = 1, result = true;
+    }
+    if (major == 1 && minor == 1) {
+      if (TDatenStruktur* r = firstOfType(*records, ncQorReglerStellGroesseAusgabe)) {
+        r->Param17 = 0;
+        r->Param18 = 100;
+      }
+      minor = 2, result = true;
+    }
+    if (major == 1 && minor == 2) {
+      if (TDatenStruktur* r = firstOfType(*records, ncQorReglerRaumTempMessung)) {
+        if (r->Param5 == 1) r->Param5 = 2;
+      }
+      if (TDatenStruktur* r = firstOfType(*records, ncQorFunktionLichtszenennebenstelle)) {
+        r->Param5 = std::min(r->Param5, 64);
+      }
+      result = true;
+    }
+    if (major == 1 && minor == 3) minor = 4, result = true;
+    if (Variant7704) major = 3, minor = 1, result = true;
+    return result;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// --- records -----------------------------------------------------------------
+
+bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
+  QOR_TRACE("DeviceInstanzQor::CopyDBDatenToStruktur");
+  if (DataSrc != dsEts) {
+    platform::messageBox("Unbekannte Datenquelle", "Initialisierungsfehler");
+    return false;
+  }
+  TDatenManager<TDatenStruktur> records;
+  AnsiString compData;
+  bool globalParam = false;
+  const std::string_view text = DatenStream.view();
+  if (!text.empty()) {
+    AnsiString versionSection;
+    qoredit::parseSection(text, TagVersion, versionSection);
+    const AnsiString version = sectionValue(versionSection, "Version");
+    if (version.empty()) return false;
+    AnsiString db;
+    if (!qoredit::parseSection(text, TagDB, db)) {
+      // Loading it as an empty model would lose the device's data on the next save.
+      platform::messageBox("Fehler beim Lesen der Datei:\n" + TagDBOpen + " fehlt oder ist nicht abgeschlossen.",
+                           "Fehler", platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    }
+    try {
+      TMemoryStream dbStream;
+      dbStream.assign(db);
+      records.LoadFromStream(&dbStream);
+    } catch (const E_DatenManager& e) {
+      platform::messageBox("Fehler beim Lesen der Datei:\n" + e.Text, "Fehler", platform::Buttons::Ok,
+                           platform::Icon::Error);
+      return false;
+    }
+    AnsiString message;
+    bool accepted = false;
+    try {
+      accepted = VersionCheck(&records, version, message);
+    } catch (const Exception& e) {
+      // The device's own version could not be read from ETS2: nothing is loaded.
+      message = e.Message;
+    }
+    if (!accepted && VersionConvert(&DatenStream, version) == 0) {
+      ShowVersionConflict(sectionValue(versionSection, "SW-Version"), message);
+      return false;
+    }
+    qoredit::parseSection(text, TagCompData, compData);
+    AnsiString ignored;
+    globalParam = qoredit::parseSection(text, TagGlobalParam, ignored);
+  }
+  CompDataStream.assign(compData);
+  GlobalParamFlag = globalParam;
+  ClearDataMaps();
+  // The store keeps the text's order, so a save right after a load writes the
+  // same bytes; the model is built by type from the type map.
+  for (auto& [key, r] : records.Records()) {
+    handles.push_back(r.Handle);
+    FillDataMaps(r);
+  }
+  return true;
+}
+
+void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message) {
+  const AnsiString phys = GetPhysAdrText(DeviceId);
+  AnsiString line;
+  if (!swVersion.empty()) {
+    line = "Bitte installieren Sie die Plugin-Softwareversion " + swVersion + " oder h\xF6her.";
+  }
+  const AnsiString caption =
+      "Versionskonflikt!\nEs wird eine neuere Plugin-Software ben\xF6tigt, um das Ger\xE4t bearbeiten zu "
+      "k\xF6nnen.\n\n" +
+      line;
+  const AnsiString header = "Versionskonflikt [" + phys + "]";
+  AnsiString own = "?";
+  try {
+    own = GetVersion();
+  } catch (const Exception&) {
+    // ETS2 gave no type number: the box shows what it knows.
+  }
+  const AnsiString details =
+      "installed software:\nDevice = QOR\nVersion = " + own + "\nSW-Name = " + FormMain.longExeName() +
+      "\nSW-Version = " + FormMain.swVersion() + "\nPhys.Adr. = " + phys +
+      "\n\nneeded software (or higher):\nSW-Version = " + (swVersion.empty() ? AnsiString("?") : swVersion) + "\n\n" +
+      message;
+  _ShowDetailMessageBox(caption.c_str(), header.c_str(), details.c_str(), kSourceFile, IntToStr(__LINE__).c_str(),
+                        "TDeviceInstanzQor::CopyDBDatenToStruktur", 16);
+}
+
+void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) {
+  QOR_TRACE("DeviceInstanzQor::CopyStrukturDatenToDB");
+  TDatenManager<TDatenStruktur> temporary;
+  TDatenManager<TDatenStruktur>& r = records != nullptr ? *records : temporary;
+  DatenBySystem.copyTo(r);
+  if (stream == nullptr) return;
+  TStringList before, after;
+  before.Add(TagVersionOpen);
+  before.Add("Version=" + GetVersion());
+  before.Add("SW-Name=" + FormMain.longExeName());
+  before.Add("SW-Version=" + FormMain.swVersion());
+  before.Add(TagVersionClose);
+  before.Add(TagDBOpen);
+  after.Add(TagDBClose);
+  AnsiString text;
+  r.AppendText(text, &before, &after);
+  text += TagCompDataOpen + "\r\n";
+  text.append(CompDataStream.view());
+  text += "\r\n" + TagCompDataClose + "\r\n";
+  if (GlobalParamFlag) text += TagGlobalParamOpen + "\r\n\r\n" + TagGlobalParamClose + "\r\n";
+  stream->assign(text);
+  stream->SetPosition(0);
+}
+
+std::unique_ptr<TDataBasis> TDeviceInstanzQor::BuildFromRecord(TDatenStruktur& r) {
+  const int sys = r.System, parent = r.Parent, h = r.Handle;
+  const AnsiString& name = r.Name;
+  TDataBasis* parentObject = FindHandle(parent);
+  const int position = parentObject != nullptr ? parentObject->GetPosId() : 0;
+  switch (r.Typ) {
+    case ncQorSytem:
+      return std::make_unique<TQorSystem>(this, sys, parent, name, DeviceId, RootEtsId2, h, r.Bool5);
+    case ncQorTaste:
+      return std::make_unique<TQorTaste>(this, sys, parent, name, h);
+    case ncQorTastenLed:
+      return std::make_unique<TQorTastenLed>(this, sys, parent, name, position, h);
+    case ncQorSperrverhalten: {
+      const TQorSystem* root = GetQorSystem();
+      return std::make_unique<TQorSperrverhalten>(this, sys, parent, name, position,
+                                                  root != nullptr ? root->GetAnzahlTasten() : 0, h);
+    }
+    case ncQorRegler:
+      return std::make_unique<TQorRegler>(this, sys, parent, name, h);
+    case ncQorReglerRaumTempMessung:
+      return std::make_unique<TQorReglerRaumTempMessung>(this, sys, parent, name, h);
+    case ncQorReglerSollWert:
+    case ncQorReglerStellGroesseAusgabe: {
+      const auto* regler = dynamic_cast<TQorRegler*>(parentObject);
+      const Modus modus = regler != nullptr ? regler->GetBetriebsart() : T_DB_EnumQorRegler::baKeineFunktion;
+      if (r.Typ == ncQorReglerSollWert) return std::make_unique<TQorReglerSollWert>(this, sys, parent, name, h, modus);
+      return std::make_unique<TQorReglerStellGroesseAusgabe>(this, sys, parent, name, h, modus);
+    }
+    case ncQorFunktionKeineFkt:
+      return std::make_unique<TQorFunktionKeineFkt>(this, sys, parent, name, h);
+    case ncQorFunktionSchalten:
+      return std::make_unique<TQorFunktionSchalten>(this, sys, parent, name, h);
+    case ncQorFunktionDimmen:
+      return std::make_unique<TQorFunktionDimmen>(this, sys, parent, name, h);
+    case ncQorFunktionJalousie:
+      return std::make_unique<TQorFunktionJalousie>(this, sys, parent, name, h);
+    case ncQorFunktionLichtszenennebenstelle:
+      return std::make_unique<TQorFunktionLichtszenennebenstelle>(this, sys, parent, name, h);
+    case ncQorFunktionWertgeber:
+      return std::make_unique<TQorFunktionWertgeber>(this, sys, parent, name, h);
+    case ncQorFunktionAnalogWertgeber:
+      return std::make_unique<TQorFunktionAnalogWertgeber>(this, sys, parent, name, h);
+    case ncQorFunktionPraesenzTaste:
+      return std::make_unique<TQorFunktionPraesenzTaste>(this, sys, parent, name, h);
+    case ncQorFunktionSollwertOffset:
+      return std::make_unique<TQorFunktionSollwertOffset>(this, sys, parent, name, h);
+    case ncQorFunktionLuefterstufen:
+      return std::make_unique<TQorFunktionLuefterstufen>(this, sys, parent, name, h);
+    case recordtype::kEtsObjekt:
+      return std::make_unique<TEtsObjekt>(this, sys, parent, name, -1, -1, -1, -1, -1, -1,
+                                          T_DB_EnumEtsObjekt::eoaGeraeteObjekt, eotUnsichtbar,
+                                          T_DB_EnumObjektBasis::eioNurLesen, 0, h);
+    default:
+      return nullptr;
+  }
+}
+
+void TDeviceInstanzQor::InitDataMainStruktur() {
+  QOR_TRACE("DeviceInstanzQor::InitDataMainStruktur");
+  // By type: the device root first, every parent before the children that need it.
+  for (auto& [typ, record] : DatenByTyp) {
+    if (FindHandle(record.Handle) != nullptr) continue;
+    // The store's own record: the object reads its chained records from there.
+    TDatenStruktur* stored = FindDatenSatz(record.System, record.Parent, record.Handle);
+    if (stored == nullptr) continue;
+    try {
+      std::unique_ptr<TDataBasis> object = BuildFromRecord(*stored);
+      if (!object) continue;
+      object->InitFromDB(*stored);
+      if (typ == ncQorSytem && Device == nullptr) SetDevice(object.get());
+      SetPointer2List(object.release());
+    } catch (const std::exception& e) {
+      // The object stays out of the model; its records stay in the store, so the next save keeps them.
+      _ShowDetailMessageBox("Fehler beim Lesen der Datei:", "QOR7700", e.what(), kSourceFile,
+                            IntToStr(__LINE__).c_str(), "TDeviceInstanzQor::InitDataMainStruktur", 16);
+    }
+  }
+}
+
+bool TDeviceInstanzQor::CreateNewDevice() {
+  QOR_TRACE("DeviceInstanzQor::CreateNewDevice");
+  ClearDataMaps();
+  HandleRegistry = std::make_unique<TEibHandle>(std::list<int>{});
+  HandleRegistry->BuildNewTable();
+  const int handle = HandleRegistry->GetNew();
+  auto root = std::make_unique<TQorSystem>(this, handle, 0, etsbridge::dalText(DalDevice.szName), DeviceId, RootEtsId2,
+                                           handle, true);
+  long value = 0;
+  if (GetEtsDeviceParam()->GetDeviceParamData(61, value) == 0) root->SetAnzahlTasten(static_cast<int>(value));
+  if (GetEtsDeviceParam()->GetDeviceParamData(62, value) == 0) {
+    root->SetTastenAnordnung(static_cast<unsigned short>(value));
+  }
+  SetDevice(AdoptAs(std::move(root)));
+  return true;
+}

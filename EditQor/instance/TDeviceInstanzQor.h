@@ -1,0 +1,117 @@
+#pragma once
+// The device instance of the Qor device model: versions of the device data
+// and their check, the device records to and from BLOB text, the model built
+// from the records, the device limits and the reconciliation with ETS2, and
+// the commands the model's keys, key LEDs and controller send to their device.
+#include <memory>
+
+#include "QorDeviceCommands.h"
+#include "TDeviceInstanz.h"
+#include "T_DB_EnumQorRegler.h"
+
+class TQorSystem;
+class TQorTaste;
+class TQorTastenLed;
+class TQorRegler;
+class TQorReglerSollWert;
+class TQorReglerRaumTempMessung;
+class TQorReglerStellGroesseAusgabe;
+
+class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder {
+ public:
+  // Reads from ETS2 whether the device is the 7704 variant.
+  TDeviceInstanzQor(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device);
+  ~TDeviceInstanzQor() override;
+
+  // --- versions --------------------------------------------------------------
+  AnsiString GetVersion() override;
+  void GetVersionQor7700(AnsiString& typeText, AnsiString& versionText);
+  void GetVersionQor7704(AnsiString& typeText, AnsiString& versionText);
+  bool VersionCheck(TDatenManager<TDatenStruktur>* records, const AnsiString& version, AnsiString& message) override;
+  bool VersionConvertDBData(TDatenManager<TDatenStruktur>* records, int& major, int& minor);
+  bool Is7704() const { return Variant7704; }
+  // Whether ETS2's parameter "QorVersion" of the device says 7704; Unknown when it cannot be read.
+  mivobase::CheckResult ReadQorVersion7704();
+
+  // --- records ---------------------------------------------------------------
+  bool CopyDBDatenToStruktur(std::list<int>& handles) override;
+  void CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) override;
+  void InitDataMainStruktur() override;
+  bool CreateNewDevice() override;
+
+  // --- limits and reconciliation --------------------------------------------
+  void GetAllUsedGAIds(std::list<int>& ids);
+  bool DeviceRessourceCheckVerbindungen(int subGroupId, bool showMessage) override;
+  void GetGroupAddressInfo(int& groupAddresses, int& connections) override;
+  bool DatenAbgleich(bool a, std::uint8_t b) override;
+  bool GetDefaultName(TDataBasis* object, AnsiString& name) override;
+
+  // --- building the model ----------------------------------------------------
+  // A key at that position under the device root with a key function of that
+  // kind and, when the device locks keys, its lock behaviour; written and registered.
+  TQorTaste* CreateTaste(int position, int kind);
+  // The controller under the device root, written and registered.
+  TQorRegler* CreateRegler();
+  TQorSystem* GetQorSystem() const;
+  TQorRegler* GetRegler() const;
+  // --- the holder of the model objects ---------------------------------------
+  mivobase::IHostWindow& Host() override { return *this; }
+  // The key LED, lock behaviour or controller part of that type under the parent, null when none.
+  TDataBasis* FindChild(int parentHandle, int typ) override;
+  TDataBasis* Adopt(std::unique_ptr<TDataBasis> object) override;
+  void Remove(TDataBasis* object) override;
+  int PresenceKeys() override;
+
+  // --- the model's commands ----------------------------------------------------
+  bool AddEtsObjectByDisplayOrder(TDataBasis* sender, int displayOrder, int value, int positionOffset,
+                                  bool ask) override;
+  bool CheckIfDeleteObjectsAllowed(TDataBasis* sender, const std::list<int>& displayOrders) override;
+  bool RegisterKeyFunction(TDataBasis* key, TDataBasis* function) override;
+  bool RemoveKeyFunction(TDataBasis* key, TDataBasis* function) override;
+  bool ChangeReglerBetriebsart(TDataBasis* controller, int mode) override;
+  bool ModifyTastenLed(TDataBasis* sender, int keyHandle, bool ask) override;
+  bool CheckCreateKeyFunction(TDataBasis* key, int kind) override;
+  bool ChangeReglerDarstellung(TDataBasis* controller, bool show) override;
+  bool ChangeBetriebsartObjektHeizenKuehlen(TDataBasis* controller, int displayOrder, int mode, int positionOffset,
+                                            bool ask) override;
+  bool CheckShowObjectStellgrKuehlen(TDataBasis* controller, bool& show) override;
+  bool ChangeObjectStellgrKuehlen(TDataBasis* controller, int mode, bool ask) override;
+  bool ChangeReglerPWMParam(TDataBasis* controller, int schaltendeStellgroesse) override;
+  mivobase::CheckResult IsQorVersion7704(TDataBasis* sender) override;
+
+  // --- init mode of new devices -----------------------------------------------
+  void SetInitModus(std::uint8_t modus) { InitModus = modus; }
+  std::uint8_t GetInitModus() const { return InitModus; }
+  void SetCreateIniFile(const AnsiString& file) { CreateIniFile = file; }
+  AnsiString GetCreateIniFile() const { return CreateIniFile; }
+  void SetUserCreateIniFile(const AnsiString& file) { UserCreateIniFile = file; }
+  AnsiString GetUserCreateIniFile() const { return UserCreateIniFile; }
+
+ private:
+  // The object of that type built from its record (its constructor's extra
+  // arguments from the objects built before it); null for a type the device does not know.
+  std::unique_ptr<TDataBasis> BuildFromRecord(TDatenStruktur& record);
+  // Shows the version conflict of a refused BLOB.
+  void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message);
+  // Adopt for an object of a known class.
+  template <class T>
+  T* AdoptAs(std::unique_ptr<T> object);
+  // The device type number as text (ETS2 parameter 60), read once.
+  AnsiString TypeNumberText();
+
+  bool Variant7704 = false;
+  int VersionMajor = 1;
+  int VersionMinor = 4;
+  AnsiString VersionFormat = "SX Version:%2d.%2d Typ:%s";
+  AnsiString CreateIniFile;
+  AnsiString UserCreateIniFile;
+  std::uint8_t InitModus = 0;
+  AnsiString TypeNumber;
+};
+
+template <class T>
+T* TDeviceInstanzQor::AdoptAs(std::unique_ptr<T> object) {
+  T* raw = object.get();
+  Adopt(std::move(object));
+  return raw;
+}

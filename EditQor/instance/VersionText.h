@@ -1,0 +1,24 @@
+#pragma once
+// The version text of the device data: "SX Version:%2d.%2d Typ:%s".
+#include <optional>
+
+#include "AnsiString.h"
+
+namespace qoredit {
+
+struct DataVersion {
+  int major = 0;
+  int minor = 0;
+  AnsiString type;
+};
+
+// Each number right-aligned in two places ("SX Version: 1. 4 Typ:mivo/Qor12").
+AnsiString formatVersion(int major, int minor, const AnsiString& type);
+
+// Reads what the format reads: two decimal numbers of up to two characters
+// each (blanks before them skipped), the literal text between them, then the
+// type up to the first white space (at most 258 characters). None when an
+// item is missing.
+std::optional<DataVersion> parseVersion(const AnsiString& text);
+
+}  // namespace qoredit

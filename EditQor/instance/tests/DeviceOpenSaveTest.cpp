@@ -1,0 +1,192 @@
+// Opening a device from its BLOB (or its auto-save copy) and saving it back, against the ETS2 stand-in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "Ets2Codes.h"
+#include "InstanceFixture.h"
+#include "RecordTypes.h"
+#include "TQorRegler.h"
+#include "TQorSystem.h"
+#include "TQorTaste.h"
+#include "T_DB_EnumFunktionsContainer.h"
+#include "T_DB_EnumQorRegler.h"
+
+namespace qoredit::test {
+namespace {
+
+using ets2sim::Fault;
+using ets2sim::FaultKind;
+
+class DeviceOpenSaveTest : public DeviceInstanceTest {
+ protected:
+  // A device opened from an empty BLOB, with two keys and a heating controller, saved to ETS2.
+  std::unique_ptr<TDeviceInstanzQor> savedDevice() {
+    auto device = makeInstance();
+    EXPECT_TRUE(device->GetDataFromServer(false));
+    device->CreateTaste(1, T_DB_EnumFunktionsContainer::fkSchalten);
+    device->CreateTaste(2, T_DB_EnumFunktionsContainer::fkDimmen);
+    TQorRegler* regler = device->CreateRegler();
+    EXPECT_TRUE(device->ChangeReglerBetriebsart(regler, T_DB_EnumQorRegler::baHeizen));
+    EXPECT_TRUE(device->WriteBlob());
+    return device;
+  }
+  static int count(const TDeviceInstanz& device, int typ) {
+    int n = 0;
+    for (const auto& [h, o] : device.Objects()) n += o->GetTyp() == typ ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(DeviceOpenSaveTest, EmptyBlobBuildsANewDeviceStoresAndReadsItBack) {
+  ASSERT_TRUE(blob().empty());
+  auto device = makeInstance();
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  auto* root = dynamic_cast<TQorSystem*>(device->GetDevice());
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetAnzahlTasten(), 4);
+  EXPECT_EQ(root->GetPhysAdr(), "01.01.003");
+  const std::string text = blob();
+  EXPECT_EQ(text.rfind("#Handle", 0), 0u);
+  EXPECT_NE(text.find("\r\n<Version>\r\nVersion=SX Version: 1. 4 Typ:mivo/Qor5153\r\nSW-Name=" + folder +
+                      "qoredit\r\nSW-Version=1.0.0.0\r\n</Version>\r\n<DB>\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n</DB>\r\n<CompData>\r\n\r\n</CompData>\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("GlobalParam"), std::string::npos);
+  EXPECT_FALSE(device->GetFromAutoSave());
+}
+
+TEST_F(DeviceOpenSaveTest, SavedDeviceReopensWithTheSameRecordsByteForByte) {
+  auto first = savedDevice();
+  const std::string saved = blob();
+  auto second = makeInstance();
+  ASSERT_TRUE(second->GetDataFromServer(false));
+  EXPECT_EQ(second->RecordLines(), first->RecordLines());
+  EXPECT_EQ(count(*second, ncQorTaste), 2);
+  EXPECT_EQ(count(*second, ncQorSperrverhalten), 2);
+  EXPECT_EQ(count(*second, ncQorFunktionDimmen), 1);
+  EXPECT_EQ(count(*second, ncQorReglerSollWert), 1);
+  auto* taste = dynamic_cast<TQorTaste*>(second->FindChild(second->GetDevice()->GetHandle(), ncQorTaste));
+  ASSERT_NE(taste, nullptr);
+  ASSERT_NE(taste->GetFunktion(), nullptr);  // the key found its key function again
+  ASSERT_TRUE(second->WriteBlob());
+  EXPECT_EQ(blob(), saved);
+}
+
+TEST_F(DeviceOpenSaveTest, DownloadImageAndGlobalParamMarkerSurviveLoadAndSave) {
+  auto first = savedDevice();
+  std::string text = blob();
+  const std::string image = "S0030000FC\r\nS9030000FC\r\n";
+  text.replace(text.find("<CompData>\r\n\r\n"), 14, "<CompData>\r\n" + image + "\r\n");
+  text += "<GlobalParam>\r\n\r\n</GlobalParam>\r\n";
+  setBlob(text);
+  auto marked = makeInstance();
+  ASSERT_TRUE(marked->GetDataFromServer(false));
+  EXPECT_EQ(marked->GetCompDataStream().str(), image);
+  EXPECT_TRUE(marked->GetGlobalParamFlag());
+  // Another instance that read a BLOB without the marker does not take it over.
+  auto plain = makeInstance();
+  setBlob(text.substr(0, text.find("<GlobalParam>")));
+  ASSERT_TRUE(plain->GetDataFromServer(false));
+  EXPECT_FALSE(plain->GetGlobalParamFlag());
+  ASSERT_TRUE(marked->WriteBlob());
+  EXPECT_EQ(blob(), text);
+  ASSERT_TRUE(plain->WriteBlob());
+  EXPECT_EQ(blob().find("GlobalParam"), std::string::npos);
+}
+
+TEST_F(DeviceOpenSaveTest, DamagedBlobShowsItsErrorAndKeepsThePreviousModel) {
+  auto device = savedDevice();
+  const std::string good = blob();
+  TDataBasis* root = device->GetDevice();
+  const auto lines = device->RecordLines();
+  const struct {
+    const char* what;
+    std::string text;
+    const char* box;
+  } cases[] = {
+      {"short record line",
+       good.substr(0, good.find("<DB>\r\n") + 6) + "7,kaputt,1\r\n" + good.substr(good.find("<DB>\r\n") + 6),
+       "Fehler beim Lesen der Datei:\nTDatenStruktur::Fill(String Datensatz)\nHandle: 7\nName  : kaputt"},
+      {"DB section missing", good.substr(0, good.find("<DB>")), "Fehler beim Lesen der Datei:\n<DB> fehlt"},
+      {"DB section not closed", good.substr(0, good.find("</DB>")), "Fehler beim Lesen der Datei:\n<DB> fehlt"},
+  };
+  for (const auto& c : cases) {
+    setBlob(c.text);
+    const std::size_t boxes = prompt.count();
+    EXPECT_FALSE(device->GetDataFromServer(false)) << c.what;
+    ASSERT_EQ(prompt.count(), boxes + 1) << c.what;
+    EXPECT_EQ(prompt.requests().back().text.rfind(c.box, 0), 0u) << c.what << ": " << prompt.requests().back().text;
+    EXPECT_EQ(device->GetDevice(), root) << c.what;
+    EXPECT_EQ(device->RecordLines(), lines) << c.what;
+  }
+  // Without a version value the load is refused too, silently.
+  setBlob("<DB>\r\n</DB>\r\n");
+  EXPECT_FALSE(device->GetDataFromServer(false));
+  EXPECT_EQ(device->RecordLines(), lines);
+}
+
+TEST_F(DeviceOpenSaveTest, UnreadableBlobOpensTheAutoSaveCopyFoundWhateverTheFolderCase) {
+  auto first = savedDevice();
+  ASSERT_TRUE(first->WriteAutoSave());
+  ASSERT_TRUE(std::filesystem::exists(folder + "Qor/AutoSave/1.qvs"));
+  std::filesystem::rename(folder + "Qor", folder + "QOR");
+  std::filesystem::rename(folder + "QOR/AutoSave", folder + "QOR/autosave");
+  inject({FaultKind::WrongReplySize, -8, FKT_ClBlobRead});
+  auto second = makeInstance();
+  ASSERT_TRUE(second->GetDataFromServer(false));
+  EXPECT_TRUE(second->GetFromAutoSave());
+  EXPECT_EQ(second->RecordLines(), first->RecordLines());
+  const auto texts = boxTexts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2],
+            "Die ETS-Daten konnten nicht erreicht werden.\nEs wird versucht einen neuen Datenbereich anzulegen.");
+  EXPECT_EQ(texts.back().rfind("Letzte Datensicherung: ", 0), 0u);
+  // The next save writes into the folder that is there.
+  ASSERT_TRUE(second->WriteAutoSave());
+  EXPECT_FALSE(std::filesystem::exists(folder + "Qor"));
+}
+
+TEST_F(DeviceOpenSaveTest, UnreadableBlobWithoutCopyFailsAndSwitchesAutoSaveOn) {
+  inject({FaultKind::WrongReplySize, -8, FKT_ClBlobRead});
+  auto device = makeInstance();
+  EXPECT_FALSE(device->GetDataFromServer(false));
+  EXPECT_TRUE(main.autoSaveTimer);
+  EXPECT_EQ(boxTexts().back(), "Datei nicht gefunden.:\n" + folder + "Qor/AutoSave/1.qvs");
+  EXPECT_EQ(device->GetDevice(), nullptr);
+}
+
+TEST_F(DeviceOpenSaveTest, RefusedWriteIsReportedAndKeepsEtsDataAsItWas) {
+  auto device = savedDevice();
+  const std::string before = blob();
+  device->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  platform::ManualClock clock(1000);
+  platform::ClockScope scope(clock);
+  inject({FaultKind::NoAcknowledge, 0, FKT_ClBlobWrite});
+  EXPECT_FALSE(device->WriteBlob());
+  EXPECT_EQ(boxTexts().back(), "Beim Speichern der Daten ist ein Fehler aufgetreten.");
+  EXPECT_EQ(blob(), before);
+  EXPECT_TRUE(device->IsModified());
+  EXPECT_TRUE(device->WriteBlob());  // the next save retries
+  EXPECT_NE(blob(), before);
+}
+
+TEST_F(DeviceOpenSaveTest, DebugDumpGoesOnlyIntoAnExistingFile) {
+  main.iniFile = folder + "qoredit.ini";
+  {
+    std::ofstream ini(main.iniFile);
+    ini << "[Debug]\nWriteReadBlob=1\nReadBlob=" << folder << "read.txt\nWriteSaveBlob=1\nSaveBlob=" << folder
+        << "save.txt\n";
+  }
+  { std::ofstream(folder + "save.txt") << "old"; }
+  auto device = makeInstance();
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  EXPECT_FALSE(std::filesystem::exists(folder + "read.txt"));
+  EXPECT_EQ(platform::readWholeFile(folder + "save.txt"), blob());
+}
+
+}  // namespace
+}  // namespace qoredit::test
