@@ -1,0 +1,29 @@
+#pragma once
+// The texts of the main program and its dialogs (ids 9000 to 9247).
+// The unit loads when the program loads (UnitStart) and is freed when it
+// unloads (UnitEnd); start and end are counted. An id the table does not hold
+// gives an empty text.
+#include "AnsiString.h"
+
+namespace Spredit {
+
+inline constexpr int Assoziationen = 9001;
+inline constexpr int AnwendungSchliessen = 9012;
+inline constexpr int Fehler = 9029;
+inline constexpr int Export = 9033;
+inline constexpr int Gruppenadressen = 9072;
+inline constexpr int ParameterNichtGefunden = 9087;
+inline constexpr int ParameterNichtGelesen = 9088;
+inline constexpr int ParameterNichtGeschrieben = 9089;
+inline constexpr int ExportFehler = 9092;
+inline constexpr int DatenabgleichBitteWarten = 9185;
+inline constexpr int kErsteId = 9000;
+inline constexpr int kLetzteId = 9247;
+
+// The text of an id (Windows-1252); valid until the unit ends.
+const AnsiString& Text(int id);
+void UnitStart();
+void UnitEnd();
+bool IsLoaded();
+
+}  // namespace Spredit
