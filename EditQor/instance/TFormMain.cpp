@@ -277,6 +277,13 @@ void TFormMain::TraceClose() {
   traceOpen_ = false;
 }
 
+AnsiString TFormMain::GetLocaleLanguage() {
+  QOR_TRACE("TFormMain::GetLocaleLanguage");
+  AnsiString language;
+  TMyRegistry().ReadRegString(kLocaleRoot, kLocaleKeyPath, dm_.ExeName, "DEU", language);
+  return language;
+}
+
 bool TFormMain::EtsVersionCheck() {
   QOR_TRACE("TFormMain::EtsVersionCheck");
   tagETSINFO info;

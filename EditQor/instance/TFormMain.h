@@ -50,6 +50,12 @@ class TFormMain {
   // Called when the window has closed (the program's loop ends).
   std::function<void()> OnClosed;
 
+  // The language code of the initial device data: the user's per-program
+  // locale value for this executable, "DEU" when there is none.
+  AnsiString GetLocaleLanguage();
+  static constexpr const char* kLocaleRoot = "HKEY_CURRENT_USER";
+  static constexpr const char* kLocaleKeyPath = "Software\\Qor\\Locales";
+
   bool EtsVersionCheck();
   bool SetParamDeviceIdToEts(int deviceId);
   bool GetParamDeviceIdFromEts(int deviceId, int& value);

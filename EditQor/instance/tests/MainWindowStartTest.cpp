@@ -79,4 +79,14 @@ TEST_F(MainWindowStartTest, SettingsComeFromTheIniFile) {
   EXPECT_TRUE(dm.LogTime);
 }
 
+TEST_F(MainWindowStartTest, LocaleLanguageComesFromTheUsersRegistryFile) {
+  const std::string registry = dir.path() + "/registry.ini";
+  ::setenv("QOR_REGISTRY_FILE", registry.c_str(), 1);
+  auto main = startMain();
+  EXPECT_EQ(main->GetLocaleLanguage(), "DEU");
+  platform::writeFileAtomically(registry, "[HKEY_CURRENT_USER\\Software\\Qor\\Locales]\n" + dm.ExeName + "=ENU\n");
+  EXPECT_EQ(main->GetLocaleLanguage(), "ENU");
+  ::unsetenv("QOR_REGISTRY_FILE");
+}
+
 }  // namespace
