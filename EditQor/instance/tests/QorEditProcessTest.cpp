@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -132,6 +133,20 @@ TEST_F(QorEditProcessTest, ClosesItselfWhenIdleAfterStart) {
   const auto status = waitForExit(*pid, 10000);
   pid.reset();
   EXPECT_EQ(status, 0);
+}
+
+TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
+  const std::string driver = dir.path() + "/ets2sim";
+  std::filesystem::copy_file(ETS2SIM_PATH, driver);
+  const std::string line = driver + " --demo --base " + dir.path() + " --timeout 10 create 1 mode=-2 2>&1";
+  FILE* out = ::popen(line.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+  EXPECT_EQ(::pclose(out), 0) << text;
+  EXPECT_NE(text.find("create (1100): return 1"), std::string::npos) << text;
+  EXPECT_TRUE(std::filesystem::exists(program + ".ini"));
 }
 
 }  // namespace
