@@ -3,6 +3,7 @@
 // check. The stand-in runs in this process; the test's thread is the GUI thread.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFormMain.h"
+#include "Trace.h"
 
 namespace {
 
@@ -274,6 +276,19 @@ TEST_F(CommandServiceTest, EtsStopClosesTheProgram) {
   auto stopped = std::async(std::launch::async, [&] { return standIn->stopProgram(); });
   EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Closed(); }));
   EXPECT_TRUE(stopped.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandServiceTest, TraceOpensForACommandWhenTheSettingsAskForIt) {
+  platform::writeFileAtomically(dm.IniFile, "[Debug]\nLogStart=1\n");
+  main->GetRegData();
+  expectReturned(command({"create", "1", "mode=-2"}), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/qoredit.log"));
+  main.reset();
+  EXPECT_FALSE(platform::trace::isEnabled());
 }
 
 }  // namespace
