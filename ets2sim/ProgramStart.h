@@ -11,9 +11,9 @@
 
 namespace ets2sim {
 
-// Whether the command driver starts qoredit by itself. Off while there is no
-// qoredit to start; the driver then waits for a program that connects on its own.
-inline constexpr bool kDriverStartsQorEdit = false;
+// Whether the command driver starts qoredit (beside itself) when no
+// --program is given; off, it waits for a program that connects on its own.
+inline constexpr bool kDriverStartsQorEdit = true;
 
 struct ProgramLaunch {
   std::string program;  // path of the executable

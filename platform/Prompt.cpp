@@ -47,9 +47,37 @@ Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons but
 
 void beep() { currentPrompt().beep(); }
 
+bool inputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) {
+  return currentPrompt().askText(PromptRequest{prompt, caption, Buttons::OkCancel, Icon::None}, value);
+}
+
 Answer HeadlessPrompt::ask(const PromptRequest& request) {
   std::fprintf(stderr, "[%s] %s\n", cp1252ToUtf8(request.caption).c_str(), cp1252ToUtf8(request.text).c_str());
   return defaultAnswer(request.buttons);
+}
+
+bool HeadlessPrompt::askText(const PromptRequest& request, AnsiString& value) {
+  std::fprintf(stderr, "[%s] %s ", cp1252ToUtf8(request.caption).c_str(), cp1252ToUtf8(request.text).c_str());
+  std::string line;
+  for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin)) line.push_back(static_cast<char>(c));
+  if (line.empty() && std::feof(stdin)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  value = utf8ToCp1252(line);
+  return true;
+}
+
+void ScriptedPrompt::pushText(AnsiString text) {
+  std::lock_guard lock(mutex_);
+  texts_.push_back(std::move(text));
+}
+
+bool ScriptedPrompt::askText(const PromptRequest& request, AnsiString& value) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(request);
+  if (texts_.empty()) return false;
+  value = texts_.front();
+  texts_.pop_front();
+  return true;
 }
 
 void ScriptedPrompt::push(Answer answer) {

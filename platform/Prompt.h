@@ -30,11 +30,22 @@ class IUserPrompt {
   virtual Answer ask(const PromptRequest& request) = 0;
   // The warning sound of a control whose value leaves its range; silent unless a person is there.
   virtual void beep() {}
+  // The input box: asks for a text, showing value; true with the text
+  // confirmed, false when cancelled (value then stays as it was).
+  virtual bool askText(const PromptRequest& request, AnsiString& value) {
+    (void)request;
+    (void)value;
+    return false;
+  }
 };
 
 // Shows a message box through the current prompt and answers the button chosen.
 Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons buttons = Buttons::Ok,
                   Icon icon = Icon::None);
+
+// The input box of the current prompt (caption, prompt, the value shown);
+// true when the user confirmed, with the text in value.
+bool inputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value);
 
 // Sounds the warning beep through the current prompt.
 void beep();
@@ -43,9 +54,11 @@ IUserPrompt& currentPrompt();
 IUserPrompt* setCurrentPrompt(IUserPrompt* prompt);
 
 // Without a person: writes the box to stderr (as UTF-8) and answers its first button.
+// An input box reads one line from stdin (cancelled at its end).
 class HeadlessPrompt : public IUserPrompt {
  public:
   Answer ask(const PromptRequest& request) override;
+  bool askText(const PromptRequest& request, AnsiString& value) override;
 };
 
 // Answers from a script of answers in order, then with each box's first
@@ -56,6 +69,9 @@ class ScriptedPrompt : public IUserPrompt {
   explicit ScriptedPrompt(std::initializer_list<Answer> answers) : script_(answers) {}
   void push(Answer answer);
   Answer ask(const PromptRequest& request) override;
+  // Input boxes take these texts in order, then are cancelled; they are recorded as requests too.
+  void pushText(AnsiString text);
+  bool askText(const PromptRequest& request, AnsiString& value) override;
   std::vector<PromptRequest> requests() const;
   std::size_t count() const;
   // Records the beep; beeps() counts them.
@@ -65,6 +81,7 @@ class ScriptedPrompt : public IUserPrompt {
  private:
   mutable std::mutex mutex_;
   std::deque<Answer> script_;
+  std::deque<AnsiString> texts_;
   std::vector<PromptRequest> requests_;
   std::size_t beeps_ = 0;
 };

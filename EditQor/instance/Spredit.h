@@ -1,12 +1,24 @@
 #pragma once
-// The texts of the main program that the device instance shows (string table ids 9000 to 9199).
+// The texts of the main program and its dialogs (ids 9000 to 9247).
+// The unit loads when the program loads (UnitStart) and is freed when it
+// unloads (UnitEnd); start and end are counted. An id the table does not hold
+// gives an empty text.
 #include "AnsiString.h"
 
 namespace Spredit {
 
+inline constexpr int Assoziationen = 9001;
+inline constexpr int AnwendungSchliessen = 9012;
+inline constexpr int Fehler = 9029;
+inline constexpr int Export = 9033;
+inline constexpr int Gruppenadressen = 9072;
+inline constexpr int ParameterNichtGefunden = 9087;
+inline constexpr int ParameterNichtGelesen = 9088;
+inline constexpr int ParameterNichtGeschrieben = 9089;
+inline constexpr int ExportFehler = 9092;
+inline constexpr int DatenabgleichBitteWarten = 9185;
 inline constexpr int Achtung = 9022;
 inline constexpr int Bestaetigen = 9025;
-inline constexpr int Fehler = 9029;
 inline constexpr int VerbindungFehlgeschlagen = 9031;
 inline constexpr int ObjektSchonVerbunden = 9051;
 inline constexpr int VerbindungObjektGruppenadresse = 9052;
@@ -18,12 +30,17 @@ inline constexpr int FehlerLadenGruppenadressen = 9097;
 inline constexpr int FehlerSpeichern = 9113;
 inline constexpr int FehlerEtsDatenbank = 9117;
 inline constexpr int DateiNichtGefunden = 9120;
-inline constexpr int Gruppenadressen = 9130;
+inline constexpr int GruppenadressenTitel = 9130;
 inline constexpr int LetzteDatensicherung = 9136;
 inline constexpr int LadeGruppenadressen = 9139;
 inline constexpr int BitteWarten = 9180;
+inline constexpr int kErsteId = 9000;
+inline constexpr int kLetzteId = 9247;
 
-// The text of that id in Windows-1252; empty for an unknown id.
+// The text of an id (Windows-1252); valid until the unit ends.
 const AnsiString& Text(int id);
+void UnitStart();
+void UnitEnd();
+bool IsLoaded();
 
 }  // namespace Spredit

@@ -87,7 +87,7 @@ void TDeviceInstanz::GetGrpAdrFromServer() {
     AddMainNode(*main);
   }
   if (!GrpAdrOrdner) {
-    GrpAdrOrdner = std::make_unique<TGrpAdrOrdner>(this, 0, 0, Spredit::Text(Spredit::Gruppenadressen), 1);
+    GrpAdrOrdner = std::make_unique<TGrpAdrOrdner>(this, 0, 0, Spredit::Text(Spredit::GruppenadressenTitel), 1);
     GrpAdrOrdner->SetPosId(100);
   }
   // A reload empties the middle and sub nodes, so the next full load must build them again.

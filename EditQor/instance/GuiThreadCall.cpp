@@ -1,0 +1,104 @@
+#include "GuiThreadCall.h"
+
+#include <condition_variable>
+
+namespace {
+constexpr platform::MessageId kWmRunWaiting = platform::kWmUser + 300;
+}
+
+struct GuiThreadCall::Job {
+  std::function<void()> work;
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool done = false;
+  bool ran = false;
+
+  void finish(bool didRun) {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    ran = didRun;
+    cv.notify_all();
+  }
+};
+
+GuiThreadCall::GuiThreadCall() = default;
+
+GuiThreadCall::~GuiThreadCall() { Close(); }
+
+bool GuiThreadCall::Run(std::function<void()> work) {
+  auto job = std::make_shared<Job>();
+  job->work = std::move(work);
+  if (std::this_thread::get_id() == guiThread_) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (closed_) return false;
+    }
+    RunOne(*job);
+    return true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return false;
+    waiting_.push_back(job);
+  }
+  if (!platform::postMessage(handle(), kWmRunWaiting, 0, 0)) {
+    // The GUI thread is gone: nobody will run it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase(waiting_, job);
+    return false;
+  }
+  std::unique_lock<std::mutex> lock(job->mutex);
+  job->cv.wait(lock, [&] { return job->done; });
+  return job->ran;
+}
+
+void GuiThreadCall::Close() {
+  std::deque<std::shared_ptr<Job>> released;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    released.swap(waiting_);
+  }
+  for (auto& job : released) job->finish(false);
+}
+
+std::size_t GuiThreadCall::Waiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_.size();
+}
+
+platform::MessageResult GuiThreadCall::windowProc(platform::MessageId message, platform::WParam, platform::LParam) {
+  if (message == kWmRunWaiting) RunWaiting();
+  return 0;
+}
+
+void GuiThreadCall::RunWaiting() {
+  // Inside a running work the waiting ones run after it, never nested.
+  if (running_) return;
+  running_ = true;
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (waiting_.empty() || closed_) break;
+      job = waiting_.front();
+      waiting_.pop_front();
+    }
+    RunOne(*job);
+  }
+  running_ = false;
+}
+
+void GuiThreadCall::RunOne(Job& job) {
+  try {
+    job.work();
+  } catch (...) {
+    if (onException) {
+      try {
+        onException(std::current_exception());
+      } catch (...) {
+      }
+    }
+  }
+  job.finish(true);
+}

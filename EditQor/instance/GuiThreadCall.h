@@ -1,0 +1,51 @@
+#pragma once
+// Hands work from the ETS2 command threads to the GUI thread: the calling
+// thread waits while the GUI thread runs the work. Works run one at a time
+// and never inside one another: a work that arrives while another runs (for
+// instance while that one waits for an ETS2 answer and handles messages)
+// waits until the running one has finished. The GUI thread never waits for
+// a command thread, so the two cannot lock each other up.
+//
+// Create and destroy it on the GUI thread; Close() before the ETS2 link goes,
+// so that command threads waiting here are released before the link waits for them.
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Window.h"
+
+class GuiThreadCall : public platform::Window {
+ public:
+  GuiThreadCall();
+  ~GuiThreadCall() override;
+
+  // Runs work on the GUI thread and returns when it has run: true. False when
+  // it was not run because the hand-over is closed. On the GUI thread itself
+  // the work runs at once. An exception
+  // that escapes the work goes to onException on the GUI thread.
+  bool Run(std::function<void()> work);
+  // From now on no work runs; works still waiting are released unrun.
+  void Close();
+  // How many works wait for the GUI thread.
+  std::size_t Waiting();
+
+  std::function<void(std::exception_ptr)> onException;
+
+ protected:
+  platform::MessageResult windowProc(platform::MessageId message, platform::WParam wParam,
+                                     platform::LParam lParam) override;
+
+ private:
+  struct Job;
+  void RunWaiting();
+  void RunOne(Job& job);
+
+  std::mutex mutex_;
+  std::deque<std::shared_ptr<Job>> waiting_;
+  bool closed_ = false;
+  bool running_ = false;  // GUI thread only
+  const std::thread::id guiThread_ = std::this_thread::get_id();
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The program's start and run: the data module, then the main window (which
+// reads the settings, connects to ETS2 and hides itself), then the message
+// loop until the main window closes. The loop serves ETS2's commands, the
+// link's messages and the program's timers; no window is shown.
+#include <memory>
+
+#include "AnsiString.h"
+#include "Ets2CdiOptions.h"
+#include "TTimer.h"
+
+class TDM;
+class TFormMain;
+class ScaledClock;
+
+class QorEditProgram {
+ public:
+  // timeFactor > 1 runs the program's timers that many times faster.
+  QorEditProgram(AnsiString moduleName, int timeFactor = 1, AnsiString exeName = {},
+                 etsbridge::Ets2CdiOptions linkOptions = etsbridge::Ets2CdiOptions());
+  ~QorEditProgram();
+
+  // Runs the message loop until the main window closes; the program's exit code.
+  int Run();
+
+  TDM& DataModule() { return *dm_; }
+  TFormMain& MainWindow() { return *main_; }
+
+ private:
+  std::unique_ptr<ScaledClock> clock_;
+  TTimerList timers_;
+  std::unique_ptr<TDM> dm_;
+  std::unique_ptr<TFormMain> main_;
+};

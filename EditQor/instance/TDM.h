@@ -1,0 +1,99 @@
+#pragma once
+// The data module: the program-wide settings and state in memory, the action
+// list behind the menus and shortcuts of every window, and the auto-save
+// timer. Created first at start and alive until the program ends; reachable
+// through the global DM. Everything here belongs to the GUI thread.
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "AnsiString.h"
+#include "TAction.h"
+#include "TTimer.h"
+
+// What the language dialog is handed: its texts and the languages offered
+// (extension to name); it answers true when the user changed the language.
+struct RecDlgDprache {
+  AnsiString Caption, OkButton, CancelButton, Prompt;
+  std::map<AnsiString, AnsiString> Languages;
+  AnsiString RestartHint, Changed, Failed, ErrorCaption, RegistryWriteFailed, RegistryOpenFailed;
+  int Mode = 1;
+};
+
+class TDM {
+ public:
+  // exeName: the long path of the running executable (GetLongExeName when empty).
+  explicit TDM(TTimerList& timers, AnsiString exeName = {});
+  ~TDM();
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
+  static AnsiString GetLongExeName();
+  // The program's version text; empty while the executable carries none.
+  AnsiString GetSwVersion() const { return {}; }
+  int GetGrpAdrLevel() const { return GrpAdrLevel; }
+
+  // Interval AutoSaveMinuten x 60000 ms; runs only when on and AutoSave.
+  void SetTimerAutoSave(bool on);
+  void TimerAutoSaveTimer();
+  // The captions of the actions from the language texts.
+  void LadeTexte();
+  // Runs the action whose shortcut the key is; handled tells whether one did.
+  void OnShortCut(int key, bool& handled);
+  TAction* FindAction(const AnsiString& name);
+
+  void AAboutExecute();
+  void ASpracheExecute();
+
+  // Settings and state.
+  AnsiString EtsIniFile;
+  AnsiString GrpAdrLevelSection;
+  AnsiString GrpAdrLevelName;
+  AnsiString HelpFile;
+  AnsiString QuickHelpFile;
+  int GrpAdrLevel = 3;
+  bool ShowGlobalParameterTag = false;
+  bool GlobalParamInBlob = false;
+  bool TableAutoCellActivate = true;
+  int TableAutoCellRow = 0;
+  bool DataChanged = false;
+  bool LanguageChanged = false;
+  bool AutoSave = false;
+  int AutoSaveMinuten = 0;
+  AnsiString IniFile;
+  AnsiString FileCharTab;
+  int LogPriority = 0;
+  int LogFreigabe = 0;
+  bool LogStart = false;
+  bool LogTime = false;
+  AnsiString ExeName;
+  int VersionAnzahlStellen = 3;
+  AnsiString InfoEx;
+  std::uintptr_t MainHandle = 0;
+  int ColorGridCommon = kClBtnFace;
+  int ColorGridCell = kClWhite;
+  int ColorGridTitle = kClWhite;
+  int ColorGridCellReadOnly = kClBtnFace;
+  int Gitternetzlinien = 1;
+  bool GridAutoSize = true;
+  int GridColDefSize = 0;
+
+  static constexpr int kClBtnFace = static_cast<int>(0x8000000F);
+  static constexpr int kClWhite = 0xFFFFFF;
+
+  std::vector<TAction> ActionList1;
+  TTimer TimerAutoSave;
+
+  // What the auto-save timer saves: the current device into its auto-save file.
+  std::function<void()> OnAutoSave;
+  // The type number of the current device, none without one (about picture).
+  std::function<std::optional<int>()> CurrentDeviceTypeNumber;
+  // The language dialog; without one nothing changes.
+  std::function<bool(const RecDlgDprache&)> LanguageDialog;
+
+ private:
+  void DataModuleCreate();
+};
+
+extern TDM* DM;

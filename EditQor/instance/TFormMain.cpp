@@ -1,0 +1,563 @@
+#include "TFormMain.h"
+
+#include <exception>
+#include <utility>
+
+#include "DalWalk.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
+#include "LittleEndian.h"
+#include "Prompt.h"
+#include "RegKeys.h"
+#include "Spredit.h"
+#include "TDM.h"
+#include "TMyRegistry.h"
+#include "Trace.h"
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+namespace le = platform::le;
+
+AnsiString folderOf(const AnsiString& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+constexpr const char* kDeviceIdParameter = "DeviceId";
+
+void errorBox(const AnsiString& text, const AnsiString& caption) {
+  platform::messageBox(text, caption, platform::Buttons::Ok, platform::Icon::Error);
+}
+
+}  // namespace
+
+TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbridge::Ets2CdiOptions linkOptions)
+    : ModulName(std::move(moduleName)),
+      dm_(dm),
+      linkOptions_(std::move(linkOptions)),
+      timerTimeoutClose_(timers, 1800000, true),
+      timerStartEdit_(timers, 10, false),
+      guiCall_(std::make_unique<GuiThreadCall>()) {
+  QOR_TRACE("TFormMain::TFormMain");
+  timerTimeoutClose_.OnTimer = [this] { TimerTimeoutCloseTimer(); };
+  timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
+  FormCreate();
+}
+
+TFormMain::~TFormMain() {
+  QOR_TRACE("TFormMain::FormDestroy");
+  // Command threads waiting for the GUI thread are let go first: the link's
+  // end waits for them.
+  guiCall_->Close();
+  cdi_.reset();
+  TraceClose();
+}
+
+void TFormMain::FormCreate() {
+  QOR_TRACE("TFormMain::FormCreate");
+  ExportExt = "qvp";
+  DeletingDeviceId = -1;
+  GetRegData();
+  if (ModulName.empty()) {
+    AnsiString name;
+    if (platform::inputQuery("Devicetype", "Set module name, e.g. 244_ID", name)) ModulName = name;
+  }
+  cdi_ = std::make_unique<TEts2Cdi_Extended1>(ModulName, false, linkOptions_);
+  BindSlots();
+  IdleCloseInterval = 1800000;
+  HideMain();
+  timerStartEdit_.SetEnabled(true);
+  DataDir = folderOf(dm_.ExeName) + "QOR/";
+  TimerTimeoutCloseStart(60000);
+}
+
+void TFormMain::GetRegData() {
+  QOR_TRACE("TFormMain::GetRegData");
+  TMyRegistry reg;
+  const AnsiString& ini = dm_.IniFile;
+  using namespace RegKeys;
+  reg.ReadInteger(ini, Window, RegKeys::MainTop, 0, MainTop);
+  reg.ReadInteger(ini, Window, RegKeys::MainLeft, 0, MainLeft);
+  reg.ReadInteger(ini, Window, RegKeys::MainHeight, 480, MainHeight);
+  reg.ReadInteger(ini, Window, RegKeys::MainWidth, 640, MainWidth);
+  int state = 0;
+  reg.ReadInteger(ini, Window, RegKeys::MainState, 0, state);
+  MainState = static_cast<std::uint8_t>(state);
+
+  reg.ReadInteger(ini, Options, ColorGridCommon, static_cast<int>(0x80000010), dm_.ColorGridCommon);
+  reg.ReadInteger(ini, Options, ColorGridTitle, static_cast<int>(0x8000000F), dm_.ColorGridTitle);
+  reg.ReadInteger(ini, Options, ColorGridCell, static_cast<int>(0x80000018), dm_.ColorGridCell);
+  reg.ReadInteger(ini, Options, ColorGridCellReadOnly, static_cast<int>(0x8000000F), dm_.ColorGridCellReadOnly);
+  reg.ReadInteger(ini, Options, Gitternetzlinien, 1, dm_.Gitternetzlinien);
+  reg.ReadBool(ini, Options, GridAutoSize, true, dm_.GridAutoSize);
+  reg.ReadInteger(ini, Options, GridColDefSize, 150, dm_.GridColDefSize);
+  reg.ReadBool(ini, Options, ShowGlobalParameterTag, false, dm_.ShowGlobalParameterTag);
+  reg.ReadInteger(ini, Options, VersionAnzahlStellen, 3, dm_.VersionAnzahlStellen);
+  reg.ReadInteger(ini, Options, AutoSaveMinuten, 10, dm_.AutoSaveMinuten);
+  reg.ReadBool(ini, Options, AutoSave, true, dm_.AutoSave);
+  dm_.SetTimerAutoSave(false);
+  reg.ReadBool(ini, Options, TableAutoCellActivate, true, dm_.TableAutoCellActivate);
+  reg.ReadInteger(ini, Options, TableAutoCellRow, 0, dm_.TableAutoCellRow);
+  if (dm_.TableAutoCellRow < 0) dm_.TableAutoCellRow = 0;
+
+  reg.ReadBool(ini, Window, RegKeys::ShowPreview, true, ShowPreview);
+
+  reg.ReadBool(ini, Reconstruction, RegKeys::SaveRecoDataInFile, true, SaveRecoDataInFile);
+  reg.WriteBool(ini, Reconstruction, RegKeys::SaveRecoDataInFile, SaveRecoDataInFile);
+  reg.ReadBool(ini, Reconstruction, RegKeys::MenueReadAndReconstructDeviceImage, false,
+               MenueReadAndReconstructDeviceImage);
+
+  reg.ReadInteger(ini, Debug, Priority, 1024, dm_.LogPriority);
+  reg.WriteInteger(ini, Debug, Priority, dm_.LogPriority);
+  reg.ReadBool(ini, Debug, LogStart, false, dm_.LogStart);
+  reg.WriteBool(ini, Debug, LogStart, dm_.LogStart);
+  reg.ReadInteger(ini, Debug, LogFreigabe, -1, dm_.LogFreigabe);
+  reg.WriteInteger(ini, Debug, LogFreigabe, dm_.LogFreigabe);
+  reg.ReadBool(ini, Debug, LogTime, true, dm_.LogTime);
+  reg.WriteBool(ini, Debug, LogTime, dm_.LogTime);
+
+  ToolMenu.clear();
+  reg.ReadBool(ini, Options, RegKeys::ToolAccess, false, ToolAccess);
+  if (ToolAccess) {
+    for (int n = 0;; ++n) {
+      AnsiString name;
+      if (!reg.ReadString(ini, Tools, ToolName + std::to_string(n), "", name)) break;
+      ToolMenu.push_back(name);
+    }
+  }
+
+  dm_.InfoEx.clear();
+  int count = 0;
+  reg.ReadInteger(ini, RegKeys::InfoEx, InfoExCount, 0, count);
+  for (int n = 0; n < count; ++n) {
+    AnsiString line;
+    if (reg.ReadString(ini, RegKeys::InfoEx, InfoExExtension + std::to_string(n), "", line)) dm_.InfoEx += line + "\n";
+  }
+}
+
+void TFormMain::BindSlots() {
+  TEts2Cdi_Extended1& c = *cdi_;
+  c.OnCdiCreateDevice = [this](bool& sr, int& r, int, std::int32_t mode, std::int32_t id, AnsiString) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiCreateDevice(s, res, id, mode); });
+  };
+  c.OnCdiDeleteDevice = [this](bool& sr, int& r, int, std::int32_t id) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiDeleteDevice(s, res, id); });
+  };
+  c.OnCdiEditParameters = [this](bool& sr, int& r, int, std::int32_t id) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiEditParameters(s, res, id); });
+  };
+  // ETS2's stop arrives on the GUI thread.
+  c.OnWmUserSvStop = [this](bool&, int&, int) { OnWmUserSvStop(); };
+  c.OnCdiDoDownload2 = [this](bool& sr, int& r, int, std::uint16_t meter, std::int32_t id, std::uint16_t address,
+                              std::uint16_t word8, tagEIB_BASE_PROGRAMMING p, std::uint16_t flags) {
+    DownloadCommand d;
+    d.meterHandle = meter;
+    d.deviceId = id;
+    d.physicalAddress = address;
+    d.word8 = word8;
+    d.value10 = le::getI32(p.bytes, 0);
+    d.value14 = le::getI32(p.bytes, 4);
+    d.value18 = le::getI32(p.bytes, 8);
+    d.flags = flags;
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiDoDownload2(s, res, d); });
+  };
+  c.OnCdiLinkObjToSubGroup = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::uint16_t object,
+                                    std::int32_t subGroup) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiLinkObjToSubGroup(s, res, id, object, subGroup); });
+  };
+  c.OnCdiUnlinkObjFromSubGroup = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::uint16_t object,
+                                        std::int32_t subGroup) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiUnlinkObjFromSubGroup(s, res, id, object, subGroup); });
+  };
+  c.OnCdiEditObject = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiEditObject(s, res, id); });
+  };
+  c.OnCdiExportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, TStringList* files) {
+    TStringList none;
+    TStringList& list = files ? *files : none;
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiExportDevice(s, res, id, list); });
+  };
+  c.OnCdiImportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiImportDevice(s, res, id); });
+  };
+  c.OnCdiCopyDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t newId, std::int32_t sourceId,
+                             bool option) {
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiCopyDevice(s, res, newId, sourceId, option); });
+  };
+  c.OnCdiDoReconstruct = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::int32_t type,
+                                std::int32_t mode, const char* path) {
+    const AnsiString p = path ? path : "";
+    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiDoReconstruct(s, res, id, type, mode, p); });
+  };
+}
+
+void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body) {
+  bool s = sendReturn;
+  int r = result;
+  const bool ran = guiCall_->Run([&] {
+    try {
+      body(s, r);
+    } catch (...) {
+      AnsiString what = "unknown exception";
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        what = e.what();
+      } catch (...) {
+      }
+      // The device's edits are kept before the box waits for the user.
+      if (roads_) {
+        try {
+          roads_->SaveToFile("0");
+        } catch (...) {
+        }
+      }
+      errorBox("Exception from Server:\n" + what, Spredit::Text(Spredit::Fehler));
+      r = 0;
+      s = true;
+    }
+    KeepIdleCloseRunning();
+  });
+  if (!ran) {
+    r = 0;
+    s = true;
+  }
+  sendReturn = s;
+  result = r;
+}
+
+void TFormMain::TimerTimeoutCloseStart(int ms) {
+  QOR_TRACE("TFormMain::TimerTimeoutCloseStart");
+  if (ms < 0) ms = IdleCloseInterval;
+  // A new interval or a new start counts from now.
+  timerTimeoutClose_.SetEnabled(false);
+  timerTimeoutClose_.SetInterval(ms);
+  timerTimeoutClose_.SetEnabled(true);
+}
+
+void TFormMain::TimerTimeoutCloseTimer() {
+  QOR_TRACE("TFormMain::TimerTimeoutCloseTimer");
+  if (!visible_) Close();
+}
+
+void TFormMain::TimerStartEditTimer() {
+  timerStartEdit_.SetEnabled(false);
+  HideMain();
+}
+
+void TFormMain::HideMain() { visible_ = false; }
+
+void TFormMain::ShowMain() { visible_ = true; }
+
+void TFormMain::Close() {
+  QOR_TRACE("TFormMain::Close");
+  if (closed_) return;
+  closed_ = true;
+  timerTimeoutClose_.SetEnabled(false);
+  timerStartEdit_.SetEnabled(false);
+  dm_.SetTimerAutoSave(false);
+  if (OnClosed) OnClosed();
+}
+
+void TFormMain::KeepIdleCloseRunning() {
+  if (!closed_ && !visible_ && !timerTimeoutClose_.Enabled()) TimerTimeoutCloseStart(-1);
+}
+
+void TFormMain::TraceStart() {
+  if (!dm_.LogStart || traceOpen_) return;
+  traceOpen_ = platform::trace::openFile(folderOf(dm_.ExeName) + "qoredit.log");
+  if (traceOpen_) platform::trace::setMaxLevel(dm_.LogPriority);
+}
+
+void TFormMain::TraceClose() {
+  if (!traceOpen_) return;
+  platform::trace::close();
+  traceOpen_ = false;
+}
+
+AnsiString TFormMain::GetLocaleLanguage() {
+  QOR_TRACE("TFormMain::GetLocaleLanguage");
+  AnsiString language;
+  TMyRegistry().ReadRegString(kLocaleRoot, kLocaleKeyPath, dm_.ExeName, "DEU", language);
+  return language;
+}
+
+bool TFormMain::EtsVersionCheck() {
+  QOR_TRACE("TFormMain::EtsVersionCheck");
+  tagETSINFO info;
+  if (!cdi_->GetEtsInfo(info)) return false;
+  // File version words of ETS2's version record: major and minor, release and build.
+  const std::uint32_t ms = le::getU32(info.FileVersion, 8);
+  const std::uint32_t ls = le::getU32(info.FileVersion, 12);
+  const std::array<std::uint16_t, 4> have{static_cast<std::uint16_t>(ms >> 16), static_cast<std::uint16_t>(ms),
+                                          static_cast<std::uint16_t>(ls >> 16), static_cast<std::uint16_t>(ls)};
+  for (std::size_t i = 0; i < have.size(); ++i) {
+    if (have[i] != RequiredEtsVersion[i]) return have[i] > RequiredEtsVersion[i];
+  }
+  return true;
+}
+
+namespace {
+
+// The device's parameter records and the first whose definition is named
+// "DeviceId"; found is false when no definition of that name came before
+// the list or a definition read ended.
+struct DeviceIdParameter {
+  bool found = false;
+  DAL_DEVICE_PARAM record{};
+};
+
+DeviceIdParameter findDeviceIdParameter(TEts2Cdi& cdi, int deviceId) {
+  std::vector<DAL_DEVICE_PARAM> records;
+  etsext::walkRecords<DAL_DEVICE_PARAM>(
+      [&](int mode, DAL_DEVICE_PARAM* r) { return cdi.DalGetDeviceParamData(mode, -1, deviceId, r); },
+      [&](const DAL_DEVICE_PARAM& r) { records.push_back(r); });
+  DeviceIdParameter found;
+  for (const auto& record : records) {
+    auto definition = etsext::emptyRecord<DAL_PARAMETER>();
+    if (cdi.DalGetParameterData(DAL_BYID, record.lParameterId, -1, -1, &definition) != DAL_OK) break;
+    if (etsbridge::dalText(definition.szName) == kDeviceIdParameter) {
+      found.found = true;
+      found.record = record;
+      break;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool TFormMain::SetParamDeviceIdToEts(int deviceId) {
+  QOR_TRACE("TFormMain::SetParamDeviceIdToEts");
+  const DeviceIdParameter p = findDeviceIdParameter(*cdi_, deviceId);
+  if (!p.found) {
+    errorBox(Spredit::Text(Spredit::ParameterNichtGefunden) + "\n\nDeviceId", "SetDeviceParameter");
+    return false;
+  }
+  if (cdi_->CoSetDeviceParameterValueLong(p.record.lDeviceParamId, deviceId, false, false) != 1) {
+    errorBox(Spredit::Text(Spredit::ParameterNichtGeschrieben) + "\n\nDeviceId", "SetDeviceParameter");
+    return false;
+  }
+  return true;
+}
+
+bool TFormMain::GetParamDeviceIdFromEts(int deviceId, int& value) {
+  QOR_TRACE("TFormMain::GetParamDeviceIdFromEts");
+  const DeviceIdParameter p = findDeviceIdParameter(*cdi_, deviceId);
+  if (!p.found) {
+    errorBox(Spredit::Text(Spredit::ParameterNichtGefunden) + "\n\nDeviceId", "GetDeviceParameter");
+    return false;
+  }
+  value = p.record.lValue;
+  return true;
+}
+
+void TFormMain::OnCdiEditParameters(bool& sendReturn, int& result, std::int32_t deviceId) {
+  QOR_TRACE("TFormMain::OnCdiEditParameters");
+  DeletingDeviceId = -1;
+  if (!EtsVersionCheck()) {
+    result = 0;
+    return;
+  }
+  TraceStart();
+  StopIdleClose();
+  if (!roads_ || !roads_->OpenMivoVisible(deviceId)) {
+    result = 0;
+    sendReturn = true;
+    TraceClose();
+    return;
+  }
+  dm_.DataChanged = false;
+  result = 1;
+  sendReturn = false;
+}
+
+void TFormMain::OnCdiCreateDevice(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t createMode) {
+  QOR_TRACE("TFormMain::OnCdiCreateDevice");
+  DeletingDeviceId = -1;
+  sendReturn = true;
+  if (!EtsVersionCheck()) {
+    result = 0;
+    return;
+  }
+  TraceStart();
+  if (createMode == -2) {
+    result = 1;
+    return;
+  }
+  StopIdleClose();
+  auto record = etsext::emptyRecord<DAL_DEVICE>();
+  if (cdi_->DalGetDeviceData(DAL_BYID, deviceId, -1, -1, -1, -1, &record) != DAL_OK) {
+    platform::messageBox("TFormMain::OnCdiCreate::DalGetDeviceData", "Fehler");
+    result = 0;
+  } else {
+    result = roads_ && roads_->CreateDevice(record) ? 1 : 0;
+  }
+  TimerTimeoutCloseStart(-1);
+  dm_.SetTimerAutoSave(false);
+  dm_.DataChanged = false;
+  sendReturn = true;
+}
+
+void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t deviceId) {
+  QOR_TRACE("TFormMain::OnCdiDeleteDevice");
+  TraceStart();
+  DeletingDeviceId = deviceId;
+  if (roads_) roads_->DeleteDevice(deviceId);
+  result = 0;
+  dm_.DataChanged = false;
+  sendReturn = true;
+  dm_.SetTimerAutoSave(false);
+}
+
+void TFormMain::OnCdiDoDownload2(bool& sendReturn, int& result, const DownloadCommand& command) {
+  QOR_TRACE("TFormMain::OnCdiDoDownload2");
+  DeletingDeviceId = -1;
+  result = 0;
+  StopIdleClose();
+  if (!EtsVersionCheck()) return;
+  TraceStart();
+  result = roads_ ? roads_->Download(command) : 0;
+  dm_.DataChanged = false;
+  sendReturn = true;
+  TimerTimeoutCloseStart(-1);
+  dm_.SetTimerAutoSave(false);
+}
+
+void TFormMain::OnCdiLinkObjToSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
+                                       std::int32_t subGroupId) {
+  QOR_TRACE("TFormMain::OnCdiLinkObjToSubGroup");
+  DeletingDeviceId = -1;
+  if (!EtsVersionCheck()) {
+    result = 0;
+    return;
+  }
+  TraceStart();
+  StopIdleClose();
+  result = roads_ ? roads_->LinkObjToSubGroup(deviceId, objectNumber, subGroupId) : 0;
+  sendReturn = true;
+  TimerTimeoutCloseStart(-1);
+  dm_.SetTimerAutoSave(false);
+}
+
+void TFormMain::OnCdiUnlinkObjFromSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
+                                           std::int32_t subGroupId) {
+  QOR_TRACE("TFormMain::OnCdiUnlinkObjFromSubGroup");
+  if (!EtsVersionCheck()) {
+    result = 0;
+    return;
+  }
+  TraceStart();
+  // ETS2 removes the links of a device it has just deleted: nothing to do.
+  if (deviceId == DeletingDeviceId) {
+    result = 1;
+    sendReturn = true;
+    return;
+  }
+  StopIdleClose();
+  result = roads_ ? roads_->UnlinkObjFromSubGroup(deviceId, objectNumber, subGroupId) : 0;
+  sendReturn = true;
+  TimerTimeoutCloseStart(-1);
+  dm_.SetTimerAutoSave(false);
+}
+
+void TFormMain::OnCdiEditObject(bool& sendReturn, int& result, std::int32_t deviceObjectId) {
+  QOR_TRACE("TFormMain::OnCdiEditObject");
+  DeletingDeviceId = -1;
+  if (!EtsVersionCheck()) {
+    result = 0;
+    return;
+  }
+  TraceStart();
+  StopIdleClose();
+  result = 1;
+  sendReturn = false;
+  auto record = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
+  const int deviceId =
+      cdi_->DalGetDeviceObjectData(DAL_BYID, deviceObjectId, -1, &record) == DAL_OK ? record.lDeviceId : 0;
+  if (!roads_ || !roads_->OpenMivoVisible(deviceId)) {
+    result = 0;
+    sendReturn = true;
+    TraceClose();
+    return;
+  }
+  dm_.DataChanged = false;
+  roads_->SelectObject(deviceObjectId);
+  result = 1;
+  sendReturn = false;
+}
+
+void TFormMain::OnCdiExportDevice(bool& sendReturn, int& result, std::int32_t deviceId, TStringList& files) {
+  QOR_TRACE("TFormMain::OnCdiExportDevice");
+  DeletingDeviceId = -1;
+  if (!EtsVersionCheck()) {
+    result = 0;
+    return;
+  }
+  TraceStart();
+  StopIdleClose();
+  result = 1;
+  if (!SetParamDeviceIdToEts(deviceId)) {
+    platform::messageBox(Spredit::Text(Spredit::ExportFehler), Spredit::Text(Spredit::Export), platform::Buttons::Ok,
+                         platform::Icon::Error);
+    result = 0;
+    sendReturn = true;
+    TimerTimeoutCloseStart(-1);
+    return;
+  }
+  result = roads_ ? roads_->ExportDevice(deviceId, files) : 0;
+  sendReturn = true;
+  TimerTimeoutCloseStart(-1);
+  dm_.SetTimerAutoSave(false);
+}
+
+void TFormMain::OnCdiImportDevice(bool& sendReturn, int& result, std::int32_t deviceId) {
+  QOR_TRACE("TFormMain::OnCdiImportDevice");
+  DeletingDeviceId = -1;
+  TraceStart();
+  StopIdleClose();
+  if (roads_ && roads_->ImportDevice(deviceId)) {
+    result = 1;
+  } else {
+    result = 0;
+    dm_.DataChanged = false;
+  }
+  sendReturn = true;
+  dm_.SetTimerAutoSave(false);
+  TimerTimeoutCloseStart(-1);
+}
+
+void TFormMain::OnCdiCopyDevice(bool& sendReturn, int& result, std::int32_t newDeviceId, std::int32_t sourceDeviceId,
+                                bool option) {
+  QOR_TRACE("TFormMain::OnCdiCopyDevice");
+  DeletingDeviceId = -1;
+  TraceStart();
+  StopIdleClose();
+  dm_.SetTimerAutoSave(false);
+  if (roads_ && roads_->CopyDevice(newDeviceId, sourceDeviceId, option)) {
+    result = 1;
+  } else {
+    result = 0;
+    dm_.DataChanged = false;
+  }
+  sendReturn = true;
+  TimerTimeoutCloseStart(-1);
+}
+
+void TFormMain::OnCdiDoReconstruct(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t deviceTypeNumber,
+                                   std::int32_t mode, const AnsiString& path) {
+  QOR_TRACE("TFormMain::OnCdiDoReconstruct");
+  TimerTimeoutCloseStart(-1);
+  if ((mode == 0 || mode == 2) && roads_)
+    result = roads_->Reconstruct(deviceId, deviceTypeNumber, mode, path);
+  else
+    result = 0;
+  sendReturn = true;
+}
+
+void TFormMain::OnWmUserSvStop() {
+  QOR_TRACE("TFormMain::OnWmUserSvStop");
+  Close();
+}

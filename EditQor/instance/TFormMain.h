@@ -1,0 +1,125 @@
+#pragma once
+// The program's main window without its widgets: it reads the module name and
+// the settings, owns the connection to ETS2 and serves ETS2's commands, runs
+// the idle close and the start timer, and ends the program. It stays hidden
+// until a device is opened for editing (ShowMain).
+//
+// ETS2's commands arrive on the link's command threads; each handler's body
+// runs on the GUI thread (the thread that created this window) while the
+// command thread waits, and the result and send-return flag go back to the
+// command thread before it answers ETS2. The work on devices is done by the
+// roads plugged in with SetRoads; without them a device command fails with 0.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Ets2CdiOptions.h"
+#include "GuiThreadCall.h"
+#include "IDeviceRoads.h"
+#include "TEts2Cdi_Extended1.h"
+#include "TTimer.h"
+
+class TDM;
+
+class TFormMain {
+ public:
+  // moduleName: the first argument of the command line; empty when there was none.
+  TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName,
+            etsbridge::Ets2CdiOptions linkOptions = etsbridge::Ets2CdiOptions());
+  ~TFormMain();
+  TFormMain(const TFormMain&) = delete;
+  TFormMain& operator=(const TFormMain&) = delete;
+
+  void FormCreate();
+  void GetRegData();
+  void SetRoads(IDeviceRoads* roads) { roads_ = roads; }
+
+  // Idle close: ms < 0 means IdleCloseInterval.
+  void TimerTimeoutCloseStart(int ms);
+  void TimerTimeoutCloseTimer();
+  void TimerStartEditTimer();
+  void HideMain();
+  void ShowMain();
+  bool Visible() const { return visible_; }
+  // Closes the main window: the program ends.
+  void Close();
+  bool Closed() const { return closed_; }
+  // Called when the window has closed (the program's loop ends).
+  std::function<void()> OnClosed;
+
+  // The language code of the initial device data: the user's per-program
+  // locale value for this executable, "DEU" when there is none.
+  AnsiString GetLocaleLanguage();
+  static constexpr const char* kLocaleRoot = "HKEY_CURRENT_USER";
+  static constexpr const char* kLocaleKeyPath = "Software\\Qor\\Locales";
+
+  bool EtsVersionCheck();
+  bool SetParamDeviceIdToEts(int deviceId);
+  bool GetParamDeviceIdFromEts(int deviceId, int& value);
+
+  // ETS2's commands (each on the GUI thread).
+  void OnCdiEditParameters(bool& sendReturn, int& result, std::int32_t deviceId);
+  void OnCdiCreateDevice(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t createMode);
+  void OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t deviceId);
+  void OnCdiDoDownload2(bool& sendReturn, int& result, const DownloadCommand& command);
+  void OnCdiLinkObjToSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
+                              std::int32_t subGroupId);
+  void OnCdiUnlinkObjFromSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
+                                  std::int32_t subGroupId);
+  void OnCdiEditObject(bool& sendReturn, int& result, std::int32_t deviceObjectId);
+  void OnCdiExportDevice(bool& sendReturn, int& result, std::int32_t deviceId, TStringList& files);
+  void OnCdiImportDevice(bool& sendReturn, int& result, std::int32_t deviceId);
+  void OnCdiCopyDevice(bool& sendReturn, int& result, std::int32_t newDeviceId, std::int32_t sourceDeviceId,
+                       bool option);
+  void OnCdiDoReconstruct(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t deviceTypeNumber,
+                          std::int32_t mode, const AnsiString& path);
+  void OnWmUserSvStop();
+
+  TEts2Cdi_Extended1* Cdi() const { return cdi_.get(); }
+  TTimer& TimerTimeoutClose() { return timerTimeoutClose_; }
+  TTimer& TimerStartEdit() { return timerStartEdit_; }
+
+  // State (names as the program's).
+  AnsiString ModulName;
+  std::array<std::uint16_t, 4> RequiredEtsVersion{1, 2, 0, 101};
+  int IdleCloseInterval = 1800000;
+  int DeletingDeviceId = -1;
+  AnsiString DataDir;
+  AnsiString ExportExt = "qvp";
+  int MainTop = 0, MainLeft = 0, MainHeight = 480, MainWidth = 640;
+  std::uint8_t MainState = 0;
+  bool ShowPreview = true;
+  bool SaveRecoDataInFile = true;
+  bool MenueReadAndReconstructDeviceImage = false;
+  bool ToolAccess = false;
+  // The captions of the Tools menu, in order.
+  std::vector<AnsiString> ToolMenu;
+
+ private:
+  // The common steps of the commands.
+  void TraceStart();
+  void TraceClose();
+  void StopIdleClose() { timerTimeoutClose_.SetEnabled(false); }
+  // After every command: a hidden editor always has its idle close running.
+  void KeepIdleCloseRunning();
+  // Runs a handler's body on the GUI thread; an exception that escapes it is
+  // shown and fails the command.
+  void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
+  void BindSlots();
+
+  TDM& dm_;
+  etsbridge::Ets2CdiOptions linkOptions_;
+  IDeviceRoads* roads_ = nullptr;
+  TTimer timerTimeoutClose_;
+  TTimer timerStartEdit_;
+  bool visible_ = false;
+  bool closed_ = false;
+  bool traceOpen_ = false;
+  std::unique_ptr<GuiThreadCall> guiCall_;
+  std::unique_ptr<TEts2Cdi_Extended1> cdi_;
+};
+
+extern TFormMain* FormMain;

@@ -1,0 +1,46 @@
+#pragma once
+// The program's settings: every read and write goes to the ini file named by
+// the caller (the data module's IniFile), nothing is cached. Reads never fail:
+// a missing file, section or key gives the caller's default. Booleans are
+// "1" and "0", integers signed decimal, texts come back cut to 1023 characters.
+//
+// The one registry value the program reads (the per-program language code)
+// lives in an ini file of our own, the user's registry file: each registry
+// key is a section named root key, a backslash and the key path.
+#include <string>
+
+#include "AnsiString.h"
+
+class TMyRegistry {
+ public:
+  static constexpr std::size_t kMaxTextLength = 1023;
+  static constexpr std::size_t kSectionBufferSize = 32000;
+  static constexpr const char* kNoEntryMarker = "##kein Eintrag gefunden##";
+
+  // Answers true when the text handed back is not empty.
+  bool ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                  const AnsiString& defaultValue, AnsiString& value);
+  // Always true; any value other than 0 is true.
+  bool ReadBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool defaultValue,
+                bool& value);
+  // Always true.
+  bool ReadInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int defaultValue,
+                   int& value);
+  // False when the file could not be written; it then stays as it was.
+  bool WriteString(const AnsiString& file, const AnsiString& section, const AnsiString& key, const AnsiString& value);
+  bool WriteInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value);
+  bool WriteBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool value);
+  // True when the key is present, also with an empty value.
+  bool ValueExists(const AnsiString& file, const AnsiString& section, const AnsiString& key);
+  // True when the section holds at least one entry.
+  bool SectionExists(const AnsiString& file, const AnsiString& section);
+
+  // One text value of the registry; the default when the key or the value is
+  // missing or empty. False (with the default) when the registry could not be read.
+  bool ReadRegString(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
+                     const AnsiString& defaultValue, AnsiString& value);
+
+  // The user's registry file: $QOR_REGISTRY_FILE, else
+  // $XDG_CONFIG_HOME/qoredit/registry.ini, else ~/.config/qoredit/registry.ini.
+  static std::string RegistryFile();
+};

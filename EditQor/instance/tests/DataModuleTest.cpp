@@ -1,0 +1,144 @@
+// The data module: settings in memory, the auto-save timer, the action list
+// with its shortcuts, the language and about commands.
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "Cp1252.h"
+#include "DialogKit.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TTimer.h"
+
+namespace {
+
+using ets2sim::test::TempDir;
+
+class DataModuleTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  TDM dm{timers, dir.path() + "/qoredit"};
+};
+
+TEST_F(DataModuleTest, PathsFollowTheExecutable) {
+  EXPECT_EQ(dm.IniFile, dir.path() + "/qoredit.ini");
+  EXPECT_EQ(dm.HelpFile, dir.path() + "/qor/Help/Qor.hlp");
+  EXPECT_EQ(dm.QuickHelpFile, dir.path() + "/qor/Help/Qor_deu.rtf");
+  EXPECT_EQ(dm.GrpAdrLevel, 3);
+}
+
+TEST_F(DataModuleTest, AutoSaveTimerRunsOnlyWhenSwitchedOnWithANonZeroInterval) {
+  struct Row {
+    bool autoSave;
+    int minutes;
+    bool on;
+    int firesAfterMs;  // 0: never
+  };
+  const Row rows[] = {{true, 10, true, 600000}, {true, 10, false, 0}, {false, 10, true, 0}, {true, 0, true, 0}};
+  for (const auto& row : rows) {
+    int saves = 0;
+    dm.OnAutoSave = [&] { ++saves; };
+    dm.AutoSave = row.autoSave;
+    dm.AutoSaveMinuten = row.minutes;
+    dm.SetTimerAutoSave(row.on);
+    EXPECT_EQ(dm.TimerAutoSave.Interval(), row.minutes * 60000);
+    if (row.firesAfterMs) {
+      clock.advance(row.firesAfterMs - 1);
+      timers.FireDue();
+      EXPECT_EQ(saves, 0);
+      clock.advance(1);
+      timers.FireDue();
+      EXPECT_EQ(saves, 1);
+      clock.advance(row.firesAfterMs);
+      timers.FireDue();
+      EXPECT_EQ(saves, 2) << "it stays on";
+    } else {
+      clock.advance(24 * 3600 * 1000);
+      timers.FireDue();
+      EXPECT_EQ(saves, 0) << row.autoSave << " " << row.minutes << " " << row.on;
+    }
+    dm.SetTimerAutoSave(false);
+  }
+}
+
+TEST_F(DataModuleTest, ShortcutsRunTheirActionsInEveryWindow) {
+  int expanded = 0;
+  dm.FindAction("AExpandAll")->OnExecute = [&] { ++expanded; };
+  bool handled = false;
+  dm.OnShortCut(0x4000 + 'E', handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(expanded, 1);
+  dm.OnShortCut(0x4000 + 'Q', handled);
+  EXPECT_FALSE(handled);
+  dm.FindAction("AExpandAll")->Enabled = false;
+  dm.OnShortCut(0x4000 + 'E', handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(expanded, 1);
+}
+
+TEST_F(DataModuleTest, ActionsCarryTheirLanguageTexts) {
+  ASSERT_EQ(dm.ActionList1.size(), 31u);
+  struct Row {
+    const char* action;
+    const char* captionUtf8;
+    int shortCut;
+  };
+  const Row rows[] = {{"APrint", "&Drucken...", 16464},      {"ABeenden", "&Zurück zur Ets", 0},
+                      {"AQuickHelp", "&Direkthilfe", 16496}, {"AExpand", "&Ausklappen", 187},
+                      {"AVorschau", "&Vorschau", 0},         {"AReconstructDevice", "Gerät &rekonstruieren...", 0},
+                      {"AUeberlappend", "Ü&berlappend", 0}};
+  for (const auto& row : rows) {
+    const TAction* a = dm.FindAction(row.action);
+    ASSERT_NE(a, nullptr) << row.action;
+    EXPECT_EQ(a->Caption, platform::utf8ToCp1252(row.captionUtf8)) << row.action;
+    EXPECT_EQ(a->ShortCut, row.shortCut) << row.action;
+  }
+  EXPECT_FALSE(dm.FindAction("APrintFile")->Visible);
+  EXPECT_FALSE(dm.FindAction("AVerwerfen")->Visible);
+}
+
+TEST_F(DataModuleTest, LanguageCommandOffersTheConfiguredLanguagesAndWritesTheKeysBack) {
+  platform::writeFileAtomically(dm.IniFile,
+                                "[Sprache]\nCount=3\nSprache0=Deutsch\nSprachExt0=DEU\nSprache1=Englisch\n"
+                                "SprachExt1=ENU\nSprache2=Doppelt\nSprachExt2=DEU\n");
+  RecDlgDprache seen;
+  dm.LanguageDialog = [&](const RecDlgDprache& r) {
+    seen = r;
+    return true;
+  };
+  dm.ASpracheExecute();
+  EXPECT_EQ(seen.Languages, (std::map<AnsiString, AnsiString>{{"DEU", "Deutsch"}, {"ENU", "Englisch"}}));
+  EXPECT_EQ(seen.Caption, platform::utf8ToCp1252("Spracheinstellung ändern"));
+  EXPECT_TRUE(dm.LanguageChanged);
+
+  TempDir other;
+  TDM fresh(timers, other.path() + "/qoredit");
+  fresh.ASpracheExecute();
+  EXPECT_EQ(platform::readWholeFile(fresh.IniFile), "[Sprache]\nCount=0\n");
+  EXPECT_FALSE(fresh.LanguageChanged);
+}
+
+TEST_F(DataModuleTest, CountedLanguageEntriesWithoutKeysGetThemWrittenEmpty) {
+  platform::writeFileAtomically(dm.IniFile, "[Sprache]\nCount=1\n");
+  dm.ASpracheExecute();
+  EXPECT_EQ(platform::readWholeFile(dm.IniFile), "[Sprache]\nCount=1\nSprache0=\nSprachExt0=\n");
+}
+
+TEST_F(DataModuleTest, AboutShowsTheDevicePictureOrTheProgramsOwn) {
+  platform::RecordingDialogKit kit;
+  platform::DialogKitScope scope(kit);
+  dm.AAboutExecute();
+  dm.CurrentDeviceTypeNumber = [] { return std::optional<int>(21); };
+  dm.VersionAnzahlStellen = 4;
+  dm.AAboutExecute();
+  const auto events = kit.events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].info.Picture, dir.path() + "/qor.bmp");
+  EXPECT_EQ(events[1].info.Picture, dir.path() + "/21.bmp");
+  EXPECT_EQ(events[1].info.Caption, "Info");
+  EXPECT_EQ(events[1].info.VersionPlaces, 4);
+  EXPECT_EQ(events[1].info.SizeColumn, platform::utf8ToCp1252("Größe"));
+}
+
+}  // namespace

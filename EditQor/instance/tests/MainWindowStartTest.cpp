@@ -1,0 +1,92 @@
+// The main window's start: the module name and the settings it reads.
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TFormMain.h"
+
+namespace {
+
+using ets2sim::test::TempDir;
+
+class MainWindowStartTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TFormMain> startMain(AnsiString module = "244_ID") {
+    etsbridge::Ets2CdiOptions noEts;
+    noEts.socketPath = "";
+    return std::make_unique<TFormMain>(dm, timers, std::move(module), noEts);
+  }
+
+  TempDir dir;
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope{prompt};
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  TDM dm{timers, dir.path() + "/qoredit"};
+};
+
+TEST_F(MainWindowStartTest, WithoutAModuleNameTheUserIsAskedBeforeTheLinkIsMade) {
+  prompt.pushText("244_ID");
+  auto main = startMain("");
+  EXPECT_EQ(main->ModulName, "244_ID");
+  EXPECT_EQ(main->Cdi()->GetModulName(), "244_ID");
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].caption, "Devicetype");
+  EXPECT_EQ(prompt.requests()[0].text, "Set module name, e.g. 244_ID");
+}
+
+TEST_F(MainWindowStartTest, ACancelledQuestionLeavesTheNameEmptyAndTheProgramUp) {
+  auto main = startMain("");
+  EXPECT_TRUE(main->ModulName.empty());
+  EXPECT_FALSE(main->Visible());
+  EXPECT_FALSE(main->Closed());
+}
+
+TEST_F(MainWindowStartTest, StartsHiddenWithItsTimers) {
+  auto main = startMain();
+  EXPECT_FALSE(main->Visible());
+  EXPECT_TRUE(main->TimerStartEdit().Enabled());
+  EXPECT_EQ(main->TimerTimeoutClose().Interval(), 60000);
+  EXPECT_EQ(main->DataDir, dir.path() + "/QOR/");
+  clock.advance(10);
+  timers.FireDue();
+  EXPECT_FALSE(main->TimerStartEdit().Enabled());
+  EXPECT_FALSE(main->Visible());
+}
+
+TEST_F(MainWindowStartTest, SettingsComeFromTheIniFile) {
+  platform::writeFileAtomically(dm.IniFile,
+                                "[Options]\nToolAccess=1\nTabelAutoCellActivateRowNumber=-5\nAutoSave=0\n"
+                                "AutoSaveMinuten=3\nColorGridCell=255\n"
+                                "[Tools]\nToolName0=Editor\nToolName1=Rechner\nToolName2=\nToolName3=Verloren\n"
+                                "[InfoEx]\nCount=3\nExtension0=Zeile eins\nExtension2=Zeile drei\n"
+                                "[Window]\nMainWidth=800\nShowPreview=0\n");
+  auto main = startMain();
+  EXPECT_EQ(main->ToolMenu, (std::vector<AnsiString>{"Editor", "Rechner"}));
+  EXPECT_EQ(dm.TableAutoCellRow, 0);
+  EXPECT_FALSE(dm.AutoSave);
+  EXPECT_EQ(dm.AutoSaveMinuten, 3);
+  EXPECT_FALSE(dm.TimerAutoSave.Enabled());
+  EXPECT_EQ(dm.ColorGridCell, 255);
+  EXPECT_EQ(static_cast<unsigned>(dm.ColorGridCommon), 0x80000010u);
+  EXPECT_EQ(dm.GridColDefSize, 150);
+  EXPECT_EQ(dm.InfoEx, "Zeile eins\nZeile drei\n");
+  EXPECT_EQ(main->MainWidth, 800);
+  EXPECT_EQ(main->MainHeight, 480);
+  EXPECT_FALSE(main->ShowPreview);
+  EXPECT_EQ(dm.LogPriority, 1024);
+  EXPECT_TRUE(dm.LogTime);
+}
+
+TEST_F(MainWindowStartTest, LocaleLanguageComesFromTheUsersRegistryFile) {
+  const std::string registry = dir.path() + "/registry.ini";
+  ::setenv("QOR_REGISTRY_FILE", registry.c_str(), 1);
+  auto main = startMain();
+  EXPECT_EQ(main->GetLocaleLanguage(), "DEU");
+  platform::writeFileAtomically(registry, "[HKEY_CURRENT_USER\\Software\\Qor\\Locales]\n" + dm.ExeName + "=ENU\n");
+  EXPECT_EQ(main->GetLocaleLanguage(), "ENU");
+  ::unsetenv("QOR_REGISTRY_FILE");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The real qoredit started under the ETS2 stand-in as ETS2 starts it: its
+// module name as the only argument, the stand-in's socket in its environment.
+// Each test runs a private copy of the program, so its ini file is its own.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "AtomicFile.h"
+#include "CommandDriver.h"
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "ProgramStart.h"
+#include "StandInFixture.h"
+
+namespace {
+
+using ets2sim::CommandOutcome;
+using ets2sim::test::TempDir;
+
+// The exit status of the process once it ended within timeoutMs; none when it
+// did not (it is then killed).
+std::optional<int> waitForExit(pid_t pid, int timeoutMs) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    ::close(fd);
+    if (ready <= 0) {
+      ::kill(pid, SIGKILL);
+      ets2sim::waitForProgram(pid);
+      return std::nullopt;
+    }
+  }
+  return ets2sim::waitForProgram(pid);
+}
+
+class QorEditProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = dir.path() + "/qoredit";
+    std::filesystem::copy_file(QOREDIT_PATH, program);
+  }
+  void TearDown() override {
+    if (pid) {
+      ::kill(*pid, SIGKILL);
+      ets2sim::waitForProgram(*pid);
+    }
+  }
+
+  void startStandIn(ets2sim::ProjectDatabase project = ets2sim::demoProject()) {
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
+  }
+  void startProgram() { pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath()}); }
+  void startConnected() {
+    startStandIn();
+    startProgram();
+    ASSERT_TRUE(standIn->waitForProgram(10000));
+  }
+  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 10000) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+    return standIn->runCommand(c.code, c.block, timeoutMs);
+  }
+  std::optional<int> stopAndWait() {
+    EXPECT_TRUE(standIn->stopProgram());
+    auto status = waitForExit(*pid, 10000);
+    pid.reset();
+    return status;
+  }
+
+  TempDir dir;
+  std::string program;
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+  std::optional<pid_t> pid;
+};
+
+TEST_F(QorEditProcessTest, ConnectsWithItsModuleNameAndServesUntilEtsStopsIt) {
+  startConnected();
+  EXPECT_TRUE(standIn->handshake().has_value());
+  const auto before = standIn->requestCodes().size();
+  const auto create = command({"create", "1", "mode=-2"});
+  EXPECT_EQ(create.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(create.result, 1);
+  EXPECT_EQ(standIn->requestCodes().size(), before + 1);
+  EXPECT_EQ(standIn->requestCodes().back(), FKT_GetEtsInfo);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(QorEditProcessTest, DeviceInfoIsTakenButNotAnsweredAndTheProgramServesOn) {
+  startConnected();
+  EXPECT_EQ(command({"info", "1"}, 300).status, CommandOutcome::Status::NoAnswer);
+  EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(QorEditProcessTest, RefusesEts120100) {
+  auto project = ets2sim::demoProject();
+  project.ets.fileVersion = {1, 2, 0, 100};
+  startStandIn(std::move(project));
+  startProgram();
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+  for (const auto& words : std::vector<std::vector<std::string>>{{"create", "1", "mode=-2"}, {"params", "1"}}) {
+    const auto o = command(words);
+    EXPECT_EQ(o.status, CommandOutcome::Status::Returned) << words[0];
+    EXPECT_EQ(o.result, 0) << words[0];
+  }
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(QorEditProcessTest, FirstStartWritesTheSettingsWithTheirDefaults) {
+  startConnected();
+  EXPECT_EQ(stopAndWait(), 0);
+  EXPECT_EQ(platform::readWholeFile(program + ".ini"),
+            "[Reconstruction]\nSaveRecoDataInFile=1\n\n[Debug]\nPriority=1024\nLogStart=0\nLogFreigabe=-1\n"
+            "LogTime=1\n");
+}
+
+TEST_F(QorEditProcessTest, ClosesItselfWhenIdleAfterStart) {
+  startStandIn();
+  ::setenv("QOR_TIME_FACTOR", "1000", 1);
+  startProgram();
+  ::unsetenv("QOR_TIME_FACTOR");
+  // 60 s of the program's time are 60 ms here.
+  const auto status = waitForExit(*pid, 10000);
+  pid.reset();
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
+  const std::string driver = dir.path() + "/ets2sim";
+  std::filesystem::copy_file(ETS2SIM_PATH, driver);
+  const std::string line = driver + " --demo --base " + dir.path() + " --timeout 10 create 1 mode=-2 2>&1";
+  FILE* out = ::popen(line.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+  EXPECT_EQ(::pclose(out), 0) << text;
+  EXPECT_NE(text.find("create (1100): return 1"), std::string::npos) << text;
+  EXPECT_TRUE(std::filesystem::exists(program + ".ini"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The settings store over the program's ini file and the user's registry file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AtomicFile.h"
+#include "RegKeys.h"
+#include "StandInFixture.h"
+#include "TMyRegistry.h"
+
+namespace {
+
+using ets2sim::test::TempDir;
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  std::string fileWith(const std::string& content) {
+    platform::writeFileAtomically(ini, content);
+    return ini;
+  }
+  std::string readBack() { return platform::readWholeFile(ini); }
+
+  TempDir dir;
+  std::string ini = dir.path() + "/qoredit.ini";
+  TMyRegistry reg;
+};
+
+TEST_F(SettingsStoreTest, ColourDefaultSurvivesWriteBackAsSignedDecimal) {
+  int colour = 0;
+  ASSERT_TRUE(reg.ReadInteger(ini, RegKeys::Options, RegKeys::ColorGridCommon, static_cast<int>(0x80000010), colour));
+  EXPECT_EQ(static_cast<unsigned>(colour), 0x80000010u);
+  ASSERT_TRUE(reg.WriteInteger(ini, RegKeys::Options, RegKeys::ColorGridCommon, colour));
+  EXPECT_EQ(readBack(), "[Options]\nColorGridCommmon=-2147483632\n");
+  int again = 0;
+  reg.ReadInteger(ini, RegKeys::Options, RegKeys::ColorGridCommon, 0, again);
+  EXPECT_EQ(static_cast<unsigned>(again), 0x80000010u);
+}
+
+TEST_F(SettingsStoreTest, BoolReadsAnyNonZeroAsTrueAndWritesOneOrZero) {
+  fileWith("[Options]\nAutoSave=2\nNoSysFile=0\n");
+  bool value = false;
+  EXPECT_TRUE(reg.ReadBool(ini, "options", "autosave", false, value));
+  EXPECT_TRUE(value);
+  reg.ReadBool(ini, "Options", "NoSysFile", true, value);
+  EXPECT_FALSE(value);
+  reg.ReadBool(ini, "Options", "Missing", true, value);
+  EXPECT_TRUE(value);
+  ASSERT_TRUE(reg.WriteBool(ini, "Options", "AutoSave", true));
+  ASSERT_TRUE(reg.WriteBool(ini, "Options", "NoSysFile", false));
+  EXPECT_EQ(readBack(), "[Options]\nAutoSave=1\nNoSysFile=0\n");
+}
+
+TEST_F(SettingsStoreTest, ValueAndSectionExistence) {
+  fileWith("[Tools]\n[Options]\nFileCharTab=\n");
+  EXPECT_TRUE(reg.ValueExists(ini, "Options", "FileCharTab"));
+  EXPECT_FALSE(reg.ValueExists(ini, "Options", "ToolAccess"));
+  EXPECT_FALSE(reg.SectionExists(ini, "Tools"));
+  EXPECT_TRUE(reg.SectionExists(ini, "Options"));
+  EXPECT_FALSE(reg.SectionExists(dir.path() + "/none.ini", "Options"));
+}
+
+TEST_F(SettingsStoreTest, ReadStringCutsAt1023AndReportsEmptyAsNotSet) {
+  fileWith("[Tools]\nToolName0=" + std::string(1500, 'x') + "\nToolName1=\n");
+  AnsiString value;
+  EXPECT_TRUE(reg.ReadString(ini, "Tools", "ToolName0", "", value));
+  EXPECT_EQ(value, std::string(1023, 'x'));
+  EXPECT_FALSE(reg.ReadString(ini, "Tools", "ToolName1", "", value));
+  EXPECT_TRUE(value.empty());
+  EXPECT_TRUE(reg.ReadString(ini, "Tools", "ToolName2", "Vorgabe", value));
+  EXPECT_EQ(value, "Vorgabe");
+}
+
+TEST_F(SettingsStoreTest, FailedWriteAnswersFalseAndLeavesNothing) {
+  const std::string blocked = dir.path() + "/missing/folder/qoredit.ini";
+  EXPECT_FALSE(reg.WriteString(blocked, "Options", "FileCharTab", "x"));
+  EXPECT_FALSE(reg.WriteInteger(blocked, "Options", "GridColDefSize", 1));
+  AnsiString value;
+  reg.ReadString(blocked, "Options", "FileCharTab", "", value);
+  EXPECT_TRUE(value.empty());
+}
+
+class RegistryFileTest : public SettingsStoreTest {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("QOR_REGISTRY_FILE");
+    if (old) saved = old;
+    ::setenv("QOR_REGISTRY_FILE", registry.c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved)
+      ::setenv("QOR_REGISTRY_FILE", saved->c_str(), 1);
+    else
+      ::unsetenv("QOR_REGISTRY_FILE");
+  }
+  std::string registry = dir.path() + "/registry.ini";
+  std::optional<std::string> saved;
+};
+
+TEST_F(RegistryFileTest, ValueOfAnExistingKeyElseTheDefault) {
+  platform::writeFileAtomically(registry,
+                                "[HKEY_CURRENT_USER\\Software\\Locales]\n/opt/qor/qoredit=ENU\n/opt/qor/other=\n");
+  AnsiString value;
+  EXPECT_TRUE(reg.ReadRegString("HKEY_CURRENT_USER", "Software\\Locales", "/opt/qor/qoredit", "DEU", value));
+  EXPECT_EQ(value, "ENU");
+  EXPECT_TRUE(reg.ReadRegString("HKEY_CURRENT_USER", "Software\\Locales", "/opt/qor/other", "DEU", value));
+  EXPECT_EQ(value, "DEU");
+  EXPECT_TRUE(reg.ReadRegString("HKEY_CURRENT_USER", "Software\\Nowhere", "/opt/qor/qoredit", "DEU", value));
+  EXPECT_EQ(value, "DEU");
+}
+
+}  // namespace

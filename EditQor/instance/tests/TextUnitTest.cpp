@@ -1,0 +1,66 @@
+// The program's language-text units.
+#include <gtest/gtest.h>
+
+#include "Cp1252.h"
+#include "Sprcheckga.h"
+#include "Spredit.h"
+#include "Sprerrreport.h"
+#include "TextUnit.h"
+
+namespace {
+
+TEST(TextUnitTest, UnitsAreLoadedWithTheProgram) {
+  EXPECT_TRUE(Spredit::IsLoaded());
+  EXPECT_TRUE(Sprerrreport::IsLoaded());
+  EXPECT_TRUE(Sprcheckga::IsLoaded());
+  for (int id = Sprerrreport::kErsteId; id <= Sprerrreport::kLetzteId; ++id)
+    EXPECT_FALSE(Sprerrreport::Text(id).empty()) << id;
+  for (int id = Sprcheckga::kErsteId; id <= Sprcheckga::kLetzteId; ++id)
+    EXPECT_FALSE(Sprcheckga::Text(id).empty()) << id;
+  EXPECT_TRUE(Sprerrreport::Text(13).empty());
+  EXPECT_TRUE(Spredit::Text(9248).empty());
+}
+
+TEST(TextUnitTest, TextsKeepTheirExactWordingInWindows1252) {
+  struct Row {
+    const AnsiString& text;
+    const char* utf8;
+  };
+  const Row rows[] = {
+      {Spredit::Text(9012), "Anwendung schliessen"},
+      {Spredit::Text(9185), "Datenabgleich mit der Ets...\nBitte warten."},
+      {Spredit::Text(9024),
+       "Das Programm wurde nicht ordentlich geschlossen.\nSollen die Daten der letzten automatischen Sicherung "
+       "wiederhergestellt werden?"},
+      {Spredit::Text(9202), "Größe"},
+      {Sprerrreport::Text(9), "Überschrift"},
+      {Sprcheckga::Text(8020), "Im Gerät verknüpfte Objekte:"},
+      {Sprcheckga::Text(8011), "[%d] Neue Hauptgruppe"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.text, platform::utf8ToCp1252(row.utf8));
+  EXPECT_EQ(Spredit::Text(9202),
+            "Gr\xF6\xDF"
+            "e");
+}
+
+TEST(TextUnitTest, AUnitStartedTwiceLoadsOnceAndIsFreedByTheLastEnd) {
+  int loads = 0;
+  qoredit::TextUnit unit([&] {
+    ++loads;
+    return platform::StringTable{{1, "eins"}};
+  });
+  EXPECT_TRUE(unit.text(1).empty());
+  unit.start();
+  unit.start();
+  EXPECT_EQ(loads, 1);
+  unit.end();
+  EXPECT_EQ(unit.text(1), "eins");
+  unit.end();
+  EXPECT_FALSE(unit.loaded());
+  EXPECT_TRUE(unit.text(1).empty());
+  unit.end();  // an unbalanced end changes nothing
+  unit.start();
+  EXPECT_EQ(loads, 2);
+}
+
+}  // namespace
