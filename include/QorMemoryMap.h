@@ -22,6 +22,9 @@ inline constexpr std::uint16_t kBcuSyncRate = 0x10A;
 inline constexpr std::uint16_t kBcuConfigDes = 0x110;
 inline constexpr std::uint16_t kBcuAddressTableLength = 0x116;
 inline constexpr std::uint16_t kBcuOwnAddress = 0x117;  // two bytes, high byte first
+inline constexpr std::uint16_t kBcuErrorFlag = 0x10D;
+// The ROM mask version of the device's bus coupling unit.
+inline constexpr std::uint16_t kBcuMaskVersion = 0x0012;
 // The BCU classes of the compiled image.
 inline constexpr Range kBcuData1{0x100, 0x100};
 inline constexpr Range kBcuData2{0x105, 0x10C};
@@ -39,8 +42,13 @@ inline constexpr Range kUserData{0xEE00, 0xEE7F};
 inline constexpr Range kFirmware{0x8400, 0xED7F};
 inline constexpr std::uint32_t kFirmwareVersion = 0xED5A;  // two bytes, high byte first
 inline constexpr std::uint32_t kTypeDataNumber = 0xED80;   // two bytes, high byte first
-inline constexpr std::uint32_t kSoftwareId = 0xEE80;       // read-only on the device
-inline constexpr std::uint32_t kHardwareId = 0xEE81;       // read-only on the device
+// The download's windows: the whole user memory it pages through, the
+// firmware with the type data, and the type data alone.
+inline constexpr Range kUserMemoryWindow{0x8000, 0xEE7F};
+inline constexpr Range kFirmwareWindow{0x8400, 0xEDFF};
+inline constexpr Range kTypeData{0xED80, 0xEDFF};
+inline constexpr std::uint32_t kSoftwareId = 0xEE80;  // read-only on the device
+inline constexpr std::uint32_t kHardwareId = 0xEE81;  // read-only on the device
 
 // The six middle areas of the user image; they tile 0x8003 to 0x83FF.
 struct UserWindows {
