@@ -4,6 +4,7 @@
 // wants Connect first and finds the end of the list by End. Every error
 // (capacity, address range, data count) throws the platform's Exception with
 // its text; an entry already appended stays.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,7 @@ class TADM1_Programm {
 
   // The entries from the header on, and how many are in use (header included).
   const EIB_PROCEDURE* Entries() const { return entries_.data(); }
-  std::uint32_t Count() const { return index_ + 1; }
+  std::uint32_t Count() const { return std::min(index_ + 1, capacity_); }
   std::uint32_t Capacity() const { return capacity_; }
   const EIB_PROCEDURE& Entry(std::uint32_t i) const { return entries_.at(i); }
   const AnsiString& ErrorText() const { return errorText_; }
