@@ -128,14 +128,11 @@ bool TDownloadBcu::BcuDownloadFinale() {
               }) &&
           run(7,
               [&] {
-                // The two bytes are read back: a write that the device did not keep is no success.
-                std::uint8_t back[2] = {0xAA, 0xAA};
-                const int r =
-                    cdi->EibReadMemBlock(back, qormemory::kBcuErrorFlag, qormemory::kBcuErrorFlag,
-                                         qormemory::kBcuErrorFlag) |
-                    cdi->EibReadMemBlock(back + 1, qormemory::kBcuAddressTableLength, qormemory::kBcuAddressTableLength,
-                                         qormemory::kBcuAddressTableLength);
-                return r != 0 || back[0] != errFlag || back[1] != bAdressTabelleLaenge ? 1 : 0;
+                // The two bytes are read back in one request: a write that the device did not keep is no success.
+                constexpr std::uint16_t first = qormemory::kBcuErrorFlag, last = qormemory::kBcuAddressTableLength;
+                std::uint8_t back[last - first + 1] = {};
+                const int r = cdi->EibReadMemBlock(back, first, first, last);
+                return r != 0 || back[0] != errFlag || back[last - first] != bAdressTabelleLaenge ? 1 : 0;
               }) &&
           run(5, [&] { return cdi->EibStopComm(); }) && run(6, [&] { return cdi->EibResetEibBcu(job.wPhysAdr); })) {
         enPhase = 0;

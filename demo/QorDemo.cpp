@@ -4,7 +4,8 @@
 // device's configuration model, stores its records as record text in
 // <out>/records.txt, reads the file back and prints the record lines; links
 // communication objects to group addresses in ETS2, compiles the device into
-// its x19 image <out>/Qor.x19 and prints it.
+// its x19 image <out>/Qor.x19 and prints it, downloads it to the simulated
+// device and prints the bus cost.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "Cp1252.h"
+#include "DemoDownload.h"
 #include "DemoProject.h"
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
@@ -194,7 +196,7 @@ int run(const std::string& outDir) {
     return 1;
   }
   if (!storeAndReadBack(device.host, outDir)) return 1;
-  return compile(link, device, outDir) ? 0 : 1;
+  return compile(link, device, outDir) && demo::downloadStep(link, *standIn, outDir) ? 0 : 1;
 }
 
 }  // namespace
