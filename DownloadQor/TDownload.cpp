@@ -119,7 +119,7 @@ bool TDownload::EtsDbDownload() {
 }
 
 bool TDownload::DoMemDownload() {
-  bool result = DownloadBcu->BcuMemApplicationDownload();
+  bool result = DownloadUser->CheckNewImages() && DownloadBcu->BcuMemApplicationDownload();
   if (result) result = DownloadUser->UserMemApplicationDownload();
   if (result) Progress->EtsMeterSetPosition(100);
   Progress->EtsMeterSetText2(Sprqorload::Text(21020));

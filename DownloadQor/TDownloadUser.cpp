@@ -62,3 +62,19 @@ bool TDownloadUser::UserMemDownloadEnde() {
   }
   return false;
 }
+
+bool TDownloadUser::CheckNewImages() {
+  if (!owner_->Profile.WriteUserMemory || !owner_->Profile.WriteBcuMemory) return true;
+  try {
+    if (!software_->NewSoftwareEinlesen()) return false;
+    firmware_->SelectFirmwareMode();
+    const bool ok = firmware_->enMode == TDownloadBasis::kNein || firmware_->NewFirmwareEinlesen();
+    firmware_->enMode = TDownloadBasis::kNein;
+    return ok;
+  } catch (const Exception& e) {
+    if (e.Message == qorload::kAbbruch) throw;
+    return false;
+  } catch (...) {
+    return false;
+  }
+}

@@ -15,6 +15,9 @@ class TDownloadUser {
   // Lets only the user's cancel ("Abbruch") out.
   bool UserMemApplicationDownload();
   bool UserMemDownloadEnde();
+  // Reads the new user software and, when the firmware is to be written, the
+  // new firmware, so that a bad image is refused before anything is written.
+  bool CheckNewImages();
 
   TDownloadUserFirmware* Firmware() { return firmware_.get(); }
   TDownloadUserSoftware* Software() { return software_.get(); }
