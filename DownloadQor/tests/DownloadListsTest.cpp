@@ -155,7 +155,9 @@ TEST_F(DownloadListsTest, PagePlanOfEachMode) {
     j->Profile.DownloadNormalKorrektur = c.korrektur;
     TDownloadUserSoftware& sw = *j->DownloadUser->Software();
     ASSERT_TRUE(sw.NewSoftwareEinlesen());
-    if (c.withOld) ASSERT_TRUE(sw.OldSoftwareEinlesen());
+    if (c.withOld) {
+      ASSERT_TRUE(sw.OldSoftwareEinlesen());
+    }
     sw.enMode = c.mode;
     sw.SetImages("Download Software", j->NewUserSoftware.get(), true, c.withOld ? j->OldUserSoftware.get() : nullptr);
     ASSERT_TRUE(sw.DoDatenAufbereitung());
