@@ -15,6 +15,7 @@ namespace {
 
 // The source unit named in every report of the class.
 constexpr const char* kUnit = "CdiHexData2";
+constexpr const char* kDownloadUnit = "CdiHexData";
 constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
 
 constexpr bool isScanBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -51,13 +52,15 @@ TCdiHexData::TCdiHexData(std::uint32_t orgStart, std::uint32_t orgEnd, std::uint
 TCdiHexData::~TCdiHexData() = default;
 
 void TCdiHexData::Report(const char* operation, const AnsiString& firstLine, int sourceLine) const {
+  AnsiString caption = operation;
+  if (downloadRules_) caption = (caption == "TCdiHexData::ThrowGPE" ? "TCdiHexData::GetPointer" : caption) + "()";
   AnsiString text = firstLine + "\n";
   text += "TCdiHexData::Name: '" + Name + "'\n";
   text += "TCdiHexData::Info: '" + Info + "'\n";
   text += "\n";
-  text += AnsiString("File: ") + kUnit + "\n";
+  text += AnsiString("File: ") + (downloadRules_ ? kDownloadUnit : kUnit) + "\n";
   text += "Line: " + IntToStr(sourceLine) + "\n";
-  platform::messageBox(text, AnsiString(operation) + "-Error", platform::Buttons::Ok, platform::Icon::Error);
+  platform::messageBox(text, caption + "-Error", platform::Buttons::Ok, platform::Icon::Error);
   throw E_ErrorStr(text);
 }
 
@@ -132,7 +135,9 @@ void TCdiHexData::Insert(const TCdiHexData& other, std::uint32_t dwAddr, std::ui
 // ---------------------------------------------------------------------------
 // Addressed access
 
-bool TCdiHexData::IsValidAddr(std::uint32_t dwAddr) const { return dwAddr >= dwAddrStart && dwAddr <= dwAddrEnd; }
+bool TCdiHexData::IsValidAddr(std::uint32_t dwAddr) const {
+  return cbBufferSize != 0 && dwAddr >= dwAddrStart && dwAddr <= dwAddrEnd;
+}
 
 std::uint32_t TCdiHexData::CheckedIndex(std::uint32_t dwAddr) const {
   if (dwAddr < dwAddrStart) ThrowGPE(dwAddr, "dwAddr < dwAddrStart");
@@ -395,6 +400,18 @@ void TCdiHexData::Store(std::uint32_t address, const unsigned char* data, int co
 }
 
 bool TCdiHexData::MakePatchData(TMemoryStream* stream) {
+  if (!downloadRules_) return PatchPass(stream);
+  // The download's pass reports a bad line and answers false; it throws nothing.
+  try {
+    return PatchPass(stream);
+  } catch (const Exception& e) {
+    platform::messageBox(e.Message, "ERROR: TCdiHexData", platform::Buttons::Ok, platform::Icon::Error);
+  } catch (...) {
+  }
+  return false;
+}
+
+bool TCdiHexData::PatchPass(TMemoryStream* stream) {
   constexpr const char* op = "TCdiHexData::MakePatchData";
   if (stream == nullptr) Report(op, "stream == NULL", __LINE__);
   dwLineCount = 0;
@@ -408,6 +425,7 @@ bool TCdiHexData::MakePatchData(TMemoryStream* stream) {
   while (ReadZeile(stream, line)) {
     ++dwLineCount;
     const unsigned char first = static_cast<unsigned char>(line.empty() ? 0 : line[0]);
+    if (first == ':' && downloadRules_) Report(op, "Intel-Hex not supported", __LINE__);
     if (first == ':') {
       std::uint32_t address = 0;
       int count = 0;
@@ -437,6 +455,11 @@ bool TCdiHexData::MakePatchData(TMemoryStream* stream) {
       AuswertungS1(line, &address, &count, data);
       std::uint64_t end = std::uint64_t{address} + static_cast<std::uint32_t>(count);
       const unsigned char* bytes = data;
+      if (address < dwAddrStart && downloadRules_)
+        Report(
+            op,
+            "S1-Addr lower than Buffer-Start!\n" + formatText("Buffer[0x%04X-0x%04X]\n", dwAddrStart, dwAddrEnd) + line,
+            __LINE__);
       if (address < dwAddrStart) {
         // A record below the window keeps the part that reaches into it.
         if (end <= dwAddrStart) continue;
@@ -543,4 +566,67 @@ bool TCdiHexData::WriteZeile(TMemoryStream* stream, AnsiString& line) {
     return false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+bool TCdiHexData::SetPage(std::int32_t iPage) {
+  dwPageStart = static_cast<std::uint32_t>(0x8000 + static_cast<std::int64_t>(kPageSize) * iPage - kPageSize);
+  return LoadPage();
+}
+
+bool TCdiHexData::LoadPage() {
+  try {
+    pageDaten.assign(kPageSize, 0xFF);
+    pagePatch.assign(kPageSize, 0);
+    dwPageStart += kPageSize;
+    blockCursor = 0;
+    cbBlock = 0;
+    bool any = false;
+    for (std::uint32_t j = 0; j < kPageSize; ++j) {
+      const std::uint32_t a = dwPageStart + j;
+      if (!IsValidAddr(a)) continue;
+      pageDaten[j] = GetData(a);
+      pagePatch[j] = GetPatch(a) ? 1 : 0;
+      any = true;
+    }
+    return any;
+  } catch (...) {
+    return false;
+  }
+}
+
+unsigned char TCdiHexData::PageCheckSumme() const {
+  if (pageDaten.empty()) Report("TCdiHexData::PageCheckSumme", "no Data for Checksum", __LINE__);
+  unsigned sum = 0;
+  for (unsigned char b : pageDaten) sum += b;
+  return static_cast<unsigned char>((256 - sum % 256) % 256);
+}
+
+unsigned char TCdiHexData::PageNumber() const {
+  if (pageDaten.empty()) Report("TCdiHexData::PageNumber", "no Data for Checksum-Addr", __LINE__);
+  return static_cast<unsigned char>((dwPageStart / kPageSize) % 256);
+}
+
+std::uint32_t TCdiHexData::PageCheckSummeAddr() const { return 0x7000u + PageNumber(); }
+
+bool TCdiHexData::FirstPageBlock() {
+  dwBlockStart = dwPageStart;
+  blockCursor = 0;
+  return NextPageBlock();
+}
+
+bool TCdiHexData::NextPageBlock() {
+  if (pagePatch.empty() || blockCursor >= kPageSize) return false;
+  std::fill(std::begin(abBlock), std::end(abBlock), 0);
+  cbBlock = 0;
+  while (blockCursor < kPageSize && pagePatch[blockCursor] == 0) ++blockCursor;
+  if (blockCursor >= kPageSize) return false;
+  dwBlockStart = dwBlockEnd = dwPageStart + blockCursor;
+  for (;;) {
+    abBlock[cbBlock++] = pageDaten[blockCursor++];
+    if (cbBlock == kBlockSize || blockCursor >= kPageSize || pagePatch[blockCursor] == 0) return true;
+    ++dwBlockEnd;
+  }
 }

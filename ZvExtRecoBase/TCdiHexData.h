@@ -98,6 +98,32 @@ class TCdiHexData {
   void WriteOffset(TMemoryStream* stream, std::uint32_t address, std::uint32_t& base);
   bool WriteZeile(TMemoryStream* stream, AnsiString& line);
 
+  // The download's rules, chosen when the download creates its images: no
+  // Intel-HEX, an S1 record below the window is an error (not clipped), the
+  // record pass answers false instead of throwing, and the reports are
+  // captioned "<operation>()-Error" and name the unit CdiHexData.
+  void SetDownloadRules(bool on) { downloadRules_ = on; }
+  bool DownloadRules() const { return downloadRules_; }
+
+  // Pages of 128 bytes from 0x8000, copied out of the window: page iPage
+  // starts at 0x8000 + 128 x iPage; its checksum byte lies in the device at
+  // 0x7000 + its page number. Blocks are the page's runs of flagged bytes,
+  // cut into pieces of at most 11 bytes.
+  static constexpr std::uint32_t kPageSize = 128;
+  static constexpr std::uint32_t kBlockSize = 11;
+  bool SetPage(std::int32_t iPage);
+  bool LoadPage();
+  unsigned char PageCheckSumme() const;
+  unsigned char PageNumber() const;
+  std::uint32_t PageCheckSummeAddr() const;
+  bool FirstPageBlock();
+  bool NextPageBlock();
+  std::uint32_t PageStart() const { return dwPageStart; }
+  std::uint32_t BlockStart() const { return dwBlockStart; }
+  std::uint32_t BlockEnd() const { return dwBlockEnd; }
+  std::uint32_t BlockLength() const { return cbBlock; }
+  const unsigned char* BlockData() const { return abBlock; }
+
   // Read access to the window and the state of the last section read.
   std::uint32_t AddrStart() const { return dwAddrStart; }
   std::uint32_t AddrEnd() const { return dwAddrEnd; }
@@ -121,6 +147,7 @@ class TCdiHexData {
   unsigned short RecordWord(const AnsiString& line, std::size_t pos) const;
   std::uint32_t CheckedIndex(std::uint32_t dwAddr) const;
   void Store(std::uint32_t address, const unsigned char* data, int count);
+  bool PatchPass(TMemoryStream* stream);
 
   std::uint32_t dwAddrStart = 0;
   std::uint32_t dwAddrEnd = 0;
@@ -134,4 +161,14 @@ class TCdiHexData {
   std::vector<unsigned char> pPatch;
   std::vector<unsigned char> pDaten;
   std::uint32_t dwLineCount = 0;
+  bool downloadRules_ = false;
+  // The current page and block.
+  std::vector<unsigned char> pageDaten;
+  std::vector<unsigned char> pagePatch;
+  std::uint32_t dwPageStart = 0;
+  std::uint32_t dwBlockStart = 0;
+  std::uint32_t dwBlockEnd = 0;
+  unsigned char abBlock[kBlockSize] = {};
+  std::uint32_t cbBlock = 0;
+  std::uint32_t blockCursor = 0;
 };

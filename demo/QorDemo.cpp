@@ -4,8 +4,9 @@
 // through the device instance, configures it, saves its BLOB to ETS2 and opens
 // it again from there; stores its records as record text in
 // <out>/records.txt and reads the file back; links communication objects to
-// group addresses in ETS2 and compiles the device into its x19 image
-// <out>/Qor.x19. One line per step; whole files stay in <out>.
+// group addresses in ETS2, compiles the device into its x19 image
+// <out>/Qor.x19, downloads it to the simulated device and prints the bus
+// cost. One line per step; whole files stay in <out>.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "Cp1252.h"
+#include "DemoDownload.h"
 #include "DemoProject.h"
 #include "DeviceSteps.h"
 #include "E_DatenManager.h"
@@ -173,6 +175,7 @@ int run(const std::string& outDir) {
   }
   if (!storeAndReadBack(*reopened, outDir)) return 1;
   if (!compile(link, *reopened, outDir)) return 1;
+  if (!demo::downloadStep(link, *standIn, outDir)) return 1;
   std::printf("qordemo: 7 steps done; files in %s\n", outDir.c_str());
   return 0;
 }

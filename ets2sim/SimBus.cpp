@@ -1,6 +1,7 @@
 #include "SimBus.h"
 
 #include <algorithm>
+#include <set>
 
 #include "LittleEndian.h"
 
@@ -187,11 +188,20 @@ class SimBus::Telegrams {
   void store(bool user, std::uint32_t at, std::span<const std::uint8_t> bytes) {
     for (std::size_t k = 0; k < bytes.size(); ++k) {
       const std::uint8_t v = fault_.verifyMismatch ? static_cast<std::uint8_t>(~bytes[k]) : bytes[k];
+      if (user) eraseBeforeWrite(static_cast<std::uint32_t>(at + k));
       if (user)
         device_->writeUser(static_cast<std::uint32_t>(at + k), v);
       else
         device_->writeBcu(static_cast<std::uint16_t>(at + k), v);
     }
+  }
+  // With the mode byte at 1 the device erases a page of its user program
+  // the first time a request writes into it.
+  void eraseBeforeWrite(std::uint32_t a) {
+    if (a < kUserPagesFirst || a > kUserPagesLast || device_->user(kModeByte) != 1) return;
+    const std::uint32_t page = (a - kUserPagesFirst) / kPageSize;
+    if (!erased_.insert(page).second) return;
+    for (std::uint32_t j = 0; j < kPageSize; ++j) device_->writeUser(kUserPagesFirst + page * kPageSize + j, 0xFF);
   }
   void after() {
     ++count_;
@@ -202,6 +212,7 @@ class SimBus::Telegrams {
   SimQorDevice* device_;
   BusFault fault_;
   std::uint32_t count_ = 0;
+  std::set<std::uint32_t> erased_;
 };
 
 SimBus::SimBus(const std::vector<BusDeviceConfig>& devices) {

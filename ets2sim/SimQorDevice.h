@@ -11,6 +11,10 @@
 //        read-only: writes leave them as they are)
 // Page checksums live at 0x7000 + page, the watchdog block at 0x7100-0x7102
 // and the end marker at 0x7110-0x7111; the device stores what is written there.
+// While the watchdog block's mode byte 0x7101 is 1 ("Normal" and "Alles"
+// downloads), the first write of a request into a page of the user program
+// (0x8000 to 0xEE7F) erases that page to 0xFF before the bytes land; with
+// 0 ("Fast") bytes are written in place.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -25,6 +29,8 @@ using qormemory::kPageChecksums;
 using qormemory::kPageSize;
 using qormemory::kUserMemoryLast;
 inline constexpr std::uint32_t kUserPagesFirst = qormemory::kPagesFirst;
+inline constexpr std::uint32_t kUserPagesLast = qormemory::kUserMemoryWindow.last;
+inline constexpr std::uint32_t kModeByte = qormemory::kDownloadModeByte;
 
 class SimQorDevice {
  public:

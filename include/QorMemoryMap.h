@@ -23,6 +23,9 @@ inline constexpr std::uint16_t kBcuSyncRate = 0x10A;
 inline constexpr std::uint16_t kBcuConfigDes = 0x110;
 inline constexpr std::uint16_t kBcuAddressTableLength = 0x116;
 inline constexpr std::uint16_t kBcuOwnAddress = 0x117;  // two bytes, high byte first
+inline constexpr std::uint16_t kBcuErrorFlag = 0x10D;
+// The ROM mask version of the device's bus coupling unit.
+inline constexpr std::uint16_t kBcuMaskVersion = 0x0012;
 // The BCU classes of the compiled image.
 inline constexpr Range kBcuData1{0x100, 0x100};
 inline constexpr Range kBcuData2{0x105, 0x10C};
@@ -51,6 +54,10 @@ inline constexpr Range kFirmwareId{0xED5A, 0xED5B};
 inline constexpr std::uint32_t kTypeDataNumber = 0xED80;  // two bytes, high byte first
 inline constexpr std::uint32_t kSoftwareId = 0xEE80;      // read-only on the device
 inline constexpr std::uint32_t kHardwareId = 0xEE81;      // read-only on the device
+// The user memory the download pages through.
+inline constexpr Range kUserMemoryWindow{0x8000, 0xEE7F};
+// The watchdog block's mode byte: 1 while a "Normal" or "Alles" download runs.
+inline constexpr std::uint32_t kDownloadModeByte = 0x7101;
 
 // The six middle areas of the user image; they tile 0x8003 to 0x83FF.
 struct UserWindows {

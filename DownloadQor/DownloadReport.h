@@ -1,0 +1,22 @@
+#pragma once
+// How the download tells the user what went wrong. An error report is a box
+// with the error icon, captioned "<Class>::<Method>()-Error", whose text is
+// what failed, the source unit and the line; then E_ErrorStr carries the
+// same text to the step's handler, which turns it into false. A quiet report
+// is the same E_ErrorStr without the box.
+#include "AnsiString.h"
+
+namespace qorload {
+
+AnsiString reportText(const AnsiString& firstLine, const char* unit, int line);
+// caption is "<Class>::<Method>()".
+[[noreturn]] void errorReport(const AnsiString& caption, const AnsiString& firstLine, const char* unit, int line);
+// The method's name, then the report text; no box.
+[[noreturn]] void quietReport(const AnsiString& caption, const AnsiString& firstLine, const char* unit, int line);
+// An information box captioned "Download".
+void infoBox(const AnsiString& text);
+// The user's cancel in ETS2's meter, and the failed command lists of the user memory.
+inline constexpr const char* kAbbruch = "Abbruch";
+inline constexpr const char* kFehler = "Fehler";
+
+}  // namespace qorload

@@ -1,0 +1,153 @@
+#include "TDownloadUserFirmware.h"
+
+#include <memory>
+
+#include "DownloadReport.h"
+#include "Exception.h"
+#include "Sprqorload.h"
+#include "TCdiHexData.h"
+#include "TDownload.h"
+#include "TEts2Cdi.h"
+#include "TEtsProgressDialog.h"
+#include "TMemoryStream.h"
+#include "UserImageFiles.h"
+
+namespace {
+
+constexpr const char* kUnit = "DownloadUserFirmware";
+
+std::unique_ptr<TCdiHexData> firmwareImage(qormemory::Range window, const char* name) {
+  auto image = std::make_unique<TCdiHexData>(window.first, window.last, 0, 0xFF, 0);
+  image->SetDownloadRules(true);
+  image->Name = name;
+  return image;
+}
+
+bool fileExists(const AnsiString& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+TDownloadUserFirmware::TDownloadUserFirmware(TDownload* owner) : TDownloadUserBasis(owner, {qormemory::kFirmware}) {
+  enMode = kNein;
+}
+
+void TDownloadUserFirmware::SelectFirmwareMode() {
+  if (owner_->Profile.UserMemAlles)
+    enMode = kAlles;
+  else
+    enMode = owner_->wUserFirmwareVersion == owner_->Zielsystem.wUserFirmwareVersion ? kNein : kFast;
+}
+
+bool TDownloadUserFirmware::UserMemFirmwareDownload() {
+  try {
+    TDownload& job = *owner_;
+    SelectFirmwareMode();
+    if (enMode == kNein) return true;
+    for (;;) {
+      job.Progress->EtsMeterSetPosition(0);
+      if (!job.Profile.WriteBcuMemory) return true;
+      job.Progress->EtsMeterSetText1(Sprqorload::Text(21007));
+      job.PollAbort();
+      job.Progress->EtsMeterSetText2(Sprqorload::Text(21022));
+      job.PollAbort();
+      if (!FirmwareEinlesen()) return false;
+      if (enMode == kAlles && !TypendatenEinlesen()) return false;
+      if (UserMemDownload(Sprqorload::Text(21007), job.NewUserFirmware.get(), false, job.OldUserFirmware.get()))
+        return true;
+      if (enMode != kFast)
+        qorload::errorReport("TDownloadUserFirmware::UserMemFirmwareDownload()", "MaxRepeat", kUnit, __LINE__);
+      enMode = kNormal;
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDownloadUserFirmware::FirmwareEinlesen() {
+  if (enMode == kFast) {
+    if (!OldFirmwareEinlesen()) return false;
+    if (owner_->OldUserFirmware->PatchAnzahl() == 0) enMode = kNormal;
+  }
+  if (!NewFirmwareEinlesen()) return false;
+  if (enMode == kAlles)
+    for (std::uint32_t a = qormemory::kFirmware.first; a <= qormemory::kFirmware.last; ++a)
+      owner_->NewUserFirmware->SetPatch(a);
+  return true;
+}
+
+bool TDownloadUserFirmware::OldFirmwareEinlesen() {
+  try {
+    TDownload& job = *owner_;
+    job.OldUserFirmware = firmwareImage(qormemory::kUserFirmware, "OldUserFirmware");
+    AnsiString name;
+    job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.Zielsystem.wUserFirmwareVersion), "", name);
+    if (name.empty()) return true;
+    TMemoryStream stream;
+    stream.LoadFromFile(qorload::workFile(job.EtsInfo, name));
+    job.Progress->EtsMeterSetText2(Sprqorload::Text(21031));
+    job.PollAbort();
+    // A file that does not read whole is no picture of the device: compare
+    // against nothing, so every page is written ("Normal").
+    if (!job.OldUserFirmware->Read(&stream, "") ||
+        !qorload::definesOnlyIn(*job.OldUserFirmware, {qormemory::kFirmware}))
+      job.OldUserFirmware = firmwareImage(qormemory::kUserFirmware, "OldUserFirmware");
+    return true;
+  } catch (const Exception& e) {
+    if (e.Message == qorload::kAbbruch) throw;
+    // An old firmware file that cannot be loaded leaves nothing to compare against.
+    owner_->OldUserFirmware = firmwareImage(qormemory::kUserFirmware, "OldUserFirmware");
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDownloadUserFirmware::NewFirmwareEinlesen() {
+  try {
+    TDownload& job = *owner_;
+    job.NewUserFirmware = firmwareImage(qormemory::kUserFirmware, "NewUserFirmware");
+    AnsiString name;
+    job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.wUserFirmwareVersion), "", name);
+    if (name.empty()) return false;
+    TMemoryStream stream;
+    stream.LoadFromFile(qorload::workFile(job.EtsInfo, name));
+    job.Progress->EtsMeterSetText2(Sprqorload::Text(21029));
+    job.PollAbort();
+    if (!job.NewUserFirmware->Read(&stream, "")) return false;
+    // The type data at 0xED80 come from their own file, never from the firmware's.
+    if (!qorload::definesOnlyIn(*job.NewUserFirmware, {qormemory::kFirmware}))
+      qorload::errorReport("TDownloadUserFirmware::NewFirmwareEinlesen()",
+                           "NewUserFirmware: bytes outside 0x8400-0xED7F in '" + name + "'", kUnit, __LINE__);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDownloadUserFirmware::TypendatenEinlesen() {
+  try {
+    TDownload& job = *owner_;
+    AnsiString name;
+    job.Ets2Cdi->ProfileRead("Typendaten", IntToStr(job.EtsDeviceInfo.wTypenNummer), "", name);
+    if (name.empty()) return true;
+    const AnsiString path = qorload::workFile(job.EtsInfo, name);
+    if (!fileExists(path)) return true;
+    job.fTypendatenGeladen = true;
+    TMemoryStream stream;
+    stream.LoadFromFile(path);
+    auto typeData = firmwareImage(qormemory::kTypeData, "Typendaten");
+    typeData->SetOffset(qormemory::kTypeData.size());
+    // A type-data file that does not read whole would give the device half its type data.
+    if (!typeData->Read(&stream, "")) return false;
+    typeData->SetOffset(0);
+    job.NewUserFirmware->Insert(*typeData, qormemory::kTypeData.first, qormemory::kTypeData.size());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

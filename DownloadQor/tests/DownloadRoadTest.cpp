@@ -1,0 +1,102 @@
+// The download's own road against the stand-in's simulated device: a first
+// download and a one-parameter change leave the device equal to the image,
+// the change writes only the pages that changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DownloadFixture.h"
+#include "Ets2Codes.h"
+
+namespace qorload::test {
+namespace {
+
+std::size_t procedures(const std::vector<std::uint16_t>& codes) {
+  return static_cast<std::size_t>(std::count(codes.begin(), codes.end(), FKT_EibExecuteProcedure));
+}
+
+TEST_F(DownloadTest, FirstDownloadThenOneChangeBringTheDeviceToTheImage) {
+  const Image first = sampleImage();
+  ASSERT_TRUE(downloadAndKeep(x19(first)));
+  EXPECT_EQ(differences(first), "");
+  EXPECT_EQ(device().restarts(), 1);
+  EXPECT_EQ(device().user(0x7100), 3) << "the end list hands the device back with WatchDogReset";
+  EXPECT_TRUE(boxes().empty());
+
+  Image changed = first;
+  changed.user[0x8300] = 0x13;
+  const auto before = standIn->requestCodes().size();
+  ASSERT_TRUE(downloadAndKeep(x19(changed)));
+  EXPECT_EQ(differences(changed), "");
+  // The BCU list, page 0 (always written: the checksum word), page 6 and the end list.
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(procedures({codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end()}), 4u);
+  EXPECT_EQ(device().user(0x7006), device().pageChecksum(6));
+}
+
+}  // namespace
+}  // namespace qorload::test
+
+namespace qorload::test {
+namespace {
+
+using ets2sim::Fault;
+using ets2sim::FaultKind;
+
+// Faults injected at each request of a one-parameter change in turn: the
+// download never reports success unless the device holds the image, and the
+// next download brings the device to the image.
+TEST_F(DownloadTest, FaultAtEveryRequestNeverGivesFalseSuccess) {
+  const Image first = sampleImage();
+  Image changed = first;
+  changed.user[0x8300] = 0xFF;  // a byte going back to 0xFF: only an erased page gets it there
+  changed.bcu[0x11D] = 0x02;
+  ASSERT_TRUE(downloadAndKeep(x19(first)));
+  const auto before = standIn->requestCodes().size();
+  ASSERT_TRUE(downloadAndKeep(x19(changed)));
+  const std::vector<std::uint16_t> all = standIn->requestCodes();
+  const std::vector<std::uint16_t> codes(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  ASSERT_TRUE(downloadAndKeep(x19(first)));
+
+  const struct {
+    const char* what;
+    FaultKind kind;
+    int value;
+  } kinds[] = {{"no reply", FaultKind::NoReply, 0},
+               {"refused", FaultKind::Result, 5},
+               {"verify mismatch", FaultKind::VerifyMismatch, 0},
+               {"power loss", FaultKind::PowerLoss, 1},
+               {"user abort", FaultKind::UserAbort, 1}};
+  // Each round starts from the device holding one image and downloads the other.
+  const Image* images[2] = {&changed, &first};
+  int target = 0;
+  for (std::size_t n = 1; n <= codes.size(); ++n) {
+    // Faults of the bus requests, and the user's cancel seen by the meter's cancel poll.
+    const std::uint16_t code = codes[n - 1];
+    const bool bus = code >= 5100 && code < 5400;
+    for (const auto& k : kinds) {
+      const bool meterRequest = code >= FKT_CoMeterDlgOpen && code <= FKT_CoMeterSetText2;
+      if (!bus && !(k.kind == FaultKind::UserAbort && meterRequest)) continue;
+      SCOPED_TRACE(std::string(k.what) + " at request " + std::to_string(n) + " (code " + std::to_string(code) + ")");
+      const Image& image = *images[target];
+      target = 1 - target;
+      Fault f{k.kind, k.value};
+      f.nth = static_cast<std::uint32_t>(n);
+      server().faults().clear();
+      server().faults().add(f);
+      if (downloadAndKeep(x19(image))) {
+        EXPECT_EQ(differences(image), "");
+        continue;
+      }
+      // The device back on, a fresh meter (a cancelled one stays cancelled): the next download mends all.
+      server().faults().clear();
+      device().setPowered(true);
+      meter = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(link->CoMeterDlgOpen(nullptr, 2)));
+      EXPECT_TRUE(downloadAndKeep(x19(image)));
+      EXPECT_EQ(differences(image), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qorload::test
