@@ -1,6 +1,8 @@
-// A compiled device, its memory read back as the read-out saves it and
-// reconstructed, compiles again to the same user bytes 0x8000-0x83FF, but for
-// the bytes that the image does not carry back into the records.
+// A compiled device, held by a fresh simulated device, read out over the bus
+// through ETS2 and reconstructed, compiles again to the same user bytes
+// 0x8000-0x83FF, but for the bytes that the decoders do not carry back into
+// the records. Until the download can fill the device, the test fills it
+// with the compiled bytes itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +10,11 @@
 #include <set>
 
 #include "AtomicFile.h"
+#include "Clock.h"
 #include "CompilerFixture.h"
 #include "QorDevice.h"
 #include "RecoFixture.h"
+#include "TRecoQorZielsystem.h"
 
 namespace qorreco::test {
 namespace {
@@ -53,19 +57,31 @@ class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithPara
     return {all.begin(), all.begin() + 0x400};
   }
 
-  // The image the read-out saves of a device that holds the compiled bytes.
-  QorImage readOutImage() {
-    QorImage image(GetParam().v7704 != 0);
-    const auto user = userBytes();
-    for (std::size_t i = 0; i < user.size(); ++i) image.user[i] = user[i] < 0 ? 0xFF : user[i];
-    const auto bcu = imageBytes("BcuSoftware", kBcuFirst, kBcuLast);
-    for (std::size_t i = 0; i < bcu.size(); ++i) image.bcu[i] = bcu[i] < 0 ? 0xFF : bcu[i];
-    // The device keeps the firmware version high byte first; the read-out's section holds it swapped.
-    const auto firmware = imageBytes("UserFirmware", 0xED5A, 0xED5B);
-    image.firmwareSection = 0;
-    if (firmware.size() == 2 && firmware[0] >= 0 && firmware[1] >= 0)
-      image.firmwareSection = static_cast<std::uint16_t>(firmware[1] | (firmware[0] << 8));
-    return image;
+  // A fresh simulated device at the compiled device's address holding the
+  // compiled user and BCU bytes, with the identity that the profile expects.
+  void startDeviceOnTheBus() {
+    const bool v7704 = GetParam().v7704 != 0;
+    ets2sim::ProjectDatabase project = qorcomp::test::deviceProject(setup);
+    project.ets.profile += v7704 ? "[Zielsystem7704]\r\nBcuMaskVersion=18\r\nBootloaderId=1\r\nHardwareId=1\r\n"
+                                   "wRecoFirmwareId0=513\r\n"
+                                 : "[Zielsystem7700]\r\nBcuMaskVersion=18\r\nBootloaderId=1\r\nHardwareId=1\r\n"
+                                   "wRecoFirmwareId0=261\r\n";
+    ets2sim::BusDeviceConfig device;
+    device.address = qorcomp::test::kPhysAdr;
+    device.identity.typeNumber = v7704 ? 0x1431 : 0x1421;
+    device.identity.firmwareVersion = v7704 ? 0x0201 : 0x0105;
+    std::string user;
+    for (int b : userBytes()) user.push_back(static_cast<char>(b < 0 ? 0xFF : b));
+    std::string bcu;
+    for (int b : imageBytes("BcuSoftware", kBcuFirst, 0x1F8)) bcu.push_back(static_cast<char>(b < 0 ? 0xFF : b));
+    device.userMemory[0x8000] = user;
+    device.bcuMemory[kBcuFirst] = bcu;
+    project.busDevices.push_back(device);
+    start(std::move(project));
+    params = std::make_unique<TEtsDeviceParam>(link.get(), qorcomp::test::kDeviceId);
+    meter = link->CoMeterDlgOpen(nullptr, 2);
+    writeWorkFile("fw7700.s19", "S00600004844521B\r\nS1058000AA557B\r\nS9030000FC\r\n");
+    writeWorkFile("fw7704.s19", "S00600004844521B\r\nS1058000BB6659\r\nS9030000FC\r\n");
   }
 };
 
@@ -93,15 +109,21 @@ TEST_P(RoundTrip, ReconstructionCompilesToTheSameUserBytes) {
   const std::vector<int> before = userBytes();
   ASSERT_EQ(before.size(), 0x400u);
 
-  const std::string dir = ::testing::TempDir() + "/qorreco-roundtrip";
-  std::filesystem::create_directories(dir);
-  const std::string file = dir + "/device.x19";
-  platform::writeFileAtomically(file, readOutImage().x19());
+  startDeviceOnTheBus();
+  AnsiString file = dir.path() + "/image/device.x19";
+  {
+    platform::ManualClock clock;
+    platform::ClockScope scope(clock);
+    const AnsiString identity =
+        GetParam().v7704 ? "SX Version: 3. 1 Typ:mivo/TypLuefter/Qor7711" : "SX Version: 1. 4 Typ:mivo/Qor7711";
+    TRecoQorZielsystem job(link.get(), qorcomp::test::kPhysAdr, nullptr, false, file, identity, GetParam().v7704 != 0,
+                           false);
+    ASSERT_TRUE(job.ReadoutDeviceImage());
+  }
   TRecoQor reco(file, GetParam().v7704 != 0);
   TMemoryStream db;
   AnsiString error;
   ASSERT_TRUE(reco.RecoDeviceImage(&db, false, "", "Qor", "1", GetParam().keys, {}, error)) << error;
-  std::filesystem::remove_all(dir);
 
   // The records as the device instance imports them: the lines of the DB block.
   const std::string text = db.str();
