@@ -2,7 +2,9 @@
 // locks, 96 objects, 112 group addresses, 200 associations, a heating and
 // cooling controller with fan stages) into its records, from the x19 file to
 // the database text, and reports the time per reconstruction and the records
-// made.
+// made. Reads the demo device out over the stand-in's bus and reports the bus
+// cost of one read-out from the stand-in's meter (the waits run on a manual
+// clock, so the time is the program's own).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,13 +13,19 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "Clock.h"
+#include "DemoProject.h"
 #include "ErrorBox.h"
+#include "Ets2StandIn.h"
+#include "Ets2TestSupport.h"
 #include "Prompt.h"
 #include "QorMemoryMap.h"
 #include "TCdiHexData.h"
+#include "TEts2Cdi_Extended1.h"
 #include "TMemoryStream.h"
 #include "TMivoDatenbank.h"
 #include "TRecoQor.h"
+#include "TRecoQorZielsystem.h"
 
 namespace {
 
@@ -108,6 +116,40 @@ void BM_ReconstructMaximal7704(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_ReconstructMaximal7704)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOutDemoDevice(benchmark::State& state) {
+  SilentPrompt prompt;
+  platform::PromptScope scope(prompt);
+  const std::string dir = (std::filesystem::temp_directory_path() / "qorreco-bench-readout").string();
+  std::filesystem::create_directories(dir);
+  ets2sim::StandInOptions options;
+  options.baseDir = dir;
+  ets2sim::Ets2StandIn standIn(ets2sim::demoProject(), options);
+  TEts2Cdi_Extended1 link("244_ID", false, standIn.linkOptions());
+  etsbridge::test::pumpUntil([&] { return link.GethWndServer() != 0; });
+  standIn.waitForProgram(10000);
+  platform::ManualClock clock;
+  platform::ClockScope clockScope(clock);
+  std::int64_t runs = 0;
+  standIn.server().resetCost();
+  for (auto _ : state) {
+    AnsiString file = dir + "/device.x19";
+    TRecoQorZielsystem job(&link, ets2sim::kDemoPhysicalAddress, nullptr, false, file,
+                           "SX Version: 1. 4 Typ:mivo/Qor7711", false, false);
+    if (!job.ReadoutDeviceImage()) {
+      state.SkipWithError("the demo device cannot be read out");
+      break;
+    }
+    ++runs;
+  }
+  const auto cost = standIn.server().cost();
+  if (runs > 0) {
+    state.counters["telegrams/readout"] = static_cast<double>(cost.telegrams) / runs;
+    state.counters["bus ms/readout"] = cost.busTimeMs() / runs;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadOutDemoDevice)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
