@@ -4,7 +4,8 @@
 // device's configuration model, stores its records as record text in
 // <out>/records.txt, reads the file back and prints the record lines; links
 // communication objects to group addresses in ETS2, compiles the device into
-// its x19 image <out>/Qor.x19 and prints it.
+// its x19 image <out>/Qor.x19 and prints it; reads the device back over the
+// bus and reconstructs it (ReadBackStep.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "MessageQueue.h"
 #include "QorCompiler.h"
 #include "QorDevice.h"
+#include "ReadBackStep.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
 #include "TEts2Cdi_Extended1.h"
@@ -133,14 +135,13 @@ bool linkGroupAddresses(TEts2Cdi& link, TEtsDeviceParam& params) {
 }
 
 // Compiles the device as the download command does and keeps the image.
-bool compile(TEts2Cdi& link, qortest::QorDevice& device, const std::string& outDir) {
+bool compile(TEts2Cdi& link, qortest::QorDevice& device, const std::string& outDir, TMemoryStream& image) {
   heading("Compiled image");
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   if (!linkGroupAddresses(link, params)) return false;
   TDatenManager<TDatenStruktur> records;
   device.copyRecords(records);
   std::map<long, unsigned short> associations;
-  TMemoryStream image;
   void* meter = link.CoMeterDlgOpen(nullptr, 2);
   const bool ok = _QorCompiler(&link, static_cast<int>(reinterpret_cast<std::intptr_t>(meter)), ets2sim::kDemoDeviceId,
                                ets2sim::kDemoPhysicalAddress, &records, &params, &image, &associations, 0) == 1;
@@ -194,7 +195,10 @@ int run(const std::string& outDir) {
     return 1;
   }
   if (!storeAndReadBack(device.host, outDir)) return 1;
-  return compile(link, device, outDir) ? 0 : 1;
+  TMemoryStream image;
+  if (!compile(link, device, outDir, image)) return 1;
+  TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
+  return qordemo::readBackAndReconstruct(link, *standIn, params, image, device.root->GetAnzahlTasten(), outDir) ? 0 : 1;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "CompilerFixture.h"
 #include "QorDevice.h"
 #include "RecoFixture.h"
+#include "RecoReadBack.h"
 #include "TRecoQorZielsystem.h"
 
 namespace qorreco::test {
@@ -85,25 +86,6 @@ class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithPara
   }
 };
 
-// The controller bytes a reconstruction does not give back, with the reason:
-// the decoders read a value only where the operating mode or the stages use
-// it, and the compiler writes the model's value there whatever the mode.
-std::map<std::uint32_t, const char*> notReadBack(bool v7704, int mode) {
-  const std::uint32_t c = (v7704 ? qormemory::kWindows7704 : qormemory::kWindows7700).reglerParameter.first;
-  std::map<std::uint32_t, const char*> bytes;
-  for (std::uint32_t b : {24u, 25u, 26u})
-    bytes[c + b] = "PWM cycle and its limits: read only for a switching PI (PWM) stage, the limits from firmware 2.01";
-  const bool heizen = mode == 1 || mode == 3 || mode == 4;
-  const bool kuehlen = mode == 2 || mode == 3 || mode == 5;
-  if (!heizen)
-    for (std::uint32_t b : {9u, 11u, 13u}) bytes[c + b] = "heating set points: read only in modes that heat";
-  if (!kuehlen)
-    for (std::uint32_t b : {10u, 12u, 14u}) bytes[c + b] = "cooling set points: read only in modes that cool";
-  if (mode != 3) bytes[c + 15] = "dead zone: read only for heating and cooling";
-  if (mode != 4 && mode != 5) bytes[c + 16] = "stage distance: read only for two stages";
-  return bytes;
-}
-
 TEST_P(RoundTrip, ReconstructionCompilesToTheSameUserBytes) {
   ASSERT_TRUE(compile(static_cast<std::uint8_t>(GetParam().v7704)));
   const std::vector<int> before = userBytes();
@@ -136,7 +118,8 @@ TEST_P(RoundTrip, ReconstructionCompilesToTheSameUserBytes) {
   ASSERT_TRUE(compile(static_cast<std::uint8_t>(GetParam().v7704))) << ::testing::PrintToString(errorReports());
   const std::vector<int> after = userBytes();
   ASSERT_EQ(after.size(), 0x400u);
-  const auto skipped = notReadBack(GetParam().v7704 != 0, GetParam().betriebsart);
+  // The bytes the decoders do not read back, each with its reason.
+  const auto skipped = bytesNotReadBack(GetParam().v7704 != 0, GetParam().betriebsart);
   std::vector<std::string> differences;
   for (std::uint32_t i = 0; i < 0x400; ++i) {
     if (before[i] == after[i] || skipped.count(0x8000 + i)) continue;
