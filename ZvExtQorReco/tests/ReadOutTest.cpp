@@ -7,6 +7,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "Cp1252.h"
 #include "DemoProject.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
@@ -99,6 +100,27 @@ TEST_F(ReadOut, OtherVariantFailsTheDeviceTypeCheck) {
   TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file,
                          "SX Version: 3. 1 Typ:mivo/TypLuefter/Qor7711", true, false);
   EXPECT_FALSE(job.ReadoutDeviceImage());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(connected());
+}
+
+TEST_F(ReadOut, ProfileWithoutFirmwareIdsRefusesEveryDeviceAndListsTheKey) {
+  ets2sim::ProjectDatabase project = ets2sim::demoProject();
+  const auto at = project.ets.profile.find("wRecoFirmwareId0=261\r\n");
+  ASSERT_NE(at, std::string::npos);
+  project.ets.profile.erase(at, 22);
+  start(std::move(project));
+  platform::ManualClock clock;
+  platform::ClockScope scope(clock);
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
+  EXPECT_FALSE(job.ReadoutDeviceImage());
+  EXPECT_TRUE(job.Soll().FirmwareIds.empty());
+  ASSERT_GE(prompt.count(), 1u);
+  const std::string box = platform::cp1252ToUtf8(prompt.requests().back().text);
+  EXPECT_NE(box.find("Aktuelle ETS-Plugin-Firmware = 0v0 [0]\nErmittelte Geräte-Firmware = 1v5 [261]"),
+            std::string::npos)
+      << box;
+  EXPECT_NE(platform::readWholeFile(server().profilePath()).find("wRecoFirmwareId0=0"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_FALSE(connected());
 }
