@@ -67,7 +67,7 @@ void TRecoDataPrintToFile::WriteParameter(TDataBasis* object, int) {
           if (!title) gathered.push_back(cell->Text + ":");
           title = true;
         } else {
-          if (cell->Text.empty()) cell->Text = " ";
+          if (cell->Text.empty()) cell->Text.push_back(' ');
           if (!title) gathered.push_back(cell->Text);
         }
       }
