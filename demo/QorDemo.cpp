@@ -6,7 +6,7 @@
 // <out>/records.txt and reads the file back; links communication objects to
 // group addresses in ETS2, compiles the device into its x19 image
 // <out>/Qor.x19, downloads it to the simulated device and prints the bus
-// cost. One line per step; whole files stay in <out>.
+// cost; reads the device back over the bus and reconstructs it. One line per step; whole files stay in <out>.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "HeadlessMainWindow.h"
 #include "MessageQueue.h"
 #include "QorCompiler.h"
+#include "ReadBackStep.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
 #include "TEts2Cdi_Extended1.h"
@@ -103,7 +104,7 @@ bool linkGroupAddresses(TEts2Cdi& link, TEtsDeviceParam& params) {
 }
 
 // Compiles the device as the download command does and keeps the image.
-bool compile(TEts2Cdi& link, TDeviceInstanzQor& device, const std::string& outDir) {
+bool compile(TEts2Cdi& link, TDeviceInstanzQor& device, const std::string& outDir, TMemoryStream& image) {
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   if (!linkGroupAddresses(link, params)) return false;
   std::printf(
@@ -113,7 +114,6 @@ bool compile(TEts2Cdi& link, TDeviceInstanzQor& device, const std::string& outDi
   device.CopyStrukturDatenToDB(&records, nullptr);
   std::map<long, unsigned short> associations;
   if (!device.UpdateObjectAssociations(associations)) return false;
-  TMemoryStream image;
   void* meter = link.CoMeterDlgOpen(nullptr, 2);
   const bool ok = _QorCompiler(&link, static_cast<int>(reinterpret_cast<std::intptr_t>(meter)), ets2sim::kDemoDeviceId,
                                ets2sim::kDemoPhysicalAddress, &records, &params, &image, &associations, 0) == 1;
@@ -174,9 +174,13 @@ int run(const std::string& outDir) {
     return 1;
   }
   if (!storeAndReadBack(*reopened, outDir)) return 1;
-  if (!compile(link, *reopened, outDir)) return 1;
+  TMemoryStream image;
+  if (!compile(link, *reopened, outDir, image)) return 1;
   if (!demo::downloadStep(link, *standIn, outDir)) return 1;
-  std::printf("qordemo: 7 steps done; files in %s\n", outDir.c_str());
+  TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
+  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(), outDir))
+    return 1;
+  std::printf("qordemo: 9 steps done; files in %s\n", outDir.c_str());
   return 0;
 }
 

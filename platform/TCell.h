@@ -18,6 +18,7 @@ class TCell {
     ctComboBox = 2,
     ctEllipse = 3,
     ctSpinEdit = 4,
+    ctCheckBox = 5,
     ctText = 6,
     ctGroupTitle = 7,
     ctComboBoxImage = 8,
@@ -74,4 +75,5 @@ class TCell {
   double FloatMin = 0;
   double FloatMax = 0;
   bool Enabled = true;
+  bool Checked = false;  // check box cells
 };

@@ -1,0 +1,275 @@
+#include "TRecoQor.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "DetailMessageBox.h"
+#include "QorMemoryMap.h"
+#include "Sprqormodel.h"
+#include "Sprrecobase.h"
+#include "TMemoryStream.h"
+#include "TMivoDatenbank.h"
+#include "TRecoDataManagament.h"
+#include "TRecoErrors.h"
+#include "TRecoObjectManagement.h"
+#include "TRecoQorStetigregler.h"
+#include "TRecoQorSystem.h"
+#include "TRecoQorTasten.h"
+#include "TRecoReadHexFile.h"
+#include "TStringList.h"
+#include "Trace.h"
+
+namespace {
+
+constexpr std::uint32_t kBcuFirst = qormemory::kBcuGroupAddressTable.first;
+constexpr std::uint32_t kBcuLast = qormemory::kBcuGroupAddressTable.last;
+
+}  // namespace
+
+TRecoQor::TRecoQor(AnsiString imageFile, bool v7704)
+    : m_pDatenbank(std::make_unique<TMivoDatenbank>()),
+      m_pErrors(std::make_unique<TRecoErrors>()),
+      m_ImageFile(std::move(imageFile)),
+      m_b7704(v7704) {
+  QOR_TRACE("TRecoQor::TRecoQor");
+  for (auto& stream : m_Streams) stream = std::make_unique<TMemoryStream>();
+  const auto& w = v7704 ? qormemory::kWindows7704 : qormemory::kWindows7700;
+  m_Objekte = {w.objektTabelle.first, w.objektTabelle.last};
+  m_Verbindungen = {w.verbindungsTabelle.first, w.verbindungsTabelle.last};
+  m_Sperren = {w.tastenSperren.first, w.tastenSperren.last};
+  m_Funktionen = {w.tastenFunktionen.first, w.tastenFunktionen.last};
+  m_Regler = {w.reglerParameter.first, w.reglerParameter.last};
+  m_System = {w.allgemeineParameter.first, w.allgemeineParameter.last};
+}
+
+TRecoQor::~TRecoQor() {
+  QOR_TRACE("TRecoQor::~TRecoQor");
+  // The decoder and the views read the streams: they go first.
+  m_pObjekte.reset();
+  for (auto& block : m_Blocks) block.reset();
+}
+
+bool TRecoQor::OpenSection(Block block, const char* section, Window window) {
+  TStringList* lines = nullptr;
+  TRecoReadHexFile reader;
+  m_Streams[block]->Clear();
+  if (reader.ReadHexFile(m_Streams[block].get(), lines, m_ImageFile, section, window.first, window.last, 0))
+    m_Blocks[block] =
+        std::make_unique<TRecoDataManagament>(m_Streams[block].get(), window.first, window.last, 0, m_bByteOrder);
+  return m_Blocks[block] != nullptr;
+}
+
+bool TRecoQor::CutBlock(Block target, Block source, Window window, std::uint32_t dataBlockSize) {
+  if (!m_Blocks[source]) return false;
+  m_Streams[target]->Clear();
+  if (!m_Blocks[source]->GetMemoryBlock(window.first, window.last - window.first + 1, m_Streams[target].get()))
+    return false;
+  m_Blocks[target] = std::make_unique<TRecoDataManagament>(m_Streams[target].get(), window.first, window.last,
+                                                           dataBlockSize, m_bByteOrder);
+  return true;
+}
+
+bool TRecoQor::CreateDataManagementUserSoftware() {
+  QOR_TRACE("TRecoQor::CreateDataManagementUserSoftware");
+  return OpenSection(kUser, "UserSoftware", {qormemory::kUserImage.first, qormemory::kUserImage.last});
+}
+
+bool TRecoQor::CreateDataManagementBcuSoftware() {
+  QOR_TRACE("TRecoQor::CreateDataManagementBcuSoftware");
+  return OpenSection(kBcu, "BcuSoftware", {kBcuFirst, kBcuLast});
+}
+
+bool TRecoQor::CreateDataManagementTastenFunktionBlock() {
+  QOR_TRACE("TRecoQor::CreateDataManagementTastenFunktionBlock");
+  return CutBlock(kFunktionen, kUser, m_Funktionen, m_Funktionen.last - m_Funktionen.first + 1);
+}
+
+bool TRecoQor::CreateDataManagementTastenSperrenBlock() {
+  QOR_TRACE("TRecoQor::CreateDataManagementTastenSperrenBlock");
+  return CutBlock(kSperren, kUser, m_Sperren, m_Sperren.last - m_Sperren.first + 1);
+}
+
+bool TRecoQor::CreateDataManagementReglerBlock() {
+  QOR_TRACE("TRecoQor::CreateDataManagementReglerBlock");
+  return CutBlock(kRegler, kUser, m_Regler, m_Regler.last - m_Regler.first + 1);
+}
+
+bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> etsObjekte) {
+  QOR_TRACE("TRecoQor::CreateObjektManagement");
+  if (!m_Blocks[kBcu]) return false;
+  unsigned char n = 0;
+  if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
+  if (!CutBlock(kAdressen, kBcu, {kBcuFirst, kBcuFirst + 2u * n + 2u}, 0)) return false;
+  if (!CutBlock(kObjekte, kUser, m_Objekte, 0)) return false;
+  if (!CutBlock(kVerbindungen, kUser, m_Verbindungen, 0)) return false;
+  // Bit 7 of an object's configuration byte is where the compiler puts the
+  // status-query flag, so it is read back into that flag.
+  m_pObjekte = std::make_unique<TRecoObjectManagement>(
+      m_Blocks[kObjekte].get(), m_Blocks[kAdressen].get(), m_Blocks[kVerbindungen].get(), m_pDatenbank.get(),
+      m_pErrors.get(), m_Objekte.first, 1, 4, 2, 3, true, 0, 0, 0, 0, 0, m_bByteOrder, 1, 2, 1);
+  m_pObjekte->SetListEtsDbObjectData(std::move(etsObjekte));
+  return true;
+}
+
+bool TRecoQor::RecoQorSystemParam(const AnsiString& systemText, int anzahlTasten, bool v7704) {
+  QOR_TRACE("TRecoQor::RecoQorSystemParam");
+  TMemoryStream stream;
+  if (!m_Blocks[kUser] || !m_Blocks[kUser]->GetMemoryBlock(m_System.first, m_System.last - m_System.first + 1, &stream))
+    return false;
+  TRecoDataManagament block(&stream, m_System.first, m_System.last, 0, m_bByteOrder);
+  TRecoQorSystem system(m_Blocks[kUser].get(), &block, m_pDatenbank.get(), systemText, m_pErrors.get(),
+                        m_pObjekte.get(), anzahlTasten, v7704);
+  return system.RecoParameter();
+}
+
+bool TRecoQor::RecoQorTastenParam(int anzahlTasten) {
+  QOR_TRACE("TRecoQor::RecoQorTastenParam");
+  if (!CreateDataManagementTastenFunktionBlock() || !CreateDataManagementTastenSperrenBlock()) return false;
+  for (int i = 1; i <= anzahlTasten; ++i) {
+    TRecoQorTasten taste(m_Blocks[kUser].get(), m_Blocks[kFunktionen].get(), m_pDatenbank.get(),
+                         Sprqormodel::Text(Sprqormodel::TasteName) + " " + IntToStr(i), m_pErrors.get(),
+                         m_Blocks[kSperren].get(), m_pObjekte.get(), i, anzahlTasten);
+    if (!taste.RecoParameter()) return false;
+  }
+  return true;
+}
+
+bool TRecoQor::RecoQorReglerParam(bool v7704) {
+  QOR_TRACE("TRecoQor::RecoQorReglerParam");
+  if (!CreateDataManagementReglerBlock()) return false;
+  m_FirmwareId = GetFirmwareId();
+  TRecoQorStetigregler regler(m_Blocks[kUser].get(), m_Blocks[kRegler].get(), m_pDatenbank.get(),
+                              Sprqormodel::Text(Sprqormodel::StetigreglerName), m_pErrors.get(), m_pObjekte.get(),
+                              m_FirmwareId, v7704);
+  return regler.RecoParameter();
+}
+
+unsigned short TRecoQor::GetFirmwareId() {
+  QOR_TRACE("TRecoQor::GetFirmwareId");
+  TStringList* lines = nullptr;
+  TRecoReadHexFile reader;
+  TMemoryStream stream;
+  if (!reader.ReadHexFile(&stream, lines, m_ImageFile, "FirmwareId", qormemory::kFirmwareVersion,
+                          qormemory::kFirmwareVersion + 1, 0) ||
+      stream.Size() < 2)
+    return 0;
+  // Low byte first.
+  return static_cast<unsigned short>(stream.Memory()[0] | (stream.Memory()[1] << 8));
+}
+
+bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiString& saveFile,
+                               const AnsiString& systemText, const AnsiString& versionText, int anzahlTasten,
+                               std::multimap<int, tagRecEtsDbObjectData> etsObjekte, AnsiString& errorText) {
+  QOR_TRACE("TRecoQor::RecoDeviceImage");
+  if (!output || !m_pDatenbank) return false;
+  int failed = 0;
+  try {
+    if (!CreateDataManagementUserSoftware())
+      failed = 24211;
+    else if (!CreateDataManagementBcuSoftware())
+      failed = 24222;
+    else if (!CreateObjektManagement(std::move(etsObjekte)))
+      failed = 24223;
+    else if (!RecoQorSystemParam(systemText, anzahlTasten, m_b7704))
+      failed = 24212;
+    else if (!RecoQorTastenParam(anzahlTasten))
+      failed = Sprqormodel::RekonstruktionTastenFehler;
+    else if (!RecoQorReglerParam(m_b7704))
+      failed = Sprqormodel::RekonstruktionReglerFehler;
+    else if (!m_pDatenbank->Write(output, versionText))
+      failed = 24213;
+  } catch (...) {
+    // A record the database cannot take (out of handles) ends the run like a failed step.
+    failed = 24249;
+  }
+  if (failed != 0) {
+    errorText = failed >= Sprrecobase::kFirstId ? Sprrecobase::Text(failed) : Sprqormodel::Text(failed);
+    return false;
+  }
+  m_pErrors->ShowErrors();
+  if (save) output->SaveToFile(saveFile);
+  return true;
+}
+
+bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
+  QOR_TRACE("TRecoQor::CreateCommunicationPart");
+  TMemoryStream stream;
+  TStringList lines;
+  int failed = 0;
+  if (!CreateDataManagementUserSoftware())
+    failed = 24211;
+  else if (!CreateDataManagementBcuSoftware())
+    failed = 24222;
+  else if (!CreateObjektManagement({}))
+    failed = 24223;
+  if (failed != 0) {
+    recobase::showDetailMessageBox(Sprrecobase::Text(failed), Sprqormodel::Text(Sprqormodel::RaumController), "",
+                                   "RecoQor", __LINE__, "TRecoQor::CreateCommunicationPart", recobase::kIconError);
+    return false;
+  }
+  TRecoDataManagament& adressen = *m_Blocks[kAdressen];
+  TRecoDataManagament& verbindungen = *m_Blocks[kVerbindungen];
+  TRecoDataManagament& objekte = *m_Blocks[kObjekte];
+
+  lines.Add("[Group_Address_Entry]");
+  unsigned char n = 0;
+  if (!adressen.GetByte(0, n)) return false;
+  // The length counts the device's own address; a length of 0 is no table, and its reads fail.
+  const auto g = static_cast<unsigned char>(n - 1);
+  lines.Add("NumberOfGroupAddresses=" + IntToStr(g));
+  std::map<int, unsigned short> indexToAddress;
+  for (int i = 1; i <= g; ++i) {
+    unsigned short address = 0;
+    if (!adressen.GetWord(static_cast<std::uint32_t>(2 * i + 1), address)) return false;
+    lines.Add(IntToStr(i) + "=" + IntToStr(address));
+    indexToAddress[i] = address;
+  }
+
+  lines.Add("[Group_Association_Entry]");
+  unsigned char m = 0;
+  if (!verbindungen.GetByte(0, m)) return false;
+  lines.Add("NumberOfAssociation=" + IntToStr(m));
+  std::set<int> used;
+  for (int j = 1; j <= m; ++j) {
+    unsigned char objectNumber = 0;
+    unsigned char index = 0;
+    if (!verbindungen.GetByte(static_cast<std::uint32_t>(2 * j), objectNumber)) return false;
+    if (!verbindungen.GetByte(static_cast<std::uint32_t>(2 * j - 1), index)) return false;
+    lines.Add(IntToStr(j) + "_ObjectNumber=" + IntToStr(objectNumber));
+    lines.Add(IntToStr(j) + "_NumberGaConnection=" + IntToStr(index));
+    used.insert(objectNumber);
+    if (indexToAddress.empty()) break;
+    bool firstIsIntern = false;
+    std::list<unsigned short> external;
+    std::list<unsigned short> internal;
+    m_pObjekte->GetObjektGroupAddresses(objectNumber, firstIsIntern, external, internal);
+    // An object without an external address sends on none of its links.
+    AnsiString sending;
+    const auto it = indexToAddress.find(index);
+    if (it != indexToAddress.end() && !external.empty()) sending = it->second == external.front() ? "1" : "0";
+    lines.Add(IntToStr(j) + "_fSending=" + sending);
+  }
+
+  unsigned char k = 0;
+  if (!objekte.GetByte(0, k)) return false;
+  lines.Add("[Group_Object_Entry]");
+  lines.Add("NumberOfObjects=" + IntToStr(k));
+  for (int o = 0; o < k; ++o) {
+    unsigned char configuration = 0;
+    unsigned char type = 0;
+    unsigned char length = 0;
+    m_pObjekte->GetObjektData(o, configuration, type, length);
+    lines.Add("Object-Number=" + IntToStr(o));
+    lines.Add(IntToStr(o) + "_fPresent=" + (used.count(o) ? "1" : "0"));
+    lines.Add(IntToStr(o) + "_Flags=" + IntToStr(configuration));
+    lines.Add(IntToStr(o) + "_DataPointType=" + IntToStr(type));
+    lines.Add(IntToStr(o) + "_LengthInBits=" + IntToStr(length));
+  }
+  stream.Clear();
+  const AnsiString text = lines.Text();
+  stream.WriteBuffer(text.data(), static_cast<int>(text.size()));
+  stream.SetPosition(0);
+  stream.SaveToFile(file);
+  return true;
+}

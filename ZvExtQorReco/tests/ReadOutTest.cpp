@@ -1,0 +1,188 @@
+// A device's memory is read over the bus through ETS2 into an x19 image,
+// after its identity was checked; every failing request ends in a clear error
+// and a stopped connection, and never in a half-written image.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "Cp1252.h"
+#include "DemoProject.h"
+#include "ErrorBox.h"
+#include "Ets2Codes.h"
+#include "StandInFixture.h"
+#include "TCdiHexData.h"
+#include "TMemoryStream.h"
+#include "TRecoQorZielsystem.h"
+
+namespace qorreco::test {
+namespace {
+
+const char* const kIdentity7700 = "SX Version: 1. 4 Typ:mivo/Qor7711";
+
+class ReadOut : public ets2sim::test::StandInLinkTest {
+ protected:
+  platform::RecordingErrorBox detailBox;
+  platform::ErrorBoxScope detailScope{detailBox};
+  std::string user = std::string(0x400, '\0');
+  std::string bcu = std::string(0x1F7 - 0x116 + 1, '\0');
+  AnsiString file;
+
+  void SetUp() override {
+    for (std::size_t i = 0; i < user.size(); ++i) user[i] = static_cast<char>(i * 7 + 3);
+    for (std::size_t i = 0; i < bcu.size(); ++i) bcu[i] = static_cast<char>(0xA0 + i);
+    bcu[1] = 0x11;  // its own address 1.1.3, high byte first
+    bcu[2] = 0x03;
+    ets2sim::ProjectDatabase project = ets2sim::demoProject();
+    project.busDevices.at(0).userMemory[0x8000] = user;
+    project.busDevices.at(0).bcuMemory[0x116] = bcu;
+    start(std::move(project));
+    file = dir.path() + "/bilder/geraet.x19";
+  }
+  bool connected() {
+    return server().withBus([](ets2sim::SimBus& bus) { return bus.connected().has_value(); });
+  }
+  // Reads the section's window back as the reconstruction reads it.
+  std::string section(const std::string& text, const char* name, std::uint32_t first, std::uint32_t last) {
+    TMemoryStream stream;
+    stream.assign(text);
+    TCdiHexData image(first, last, 0, 0xFF, 0);
+    if (!image.Read(&stream, name)) return {};
+    return std::string(reinterpret_cast<const char*>(image.Data()), image.Size());
+  }
+};
+
+TEST_F(ReadOut, DeviceMemoryBecomesTheImageFile) {
+  platform::ManualClock clock(1'000'000);
+  platform::ClockScope scope(clock);
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
+  ASSERT_TRUE(job.ReadoutDeviceImage());
+  const std::string text = platform::readWholeFile(file);
+  EXPECT_EQ(text.rfind("<UserSoftware>\r\nSX \r\nS0", 0), 0u) << text.substr(0, 40);
+  EXPECT_EQ(text.substr(text.size() - 15), "</FirmwareId>\r\n");
+  EXPECT_LT(text.find("</UserSoftware>\r\n<BcuSoftware>\r\nSX \r\n"), text.find("</BcuSoftware>\r\n<FirmwareId>"));
+  EXPECT_EQ(section(text, "UserSoftware", 0x8000, 0x83FF), user);
+  EXPECT_EQ(section(text, "BcuSoftware", 0x116, 0x1F7), bcu);
+  // The device holds 1.05 as 0x01, 0x05; the section holds the id swapped.
+  EXPECT_EQ(section(text, "FirmwareId", 0xED5A, 0xED5B), std::string("\x05\x01", 2));
+  EXPECT_FALSE(connected());
+  // One second after each of the five user-memory chunks.
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 5000);
+  EXPECT_EQ(prompt.count(), 0u);
+  EXPECT_EQ(detailBox.count(), 0u);
+}
+
+TEST_F(ReadOut, FailedTriesCostFiveSecondsEachAndAreRetried) {
+  platform::ManualClock clock(1'000'000);
+  platform::ClockScope scope(clock);
+  inject({ets2sim::FaultKind::Result, 5, FKT_EibReadUserMemBlock, 0x8100, 0x8100, true, 1, 4});
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
+  ASSERT_TRUE(job.ReadoutDeviceImage());
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 5000 + 4 * 5000);
+  EXPECT_EQ(section(platform::readWholeFile(file), "UserSoftware", 0x8000, 0x83FF), user);
+}
+
+TEST_F(ReadOut, CommunicationImageIsNamedAfterTheDevice) {
+  platform::ManualClock clock;
+  platform::ClockScope scope(clock);
+  AnsiString name = dir.path() + "/x.x19";
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, name, kIdentity7700, false, true);
+  ASSERT_TRUE(job.ReadoutDeviceImage());
+  EXPECT_EQ(name, dir.path() + "/1103.x19");
+  EXPECT_TRUE(std::filesystem::exists(name));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.x19"));
+}
+
+TEST_F(ReadOut, OtherVariantFailsTheDeviceTypeCheck) {
+  platform::ManualClock clock;
+  platform::ClockScope scope(clock);
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file,
+                         "SX Version: 3. 1 Typ:mivo/TypLuefter/Qor7711", true, false);
+  EXPECT_FALSE(job.ReadoutDeviceImage());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(connected());
+}
+
+TEST_F(ReadOut, ProfileWithoutFirmwareIdsRefusesEveryDeviceAndListsTheKey) {
+  ets2sim::ProjectDatabase project = ets2sim::demoProject();
+  const auto at = project.ets.profile.find("wRecoFirmwareId0=261\r\n");
+  ASSERT_NE(at, std::string::npos);
+  project.ets.profile.erase(at, 22);
+  start(std::move(project));
+  platform::ManualClock clock;
+  platform::ClockScope scope(clock);
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
+  EXPECT_FALSE(job.ReadoutDeviceImage());
+  EXPECT_TRUE(job.Soll().FirmwareIds.empty());
+  ASSERT_GE(prompt.count(), 1u);
+  const std::string box = platform::cp1252ToUtf8(prompt.requests().back().text);
+  EXPECT_NE(box.find("Aktuelle ETS-Plugin-Firmware = 0v0 [0]\nErmittelte Geräte-Firmware = 1v5 [261]"),
+            std::string::npos)
+      << box;
+  EXPECT_NE(platform::readWholeFile(server().profilePath()).find("wRecoFirmwareId0=0"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(connected());
+}
+
+struct FaultCase {
+  const char* name;
+  ets2sim::Fault fault;
+  bool fileWritten;
+};
+
+ets2sim::Fault every(std::uint16_t code) { return {ets2sim::FaultKind::Result, 3, code, {}, 0xFFFFFFFF, false, 1, 0}; }
+ets2sim::Fault at(std::uint16_t code, std::uint32_t address, bool userMemory) {
+  return {ets2sim::FaultKind::Result, 3, code, address, address, userMemory, 1, 0};
+}
+
+const FaultCase kFaults[] = {
+    {"SetAddress", every(FKT_EibSetAddress), false},
+    {"StartComm", every(FKT_EibStartComm), false},
+    {"MaskVersion", every(FKT_EibGetRomMask), false},
+    {"SyncRate", at(FKT_EibReadMemBlock, 0x10A, false), false},
+    {"Watchdog", every(FKT_EibExecuteProcedure), false},
+    {"ConfigDes", at(FKT_EibReadMemBlock, 0x110, false), false},
+    {"BootloaderId", at(FKT_EibReadUserMemBlock, 0xEE80, true), false},
+    {"HardwareId", at(FKT_EibReadUserMemBlock, 0xEE81, true), false},
+    {"FirmwareId", at(FKT_EibReadUserMemBlock, 0xED5A, true), false},
+    {"DeviceType", at(FKT_EibReadMemBlock, 0x105, false), false},
+    {"FirstUserChunk", at(FKT_EibReadUserMemBlock, 0x8000, true), false},
+    {"LastUserChunk", at(FKT_EibReadUserMemBlock, 0x83FF, true), false},
+    {"BcuMemory", at(FKT_EibReadMemBlock, 0x116, false), false},
+    {"StopRequest", every(FKT_EibStopComm), true},
+    {"NoAcknowledge",
+     {ets2sim::FaultKind::NoAcknowledge, 0, FKT_EibReadUserMemBlock, 0x8100, 0x8100, true, 1, 0},
+     false},
+};
+
+class ReadOutFaults : public ReadOut, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ReadOutFaults, FailureIsShownStopsTheBusAndLeavesNoHalfImage) {
+  platform::ManualClock clock;
+  platform::ClockScope scope(clock);
+  inject(GetParam().fault);
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
+  EXPECT_FALSE(job.ReadoutDeviceImage());
+  EXPECT_GE(prompt.count() + detailBox.count(), 1u);
+  EXPECT_EQ(std::filesystem::exists(file), GetParam().fileWritten);
+  if (GetParam().fileWritten) {
+    EXPECT_EQ(platform::readWholeFile(file).substr(0, 14), "<UserSoftware>");
+  }
+  server().faults().clear();
+  if (GetParam().fault.code != FKT_EibStopComm) {
+    EXPECT_FALSE(connected());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ReadOutFaults, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadOutSwap, SwapWordExchangesTheBytes) {
+  std::uint16_t value = 0x1234;
+  TRecoQorZielsystem::SwapWord(value);
+  EXPECT_EQ(value, 0x3412);
+}
+
+}  // namespace
+}  // namespace qorreco::test

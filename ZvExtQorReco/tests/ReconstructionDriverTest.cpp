@@ -1,0 +1,96 @@
+// The driver opens the image's sections, runs the decoders in their order and
+// writes the database text; every failing step leaves its text and no output.
+#include <gtest/gtest.h>
+
+#include "RecoFixture.h"
+#include "RecordTypes.h"
+
+namespace qorreco::test {
+namespace {
+
+TEST_F(RecoFixture, WritesTheDatabaseTextAndSavesItOnRequest) {
+  QorImage image;
+  reco = std::make_unique<TRecoQor>(write(image), false);
+  const std::string saved = dir + "/reco.txt";
+  ASSERT_TRUE(reco->RecoDeviceImage(&output, true, saved, "Qor", "2.5", 2, {}, errorText));
+  EXPECT_EQ(output.Position(), 0);
+  const std::string text = output.str();
+  EXPECT_NE(text.find("2.5"), std::string::npos);
+  EXPECT_NE(text.find("\r\n1,Qor,106,0,1,2,"), std::string::npos) << text.substr(0, 400);
+  EXPECT_EQ(platform::readWholeFile(saved), text);
+}
+
+TEST_F(RecoFixture, WithoutSaveFlagNoFileIsWritten) {
+  ASSERT_TRUE(run(QorImage()));
+  EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(), "image.x19");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(RecoFixture, MissingOutputStreamKeepsTheErrorText) {
+  reco = std::make_unique<TRecoQor>(write(QorImage()), false);
+  errorText = "unverändert";
+  EXPECT_FALSE(reco->RecoDeviceImage(nullptr, false, "", "Qor", "1", 4, {}, errorText));
+  EXPECT_EQ(errorText, "unverändert");
+}
+
+struct StepCase {
+  const char* name;
+  void (*spoil)(QorImage&);
+  const char* text;
+};
+
+const StepCase kSteps[] = {
+    {"BcuSectionMissing", [](QorImage& i) { i.withBcu = false; },
+     "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden."},
+    {"AddressTableBeyondTheBcuWindow", [](QorImage& i) { i.at(0x116) = 113; },
+     "Der Daten-Manager für die Objekte konnte nicht erstellt werden."},
+};
+
+class DriverSteps : public RecoFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(DriverSteps, FailingStepNamesItselfAndWritesNothing) {
+  QorImage image;
+  GetParam().spoil(image);
+  EXPECT_FALSE(run(image));
+  EXPECT_EQ(platform::cp1252ToUtf8(errorText), GetParam().text);
+  EXPECT_EQ(output.Size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriverSteps, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoFixture, AddressTableOfHundredTwelveStillFits) {
+  QorImage image;
+  image.at(0x116) = 112;
+  EXPECT_TRUE(run(image)) << errorText;
+}
+
+TEST_F(RecoFixture, MissingImageFileFailsTheUserSoftwareStep) {
+  reco = std::make_unique<TRecoQor>(dir + "/fehlt.x19", false);
+  EXPECT_FALSE(reco->RecoDeviceImage(&output, false, "", "Qor", "1", 4, {}, errorText));
+  EXPECT_EQ(platform::cp1252ToUtf8(errorText), "Der Daten-Manager für die User-Software konnte nicht erstellt werden.");
+}
+
+TEST_F(RecoFixture, VariantSelectsTheWindows) {
+  // The same bytes read as 7700 and as 7704 land in other areas.
+  QorImage image(true);
+  image.at(qormemory::kWindows7704.reglerParameter.first) = 0x02;
+  image.at(qormemory::kWindows7700.reglerParameter.first) = 0x05;
+  ASSERT_TRUE(run(image, 0));
+  EXPECT_EQ(first(ncQorRegler)->Param5, 2);
+  image.v7704 = false;
+  ASSERT_TRUE(run(image, 0));
+  EXPECT_EQ(first(ncQorRegler)->Param5, 5);
+}
+
+TEST_F(RecoFixture, DefaultedParametersAreShownOnceAfterTheRun) {
+  QorImage image;
+  image.at(image.system() + 4) = 11;
+  ASSERT_TRUE(run(image));
+  ASSERT_EQ(prompt.count(), 2u);  // the missing firmware id section, then the list
+  EXPECT_NE(platform::cp1252ToUtf8(prompt.requests()[1].text).find("Qor: Dauer LCD-Beleuchtung = 1 min\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace qorreco::test

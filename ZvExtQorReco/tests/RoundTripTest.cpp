@@ -1,0 +1,138 @@
+// A compiled device, held by a fresh simulated device, read out over the bus
+// through ETS2 and reconstructed, compiles again to the same user bytes
+// 0x8000-0x83FF, but for the bytes that the decoders do not carry back into
+// the records. Until the download can fill the device, the test fills it
+// with the compiled bytes itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "CompilerFixture.h"
+#include "QorDevice.h"
+#include "RecoFixture.h"
+#include "RecoReadBack.h"
+#include "TRecoQorZielsystem.h"
+
+namespace qorreco::test {
+namespace {
+
+struct RoundTripCase {
+  int v7704;
+  int keys;
+  int betriebsart;
+};
+
+const RoundTripCase kCases[] = {{0, 9, T_DB_EnumQorRegler::baHeizenKuehlen},
+                                {1, 10, T_DB_EnumQorRegler::baHeizenKuehlen},
+                                {0, 9, T_DB_EnumQorRegler::baZweistufigesHeizen},
+                                {1, 10, T_DB_EnumQorRegler::baZweistufigesKuehlen}};
+
+class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithParamInterface<RoundTripCase> {
+ protected:
+  void SetUp() override {
+    setup.variant = GetParam().v7704 ? 7704 : 7700;
+    setup.keyCount = GetParam().keys;
+    CompilerTest::SetUp();
+    qortest::QorDevice device(GetParam().v7704, GetParam().keys);
+    // Every key kind (key 1 switching, so that object 0 is a key's), one key
+    // with an LED status object, all keys lockable.
+    for (int position = 1; position <= GetParam().keys; ++position) device.addKey(position, position % GetParam().keys);
+    qortest::QorKey& schalter = *device.keys[0];
+    ASSERT_TRUE(qortest::GridView(*schalter.taste).choose(8, T_DB_EnumQorFunktionBasis::slLedStatusobjekt));
+    ASSERT_TRUE(qortest::GridView(*schalter.sperrverhalten).choose(1, 1));
+    ASSERT_TRUE(qortest::GridView(*device.root).choose(19, 1));
+    ASSERT_TRUE(qortest::GridView(*device.regler).choose(0, GetParam().betriebsart));
+    device.copyRecords(records);
+    // The device's objects 0 to 2 (keys 1 to 3) as the device instance keeps them.
+    qorcomp::test::addObjectRecord(records, 0, 1, true, true, false, true, true);
+    qorcomp::test::addObjectRecord(records, 1, 2, false, true, true, false, true);
+    qorcomp::test::addObjectRecord(records, 2, 4, true, false, true, true, false);
+  }
+
+  std::vector<int> userBytes() {
+    const auto all = imageBytes("UserSoftware", 0x8000, 0xEE7F);
+    return {all.begin(), all.begin() + 0x400};
+  }
+
+  // A fresh simulated device at the compiled device's address holding the
+  // compiled user and BCU bytes, with the identity that the profile expects.
+  void startDeviceOnTheBus() {
+    const bool v7704 = GetParam().v7704 != 0;
+    ets2sim::ProjectDatabase project = qorcomp::test::deviceProject(setup);
+    project.ets.profile += v7704 ? "[Zielsystem7704]\r\nBcuMaskVersion=18\r\nBootloaderId=1\r\nHardwareId=1\r\n"
+                                   "wRecoFirmwareId0=513\r\n"
+                                 : "[Zielsystem7700]\r\nBcuMaskVersion=18\r\nBootloaderId=1\r\nHardwareId=1\r\n"
+                                   "wRecoFirmwareId0=261\r\n";
+    ets2sim::BusDeviceConfig device;
+    device.address = qorcomp::test::kPhysAdr;
+    device.identity.typeNumber = v7704 ? 0x1431 : 0x1421;
+    device.identity.firmwareVersion = v7704 ? 0x0201 : 0x0105;
+    std::string user;
+    for (int b : userBytes()) user.push_back(static_cast<char>(b < 0 ? 0xFF : b));
+    std::string bcu;
+    for (int b : imageBytes("BcuSoftware", kBcuFirst, 0x1F8)) bcu.push_back(static_cast<char>(b < 0 ? 0xFF : b));
+    device.userMemory[0x8000] = user;
+    device.bcuMemory[kBcuFirst] = bcu;
+    project.busDevices.push_back(device);
+    start(std::move(project));
+    params = std::make_unique<TEtsDeviceParam>(link.get(), qorcomp::test::kDeviceId);
+    meter = link->CoMeterDlgOpen(nullptr, 2);
+    writeWorkFile("fw7700.s19", "S00600004844521B\r\nS1058000AA557B\r\nS9030000FC\r\n");
+    writeWorkFile("fw7704.s19", "S00600004844521B\r\nS1058000BB6659\r\nS9030000FC\r\n");
+  }
+};
+
+TEST_P(RoundTrip, ReconstructionCompilesToTheSameUserBytes) {
+  ASSERT_TRUE(compile(static_cast<std::uint8_t>(GetParam().v7704)));
+  const std::vector<int> before = userBytes();
+  ASSERT_EQ(before.size(), 0x400u);
+
+  startDeviceOnTheBus();
+  AnsiString file = dir.path() + "/image/device.x19";
+  {
+    platform::ManualClock clock;
+    platform::ClockScope scope(clock);
+    const AnsiString identity =
+        GetParam().v7704 ? "SX Version: 3. 1 Typ:mivo/TypLuefter/Qor7711" : "SX Version: 1. 4 Typ:mivo/Qor7711";
+    TRecoQorZielsystem job(link.get(), qorcomp::test::kPhysAdr, nullptr, false, file, identity, GetParam().v7704 != 0,
+                           false);
+    ASSERT_TRUE(job.ReadoutDeviceImage());
+  }
+  TRecoQor reco(file, GetParam().v7704 != 0);
+  TMemoryStream db;
+  AnsiString error;
+  ASSERT_TRUE(reco.RecoDeviceImage(&db, false, "", "Qor", "1", GetParam().keys, {}, error)) << error;
+
+  // The records as the device instance imports them: the lines of the DB block.
+  const std::string text = db.str();
+  const auto begin = text.find("<DB>\r\n") + 6;
+  TMemoryStream lines;
+  lines.assign(text.substr(begin, text.find("</DB>") - begin));
+  records.LoadFromStream(&lines);
+  stream.Clear();
+  associations.clear();
+  ASSERT_TRUE(compile(static_cast<std::uint8_t>(GetParam().v7704))) << ::testing::PrintToString(errorReports());
+  const std::vector<int> after = userBytes();
+  ASSERT_EQ(after.size(), 0x400u);
+  // The bytes the decoders do not read back, each with its reason.
+  const auto skipped = bytesNotReadBack(GetParam().v7704 != 0, GetParam().betriebsart);
+  std::vector<std::string> differences;
+  for (std::uint32_t i = 0; i < 0x400; ++i) {
+    if (before[i] == after[i] || skipped.count(0x8000 + i)) continue;
+    char line[64];
+    std::snprintf(line, sizeof line, "%04X: %02X -> %02X", 0x8000 + i, before[i] & 0xFF, after[i] & 0xFF);
+    differences.push_back(line);
+  }
+  EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RoundTrip, ::testing::ValuesIn(kCases), [](const auto& info) {
+  return std::string(info.param.v7704 ? "V7704_" : "V7700_") + std::to_string(info.param.betriebsart);
+});
+
+}  // namespace
+}  // namespace qorreco::test
