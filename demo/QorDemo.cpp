@@ -33,6 +33,7 @@
 #include "TDatenManager.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TEtsDeviceParam.h"
+#include "TQorSystem.h"
 
 namespace {
 
