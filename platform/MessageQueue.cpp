@@ -137,6 +137,11 @@ bool MessageQueue::spinForWork(const std::function<bool()>& done, int maxMicrose
   }
 }
 
+void MessageQueue::consumeWake() {
+  std::lock_guard lock(mutex_);
+  woken_ = false;
+}
+
 void MessageQueue::wake() {
   {
     std::lock_guard lock(mutex_);

@@ -60,6 +60,9 @@ class MessageQueue {
   // A result that comes within a few microseconds so costs no sleep and no
   // wake-up of the thread (which on a busy machine can take far longer).
   bool spinForWork(const std::function<bool()>& done, int maxMicroseconds);
+  // Owner thread: forgets a wake() that came while the thread waited by other
+  // means (spinning), as a waitForWork that it ended would have.
+  void consumeWake();
 
   // Owner thread: processes messages until quit(); answers the quit code.
   int runLoop();

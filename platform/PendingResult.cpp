@@ -22,6 +22,8 @@ MessageResult PendingResult::wait() {
     if (waiter_->spinForWork([this] { return done_.load(); }, kSpinMicroseconds)) continue;
     waiter_->waitForWork(std::nullopt, true);
   }
+  // complete() woke the queue; that wake belongs to this wait, not to the thread's next one.
+  waiter_->consumeWake();
   return result_;
 }
 

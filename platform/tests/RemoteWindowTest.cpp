@@ -222,8 +222,9 @@ TEST(RemoteWindow, APeerFloodingBlocksIsReadOnlyAsFastAsTheWindowHandlesThem) {
   int sendBuffer = 0;
   socklen_t size = sizeof sendBuffer;
   ::getsockopt(peer.conn.nativeHandle(), SOL_SOCKET, SO_SNDBUF, &sendBuffer, &size);
-  // What waits in the window's queue, the frame being read and what the socket holds.
-  EXPECT_LE(written, RemoteWindowConnection::kMaxQueuedSends + 2 + static_cast<std::size_t>(sendBuffer) / kBlock);
+  // What waits in the window's queue, the frames the reader holds and what the socket holds
+  // (a few frames of slack: the socket's buffer counts more than the bytes); far below the flood.
+  EXPECT_LE(written, RemoteWindowConnection::kMaxQueuedSends + 8 + static_cast<std::size_t>(sendBuffer) / kBlock);
 
   // Once the window's thread handles its queue, every block arrives and is answered in order.
   while (local.seen.size() < written) {
