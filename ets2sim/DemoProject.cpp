@@ -22,7 +22,7 @@ constexpr const char* kFirmwareFile = "QorFirmware261.s19";
 // flags and type code).
 AnsiString profile() {
   AnsiString text =
-      "[AppNumber7700]\r\n5153=1\r\n"
+      "[AppNumber7700]\r\n5153=5153\r\n"
       "[TypenDatenTypenNumber]\r\n5153=5153\r\n"
       "[VersionNr]\r\n5153=1\r\n"
       "[Compiler7700]\r\nUserFirmwareVersion=261\r\n"
@@ -30,7 +30,7 @@ AnsiString profile() {
       AnsiString(kFirmwareFile) +
       "\r\n"
       "[Download]\r\nUserSoftwareId=1\r\nUserHardwareId=1\r\n"
-      "[Zielsystem7700]\r\nHersteller=244\r\nBootloaderId=1\r\nSyncRate=0\r\nConfigDes=0\r\nHardwareId=1\r\n"
+      "[Zielsystem7700]\r\nHersteller=244\r\nBootloaderId=1\r\nSyncRate=192\r\nConfigDes=238\r\nHardwareId=1\r\n"
       "BcuMaskVersion=18\r\nwRecoFirmwareId0=261\r\n"
       "[Compiler: Objekttabelle QOR5153]\r\n";
   for (int n = 0; n < kObjectCount; ++n) {
@@ -141,6 +141,9 @@ ProjectDatabase demoProject() {
 
   BusDeviceConfig bus;
   bus.address = kDemoPhysicalAddress;
+  // The device has run the application before: its sync rate and ConfigDes are those the compiler writes.
+  bus.identity.syncRate = 0xC0;
+  bus.identity.configDes = 0xEE;
   db.busDevices.push_back(bus);
 
   db.check();
