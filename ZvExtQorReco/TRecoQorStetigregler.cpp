@@ -75,9 +75,11 @@ bool TRecoQorStetigregler::RecoParameter() {
   unsigned char m = static_cast<unsigned char>(v);
   switch (m) {
     case 0:
+      // Off: no stage, object or part; the compiler still writes the
+      // settings below that do not depend on the mode, so they are read too.
       r->Param5 = 0;
       r->Param6 = 1;
-      return true;
+      break;
     case 1:
       r->Param5 = 1;
       RecoArtDerHeizung(r);
@@ -108,11 +110,13 @@ bool TRecoQorStetigregler::RecoParameter() {
       RecoArtDerHeizung(r);
       break;
   }
-  if (!RecoArtGrundHeizenZusatzKuehlen(r, a, m) || !RecoArtGrundKuehlenZusatzHeizen(r, a, m) ||
-      !RecoPropGrundHeizenZusatzKuehlen(r, a, m) || !RecoPropGrundKuehlenZusatzHeizen(r, a, m) ||
-      !RecoNachstellzeitGrundHeizenZusatzKuehlen(r, a, m) || !RecoNachstellzeitGrundKuehlenZusatzHeizen(r, a, m) ||
-      !RecoHysterese2PktReglerGrundHeizenZusatzKuehlen(r, a, m) ||
-      !RecoHysterese2PktReglerGrundKuehlenZusatzHeizen(r, a, m))
+  const bool aus = m == 0;
+  if (!aus &&
+      (!RecoArtGrundHeizenZusatzKuehlen(r, a, m) || !RecoArtGrundKuehlenZusatzHeizen(r, a, m) ||
+       !RecoPropGrundHeizenZusatzKuehlen(r, a, m) || !RecoPropGrundKuehlenZusatzHeizen(r, a, m) ||
+       !RecoNachstellzeitGrundHeizenZusatzKuehlen(r, a, m) || !RecoNachstellzeitGrundKuehlenZusatzHeizen(r, a, m) ||
+       !RecoHysterese2PktReglerGrundHeizenZusatzKuehlen(r, a, m) ||
+       !RecoHysterese2PktReglerGrundKuehlenZusatzHeizen(r, a, m)))
     return false;
 
   int umschaltung = 0;
@@ -133,9 +137,10 @@ bool TRecoQorStetigregler::RecoParameter() {
   }
   int status = 0;
   if (!Bits(0, 4, 4, status)) return false;
-  if (status <= 6) {
+  // Off keeps Param6 at 1.
+  if (!aus && status <= 6) {
     r->Param6 = status + 2;
-  } else {
+  } else if (!aus) {
     r->Param6 = 1;
     if (status != 7) Defaulted(Sprqormodel::FunktionDesStatusobjekts, text(Sprqormodel::Frostalarm));
   }
@@ -160,6 +165,8 @@ bool TRecoQorStetigregler::RecoParameter() {
   for (int bit = 0; bit < 5; ++bit)
     if (!readBitsAt(m_pGesamt, rechte, bit, 1, *rechteSpalten[bit])) return false;
   if (m_b7704 && !readBitsAt(m_pGesamt, kBetriebsartAendern, 0, 1, b->Param15)) return false;
+
+  if (aus) return true;
 
   const int regler = r->Handle;
   if (!createObject(m_pObjekte, 77, regler, -923, 4400, r->Param6)) return false;
@@ -367,7 +374,7 @@ bool TRecoQorStetigregler::RecoHysterese2PktReglerGrundKuehlenZusatzHeizen(TDate
   return true;
 }
 
-bool TRecoQorStetigregler::RecoLuefterstufen(TDatenStruktur* r, TDatenStruktur* b, unsigned char) {
+bool TRecoQorStetigregler::RecoLuefterstufen(TDatenStruktur* r, TDatenStruktur* b, unsigned char mode) {
   QOR_TRACE("TRecoQorStetigregler::RecoLuefterstufen");
   int v = 0;
   if (!Bits(32, 0, 3, v)) return false;
@@ -409,7 +416,8 @@ bool TRecoQorStetigregler::RecoLuefterstufen(TDatenStruktur* r, TDatenStruktur* 
     b->Param9 = 0;
     Defaulted(Sprqormodel::VerhaltenBeiZwangsstellung, text(Sprqormodel::KeineZwangsstellung));
   }
-  if (b->Param1 == 0) return true;
+  // A controller that is off has no objects, fan objects included.
+  if (b->Param1 == 0 || mode == 0) return true;
   const int regler = r->Handle;
   if (!createObject(m_pObjekte, 84, regler, -916, 9050, 1)) return false;
   if (wertobjekt == 1) {

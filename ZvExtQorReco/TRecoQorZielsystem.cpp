@@ -19,6 +19,8 @@
 #include "QorMemoryMap.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
+#include "TADM1_Programm.h"
+#include "TADM1_Segment.h"
 #include "TAsmBlock.h"
 #include "TAsmKlasse.h"
 #include "TAssembler.h"
@@ -37,11 +39,6 @@ constexpr std::uint16_t kBcuOwnAddress = 0x117;
 // The main program's texts for an unknown device type and for "Version".
 const char* const kUnbekannterVersionstyp = "Unbekannter Versionstyp.";
 const char* const kVersion = "Version";
-
-// ETS2's procedure list header, the identifier of the ADM1 command list.
-constexpr std::array<std::uint8_t, 16> kProcedureHeader = {0xE0, 0xAD, 0x08, 0xA7, 0x6F, 0xC7, 0xD3, 0x11,
-                                                           0xB2, 0x61, 0x00, 0x10, 0x4B, 0x09, 0x1E, 0x6B};
-constexpr std::uint8_t kWriteDirectUserMem = 0x3A;
 
 const AnsiString& sr(int id) { return Sprrecobase::Text(id); }
 const AnsiString& sq(int id) { return Sprqormodel::Text(id); }
@@ -162,30 +159,15 @@ void TRecoQorZielsystem::WaitAfterCommError(std::uint32_t seconds) {
 bool TRecoQorZielsystem::WatchdogTimerTriggern(std::uint8_t value) {
   QOR_TRACE("TRecoQorZielsystem::WatchdogTimerTriggern");
   const auto& block = qormemory::kWatchdogBlock;
-  std::vector<EIB_PROCEDURE> entries(4);
-  std::copy(kProcedureHeader.begin(), kProcedureHeader.end(), entries[0].abEntry);
-  entries[1].abEntry[0] = ADM1_Connect;
-  std::uint8_t* w = entries[2].abEntry;
-  w[0] = kWriteDirectUserMem;
-  w[1] = static_cast<std::uint8_t>(block.first >> 8);
-  w[2] = static_cast<std::uint8_t>(block.first & 0xFF);
-  w[3] = static_cast<std::uint8_t>(block.last >> 8);
-  w[4] = static_cast<std::uint8_t>(block.last & 0xFF);
-  w[5] = value;
-  w[6] = 0x00;
-  w[7] = 0xFF;
-  entries[3].abEntry[0] = ADM1_End;
+  const std::uint8_t bytes[] = {value, 0x00, 0xFF};
+  TADM1_Programm programm(3);
+  programm.Connect();
+  programm.WriteDirectUserMem(block.first, sizeof bytes, bytes);
+  programm.End();
   // The procedure's segment over the block: nothing to write through it.
-  std::array<std::uint8_t, 3> data{0xFF, 0xFF, 0xFF};
-  std::array<std::uint8_t, 3> mask{0x00, 0x00, 0x00};
-  _EIB_DOWNLOAD_IMAGE_SEGMENT segment;
-  segment.snSegmentType = 3;
-  segment.dwStartAddress = block.first;
-  segment.dwEndAddress = block.last;
-  segment.lpData = data.data();
-  segment.lpMask = mask.data();
-  return m_pCdi->EibExecuteProcedure(m_pOwner, m_PhysAdr, 0, entries.data(), static_cast<std::uint32_t>(entries.size()),
-                                     &segment) == 0;
+  const TADM1_Segment segment(3, block.first, block.last);
+  return m_pCdi->EibExecuteProcedure(m_pOwner, m_PhysAdr, 0, programm.Entries(), programm.Count(), &segment.Record()) ==
+         0;
 }
 
 bool TRecoQorZielsystem::Retry(const std::function<int()>& request, const std::function<void()>& before,

@@ -66,9 +66,11 @@ bool configureDevice(TDeviceInstanzQor& device) {
     line += ", " + utf8(key->GetName(false));
     if (device.FindChild(key->GetHandle(), ncQorTastenLed) != nullptr) line += " with LED";
   }
+  // The grid takes a choice the controller refused without a word: its mode tells.
+  const bool heizenKuehlen = regler->GetBetriebsart() == T_DB_EnumQorRegler::baHeizenKuehlen;
   std::printf("%s; all keys lockable; %s %s\n", line.c_str(), utf8(regler->GetName(false)).c_str(),
-              device.FindChild(regler->GetHandle(), ncQorReglerSollWert) != nullptr ? "heating and cooling" : "off");
-  return true;
+              heizenKuehlen ? "heating and cooling" : "NOT set to heating and cooling");
+  return heizenKuehlen;
 }
 
 std::unique_ptr<TDeviceInstanzQor> saveAndReopen(TEts2Cdi& link, qoredit::IMainWindow& main, TDeviceInstanzQor& device,

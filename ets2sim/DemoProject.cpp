@@ -1,6 +1,8 @@
 #include "DemoProject.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Cp1252.h"
 #include "QorMemoryMap.h"
@@ -86,6 +88,10 @@ ProjectDatabase demoProject() {
   const auto general = parameter("Allgemeine Objekte", 5000);
   std::int32_t led[4];
   for (int k = 0; k < 4; ++k) led[k] = parameter("LED Taste " + std::to_string(k + 1), 1700 + 10 * k);
+  // The controller's parameters that switch its objects, as it sets them when its mode changes.
+  std::vector<std::int32_t> controller;
+  for (std::int32_t order : {4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4200, 4300})
+    controller.push_back(parameter("Regler " + std::to_string(order), order));
   const auto switchOver = parameter("Umschaltung Heizen/Kühlen", 4110);
   const auto status = parameter("Reglerstatus", 4400);
 
@@ -126,6 +132,7 @@ ProjectDatabase demoProject() {
   set(deviceId, 0);
   set(general, 0);
   for (auto l : led) set(l, 0);
+  for (auto c : controller) set(c, 0);
   set(switchOver, 0);
   set(status, 0);
   db.devices.push_back(std::move(d));

@@ -18,7 +18,6 @@ QorImage controllerImage(bool v7704) {
   image.set(c + 8, {21, 20, 20, 40, 40, 7, 35, 10, 10});
   image.set(c + 18, {3, 0, 0, 0});
   image.set(c + 22, {0, 0, 90, 0, 100});
-  if (v7704) image.at(0x83E6) = 2 << 5;
   return image;
 }
 
@@ -88,6 +87,26 @@ const ControllerCase kCases[] = {
      {{0x83A2, 0x15}},
      A,
      {{"Param13", 1}, {"Param14", 0}, {"Param15", 1}, {"Param16", 0}, {"Param17", 1}},
+     {}},
+    // Off: the compiler still writes the rights, the comfort extension and
+    // the presence behaviour, so they come back.
+    {"OffKeepsModeIndependentSettings",
+     false,
+     {{0, 0x70}, {1, 0x50}, {17, 30}, {0x83A2, 0x5F}},
+     A,
+     {{"Param13", 1}, {"Param14", 1}, {"Param15", 1}, {"Param16", 1}, {"Param17", 1}, {"Param5", 0}, {"Param9", 0}},
+     {}},
+    {"OffRecord",
+     false,
+     {{0, 0x70}, {1, 0x50}, {17, 30}},
+     R,
+     {{"Param5", 0}, {"Param6", 1}, {"Param7", 1}, {"Param8", 1}, {"Param9", 0}, {"Param18", 30}},
+     {}},
+    {"OffFanAndModeSettings7704",
+     true,
+     {{0, 0x70}, {32, 0x80}, {33, 128}, {41, 1}, {0x83E7, 1}},
+     B,
+     {{"Param13", 1}, {"Param14", 1}, {"Param15", 1}, {"Param16", 1}, {"Param3", 50}, {"Param1", 0}},
      {}},
     {"LevelTwoRights7704", true, {{0x83DC, 0x02}}, A, {{"Param13", 0}, {"Param14", 1}}, {}},
     {"ModeSwitching7704",
@@ -169,6 +188,7 @@ const ObjectCase kObjectCases[] = {
     {"FanByValueObject", true, {{32, 0x19}}, {72, 84, 89, 77, 66, 67, 68, 65, 70, 71, 76, 78, 79, 73}},
     {"NoFanFunctionNoFanObjects", true, {{32, 0x00}, {40, 0x11}}, {72, 77, 66, 67, 68, 65, 70, 71, 76, 78, 79, 73}},
     {"ModeZero", false, {{0, 0x00}}, {}},
+    {"ModeZeroWithFanAndOutsideTemperature", true, {{0, 0x00}, {32, 0x19}, {41, 1}}, {}},
 };
 
 class ControllerObjects : public RecoFixture, public ::testing::WithParamInterface<ObjectCase> {};

@@ -11,6 +11,7 @@
 #include "DemoProject.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
+#include "SimBus.h"
 #include "StandInFixture.h"
 #include "TCdiHexData.h"
 #include "TMemoryStream.h"
@@ -67,6 +68,13 @@ TEST_F(ReadOut, DeviceMemoryBecomesTheImageFile) {
   // The device holds 1.05 as 0x01, 0x05; the section holds the id swapped.
   EXPECT_EQ(section(text, "FirmwareId", 0xED5A, 0xED5B), std::string("\x05\x01", 2));
   EXPECT_FALSE(connected());
+  // The watchdog procedure wrote its block: the last trigger value (0x0F at the end), 0x00 and 0xFF.
+  EXPECT_EQ(server().withBus([](ets2sim::SimBus& bus) {
+    const ets2sim::SimQorDevice& d = *bus.device(ets2sim::kDemoPhysicalAddress);
+    return std::string{static_cast<char>(d.user(0x7100)), static_cast<char>(d.user(0x7101)),
+                       static_cast<char>(d.user(0x7102))};
+  }),
+            std::string("\x0F\x00\xFF", 3));
   // One second after each of the five user-memory chunks.
   EXPECT_EQ(clock.nowMs() - 1'000'000, 5000);
   EXPECT_EQ(prompt.count(), 0u);

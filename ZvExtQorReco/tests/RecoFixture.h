@@ -26,6 +26,8 @@ namespace qorreco::test {
 // BCU window of the read-out.
 inline constexpr std::uint32_t kBcuFirst = 0x116;
 inline constexpr std::uint32_t kBcuLast = 0x1F7;
+// The controller's operating mode after reset, bits 5 to 7 (7704 only).
+inline constexpr std::uint32_t kBetriebsmodusNachReset7704 = 0x83E6;
 
 struct QorImage {
   bool v7704 = false;
@@ -34,9 +36,12 @@ struct QorImage {
   std::optional<std::uint16_t> firmwareSection;  // the two section bytes, 0xED5A the low byte
   bool withBcu = true;
 
-  // Every key without a function, so that a fresh image decodes without a defaulted line.
+  // Every key without a function and, in the 7704 variant, the controller's
+  // operating mode after reset (written for every controller mode) set, so
+  // that a fresh image decodes without a defaulted line.
   explicit QorImage(bool variant7704 = false) : v7704(variant7704) {
     for (int key = 1; key <= 16; ++key) at(windows().tastenFunktionen.first + 6 * (key - 1)) = 0xFF;
+    if (v7704) at(kBetriebsmodusNachReset7704) = 2 << 5;
   }
   const qormemory::UserWindows& windows() const { return v7704 ? qormemory::kWindows7704 : qormemory::kWindows7700; }
   std::uint8_t& at(std::uint32_t address) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -16,6 +17,8 @@
 #include "RecoFixture.h"
 #include "RecoReadBack.h"
 #include "TRecoQorZielsystem.h"
+#include "T_DB_EnumFunktionsContainer.h"
+#include "T_DB_EnumQorRegler.h"
 
 namespace qorreco::test {
 namespace {
@@ -24,12 +27,21 @@ struct RoundTripCase {
   int v7704;
   int keys;
   int betriebsart;
+  std::vector<int> kinds = {};  // the key functions by position; empty: every kind in turn
 };
+
+using Fk = T_DB_EnumFunktionsContainer;
+// The demo's four keys.
+const std::vector<int> kDemoKeys = {Fk::fkSchalten, Fk::fkDimmen, Fk::fkJalousie, Fk::fkPraesenzTaste};
 
 const RoundTripCase kCases[] = {{0, 9, T_DB_EnumQorRegler::baHeizenKuehlen},
                                 {1, 10, T_DB_EnumQorRegler::baHeizenKuehlen},
                                 {0, 9, T_DB_EnumQorRegler::baZweistufigesHeizen},
-                                {1, 10, T_DB_EnumQorRegler::baZweistufigesKuehlen}};
+                                {1, 10, T_DB_EnumQorRegler::baZweistufigesKuehlen},
+                                {0, 4, T_DB_EnumQorRegler::baHeizenKuehlen, kDemoKeys},
+                                // Off still has its level-2 rights and comfort extension.
+                                {0, 4, T_DB_EnumQorRegler::baKeineFunktion, kDemoKeys},
+                                {1, 10, T_DB_EnumQorRegler::baKeineFunktion}};
 
 class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithParamInterface<RoundTripCase> {
  protected:
@@ -40,7 +52,9 @@ class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithPara
     qortest::QorDevice device(GetParam().v7704, GetParam().keys);
     // Every key kind (key 1 switching, so that object 0 is a key's), one key
     // with an LED status object, all keys lockable.
-    for (int position = 1; position <= GetParam().keys; ++position) device.addKey(position, position % GetParam().keys);
+    const auto& kinds = GetParam().kinds;
+    for (int position = 1; position <= GetParam().keys; ++position)
+      device.addKey(position, kinds.empty() ? position % GetParam().keys : kinds.at(position - 1));
     qortest::QorKey& schalter = *device.keys[0];
     ASSERT_TRUE(qortest::GridView(*schalter.taste).choose(8, T_DB_EnumQorFunktionBasis::slLedStatusobjekt));
     ASSERT_TRUE(qortest::GridView(*schalter.sperrverhalten).choose(1, 1));
@@ -131,7 +145,8 @@ TEST_P(RoundTrip, ReconstructionCompilesToTheSameUserBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RoundTrip, ::testing::ValuesIn(kCases), [](const auto& info) {
-  return std::string(info.param.v7704 ? "V7704_" : "V7700_") + std::to_string(info.param.betriebsart);
+  return std::string(info.param.v7704 ? "V7704_" : "V7700_") + std::to_string(info.param.betriebsart) +
+         (info.param.kinds.empty() ? "" : "_DemoKeys");
 });
 
 }  // namespace

@@ -68,7 +68,9 @@ class SystemDecoder : public RecoFixture, public ::testing::WithParamInterface<S
 TEST_P(SystemDecoder, ByteBecomesColumn) {
   const SystemCase& c = GetParam();
   QorImage image(c.v7704);
-  image.at(c.offset >= 0x100 ? image.lock() + (c.offset - 0x100) : image.system() + c.offset) = c.byte;
+  // Added to what the fresh image holds: the 7704's byte 13 shares its top
+  // bits with the controller's operating mode after reset.
+  image.at(c.offset >= 0x100 ? image.lock() + (c.offset - 0x100) : image.system() + c.offset) |= c.byte;
   ASSERT_TRUE(run(image)) << errorText;
   TDatenStruktur* record = first(ncQorSytem, c.record);
   ASSERT_NE(record, nullptr);
