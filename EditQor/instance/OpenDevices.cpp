@@ -1,18 +1,23 @@
 #include "OpenDevices.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Prompt.h"
+#include "RegKeys.h"
 #include "Spredit.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TFormMain.h"
+#include "TMyRegistry.h"
 #include "Trace.h"
 
 OpenDevices::OpenDevices(TFormMain& main, TDM& dm) : main_(main), dm_(dm) {
@@ -72,6 +77,7 @@ bool OpenDevices::SetDevice(int deviceId, bool /*visible*/) {
 bool OpenDevices::OpenMivoVisible(int deviceId) {
   QOR_TRACE("TFormMain::OpenMivoVisible");
   if (!SetDevice(deviceId, true)) return false;
+  RecoveryCheck(true, deviceId);
   main_.ShowMain();
   dm_.SetTimerAutoSave(true);
   return true;
@@ -148,6 +154,96 @@ bool OpenDevices::EndEditing(bool write) {
   if (!AktDevInst) return false;
   const bool written = AktDevInst->WriteBlob();
   SaveToFile("0");
-  DeleteDevice(AktDevInst->GetDeviceId());
+  const int deviceId = AktDevInst->GetDeviceId();
+  DeleteDevice(deviceId);
+  RecoveryCheck(false, deviceId);
   return written;
+}
+
+namespace {
+
+std::vector<AnsiString> splitComma(const AnsiString& text) {
+  std::vector<AnsiString> items;
+  std::size_t start = 0;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+AnsiString joinComma(const std::vector<AnsiString>& items) {
+  AnsiString text;
+  for (const AnsiString& item : items) text += (text.empty() ? "" : ",") + item;
+  return text;
+}
+
+}  // namespace
+
+void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
+  QOR_TRACE("TFormMain::RecoveryCheck");
+  TMyRegistry settings;
+  AnsiString text;
+  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
+  std::vector<AnsiString> ids = splitComma(text);
+  const AnsiString id = std::to_string(deviceId);
+  if (opening) {
+    bool found = false;
+    for (const AnsiString& entry : ids) {
+      if (entry != id) continue;
+      found = true;
+      if (platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
+                               platform::Icon::Information) == platform::Answer::Yes)
+        RestoreSaveCopy();
+    }
+    // Trimming drops the oldest entry; the device open now stays listed.
+    if (ids.size() > 15) {
+      const auto oldest = std::find_if(ids.begin(), ids.end(), [&](const AnsiString& e) { return e != id; });
+      if (oldest != ids.end()) ids.erase(oldest);
+    }
+    if (!found) ids.push_back(id);
+  } else {
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+  }
+  settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
+}
+
+void OpenDevices::RestoreSaveCopy() {
+  QOR_TRACE("TFormMain::RestoreSaveCopy");
+  dm_.SetTimerAutoSave(false);
+  if (!AktDevInst) {
+    platform::messageBox("Device not found!!!", Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok,
+                         platform::Icon::Warning);
+  } else {
+    const std::string file = qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile());
+    std::string data;
+    if (!platform::tryReadWholeFile(file, data)) {
+      platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + AktDevInst->GetAutoSaveFile(),
+                           Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
+    } else if (platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" +
+                                        TDeviceInstanz::FileDateText(file) + "\n" + Spredit::Text(9023),
+                                    Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
+                                    platform::Icon::Information) == platform::Answer::Yes) {
+      const AnsiString before = AktDevInst->GetDatenStream().str();
+      AktDevInst->ClearDatenStream();
+      AktDevInst->GetDatenStream().assign(data);
+      bool imported = false;
+      try {
+        imported = AktDevInst->InitData();
+      } catch (const std::exception&) {
+        imported = false;
+      }
+      if (imported) {
+        platform::messageBox("Import beendet", Spredit::Text(9009), platform::Buttons::Ok, platform::Icon::None);
+      } else {
+        // A copy that cannot be read leaves the device's data as they were.
+        AktDevInst->ClearDatenStream();
+        AktDevInst->GetDatenStream().assign(before);
+        platform::messageBox(Spredit::Text(9133), Spredit::Text(9009), platform::Buttons::Ok, platform::Icon::Warning);
+      }
+    }
+  }
+  dm_.SetTimerAutoSave(true);
 }

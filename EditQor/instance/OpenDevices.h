@@ -43,6 +43,15 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   bool SaveToFile(const AnsiString& fileName) override;
   bool EndEditing(bool write) override;
 
+  // --- recovery ----------------------------------------------------------------
+  // Keeps the ids of the devices whose editing has not ended in the settings
+  // ("Options", "NotClosed", at most 16, oldest first). opening: a device
+  // still listed offers its auto-save copy, then the id is listed (the
+  // oldest dropped beyond 16); closing: the id leaves the list.
+  void RecoveryCheck(bool opening, int deviceId);
+  // Asks, then loads the current device's auto-save copy as its data.
+  void RestoreSaveCopy();
+
   // --- the main window's side of the instances -------------------------------
   AnsiString longExeName() override;
   AnsiString programFolder() override;

@@ -17,6 +17,7 @@
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TFormMain.h"
+#include "TMyRegistry.h"
 #include "T_DB_EnumFunktionsContainer.h"
 
 namespace {
@@ -182,6 +183,77 @@ TEST_F(OpenDevicesTest, AutoSaveTimerWritesTheCopyWhileTheEditorIsOpen) {
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(answer).result, 1);
   EXPECT_FALSE(dm.TimerAutoSave.Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+class RecoveryTest : public OpenDevicesTest {
+ protected:
+  AnsiString notClosed() {
+    AnsiString text;
+    TMyRegistry().ReadString(dm.IniFile, "Options", "NotClosed", "", text);
+    return text;
+  }
+  void setNotClosed(const AnsiString& text) { TMyRegistry().WriteString(dm.IniFile, "Options", "NotClosed", text); }
+};
+
+TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
+  struct Case {
+    AnsiString before;
+    bool opening;
+    int id;
+    AnsiString after;
+    std::size_t prompts;
+  };
+  const AnsiString sixteen = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16";
+  for (const Case& c : {
+           Case{"", true, 7, "7", 0},
+           Case{sixteen, true, 99, "2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,99", 0},
+           // The device open now stays listed when the list is trimmed.
+           Case{sixteen, true, 1, "1,3,4,5,6,7,8,9,10,11,12,13,14,15,16", 1},
+           Case{"3,5,7", false, 5, "3,7", 0},
+           Case{"3,7", false, 5, "3,7", 0},
+       }) {
+    setNotClosed(c.before);
+    const std::size_t shown = prompt.requests().size();
+    prompt.push(platform::Answer::No);
+    devices->RecoveryCheck(c.opening, c.id);
+    EXPECT_EQ(notClosed(), c.after) << c.before << " " << c.id;
+    EXPECT_EQ(prompt.requests().size() - shown, c.prompts) << c.before << " " << c.id;
+  }
+}
+
+TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {
+  // Edits reach the auto-save copy, then the program goes without ending the editor.
+  ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
+  EXPECT_EQ(notClosed(), "1");
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  const auto edited = current()->RecordLines();
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  devices->DeleteDevice(kDemoDeviceId);
+  main->HideMain();
+
+  const std::size_t shown = prompt.requests().size();
+  prompt.push(platform::Answer::Yes);
+  prompt.push(platform::Answer::Yes);
+  auto answer = startEdit(kDemoDeviceId);
+  const auto requests = prompt.requests();
+  ASSERT_EQ(requests.size() - shown, 3u);
+  EXPECT_EQ(requests[shown].text,
+            "Das Programm wurde nicht ordentlich geschlossen.\nSollen die Daten der letzten automatischen Sicherung "
+            "wiederhergestellt werden?");
+  EXPECT_EQ(requests[shown + 1].text.rfind("Letzte Datensicherung: ", 0), 0u);
+  EXPECT_EQ(requests[shown + 2].text, "Import beendet");
+  ASSERT_NE(current(), nullptr);
+  EXPECT_EQ(current()->RecordLines(), edited);
+  EXPECT_EQ(notClosed(), "1");
+
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), "");
+  EXPECT_NE(blob().find("Jalousie"), std::string::npos);
 }
 
 }  // namespace
