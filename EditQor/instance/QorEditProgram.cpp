@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "MessageQueue.h"
+#include "OpenDevices.h"
 #include "ScaledClock.h"
 #include "TDM.h"
 #include "TFormMain.h"
@@ -16,10 +17,15 @@ QorEditProgram::QorEditProgram(AnsiString moduleName, int timeFactor, AnsiString
   DM = dm_.get();
   main_ = std::make_unique<TFormMain>(*dm_, timers_, std::move(moduleName), std::move(linkOptions));
   FormMain = main_.get();
+  devices_ = std::make_unique<OpenDevices>(*main_, *dm_);
+  main_->SetRoads(devices_.get());
   main_->OnClosed = [] { platform::MessageQueue::current().wake(); };
 }
 
 QorEditProgram::~QorEditProgram() {
+  // The devices go first: they write through the main window's link.
+  main_->SetRoads(nullptr);
+  devices_.reset();
   FormMain = nullptr;
   main_.reset();
   DM = nullptr;

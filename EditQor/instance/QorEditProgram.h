@@ -12,6 +12,7 @@
 class TDM;
 class TFormMain;
 class ScaledClock;
+class OpenDevices;
 
 class QorEditProgram {
  public:
@@ -25,10 +26,12 @@ class QorEditProgram {
 
   TDM& DataModule() { return *dm_; }
   TFormMain& MainWindow() { return *main_; }
+  OpenDevices& Devices() { return *devices_; }
 
  private:
   std::unique_ptr<ScaledClock> clock_;
   TTimerList timers_;
   std::unique_ptr<TDM> dm_;
   std::unique_ptr<TFormMain> main_;
+  std::unique_ptr<OpenDevices> devices_;
 };

@@ -60,6 +60,7 @@ platform::StringTable loadTexts() {
       {9110, "Die Sprachumschaltung ist fehlgeschlagen."},
       {9111, "Unbekannter Versionstyp."},
       {9113, "Beim Speichern der Daten ist ein Fehler aufgetreten."},
+      {9114, "Fehler beim Schreiben der Datei."},
       {9115, "Wert konnte nicht in die Registry eingetragen werden.\nBitte überprüfen Sie Ihre Zugriffsrechte."},
       {9117, "Fehler beim Zugriff auf die Ets Datenbank."},
       {9119, "Export"},

@@ -112,6 +112,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   void SetGlobalParamFlag(bool on) { GlobalParamFlag = on; }
   // Writes the BLOB text to the auto-save copy (a temporary file renamed into place); false when it cannot.
   bool WriteAutoSave();
+  // A file's modification time as " mmmm d, yyyy , hh:mm", the month's German name; empty when it cannot be read.
+  static AnsiString FileDateText(const std::string& path);
 
   // --- records and objects -------------------------------------------------
   void FillDataMaps(const TDatenStruktur& record);

@@ -16,10 +16,7 @@
 #include "TMivoEtsDevice.h"
 #include "Trace.h"
 
-namespace {
-
-// The auto-save copy's date as " mmmm d, yyyy , hh:mm".
-AnsiString fileDateText(const std::string& path) {
+AnsiString TDeviceInstanz::FileDateText(const std::string& path) {
   static const char* const kMonths[] = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
                                         "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   struct stat st {};
@@ -32,8 +29,6 @@ AnsiString fileDateText(const std::string& path) {
                 tm.tm_hour, tm.tm_min);
   return buffer;
 }
-
-}  // namespace
 
 bool TDeviceInstanz::GetDataFromServer(bool refresh) {
   QOR_TRACE("DeviceInstanz::GetDataFromServer");
@@ -50,7 +45,7 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
       FormMain.setTimerAutoSave(true);
       return false;
     }
-    platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" + fileDateText(file),
+    platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" + FileDateText(file),
                          Spredit::Text(Spredit::Bestaetigen), platform::Buttons::Ok, platform::Icon::Information);
     ClearDatenStream();
     DatenStream.assign(text);

@@ -51,6 +51,9 @@ TFormMain::~TFormMain() {
   // Command threads waiting for the GUI thread are let go first: the link's
   // end waits for them.
   guiCall_->Close();
+  for (const char* name : {"ABeenden", "AVerwerfen"}) {
+    if (TAction* a = dm_.FindAction(name)) a->OnExecute = nullptr;
+  }
   cdi_.reset();
   TraceClose();
 }
@@ -66,6 +69,8 @@ void TFormMain::FormCreate() {
   }
   cdi_ = std::make_unique<TEts2Cdi_Extended1>(ModulName, false, linkOptions_);
   BindSlots();
+  if (TAction* a = dm_.FindAction("ABeenden")) a->OnExecute = [this] { ApplCloseOrHide(false, false); };
+  if (TAction* a = dm_.FindAction("AVerwerfen")) a->OnExecute = [this] { ApplCloseOrHide(true, true); };
   IdleCloseInterval = 1800000;
   HideMain();
   timerStartEdit_.SetEnabled(true);
@@ -248,6 +253,25 @@ void TFormMain::TimerStartEditTimer() {
 }
 
 void TFormMain::HideMain() { visible_ = false; }
+
+void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
+  QOR_TRACE("TFormMain::ApplCloseOrHide");
+  if (quit) {
+    if (roads_) roads_->EndEditing(false);
+    cdi_->ReturnToEts(discard ? 0 : 1);
+    dm_.SetTimerAutoSave(false);
+    Close();
+    return;
+  }
+  const bool written = roads_ && roads_->EndEditing(true);
+  cdi_->ReturnToEts(written ? 1 : 0);
+  if (dm_.LanguageChanged)
+    Close();
+  else
+    HideMain();
+  dm_.SetTimerAutoSave(false);
+  if (!closed_) TimerTimeoutCloseStart(-1);
+}
 
 void TFormMain::ShowMain() { visible_ = true; }
 

@@ -43,6 +43,11 @@ class TFormMain {
   void TimerStartEditTimer();
   void HideMain();
   void ShowMain();
+  // Ends the editing of a device. quit false: the device is saved, ETS2 gets
+  // control back with 1 (0 when its BLOB was not written) and the program
+  // waits hidden; quit true: ETS2 gets 0 with discard, 1 without, nothing is
+  // written and the program ends.
+  void ApplCloseOrHide(bool quit, bool discard);
   bool Visible() const { return visible_; }
   // Closes the main window: the program ends.
   void Close();

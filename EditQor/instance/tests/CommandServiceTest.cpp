@@ -74,6 +74,10 @@ class FakeRoads : public IDeviceRoads {
     note("save " + name);
     return true;
   }
+  bool EndEditing(bool write) override {
+    note(write ? "end write" : "end");
+    return true;
+  }
 
   void note(const std::string& call) {
     calls.push_back(call);

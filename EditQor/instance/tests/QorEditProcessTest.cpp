@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +114,23 @@ TEST_F(QorEditProcessTest, RefusesEts120100) {
     EXPECT_EQ(o.status, CommandOutcome::Status::Returned) << words[0];
     EXPECT_EQ(o.result, 0) << words[0];
   }
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(QorEditProcessTest, CreateWritesTheNewDeviceAndEditOpensItForTheUser) {
+  startConnected();
+  const auto blob = [&] {
+    return standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(1)->blob; });
+  };
+  ASSERT_TRUE(blob().empty());
+  EXPECT_EQ(command({"create", "1"}).result, 1);
+  const std::string created = blob();
+  EXPECT_EQ(created.rfind("#Handle", 0), 0u);
+  EXPECT_NE(created.find("<CompData>"), std::string::npos);
+  // The editor is open (hidden): ETS2 is answered only when the user ends it.
+  EXPECT_EQ(command({"params", "1"}, 500).status, CommandOutcome::Status::NoAnswer);
+  const auto codes = standIn->requestCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobRead), codes.end());
   EXPECT_EQ(stopAndWait(), 0);
 }
 

@@ -1,0 +1,249 @@
+#include "OpenDevices.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "CaseInsensitivePath.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
+#include "Prompt.h"
+#include "RegKeys.h"
+#include "Spredit.h"
+#include "TDM.h"
+#include "TDeviceInstanzQor.h"
+#include "TFormMain.h"
+#include "TMyRegistry.h"
+#include "Trace.h"
+
+OpenDevices::OpenDevices(TFormMain& main, TDM& dm) : main_(main), dm_(dm) {
+  dm_.OnAutoSave = [this] { SaveToFile("0"); };
+}
+
+OpenDevices::~OpenDevices() {
+  dm_.OnAutoSave = nullptr;
+  AktDevInst = nullptr;
+  devInstMap_.clear();
+}
+
+TEts2Cdi* OpenDevices::Cdi() const { return main_.Cdi(); }
+
+AnsiString OpenDevices::longExeName() { return dm_.ExeName; }
+
+AnsiString OpenDevices::programFolder() {
+  const std::filesystem::path folder = std::filesystem::path(dm_.ExeName).parent_path();
+  return folder.empty() ? AnsiString("./") : AnsiString(folder.string() + "/");
+}
+
+int OpenDevices::grpAdrLevel() { return dm_.GetGrpAdrLevel(); }
+
+void OpenDevices::setTimerAutoSave(bool on) { dm_.SetTimerAutoSave(on); }
+
+AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
+
+DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
+  auto record = etsext::emptyRecord<DAL_DEVICE>();
+  if (Cdi()->DalGetDeviceData(DAL_BYID, deviceId, -1, -1, -1, -1, &record) != DAL_OK) {
+    record = etsext::emptyRecord<DAL_DEVICE>();
+    record.lDeviceId = deviceId;
+  }
+  return record;
+}
+
+TDeviceInstanz* OpenDevices::FindOrMake(int deviceId) {
+  auto found = devInstMap_.find(deviceId);
+  if (found == devInstMap_.end()) {
+    auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), ReadDeviceRecord(deviceId));
+    found = devInstMap_.emplace(deviceId, std::move(made)).first;
+  }
+  AktDevInst = found->second.get();
+  return AktDevInst;
+}
+
+bool OpenDevices::SetDevice(int deviceId, bool /*visible*/) {
+  QOR_TRACE("TFormMain::SetDevice");
+  TDeviceInstanz* device = FindOrMake(deviceId);
+  if (!device) return false;
+  // The data are read again on every open: ETS2 may have changed the device meanwhile.
+  if (!device->GetDataFromServer(false)) return false;
+  main_.SetParamDeviceIdToEts(deviceId);
+  return true;
+}
+
+bool OpenDevices::OpenMivoVisible(int deviceId) {
+  QOR_TRACE("TFormMain::OpenMivoVisible");
+  if (!SetDevice(deviceId, true)) return false;
+  RecoveryCheck(true, deviceId);
+  main_.ShowMain();
+  dm_.SetTimerAutoSave(true);
+  return true;
+}
+
+void OpenDevices::SelectObject(int) {}
+
+bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
+  QOR_TRACE("TFormMain::CreateDevice");
+  const int deviceId = record.lDeviceId;
+  // A device that is open already is replaced: the old instance goes with its model.
+  if (auto old = devInstMap_.find(deviceId); old != devInstMap_.end()) {
+    if (AktDevInst == old->second.get()) AktDevInst = nullptr;
+    devInstMap_.erase(old);
+  }
+  auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), record);
+  AktDevInst = made.get();
+  devInstMap_.emplace(deviceId, std::move(made));
+  if (!AktDevInst->CreateNewDevice()) return false;
+  if (!AktDevInst->WriteBlob()) return false;
+  main_.SetParamDeviceIdToEts(deviceId);
+  return true;
+}
+
+void OpenDevices::DeleteDevice(int deviceId) {
+  QOR_TRACE("TFormMain::DeleteDevice");
+  auto found = devInstMap_.find(deviceId);
+  if (found == devInstMap_.end()) return;
+  AktDevInst = nullptr;
+  devInstMap_.erase(found);
+}
+
+int OpenDevices::Download(const DownloadCommand&) { return 0; }
+int OpenDevices::LinkObjToSubGroup(int, int, int) { return 0; }
+int OpenDevices::UnlinkObjFromSubGroup(int, int, int) { return 0; }
+int OpenDevices::ExportDevice(int, TStringList&) { return 0; }
+bool OpenDevices::ImportDevice(int) { return false; }
+bool OpenDevices::CopyDevice(int, int, bool) { return false; }
+int OpenDevices::Reconstruct(int, int, int, const AnsiString&) { return 0; }
+
+bool OpenDevices::SaveToFile(const AnsiString& fileName) {
+  QOR_TRACE("TFormMain::SaveToFile");
+  if (!AktDevInst) return false;
+  const bool autoSavePath = fileName.empty() || fileName == "0";
+  const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
+  bool saved = false;
+  try {
+    if (autoSavePath) {
+      saved = AktDevInst->WriteAutoSave();
+    } else {
+      TMemoryStream stream;
+      AktDevInst->CopyStrukturDatenToDB(nullptr, &stream);
+      const std::filesystem::path path(target);
+      std::string file = path.filename().string();
+      if (path.has_parent_path()) file = qoredit::makeFolders(path.parent_path().string()) + file;
+      platform::writeFileAtomically(file, stream.view());
+      saved = true;
+    }
+  } catch (const std::exception&) {
+    saved = false;
+  }
+  if (!saved) {
+    platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + target, Spredit::Text(Spredit::Hinweis));
+  }
+  return saved;
+}
+
+bool OpenDevices::EndEditing(bool write) {
+  QOR_TRACE("TFormMain::EndEditing");
+  if (!write) {
+    AktDevInst = nullptr;
+    return true;
+  }
+  if (!AktDevInst) return false;
+  const bool written = AktDevInst->WriteBlob();
+  SaveToFile("0");
+  const int deviceId = AktDevInst->GetDeviceId();
+  DeleteDevice(deviceId);
+  RecoveryCheck(false, deviceId);
+  return written;
+}
+
+namespace {
+
+std::vector<AnsiString> splitComma(const AnsiString& text) {
+  std::vector<AnsiString> items;
+  std::size_t start = 0;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+AnsiString joinComma(const std::vector<AnsiString>& items) {
+  AnsiString text;
+  for (const AnsiString& item : items) text += (text.empty() ? "" : ",") + item;
+  return text;
+}
+
+}  // namespace
+
+void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
+  QOR_TRACE("TFormMain::RecoveryCheck");
+  TMyRegistry settings;
+  AnsiString text;
+  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
+  std::vector<AnsiString> ids = splitComma(text);
+  const AnsiString id = std::to_string(deviceId);
+  if (opening) {
+    bool found = false;
+    for (const AnsiString& entry : ids) {
+      if (entry != id) continue;
+      found = true;
+      if (platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
+                               platform::Icon::Information) == platform::Answer::Yes)
+        RestoreSaveCopy();
+    }
+    // Trimming drops the oldest entry; the device open now stays listed.
+    if (ids.size() > 15) {
+      const auto oldest = std::find_if(ids.begin(), ids.end(), [&](const AnsiString& e) { return e != id; });
+      if (oldest != ids.end()) ids.erase(oldest);
+    }
+    if (!found) ids.push_back(id);
+  } else {
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+  }
+  settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
+}
+
+void OpenDevices::RestoreSaveCopy() {
+  QOR_TRACE("TFormMain::RestoreSaveCopy");
+  dm_.SetTimerAutoSave(false);
+  if (!AktDevInst) {
+    platform::messageBox("Device not found!!!", Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok,
+                         platform::Icon::Warning);
+  } else {
+    const std::string file = qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile());
+    std::string data;
+    if (!platform::tryReadWholeFile(file, data)) {
+      platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + AktDevInst->GetAutoSaveFile(),
+                           Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
+    } else if (platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" +
+                                        TDeviceInstanz::FileDateText(file) + "\n" + Spredit::Text(9023),
+                                    Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
+                                    platform::Icon::Information) == platform::Answer::Yes) {
+      const AnsiString before = AktDevInst->GetDatenStream().str();
+      AktDevInst->ClearDatenStream();
+      AktDevInst->GetDatenStream().assign(data);
+      bool imported = false;
+      try {
+        imported = AktDevInst->InitData();
+      } catch (const std::exception&) {
+        imported = false;
+      }
+      if (imported) {
+        platform::messageBox("Import beendet", Spredit::Text(9009), platform::Buttons::Ok, platform::Icon::None);
+      } else {
+        // A copy that cannot be read leaves the device's data as they were.
+        AktDevInst->ClearDatenStream();
+        AktDevInst->GetDatenStream().assign(before);
+        platform::messageBox(Spredit::Text(9133), Spredit::Text(9009), platform::Buttons::Ok, platform::Icon::Warning);
+      }
+    }
+  }
+  dm_.SetTimerAutoSave(true);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The open devices of the program: one device instance per ETS2 device id,
+// the current one among them, and the roads that open, create, delete, save
+// and close them for the ETS2 command service. It is also the main window's
+// side of the device instances (paths, settings, auto-save timer), without
+// windows: the configuration window stays hidden.
+//
+// Runs on the GUI thread (the command service hands every command's body to
+// it); takes no lock.
+#include <map>
+#include <memory>
+
+#include "HeadlessMainWindow.h"
+#include "IDeviceRoads.h"
+
+class TDM;
+class TDeviceInstanz;
+class TEts2Cdi;
+class TFormMain;
+
+class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
+ public:
+  OpenDevices(TFormMain& main, TDM& dm);
+  ~OpenDevices() override;
+  OpenDevices(const OpenDevices&) = delete;
+  OpenDevices& operator=(const OpenDevices&) = delete;
+
+  // Makes the device current (found in the map or made and inserted) and loads its data from ETS2.
+  bool SetDevice(int deviceId, bool visible);
+
+  // --- the roads -------------------------------------------------------------
+  bool OpenMivoVisible(int deviceId) override;
+  void SelectObject(int deviceObjectId) override;
+  bool CreateDevice(const DAL_DEVICE& record) override;
+  void DeleteDevice(int deviceId) override;
+  int Download(const DownloadCommand& command) override;
+  int LinkObjToSubGroup(int deviceId, int objectNumber, int subGroupId) override;
+  int UnlinkObjFromSubGroup(int deviceId, int objectNumber, int subGroupId) override;
+  int ExportDevice(int deviceId, TStringList& files) override;
+  bool ImportDevice(int deviceId) override;
+  bool CopyDevice(int newDeviceId, int sourceDeviceId, bool option) override;
+  int Reconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path) override;
+  bool SaveToFile(const AnsiString& fileName) override;
+  bool EndEditing(bool write) override;
+
+  // --- recovery ----------------------------------------------------------------
+  // Keeps the ids of the devices whose editing has not ended in the settings
+  // ("Options", "NotClosed", at most 16, oldest first). opening: a device
+  // still listed offers its auto-save copy, then the id is listed (the
+  // oldest dropped beyond 16); closing: the id leaves the list.
+  void RecoveryCheck(bool opening, int deviceId);
+  // Asks, then loads the current device's auto-save copy as its data.
+  void RestoreSaveCopy();
+
+  // --- the main window's side of the instances -------------------------------
+  AnsiString longExeName() override;
+  AnsiString programFolder() override;
+  int grpAdrLevel() override;
+  void setTimerAutoSave(bool on) override;
+  AnsiString iniFileName() override;
+
+  TDeviceInstanz* AktDevInst = nullptr;
+  const std::map<int, std::unique_ptr<TDeviceInstanz>>& DevInstMap() const { return devInstMap_; }
+
+ private:
+  TEts2Cdi* Cdi() const;
+  // The device's ETS2 record; only its id when ETS2 cannot deliver it.
+  DAL_DEVICE ReadDeviceRecord(int deviceId) const;
+  // The map's instance of the device, made and inserted when missing; it becomes current.
+  TDeviceInstanz* FindOrMake(int deviceId);
+
+  TFormMain& main_;
+  TDM& dm_;
+  std::map<int, std::unique_ptr<TDeviceInstanz>> devInstMap_;
+};
