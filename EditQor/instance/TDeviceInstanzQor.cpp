@@ -410,17 +410,25 @@ void TDeviceInstanzQor::InitDataMainStruktur() {
 
 bool TDeviceInstanzQor::CreateNewDevice() {
   QOR_TRACE("DeviceInstanzQor::CreateNewDevice");
-  ClearDataMaps();
-  HandleRegistry = std::make_unique<TEibHandle>(std::list<int>{});
-  HandleRegistry->BuildNewTable();
+  ClearDatenStream();
+  if (!InitData()) return false;
+  if (Cdi == nullptr) return false;
+  TEtsDeviceParam* params = GetEtsDeviceParam();
+  if (params == nullptr) return false;
+  long keys = 0, arrangement = 0;
+  if (params->GetDeviceParamData(61, keys) != 0 || params->GetDeviceParamData(62, arrangement) != 0) return false;
+  if (keys == 0 || arrangement == 0) return false;
+  // The root is its own system: its records and its children's are stored under its handle.
   const int handle = HandleRegistry->GetNew();
-  auto root = std::make_unique<TQorSystem>(this, handle, 0, etsbridge::dalText(DalDevice.szName), DeviceId, RootEtsId2,
-                                           handle, true);
-  long value = 0;
-  if (GetEtsDeviceParam()->GetDeviceParamData(61, value) == 0) root->SetAnzahlTasten(static_cast<int>(value));
-  if (GetEtsDeviceParam()->GetDeviceParamData(62, value) == 0) {
-    root->SetTastenAnordnung(static_cast<unsigned short>(value));
-  }
-  SetDevice(AdoptAs(std::move(root)));
+  auto created = std::make_unique<TQorSystem>(this, handle, 0, etsbridge::dalText(DalDevice.szName), DeviceId,
+                                              RootEtsId2, handle, true);
+  created->SetAnzahlTasten(static_cast<int>(keys));
+  created->SetTastenAnordnung(static_cast<unsigned short>(arrangement));
+  TQorSystem* root = AdoptAs(std::move(created));
+  SetDevice(root);
+  if (InitModus != 0) return true;
+  if (!AddEtsObjectByDisplayOrder(root, 5000, 1, -100, false)) return false;
+  for (int k = 1; k <= static_cast<int>(keys); ++k) CreateTaste(k, 0);
+  CreateRegler();
   return true;
 }
