@@ -6,6 +6,7 @@
 #include "InstanceFixture.h"
 #include "RecordTypes.h"
 #include "TEtsDeviceParam.h"
+#include "TFunktionBasis.h"
 #include "TQorSystem.h"
 #include "TQorTaste.h"
 
@@ -226,6 +227,49 @@ TEST_F(DisplayOrderTest, DeleteCheckAsksOnlyForLinkedObjects) {
   device->SetNoConfirm(true);
   EXPECT_TRUE(device->CheckIfDeleteObjectsAllowed(nullptr, {5000}));
   EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+TEST_F(DisplayOrderTest, KeyLedComesWithItsStatusObjectAndGoesOnlyAfterYes) {
+  TDataBasis* key = nullptr;
+  for (const auto& [handle, o] : device->Objects()) {
+    if (o->GetTyp() == ncQorTaste && o->GetPosId() == 1) key = o.get();
+  }
+  ASSERT_NE(key, nullptr);
+  auto* function = dynamic_cast<TFunktionBasis*>(device->FindChild(key->GetHandle(), ncQorFunktionKeineFkt));
+  ASSERT_NE(function, nullptr);
+  function->SetFktStatusLed(T_DB_EnumQorFunktionBasis::slLedStatusobjekt);
+
+  ASSERT_TRUE(device->ModifyTastenLed(function, key->GetHandle(), true));
+  TDataBasis* led = device->FindChild(key->GetHandle(), ncQorTastenLed);
+  ASSERT_NE(led, nullptr);
+  EXPECT_EQ(led->GetPosId(), 2);
+  TEtsObjekt* status = object(32);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->GetParentHandle(), led->GetHandle());
+  EXPECT_EQ(status->GetPosId(), 33);
+  EXPECT_EQ(etsValue(1700), 1);
+  // A key that has its LED gets no second one.
+  const std::size_t objects = device->Objects().size();
+  EXPECT_FALSE(device->ModifyTastenLed(function, key->GetHandle(), true));
+  EXPECT_EQ(device->Objects().size(), objects);
+
+  ASSERT_TRUE(device->LinkToSubGroup(1004, status->GetHandle(), true));
+  const std::int32_t dobj = status->GetDeviceObjectId();
+  function->SetFktStatusLed(T_DB_EnumQorFunktionBasis::slImmerAus);
+  prompt.push(Answer::No);
+  EXPECT_FALSE(device->ModifyTastenLed(function, key->GetHandle(), true));
+  EXPECT_EQ(device->FindChild(key->GetHandle(), ncQorTastenLed), led);
+  EXPECT_EQ(object(32), status);
+  EXPECT_EQ(etsValue(1700), 1);
+  EXPECT_EQ(etsLinkCount(dobj), 1);
+
+  prompt.push(Answer::Yes);
+  EXPECT_TRUE(device->ModifyTastenLed(function, key->GetHandle(), true));
+  EXPECT_EQ(device->FindChild(key->GetHandle(), ncQorTastenLed), nullptr);
+  EXPECT_EQ(object(32), nullptr);
+  EXPECT_EQ(etsValue(1700), 0);
+  EXPECT_EQ(etsLinkCount(dobj), 0);
+  EXPECT_EQ(boxTexts(), (std::vector<AnsiString>{kAskLinks, kAskLinks}));
 }
 
 }  // namespace
