@@ -71,6 +71,13 @@ TDatenStruktur* firstOfType(TDatenManager<TDatenStruktur>& records, int typ) {
   return nullptr;
 }
 
+// Types whose records make no object of their own: the chained extra records
+// and the records the device's parts keep for their objects; the lock
+// behaviour of a device that locks no keys.
+bool IsKnownWithoutObject(int typ) {
+  return typ == 1 || typ == recordtype::kNextRecord || (typ >= 6185 && typ <= 6188) || typ == ncQorSperrverhalten;
+}
+
 }  // namespace
 
 TDeviceInstanzQor::TDeviceInstanzQor(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device)
@@ -342,9 +349,10 @@ std::unique_ptr<TDataBasis> TDeviceInstanzQor::BuildFromRecord(TDatenStruktur& r
     case ncQorTastenLed:
       return std::make_unique<TQorTastenLed>(this, sys, parent, name, position, h);
     case ncQorSperrverhalten: {
+      // A device that locks no keys has no lock behaviour; the record stays in the store.
       const TQorSystem* root = GetQorSystem();
-      return std::make_unique<TQorSperrverhalten>(this, sys, parent, name, position,
-                                                  root != nullptr ? root->GetAnzahlTasten() : 0, h);
+      if (root == nullptr || root->GetAnzahlTasten() <= 0) return nullptr;
+      return std::make_unique<TQorSperrverhalten>(this, sys, parent, name, position, root->GetAnzahlTasten(), h);
     }
     case ncQorRegler:
       return std::make_unique<TQorRegler>(this, sys, parent, name, h);
@@ -396,7 +404,13 @@ void TDeviceInstanzQor::InitDataMainStruktur() {
     if (stored == nullptr) continue;
     try {
       std::unique_ptr<TDataBasis> object = BuildFromRecord(*stored);
-      if (!object) continue;
+      if (!object) {
+        if (!IsKnownWithoutObject(typ)) {
+          platform::messageBox("Unbekannter Typ: " + IntToStr(typ) + "\nName: " + stored->Name,
+                               "TDeviceInstanz::InitData", platform::Buttons::Ok, platform::Icon::Warning);
+        }
+        continue;
+      }
       object->InitFromDB(*stored);
       if (typ == ncQorSytem && Device == nullptr) SetDevice(object.get());
       SetPointer2List(object.release());

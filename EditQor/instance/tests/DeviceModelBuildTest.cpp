@@ -124,6 +124,39 @@ TEST_F(DeviceModelBuildTest, InitModeWithoutDefaultsLeavesTheRootAlone) {
   EXPECT_EQ(etsValue(5000), 0);
 }
 
+TEST_F(DeviceModelBuildTest, ReopenSkipsLockBehaviourOfANonLockingDeviceAndReportsUnknownTypes) {
+  {
+    auto device = makeInstance();
+    ASSERT_TRUE(device->GetDataFromServer(false));
+    auto* root = dynamic_cast<TQorSystem*>(device->GetDevice());
+    ASSERT_NE(root, nullptr);
+    root->SetAnzahlTasten(0);
+    device->WriteObject(*root);
+    TDatenStruktur unknown;
+    unknown.Typ = 4711;
+    unknown.Name = "Fremd";
+    unknown.Handle = device->GetHandleRegistry()->GetNew();
+    unknown.Parent = root->GetHandle();
+    unknown.System = root->GetSystemHandle();
+    device->Store().add(unknown);
+    ASSERT_TRUE(device->WriteBlob());
+  }
+  auto device = makeInstance();
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  int locks = 0, reglers = 0;
+  for (const auto& [handle, object] : device->Objects()) {
+    locks += object->GetTyp() == ncQorSperrverhalten ? 1 : 0;
+    reglers += object->GetTyp() == ncQorRegler ? 1 : 0;
+  }
+  EXPECT_EQ(locks, 0);
+  EXPECT_EQ(reglers, 1);
+  EXPECT_EQ(boxTexts(), std::vector<AnsiString>{"Unbekannter Typ: 4711\nName: Fremd"});
+  // The skipped records stay: the next save keeps them.
+  int lockRecords = 0;
+  for (const AnsiString& line : device->RecordLines()) lockRecords += line.find("Sperrverhalten") != AnsiString::npos;
+  EXPECT_EQ(lockRecords, 4);
+}
+
 // --- display-order parameters ------------------------------------------------------
 
 class DisplayOrderTest : public DeviceModelBuildTest {
