@@ -241,6 +241,24 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool ChangeObjektFlag(TDataBasis* sender, int deviceObjectId, int flag, int value) override;
   mivobase::CheckResult CheckObjektFlag(TDataBasis* sender, int deviceObjectId, int flag, int value) override;
 
+  // --- communication objects by display-order parameter -------------------
+  // Sets the display-order parameter in ETS2 and rebuilds the model objects it
+  // enables under the parent (position id = object number + offset). Linked
+  // objects that would go are deleted only after the user agreed (when ask);
+  // a refusal by the user or by ETS2 changes nothing.
+  bool AddEtsObjectByDisplayOrder(TDataBasis* parent, int displayOrder, int value, int positionOffset,
+                                  bool ask) override;
+  // Appends the model objects the parameter's current value enables.
+  bool GetEtsObjectByDisplayOrder(int displayOrder, long& value, std::list<TEtsObjekt*>& objects);
+  // False when objects of these parameters have links and the user does not want them deleted.
+  bool CheckIfDeleteObjectsAllowed(TDataBasis* sender, const std::list<int>& displayOrders) override;
+  bool CreateObjects(const std::list<tagDAL_OBJECT_INFO>& objects, int positionOffset, int displayOrder,
+                     TDataBasis* parent);
+  // The box for an ETS2 parameter result other than 0; true for 0.
+  static bool CheckObjectParamResult(unsigned char result, int displayOrder, long value);
+  void SetNoConfirm(bool on) { NoConfirm = on; }
+  bool GetConfirmDelete() const { return ConfirmDelete; }
+
   // Whether the model changed since the last save.
   bool IsModified() const { return Modified; }
 
@@ -291,6 +309,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   std::map<std::int32_t, DAL_DEVICE_OBJECT> FlagCache;
 
  private:
+  // The parameter accessor; null with the error box naming the function.
+  TEtsDeviceParam* DisplayOrderParams(const char* function, int line);
+  // The model objects of the list, after the question when one has links; false when the user said no.
+  bool ConfirmObjektDelete(const std::list<tagDAL_OBJECT_INFO>& objects, std::vector<TEtsObjekt*>& collected);
+  void DeleteObjektInstanzen(const std::vector<TEtsObjekt*>& objects);
   // A group-address node with the adapter of the ETS2 group it wraps.
   struct GroupNode {
     std::unique_ptr<mivoets::IEtsGroup> group;

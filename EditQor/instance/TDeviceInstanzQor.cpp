@@ -71,6 +71,13 @@ TDatenStruktur* firstOfType(TDatenManager<TDatenStruktur>& records, int typ) {
   return nullptr;
 }
 
+// Types whose records make no object of their own: the chained extra records
+// and the records the device's parts keep for their objects; the lock
+// behaviour of a device that locks no keys.
+bool IsKnownWithoutObject(int typ) {
+  return typ == 1 || typ == recordtype::kNextRecord || (typ >= 6185 && typ <= 6188) || typ == ncQorSperrverhalten;
+}
+
 }  // namespace
 
 TDeviceInstanzQor::TDeviceInstanzQor(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device)
@@ -342,9 +349,10 @@ std::unique_ptr<TDataBasis> TDeviceInstanzQor::BuildFromRecord(TDatenStruktur& r
     case ncQorTastenLed:
       return std::make_unique<TQorTastenLed>(this, sys, parent, name, position, h);
     case ncQorSperrverhalten: {
+      // A device that locks no keys has no lock behaviour; the record stays in the store.
       const TQorSystem* root = GetQorSystem();
-      return std::make_unique<TQorSperrverhalten>(this, sys, parent, name, position,
-                                                  root != nullptr ? root->GetAnzahlTasten() : 0, h);
+      if (root == nullptr || root->GetAnzahlTasten() <= 0) return nullptr;
+      return std::make_unique<TQorSperrverhalten>(this, sys, parent, name, position, root->GetAnzahlTasten(), h);
     }
     case ncQorRegler:
       return std::make_unique<TQorRegler>(this, sys, parent, name, h);
@@ -396,7 +404,13 @@ void TDeviceInstanzQor::InitDataMainStruktur() {
     if (stored == nullptr) continue;
     try {
       std::unique_ptr<TDataBasis> object = BuildFromRecord(*stored);
-      if (!object) continue;
+      if (!object) {
+        if (!IsKnownWithoutObject(typ)) {
+          platform::messageBox("Unbekannter Typ: " + IntToStr(typ) + "\nName: " + stored->Name,
+                               "TDeviceInstanz::InitData", platform::Buttons::Ok, platform::Icon::Warning);
+        }
+        continue;
+      }
       object->InitFromDB(*stored);
       if (typ == ncQorSytem && Device == nullptr) SetDevice(object.get());
       SetPointer2List(object.release());
@@ -410,17 +424,25 @@ void TDeviceInstanzQor::InitDataMainStruktur() {
 
 bool TDeviceInstanzQor::CreateNewDevice() {
   QOR_TRACE("DeviceInstanzQor::CreateNewDevice");
-  ClearDataMaps();
-  HandleRegistry = std::make_unique<TEibHandle>(std::list<int>{});
-  HandleRegistry->BuildNewTable();
+  ClearDatenStream();
+  if (!InitData()) return false;
+  if (Cdi == nullptr) return false;
+  TEtsDeviceParam* params = GetEtsDeviceParam();
+  if (params == nullptr) return false;
+  long keys = 0, arrangement = 0;
+  if (params->GetDeviceParamData(61, keys) != 0 || params->GetDeviceParamData(62, arrangement) != 0) return false;
+  if (keys == 0 || arrangement == 0) return false;
+  // The root is its own system: its records and its children's are stored under its handle.
   const int handle = HandleRegistry->GetNew();
-  auto root = std::make_unique<TQorSystem>(this, handle, 0, etsbridge::dalText(DalDevice.szName), DeviceId, RootEtsId2,
-                                           handle, true);
-  long value = 0;
-  if (GetEtsDeviceParam()->GetDeviceParamData(61, value) == 0) root->SetAnzahlTasten(static_cast<int>(value));
-  if (GetEtsDeviceParam()->GetDeviceParamData(62, value) == 0) {
-    root->SetTastenAnordnung(static_cast<unsigned short>(value));
-  }
-  SetDevice(AdoptAs(std::move(root)));
+  auto created = std::make_unique<TQorSystem>(this, handle, 0, etsbridge::dalText(DalDevice.szName), DeviceId,
+                                              RootEtsId2, handle, true);
+  created->SetAnzahlTasten(static_cast<int>(keys));
+  created->SetTastenAnordnung(static_cast<unsigned short>(arrangement));
+  TQorSystem* root = AdoptAs(std::move(created));
+  SetDevice(root);
+  if (InitModus != 0) return true;
+  if (!AddEtsObjectByDisplayOrder(root, 5000, 1, -100, false)) return false;
+  for (int k = 1; k <= static_cast<int>(keys); ++k) CreateTaste(k, 0);
+  CreateRegler();
   return true;
 }

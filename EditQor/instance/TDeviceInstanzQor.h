@@ -63,9 +63,6 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   int PresenceKeys() override;
 
   // --- the model's commands ----------------------------------------------------
-  bool AddEtsObjectByDisplayOrder(TDataBasis* sender, int displayOrder, int value, int positionOffset,
-                                  bool ask) override;
-  bool CheckIfDeleteObjectsAllowed(TDataBasis* sender, const std::list<int>& displayOrders) override;
   bool RegisterKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool RemoveKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool ChangeReglerBetriebsart(TDataBasis* controller, int mode) override;

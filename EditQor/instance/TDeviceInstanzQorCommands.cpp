@@ -74,6 +74,10 @@ TQorTaste* TDeviceInstanzQor::CreateTaste(int position, int kind) {
     lock->SetPosId(1);
     AdoptAs(std::move(lock));
   }
+  // A key function that shows its state on the key LED needs the LED with its status object.
+  if (taste->GetFktStatusLed() == T_DB_EnumQorFunktionBasis::slLedStatusobjekt) {
+    qoredit::modifyTastenLed(*this, *taste, true, true);
+  }
   return taste;
 }
 
@@ -82,19 +86,13 @@ TQorRegler* TDeviceInstanzQor::CreateRegler() {
   TQorSystem* root = GetQorSystem();
   if (root == nullptr) return nullptr;
   if (TQorRegler* existing = GetRegler()) return existing;
-  return AdoptAs(std::make_unique<TQorRegler>(this, root->GetHandle(), root->GetHandle(),
-                                              Sprqormodel::Text(Sprqormodel::StetigreglerName), 0));
+  auto regler = std::make_unique<TQorRegler>(this, root->GetHandle(), root->GetHandle(),
+                                             Sprqormodel::Text(Sprqormodel::StetigreglerName), 0);
+  regler->SetPosId(root->GetAnzahlTasten() + 1);
+  return AdoptAs(std::move(regler));
 }
 
 // --- the model's commands ----------------------------------------------------------
-
-bool TDeviceInstanzQor::AddEtsObjectByDisplayOrder(TDataBasis*, int displayOrder, int value, int, bool) {
-  QOR_TRACE("DeviceInstanzQor::AddEtsObjectByDisplayOrder");
-  std::list<tagDAL_OBJECT_INFO> objects;
-  return GetEtsDeviceParam()->SetDeviceParamData(static_cast<short>(displayOrder), value, objects) == 0;
-}
-
-bool TDeviceInstanzQor::CheckIfDeleteObjectsAllowed(TDataBasis*, const std::list<int>&) { return true; }
 
 bool TDeviceInstanzQor::RegisterKeyFunction(TDataBasis*, TDataBasis* function) {
   QOR_TRACE("DeviceInstanzQor::RegisterKeyFunction");

@@ -25,7 +25,7 @@ class DeviceOpenSaveTest : public DeviceInstanceTest {
  protected:
   // A device opened from an empty BLOB, with two keys and a heating controller, saved to ETS2.
   std::unique_ptr<TDeviceInstanzQor> savedDevice() {
-    auto device = makeInstance();
+    auto device = makeBareInstance();
     EXPECT_TRUE(device->GetDataFromServer(false));
     device->CreateTaste(1, T_DB_EnumFunktionsContainer::fkSchalten);
     device->CreateTaste(2, T_DB_EnumFunktionsContainer::fkDimmen);

@@ -18,6 +18,12 @@ std::unique_ptr<TDeviceInstanzQor> DeviceInstanceTest::makeInstance(std::int32_t
   return std::make_unique<TDeviceInstanzQor>(main, link.get(), d);
 }
 
+std::unique_ptr<TDeviceInstanzQor> DeviceInstanceTest::makeBareInstance() {
+  auto device = makeInstance();
+  device->SetInitModus(3);
+  return device;
+}
+
 std::string DeviceInstanceTest::blob(std::int32_t deviceId) {
   return server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(deviceId)->blob; });
 }

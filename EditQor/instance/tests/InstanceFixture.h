@@ -20,6 +20,8 @@ class DeviceInstanceTest : public ets2sim::test::StandInLinkTest {
   void SetUp() override;
   // A new instance of the device (the demo device unless told).
   std::unique_ptr<TDeviceInstanzQor> makeInstance(std::int32_t deviceId = ets2sim::kDemoDeviceId);
+  // An instance whose new device gets its root alone (no default keys, controller and objects).
+  std::unique_ptr<TDeviceInstanzQor> makeBareInstance();
   // The BLOB ETS2 holds for the device.
   std::string blob(std::int32_t deviceId = ets2sim::kDemoDeviceId);
   void setBlob(const std::string& text, std::int32_t deviceId = ets2sim::kDemoDeviceId);

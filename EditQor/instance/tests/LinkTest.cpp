@@ -17,7 +17,7 @@ class LinkTest : public DeviceInstanceTest {
  protected:
   void SetUp() override {
     DeviceInstanceTest::SetUp();
-    device = makeInstance();
+    device = makeBareInstance();
     ASSERT_TRUE(device->GetDataFromServer(false));
     schalten = addObject(*device, 0);  // 1 Bit
     dobj = schalten->GetDeviceObjectId();

@@ -14,7 +14,7 @@ class ReconciliationTest : public DeviceInstanceTest {};
 
 TEST_F(ReconciliationTest, OpenTakesFlagsAndNamesFromEtsReadingEachObjectOnce) {
   {
-    auto device = makeInstance();
+    auto device = makeBareInstance();
     ASSERT_TRUE(device->GetDataFromServer(false));
     for (int number : {0, 1, 2}) addObject(*device, number);
     ASSERT_TRUE(device->WriteBlob());

@@ -14,7 +14,7 @@ class RecordStoreServicesTest : public DeviceInstanceTest {
  protected:
   void SetUp() override {
     DeviceInstanceTest::SetUp();
-    device = makeInstance();
+    device = makeBareInstance();
   }
   static TDatenStruktur record(int handle, int typ, int parent, int system, int next = 0) {
     TDatenStruktur r;
