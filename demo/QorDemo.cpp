@@ -179,9 +179,12 @@ int run(const std::string& outDir) {
   if (!compile(link, *reopened, outDir, image)) return 1;
   if (!demo::downloadStep(link, *standIn, outDir)) return 1;
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
-  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(), outDir))
+  bool sameUserBytes = false;
+  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(), outDir,
+                                       sameUserBytes))
     return 1;
-  std::printf("qordemo: 9 steps done; files in %s\n", outDir.c_str());
+  std::printf("qordemo: 9 steps done; the reconstruction %s; files in %s\n",
+              sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)", outDir.c_str());
   return 0;
 }
 

@@ -44,7 +44,7 @@ std::vector<int> userBytes(const TMemoryStream& image) {
 }  // namespace
 
 bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TEtsDeviceParam& params,
-                            const TMemoryStream& compiled, int keys, const std::string& outDir) {
+                            const TMemoryStream& compiled, int keys, const std::string& outDir, bool& sameUserBytes) {
   std::printf("\n== Read-back and reconstruction ==\n");
   const std::vector<int> user = userBytes(compiled);
   if (user.empty()) {
@@ -112,7 +112,8 @@ bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TEtsD
   }
   std::printf("the reconstruction compiles to the same user bytes 0x8000-0x83FF: %s (%d bytes not read back)\n",
               differing == 0 ? "yes" : ("no, " + std::to_string(differing) + " bytes differ").c_str(), skipped);
-  return differing == 0;
+  sameUserBytes = differing == 0;
+  return true;
 }
 
 }  // namespace qordemo

@@ -13,7 +13,10 @@ class Ets2StandIn;
 
 namespace qordemo {
 
+// Reads the device out, reconstructs it and compiles the reconstruction again;
+// false when a step fails. `sameUserBytes` tells whether the second compile
+// gave the first one's user bytes (apart from those not read back).
 bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TEtsDeviceParam& params,
-                            const TMemoryStream& compiled, int keys, const std::string& outDir);
+                            const TMemoryStream& compiled, int keys, const std::string& outDir, bool& sameUserBytes);
 
 }  // namespace qordemo
