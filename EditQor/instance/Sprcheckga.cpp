@@ -36,13 +36,7 @@ qoredit::TextUnit& unit() {
   return u;
 }
 
-struct ModuleUnit {
-  ModuleUnit() { UnitStart(); }
-  ~ModuleUnit() { UnitEnd(); }
-  ModuleUnit(const ModuleUnit&) = delete;
-  ModuleUnit& operator=(const ModuleUnit&) = delete;
-};
-const ModuleUnit moduleUnit;
+const qoredit::TextUnitLoad moduleUnit(unit());
 
 }  // namespace
 

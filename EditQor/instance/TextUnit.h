@@ -26,4 +26,16 @@ class TextUnit {
   std::unique_ptr<platform::StringTable> table_;
 };
 
+// Holds a unit loaded while the module that owns it is loaded.
+class TextUnitLoad {
+ public:
+  explicit TextUnitLoad(TextUnit& unit) : unit_(unit) { unit_.start(); }
+  ~TextUnitLoad() { unit_.end(); }
+  TextUnitLoad(const TextUnitLoad&) = delete;
+  TextUnitLoad& operator=(const TextUnitLoad&) = delete;
+
+ private:
+  TextUnit& unit_;
+};
+
 }  // namespace qoredit
