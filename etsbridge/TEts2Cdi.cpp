@@ -279,8 +279,8 @@ void TEts2Cdi::SendExportReply(const std::vector<std::uint8_t>& block) {
   SendMessage(hWndServer_, WM_COPYDATA, hWndClient_ & 0xFFFF, reinterpret_cast<LPARAM>(&data));
 }
 
-TEts2Cdi::RequestFrame TEts2Cdi::Frame(std::uint16_t code, const char* name, bool withReply) const {
-  return RequestFrame{code, name, withReply, options_.timeouts.acknowledgeMs, options_.timeouts.replyMs};
+TEts2Cdi::RequestFrame TEts2Cdi::Frame(std::uint16_t code, bool withReply) const {
+  return RequestFrame{code, functionName(code), withReply, options_.timeouts.acknowledgeMs, options_.timeouts.replyMs};
 }
 
 std::vector<std::uint8_t> TEts2Cdi::Exchange(const RequestFrame& frame, const std::vector<std::uint8_t>& request) {
