@@ -173,6 +173,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool UnLinkAllSubGroups(TDataBasis* object);
   void RemoveObjektVerbindung(long subGroupId, long deviceObjectId);
   bool CheckObjectVerbunden(TDataBasis* object);
+  // Removes a communication object from the model (record, links, object) when
+  // ETS2 answers that the device no longer has it; false, keeping it, otherwise.
+  bool DeleteEtsObjekt(TDataBasis* object);
   TEtsObjekt* GetObjectFromObjectId(long deviceObjectId);
   TEtsObjekt* GetObjectFromObjectNr(int objectNumber);
   bool OpenDlgGrpAdrToObject(TDataBasis* object);
