@@ -72,6 +72,8 @@ TEts2Cdi::~TEts2Cdi() {
 void TEts2Cdi::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  // Before ETS2 hears the stop: a command queued behind a running one never starts.
+  form_->StopTakingCommands();
   const HWND client = hWndClient_;
   if (client != 0) SendMessage(client, TEts2CdiWmUser::WM_USER_CL_STOP, client & 0xFFFF, 0);
   form_->Stop();
