@@ -84,11 +84,21 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool InitData();
 
   // --- BLOB and auto-save copy -------------------------------------------
-  // Reads the BLOB from ETS2 (or the auto-save copy), builds the model, loads
-  // the main groups and reconciles the model with ETS2.
+  // Reads the BLOB from its data source (ETS2, or the auto-save copy when ETS2
+  // cannot be read; or the data file), builds the model, loads the main groups
+  // and reconciles the model with ETS2.
   bool GetDataFromServer(bool refresh);
-  // Writes the records as BLOB text back to ETS2; false (with its box) when ETS2 refused.
+  // Writes the records as BLOB text back to the data source; false (with its
+  // box) when ETS2 refused or the data file could not be written.
   bool WriteBlob();
+  // The device's data live in that file instead of ETS2's BLOB: it is read and
+  // written as BLOB text, and each load keeps a copy of what it read beside it
+  // with the extension ".bak".
+  void UseDataFile(const AnsiString& fileName) {
+    DataSrc = dsFile;
+    DataFileName = fileName;
+  }
+  TDataSrc GetDataSrc() const { return DataSrc; }
   bool ClearDatenStream();
   // The BLOB text as read or last written.
   TMemoryStream& GetDatenStream() { return DatenStream; }
@@ -163,6 +173,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool UnLinkAllSubGroups(TDataBasis* object);
   void RemoveObjektVerbindung(long subGroupId, long deviceObjectId);
   bool CheckObjectVerbunden(TDataBasis* object);
+  // Removes a communication object from the model (record, links, object) when
+  // ETS2 answers that the device no longer has it; false, keeping it, otherwise.
+  bool DeleteEtsObjekt(TDataBasis* object);
   TEtsObjekt* GetObjectFromObjectId(long deviceObjectId);
   TEtsObjekt* GetObjectFromObjectNr(int objectNumber);
   bool OpenDlgGrpAdrToObject(TDataBasis* object);
@@ -264,6 +277,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
 
  protected:
   void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
+  // The BLOB text from the data source; false when it could not be read. A data file that is not there gives none.
+  bool ReadSource(std::vector<std::uint8_t>& blob);
   // The detail error box with the device instance's header, source file and line.
   static void ShowDetail(const AnsiString& caption, const AnsiString& text, const char* function, int line,
                          unsigned icon = 16);
