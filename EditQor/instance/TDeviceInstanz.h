@@ -29,6 +29,9 @@
 #include "TEibHandle.h"
 #include "TMemoryStream.h"
 #include "TObjektBasis.h"
+#include "WinApi.h"
+#include "tagRecDatenTransport.h"
+#include "tagWmUserDevice.h"
 
 class TEts2Cdi;
 class TEtsGruppenAdressen;
@@ -200,6 +203,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   virtual int DeviceCommand(int, int) { return 0; }
   virtual int VersionConvert(TMemoryStream*, const AnsiString&) { return 0; }
   virtual bool MivoImport(TMemoryStream*, bool) { return false; }
+  // WM_USER_DEVICE and WM_USER_DATEN_TRANSPORT as the main window hands them
+  // on: the record's type and command decide; false for a null record, a
+  // record without type and a command the type does not send.
+  virtual bool UserDeviceMessage(HWND window, tagWmUserDevice* record) = 0;
+  virtual bool UserDeviceMessage(HWND window, tagRecDatenTransport* record) = 0;
 
   // --- IHostWindow ---------------------------------------------------------
   TDataBasis* GetDataPointer(int handle) override { return FindHandle(handle); }

@@ -62,7 +62,13 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   void Remove(TDataBasis* object) override;
   int PresenceKeys() override;
 
-  // --- the model's commands ----------------------------------------------------
+  // --- the model's messages ----------------------------------------------------
+  bool UserDeviceMessage(HWND window, tagWmUserDevice* record) override;
+  bool UserDeviceMessage(HWND window, tagRecDatenTransport* record) override;
+  // Whether an object of that type sends that WM_USER_DEVICE command.
+  static bool SendsDeviceCommand(int typ, int command);
+
+  // --- the model's commands: each goes through its WM_USER_DEVICE record -------
   bool RegisterKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool RemoveKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool ChangeReglerBetriebsart(TDataBasis* controller, int mode) override;
