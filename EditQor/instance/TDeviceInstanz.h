@@ -183,6 +183,20 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   tagRecDeviceEtsInfo GetDeviceEtsInfo();
   TEtsDeviceParam* GetEtsDeviceParam();
 
+  // --- ETS2's lists of the device and the object check ----------------------
+  // Every device object and every device parameter of the device, in ETS2's order; a failed read ends a list.
+  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
+  // The ids of the device object in use with that number and type code (object type - 1) and of the
+  // device parameter that selects it; false when none is found.
+  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
+                         int objectNumber, char typeCode, int& commObjectId, int& deviceObjectId, int& deviceParamId);
+  // The number of the first device object the program parameter selects with that value.
+  bool GetObjectNrFromParameterId(int parameterId, int value, const std::list<DAL_DEVICE_OBJECT>& objects,
+                                  int& objectNumber);
+  // Reports the model's objects ETS2 does not show and switches the objects
+  // ETS2 shows but the model lacks off in ETS2; the model is never changed.
+  bool EtsObjektCheck();
+
   // --- association table ---------------------------------------------------
   bool GetEtsAssociationTable(long deviceObjectId, std::list<RecGroupAddress>& list, AnsiString& errorText);
   bool UpdateObjectAssociations();

@@ -58,21 +58,10 @@ class ControllerObjectsTest : public DeviceInstanceTest {
     return out;
   }
   bool hasPart(int typ) { return device->FindChild(regler->GetHandle(), typ) != nullptr; }
-  void setProgramParameter(int displayOrder, std::int32_t value) {
-    server().withProject([&](ets2sim::ProjectDatabase& db) {
-      auto* d = db.device(ets2sim::kDemoDeviceId);
-      for (const auto& p : db.program(d->programId)->parameters) {
-        if (p.displayOrder != displayOrder) continue;
-        for (auto& v : d->parameters) {
-          if (v.parameterId == p.id) v.value = value;
-        }
-      }
-    });
-  }
   // The 7704 variant with its fan (9010 to 9050, objects 84 to 91), the outside temperature (9060, object 95)
   // and the value object (9070, objects 93 and 94).
   void make7704() {
-    setProgramParameter(63, 7704);
+    setEtsParameter(63, 7704);
     server().withProject([&](ets2sim::ProjectDatabase& db) {
       auto* d = db.device(ets2sim::kDemoDeviceId);
       auto& program = *db.program(d->programId);

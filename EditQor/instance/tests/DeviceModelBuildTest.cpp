@@ -27,17 +27,6 @@ class DeviceModelBuildTest : public DeviceInstanceTest {
     EXPECT_EQ(params.GetDeviceParamData(static_cast<short>(displayOrder), value), 0);
     return value;
   }
-  void setEtsValue(int displayOrder, std::int32_t value) {
-    server().withProject([&](ets2sim::ProjectDatabase& db) {
-      auto* d = db.device(ets2sim::kDemoDeviceId);
-      for (const auto& p : db.program(d->programId)->parameters) {
-        if (p.displayOrder != displayOrder) continue;
-        for (auto& v : d->parameters) {
-          if (v.parameterId == p.id) v.value = value;
-        }
-      }
-    });
-  }
   // The model's communication objects by object number: (position id, parent handle).
   std::map<int, std::pair<int, int>> modelObjects(TDeviceInstanzQor& device) {
     std::map<int, std::pair<int, int>> out;
@@ -105,13 +94,13 @@ TEST_F(DeviceModelBuildTest, NewDeviceGetsKeysLockBehaviourControllerAndObjectsF
 TEST_F(DeviceModelBuildTest, MissingKeyParametersCreateNothing) {
   for (const int order : {61, 62}) {
     SCOPED_TRACE(order);
-    setEtsValue(order, 0);
+    setEtsParameter(order, 0);
     auto device = makeInstance();
     EXPECT_FALSE(device->CreateNewDevice());
     EXPECT_TRUE(device->Objects().empty());
     EXPECT_TRUE(device->Store().empty());
     EXPECT_EQ(etsValue(5000), 0);
-    setEtsValue(order, order == 61 ? 4 : 1);
+    setEtsParameter(order, order == 61 ? 4 : 1);
   }
 }
 

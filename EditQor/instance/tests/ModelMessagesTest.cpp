@@ -92,15 +92,7 @@ TEST_F(ModelMessagesTest, VariantFlagAnswersEveryType) {
   for (TDataBasis* o : {root, static_cast<TDataBasis*>(regler), static_cast<TDataBasis*>(key), function}) {
     EXPECT_FALSE(send(command(10, o))) << o->GetName(false);
   }
-  server().withProject([&](ets2sim::ProjectDatabase& db) {
-    auto* d = db.device(ets2sim::kDemoDeviceId);
-    for (const auto& p : db.program(d->programId)->parameters) {
-      if (p.displayOrder != 63) continue;
-      for (auto& v : d->parameters) {
-        if (v.parameterId == p.id) v.value = 7704;
-      }
-    }
-  });
+  setEtsParameter(63, 7704);
   auto v7704 = makeInstance();
   ASSERT_TRUE(v7704->CreateNewDevice());
   tagWmUserDevice m = command(10, v7704->GetDevice());
