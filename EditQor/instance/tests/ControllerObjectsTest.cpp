@@ -126,7 +126,9 @@ TEST_F(ControllerObjectsTest, EveryModeChangeReplacesThePartsAndSwitchesTheObjec
     auto* ausgabe = dynamic_cast<TQorReglerStellGroesseAusgabe*>(
         device->FindChild(regler->GetHandle(), ncQorReglerStellGroesseAusgabe));
     EXPECT_EQ(ausgabe != nullptr, parts);
-    if (ausgabe != nullptr) EXPECT_EQ(ausgabe->GetBetriebsart(), step.mode);
+    if (ausgabe != nullptr) {
+      EXPECT_EQ(ausgabe->GetBetriebsart(), step.mode);
+    }
   }
   EXPECT_TRUE(boxTexts().empty());
 }
