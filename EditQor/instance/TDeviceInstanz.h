@@ -29,6 +29,9 @@
 #include "TEibHandle.h"
 #include "TMemoryStream.h"
 #include "TObjektBasis.h"
+#include "WinApi.h"
+#include "tagRecDatenTransport.h"
+#include "tagWmUserDevice.h"
 
 class TEts2Cdi;
 class TEtsGruppenAdressen;
@@ -193,6 +196,20 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   tagRecDeviceEtsInfo GetDeviceEtsInfo();
   TEtsDeviceParam* GetEtsDeviceParam();
 
+  // --- ETS2's lists of the device and the object check ----------------------
+  // Every device object and every device parameter of the device, in ETS2's order; a failed read ends a list.
+  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
+  // The ids of the device object in use with that number and type code (object type - 1) and of the
+  // device parameter that selects it; false when none is found.
+  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
+                         int objectNumber, char typeCode, int& commObjectId, int& deviceObjectId, int& deviceParamId);
+  // The number of the first device object the program parameter selects with that value.
+  bool GetObjectNrFromParameterId(int parameterId, int value, const std::list<DAL_DEVICE_OBJECT>& objects,
+                                  int& objectNumber);
+  // Reports the model's objects ETS2 does not show and switches the objects
+  // ETS2 shows but the model lacks off in ETS2; the model is never changed.
+  bool EtsObjektCheck();
+
   // --- association table ---------------------------------------------------
   bool GetEtsAssociationTable(long deviceObjectId, std::list<RecGroupAddress>& list, AnsiString& errorText);
   bool UpdateObjectAssociations();
@@ -213,6 +230,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   virtual int DeviceCommand(int, int) { return 0; }
   virtual int VersionConvert(TMemoryStream*, const AnsiString&) { return 0; }
   virtual bool MivoImport(TMemoryStream*, bool) { return false; }
+  // WM_USER_DEVICE and WM_USER_DATEN_TRANSPORT as the main window hands them
+  // on: the record's type and command decide; false for a null record, a
+  // record without type and a command the type does not send.
+  virtual bool UserDeviceMessage(HWND window, tagWmUserDevice* record) = 0;
+  virtual bool UserDeviceMessage(HWND window, tagRecDatenTransport* record) = 0;
 
   // --- IHostWindow ---------------------------------------------------------
   TDataBasis* GetDataPointer(int handle) override { return FindHandle(handle); }
