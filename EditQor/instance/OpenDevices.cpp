@@ -11,6 +11,7 @@
 #include "CaseInsensitivePath.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "HostMessages.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "Spredit.h"
@@ -44,6 +45,18 @@ int OpenDevices::grpAdrLevel() { return dm_.GetGrpAdrLevel(); }
 void OpenDevices::setTimerAutoSave(bool on) { dm_.SetTimerAutoSave(on); }
 
 AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
+
+void OpenDevices::post(const qoredit::MainNotice& notice) {
+  const platform::MessageId message = hostmsg::noticeMessage(notice.name);
+  if (message == 0) return;
+  platform::WParam w = static_cast<platform::WParam>(static_cast<std::intptr_t>(notice.first));
+  platform::LParam l = notice.second;
+  if (message == hostmsg::WM_USER_UPDATE_TREE_NODES) {
+    w = reinterpret_cast<platform::WParam>(notice.objectA);
+    l = reinterpret_cast<platform::LParam>(notice.objectB);
+  }
+  platform::postMessage(main_.handle(), message, w, l);
+}
 
 DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
   auto record = etsext::emptyRecord<DAL_DEVICE>();

@@ -29,6 +29,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   bool SetDevice(int deviceId, bool visible);
 
   // --- the roads -------------------------------------------------------------
+  TDeviceInstanz* CurrentDevice() override { return AktDevInst; }
   bool OpenMivoVisible(int deviceId) override;
   void SelectObject(int deviceObjectId) override;
   bool CreateDevice(const DAL_DEVICE& record) override;
@@ -58,6 +59,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   int grpAdrLevel() override;
   void setTimerAutoSave(bool on) override;
   AnsiString iniFileName() override;
+  // Kept, and posted to the main window as its message when it serves the notice.
+  void post(const qoredit::MainNotice& notice) override;
 
   TDeviceInstanz* AktDevInst = nullptr;
   const std::map<int, std::unique_ptr<TDeviceInstanz>>& DevInstMap() const { return devInstMap_; }
