@@ -34,6 +34,7 @@
 #include "tagWmUserDevice.h"
 
 class TEts2Cdi;
+class TEtsProgressDialog;
 class TEtsGruppenAdressen;
 class TEtsDeviceParam;
 class TEtsMainGroup;
@@ -185,6 +186,26 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   void LinkObjectToGrpAddr(TDataBasis* object, short main, short middle, short sub, const AnsiString& name);
   bool GrpAdrSendend(long subGroupId, long deviceObjectId, bool set);
   void UpdateEtsSendGa();
+
+  // --- ETS2 import and copy of a device -------------------------------------
+  // The device's data from an export file (import: the objects keep their
+  // group addresses, re-linked to this project's sub groups of the same
+  // address) or from another device's BLOB (copy: the objects lose their
+  // links); every ETS2 id of the model is converted to this project. The
+  // meter may be null; an abort at a step ends with false.
+  bool MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter);
+  bool MivoCdiCopy(TMemoryStream* stream, bool option, TEtsProgressDialog* meter);
+  // mode 0 import, 1 copy.
+  bool KonvertEtsIds(unsigned char mode, TEtsProgressDialog* meter);
+  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
+  // The ids of the device object with that number and type (0-based) that is in use.
+  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
+                         int objectNumber, char objectType, int& commObjectId, int& deviceObjectId, int& deviceParamId);
+  // Re-links the object's links to the sub groups of the same address; unconverted tells whether one had none.
+  bool KonvertEtsGAIds(TObjektBasis* object, bool& unconverted);
+  // Removes ETS2's links of the object's device object that the object does not hold.
+  bool UnlinkUnknownGA(TEtsObjekt* object);
+  bool LinkEtsAssociationToObjekt(TObjektBasis* object);
 
   // --- flags and ETS facts -------------------------------------------------
   bool ChangeObjektFlag(int deviceObjectId, int flag, int value);
