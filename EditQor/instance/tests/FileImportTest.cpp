@@ -9,6 +9,7 @@
 #include "InstanceFixture.h"
 #include "RecordTypes.h"
 #include "ScriptedDialogHost.h"
+#include "TDlgLinkToGrpAddr.h"
 #include "TDlgSelGrpAddr.h"
 #include "TFDlgGaCheck.h"
 #include "TFDlgGrpAddrChange.h"
@@ -248,6 +249,34 @@ TEST_F(FileImportTest, SelectionKeepsALinkedAddressOfAnotherType) {
   EXPECT_EQ(host.shownSelect, 1);
   EXPECT_EQ(oneBit->GetSubGroupLinks().size(), 1u);
   EXPECT_EQ(etsSubGroups(oneBit->GetDeviceObjectId()), (std::vector<std::int32_t>{1003}));
+}
+
+
+// The link command: the next free address proposed, created in ETS2 and linked on OK.
+TEST_F(FileImportTest, LinkCommandCreatesTheTypedAddressAndLinksTheObject) {
+  const std::int32_t dobj = first->GetDeviceObjectId();
+  CreateDlgLinkToGrpAddr(device.get(), device->GetDevice());
+  CreateDlgLinkToGrpAddr(nullptr, first);
+  EXPECT_EQ(host.shownLink, 0);
+  host.onLink = [](TDlgLinkToGrpAddr& d) {
+    EXPECT_EQ(d.GetProposal(), "1/0/3");
+    return d.BtnOkClick("2/3/4", "Neu") ? 1 : 2;
+  };
+  CreateDlgLinkToGrpAddr(device.get(), first);
+  EXPECT_EQ(host.shownLink, 1);
+  const std::int32_t created = server().withProject([](ets2sim::ProjectDatabase& db) {
+    for (const auto& g : db.subGroups) {
+      if (g.name == "Neu" && g.number == 4) return g.id;
+    }
+    return std::int32_t{0};
+  });
+  ASSERT_NE(created, 0);
+  EXPECT_EQ(etsSubGroups(dobj), (std::vector<std::int32_t>{created}));
+  EXPECT_TRUE(first->ExistSubGroupId(created));
+  // Cancel changes nothing.
+  host.onLink = [](TDlgLinkToGrpAddr&) { return 2; };
+  CreateDlgLinkToGrpAddr(device.get(), first);
+  EXPECT_EQ(etsSubGroups(dobj).size(), 1u);
 }
 
 }  // namespace

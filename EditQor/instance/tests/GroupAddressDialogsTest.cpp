@@ -240,7 +240,9 @@ TEST_F(DialogLogic, SelectionSearchFindsRefusesOrCreatesTheTypedAddress) {
     } else {
       ASSERT_EQ(project.created.size(), 1u) << c.typed;
       EXPECT_EQ(project.created[0], c.created);
-      if (c.refuse) EXPECT_EQ(requests.back().text, "Gruppenadresse [1/2/5] konnte nicht angelegt werden!");
+      if (c.refuse) {
+        EXPECT_EQ(requests.back().text, "Gruppenadresse [1/2/5] konnte nicht angelegt werden!");
+      }
     }
     // A created address is offered, not chosen.
     EXPECT_TRUE(d.GetList(Sel::Dest).items.empty());
@@ -416,6 +418,16 @@ TEST_F(DialogLogic, ChangeDialogSearchFindsOrPlansTheTypedAddress) {
   EXPECT_EQ(planned.front().DataType, 0);
   EXPECT_TRUE(d.ButtonOkClick());
   EXPECT_EQ(result, 2819);
+  // A main group planned by the search is a folder: choosing it gives no address.
+  prompt.push(Answer::Yes);
+  d.EditSollGaChange("5/0/1");
+  d.btnSearchAddClick();
+  const auto* newMain = find(d.Root(), "[5] Neue Hauptgruppe");
+  ASSERT_NE(newMain, nullptr);
+  EXPECT_EQ(newMain->Word, 0);
+  d.TreeViewChange(newMain);
+  EXPECT_FALSE(d.OkEnabled());
+  EXPECT_EQ(planned.size(), 2u);
 }
 
 TEST_F(DialogLogic, ChangeDialogShowsPlannedAddressesUnderSharedNewGroups) {
