@@ -84,6 +84,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   TDataBasis* GetDevice() const { return Device; }
   int GetDeviceId() const { return DeviceId; }
   TEts2Cdi* GetEts2Cdi() const { return Cdi; }
+  IMainWindow& GetMainWindow() const { return FormMain; }
   // Rebuilds the record store, the handle registry and the model from the BLOB text; false keeps the previous model.
   bool InitData();
 
