@@ -198,10 +198,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool MivoCdiCopy(TMemoryStream* stream, bool option, TEtsProgressDialog* meter);
   // mode 0 import, 1 copy.
   bool KonvertEtsIds(unsigned char mode, TEtsProgressDialog* meter);
-  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
-  // The ids of the device object with that number and type (0-based) that is in use.
-  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
-                         int objectNumber, char objectType, int& commObjectId, int& deviceObjectId, int& deviceParamId);
+  // (Their ETS2 lists come from CreateEtsDBList and GetEtsIdFromObjNr below.)
   // Re-links the object's links to the sub groups of the same address; unconverted tells whether one had none.
   bool KonvertEtsGAIds(TObjektBasis* object, bool& unconverted);
   // Removes ETS2's links of the object's device object that the object does not hold.
