@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "AtomicFile.h"
@@ -266,6 +267,36 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   pid.reset();
   const std::string boxes = platform::readWholeFile(log);
   EXPECT_NE(boxes.find("Das Programm wurde nicht ordentlich geschlossen."), std::string::npos) << boxes;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const auto mark = standIn->requestCodes().size();
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
+  // The editor is open once the device id went to ETS2.
+  for (int i = 0; i < 200; ++i) {
+    const auto codes = codesSince(mark);
+    if (std::find(codes.begin(), codes.end(), FKT_CoSetDeviceParameterValueLong) != codes.end()) break;
+    ::usleep(20000);
+  }
+  const auto writesBefore = standIn->requestCodes().size();
+  ::kill(*pid, SIGTERM);
+  const CommandOutcome answer = edit.get();
+  EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(answer.result, 1);
+  const auto codes = codesSince(writesBefore);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobWrite), codes.end()) << "saved into ETS2";
+  EXPECT_FALSE(blob(1).empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1.qvs"));
+  // The program waits on, hidden, for ETS2's next command.
+  EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+  EXPECT_EQ(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+  EXPECT_EQ(stopAndWait(), 0);
 }
 
 }  // namespace
