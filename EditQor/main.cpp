@@ -27,6 +27,7 @@ int timeFactor() {
 int main(int argc, char** argv) {
   try {
     QorEditProgram program(argc > 1 ? platform::utf8ToCp1252(argv[1]) : AnsiString(), timeFactor());
+    program.CloseOnTerminateSignal();
     return program.Run();
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);

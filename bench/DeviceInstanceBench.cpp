@@ -2,22 +2,29 @@
 // behaviours, the controller heating and cooling, 96 communication objects,
 // 112 group addresses, 200 links) from its BLOB through the device instance
 // against the in-process ETS2 stand-in, and saves it: time per open and per
-// save, and ETS2 requests per open. Target: under 50 ms each.
+// save, and ETS2 requests per open. Target: under 50 ms each. Also an
+// edit command from ETS2's command driver until the device is open.
 #include <benchmark/benchmark.h>
 
+#include <future>
 #include <memory>
+#include <thread>
 
+#include "CommandDriver.h"
 #include "CompilerFixture.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "HeadlessMainWindow.h"
+#include "OpenDevices.h"
 #include "Prompt.h"
+#include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TEtsDeviceParam.h"
 #include "TEtsObjekt.h"
+#include "TFormMain.h"
 #include "TQorRegler.h"
 #include "TQorTaste.h"
 #include "TQorTastenLed.h"
@@ -63,6 +70,8 @@ struct MaximalDevice {
   // The device as an installer sets it up, saved to ETS2 as its BLOB.
   void build() {
     TDeviceInstanzQor device(main, link.get(), record);
+    // A bare root: the keys, LED, controller and objects come below.
+    device.SetInitModus(3);
     if (!device.GetDataFromServer(false)) return;
     const int root = device.GetDevice()->GetHandle();
     for (int position = 1; position <= 16; ++position) {
@@ -132,5 +141,38 @@ void BM_SaveMaximal7704(benchmark::State& state) {
 BENCHMARK(BM_SaveMaximal7704)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// An edit command of ETS2's command driver until the maximal device is open
+// in the editor (hidden), through the main window and its open devices.
+// Target: under 100 ms.
+void BM_EditCommandUntilOpen(benchmark::State& state) {
+  MaximalDevice setup;
+  if (setup.blob.empty()) {
+    state.SkipWithError("the maximal device was not built");
+    return;
+  }
+  setup.link.reset();
+  while (setup.standIn->programConnected()) std::this_thread::yield();
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  TDM dm{timers, setup.dir.path() + "/qoredit"};
+  TFormMain main(dm, timers, "244_ID", setup.standIn->linkOptions());
+  OpenDevices devices(main, dm);
+  main.SetRoads(&devices);
+  etsbridge::test::pumpUntil([&] { return main.Cdi()->GethWndServer() != 0; });
+  setup.standIn->waitForProgram(10000);
+  const auto c = ets2sim::parseDriverCommand({"params", std::to_string(kDeviceId)}, setup.standIn->server().snapshot());
+  for (auto _ : state) {
+    auto answer = std::async(std::launch::async, [&] { return setup.standIn->runCommand(c.code, c.block, 10000); });
+    if (!etsbridge::test::pumpUntil([&] { return main.Visible(); })) state.SkipWithError("the editor did not open");
+    state.PauseTiming();
+    main.ApplCloseOrHide(false, false);
+    etsbridge::test::pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    answer.get();
+    state.ResumeTiming();
+  }
+  main.SetRoads(nullptr);
+}
+BENCHMARK(BM_EditCommandUntilOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

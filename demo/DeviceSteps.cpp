@@ -64,11 +64,13 @@ bool configureDevice(TDeviceInstanzQor& device) {
   TDataBasis* lock = device.FindChild(keys[0]->GetHandle(), ncQorSperrverhalten);
   TQorRegler* regler = device.GetRegler();
   const bool ok = qoredit::chooseInGrid(*keys[0], kSchaltenLedTag, T_DB_EnumQorFunktionBasis::slLedStatusobjekt) &&
-                  lock != nullptr && qoredit::chooseInGrid(*lock, kSperrenTag, 1) &&
-                  qoredit::chooseInGrid(*device.GetDevice(), kAlleTastenSperrenTag, 1) && regler != nullptr &&
+                  lock != nullptr && regler != nullptr &&
                   qoredit::chooseInGrid(*regler, kAusfuehrungTag, T_DB_EnumQorRegler::aaAlleObjekteUndParameter) &&
                   qoredit::chooseInGrid(*regler, kBetriebsartTag, T_DB_EnumQorRegler::baHeizenKuehlen);
   if (!ok) return false;
+  // The locks need their objects in ETS2's program; a project without them refuses the choice.
+  const bool lockable = qoredit::chooseInGrid(*lock, kSperrenTag, 1) &&
+                        qoredit::chooseInGrid(*device.GetDevice(), kAlleTastenSperrenTag, 1);
   std::string line = "Configuration: 4 keys";
   for (TQorTaste* key : keys) {
     line += ", " + utf8(key->GetName(false));
@@ -76,7 +78,8 @@ bool configureDevice(TDeviceInstanzQor& device) {
   }
   // The grid takes a choice the controller refused without a word: its mode tells.
   const bool heizenKuehlen = regler->GetBetriebsart() == T_DB_EnumQorRegler::baHeizenKuehlen;
-  std::printf("%s; all keys lockable; %s %s\n", line.c_str(), utf8(regler->GetName(false)).c_str(),
+  std::printf("%s; %s; %s %s\n", line.c_str(), lockable ? "all keys lockable" : "locks refused by the project",
+              utf8(regler->GetName(false)).c_str(),
               heizenKuehlen ? "heating and cooling" : "NOT set to heating and cooling");
   return heizenKuehlen;
 }

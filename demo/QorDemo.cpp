@@ -27,6 +27,7 @@
 #include "Ets2StandIn.h"
 #include "HeadlessMainWindow.h"
 #include "MessageQueue.h"
+#include "ProgramStep.h"
 #include "QorCompiler.h"
 #include "ReadBackStep.h"
 #include "RecordTypes.h"
@@ -185,7 +186,8 @@ int run(const std::string& outDir) {
   if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(),
                                        outDir, sameUserBytes))
     return 1;
-  std::printf("qordemo: 9 steps done; the reconstruction %s; files in %s\n",
+  if (!qordemo::programStep(outDir)) return 1;
+  std::printf("qordemo: 10 steps done; the reconstruction %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
               outDir.c_str());
   return 0;

@@ -255,8 +255,9 @@ bool TEts2Cdi::WaitSvCopyData(std::uint16_t code, std::uint32_t timeoutMs) {
 }
 
 bool TEts2Cdi::ReturnToEts(int result) {
-  const HWND server = hWndServer_.exchange(0);
-  if (server != 0)
+  // ETS2's window stays known: requests made after the answer still reach it.
+  const HWND server = hWndServer_;
+  if (server != 0 && returnOwed_.exchange(false))
     PostMessage(server, TEts2CdiWmUser::WM_USER_CL_RETURN, hWndClient_ & 0xFFFF, static_cast<LPARAM>(result));
   return true;
 }

@@ -281,7 +281,11 @@ class TEts2Cdi {
   void Connect();
 
   // Called by the status window on the GUI thread.
-  void SetServer(WPARAM wParam) { hWndServer_ = static_cast<HWND>(wParam); }
+  // ETS2 wrote to the link: its window, and a return is owed again.
+  void SetServer(WPARAM wParam) {
+    hWndServer_ = static_cast<HWND>(wParam);
+    returnOwed_ = true;
+  }
   void SetAcknowledged(std::uint16_t code);
   void KeepReply(const platform::CopyData& block);
   // Called by the command threads.
@@ -307,6 +311,8 @@ class TEts2Cdi {
   etsbridge::Ets2CdiOptions options_;
   std::unique_ptr<TEts2CdiWmUser> wmUser_;
   std::atomic<HWND> hWndServer_{0};
+  // Whether ReturnToEts may answer: set when ETS2 writes to the link, cleared by the answer.
+  std::atomic<bool> returnOwed_{false};
   std::atomic<HWND> hWndClient_{0};
   std::atomic<bool> usable_{false};
   std::thread::id guiThread_;

@@ -52,6 +52,11 @@ class IMainWindow {
   virtual bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) = 0;
   // A notice for the main window, queued.
   virtual void post(const MainNotice& notice) = 0;
+  // The initial data of a new device: the template file imported into the
+  // current device (ask: the user chooses whether group addresses come
+  // along), or a file the user picks. False when nothing was imported.
+  virtual bool importDataFile(const AnsiString& /*path*/, bool /*ask*/) { return false; }
+  virtual bool importUserData() { return false; }
 };
 
 }  // namespace qoredit

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
@@ -24,6 +25,15 @@
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
+
+namespace {
+
+// The extension of the type's device data files: q and the type number's last two digits.
+AnsiString typeExtension(const AnsiString& typeNumberText) {
+  return "q" + (typeNumberText.size() > 2 ? typeNumberText.substr(typeNumberText.size() - 2) : typeNumberText);
+}
+
+}  // namespace
 
 OpenDevices::OpenDevices(TFormMain& main, TDM& dm) : main_(main), dm_(dm) {
   dm_.OnAutoSave = [this] { SaveToFile("0"); };
@@ -49,6 +59,45 @@ int OpenDevices::grpAdrLevel() { return dm_.GetGrpAdrLevel(); }
 void OpenDevices::setTimerAutoSave(bool on) { dm_.SetTimerAutoSave(on); }
 
 AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
+
+bool OpenDevices::importDataFile(const AnsiString& path, bool /*ask*/) {
+  QOR_TRACE("TFormMain::DatenImport");
+  if (!AktDevInst) return false;
+  dm_.SetTimerAutoSave(false);
+  std::string data;
+  bool imported = false;
+  if (platform::tryReadWholeFile(qoredit::findCaseInsensitive(path), data)) {
+    platform::BusyCursor busy;
+    TMemoryStream stream;
+    stream.assign(data);
+    imported = AktDevInst->MivoImport(&stream, false);
+  }
+  dm_.SetTimerAutoSave(true);
+  return imported;
+}
+
+bool OpenDevices::importUserData() {
+  QOR_TRACE("TFormMain::ImportUserDaten");
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst);
+  if (!device) {
+    platform::messageBox("Device not found!!!", "Fehler", platform::Buttons::Ok, platform::Icon::Warning);
+    return false;
+  }
+  const tagRecDeviceEtsInfo info = device->GetDeviceEtsInfo();
+  const bool variant7704 = device->IsQorVersion7704(nullptr) == mivobase::CheckResult::Yes;
+  const AnsiString key = TFormMain::InitDataKey("UserCreateIniFile", info.TypenNummerText, variant7704);
+  const AnsiString ext = typeExtension(info.TypenNummerText);
+  const AnsiString filter =
+      info.TypenNummerText + " (*." + ext + ")|*." + ext + "|" + Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
+  AnsiString path = device->GetUserCreateIniFile();
+  if (!OpenFileDialog ||
+      !OpenFileDialog(Sprqormodel::Text(Sprqormodel::InitialisierungsdateiAuswaehlen), "", filter, path))
+    return false;
+  if (!importDataFile(path, false)) return false;
+  device->SetUserCreateIniFile(path);
+  TMyRegistry().WriteString(dm_.IniFile, RegKeys::Initialisierung, key, path);
+  return true;
+}
 
 void OpenDevices::post(const qoredit::MainNotice& notice) {
   const platform::MessageId message = hostmsg::noticeMessage(notice.name);
@@ -85,6 +134,7 @@ bool OpenDevices::SetDevice(int deviceId, bool /*visible*/) {
   QOR_TRACE("TFormMain::SetDevice");
   TDeviceInstanz* device = FindOrMake(deviceId);
   if (!device) return false;
+  main_.SetInitDataToDevice(device);
   // The data are read again on every open: ETS2 may have changed the device meanwhile.
   if (!device->GetDataFromServer(false)) return false;
   main_.SetParamDeviceIdToEts(deviceId);
@@ -113,6 +163,7 @@ bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
   auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), record);
   AktDevInst = made.get();
   devInstMap_.emplace(deviceId, std::move(made));
+  main_.SetInitDataToDevice(AktDevInst);
   if (!AktDevInst->CreateNewDevice()) return false;
   if (!AktDevInst->WriteBlob()) return false;
   main_.SetParamDeviceIdToEts(deviceId);
@@ -206,10 +257,6 @@ class OpenMeter {
   void* meter_;
   TEtsProgressDialog dialog_;
 };
-
-AnsiString typeExtension(const AnsiString& typeNumberText) {
-  return "q" + (typeNumberText.size() > 2 ? typeNumberText.substr(typeNumberText.size() - 2) : typeNumberText);
-}
 
 }  // namespace
 

@@ -14,6 +14,8 @@ class TFormMain;
 class ScaledClock;
 class OpenDevices;
 
+class TerminateWatch;
+
 class QorEditProgram {
  public:
   // timeFactor > 1 runs the program's timers that many times faster.
@@ -23,6 +25,10 @@ class QorEditProgram {
 
   // Runs the message loop until the main window closes; the program's exit code.
   int Run();
+  // From now on SIGTERM, the desktop's request to close the main window, is
+  // the main window's WM_CLOSE: an open editor ends with save and the program
+  // waits hidden, as when the user closes the window.
+  void CloseOnTerminateSignal();
 
   TDM& DataModule() { return *dm_; }
   TFormMain& MainWindow() { return *main_; }
@@ -34,4 +40,5 @@ class QorEditProgram {
   std::unique_ptr<TDM> dm_;
   std::unique_ptr<TFormMain> main_;
   std::unique_ptr<OpenDevices> devices_;
+  std::unique_ptr<TerminateWatch> terminateWatch_;
 };

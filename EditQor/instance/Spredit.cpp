@@ -1,5 +1,9 @@
 #include "Spredit.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+
 #include "TextUnit.h"
 
 namespace Spredit {
@@ -77,6 +81,7 @@ platform::StringTable loadTexts() {
       {9128, "Gruppenadresse anlegen"},
       {9129, "Gruppenadresse [%s] konnte nicht angelegt werden!"},
       {9130, "Gruppenadressen"},
+      {9132, "Import beendet"},
       {9133,
        "Beim Import des Gerätes sind Fehler aufgetreten.\nDas Gerät konnte nicht vollständig wiederhergestellt werden. "
        "\nBitte überprüfen Sie die Parameter oder erstellen Sie das Gerät neu."},
@@ -140,6 +145,13 @@ platform::StringTable loadTexts() {
       {9207, "Text-Dateien"},
       {9215, "In Datei drucken"},
       {9217, "PDF-Dateien"},
+      {9243, "Import &mit ETS-Gruppenadressen"},
+      {9244, "&Import ohne ETS-Gruppenadressen"},
+      {9245, "Die projektieren Daten werden importiert, ETS-Gruppenadressen werden nicht berücksichtigt."},
+      {9246,
+       "Bei dem Import werden aus der Vorlage alle Daten inklusive der verbundenen ETS-Gruppenadressen "
+       "berücksichtigt."},
+      {9247, "Vorlage importieren"},
   };
 }
 
@@ -155,6 +167,14 @@ const qoredit::TextUnitLoad moduleUnit(unit());
 void UnitStart() { unit().start(); }
 void UnitEnd() { unit().end(); }
 bool IsLoaded() { return unit().loaded(); }
-const AnsiString& Text(int id) { return unit().text(id); }
+const AnsiString& Text(int id) {
+  const AnsiString& text = unit().text(id);
+  if (!text.empty()) return text;
+  // A text the table does not hold shows its id, never an empty box.
+  static std::mutex mutex;
+  static std::map<int, AnsiString> fallbacks;
+  std::lock_guard<std::mutex> lock(mutex);
+  return fallbacks.try_emplace(id, "[Text " + std::to_string(id) + "]").first->second;
+}
 
 }  // namespace Spredit

@@ -2,7 +2,7 @@
 // The texts of the main program and its dialogs (ids 9000 to 9247).
 // The unit loads when the program loads (UnitStart) and is freed when it
 // unloads (UnitEnd); start and end are counted. An id the table does not hold
-// gives an empty text.
+// gives "[Text <id>]".
 #include "AnsiString.h"
 
 namespace Spredit {

@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "BlobSections.h"
+#include "CaseInsensitivePath.h"
 #include "DalWalk.h"
 #include "E_DatenManager.h"
 #include "ErrorBox.h"
@@ -438,6 +439,16 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   created->SetTastenAnordnung(static_cast<unsigned short>(arrangement));
   TQorSystem* root = AdoptAs(std::move(created));
   SetDevice(root);
+  if (InitModus == 1 || InitModus == 2) {
+    const bool imported = InitModus == 2 && std::filesystem::exists(qoredit::findCaseInsensitive(CreateIniFile))
+                              ? FormMain.importDataFile(qoredit::findCaseInsensitive(CreateIniFile), false)
+                              : FormMain.importUserData();
+    if (!imported) {
+      InitModus = 0;
+      platform::messageBox("Die Initialisierung erfolgt ohne weitere Daten.", "Gerät erzeugen", platform::Buttons::Ok,
+                           platform::Icon::Warning);
+    }
+  }
   if (InitModus != 0) return true;
   if (!AddEtsObjectByDisplayOrder(root, 5000, 1, -100, false)) return false;
   for (int k = 1; k <= static_cast<int>(keys); ++k) CreateTaste(k, 0);

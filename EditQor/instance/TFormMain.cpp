@@ -11,6 +11,7 @@
 #include "RegKeys.h"
 #include "Spredit.h"
 #include "TDM.h"
+#include "TDeviceInstanzQor.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
 
@@ -306,6 +307,32 @@ AnsiString TFormMain::GetLocaleLanguage() {
   AnsiString language;
   TMyRegistry().ReadRegString(kLocaleRoot, kLocaleKeyPath, dm_.ExeName, "DEU", language);
   return language;
+}
+
+AnsiString TFormMain::InitDataKey(const AnsiString& base, const AnsiString& typeNumberText, bool variant7704) {
+  const AnsiString tail = typeNumberText.size() > 2 ? typeNumberText.substr(typeNumberText.size() - 2) : typeNumberText;
+  return base + "_q" + tail + "_" + (variant7704 ? "7704" : "7700");
+}
+
+void TFormMain::SetInitDataToDevice(TDeviceInstanz* device) {
+  QOR_TRACE("TFormMain::SetInitDataToDevice");
+  auto* qor = dynamic_cast<TDeviceInstanzQor*>(device);
+  if (!qor) return;
+  const AnsiString type = qor->GetDeviceEtsInfo().TypenNummerText;
+  const bool variant7704 = qor->IsQorVersion7704(nullptr) == mivobase::CheckResult::Yes;
+  const AnsiString tail = type.size() > 2 ? type.substr(type.size() - 2) : type;
+  const AnsiString defaultFile = folderOf(dm_.ExeName) + "Init/" + GetLocaleLanguage() + "/default.q" + tail;
+  TMyRegistry reg;
+  int mode = 0;
+  reg.ReadInteger(dm_.IniFile, RegKeys::Initialisierung, InitDataKey("Modus", type, variant7704), 0, mode);
+  qor->SetInitModus(static_cast<std::uint8_t>(mode));
+  AnsiString file;
+  reg.ReadString(dm_.IniFile, RegKeys::Initialisierung, InitDataKey("CreateIniFile", type, variant7704), defaultFile,
+                 file);
+  qor->SetCreateIniFile(file);
+  reg.ReadString(dm_.IniFile, RegKeys::Initialisierung, InitDataKey("UserCreateIniFile", type, variant7704),
+                 defaultFile, file);
+  qor->SetUserCreateIniFile(file);
 }
 
 bool TFormMain::EtsVersionCheck() {

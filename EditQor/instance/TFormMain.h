@@ -66,6 +66,11 @@ class TFormMain : public platform::Window {
   static constexpr const char* kLocaleKeyPath = "Software\\Qor\\Locales";
 
   bool EtsVersionCheck();
+  // Hands the settings of how a new device of this type gets its initial data
+  // (mode, template file, last user template) to the device; null: nothing.
+  void SetInitDataToDevice(TDeviceInstanz* device);
+  // The settings key of an initial-data setting: base, "_", the type extension, "_", the variant word.
+  static AnsiString InitDataKey(const AnsiString& base, const AnsiString& typeNumberText, bool variant7704);
   bool SetParamDeviceIdToEts(int deviceId);
   bool GetParamDeviceIdFromEts(int deviceId, int& value);
 

@@ -111,11 +111,19 @@ TEST_F(EtsInfoProfile, AProfileThatCannotBeNamedOrWrittenIsAFailure) {
 }
 
 TEST_F(EtsInfoProfile, WithoutEts2NothingIsWritten) {
-  link->ReturnToEts(0);  // forgets ETS2's window: nothing can be sent
+  etsbridge::Ets2CdiOptions none;
+  none.socketPath = std::string();
+  TEts2Cdi alone("244_ID", false, none);
   platform::ClockScope scope(clock);
-  EXPECT_FALSE(link->ProfileWrite("Download", "Key", "1"));
+  EXPECT_FALSE(alone.ProfileWrite("Download", "Key", "1"));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
-  EXPECT_EQ(requestCount(), 0u);
+}
+
+TEST_F(EtsInfoProfile, AnsweringAnEditLeavesEtsReachable) {
+  link->ReturnToEts(0);
+  answerInfoWith("/ets2/lib/");
+  tagETSINFO info;
+  EXPECT_TRUE(link->GetEtsInfo(info));
 }
 
 TEST(EtsInfoProfileModule, AModuleNameThatLeavesTheFolderNamesNoFile) {

@@ -229,3 +229,19 @@ TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheL
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpenDevicesTest, AfterTheEditIsAnsweredTheGuiThreadStillReachesEts) {
+  auto answer = startEdit(kDemoDeviceId);
+  dm.FindAction("ABeenden")->Execute();
+  EXPECT_EQ(finish(answer).result, 1);
+  const auto start = std::chrono::steady_clock::now();
+  tagETSINFO info;
+  EXPECT_TRUE(main->Cdi()->GetEtsInfo(info));
+  EXPECT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(prompt.requests().empty());
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The real qoredit started under the ETS2 stand-in as ETS2 starts it: its
 // module name as the only argument, the stand-in's socket in its environment.
 // Each test runs a private copy of the program, so its ini file is its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "AtomicFile.h"
@@ -165,6 +167,136 @@ TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
   EXPECT_EQ(::pclose(out), 0) << text;
   EXPECT_NE(text.find("create (1100): return 1"), std::string::npos) << text;
   EXPECT_TRUE(std::filesystem::exists(program + ".ini"));
+}
+
+}  // namespace
+
+namespace {
+
+class QorEditRoadsProcessTest : public QorEditProcessTest {
+ protected:
+  std::string blob(std::int32_t id) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      const auto* d = db.device(id);
+      return d ? d->blob : std::string();
+    });
+  }
+  std::vector<std::uint16_t> codesSince(std::size_t mark) {
+    const auto codes = standIn->requestCodes();
+    return {codes.begin() + static_cast<long>(mark), codes.end()};
+  }
+  std::int32_t duplicate(std::int32_t id) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(id); });
+  }
+};
+
+TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
+  startConnected();
+  EXPECT_EQ(command({"create", "1"}).result, 1);
+  EXPECT_EQ(command({"delete", "1"}).result, 0);
+  const auto mark = standIn->requestCodes().size();
+  const auto unlink = command({"unlink", "1", "0", "1003"});
+  EXPECT_EQ(unlink.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(unlink.result, 1);
+  EXPECT_EQ(codesSince(mark), (std::vector<std::uint16_t>{FKT_GetEtsInfo})) << "only the version check";
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
+  startConnected();
+  EXPECT_EQ(command({"create", "1"}).result, 1);
+  EXPECT_EQ(command({"link", "1", "0", "1003"}).result, 1);
+  const auto exported = command({"export", "1"});
+  ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
+  ASSERT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/Qor/AutoSave/1.qvp"}));
+
+  // ETS2 imports the project elsewhere: a new device that carries the old one's parameters, the file in its work
+  // folder.
+  const std::int32_t imported = duplicate(1);
+  std::filesystem::create_directories(dir.path() + "/ets");
+  std::filesystem::copy_file(exported.files[0], dir.path() + "/ets/1.qvp");
+  auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"import", std::to_string(imported)}).result, 1);
+  auto codes = codesSince(mark);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), FKT_CoMeterDlgOpen), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), FKT_CoMeterDlgClose), 1);
+  EXPECT_NE(blob(imported).find("\"Taste 1\",806"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/ets/1.qvp"));
+
+  const std::int32_t copied = duplicate(1);
+  mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"copy", std::to_string(copied), "1"}).result, 1);
+  codes = codesSince(mark);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobRead), codes.end());
+  EXPECT_NE(blob(copied).find("\"Taste 1\",806"), std::string::npos);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheNextEdit) {
+  startStandIn();
+  // 100 times faster: the auto-save every 6 s, the idle close 0.6 s after start.
+  ::setenv("QOR_TIME_FACTOR", "100", 1);
+  startProgram();
+  ::unsetenv("QOR_TIME_FACTOR");
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
+  const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
+  for (int i = 0; i < 200 && !std::filesystem::exists(copy); ++i) ::usleep(50000);
+  ASSERT_TRUE(std::filesystem::exists(copy)) << "the auto-save copy";
+  ::kill(*pid, SIGKILL);
+  ets2sim::waitForProgram(*pid);
+  pid.reset();
+  EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+
+  // The next start asks; its boxes go to its error output, each answered with its first button.
+  const std::string log = dir.path() + "/boxes.txt";
+  const int saved = ::dup(2);
+  const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, 2);
+  standIn.reset();
+  startStandIn();
+  startProgram();
+  ::dup2(saved, 2);
+  ::close(file);
+  ::close(saved);
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+  EXPECT_EQ(command({"params", "1"}, 1000).status, CommandOutcome::Status::NoAnswer);
+  EXPECT_TRUE(standIn->stopProgram());
+  waitForExit(*pid, 10000);
+  pid.reset();
+  const std::string boxes = platform::readWholeFile(log);
+  EXPECT_NE(boxes.find("Das Programm wurde nicht ordentlich geschlossen."), std::string::npos) << boxes;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const auto mark = standIn->requestCodes().size();
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
+  // The editor is open once the device id went to ETS2.
+  for (int i = 0; i < 200; ++i) {
+    const auto codes = codesSince(mark);
+    if (std::find(codes.begin(), codes.end(), FKT_CoSetDeviceParameterValueLong) != codes.end()) break;
+    ::usleep(20000);
+  }
+  const auto writesBefore = standIn->requestCodes().size();
+  ::kill(*pid, SIGTERM);
+  const CommandOutcome answer = edit.get();
+  EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(answer.result, 1);
+  const auto codes = codesSince(writesBefore);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobWrite), codes.end()) << "saved into ETS2";
+  EXPECT_FALSE(blob(1).empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1.qvs"));
+  // The program waits on, hidden, for ETS2's next command.
+  EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+  EXPECT_EQ(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+  EXPECT_EQ(stopAndWait(), 0);
 }
 
 }  // namespace

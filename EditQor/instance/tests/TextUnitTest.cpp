@@ -18,7 +18,8 @@ TEST(TextUnitTest, UnitsAreLoadedWithTheProgram) {
   for (int id = Sprcheckga::kErsteId; id <= Sprcheckga::kLetzteId; ++id)
     EXPECT_FALSE(Sprcheckga::Text(id).empty()) << id;
   EXPECT_TRUE(Sprerrreport::Text(13).empty());
-  EXPECT_TRUE(Spredit::Text(9248).empty());
+  EXPECT_EQ(Spredit::Text(9248), "[Text 9248]") << "never an empty box";
+  EXPECT_EQ(Spredit::Text(9132), "Import beendet");
 }
 
 TEST(TextUnitTest, TextsKeepTheirExactWordingInWindows1252) {

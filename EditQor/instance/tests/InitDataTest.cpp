@@ -1,0 +1,58 @@
+// How a new device gets its initial data: the settings of its type and
+// variant, handed to the device, and the default model when no template
+// could be imported.
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+#include "RegKeys.h"
+#include "TDeviceInstanzQor.h"
+#include "TMyRegistry.h"
+
+namespace {
+
+using ets2sim::kDemoDeviceId;
+
+class InitDataTest : public ProgramFixture {
+ protected:
+  TDeviceInstanzQor* current() { return dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst); }
+  void set(const AnsiString& key, const AnsiString& value) {
+    TMyRegistry().WriteString(dm.IniFile, RegKeys::Initialisierung, key, value);
+  }
+};
+
+TEST(InitDataKey, TypeExtensionAndVariant) {
+  EXPECT_EQ(TFormMain::InitDataKey("Modus", "7700", false), "Modus_q00_7700");
+  EXPECT_EQ(TFormMain::InitDataKey("CreateIniFile", "7704", true), "CreateIniFile_q04_7704");
+  EXPECT_EQ(TFormMain::InitDataKey("UserCreateIniFile", "5", false), "UserCreateIniFile_q5_7700");
+}
+
+TEST_F(InitDataTest, WithoutSettingsTheDeviceGetsTheDefaultModelAndTheLanguagesTemplatePath) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_EQ(current()->GetInitModus(), 0);
+  EXPECT_EQ(current()->GetCreateIniFile(), dir.path() + "/Init/DEU/default.q53");
+  EXPECT_EQ(current()->GetUserCreateIniFile(), dir.path() + "/Init/DEU/default.q53");
+}
+
+TEST_F(InitDataTest, TheKeysOfTheTypeReachTheDevice) {
+  ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  set("Modus_q53_7700", "2");
+  set("CreateIniFile_q53_7700", "/vorlagen/buero.q53");
+  set("UserCreateIniFile_q53_7700", "/vorlagen/zuletzt.q53");
+  set("Modus_q53_7704", "1");
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_EQ(current()->GetInitModus(), 2);
+  EXPECT_EQ(current()->GetCreateIniFile(), "/vorlagen/buero.q53");
+  EXPECT_EQ(current()->GetUserCreateIniFile(), "/vorlagen/zuletzt.q53");
+}
+
+TEST_F(InitDataTest, ATemplateThatCannotBeImportedGivesTheDefaultModelWithItsBox) {
+  set("Modus_q53_7700", "2");
+  set("CreateIniFile_q53_7700", dir.path() + "/fehlt.q53");
+  EXPECT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, "Die Initialisierung erfolgt ohne weitere Daten.");
+  EXPECT_EQ(prompt.requests()[0].caption, "Gerät erzeugen");
+  EXPECT_NE(blob().find("\"Taste 1\",806"), std::string::npos) << "the default model";
+}
+
+}  // namespace
