@@ -28,9 +28,6 @@ struct ReceivedBlock {
   std::vector<std::uint8_t> bytes;
 };
 
-constexpr std::size_t kMaxQueuedSends = RemoteWindowConnection::kMaxQueuedSends;
-constexpr std::size_t kMaxQueuedBytes = RemoteWindowConnection::kMaxQueuedBytes;
-
 bool isRegisteredNumber(MessageId m) { return m >= kFirstRegisteredMessage && m <= kLastRegisteredMessage; }
 
 }  // namespace
