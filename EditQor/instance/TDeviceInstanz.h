@@ -29,8 +29,12 @@
 #include "TEibHandle.h"
 #include "TMemoryStream.h"
 #include "TObjektBasis.h"
+#include "WinApi.h"
+#include "tagRecDatenTransport.h"
+#include "tagWmUserDevice.h"
 
 class TEts2Cdi;
+class TEtsProgressDialog;
 class TEtsGruppenAdressen;
 class TEtsDeviceParam;
 class TEtsMainGroup;
@@ -80,6 +84,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   TDataBasis* GetDevice() const { return Device; }
   int GetDeviceId() const { return DeviceId; }
   TEts2Cdi* GetEts2Cdi() const { return Cdi; }
+  IMainWindow& GetMainWindow() const { return FormMain; }
   // Rebuilds the record store, the handle registry and the model from the BLOB text; false keeps the previous model.
   bool InitData();
 
@@ -183,6 +188,23 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool GrpAdrSendend(long subGroupId, long deviceObjectId, bool set);
   void UpdateEtsSendGa();
 
+  // --- ETS2 import and copy of a device -------------------------------------
+  // The device's data from an export file (import: the objects keep their
+  // group addresses, re-linked to this project's sub groups of the same
+  // address) or from another device's BLOB (copy: the objects lose their
+  // links); every ETS2 id of the model is converted to this project. The
+  // meter may be null; an abort at a step ends with false.
+  bool MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter);
+  bool MivoCdiCopy(TMemoryStream* stream, bool option, TEtsProgressDialog* meter);
+  // mode 0 import, 1 copy.
+  bool KonvertEtsIds(unsigned char mode, TEtsProgressDialog* meter);
+  // (Their ETS2 lists come from CreateEtsDBList and GetEtsIdFromObjNr below.)
+  // Re-links the object's links to the sub groups of the same address; unconverted tells whether one had none.
+  bool KonvertEtsGAIds(TObjektBasis* object, bool& unconverted);
+  // Removes ETS2's links of the object's device object that the object does not hold.
+  bool UnlinkUnknownGA(TEtsObjekt* object);
+  bool LinkEtsAssociationToObjekt(TObjektBasis* object);
+
   // --- flags and ETS facts -------------------------------------------------
   bool ChangeObjektFlag(int deviceObjectId, int flag, int value);
   // Throws Exception when ETS2 cannot be read or the flag number is unknown.
@@ -192,6 +214,20 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Throws Exception when the device type number cannot be read.
   tagRecDeviceEtsInfo GetDeviceEtsInfo();
   TEtsDeviceParam* GetEtsDeviceParam();
+
+  // --- ETS2's lists of the device and the object check ----------------------
+  // Every device object and every device parameter of the device, in ETS2's order; a failed read ends a list.
+  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
+  // The ids of the device object in use with that number and type code (object type - 1) and of the
+  // device parameter that selects it; false when none is found.
+  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
+                         int objectNumber, char typeCode, int& commObjectId, int& deviceObjectId, int& deviceParamId);
+  // The number of the first device object the program parameter selects with that value.
+  bool GetObjectNrFromParameterId(int parameterId, int value, const std::list<DAL_DEVICE_OBJECT>& objects,
+                                  int& objectNumber);
+  // Reports the model's objects ETS2 does not show and switches the objects
+  // ETS2 shows but the model lacks off in ETS2; the model is never changed.
+  bool EtsObjektCheck();
 
   // --- association table ---------------------------------------------------
   bool GetEtsAssociationTable(long deviceObjectId, std::list<RecGroupAddress>& list, AnsiString& errorText);
@@ -213,6 +249,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   virtual int DeviceCommand(int, int) { return 0; }
   virtual int VersionConvert(TMemoryStream*, const AnsiString&) { return 0; }
   virtual bool MivoImport(TMemoryStream*, bool) { return false; }
+  // WM_USER_DEVICE and WM_USER_DATEN_TRANSPORT as the main window hands them
+  // on: the record's type and command decide; false for a null record, a
+  // record without type and a command the type does not send.
+  virtual bool UserDeviceMessage(HWND window, tagWmUserDevice* record) = 0;
+  virtual bool UserDeviceMessage(HWND window, tagRecDatenTransport* record) = 0;
 
   // --- IHostWindow ---------------------------------------------------------
   TDataBasis* GetDataPointer(int handle) override { return FindHandle(handle); }
