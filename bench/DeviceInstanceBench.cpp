@@ -70,7 +70,7 @@ struct MaximalDevice {
   // The device as an installer sets it up, saved to ETS2 as its BLOB.
   void build() {
     TDeviceInstanzQor device(main, link.get(), record);
-    // A bare root: the keys, LED, controller and objects come below.
+    // The root alone: the bench builds every key, LED and object itself.
     device.SetInitModus(3);
     if (!device.GetDataFromServer(false)) return;
     const int root = device.GetDevice()->GetHandle();
@@ -104,10 +104,18 @@ struct MaximalDevice {
   }
 };
 
+// What went wrong, with the last box the device showed.
+std::string openFailure(const MaximalDevice& setup) {
+  const auto asked = setup.prompt.requests();
+  std::string text = setup.blob.empty() ? "the maximal device was not built" : "the maximal device does not open";
+  if (!asked.empty()) text += ": " + asked.back().text;
+  return text;
+}
+
 void BM_OpenMaximal7704(benchmark::State& state) {
   MaximalDevice setup;
   if (setup.blob.empty() || !setup.open()) {
-    state.SkipWithError("the maximal device does not open");
+    state.SkipWithError(openFailure(setup).c_str());
     return;
   }
   const auto before = setup.standIn->requestCodes().size();
@@ -124,9 +132,9 @@ BENCHMARK(BM_OpenMaximal7704)->Unit(benchmark::kMillisecond);
 
 void BM_SaveMaximal7704(benchmark::State& state) {
   MaximalDevice setup;
-  auto device = setup.open();
+  auto device = setup.blob.empty() ? nullptr : setup.open();
   if (!device) {
-    state.SkipWithError("the maximal device does not open");
+    state.SkipWithError(openFailure(setup).c_str());
     return;
   }
   const auto before = setup.standIn->requestCodes().size();

@@ -79,36 +79,60 @@ std::optional<MessageFrame> MessageFrame::readFrom(UnixStreamSocket& socket) {
   return decode(bytes);
 }
 
-std::optional<MessageFrame> FrameReader::next() {
-  constexpr std::size_t kChunk = 64 * 1024;
+namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
+}
+
+std::optional<MessageFrame> FrameReader::take() {
+  const std::size_t available = end_ - begin_;
+  if (broken_ || available < 4) return std::nullopt;
+  const std::uint32_t body = le::getU32(std::span<const std::uint8_t>(buffer_.data() + begin_, 4), 0);
+  if (body < kFixedBodySize || body > kMaxBody) {
+    broken_ = true;
+    return std::nullopt;
+  }
+  const std::size_t wanted = std::size_t{body} + 4;
+  if (available < wanted) return std::nullopt;
+  auto frame = MessageFrame::decode(std::span<const std::uint8_t>(buffer_.data() + begin_, wanted));
+  begin_ += wanted;
+  if (begin_ == end_) begin_ = end_ = 0;
+  if (!frame) broken_ = true;
+  return frame;
+}
+
+void FrameReader::makeRoom() {
   std::size_t wanted = 4;  // bytes of the next frame known so far
+  if (end_ - begin_ >= 4)
+    wanted = std::size_t{le::getU32(std::span<const std::uint8_t>(buffer_.data() + begin_, 4), 0)} + 4;
+  if (begin_ > 0) {
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  // What is held is less than one frame; a large frame's room is given back after it.
+  const std::size_t capacity = std::max(wanted, kReadChunk);
+  if (buffer_.size() != capacity) buffer_.resize(capacity);
+}
+
+std::optional<MessageFrame> FrameReader::next() {
   for (;;) {
-    const std::size_t available = end_ - begin_;
-    if (available >= 4) {
-      const std::uint32_t body = le::getU32(std::span<const std::uint8_t>(buffer_.data() + begin_, 4), 0);
-      if (body < kFixedBodySize || body > kMaxBody) return std::nullopt;
-      wanted = std::size_t{body} + 4;
-      if (available >= wanted) {
-        auto frame = MessageFrame::decode(std::span<const std::uint8_t>(buffer_.data() + begin_, wanted));
-        begin_ += wanted;
-        if (begin_ == end_) begin_ = end_ = 0;
-        return frame;
-      }
-    }
-    // Room for the rest of the frame, and for whatever follows it in one read.
-    if (begin_ > 0) {
-      std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
-                buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
-      end_ -= begin_;
-      begin_ = 0;
-    }
-    // What is held is less than one frame; a large frame's room is given back after it.
-    const std::size_t capacity = std::max(wanted, kChunk);
-    if (buffer_.size() != capacity) buffer_.resize(capacity);
+    if (auto frame = take()) return frame;
+    if (broken_) return std::nullopt;
+    makeRoom();
     const std::size_t got = socket_.readSome(buffer_.data() + end_, buffer_.size() - end_);
     if (got == 0) return std::nullopt;
     end_ += got;
   }
+}
+
+FrameReader::Fill FrameReader::readAvailable() {
+  makeRoom();
+  const long got = socket_.readAvailable(buffer_.data() + end_, buffer_.size() - end_);
+  if (got < 0) return Fill::Nothing;
+  if (got == 0) return Fill::Closed;
+  end_ += static_cast<std::size_t>(got);
+  return Fill::Data;
 }
 
 bool MessageFrame::writeTo(UnixStreamSocket& socket) const {

@@ -65,8 +65,21 @@ class FrameReader {
   // As MessageFrame::readFrom.
   std::optional<MessageFrame> next();
 
+  // Without waiting, for a reader that waits by other means (poll): take()
+  // answers the next whole frame read so far (nullopt when none is complete,
+  // or the stream turned out malformed: broken()); readAvailable() reads what
+  // the socket holds.
+  enum class Fill { Data, Nothing, Closed };
+  std::optional<MessageFrame> take();
+  bool broken() const { return broken_; }
+  Fill readAvailable();
+
  private:
+  // Makes room for the rest of the frame begun and whatever follows it in one read.
+  void makeRoom();
+
   UnixStreamSocket& socket_;
+  bool broken_ = false;
   std::vector<std::uint8_t> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -1,6 +1,12 @@
 #include "MessageQueue.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "Clock.h"
 #include "Window.h"
@@ -32,18 +38,29 @@ MessageQueue& MessageQueue::current() { return *currentShared(); }
 
 MessageQueue::MessageQueue() : owner_(std::this_thread::get_id()) {}
 
-MessageQueue::~MessageQueue() { close(); }
+MessageQueue::~MessageQueue() {
+  close();
+  if (eventFd_ >= 0) ::close(eventFd_);
+}
 
 void MessageQueue::signal(bool forSentOnlyWait) {
   if (forSentOnlyWait) arrivals_.fetch_add(1, std::memory_order_release);
   std::shared_ptr<const std::function<void()>> hook;
   bool notify;
+  bool inPoll;
   {
     std::lock_guard lock(mutex_);
     notify = waiting_ && (forSentOnlyWait || !waitingSentOnly_);
+    inPoll = waitingInPoll_;
     hook = wakeHook_;
   }
-  if (notify) cv_.notify_all();
+  if (notify && inPoll) {
+    // Stays readable until the waiter drains it, so a write before its poll() is not lost.
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(eventFd_, &one, sizeof one);
+  } else if (notify) {
+    cv_.notify_all();
+  }
   if (hook) (*hook)();
 }
 
@@ -127,6 +144,33 @@ void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, bool sent
   woken_ = false;
 }
 
+bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly) {
+  {
+    std::lock_guard lock(mutex_);
+    if (hasWorkLocked(sentOnly)) {
+      woken_ = false;
+      return false;
+    }
+    if (eventFd_ < 0) eventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (eventFd_ < 0) return false;
+    waiting_ = true;
+    waitingSentOnly_ = sentOnly;
+    waitingInPoll_ = true;
+  }
+  pollfd fds[2] = {{fd, POLLIN, 0}, {eventFd_, POLLIN, 0}};
+  while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+  }
+  if (fds[1].revents != 0) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(eventFd_, &count, sizeof count);
+  }
+  std::lock_guard lock(mutex_);
+  waiting_ = false;
+  waitingInPoll_ = false;
+  woken_ = false;
+  return fds[0].revents != 0;
+}
+
 bool MessageQueue::spinForWork(const std::function<bool()>& done, int maxMicroseconds) {
   const std::uint64_t seen = arrivals_.load(std::memory_order_acquire);
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(maxMicroseconds);
@@ -182,7 +226,7 @@ void MessageQueue::close() {
     sent.swap(sent_);
     posted_.clear();
   }
-  cv_.notify_all();
+  signal(true);
   for (auto& m : sent)
     if (m.onResult) m.onResult(0);
 }

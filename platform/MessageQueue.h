@@ -53,6 +53,9 @@ class MessageQueue {
   // asked, or the current clock reaches the deadline (none: no time limit).
   // With sentOnly, posted messages do not end the wait.
   void waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly = false);
+  // Owner thread: as waitForWork without a time limit, and ends as well once
+  // the file descriptor has bytes to read (or is closed); answers whether it has.
+  bool waitForWorkOrReadable(int fd, bool sentOnly);
   // From any thread: ends the owner's current or next waitForWork.
   void wake();
   // Owner thread: spins for at most maxMicroseconds until done() answers true
@@ -99,6 +102,9 @@ class MessageQueue {
   // What the owner waits for, so that a post does not wake a wait for sent messages.
   bool waiting_ = false;
   bool waitingSentOnly_ = false;
+  // Set while the owner waits in poll(): work arriving then is told through eventFd_.
+  bool waitingInPoll_ = false;
+  int eventFd_ = -1;
   std::shared_ptr<const std::function<void()>> wakeHook_;
 };
 

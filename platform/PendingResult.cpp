@@ -27,4 +27,20 @@ MessageResult PendingResult::wait() {
   return result_;
 }
 
+MessageResult PendingResult::wait(const std::function<int()>& readArrived) {
+  while (!done_) {
+    waiter_->processSentMessages();
+    if (done_) break;
+    const int fd = readArrived();
+    if (done_ || fd == kProgress) continue;
+    if (fd >= 0) {
+      waiter_->waitForWorkOrReadable(fd, true);
+    } else {
+      waiter_->waitForWork(std::nullopt, true);
+    }
+  }
+  waiter_->consumeWake();
+  return result_;
+}
+
 }  // namespace platform

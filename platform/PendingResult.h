@@ -3,6 +3,7 @@
 // thread waits for it and meanwhile handles the messages sent to itself, so
 // two threads that send to each other do not lock up.
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "MessageTypes.h"
@@ -19,6 +20,15 @@ class PendingResult {
   void complete(MessageResult result);
   // The making thread: returns the result once complete() was called.
   MessageResult wait();
+  // As wait(), for a result that comes over a socket the waiting thread may
+  // read itself (one thread hand-off less). readArrived() reads and handles
+  // what has arrived, which may complete this result, and answers kProgress
+  // when it read something, the descriptor to wait on when nothing was there,
+  // or kOtherReader when another thread reads (and will complete it).
+  static constexpr int kProgress = -2;
+  static constexpr int kOtherReader = -1;
+  MessageResult wait(const std::function<int()>& readArrived);
+  bool done() const { return done_; }
 
  private:
   std::atomic<bool> done_{false};

@@ -1,9 +1,15 @@
 #include "RemoteWindowConnection.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "Exception.h"
 #include "MessageFrame.h"
@@ -22,16 +28,20 @@ struct ReceivedBlock {
   std::vector<std::uint8_t> bytes;
 };
 
-constexpr std::size_t kMaxQueuedSends = RemoteWindowConnection::kMaxQueuedSends;
-constexpr std::size_t kMaxQueuedBytes = RemoteWindowConnection::kMaxQueuedBytes;
-
 bool isRegisteredNumber(MessageId m) { return m >= kFirstRegisteredMessage && m <= kLastRegisteredMessage; }
 
 }  // namespace
 
 class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enable_shared_from_this<Endpoint> {
  public:
-  Endpoint(UnixStreamSocket socket, WindowHandle localWindow) : socket_(std::move(socket)), local_(localWindow) {}
+  Endpoint(UnixStreamSocket socket, WindowHandle localWindow)
+      : socket_(std::move(socket)),
+        local_(localWindow),
+        frames_(socket_),
+        nudgeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Endpoint() override {
+    if (nudgeFd_ >= 0) ::close(nudgeFd_);
+  }
 
   bool open() const { return open_; }
 
@@ -59,7 +69,9 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
       pending_.erase(f.sequence);
       return 0;
     }
-    return pending->wait();
+    // The sending thread reads the answer itself when the reader thread is
+    // not at it: the result needs no hand-off from one thread to another.
+    return pending->wait([this] { return readForSender(); });
   }
 
   bool postMessage(MessageId message, WParam wParam, LParam lParam) override {
@@ -68,24 +80,25 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     return f.writeTo(socket_);
   }
 
+  // The reader thread: whatever arrives while no sender reads.
   void readLoop() {
-    FrameReader reader(socket_);
-    while (auto frame = reader.next()) {
-      switch (frame->kind) {
-        case FrameKind::Result:
-          completeSend(frame->sequence, static_cast<MessageResult>(frame->lParam));
-          break;
-        case FrameKind::Send:
-        case FrameKind::Post:
-          deliver(std::move(*frame));
-          break;
-        case FrameKind::Hello:
-          break;
+    for (;;) {
+      pollfd fds[2] = {{socket_.nativeHandle(), POLLIN, 0}, {nudgeFd_, POLLIN, 0}};
+      if (::poll(fds, nudgeFd_ >= 0 ? 2 : 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
       }
+      if (nudgeFd_ >= 0 && fds[1].revents != 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(nudgeFd_, &count, sizeof count);
+      }
+      std::lock_guard lock(readMutex_);
+      if (!handleFrames(true)) break;
+      if (fds[0].revents == 0) continue;
+      if (frames_.readAvailable() == FrameReader::Fill::Closed || !handleFrames(true)) break;
     }
     close();
   }
-
   void close() {
     std::map<std::uint32_t, std::shared_ptr<PendingResult>> pending;
     {
@@ -141,7 +154,10 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     f.writeTo(socket_);
   }
 
-  void deliver(MessageFrame f) {
+  // Hands a frame of the other side to the local window. A send waits for
+  // room in the window's queue when mayWait; otherwise, without room, the
+  // frame is left as it is and false answered.
+  bool deliver(MessageFrame& f, bool mayWait) {
     const bool isSend = f.kind == FrameKind::Send;
     MessageId message = f.message;
     bool acceptable = f.window == local_;
@@ -157,7 +173,18 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     if (!isSend && message == kWmCopyData) acceptable = false;
     if (!acceptable) {
       if (isSend) writeResult(f.sequence, 0);
-      return;
+      return true;
+    }
+    const auto wParam = static_cast<WParam>(f.wParam);
+    if (!isSend) {
+      platform::postMessage(local_, message, wParam, static_cast<LParam>(f.lParam));
+      return true;
+    }
+    const std::size_t bytes = message == kWmCopyData && f.hasCopyData ? f.copyData.size() : 0;
+    if (mayWait) {
+      if (!waitForRoom(bytes)) return true;
+    } else if (!tryTakeRoom(bytes)) {
+      return false;
     }
 
     LParam lParam = static_cast<LParam>(f.lParam);
@@ -173,24 +200,82 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
         lParam = reinterpret_cast<LParam>(&block->block);
       }
     }
-    const auto wParam = static_cast<WParam>(f.wParam);
-    if (isSend) {
-      const std::size_t bytes = block ? block->bytes.size() : 0;
-      if (!waitForRoom(bytes)) return;
-      std::weak_ptr<Endpoint> self = weak_from_this();
-      const std::uint32_t sequence = f.sequence;
-      platform::sendMessageCallback(
-          local_, message, wParam, lParam,
-          [self, sequence, bytes](MessageResult r) {
-            if (auto endpoint = self.lock()) {
-              endpoint->handled(bytes);
-              endpoint->writeResult(sequence, r);
-            }
-          },
-          block);
+    std::weak_ptr<Endpoint> self = weak_from_this();
+    const std::uint32_t sequence = f.sequence;
+    auto onResult = [self, sequence, bytes](MessageResult r) {
+      if (auto endpoint = self.lock()) {
+        endpoint->handled(bytes);
+        endpoint->writeResult(sequence, r);
+      }
+    };
+    // A sender that reads holds readMutex_: the window's procedure must not run within it.
+    if (mayWait) {
+      platform::sendMessageCallback(local_, message, wParam, lParam, std::move(onResult), block);
     } else {
-      platform::postMessage(local_, message, wParam, lParam);
+      platform::queueSentMessage(local_, message, wParam, lParam, std::move(onResult), block);
     }
+    return true;
+  }
+
+  // Under readMutex_: handles the whole frames read so far, in order. False
+  // once the stream is malformed. A sender (!mayWait) that finds no room for
+  // a send leaves it, and the frames behind it, to the reader thread.
+  bool handleFrames(bool mayWait) {
+    for (;;) {
+      if (!held_) held_ = frames_.take();
+      if (!held_) return !frames_.broken();
+      switch (held_->kind) {
+        case FrameKind::Result:
+          completeSend(held_->sequence, static_cast<MessageResult>(held_->lParam));
+          break;
+        case FrameKind::Send:
+        case FrameKind::Post:
+          if (!deliver(*held_, mayWait)) {
+            nudgeReader();
+            return true;
+          }
+          break;
+        case FrameKind::Hello:
+          break;
+      }
+      held_.reset();
+    }
+  }
+
+  // The sending thread, while it waits for its result: reads and handles what
+  // arrived, unless the reader thread is at it (PendingResult::wait).
+  int readForSender() {
+    std::unique_lock lock(readMutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return PendingResult::kOtherReader;
+    bool ok = handleFrames(false);
+    if (ok && held_) return PendingResult::kOtherReader;
+    FrameReader::Fill fill = FrameReader::Fill::Data;
+    if (ok) {
+      fill = frames_.readAvailable();
+      if (fill == FrameReader::Fill::Nothing) return socket_.nativeHandle();
+      ok = fill == FrameReader::Fill::Data && handleFrames(false);
+    }
+    if (!ok) {
+      lock.unlock();
+      close();
+    }
+    return PendingResult::kProgress;
+  }
+
+  void nudgeReader() {
+    const std::uint64_t one = 1;
+    if (nudgeFd_ >= 0) [[maybe_unused]]
+      const ssize_t written = ::write(nudgeFd_, &one, sizeof one);
+  }
+
+  // A sender reading: takes room in the window's queue only when there is some.
+  bool tryTakeRoom(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (!open_ || (queuedSends_ > 0 && (queuedSends_ >= kMaxQueuedSends || queuedBytes_ + bytes > kMaxQueuedBytes)))
+      return false;
+    ++queuedSends_;
+    queuedBytes_ += bytes;
+    return true;
   }
 
   // Reader thread: waits while the window's queue holds as much as it may;
@@ -217,6 +302,13 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
 
   UnixStreamSocket socket_;
   const WindowHandle local_;
+  // Whoever reads the socket holds readMutex_: the reader thread, or a sender
+  // waiting for its result. held_ is a frame read but not yet handed on.
+  std::mutex readMutex_;
+  FrameReader frames_;
+  std::optional<MessageFrame> held_;
+  // Wakes the reader thread for frames a sender left.
+  const int nudgeFd_;
   std::condition_variable drained_;
   std::size_t queuedSends_ = 0;
   std::size_t queuedBytes_ = 0;

@@ -3,7 +3,9 @@
 // The connection introduces one local window to the other side (hello frame)
 // and stands for the other side's window with a local handle: messages sent
 // or posted to that handle become frames; a send waits for the result frame
-// (handling messages sent to the waiting thread meanwhile). Frames from the
+// (handling messages sent to the waiting thread meanwhile), reading the socket
+// itself while the connection's reader thread is not at it, so what arrives
+// for it needs no hand-off between threads. Frames from the
 // other side reach only the introduced window, sends among them answered with
 // the window's result. When the other side goes away, waiting and later sends
 // answer 0 and posts fail.

@@ -101,6 +101,15 @@ std::size_t UnixStreamSocket::readSome(void* buffer, std::size_t count) {
   }
 }
 
+long UnixStreamSocket::readAvailable(void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buffer, count, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
+    return n > 0 ? static_cast<long>(n) : 0;
+  }
+}
+
 bool UnixStreamSocket::writeAll(const void* buffer, std::size_t count) {
   std::lock_guard lock(*writeMutex_);
   const auto* p = static_cast<const char*>(buffer);

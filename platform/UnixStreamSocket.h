@@ -32,6 +32,9 @@ class UnixStreamSocket {
   bool readExact(void* buffer, std::size_t count);
   // What one read brings, at least one byte; 0 at the end of the stream or on an error.
   std::size_t readSome(void* buffer, std::size_t count);
+  // What is there without waiting: the byte count, 0 at the end of the stream
+  // or on an error, -1 when nothing has arrived.
+  long readAvailable(void* buffer, std::size_t count);
   // Whole writes from several threads do not interleave.
   bool writeAll(const void* buffer, std::size_t count);
   // Ends both directions; a read blocked in another thread returns.

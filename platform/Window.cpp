@@ -96,14 +96,17 @@ bool postMessage(WindowHandle window, MessageId message, WParam wParam, LParam l
   return entry.owner->post(QueuedMessage{window, message, wParam, lParam, nullptr, nullptr});
 }
 
-void sendMessageCallback(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
-                         std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive) {
+namespace {
+
+void sendWithCallback(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                      std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive,
+                      bool handleOnOwnerThread) {
   detail::WindowEntry entry;
   if (window == 0 || !detail::windowRegistry().find(window, entry)) {
     if (onResult) onResult(0);
     return;
   }
-  if (entry.remote || entry.owner->isCurrentThread()) {
+  if (entry.remote || (handleOnOwnerThread && entry.owner->isCurrentThread())) {
     const MessageResult result = sendMessage(window, message, wParam, lParam);
     if (onResult) onResult(result);
     return;
@@ -111,6 +114,18 @@ void sendMessageCallback(WindowHandle window, MessageId message, WParam wParam, 
   auto callback = onResult;
   if (!entry.owner->postSent(QueuedMessage{window, message, wParam, lParam, std::move(onResult), std::move(keepAlive)}))
     if (callback) callback(0);
+}
+
+}  // namespace
+
+void sendMessageCallback(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                         std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive) {
+  sendWithCallback(window, message, wParam, lParam, std::move(onResult), std::move(keepAlive), true);
+}
+
+void queueSentMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                      std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive) {
+  sendWithCallback(window, message, wParam, lParam, std::move(onResult), std::move(keepAlive), false);
 }
 
 }  // namespace platform

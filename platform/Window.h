@@ -52,6 +52,10 @@ bool postMessage(WindowHandle window, MessageId message, WParam wParam, LParam l
 // gone). keepAlive owns what lParam points to until then.
 void sendMessageCallback(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
                          std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive = nullptr);
+// As sendMessageCallback, but a local window's message is queued also on its
+// owner thread, never handled within the call.
+void queueSentMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                      std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive = nullptr);
 bool isWindow(WindowHandle window);
 
 // Owner thread only: calls the window's procedure; 0 when the window is gone.
