@@ -7,6 +7,7 @@
 
 #include "QorDeviceCommands.h"
 #include "TDeviceInstanz.h"
+#include "TRecGroupAddrInfo.h"
 #include "T_DB_EnumQorRegler.h"
 
 class TQorSystem;
@@ -39,6 +40,20 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   void CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) override;
   void InitDataMainStruktur() override;
   bool CreateNewDevice() override;
+
+  // --- device file import ----------------------------------------------------
+  // Takes a device data file (its Version and DB sections) into the open
+  // device: checks its version, has the user resolve its group addresses
+  // (withGroupAddresses; else every link is dropped), creates the addresses
+  // planned new and reconciles the records with ETS2. False leaves the data
+  // unchanged when the version or the check was refused.
+  bool MivoImport(TMemoryStream* input, bool withGroupAddresses) override;
+  // Creates the planned group addresses in ETS2; false at the first refused one (after its box).
+  bool ImportCreateNewGroupAddresses(std::list<RecNewGroupAddr> addresses);
+  static void GetMainMiddleAndSubGroupAddr(int address, bool threeLevels, short& main, short& middle, short& sub);
+  // Makes the imported records the device's data and brings ETS2 in line, in
+  // six progress steps; a failing step is reported and the others still run.
+  bool MivoImportAbgleich(TDatenManager<TDatenStruktur>* records, bool withGroupAddresses);
 
   // --- limits and reconciliation --------------------------------------------
   void GetAllUsedGAIds(std::list<int>& ids);
@@ -115,7 +130,8 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // arguments from the objects built before it); null for a type the device does not know.
   std::unique_ptr<TDataBasis> BuildFromRecord(TDatenStruktur& record);
   // Shows the version conflict of a refused BLOB.
-  void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message);
+  void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message,
+                           const char* function = "TDeviceInstanzQor::CopyDBDatenToStruktur");
   // Adopt for an object of a known class.
   template <class T>
   T* AdoptAs(std::unique_ptr<T> object);

@@ -176,10 +176,20 @@ bool TDeviceInstanzQor::DatenAbgleich(bool a, std::uint8_t b) {
         SetObjFktToData(x->GetParentHandle(), v);
       }
     } else if (!ok && x->GetTyp() == recordtype::kEtsObjekt) {
-      // The object stays with its data; the user is told which one did not match ETS2.
-      platform::messageBox("Beim Abgleich der Daten sind Fehler aufgetreten.\n" + x->GetName(true),
-                           "Fehler: Datenabgleich", platform::Buttons::Ok, platform::Icon::Error);
-      result = false;
+      const AnsiString name = x->GetName(true);
+      const AnsiString text = "Beim Abgleich der Daten sind Fehler aufgetreten.\n" + name;
+      NoConfirm = true;
+      const bool deleted = DeleteEtsObjekt(x);
+      NoConfirm = false;
+      if (!deleted) {
+        platform::messageBox(text + "\nTDeviceInstanz::DatenAbgleich", "Fehler: Datenabgleich", platform::Buttons::Ok,
+                             platform::Icon::Error);
+      }
+      // The user is told which object did not match ETS2. One that ETS2 no
+      // longer has went from the model, which now matches ETS2; any other
+      // stays with its data and the reconciliation failed.
+      platform::messageBox(text, "Fehler: Datenabgleich", platform::Buttons::Ok, platform::Icon::Error);
+      if (!deleted) result = false;
     }
   }
   post("SetStatusBar");
