@@ -11,7 +11,7 @@ namespace qoredit {
 
 // Without windows: fixed paths, three levels unless told otherwise, the
 // status texts and notices kept for whoever wants to look, the selection
-// dialog answered by a hook (cancelled without one).
+// dialog and the file-open dialog answered by hooks (cancelled without one).
 class HeadlessMainWindow : public IMainWindow {
  public:
   explicit HeadlessMainWindow(AnsiString folder = "./", AnsiString exeName = "qoredit");
@@ -29,6 +29,10 @@ class HeadlessMainWindow : public IMainWindow {
     objectMaximum = maximum;
   }
   bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) override;
+  std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) override {
+    if (!onChooseFile) return std::nullopt;
+    return onChooseFile(typeText);
+  }
   void post(const MainNotice& notice) override { notices.push_back(notice); }
 
   // The names of the notices posted, in order.
@@ -45,6 +49,8 @@ class HeadlessMainWindow : public IMainWindow {
   int objectMaximum = -1;
   // The selection dialog: edits the links and answers whether the user accepted.
   std::function<bool(TDataBasis*, std::vector<std::pair<int, int>>&)> onSelect;
+  // Answers the file-open dialog of a new device's init data (cancelled without one).
+  std::function<std::optional<AnsiString>(const AnsiString&)> onChooseFile;
 
  private:
   AnsiString folder_;

@@ -4,6 +4,7 @@
 // settings file, the status bar, the tree windows and the notices the model
 // posts. The program's main window implements it; tests and the demo use
 // HeadlessMainWindow.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,13 +51,11 @@ class IMainWindow {
   // The group-address selection dialog of one object: edits the list of
   // (sub group id, address word) in place; true when the user accepts.
   virtual bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) = 0;
+  // The file-open dialog for a device data file of that device type (a new
+  // device's init data); the chosen path, none when the user cancels.
+  virtual std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) = 0;
   // A notice for the main window, queued.
   virtual void post(const MainNotice& notice) = 0;
-  // The initial data of a new device: the template file imported into the
-  // current device (ask: the user chooses whether group addresses come
-  // along), or a file the user picks. False when nothing was imported.
-  virtual bool importDataFile(const AnsiString& /*path*/, bool /*ask*/) { return false; }
-  virtual bool importUserData() { return false; }
 };
 
 }  // namespace qoredit

@@ -60,43 +60,26 @@ void OpenDevices::setTimerAutoSave(bool on) { dm_.SetTimerAutoSave(on); }
 
 AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
 
-bool OpenDevices::importDataFile(const AnsiString& path, bool /*ask*/) {
-  QOR_TRACE("TFormMain::DatenImport");
-  if (!AktDevInst) return false;
-  dm_.SetTimerAutoSave(false);
-  std::string data;
-  bool imported = false;
-  if (platform::tryReadWholeFile(qoredit::findCaseInsensitive(path), data)) {
-    platform::BusyCursor busy;
-    TMemoryStream stream;
-    stream.assign(data);
-    imported = AktDevInst->MivoImport(&stream, false);
-  }
-  dm_.SetTimerAutoSave(true);
-  return imported;
-}
-
-bool OpenDevices::importUserData() {
+std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*deviceType*/) {
   QOR_TRACE("TFormMain::ImportUserDaten");
   auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst);
   if (!device) {
     platform::messageBox("Device not found!!!", "Fehler", platform::Buttons::Ok, platform::Icon::Warning);
-    return false;
+    return std::nullopt;
   }
-  const tagRecDeviceEtsInfo info = device->GetDeviceEtsInfo();
+  // The filter and the settings key go by ETS2's type number ("5153").
+  const AnsiString typeText = device->GetDeviceEtsInfo().TypenNummerText;
   const bool variant7704 = device->IsQorVersion7704(nullptr) == mivobase::CheckResult::Yes;
-  const AnsiString key = TFormMain::InitDataKey("UserCreateIniFile", info.TypenNummerText, variant7704);
-  const AnsiString ext = typeExtension(info.TypenNummerText);
+  const AnsiString key = TFormMain::InitDataKey("UserCreateIniFile", typeText, variant7704);
+  const AnsiString ext = typeExtension(typeText);
   const AnsiString filter =
-      info.TypenNummerText + " (*." + ext + ")|*." + ext + "|" + Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
+      typeText + " (*." + ext + ")|*." + ext + "|" + Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
   AnsiString path = device->GetUserCreateIniFile();
   if (!OpenFileDialog ||
       !OpenFileDialog(Sprqormodel::Text(Sprqormodel::InitialisierungsdateiAuswaehlen), "", filter, path))
-    return false;
-  if (!importDataFile(path, false)) return false;
-  device->SetUserCreateIniFile(path);
+    return std::nullopt;
   TMyRegistry().WriteString(dm_.IniFile, RegKeys::Initialisierung, key, path);
-  return true;
+  return path;
 }
 
 void OpenDevices::post(const qoredit::MainNotice& notice) {

@@ -62,10 +62,9 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   AnsiString iniFileName() override;
   // Kept, and posted to the main window as its message when it serves the notice.
   void post(const qoredit::MainNotice& notice) override;
-  // A device data file as the current device's data; the group addresses do not come along.
-  bool importDataFile(const AnsiString& path, bool ask) override;
-  // The user picks a template (proposed: the device's last one); imported, it becomes the last one.
-  bool importUserData() override;
+  // The user picks a new device's template (proposed: the device's last one);
+  // the choice is kept in the settings as the type's last one.
+  std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) override;
 
   // The open-file dialog of the import when ETS2's import file is missing:
   // caption, folder, filter; true with the chosen path. Without it the dialog counts as cancelled.

@@ -440,18 +440,44 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   TQorSystem* root = AdoptAs(std::move(created));
   SetDevice(root);
   if (InitModus == 1 || InitModus == 2) {
-    const bool imported = InitModus == 2 && std::filesystem::exists(qoredit::findCaseInsensitive(CreateIniFile))
-                              ? FormMain.importDataFile(qoredit::findCaseInsensitive(CreateIniFile), false)
-                              : FormMain.importUserData();
+    const bool imported = InitModus == 2 && std::filesystem::is_regular_file(CreateIniFile)
+                              ? ImportInitFile(CreateIniFile)
+                              : ImportUserInitFile();
     if (!imported) {
       InitModus = 0;
-      platform::messageBox("Die Initialisierung erfolgt ohne weitere Daten.", "Gerät erzeugen", platform::Buttons::Ok,
-                           platform::Icon::Warning);
+      platform::messageBox("Die Initialisierung erfolgt ohne weitere Daten.", "Ger\xE4t erzeugen",
+                           platform::Buttons::Ok, platform::Icon::Warning);
     }
   }
+  // The imported data form the model.
   if (InitModus != 0) return true;
   if (!AddEtsObjectByDisplayOrder(root, 5000, 1, -100, false)) return false;
   for (int k = 1; k <= static_cast<int>(keys); ++k) CreateTaste(k, 0);
   CreateRegler();
+  return true;
+}
+
+bool TDeviceInstanzQor::ImportInitFile(const AnsiString& file) {
+  QOR_TRACE("DeviceInstanzQor::ImportInitFile");
+  TMemoryStream stream;
+  try {
+    stream.LoadFromFile(file);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return MivoImport(&stream, false);
+}
+
+bool TDeviceInstanzQor::ImportUserInitFile() {
+  QOR_TRACE("DeviceInstanzQor::ImportUserInitFile");
+  AnsiString type, version;
+  if (Variant7704) {
+    GetVersionQor7704(type, version);
+  } else {
+    GetVersionQor7700(type, version);
+  }
+  const std::optional<AnsiString> file = FormMain.chooseDeviceDataFile(type);
+  if (!file || !ImportInitFile(*file)) return false;
+  UserCreateIniFile = *file;
   return true;
 }

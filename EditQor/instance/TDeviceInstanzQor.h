@@ -135,6 +135,10 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // Adopt for an object of a known class.
   template <class T>
   T* AdoptAs(std::unique_ptr<T> object);
+  // Imports a device data file into the new device; false when it cannot be read or imported.
+  bool ImportInitFile(const AnsiString& file);
+  // Asks the user for a device data file of the device's type and imports it; the chosen file is kept.
+  bool ImportUserInitFile();
   // The device type number as text (ETS2 parameter 60), read once.
   AnsiString TypeNumberText();
 

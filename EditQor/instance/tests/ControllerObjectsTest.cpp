@@ -28,17 +28,6 @@ class ControllerObjectsTest : public DeviceInstanceTest {
     regler = device->GetRegler();
     ASSERT_NE(regler, nullptr);
   }
-  // The numbers of the device objects ETS2 has in use.
-  std::set<int> etsObjects() {
-    return server().withProject([&](ets2sim::ProjectDatabase& db) {
-      std::set<int> out;
-      const auto& d = *db.device(ets2sim::kDemoDeviceId);
-      for (const auto& o : d.objects) {
-        if (db.inUse(d, o)) out.insert(o.number);
-      }
-      return out;
-    });
-  }
   std::set<int> modelObjects() {
     std::set<int> out;
     for (const auto& [handle, o] : device->Objects()) {
@@ -52,7 +41,7 @@ class ControllerObjectsTest : public DeviceInstanceTest {
   // The controller's objects (65 to 79) in use.
   std::set<int> controllerObjects() {
     std::set<int> out;
-    for (int n : etsObjects()) {
+    for (int n : etsObjectsInUse()) {
       if (n >= 65 && n <= 79) out.insert(n);
     }
     return out;
@@ -119,7 +108,7 @@ TEST_F(ControllerObjectsTest, EveryModeChangeReplacesThePartsAndSwitchesTheObjec
     const std::set<int> in = controllerObjects();
     for (int n : step.present) EXPECT_TRUE(in.count(n)) << n;
     for (int n : step.absent) EXPECT_FALSE(in.count(n)) << n;
-    EXPECT_EQ(modelObjects(), etsObjects());
+    EXPECT_EQ(modelObjects(), etsObjectsInUse());
     const bool parts = step.mode != R::baKeineFunktion;
     EXPECT_EQ(hasPart(ncQorReglerSollWert), parts);
     EXPECT_EQ(hasPart(ncQorReglerRaumTempMessung), parts);
@@ -149,11 +138,11 @@ TEST_F(ControllerObjectsTest, HeatingAndCoolingOnTheHeatingObjectBringsTheSwitch
   EXPECT_EQ(ausgabe->GetHeizenKuehlenSenden(), T_DB_EnumQorReglerStellGroesseAusgabe::saGemeinsamAufObjektHeizen);
   EXPECT_FALSE(controllerObjects().count(74));
   EXPECT_TRUE(controllerObjects().count(69));
-  EXPECT_EQ(modelObjects(), etsObjects());
+  EXPECT_EQ(modelObjects(), etsObjectsInUse());
 
   // Another mode takes the switch-over object away again.
   ASSERT_TRUE(chooseInGrid(*regler, kBetriebsartTag, R::baHeizen));
-  EXPECT_EQ(modelObjects(), etsObjects());
+  EXPECT_EQ(modelObjects(), etsObjectsInUse());
   EXPECT_FALSE(controllerObjects().count(69));
 }
 
@@ -172,7 +161,7 @@ TEST_F(ControllerObjectsTest, TheSimpleDisplayHidesTheSetPointsAndTheOutputAndDr
   EXPECT_FALSE(sollwert->IsVisible());
   EXPECT_FALSE(ausgabe->IsVisible());
   for (int n : {70, 71, 76, 77, 78, 79}) EXPECT_FALSE(controllerObjects().count(n)) << n;
-  EXPECT_EQ(modelObjects(), etsObjects());
+  EXPECT_EQ(modelObjects(), etsObjectsInUse());
 }
 
 TEST_F(ControllerObjectsTest, TwoStageCoolingDropsTheOutsideTemperatureInTheModelAndInEts) {
@@ -182,11 +171,11 @@ TEST_F(ControllerObjectsTest, TwoStageCoolingDropsTheOutsideTemperatureInTheMode
   ASSERT_TRUE(chooseInGrid(*regler, kAusfuehrungTag, R::aaAlleObjekteUndParameter));
   ASSERT_TRUE(chooseInGrid(*regler, kBetriebsartTag, R::baHeizenKuehlen));
   ASSERT_TRUE(chooseInGrid(*regler, kAussenTemperaturTag, T_DB_EnumDataBasis::ebTrue));
-  ASSERT_TRUE(etsObjects().count(95));
+  ASSERT_TRUE(etsObjectsInUse().count(95));
 
   ASSERT_TRUE(chooseInGrid(*regler, kBetriebsartTag, R::baZweistufigesKuehlen));
-  EXPECT_FALSE(etsObjects().count(95));
-  EXPECT_EQ(modelObjects(), etsObjects());
+  EXPECT_FALSE(etsObjectsInUse().count(95));
+  EXPECT_EQ(modelObjects(), etsObjectsInUse());
   EXPECT_EQ(boxTexts(), std::vector<AnsiString>{});
 }
 

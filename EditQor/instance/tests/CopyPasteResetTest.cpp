@@ -61,16 +61,6 @@ class CopyPasteResetTest : public DeviceInstanceTest {
     ASSERT_TRUE(chooseInGrid(*key1, kStatusLedTag, T_DB_EnumQorFunktionBasis::slLedStatusobjekt));
     ASSERT_TRUE(chooseInGrid(*key1, kTasteGedruecktTag, 2));
   }
-  std::set<int> etsObjects() {
-    return server().withProject([&](ets2sim::ProjectDatabase& db) {
-      std::set<int> out;
-      const auto& d = *db.device(ets2sim::kDemoDeviceId);
-      for (const auto& o : d.objects) {
-        if (db.inUse(d, o)) out.insert(o.number);
-      }
-      return out;
-    });
-  }
   std::set<int> modelObjects() {
     std::set<int> out;
     for (const auto& [handle, o] : device->Objects()) {
@@ -122,9 +112,9 @@ TEST_F(CopyPasteResetTest, PastedKeyTakesTheFunctionLedAndObjectsOfTheCopiedOne)
   EXPECT_NE(device->FindChild(key2->GetHandle(), ncQorTastenLed), nullptr);
   EXPECT_NE(device->FindChild(key2->GetHandle(), ncQorSperrverhalten), nullptr);
   // Key 2's switching object (1) and its LED's status object (33) exist in the model and in ETS2.
-  EXPECT_TRUE(etsObjects().count(1));
-  EXPECT_TRUE(etsObjects().count(33));
-  EXPECT_EQ(modelObjects(), etsObjects());
+  EXPECT_TRUE(etsObjectsInUse().count(1));
+  EXPECT_TRUE(etsObjectsInUse().count(33));
+  EXPECT_EQ(modelObjects(), etsObjectsInUse());
   EXPECT_TRUE(boxTexts().empty());
 
   // Data of another version do not paste.
@@ -161,13 +151,13 @@ TEST_F(CopyPasteResetTest, MissingDataAreReportedAndALoopingChainEnds) {
 TEST_F(CopyPasteResetTest, ResetRemovesTheObjectsInEtsAndBuildsTheDefaultModelWithoutAsking) {
   configureKey1();
   ASSERT_TRUE(device->LinkToSubGroup(1003, device->GetObjectFromObjectNr(0)->GetHandle(), true));
-  ASSERT_TRUE(etsObjects().count(32));
+  ASSERT_TRUE(etsObjectsInUse().count(32));
   platform::RecordingDialogKit kit;
   platform::DialogKitScope kitScope{kit};
 
   EXPECT_TRUE(device->Reset(true));
-  EXPECT_EQ(etsObjects(), (std::set<int>{80, 81}));
-  EXPECT_EQ(modelObjects(), etsObjects());
+  EXPECT_EQ(etsObjectsInUse(), (std::set<int>{80, 81}));
+  EXPECT_EQ(modelObjects(), etsObjectsInUse());
   EXPECT_EQ(function(key(1))->GetTyp(), ncQorFunktionKeineFkt);
   EXPECT_EQ(device->FindChild(key(1)->GetHandle(), ncQorTastenLed), nullptr);
   EXPECT_TRUE(boxTexts().empty());

@@ -67,6 +67,17 @@ void DeviceInstanceTest::setEtsParameter(int displayOrder, std::int32_t value) {
   });
 }
 
+std::set<int> DeviceInstanceTest::etsObjectsInUse() {
+  return server().withProject([&](ets2sim::ProjectDatabase& db) {
+    std::set<int> out;
+    const auto& d = *db.device(ets2sim::kDemoDeviceId);
+    for (const auto& o : d.objects) {
+      if (db.inUse(d, o)) out.insert(o.number);
+    }
+    return out;
+  });
+}
+
 std::vector<AnsiString> DeviceInstanceTest::boxTexts() const {
   std::vector<AnsiString> texts;
   for (const auto& r : prompt.requests()) texts.push_back(r.text);

@@ -3,6 +3,7 @@
 // this process; the program folder is the test's own temporary folder. Boxes
 // go to the scripted prompt, detail boxes to a recording error box.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class DeviceInstanceTest : public ets2sim::test::StandInLinkTest {
   TEtsObjekt* addObject(TDeviceInstanzQor& device, int number);
   // Sets the demo device's value of the parameter with that display order in ETS2's project, as ETS2's user would.
   void setEtsParameter(int displayOrder, std::int32_t value);
+  // The numbers of the demo device's objects that ETS2 has in use.
+  std::set<int> etsObjectsInUse();
   // The texts of the boxes shown so far.
   std::vector<AnsiString> boxTexts() const;
   // The number of ETS2 links of the device object, and the sending one's sub group (0 when none).
