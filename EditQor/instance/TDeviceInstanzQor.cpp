@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
+#include "AtomicFile.h"
 #include "BlobSections.h"
 #include "DalWalk.h"
 #include "E_DatenManager.h"
@@ -12,6 +14,7 @@
 #include "Exception.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
+#include "Spredit.h"
 #include "Sprqormodel.h"
 #include "TDatenManager.h"
 #include "TEts2Cdi.h"
@@ -213,7 +216,7 @@ bool TDeviceInstanzQor::VersionConvertDBData(TDatenManager<TDatenStruktur>* reco
 
 bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
   QOR_TRACE("DeviceInstanzQor::CopyDBDatenToStruktur");
-  if (DataSrc != dsEts) {
+  if (DataSrc != dsEts && DataSrc != dsFile) {
     platform::messageBox("Unbekannte Datenquelle", "Initialisierungsfehler");
     return false;
   }
@@ -266,6 +269,16 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
   for (auto& [key, r] : records.Records()) {
     handles.push_back(r.Handle);
     FillDataMaps(r);
+  }
+  if (DataSrc == dsFile) {
+    // The data file as it was read stays beside it, before a save replaces it.
+    const AnsiString backup = std::filesystem::path(std::string(DataFileName)).replace_extension(".bak").string();
+    try {
+      platform::writeFileAtomically(backup, text);
+    } catch (const Exception&) {
+      platform::messageBox(Spredit::Text(Spredit::FehlerSpeichern) + "\n" + backup, Spredit::Text(Spredit::Fehler),
+                           platform::Buttons::Ok, platform::Icon::Warning);
+    }
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "T_DB_EnumQorRegler.h"
 
 class TQorSystem;
+class TStringList;
 class TQorTaste;
 class TQorTastenLed;
 class TQorRegler;
@@ -77,7 +78,13 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   void Remove(TDataBasis* object) override;
   int PresenceKeys() override;
 
-  // --- the model's commands ----------------------------------------------------
+  // --- the model's messages ----------------------------------------------------
+  bool UserDeviceMessage(HWND window, tagWmUserDevice* record) override;
+  bool UserDeviceMessage(HWND window, tagRecDatenTransport* record) override;
+  // Whether an object of that type sends that WM_USER_DEVICE command.
+  static bool SendsDeviceCommand(int typ, int command);
+
+  // --- the model's commands: each goes through its WM_USER_DEVICE record -------
   bool RegisterKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool RemoveKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool ChangeReglerBetriebsart(TDataBasis* controller, int mode) override;
@@ -90,6 +97,25 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   bool ChangeObjectStellgrKuehlen(TDataBasis* controller, int mode, bool ask) override;
   bool ChangeReglerPWMParam(TDataBasis* controller, int schaltendeStellgroesse) override;
   mivobase::CheckResult IsQorVersion7704(TDataBasis* sender) override;
+
+  // --- copy, paste and reset ----------------------------------------------------
+  // The record lines of a key with its chain and everything below it; true
+  // with no lines for a null argument, false (no lines) for an object that is not a key.
+  bool GetCopyData(TDataBasis* object, TStringList* lines);
+  // The lines of the records stored under the object, each with its chain, depth first.
+  void GetAllChildData(TDataBasis* object, TStringList* lines);
+  // Pastes copied key data onto the target key and everything below it, matched by type
+  // (communication objects by their identifier); false, with its box, after any failure.
+  bool Einfuegen(TDataBasis* target, TStringList* lines);
+  bool PasteDataToAllChilds(TDataBasis* object, TDatenManager<TDatenStruktur>& copied, AnsiString& errors);
+  // Removes the device's communication objects in ETS2 and builds a new model by the init mode.
+  bool Reset(bool showProgress);
+  // This device has no global device objects to delete.
+  bool CheckForDeleteGlobalDeviceObjects(bool) { return false; }
+  // The key data of the object on the clipboard under this device's format; false (clipboard untouched) for a non-key.
+  bool CopyToClipboard(TDataBasis* object);
+  // Pastes the clipboard's key data of this device's format onto the target; false when there is none or it failed.
+  bool PasteFromClipboard(TDataBasis* target);
 
   // --- init mode of new devices -----------------------------------------------
   void SetInitModus(std::uint8_t modus) { InitModus = modus; }

@@ -21,6 +21,8 @@ class FileImportTest : public DeviceInstanceTest {
  protected:
   void SetUp() override {
     DeviceInstanceTest::SetUp();
+    // Key 1 switches: its object 0 is in use.
+    setEtsParameter(100, 1);
     device = makeInstance();
     ASSERT_TRUE(device->GetDataFromServer(false));
     ASSERT_TRUE(device->WriteBlob());
@@ -147,14 +149,13 @@ TEST_F(FileImportTest, RefusedVersionOrCancelledCheckLeavesTheDataUnchanged) {
 TEST_F(FileImportTest, CheckedAddressesMoveEachLinkOnceAndPlannedOnesAreCreated) {
   server().withProject([](ets2sim::ProjectDatabase& db) { db.subGroups.push_back({1020, 1002, 7, "weg", -1}); });
   device->GetGrpAdrFromServer();
-  TEtsObjekt* second = nullptr;
-  for (const auto& [h, o] : device->Objects()) {
-    auto* e = dynamic_cast<TEtsObjekt*>(o.get());
-    if (e != nullptr && e != first && e->GetObjektTyp() == first->GetObjektTyp()) second = e;
-  }
-  ASSERT_NE(second, nullptr);
-  const int n1 = first->GetObjektNummer(), n2 = second->GetObjektNummer();
-  ASSERT_TRUE(device->LinkToSubGroup(1003, first->GetHandle(), true));   // 0/0/1
+  // Two one-bit objects: the device's "Betriebsbereit" and key 1's switching object.
+  TEtsObjekt* one = device->GetObjectFromObjectNr(81);
+  ASSERT_NE(one, nullptr);
+  TEtsObjekt* second = addObject(*device, 0);
+  ASSERT_EQ(second->GetObjektTyp(), one->GetObjektTyp());
+  const int n1 = one->GetObjektNummer(), n2 = second->GetObjektNummer();
+  ASSERT_TRUE(device->LinkToSubGroup(1003, one->GetHandle(), true));     // 0/0/1
   ASSERT_TRUE(device->LinkToSubGroup(1004, second->GetHandle(), true));  // 0/0/2
   ASSERT_TRUE(device->LinkToSubGroup(1020, second->GetHandle(), true));  // 0/0/7
   const std::string file = exported();
@@ -250,7 +251,6 @@ TEST_F(FileImportTest, SelectionKeepsALinkedAddressOfAnotherType) {
   EXPECT_EQ(oneBit->GetSubGroupLinks().size(), 1u);
   EXPECT_EQ(etsSubGroups(oneBit->GetDeviceObjectId()), (std::vector<std::int32_t>{1003}));
 }
-
 
 // The link command: the next free address proposed, created in ETS2 and linked on OK.
 TEST_F(FileImportTest, LinkCommandCreatesTheTypedAddressAndLinksTheObject) {
