@@ -128,4 +128,9 @@ void DlgSelGrpAddr::refresh() {
 
 void DlgSelGrpAddr::focusEdit() { edit_->setFocus(); }
 
+void DlgSelGrpAddr::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  edit_->setFocus();
+}
+
 }  // namespace qorforms

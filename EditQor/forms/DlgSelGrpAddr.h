@@ -29,6 +29,10 @@ class DlgSelGrpAddr : public QDialog, public ISelGrpAddrView {
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
 
+ protected:
+  // The address edit gets the focus when the dialog shows.
+  void showEvent(QShowEvent* event) override;
+
  private:
   TDlgSelGrpAddr& logic_;
   QTreeWidget* lists_[2];
