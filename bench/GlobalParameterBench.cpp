@@ -90,6 +90,7 @@ void BM_GlobalParameterWriteBack(benchmark::State& state) {
   context.Dm = &p.dm;
   TStringList params;
   int written = 0;
+  double requests = 0;
   for (auto _ : state) {
     state.PauseTiming();
     p.resetTargets();
@@ -97,9 +98,11 @@ void BM_GlobalParameterWriteBack(benchmark::State& state) {
     dialog.InitData();
     std::list<SDeviceData*> chosen;
     for (const auto& row : dialog.Rows()) chosen.push_back(row.Data);
+    const std::size_t requestsBefore = p.standIn->requestCodes().size();
     state.ResumeTiming();
     dialog.EditDevicesFromList(chosen);
     state.PauseTiming();
+    requests = static_cast<double>(p.standIn->requestCodes().size() - requestsBefore) / kDevices;
     written = 0;
     for (const SDeviceData* d : chosen) written += d->TransferStatus == SDeviceData::kOk ? 1 : 0;
     state.ResumeTiming();
