@@ -108,8 +108,10 @@ void BM_GlobalParameterWriteBack(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["devices"] = written;
-  state.counters["ms_per_device"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDevices / 1000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["requests_per_device"] = requests;
+  // Seconds per device, shown with its SI prefix (5m is 5 ms).
+  state.counters["s_per_device"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDevices,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GlobalParameterWriteBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

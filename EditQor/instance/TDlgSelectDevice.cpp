@@ -479,9 +479,15 @@ bool TDlgSelectDevice::ResetParameterFlag(int deviceId, AnsiString& text) {
   if (Context.Cdi == nullptr) return false;
   if (deviceId <= 0) return true;
   TEtsDeviceParam params(Context.Cdi, deviceId);
+  // The listed devices run one program: its "DeviceId" parameter is looked up by name once.
+  unsigned char result = 0;
+  if (DeviceIdParameter == 0) result = params.FindParameterId("DeviceId", DeviceIdParameter);
+  std::int32_t deviceParam = 0;
+  if (result == 0) result = params.FindDeviceParamId(DeviceIdParameter, deviceParam);
   for (long value : {1L, static_cast<long>(deviceId)}) {
-    const unsigned char result = params.SetDeviceParamData("DeviceId", value);
-    if (result == 0) continue;
+    if (result == 0) result = params.SetDeviceParamValue(deviceParam, value);
+  }
+  if (result != 0) {
     text += " Clear Par-Flag " +
             Spredit::Text(result == 1 ? Spredit::ParameterNichtGefunden : Spredit::ParameterNichtGelesen) +
             " [DeviceId]";

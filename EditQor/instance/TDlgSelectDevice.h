@@ -122,4 +122,6 @@ class TDlgSelectDevice : public platform::Window {
   int SortColumn_ = 1;
   bool Ascending = true;
   bool Abort = false;
+  // ETS2's id of the program's "DeviceId" parameter, once found.
+  std::int32_t DeviceIdParameter = 0;
 };

@@ -205,6 +205,13 @@ TEST_F(GlobalParameterTest, WriteBackToProjectDevicesGivesBackupsBlobsAndReportL
   ASSERT_NE(dbAt, std::string::npos);
   damaged.insert(dbAt + 6, "12,kaputt\r\n");
   setBlob(damaged, targets[3]);
+  // Target 1 has lost its "DeviceId" parameter in ETS2.
+  server().withProject([&](ets2sim::ProjectDatabase& db) {
+    auto& params = db.device(targets[0])->parameters;
+    std::erase_if(params,
+                  [&](const ets2sim::DeviceParameter& p) { return db.parameter(p.parameterId)->name == "DeviceId"; });
+    return 0;
+  });
   std::vector<std::string> before;
   for (std::int32_t id : targets) before.push_back(blob(id));
   platform::ClockScope clockScope(clock);
@@ -220,8 +227,8 @@ TEST_F(GlobalParameterTest, WriteBackToProjectDevicesGivesBackupsBlobsAndReportL
     ASSERT_TRUE(r) << i;
     EXPECT_EQ(r->Param10, 37) << i;
     EXPECT_TRUE(findSection(blob(targets[i]), "GlobalParam")) << i;
-    EXPECT_EQ(deviceIdParameter(targets[i]), targets[i]);
   }
+  EXPECT_EQ(deviceIdParameter(targets[4]), targets[4]);
   for (std::size_t i : {1u, 2u, 3u}) EXPECT_EQ(blob(targets[i]), before[i]) << i;
   // Each BLOB that was read is kept as it was before the change.
   for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -229,9 +236,13 @@ TEST_F(GlobalParameterTest, WriteBackToProjectDevicesGivesBackupsBlobsAndReportL
     EXPECT_EQ(platform::readWholeFile(backupFolder() + name), before[i]) << name;
   }
   const AnsiString& report = dialogs.report;
-  EXPECT_THAT(report, HasSubstr(t("Erfolgreich geänderte Produkte:\r\n"
-                                  "01.02.001 Qor Raum-Controller   Ok  \r\n"
-                                  "01.02.005 Qor Raum-Controller   Ok  \r\n")));
+  EXPECT_THAT(
+      report,
+      HasSubstr(
+          t("Erfolgreich geänderte Produkte:\r\n"
+            "01.02.001 Qor Raum-Controller   Ok   Clear Par-Flag Fehler: Parameter wurde nicht in der Ets-Datenbank "
+            "gefunden. [DeviceId]\r\n"
+            "01.02.005 Qor Raum-Controller   Ok  \r\n")));
   EXPECT_THAT(report, HasSubstr(t("Nicht geänderte Produkte:\r\n"
                                   "01.02.002 Qor Raum-Controller   Produkt nicht kompatibel  \r\n"
                                   "01.02.003 Qor Raum-Controller   Fehler  \r\n"
