@@ -102,9 +102,19 @@ std::optional<AnsiString> DlgGlobalParameterStatusForm::askSaveFileName(const An
   for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
   const QString start = toQString(path);
   if (saveDialog) return saveDialog(start, filters, filterIndex - 1);
-  QString selected = filters.value(filterIndex - 1);
-  const QString chosen = QFileDialog::getSaveFileName(this, QString(), start, filters.join(";;"), &selected);
-  if (chosen.isEmpty()) return std::nullopt;
+  QFileDialog dialog(this, QString(), start, filters.join(";;"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectNameFilter(filters.value(filterIndex - 1));
+  // Picking a file type changes the extension of the name shown.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return;
+    const AnsiString name = TDlgGlobalParameterStatus::SaveDialogTypeChange(
+        toAnsi(files.front()), static_cast<int>(filters.indexOf(filter)) + 1);
+    dialog.selectFile(toQString(name));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog.selectedFiles().front();
   return toAnsi(chosen);
 }
 

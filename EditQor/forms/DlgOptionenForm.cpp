@@ -86,6 +86,7 @@ QWidget* DlgOptionenForm::tableTab() {
     swatch_[i]->setReadOnly(true);
     swatch_[i]->setFixedWidth(60);
     swatch_[i]->setToolTip(toQString(*labels[i]));
+    swatch_[i]->installEventFilter(this);
     auto* label = new QPushButton(toQString(*labels[i]));
     label->setFlat(true);
     label->setStyleSheet("text-align: left; padding: 0px;");
@@ -289,6 +290,14 @@ QWidget* DlgOptionenForm::hardwareTab() {
 
 bool DlgOptionenForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == colWidth_ && event->type() == QEvent::FocusIn) core_.EditGridColDefSizeEnter();
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    for (int i = 0; i < 4; ++i) {
+      if (watched == swatch_[i]) {
+        core_.EditColorDblClick(static_cast<TDlgOptionen::TColorSwatch>(i));
+        return true;
+      }
+    }
+  }
   return QDialog::eventFilter(watched, event);
 }
 
