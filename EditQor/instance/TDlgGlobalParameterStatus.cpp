@@ -83,7 +83,15 @@ bool TDlgGlobalParameterStatus::FillMemoWitchDeviceStatus() {
   QOR_TRACE("TDlgGlobalParameterStatus::FillMemoWitchDeviceStatus");
   Report.clear();
   if (Devices == nullptr || Object == nullptr || Context.Device == nullptr || Context.Dm == nullptr) return false;
-  const tagRecDeviceEtsInfo info = Context.Device->GetDeviceEtsInfo();
+  // The device's ETS2 facts head the report; when ETS2 cannot give them (the
+  // box was shown) the report still tells each device's outcome.
+  tagRecDeviceEtsInfo info;
+  AnsiString dataVersion;
+  try {
+    info = Context.Device->GetDeviceEtsInfo();
+    dataVersion = Context.Device->GetVersion();
+  } catch (const Exception&) {
+  }
 
   platform::RtfRun title = courier(true, true);
   title.sizePt = 14;
@@ -101,7 +109,7 @@ bool TDlgGlobalParameterStatus::FillMemoWitchDeviceStatus() {
               GetFormatedVersion(Context.ProgramVersion,
                                  static_cast<unsigned char>(Context.Dm->VersionAnzahlStellen & 0xFF)),
           header);
-  OutLine(Context.Device->GetVersion(), header);
+  OutLine(dataVersion, header);
   EmptyLine();
   EmptyLine();
 

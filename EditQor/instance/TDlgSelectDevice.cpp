@@ -85,8 +85,9 @@ bool SaveGlobalParameterToFile(const TMemoryStream* stream, const AnsiString& fi
   QOR_TRACE("TFormMain::SaveGlobalParameterToFile");
   if (stream == nullptr || fileName.empty()) return false;
   try {
-    const std::string folder = makeFolders(folderOf(fileName));
-    platform::writeFileAtomically(folder + fileName.substr(folderOf(fileName).size()), stream->view());
+    const auto slash = fileName.find_last_of("/\\");
+    const AnsiString name = slash == AnsiString::npos ? fileName : fileName.substr(slash + 1);
+    platform::writeFileAtomically(makeFolders(folderOf(fileName)) + name, stream->view());
     return true;
   } catch (const Exception&) {
     platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + fileName,

@@ -497,6 +497,23 @@ TEST_F(GlobalParameterTest, ReportIsSavedAsRtfUnlessTxtAndPrinted) {
   EXPECT_EQ(d.ModalResult, 1);
 }
 
+TEST_F(GlobalParameterTest, ReportStillListsTheDevicesWhenEtsCannotGiveTheSourceFacts) {
+  server().withProject([](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.device(ets2sim::kDemoDeviceId)->parameters,
+                  [&](const ets2sim::DeviceParameter& p) { return db.parameter(p.parameterId)->displayOrder == 60; });
+    return 0;
+  });
+  SDeviceData ok;
+  ok.TransferStatus = SDeviceData::kOk;
+  ok.ProductName = "Qor";
+  std::list<SDeviceData*> devices{&ok};
+  TDlgGlobalParameterStatus d(context, messung, &devices, nullptr);
+  d.FormCreate();
+  EXPECT_THAT(d.PlainText(), HasSubstr("Projekt: \r\n"));
+  EXPECT_THAT(d.PlainText(), HasSubstr(t("Erfolgreich geänderte Produkte:\r\n-.-.- Qor                   Ok  \r\n")));
+  EXPECT_EQ(prompt.requests().back().caption, "TDeviceInstanz::GetDeviceEtsInfo-Error");
+}
+
 TEST(GlobalParameterReport, VersionPartsStatusTextsAndFileTypes) {
   EXPECT_EQ(TDlgGlobalParameterStatus::GetFormatedVersion("2.1", 3), "2.1.0");
   EXPECT_EQ(TDlgGlobalParameterStatus::GetFormatedVersion("2.1", 5), "");
