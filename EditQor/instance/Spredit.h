@@ -68,7 +68,6 @@ inline constexpr int GitternetzlinienAnzeigen = 9068;
 inline constexpr int TabTabelle = 9069;
 inline constexpr int TabOptionen = 9070;
 inline constexpr int UnbekannteVersion = 9112;
-inline constexpr int LadeEtsDaten = 9138;
 inline constexpr int Projekt = 9181;
 inline constexpr int Start = 9186;
 inline constexpr int Version = 9190;
