@@ -147,19 +147,52 @@ unsigned char TEtsDeviceParam::SetDeviceParamData(short displayOrder, long value
   return ListObjects(p, v, objects);
 }
 
-unsigned char TEtsDeviceParam::SetDeviceParamData(AnsiString name, long value) {
+unsigned char TEtsDeviceParam::FindByName(const AnsiString& name, DAL_DEVICE_PARAM& found) {
   std::vector<DAL_DEVICE_PARAM> params;
   if (!ReadParams(params)) return kNotRead;
   for (const auto& p : params) {
     auto r = etsext::emptyRecord<DAL_PARAMETER>();
     if (cdi_->DalGetParameterData(DAL_BYID, p.lParameterId, -1, -1, &r) != DAL_OK) return kNotRead;
     if (etsbridge::dalText(r.szName) != name) continue;
-    Forget();
-    return cdi_->CoSetDeviceParameterValueLong(p.lDeviceParamId, static_cast<std::int32_t>(value), false, false) == 1
-               ? kDone
-               : kNotRead;
+    found = p;
+    return kDone;
   }
   return kNotFound;
+}
+
+unsigned char TEtsDeviceParam::SetDeviceParamData(AnsiString name, long value) {
+  DAL_DEVICE_PARAM found{};
+  if (const unsigned char result = FindByName(name, found)) return result;
+  return SetDeviceParamValue(found.lDeviceParamId, value);
+}
+
+unsigned char TEtsDeviceParam::FindParameterId(const AnsiString& name, std::int32_t& parameterId) {
+  DAL_DEVICE_PARAM found{};
+  if (const unsigned char result = FindByName(name, found)) return result;
+  parameterId = found.lParameterId;
+  return kDone;
+}
+
+unsigned char TEtsDeviceParam::FindDeviceParamId(std::int32_t parameterId, std::int32_t& deviceParamId) {
+  if (!cdi_) return kNotRead;
+  for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
+    auto r = etsext::emptyRecord<DAL_DEVICE_PARAM>();
+    const int result = cdi_->DalGetDeviceParamData(mode, -1, static_cast<std::int32_t>(deviceId_), &r);
+    if (result == DAL_END) return kNotFound;
+    if (result != DAL_OK) return kNotRead;
+    if (r.lParameterId == parameterId) {
+      deviceParamId = r.lDeviceParamId;
+      return kDone;
+    }
+  }
+}
+
+unsigned char TEtsDeviceParam::SetDeviceParamValue(std::int32_t deviceParamId, long value) {
+  if (!cdi_) return kNotRead;
+  Forget();
+  return cdi_->CoSetDeviceParameterValueLong(deviceParamId, static_cast<std::int32_t>(value), false, false) == 1
+             ? kDone
+             : kNotRead;
 }
 
 long TEtsDeviceParam::GetMaxObjectNumber() {

@@ -48,6 +48,15 @@ class TEtsDeviceParam {
   unsigned char SetDeviceParamData(short displayOrder, long value, std::list<tagDAL_OBJECT_INFO>& objects);
   unsigned char SetDeviceParamData(AnsiString name, long value);
 
+  // The program parameter of that name among the device's parameters: ETS2's
+  // parameter id, the same in every device of the program.
+  unsigned char FindParameterId(const AnsiString& name, std::int32_t& parameterId);
+  // The device's parameter record of that program parameter; the device's
+  // parameters are read only up to it.
+  unsigned char FindDeviceParamId(std::int32_t parameterId, std::int32_t& deviceParamId);
+  // Writes the value of one device parameter record into ETS2.
+  unsigned char SetDeviceParamValue(std::int32_t deviceParamId, long value);
+
   // The number of communication objects of the device: one more than the
   // largest object number; 0 when ETS2 cannot be read.
   long GetMaxObjectNumber();
@@ -58,6 +67,8 @@ class TEtsDeviceParam {
   // The device's parameters; false when ETS2 cannot be read.
   bool ReadParams(std::vector<DAL_DEVICE_PARAM>& params);
   unsigned char Find(short displayOrder, DAL_DEVICE_PARAM& found);
+  // The device's parameter whose program parameter has that name.
+  unsigned char FindByName(const AnsiString& name, DAL_DEVICE_PARAM& found);
   unsigned char ListObjects(const DAL_DEVICE_PARAM& param, std::int32_t value, std::list<tagDAL_OBJECT_INFO>& objects);
 
   void Forget();

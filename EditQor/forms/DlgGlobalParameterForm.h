@@ -1,0 +1,50 @@
+#pragma once
+// The global-parameter dialog: the object's rows with the "Ändern" / "Nicht
+// ändern" choice in the third column, or a folder's children as a list.
+#include <QDialog>
+
+#include "TDlgGlobalParameter.h"
+
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace qorforms {
+
+class DlgGlobalParameterForm : public QDialog, public IDlgGlobalParameterView {
+  Q_OBJECT
+
+ public:
+  DlgGlobalParameterForm(TDlgGlobalParameter& core, QWidget* parent = nullptr);
+  ~DlgGlobalParameterForm() override;
+
+  // IDlgGlobalParameterView.
+  void refresh() override;
+  void setVisible(bool on) override { QDialog::setVisible(on); }
+  void postInit(int col, int row) override;
+  int textWidth(const AnsiString& text) override;
+  int gridContentWidth() override;
+  int width() override { return QDialog::width(); }
+  void setWidth(int width) override { resize(width, height()); }
+
+  QTableWidget* grid() const { return grid_; }
+  QListWidget* list() const { return list_; }
+  QPushButton* allButton() const { return all_; }
+  QPushButton* nextButton() const { return next_; }
+  QPushButton* cancelButton() const { return cancel_; }
+
+ private:
+  // A button's handler ran: a modal result ends the dialog.
+  void settle();
+  void fillGrid();
+  void fillList();
+
+  TDlgGlobalParameter& core_;
+  QTableWidget* grid_;
+  QListWidget* list_;
+  QPushButton* all_;
+  QPushButton* next_;
+  QPushButton* cancel_;
+};
+
+}  // namespace qorforms
