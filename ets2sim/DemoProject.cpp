@@ -14,7 +14,7 @@ namespace {
 AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
 
 constexpr std::int32_t kProgram = 10;
-constexpr std::uint8_t k1Bit = 0, k1Byte = 7, k2Byte = 8;
+constexpr std::uint8_t k1Bit = 0, k1Byte = 7, k2Byte = 8, k3Byte = 9;
 constexpr int kObjectCount = 84;  // object numbers 0 to 83, as many as the 7700 holds
 constexpr const char* kFirmwareFile = "QorFirmware261.s19";
 
@@ -112,6 +112,9 @@ ProjectDatabase demoProject() {
   object(general, 1, 67, "Regler", t("Stellgröße Heizen"), k1Byte);
   object(general, 1, 68, "Regler", t("Stellgröße Kühlen"), k1Byte);
   object(general, 1, 69, "Regler", "Betriebsart", k1Byte);
+  // Every device has its time and date objects.
+  object(general, 1, 80, "Uhrzeit", "Empfangen", k3Byte);
+  object(general, 1, 81, "Datum", "Empfangen", k3Byte);
   object(switchOver, 1, 82, "Regler", t("Umschaltung Heizen/Kühlen"), k1Bit);
   object(status, 1, 83, "Regler", "Status", k1Byte);
   db.programs.push_back(std::move(p));

@@ -11,6 +11,7 @@
 #include "CaseInsensitivePath.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "MainRoads.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "Spredit.h"
@@ -20,7 +21,8 @@
 #include "TMyRegistry.h"
 #include "Trace.h"
 
-OpenDevices::OpenDevices(TFormMain& main, TDM& dm) : main_(main), dm_(dm) {
+OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
+    : main_(main), dm_(dm), mainRoads_(std::make_unique<MainRoads>(main, dm, *this)) {
   dm_.OnAutoSave = [this] { SaveToFile("0"); };
 }
 
@@ -110,13 +112,15 @@ void OpenDevices::DeleteDevice(int deviceId) {
   devInstMap_.erase(found);
 }
 
-int OpenDevices::Download(const DownloadCommand&) { return 0; }
+int OpenDevices::Download(const DownloadCommand& command) { return mainRoads_->DoDownload(command); }
 int OpenDevices::LinkObjToSubGroup(int, int, int) { return 0; }
 int OpenDevices::UnlinkObjFromSubGroup(int, int, int) { return 0; }
 int OpenDevices::ExportDevice(int, TStringList&) { return 0; }
 bool OpenDevices::ImportDevice(int) { return false; }
 bool OpenDevices::CopyDevice(int, int, bool) { return false; }
-int OpenDevices::Reconstruct(int, int, int, const AnsiString&) { return 0; }
+int OpenDevices::Reconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path) {
+  return mainRoads_->DoReconstruct(deviceId, deviceTypeNumber, mode, path);
+}
 
 bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveToFile");

@@ -17,6 +17,7 @@ class TDM;
 class TDeviceInstanz;
 class TEts2Cdi;
 class TFormMain;
+class MainRoads;
 
 class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
  public:
@@ -60,6 +61,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   AnsiString iniFileName() override;
 
   TDeviceInstanz* AktDevInst = nullptr;
+  // The compile, download, read-out, reconstruction and printing roads on the current device.
+  MainRoads& Roads() { return *mainRoads_; }
   const std::map<int, std::unique_ptr<TDeviceInstanz>>& DevInstMap() const { return devInstMap_; }
 
  private:
@@ -72,4 +75,5 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   TFormMain& main_;
   TDM& dm_;
   std::map<int, std::unique_ptr<TDeviceInstanz>> devInstMap_;
+  std::unique_ptr<MainRoads> mainRoads_;
 };

@@ -98,7 +98,7 @@ TEST_F(DeviceModelBuildTest, NewDeviceGetsKeysLockBehaviourControllerAndObjectsF
     numbers.push_back(number);
     EXPECT_EQ(where, (std::pair{number - 100, root->GetHandle()}));
   }
-  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 16, 17, 18, 19, 48, 49, 50, 51, 65, 66, 67, 68, 69}));
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 16, 17, 18, 19, 48, 49, 50, 51, 65, 66, 67, 68, 69, 80, 81}));
   EXPECT_TRUE(boxTexts().empty());
 }
 
