@@ -29,41 +29,35 @@ void setUp(QPrinter& printer, const qoredit::ReportContent& report) {
 }  // namespace
 
 QString ReportPrinter::html(const qoredit::ReportContent& report) {
-  QString out;
-  out += "<html><body style=\"font-family: 'DejaVu Sans', sans-serif; font-size: 9pt;\">";
-  out +=
-      "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
-      "style=\"border-bottom: 1px solid #444444; margin-bottom: 8px;\">";
+  QString out = "<html><body style=\"font-family: 'DejaVu Sans', sans-serif; font-size: 9pt;\">";
   for (std::size_t i = 0; i < report.header.size(); ++i) {
-    const QString weight = i == 1 ? "bold" : "normal";
-    const QString size = i == 1 ? "11pt" : "9pt";
-    out += "<tr><td style=\"font-weight: " + weight + "; font-size: " + size + ";\">" + escaped(report.header[i]) +
-           "</td></tr>";
+    // The device line stands out; project and description are plain.
+    const QString style = i == 1 ? "font-weight: bold; font-size: 11pt;" : "font-size: 9pt;";
+    out += "<p style=\"margin-top: 2px; margin-bottom: 2px; " + style + "\">" + escaped(report.header[i]) + "</p>";
   }
-  out += "</table>";
+  out += "<hr/>";
+  // One table for the whole tree, so that every value stands in the same column.
+  out += "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">";
   for (const auto& node : report.nodes) {
-    const int indent = 16 * node.level;
+    const int indent = 14 * node.level;
     out += QString(
-               "<p style=\"margin-left: %1px; margin-top: 10px; margin-bottom: 2px; font-weight: bold; "
+               "<tr><td colspan=\"2\" style=\"padding-left: %1px; padding-top: 9px; font-weight: bold; "
                "font-size: %2pt;\">")
                .arg(indent)
                .arg(node.level == 0 ? 11 : 10) +
-           escaped(node.name) + "</p>";
-    if (node.rows.empty()) continue;
-    out += QString("<table style=\"margin-left: %1px;\" cellspacing=\"0\" cellpadding=\"2\" width=\"%2%\">")
-               .arg(indent + 12)
-               .arg(95);
+           escaped(node.name) + "</td></tr>";
     for (const auto& row : node.rows) {
+      const QString pad = QString("padding-left: %1px;").arg(indent + 12);
       if (row.title) {
-        out += "<tr><td colspan=\"2\" style=\"font-style: italic; color: #333366; padding-top: 4px;\">" +
+        out += "<tr><td colspan=\"2\" style=\"" + pad + " padding-top: 3px; font-style: italic; color: #333366;\">" +
                escaped(row.label) + "</td></tr>";
       } else {
-        out += "<tr><td width=\"55%\" style=\"color: #222222;\">" + escaped(row.label) + "</td><td>" +
-               escaped(row.value) + "</td></tr>";
+        out += "<tr><td width=\"58%\" style=\"" + pad + "\">" + escaped(row.label) + "</td><td>" + escaped(row.value) +
+               "</td></tr>";
       }
     }
-    out += "</table>";
   }
+  out += "</table>";
   out += "</body></html>";
   return out;
 }
@@ -71,6 +65,8 @@ QString ReportPrinter::html(const qoredit::ReportContent& report) {
 void ReportPrinter::render(const qoredit::ReportContent& report, QPrinter& printer) {
   QTextDocument document;
   document.setDocumentMargin(0);
+  // One indent step per level of the tree, the same as the tables' step.
+  document.setIndentWidth(16);
   document.setHtml(html(report));
   document.print(&printer);
 }
