@@ -262,4 +262,19 @@ TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
   EXPECT_TRUE(printer.calls.empty());
 }
 
+TEST_F(MainRoadsTest, NewImageDumpGoesOnlyIntoAFileThatExists) {
+  EXPECT_FALSE(roads().Compiler(0, kDemoDeviceId, ets2sim::kDemoPhysicalAddress));
+  EXPECT_FALSE(roads().Download(0, kDemoDeviceId, ets2sim::kDemoPhysicalAddress, 0, 0, 0, 0, 0));
+  const std::string dump = dir.path() + "/NewCompData.txt";
+  platform::writeFileAtomically(dm.IniFile, "[Debug]\nWriteNewCompData=1\nNewCompData=" + dump + "\n");
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dump));
+  const AnsiString first = devices->AktDevInst->GetNewImageStream().str();
+  platform::writeFileAtomically(dump, "");
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  // The image as it stood before this compile.
+  EXPECT_EQ(platform::readWholeFile(dump), first);
+}
+
 }  // namespace
