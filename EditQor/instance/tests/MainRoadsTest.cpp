@@ -12,6 +12,8 @@
 #include "Clock.h"
 #include "DemoProject.h"
 #include "ErrorBox.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
 #include "MainRoads.h"
 #include "OpenDevices.h"
 #include "StandInFixture.h"
@@ -84,8 +86,8 @@ class MainRoadsTest : public ::testing::Test {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(id)->blob; });
   }
   void createDevice() {
-    auto record = DAL_DEVICE{};
-    record.lDeviceId = kDemoDeviceId;
+    auto record = etsext::emptyRecord<DAL_DEVICE>();
+    ASSERT_EQ(main->Cdi()->DalGetDeviceData(DAL_BYID, kDemoDeviceId, -1, -1, -1, -1, &record), DAL_OK);
     ASSERT_TRUE(devices->CreateDevice(record));
   }
   DownloadCommand download(std::uint16_t flags = 0) {
@@ -260,6 +262,18 @@ TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
   printer.calls.clear();
   roads().DruckeInDatei();
   EXPECT_TRUE(printer.calls.empty());
+}
+
+TEST_F(MainRoadsTest, TreeDataGoesIntoTheChosenTextFile) {
+  createDevice();
+  EXPECT_FALSE(roads().RecoDataPrintToFile());
+  dialogs.name = dir.path() + "/baum.txt";
+  ASSERT_TRUE(roads().RecoDataPrintToFile());
+  EXPECT_TRUE(dialogs.asked.back().overwritePrompt);
+  EXPECT_EQ(dialogs.asked.back().defaultExt, "txt");
+  const std::string text = platform::readWholeFile(dialogs.name);
+  EXPECT_EQ(text.rfind("Qor Raum-Controller", 0), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find("  Funktion der Betriebs-LED = LED immer EIN"), std::string::npos);
 }
 
 TEST_F(MainRoadsTest, NewImageDumpGoesOnlyIntoAFileThatExists) {
