@@ -48,36 +48,42 @@ bool TRecoDataPrintToFile::Print(TTreeNode* node, int level, bool top) {
   return true;
 }
 
+std::vector<GridRowText> gridRowTexts(TDrawGridSE& grid) {
+  std::vector<GridRowText> rows;
+  if (grid.Tag == -1) return rows;
+  for (int row = 0; row < grid.GetRowCount(); ++row) {
+    GridRowText line;
+    for (int col = 0; col < grid.GetColCount(); ++col) {
+      TCell* cell = grid.GetCell(col, row);
+      if (!cell) continue;
+      if (cell->Kind == TCell::ctCheckBox) {
+        line.texts.push_back(cell->Checked ? " X " : " - ");
+      } else if (cell->Kind == TCell::ctGroupTitle) {
+        if (!line.title) line.texts.push_back(cell->Text + ":");
+        line.title = true;
+      } else {
+        if (cell->Text.empty()) cell->Text.push_back(' ');
+        if (!line.title) line.texts.push_back(cell->Text);
+      }
+    }
+    rows.push_back(std::move(line));
+  }
+  return rows;
+}
+
 void TRecoDataPrintToFile::WriteParameter(TDataBasis* object, int) {
   if (!object) return;
   m_pLines->Add(object->GetName(true));
   if (!m_pGrid) return;
   m_pGrid->Clear();
   object->BuildInfoWindow(m_pGrid, nullptr, false, -1, -1);
-  if (m_pGrid->Tag != -1) {
-    for (int row = 0; row < m_pGrid->GetRowCount(); ++row) {
-      std::vector<AnsiString> gathered;
-      bool title = false;
-      for (int col = 0; col < m_pGrid->GetColCount(); ++col) {
-        TCell* cell = m_pGrid->GetCell(col, row);
-        if (!cell) continue;
-        if (cell->Kind == TCell::ctCheckBox) {
-          gathered.push_back(cell->Checked ? " X " : " - ");
-        } else if (cell->Kind == TCell::ctGroupTitle) {
-          if (!title) gathered.push_back(cell->Text + ":");
-          title = true;
-        } else {
-          if (cell->Text.empty()) cell->Text.push_back(' ');
-          if (!title) gathered.push_back(cell->Text);
-        }
-      }
-      AnsiString line;
-      if (!gathered.empty()) {
-        line = "  " + gathered[0];
-        if (gathered.size() > 1) line += " = " + gathered[1];
-      }
-      m_pLines->Add(line);
+  for (const GridRowText& row : gridRowTexts(*m_pGrid)) {
+    AnsiString line;
+    if (!row.texts.empty()) {
+      line = "  " + row.texts[0];
+      if (row.texts.size() > 1) line += " = " + row.texts[1];
     }
+    m_pLines->Add(line);
   }
   m_pGrid->Tag = 0;
 }

@@ -3,6 +3,7 @@
 // then one line per row of the parameter grid the object fills, depth first
 // in tree order, with one progress step per node.
 #include <memory>
+#include <vector>
 
 #include "AnsiString.h"
 #include "DialogKit.h"
@@ -12,6 +13,16 @@ class TDataBasis;
 class TDrawGridSE;
 class TTreeNode;
 class TTreeNodes;
+
+// One row of a filled parameter grid as text: a group title ("Title:") or
+// the row's texts, a check box as " X " or " - ".
+struct GridRowText {
+  bool title = false;
+  std::vector<AnsiString> texts;
+};
+// The rows of the grid the object filled; none when it marked itself as
+// having no grid (Tag -1).
+std::vector<GridRowText> gridRowTexts(TDrawGridSE& grid);
 
 class TRecoDataPrintToFile {
  public:

@@ -6,6 +6,11 @@
 #include "BusMinimum.h"
 
 class TEts2Cdi;
+class TDeviceInstanzQor;
+class TMemoryStream;
+namespace qoredit {
+class IMainWindow;
+}
 namespace ets2sim {
 class Ets2StandIn;
 }
@@ -24,8 +29,16 @@ DownloadOutcome downloadDemoDevice(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn
 // One line: telegrams, octets and bus time, beside the minimum.
 std::string costLine(const DownloadOutcome& outcome);
 
-// The demo's step: downloads <outDir>/Qor.x19 to the simulated device, then
-// once more unchanged, printing the bus cost of each.
-bool downloadStep(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, const std::string& outDir);
+// Compiles the device's records into the image as the download command does; false when the compiler refuses.
+bool compileDevice(TEts2Cdi& link, TDeviceInstanzQor& device, TMemoryStream& image);
+
+// The demo's step: downloads the compiled image to the simulated device; then
+// changes one parameter in the BLOB that ETS2 holds (as an edit in the
+// configuration window would), opens the device from it, compiles it into
+// <outDir>/Qor-changed.x19 and downloads again against the first image, so that
+// only what changed goes on the bus; prints the bus cost of each. `image` ends
+// holding the image the device holds.
+bool downloadStep(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, qoredit::IMainWindow& main, const std::string& outDir,
+                  TMemoryStream& image);
 
 }  // namespace demo

@@ -27,6 +27,7 @@
 #include "Ets2StandIn.h"
 #include "HeadlessMainWindow.h"
 #include "MessageQueue.h"
+#include "PrintStep.h"
 #include "ProgramStep.h"
 #include "QorCompiler.h"
 #include "ReadBackStep.h"
@@ -114,13 +115,7 @@ bool compile(TEts2Cdi& link, TDeviceInstanzQor& device, const std::string& outDi
   std::printf(
       "Group addresses: 4 objects linked in ETS2 (office light and its status, base set-point, room "
       "temperature)\n");
-  TDatenManager<TDatenStruktur> records;
-  device.CopyStrukturDatenToDB(&records, nullptr);
-  std::map<long, unsigned short> associations;
-  if (!device.UpdateObjectAssociations(associations)) return false;
-  void* meter = link.CoMeterDlgOpen(nullptr, 2);
-  const bool ok = _QorCompiler(&link, static_cast<int>(reinterpret_cast<std::intptr_t>(meter)), ets2sim::kDemoDeviceId,
-                               ets2sim::kDemoPhysicalAddress, &records, &params, &image, &associations, 0) == 1;
+  const bool ok = demo::compileDevice(link, device, image);
   if (!ok) {
     std::fprintf(stderr, "qordemo: the device did not compile\n");
     return false;
@@ -180,14 +175,15 @@ int run(const std::string& outDir) {
   if (!storeAndReadBack(*reopened, outDir)) return 1;
   TMemoryStream image;
   if (!compile(link, *reopened, outDir, image)) return 1;
-  if (!demo::downloadStep(link, *standIn, outDir)) return 1;
+  if (!demo::downloadStep(link, *standIn, main, outDir, image)) return 1;
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   bool sameUserBytes = false;
   if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(),
                                        outDir, sameUserBytes))
     return 1;
+  if (!qordemo::printStep(link, main, outDir)) return 1;
   if (!qordemo::programStep(outDir)) return 1;
-  std::printf("qordemo: 10 steps done; the reconstruction %s; files in %s\n",
+  std::printf("qordemo: 14 steps done; the reconstruction %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
               outDir.c_str());
   return 0;

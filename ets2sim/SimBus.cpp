@@ -241,7 +241,11 @@ std::vector<BusDeviceConfig> SimBus::configs() const {
   return out;
 }
 
-SimQorDevice* SimBus::addressed(std::uint16_t address) { return device(address); }
+SimQorDevice* SimBus::addressed(std::uint16_t address) {
+  // Address 0 is ETS2's connection to the one device in front of it, whatever its own address.
+  if (address == 0 && devices_.size() == 1) return devices_.begin()->second.get();
+  return device(address);
+}
 
 int SimBus::setAddress(std::uint16_t, std::uint16_t address) {
   if (selected_ != address) connected_.reset();

@@ -47,6 +47,8 @@ AnsiString profileWithoutIdentity(int objectCount) {
 ets2sim::ProjectDatabase deviceProject(const DeviceSetup& setup) {
   ets2sim::ProjectDatabase db;
   db.ets.profile = setup.profile.empty() ? defaultProfile(setup.objectCount) : setup.profile;
+  // The download's own settings: the device's software and hardware ids.
+  db.ets.profile += "[Download]\r\nUserSoftwareId=1\r\nUserHardwareId=1\r\n";
   db.ets.etsIni = "[Common]\r\nGroupAddressLevels=3\r\n";
   db.projectName = "Compiler-Test";
   db.areas.push_back({1, 1, "Bereich 1"});

@@ -13,6 +13,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "HostMessages.h"
+#include "MainRoads.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "Spredit.h"
@@ -35,7 +36,8 @@ AnsiString typeExtension(const AnsiString& typeNumberText) {
 
 }  // namespace
 
-OpenDevices::OpenDevices(TFormMain& main, TDM& dm) : main_(main), dm_(dm) {
+OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
+    : main_(main), dm_(dm), mainRoads_(std::make_unique<MainRoads>(main, dm, *this)) {
   dm_.OnAutoSave = [this] { SaveToFile("0"); };
 }
 
@@ -161,8 +163,10 @@ void OpenDevices::DeleteDevice(int deviceId) {
   devInstMap_.erase(found);
 }
 
-int OpenDevices::Download(const DownloadCommand&) { return 0; }
-int OpenDevices::Reconstruct(int, int, int, const AnsiString&) { return 0; }
+int OpenDevices::Download(const DownloadCommand& command) { return mainRoads_->DoDownload(command); }
+int OpenDevices::Reconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path) {
+  return mainRoads_->DoReconstruct(deviceId, deviceTypeNumber, mode, path);
+}
 
 int OpenDevices::LinkObjToSubGroup(int deviceId, int objectNumber, int subGroupId) {
   QOR_TRACE("TFormMain::LinkObjToSubGroup");

@@ -18,6 +18,7 @@ class TDM;
 class TDeviceInstanz;
 class TEts2Cdi;
 class TFormMain;
+class MainRoads;
 
 class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
  public:
@@ -72,6 +73,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
       OpenFileDialog;
 
   TDeviceInstanz* AktDevInst = nullptr;
+  // The compile, download, read-out, reconstruction and printing roads on the current device.
+  MainRoads& Roads() { return *mainRoads_; }
   const std::map<int, std::unique_ptr<TDeviceInstanz>>& DevInstMap() const { return devInstMap_; }
 
  private:
@@ -86,4 +89,5 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   TFormMain& main_;
   TDM& dm_;
   std::map<int, std::unique_ptr<TDeviceInstanz>> devInstMap_;
+  std::unique_ptr<MainRoads> mainRoads_;
 };

@@ -37,6 +37,7 @@ class TEts2Cdi;
 class TEtsProgressDialog;
 class TEtsGruppenAdressen;
 class TEtsDeviceParam;
+class TEtsProgressDialog;
 class TEtsMainGroup;
 class TEtsMiddleGroup;
 class TEtsSubGroup;
@@ -234,6 +235,26 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool UpdateObjectAssociations();
   bool UpdateObjectAssociations(std::map<long, unsigned short>& map);
   bool UpdateGroupAddressFromId();
+
+  // --- imports of reconstructed and transferred data ------------------------
+  // Puts a reconstruction database text into the device: ETS2's objects follow
+  // the reconstructed display-order parameters, the text becomes the device's
+  // data and model, and the objects' ETS ids are converted to this project.
+  // False when the user aborted in the meter or a step failed.
+  bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress);
+  // Converts the ETS ids of the root and the communication objects to this
+  // project: mode 0 (import) keeps the group-address links by their address,
+  // mode 1 (copy) drops them.
+  bool KonvertEtsIds(unsigned char mode, TEtsProgressDialog* progress);
+  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
+  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
+                         int objectNumber, char objectType, int& commObjectId, int& deviceObjectId, int& deviceParamId);
+  // Re-links the object's links to this project's sub groups of the same address; unconverted tells whether one had
+  // none.
+  bool KonvertEtsGAIds(TObjektBasis* object, bool& unconverted);
+  // Removes the ETS2 links of the object's device object to sub groups the object does not hold.
+  bool UnlinkUnknownGA(TEtsObjekt* object);
+  bool LinkEtsAssociationToObjekt(TObjektBasis* object);
 
   // --- the device model's part -------------------------------------------
   virtual bool DeviceRessourceCheckVerbindungen(int subGroupId, bool showMessage) = 0;

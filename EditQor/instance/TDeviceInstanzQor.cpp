@@ -14,6 +14,7 @@
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "Prompt.h"
+#include "QorVariant.h"
 #include "RecordTypes.h"
 #include "Spredit.h"
 #include "Sprqormodel.h"
@@ -82,19 +83,7 @@ TDeviceInstanzQor::~TDeviceInstanzQor() { QOR_TRACE("DeviceInstanzQor::~DeviceIn
 
 mivobase::CheckResult TDeviceInstanzQor::ReadQorVersion7704() {
   QOR_TRACE("DeviceInstanzQor::IsQorVersion7704");
-  std::vector<DAL_DEVICE_PARAM> params;
-  const bool read = etsext::walkRecords<DAL_DEVICE_PARAM>(
-      [&](int mode, DAL_DEVICE_PARAM* r) { return Cdi->DalGetDeviceParamData(mode, -1, DeviceId, r); },
-      [&](const DAL_DEVICE_PARAM& r) { params.push_back(r); });
-  if (!read) return mivobase::CheckResult::Unknown;
-  for (const auto& p : params) {
-    auto parameter = etsext::emptyRecord<DAL_PARAMETER>();
-    if (Cdi->DalGetParameterData(DAL_BYID, p.lParameterId, -1, -1, &parameter) != DAL_OK) continue;
-    if (etsbridge::dalText(parameter.szName) == "QorVersion") {
-      return p.lValue == 7704 ? mivobase::CheckResult::Yes : mivobase::CheckResult::No;
-    }
-  }
-  return mivobase::CheckResult::No;
+  return qoredit::readQorVersion7704(*Cdi, DeviceId);
 }
 
 mivobase::CheckResult TDeviceInstanzQor::IsQorVersion7704(TDataBasis*) {

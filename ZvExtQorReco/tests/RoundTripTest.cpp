@@ -1,8 +1,7 @@
 // A compiled device, held by a fresh simulated device, read out over the bus
 // through ETS2 and reconstructed, compiles again to the same user bytes
 // 0x8000-0x83FF, but for the bytes that the decoders do not carry back into
-// the records. Until the download can fill the device, the test fills it
-// with the compiled bytes itself.
+// the records. The download writes the compiled image into the device.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "Clock.h"
 #include "CompilerFixture.h"
 #include "QorDevice.h"
+#include "QorDownload.h"
 #include "RecoFixture.h"
 #include "RecoReadBack.h"
 #include "TRecoQorZielsystem.h"
@@ -48,6 +48,16 @@ class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithPara
   void SetUp() override {
     setup.variant = GetParam().v7704 ? 7704 : 7700;
     setup.keyCount = GetParam().keys;
+    // The download reads the firmware versions as numbers (1.05 is 261, 2.01 is 513) and
+    // checks the device's type data; the application numbers are those the read-out knows.
+    AnsiString profile = qorcomp::test::defaultProfile(setup.objectCount);
+    for (const auto& [from, to] : {std::pair<AnsiString, AnsiString>{"1.05", "261"},
+                                   {"2.01", "513"},
+                                   {"77=4660", "77=5153"},
+                                   {"77=4661", "77=5169"}})
+      for (auto at = profile.find(from); at != AnsiString::npos; at = profile.find(from, at))
+        profile.replace(at, from.size(), to);
+    setup.profile = profile + "[TypenDatenTypenNumber]\r\n77=" + (GetParam().v7704 ? "5169" : "5153") + "\r\n";
     CompilerTest::SetUp();
     qortest::QorDevice device(GetParam().v7704, GetParam().keys);
     // Every key kind (key 1 switching, so that object 0 is a key's), one key
@@ -72,31 +82,37 @@ class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithPara
     return {all.begin(), all.begin() + 0x400};
   }
 
-  // A fresh simulated device at the compiled device's address holding the
-  // compiled user and BCU bytes, with the identity that the profile expects.
-  void startDeviceOnTheBus() {
+  // A fresh simulated device at the compiled device's address, with the
+  // identity that the profile expects, written by the download.
+  void downloadToAFreshDevice() {
     const bool v7704 = GetParam().v7704 != 0;
     ets2sim::ProjectDatabase project = qorcomp::test::deviceProject(setup);
+    // The identity the compiled application gives the device (sync rate 0xC0, ConfigDes 0xEE).
     project.ets.profile += v7704 ? "[Zielsystem7704]\r\nBcuMaskVersion=18\r\nBootloaderId=1\r\nHardwareId=1\r\n"
-                                   "wRecoFirmwareId0=513\r\n"
+                                   "SyncRate=192\r\nConfigDes=238\r\nwRecoFirmwareId0=513\r\n"
                                  : "[Zielsystem7700]\r\nBcuMaskVersion=18\r\nBootloaderId=1\r\nHardwareId=1\r\n"
-                                   "wRecoFirmwareId0=261\r\n";
+                                   "SyncRate=192\r\nConfigDes=238\r\nwRecoFirmwareId0=261\r\n";
     ets2sim::BusDeviceConfig device;
     device.address = qorcomp::test::kPhysAdr;
     device.identity.typeNumber = v7704 ? 0x1431 : 0x1421;
+    device.identity.typeDataNumber = device.identity.typeNumber;
     device.identity.firmwareVersion = v7704 ? 0x0201 : 0x0105;
-    std::string user;
-    for (int b : userBytes()) user.push_back(static_cast<char>(b < 0 ? 0xFF : b));
-    std::string bcu;
-    for (int b : imageBytes("BcuSoftware", kBcuFirst, 0x1F8)) bcu.push_back(static_cast<char>(b < 0 ? 0xFF : b));
-    device.userMemory[0x8000] = user;
-    device.bcuMemory[kBcuFirst] = bcu;
     project.busDevices.push_back(device);
+    const std::string compiled = stream.str();
     start(std::move(project));
     params = std::make_unique<TEtsDeviceParam>(link.get(), qorcomp::test::kDeviceId);
     meter = link->CoMeterDlgOpen(nullptr, 2);
     writeWorkFile("fw7700.s19", "S00600004844521B\r\nS1058000AA557B\r\nS9030000FC\r\n");
     writeWorkFile("fw7704.s19", "S00600004844521B\r\nS1058000BB6659\r\nS9030000FC\r\n");
+    TMemoryStream oldImage, newImage;
+    newImage.assign(compiled);
+    platform::ManualClock clock;
+    platform::ClockScope scope(clock);
+    const bool dl =
+        (_QorDownload(link.get(), &oldImage, &newImage,
+                      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(meter)), qorcomp::test::kDeviceId,
+                      qorcomp::test::kPhysAdr, 0, 0, 0, 0, 0, params.get(), static_cast<std::uint8_t>(v7704)));
+    ASSERT_TRUE(dl);
   }
 };
 
@@ -105,7 +121,7 @@ TEST_P(RoundTrip, ReconstructionCompilesToTheSameUserBytes) {
   const std::vector<int> before = userBytes();
   ASSERT_EQ(before.size(), 0x400u);
 
-  startDeviceOnTheBus();
+  ASSERT_NO_FATAL_FAILURE(downloadToAFreshDevice());
   AnsiString file = dir.path() + "/image/device.x19";
   {
     platform::ManualClock clock;

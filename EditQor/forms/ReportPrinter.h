@@ -1,0 +1,34 @@
+#pragma once
+// The report of a device's configuration on paper: the core's report content
+// laid out as a document (the header, then each node of the tree indented by
+// its depth with its parameter rows as a two-column table) and put out on the
+// page preview, the printer or into a PDF file, through Qt's printing support.
+#include <QString>
+
+#include "ReportContent.h"
+
+class QPrinter;
+class QWidget;
+
+namespace qorforms {
+
+class ReportPrinter : public qoredit::IReportPrinter {
+ public:
+  explicit ReportPrinter(QWidget* parent = nullptr) : parent_(parent) {}
+
+  void preview(const qoredit::ReportContent& report) override;
+  void print(const qoredit::ReportContent& report) override;
+  // Writes the PDF under a temporary name and renames it into place; false,
+  // after a box naming the file, when it cannot be written.
+  bool printToFile(const qoredit::ReportContent& report, const AnsiString& file) override;
+
+  // The report as the document's HTML.
+  static QString html(const qoredit::ReportContent& report);
+  // Lays the report out on the printer's pages.
+  static void render(const qoredit::ReportContent& report, QPrinter& printer);
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace qorforms

@@ -1,0 +1,55 @@
+#include "RoadDialogs.h"
+
+#include <QFileDialog>
+
+#include "QtText.h"
+
+namespace qorforms {
+
+QStringList RoadDialogs::nameFilters(const AnsiString& filter) {
+  const QStringList parts = toQString(filter).split('|');
+  QStringList filters;
+  if (parts.size() == 1 && !parts[0].isEmpty() && !parts[0].contains('(')) {
+    filters << parts[0] + " (*." + parts[0] + ")";
+    return filters;
+  }
+  for (int i = 0; i < parts.size(); i += 2) {
+    QString text = parts[i];
+    if (text.isEmpty()) continue;
+    QString pattern = i + 1 < parts.size() ? parts[i + 1] : QString();
+    pattern.replace(';', ' ');
+    pattern = pattern.trimmed();
+    // The pattern stands in the text already ("Hex-File (*.x19)"): Qt reads it from there.
+    if (!pattern.isEmpty() && !text.contains('(')) text += " (" + pattern + ")";
+    filters << text;
+  }
+  return filters;
+}
+
+bool RoadDialogs::run(const qoredit::FileDialogRequest& request, bool save, AnsiString& fileName) {
+  QFileDialog dialog(parent_, toQString(request.title), toQString(request.initialDir));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(toQString(request.defaultExt));
+  const QStringList filters = nameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = request.filterIndex - 1;
+    if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+  }
+  if (!request.fileName.empty()) dialog.selectFile(toQString(request.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = toAnsi(dialog.selectedFiles().first());
+  return true;
+}
+
+bool RoadDialogs::saveFile(const qoredit::FileDialogRequest& request, AnsiString& fileName) {
+  return run(request, true, fileName);
+}
+
+bool RoadDialogs::openFile(const qoredit::FileDialogRequest& request, AnsiString& fileName) {
+  return run(request, false, fileName);
+}
+
+}  // namespace qorforms

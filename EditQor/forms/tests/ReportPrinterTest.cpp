@@ -1,0 +1,106 @@
+// The printed report of a device: the PDF that the printer writes holds the
+// header and, for every node of the tree, the object's name and every row of
+// its parameter grid (checked with pdftotext from poppler-utils).
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "QorDevice.h"
+#include "QtText.h"
+#include "ReportContent.h"
+#include "ReportPrinter.h"
+#include "TDeviceInstanz.h"
+#include "TDrawGridSE.h"
+#include "TTreeNodes.h"
+#include "T_DB_EnumFunktionsContainer.h"
+
+using namespace qorforms;
+
+namespace {
+
+// The text without any white space: pdftotext breaks lines where the page does.
+QString squeezed(QString text) {
+  text.remove(QRegularExpression("\\s"));
+  return text;
+}
+
+QString pdfText(const QString& file) {
+  QProcess p;
+  p.start("pdftotext", {"-raw", "-enc", "UTF-8", file, "-"});
+  if (!p.waitForFinished(30000)) return {};
+  // Without the page numbers, which stand between the lines of a row that a page break split.
+  QString text = QString::fromUtf8(p.readAllStandardOutput());
+  text.replace(QRegularExpression("\\n\\d+\\n?\\f"), "\n");
+  return text;
+}
+
+}  // namespace
+
+class ReportPrinterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pdfHoldsTheHeaderAndEveryObjectsRows() {
+    using Fk = T_DB_EnumFunktionsContainer;
+    qortest::QorDevice device(0, 4);
+    device.addKey(1, Fk::fkSchalten);
+    device.addKey(2, Fk::fkDimmen);
+    device.addKey(3, Fk::fkJalousie);
+    TTreeNodes nodes;
+    TTreeNode* top = nodes.AddObject("Qor", device.root.get());
+    for (const auto& key : device.keys) {
+      TTreeNode* k = nodes.AddChildObject(top, key->taste->GetName(true), key->taste.get());
+      nodes.AddChildObject(k, key->sperrverhalten->GetName(true), key->sperrverhalten.get());
+    }
+    TTreeNode* regler = nodes.AddChildObject(top, "Regler", device.regler.get());
+    for (int i = 0; i < device.regler->HasMember(true); ++i)
+      if (TDataBasis* member = device.regler->GetMember(i, true))
+        nodes.AddChildObject(regler, member->GetName(true), member);
+
+    tagRecDeviceEtsInfo info;
+    info.Projekt = "Haus A";
+    info.Name = "Qor Raum-Controller";
+    info.Beschreibung = "B\xFCro 1\r\nErdgeschoss";
+    info.PhysAdr = "01.01.003";
+    TDrawGridSE grid;
+    const qoredit::ReportContent report = qoredit::buildReport(info, nodes, grid);
+    QCOMPARE(report.nodes.size(), std::size_t{8});
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("QOR_KEEP_REPORT"));
+    const QString file = dir.filePath("Qor.pdf");
+    if (!dir.autoRemove()) qInfo("report: %s", qPrintable(file));
+    ReportPrinter printer;
+    QVERIFY(printer.printToFile(report, toAnsi(file)));
+    QVERIFY(!QFile::exists(file + ".tmp"));
+    const QString text = squeezed(pdfText(file));
+    QVERIFY(!text.isEmpty());
+    QVERIFY(text.contains(squeezed("Projekt: Haus A")));
+    QVERIFY(text.contains(squeezed("Gerät: Qor Raum-Controller, Phys.Adr.: 01.01.003")));
+    QVERIFY(text.contains(squeezed("[Büro 1 Erdgeschoss]")));
+    int rows = 0;
+    for (const auto& node : report.nodes) {
+      QVERIFY2(text.contains(squeezed(toQString(node.name))), qPrintable(toQString(node.name)));
+      for (const auto& row : node.rows) {
+        const QString line = squeezed(toQString(row.label)) + squeezed(toQString(row.value));
+        QVERIFY2(text.contains(line), qPrintable(toQString(node.name) + ": " + line));
+        ++rows;
+      }
+    }
+    QVERIFY(rows > 20);
+  }
+
+  void unwritableFileIsRefusedAndLeavesNothing() {
+    qoredit::ReportContent report;
+    report.header = {"Projekt: X"};
+    platform::ScriptedPrompt prompt;
+    platform::PromptScope scope(prompt);
+    ReportPrinter printer;
+    QVERIFY(!printer.printToFile(report, "/nonexistent-folder/x.pdf"));
+    QCOMPARE(prompt.count(), std::size_t{1});
+    QVERIFY(!QFile::exists("/nonexistent-folder/x.pdf.tmp"));
+  }
+};
+
+QTEST_MAIN(ReportPrinterTest)
+#include "ReportPrinterTest.moc"

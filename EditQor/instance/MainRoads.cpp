@@ -1,0 +1,432 @@
+#include "MainRoads.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <list>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "BusyCursor.h"
+#include "DalWalk.h"
+#include "ErrorBox.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
+#include "Exception.h"
+#include "ModelTree.h"
+#include "OpenDevices.h"
+#include "ProfileFile.h"
+#include "Prompt.h"
+#include "QorCompiler.h"
+#include "QorDownload.h"
+#include "QorVariant.h"
+#include "Spredit.h"
+#include "Sprqormodel.h"
+#include "Sprrecobase.h"
+#include "TDM.h"
+#include "TDatenManager.h"
+#include "TDeviceInstanz.h"
+#include "TDrawGridSE.h"
+#include "TEts2Cdi.h"
+#include "TEtsDeviceParam.h"
+#include "TEtsProgressDialog.h"
+#include "TFormMain.h"
+#include "TRecoDataPrintToFile.h"
+#include "TRecoQor.h"
+#include "TRecoQorZielsystem.h"
+#include "TTreeNodes.h"
+#include "Trace.h"
+
+namespace {
+
+constexpr const char* kSourceFile = "Main";
+
+struct DeviceType {
+  unsigned number;
+  const char* text;
+  bool secondVariant;
+};
+
+constexpr DeviceType kDeviceTypes[] = {
+    {5153, "mivo/Qor7711", false},           {5154, "mivo/Qor7712", false},
+    {5155, "mivo/Qor7713", false},           {5156, "mivo/Qor7714", false},
+    {5188, "mivo/Qor7744", false},           {5169, "mivo/TypLuefter/Qor7711", true},
+    {5170, "mivo/TypLuefter/Qor7712", true}, {5171, "mivo/TypLuefter/Qor7713", true},
+    {5172, "mivo/TypLuefter/Qor7714", true}, {5204, "mivo/TypLuefter/Qor7744", true},
+};
+
+AnsiString sxVersionLine(int major, int minor, const char* type) {
+  char line[128];
+  std::snprintf(line, sizeof line, "SX Version:%2d.%2d Typ:%s", major, minor, type);
+  return line;
+}
+
+AnsiString folderOf(const AnsiString& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+// The boxes of an exception that escaped a library's entry.
+void showServerException(const char* caption) {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    platform::messageBox(AnsiString("Exception from Server:\r\n") + e.what(), caption);
+  } catch (...) {
+    platform::messageBox("Unknown Exception from Server", caption);
+  }
+}
+
+const AnsiString& raumController() { return Sprqormodel::Text(11352); }
+
+}  // namespace
+
+MainRoads::MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices) : main_(main), dm_(dm), devices_(devices) {}
+
+MainRoads::~MainRoads() = default;
+
+TEts2Cdi* MainRoads::Cdi() const { return main_.Cdi(); }
+
+qoredit::IRoadDialogs& MainRoads::Dialogs() { return dialogs_ ? *dialogs_ : noDialogs_; }
+
+// --- ETS2's commands -------------------------------------------------------------
+
+int MainRoads::DoDownload(const DownloadCommand& c) {
+  QOR_TRACE("TFormMain::OnCdiDoDownload2");
+  if (!devices_.SetDevice(c.deviceId, false)) {
+    platform::messageBox("TFormMain::OnCdiDoDownload2, SetDevice", "Fehler");
+    return 0;
+  }
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!device->UpdateGroupAddressFromId()) return 0;
+  bool compiled = true;
+  if ((c.flags & 1) == 0) compiled = Compiler(c.meterHandle, c.deviceId, c.physicalAddress);
+  int result = 0;
+  if (compiled &&
+      Download(c.meterHandle, c.deviceId, c.physicalAddress, c.word8, c.value18, c.value14, c.value10, c.flags))
+    result = 1;
+  if (TDeviceInstanz* current = devices_.AktDevInst) {
+    current->WriteBlob();
+    current->ClearGrpAdrAllLoaded();
+  }
+  return result;
+}
+
+int MainRoads::DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path) {
+  QOR_TRACE("TFormMain::OnCdiDoReconstruct");
+  if (mode == 0) {
+    AnsiString file = path;
+    return ReadDeviceCommunicationImage(file, static_cast<unsigned>(deviceTypeNumber)) ? 1 : 0;
+  }
+  if (mode != 2) return 0;
+  bool set = false;
+  try {
+    set = devices_.SetDevice(deviceId, false);
+  } catch (const std::exception&) {
+    // A device whose ETS2 facts cannot be read is not made current.
+    devices_.AktDevInst = nullptr;
+  }
+  // The named device alone is reconstructed, and only once it is current with its data.
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!set || !device || device->GetDeviceId() != deviceId) {
+    platform::messageBox("TFormMain::OnCdiDoReconstruct", "Fehler");
+    return 0;
+  }
+  if (!ReconstructDeviceImage(false, path, true)) return 0;
+  device->WriteBlob();
+  return 1;
+}
+
+// --- compile and download ----------------------------------------------------------
+
+bool MainRoads::Compiler(int meterHandle, int deviceId, std::uint16_t physicalAddress) {
+  QOR_TRACE("TFormMain::Compiler");
+  std::map<long, unsigned short> associations;
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!dm_.IniFile.empty()) {
+    platform::ProfileFile settings(dm_.IniFile);
+    if (settings.readBool("Debug", "WriteNewCompData", false)) {
+      const AnsiString dump = settings.readString("Debug", "NewCompData", "NewCompData.txt");
+      struct stat st {};
+      if (device && ::stat(dump.c_str(), &st) == 0) {
+        try {
+          platform::writeFileAtomically(dump, device->GetNewImageStream().view());
+        } catch (const Exception&) {
+          // A debug dump that cannot be written changes nothing for the compile.
+        }
+      }
+    }
+  }
+  if (!device) return false;
+  if (!device->UpdateObjectAssociations(associations)) return false;
+  bool result = false;
+  try {
+    TDatenManager<TDatenStruktur> records;
+    device->CopyStrukturDatenToDB(&records, nullptr);
+    const std::uint8_t variant = IsQorVersion7704(deviceId) ? 1 : 0;
+    // The new image holds this compile's output alone.
+    device->GetNewImageStream().Clear();
+    result = _QorCompiler(Cdi(), meterHandle, deviceId, physicalAddress, &records, device->GetEtsDeviceParam(),
+                          &device->GetNewImageStream(), &associations, variant) == 1;
+  } catch (...) {
+    showServerException("Compiler");
+    result = false;
+  }
+  return result;
+}
+
+bool MainRoads::Download(int meterHandle, int deviceId, std::uint16_t physicalAddress, std::uint16_t word8, int value18,
+                         int value14, int value10, std::uint16_t flags) {
+  QOR_TRACE("TFormMain::Download");
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!device) return false;
+  TMemoryStream& oldImage = device->GetCompDataStream();
+  TMemoryStream& newImage = device->GetNewImageStream();
+  try {
+    newImage.SetPosition(0);
+    const std::uint8_t variant = IsQorVersion7704(deviceId) ? 1 : 0;
+    const bool done =
+        _QorDownload(Cdi(), &oldImage, &newImage, static_cast<std::uint32_t>(meterHandle), deviceId, physicalAddress,
+                     word8, static_cast<std::uint32_t>(value10), static_cast<std::uint32_t>(value14),
+                     static_cast<std::uint32_t>(value18), flags, device->GetEtsDeviceParam(), variant);
+    oldImage.Clear();
+    // After ETS2 downloaded from its own database the device holds no image of
+    // ours: the next download must not compare against one.
+    if (done && (flags & 1) == 0) oldImage.assign(newImage.view());
+    oldImage.SetPosition(0);
+    return done;
+  } catch (...) {
+    showServerException("Download");
+    return false;
+  }
+}
+
+// --- read-out and reconstruction -------------------------------------------------------
+
+bool MainRoads::IsQorVersion7704(int deviceId) {
+  QOR_TRACE("TFormMain::IsQorVersion7704");
+  return Cdi() && mivobase::isYes(qoredit::readQorVersion7704(*Cdi(), deviceId));
+}
+
+std::uint16_t MainRoads::MergeGrpAdrStringToWord(const AnsiString& text) {
+  auto number = [](const AnsiString& part, int& value) {
+    if (part.empty() || part.size() > 9) return false;
+    value = 0;
+    for (unsigned char c : part) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return true;
+  };
+  const auto last = text.rfind('.');
+  if (last == AnsiString::npos) return 0;
+  const AnsiString device = text.substr(last + 1);
+  const AnsiString rest = text.substr(0, last);
+  const auto middle = rest.rfind('.');
+  if (middle == AnsiString::npos) return 0;
+  int a = 0, l = 0, d = 0;
+  if (!number(rest.substr(0, middle), a) || !number(rest.substr(middle + 1), l) || !number(device, d)) return 0;
+  return static_cast<std::uint16_t>((a << 12) | (l << 8) | d);
+}
+
+bool MainRoads::GetListObjectData(std::multimap<int, tagRecEtsDbObjectData>& objects) {
+  QOR_TRACE("TFormMain::GetListObjectData");
+  TEts2Cdi* cdi = Cdi();
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!cdi || !device) return false;
+  std::vector<std::int32_t> ids;
+  for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
+    auto r = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
+    const int code = cdi->DalGetDeviceObjectData(mode, -1, device->GetDeviceId(), &r);
+    if (code == DAL_OK) {
+      ids.push_back(r.lCommObjectId);
+      continue;
+    }
+    if (code == 5) return false;
+    if (code != DAL_END)
+      platform::messageBox("DalGetDeviceObjectData: unknown DAL_ReturnValue = " + IntToStr(code),
+                           "TFormMain::GetListObjectData");
+    break;
+  }
+  for (const std::int32_t id : ids) {
+    auto r = etsext::emptyRecord<DAL_COMM_OBJECT>();
+    const int code = cdi->DalGetCommunicationObjectData(DAL_BYID, id, -1, -1, &r);
+    if (code == DAL_OK) {
+      tagRecEtsDbObjectData data;
+      data.ObjektNummer = r.snObjectNumber;
+      data.EtsObjektId = r.lCommObjectId;
+      data.Reserve = r.lExtra;
+      data.Auswahl = r.lParameterValue;
+      data.Name = etsbridge::dalText(r.szName);
+      data.Text = etsbridge::dalText(r.szFunction);
+      objects.emplace(r.snObjectNumber, data);
+    } else if (code == 5) {
+      return false;
+    } else if (code != DAL_END) {
+      platform::messageBox("DalGetCommunicationObjectData: unknown DAL_ReturnValue = " + IntToStr(code),
+                           "TFormMain::GetListObjectData");
+    }
+  }
+  return true;
+}
+
+bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typeNumber) {
+  QOR_TRACE("TFormMain::ReadDeviceCommunicationImage");
+  const DeviceType* type = nullptr;
+  for (const auto& t : kDeviceTypes)
+    if (t.number == typeNumber) type = &t;
+  if (!type) {
+    _ShowDetailMessageBox(Sprqormodel::Text(11411).c_str(), (Sprrecobase::Text(24251) + "[QOR]").c_str(),
+                          ("Application: " + IntToStr(static_cast<int>(typeNumber))).c_str(), kSourceFile,
+                          IntToStr(__LINE__).c_str(), "TFormMain::ReadDeviceCommunicationImage", 48);
+    return false;
+  }
+  const AnsiString version = type->secondVariant ? sxVersionLine(3, 1, type->text) : sxVersionLine(1, 4, type->text);
+  TRecoQorZielsystem job(Cdi(), 0, nullptr, false, imageFile, version, type->secondVariant, true);
+  const bool result = job.ReadoutDeviceImage();
+  if (result) {
+    TRecoQor reco(imageFile, type->secondVariant);
+    reco.CreateCommunicationPart(folderOf(imageFile) + "ItRecoCommunicationData.txt");
+  }
+  return result;
+}
+
+bool MainRoads::ReadDeviceImage(bool askFile, AnsiString& imageFile) {
+  QOR_TRACE("TFormMain::ReadDeviceImage");
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!device) return false;
+  AnsiString phys;
+  device->GetPhysAdr(device->GetDeviceId(), phys);
+  const std::uint16_t address = MergeGrpAdrStringToWord(phys);
+  // The device reports its type by the read-out's type table, not by ETS2's
+  // type number: the identity it is checked against comes from the same table.
+  AnsiString version = device->GetVersion();
+  const tagRecDeviceEtsInfo info = device->GetDeviceEtsInfo();
+  for (const auto& t : kDeviceTypes)
+    if (static_cast<std::int32_t>(t.number) == info.TypenNummer)
+      version = t.secondVariant ? sxVersionLine(3, 1, t.text) : sxVersionLine(1, 4, t.text);
+  AnsiString file = device->GetRecoImageFile();
+  if (askFile) {
+    qoredit::FileDialogRequest request;
+    request.title = Sprrecobase::Text(24219);
+    request.filter = Sprrecobase::Text(24205);
+    request.filterIndex = 1;
+    request.defaultExt = "x19";
+    // A new file name is welcome; an existing one is overwritten only after the question.
+    request.pathMustExist = true;
+    request.overwritePrompt = true;
+    if (!Dialogs().saveFile(request, file)) return false;
+  }
+  imageFile = file;
+  TRecoQorZielsystem job(Cdi(), address, nullptr, askFile, imageFile, version, IsQorVersion7704(device->GetDeviceId()),
+                         false);
+  const bool result = job.ReadoutDeviceImage();
+  if (result && askFile) platform::messageBox(Sprrecobase::Text(24220), raumController());
+  return result;
+}
+
+bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts) {
+  QOR_TRACE("TFormMain::ReconstructDeviceImage");
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!device) return false;
+  bool result = true;
+  if (askFile) {
+    qoredit::FileDialogRequest request;
+    request.title = Sprrecobase::Text(24206);
+    request.filter = Sprrecobase::Text(24205);
+    request.filterIndex = 1;
+    request.defaultExt = "x19";
+    request.pathMustExist = true;
+    request.fileMustExist = true;
+    if (!Dialogs().openFile(request, imageFile)) return false;
+    std::error_code error;
+    if (!std::filesystem::exists(imageFile, error)) return false;
+  }
+  const int deviceId = device->GetDeviceId();
+  TRecoQor reco(imageFile, IsQorVersion7704(deviceId));
+  TMemoryStream output;
+  const AnsiString dataFile = main_.SaveRecoDataInFile ? device->GetRecoDataFile() : AnsiString();
+  if (!dataFile.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(dataFile).parent_path(), error);
+  }
+  const AnsiString version = device->GetVersion();
+  long keys = 0;
+  TEtsDeviceParam params(Cdi(), deviceId);
+  if (params.GetDeviceParamData(61, keys) != 0 || keys == 0) return false;
+  const AnsiString deviceText = device->GetDeviceEtsInfo().Name;
+  std::multimap<int, tagRecEtsDbObjectData> objects;
+  if (!GetListObjectData(objects)) return false;
+  AnsiString error;
+  const bool decoded = reco.RecoDeviceImage(&output, main_.SaveRecoDataInFile, dataFile, deviceText, version,
+                                            static_cast<int>(keys), objects, error);
+  if (!decoded) {
+    _ShowDetailMessageBox(Sprrecobase::Text(24209).c_str(), raumController().c_str(), error.c_str(), kSourceFile,
+                          IntToStr(__LINE__).c_str(), "TFormMain::ReconstructDeviceImage", 16);
+    return false;
+  }
+  if (intoEts) {
+    void* meter = Cdi()->CoMeterDlgOpen(nullptr, 2);
+    Cdi()->CoMeterSetCaption(meter, Spredit::Text(9177).c_str());
+    {
+      TEtsProgressDialog progress(Cdi(), meter);
+      if (!device->ReconstructionItToolImport(&output, &progress)) {
+        platform::messageBox(Sprrecobase::Text(24207), raumController());
+        result = false;
+      }
+    }
+    Cdi()->CoMeterDlgClose(meter);
+  } else if (device->MivoImport(&output, true)) {
+    device->AbgleichFormVerw(1, 0);
+    platform::messageBox(Sprrecobase::Text(24208), raumController());
+  } else {
+    platform::messageBox(Sprrecobase::Text(24207), raumController());
+    result = false;
+  }
+  if (result) device->UpdateEtsSendGa();
+  return result;
+}
+
+void MainRoads::ReconstructDevice() {
+  QOR_TRACE("TFormMain::ReconstructDevice");
+  platform::BusyCursor busy;
+  try {
+    if (platform::messageBox(Sprrecobase::Text(24252), Sprrecobase::Text(24248), platform::Buttons::YesNo,
+                             platform::Icon::Information) != platform::Answer::Yes)
+      return;
+    AnsiString file;
+    if (!ReadDeviceImage(false, file)) return;
+    ReconstructDeviceImage(false, file, false);
+  } catch (const Exception& e) {
+    platform::messageBox(Sprrecobase::Text(24249) + "\n\n" + e.what(), Sprrecobase::Text(24248));
+  } catch (...) {
+    platform::messageBox(Sprrecobase::Text(24249), Sprrecobase::Text(24248));
+  }
+}
+
+bool MainRoads::RecoDataPrintToFile() {
+  QOR_TRACE("TFormMain::RecoDataPrintToFile");
+  TDeviceInstanz* device = devices_.AktDevInst;
+  if (!device) return false;
+  qoredit::FileDialogRequest request;
+  request.filterIndex = 2;
+  request.defaultExt = "txt";
+  request.filter = "txt";
+  request.overwritePrompt = true;
+  AnsiString file;
+  if (!Dialogs().saveFile(request, file)) return false;
+  platform::BusyCursor busy;
+  const AnsiString deviceText = device->GetDeviceEtsInfo().Name;
+  TDrawGridSE grid;
+  TTreeNodes own;
+  TTreeNodes* nodes = treeNodes_;
+  if (!nodes) {
+    qoredit::buildModelTree(device->Objects(), own);
+    nodes = &own;
+  }
+  TRecoDataPrintToFile printer(nodes, &grid, nullptr, deviceText, file);
+  printer.Start();
+  return true;
+}

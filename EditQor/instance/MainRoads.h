@@ -1,0 +1,86 @@
+#pragma once
+// The main window's roads on the current device: compile and download (the
+// image of the last download kept in the device's BLOB), read-out over the
+// bus and reconstruction into the model, the tree's data into a text file,
+// and printing (preview, printer, PDF file). ETS2's download and reconstruct
+// commands run them through OpenDevices; the menus call them directly.
+//
+// GUI thread only; every member does nothing (false) without a current device
+// where it needs one.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "AnsiString.h"
+#include "IDeviceRoads.h"
+#include "IRoadDialogs.h"
+#include "ReportContent.h"
+#include "tagRecEtsDbObjectData.h"
+
+class OpenDevices;
+class TDM;
+class TEts2Cdi;
+class TFormMain;
+class TTreeNodes;
+
+class MainRoads {
+ public:
+  MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices);
+  ~MainRoads();
+  MainRoads(const MainRoads&) = delete;
+  MainRoads& operator=(const MainRoads&) = delete;
+
+  // The Qt side's dialogs and printer; null: none (dialogs cancelled, nothing printed).
+  void SetDialogs(qoredit::IRoadDialogs* dialogs) { dialogs_ = dialogs; }
+  void SetReportPrinter(qoredit::IReportPrinter* printer) { printer_ = printer; }
+  // The configuration window's tree nodes; null: the roads build the model's tree themselves.
+  void SetTreeNodes(TTreeNodes* nodes) { treeNodes_ = nodes; }
+
+  // --- ETS2's commands ---------------------------------------------------------
+  // The download command's work on the device: make it current, refresh its
+  // group addresses, compile (unless ETS2 downloads from its database),
+  // download, write the BLOB back. 1 when the download succeeded.
+  int DoDownload(const DownloadCommand& command);
+  // The reconstruct command's work: mode 0 reads the device out into the
+  // path, mode 2 reconstructs the image of the path into the named device.
+  int DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path);
+
+  // --- compile and download ------------------------------------------------------
+  bool Compiler(int meterHandle, int deviceId, std::uint16_t physicalAddress);
+  bool Download(int meterHandle, int deviceId, std::uint16_t physicalAddress, std::uint16_t word8, int value18,
+                int value14, int value10, std::uint16_t flags);
+
+  // --- read-out and reconstruction -----------------------------------------------
+  bool ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typeNumber);
+  bool ReadDeviceImage(bool askFile, AnsiString& imageFile);
+  bool ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts);
+  // The menu's road: asks, reads the device out and reconstructs it.
+  void ReconstructDevice();
+  bool RecoDataPrintToFile();
+  bool GetListObjectData(std::multimap<int, tagRecEtsDbObjectData>& objects);
+  static std::uint16_t MergeGrpAdrStringToWord(const AnsiString& text);
+  bool IsQorVersion7704(int deviceId);
+
+  // --- printing --------------------------------------------------------------------
+  void SeitenVorschau();
+  void Drucken();
+  void DruckeInDatei();
+  void PdfDrucken(const AnsiString& file);
+  // The report of the last print; null before the first.
+  const qoredit::ReportContent* Report() const { return report_.get(); }
+
+ private:
+  enum class Output { Preview, Printer, File };
+  void MakeDrucken(Output output, const AnsiString& file);
+  TEts2Cdi* Cdi() const;
+  qoredit::IRoadDialogs& Dialogs();
+
+  TFormMain& main_;
+  TDM& dm_;
+  OpenDevices& devices_;
+  qoredit::IRoadDialogs* dialogs_ = nullptr;
+  qoredit::NoRoadDialogs noDialogs_;
+  qoredit::IReportPrinter* printer_ = nullptr;
+  TTreeNodes* treeNodes_ = nullptr;
+  std::unique_ptr<qoredit::ReportContent> report_;
+};

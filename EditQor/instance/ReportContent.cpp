@@ -1,0 +1,61 @@
+#include "ReportContent.h"
+
+#include "Spredit.h"
+#include "Sprmivoets.h"
+#include "TDataBasis.h"
+#include "TDeviceInstanz.h"
+#include "TDrawGridSE.h"
+#include "TRecoDataPrintToFile.h"
+#include "TTreeNodes.h"
+
+namespace qoredit {
+namespace {
+
+AnsiString oneLine(AnsiString text) {
+  for (std::size_t at = text.find("\r\n"); at != AnsiString::npos; at = text.find("\r\n", at + 1))
+    text.replace(at, 2, " ");
+  return text;
+}
+
+void addNode(ReportContent& report, TTreeNode* node, int level, TDrawGridSE& grid) {
+  if (!node || !node->Data) return;
+  auto* object = static_cast<TDataBasis*>(node->Data);
+  object->BeginPrinting();
+  ReportNode printed;
+  printed.level = level;
+  printed.name = object->GetName(true);
+  grid.Clear();
+  object->BuildInfoWindow(&grid, nullptr, false, -1, -1);
+  for (const GridRowText& row : gridRowTexts(grid)) {
+    if (row.texts.empty()) continue;
+    ReportRow r;
+    r.title = row.title;
+    r.label = row.texts[0];
+    if (row.texts.size() > 1) r.value = row.texts[1];
+    printed.rows.push_back(std::move(r));
+  }
+  grid.Tag = 0;
+  report.nodes.push_back(std::move(printed));
+  for (int i = 0; i < node->Count(); ++i) addNode(report, node->Item(i), level + 1, grid);
+  object->EndPrinting();
+}
+
+}  // namespace
+
+std::vector<AnsiString> reportHeader(const tagRecDeviceEtsInfo& info) {
+  std::vector<AnsiString> lines;
+  lines.push_back(Spredit::Text(9181) + ": " + info.Projekt);
+  lines.push_back(Spredit::Text(9019) + ": " + info.Name + ", " + Sprmivoets::Text(1036) + ": " + info.PhysAdr);
+  if (!info.Beschreibung.empty()) lines.push_back("[" + oneLine(info.Beschreibung) + "]");
+  return lines;
+}
+
+ReportContent buildReport(const tagRecDeviceEtsInfo& info, TTreeNodes& nodes, TDrawGridSE& grid) {
+  ReportContent report;
+  report.title = info.Name;
+  report.header = reportHeader(info);
+  for (TTreeNode* node = nodes.GetFirstNode(); node; node = node->getNextSibling()) addNode(report, node, 0, grid);
+  return report;
+}
+
+}  // namespace qoredit

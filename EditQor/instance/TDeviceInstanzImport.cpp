@@ -1,0 +1,227 @@
+// Taking data from elsewhere into the open device: a reconstructed
+// configuration, and the conversion of ETS ids that the reconstruction, the
+// ETS2 import and the copy share.
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "DalWalk.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
+#include "Exception.h"
+#include "Prompt.h"
+#include "RecordTypes.h"
+#include "TDeviceInstanz.h"
+#include "TEts2Cdi.h"
+#include "TEtsDeviceParam.h"
+#include "TEtsObjekt.h"
+#include "TEtsProgressDialog.h"
+#include "TMivoEtsDevice.h"
+#include "TMivoGrpAdrBasis.h"
+#include "TMivoGrpAdrSub.h"
+#include "Trace.h"
+
+namespace {
+
+constexpr int kTypEtsObjekt = 806;
+
+// The meter's step: text and position; false when the user has aborted.
+bool meterStep(TEtsProgressDialog* progress, const AnsiString& text, unsigned short position) {
+  if (!progress) return true;
+  if (!text.empty()) progress->EtsMeterSetText(text);
+  progress->EtsMeterSetPosition(position);
+  return !progress->EtsGetAbortFlag();
+}
+
+// The records of type 806 of a record text, in key order.
+std::vector<TDatenStruktur> objectRecords(TDatenManager<TDatenStruktur>& records) {
+  std::vector<TDatenStruktur> out;
+  std::unique_ptr<TDatenManager<TDatenStruktur>> filtered(records.Filter("Typ", kTypEtsObjekt));
+  if (!filtered) return out;
+  for (TDatenStruktur* r = filtered->GetFirst(); r; r = filtered->GetNext()) out.push_back(*r);
+  return out;
+}
+
+}  // namespace
+
+bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress) {
+  QOR_TRACE("DeviceInstanz::ReconstructionItToolImport");
+  if (!stream) return false;
+  bool result = true;
+  try {
+    if (!meterStep(progress, "Lade Ets Daten...", 10)) return false;
+
+    // ETS2's objects of the current configuration are switched off first.
+    TDatenManager<TDatenStruktur> current;
+    CopyStrukturDatenToDB(&current, nullptr);
+    for (const TDatenStruktur& r : objectRecords(current)) {
+      if (!AddEtsObjectByDisplayOrder(nullptr, r.Param16, 0, 0, false)) {
+        platform::messageBox("Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: " +
+                                 r.Name + "\nNummer: " + IntToStr(r.Param4),
+                             "Import", platform::Buttons::Ok, platform::Icon::Warning);
+      }
+    }
+    ConfirmDelete = true;
+
+    // Then those the reconstruction holds are switched on.
+    TEtsDeviceParam* params = GetEtsDeviceParam();
+    TMemoryStream section;
+    ParseData(*stream, section, TagDB);
+    TDatenManager<TDatenStruktur> reconstructed(&section);
+    for (const TDatenStruktur& r : objectRecords(reconstructed)) {
+      std::list<tagDAL_OBJECT_INFO> enabled;
+      const unsigned char written =
+          params ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, enabled) : 3;
+      if (!CheckObjectParamResult(written, r.Param16, r.Param17)) result = false;
+    }
+
+    ClearDatenStream();
+    DatenStream.assign(stream->view());
+    if (!InitData()) throw Exception("");
+
+    if (!meterStep(progress, "Lade Gruppenadressen...", 15)) return false;
+    LoadGrpAdrAll();
+    if (!meterStep(progress, "Konvertiere Ets-Datenbank Eintr\xE4ge ...", 20)) return false;
+    if (!KonvertEtsIds(0, progress)) throw Exception("");
+  } catch (...) {
+    result = false;
+  }
+  return result;
+}
+
+bool TDeviceInstanz::KonvertEtsIds(unsigned char mode, TEtsProgressDialog* progress) {
+  QOR_TRACE("DeviceInstanz::KonvertEtsIds");
+  bool result = true;
+  unsigned short position = 21;
+  if (progress) progress->EtsMeterSetText1("Ger\xE4t");
+  if (!meterStep(progress, "", position++)) return false;
+  if (Device) {
+    if (auto* root = dynamic_cast<TMivoEtsDevice*>(Device)) root->SetSystemDeviceId(DeviceId);
+    WriteObject(*Device);
+  }
+  if (progress) progress->EtsMeterSetText1("Objekt");
+  if (!meterStep(progress, "", position++)) return false;
+
+  TDatenManager<TDatenStruktur> records;
+  CopyStrukturDatenToDB(&records, nullptr);
+  const std::vector<TDatenStruktur> objects = objectRecords(records);
+  if (objects.empty()) return true;
+  std::list<DAL_DEVICE_PARAM> etsParams;
+  std::list<DAL_DEVICE_OBJECT> etsObjects;
+  CreateEtsDBList(etsParams, etsObjects);
+  for (const TDatenStruktur& r : objects) {
+    auto* object = dynamic_cast<TEtsObjekt*>(FindHandle(r.Handle));
+    if (!object) continue;
+    if (progress) progress->EtsMeterSetText2(object->GetName(true));
+    if (!meterStep(progress, "", position++)) return false;
+    int commObjectId = 0, deviceObjectId = 0, deviceParamId = 0;
+    if (!GetEtsIdFromObjNr(etsParams, etsObjects, object->GetObjektNummer(),
+                           static_cast<char>(object->GetObjektTyp() - 1), commObjectId, deviceObjectId,
+                           deviceParamId)) {
+      platform::messageBox("Objekt nicht gefunden.\n" + object->GetName(true), "Fehler");
+      result = false;
+      break;
+    }
+    object->SetObjectId(commObjectId);
+    object->SetDeviceObjectId(deviceObjectId);
+    object->SetDeviceParamId(deviceParamId);
+    if (mode == 0) {
+      bool unconverted = false;
+      if (!KonvertEtsGAIds(object, unconverted) || (unconverted && !UnlinkUnknownGA(object))) {
+        result = false;
+        break;
+      }
+    } else if (mode == 1) {
+      if (!LinkEtsAssociationToObjekt(object)) {
+        result = false;
+        break;
+      }
+    } else {
+      platform::messageBox("Groupaddress: Unknown convert.\nNumber: " + IntToStr(mode),
+                           "TDeviceInstanz::KonvertEtsIds");
+    }
+    WriteObject(*object);
+  }
+  return result;
+}
+
+void TDeviceInstanz::CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects) {
+  QOR_TRACE("DeviceInstanz::CreateEtsDBList");
+  etsext::walkRecords<DAL_DEVICE_OBJECT>(
+      [&](int mode, DAL_DEVICE_OBJECT* r) { return Cdi->DalGetDeviceObjectData(mode, -1, DeviceId, r); },
+      [&](const DAL_DEVICE_OBJECT& r) { objects.push_back(r); });
+  etsext::walkRecords<DAL_DEVICE_PARAM>(
+      [&](int mode, DAL_DEVICE_PARAM* r) { return Cdi->DalGetDeviceParamData(mode, -1, DeviceId, r); },
+      [&](const DAL_DEVICE_PARAM& r) { params.push_back(r); });
+}
+
+bool TDeviceInstanz::GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params,
+                                       const std::list<DAL_DEVICE_OBJECT>& objects, int objectNumber, char objectType,
+                                       int& commObjectId, int& deviceObjectId, int& deviceParamId) {
+  for (const DAL_DEVICE_OBJECT& o : objects) {
+    if (o.snObjectNumber != objectNumber || o.snInUse <= 0 || o.snObjectType != objectType) continue;
+    auto comm = etsext::emptyRecord<DAL_COMM_OBJECT>();
+    if (Cdi->DalGetCommunicationObjectData(DAL_BYID, o.lCommObjectId, -1, -1, &comm) != DAL_OK) continue;
+    for (const DAL_DEVICE_PARAM& p : params) {
+      if (p.lParameterId != comm.lParameterId) continue;
+      commObjectId = o.lCommObjectId;
+      deviceObjectId = o.lDeviceObjectId;
+      deviceParamId = p.lDeviceParamId;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDeviceInstanz::KonvertEtsGAIds(TObjektBasis* object, bool& unconverted) {
+  if (!object) return false;
+  unconverted = false;
+  const std::vector<TObjektBasis::RecGrpAdrId> links = object->GetSubGroupLinks();
+  object->ClearAllSubGroupLink();
+  const std::map<int, TMivoGrpAdrBasis*> groups = GetGrpAdrMap();
+  std::vector<TObjektBasis::RecGrpAdrId> kept;
+  for (const auto& link : links) {
+    bool found = false;
+    for (const auto& [id, node] : groups) {
+      auto* sub = dynamic_cast<TMivoGrpAdrSub*>(node);
+      if (!sub || sub->GetKomplettGrpAdr(0) != link.AddressWord) continue;
+      kept.push_back({sub->GetEtsId(), link.AddressWord});
+      found = true;
+      break;
+    }
+    if (!found) {
+      platform::messageBox("Gruppenadresse konnte nicht konvertiert werden.\n" +
+                               GetGroupAddressString(link.AddressWord, FormMain.grpAdrLevel() == 3) +
+                               "\nDie Gruppenadresse wird benutzt von: " + object->GetName(true),
+                           "Fehler");
+      unconverted = true;
+    }
+  }
+  for (const auto& link : kept) object->AddSubGroupLink(link.SubGroupId, link.AddressWord, false);
+  return true;
+}
+
+bool TDeviceInstanz::UnlinkUnknownGA(TEtsObjekt* object) {
+  if (!object) return false;
+  std::vector<std::int32_t> foreign;
+  etsext::walkRecords<DAL_SUB_TO_OBJECT>(
+      [&](int mode, DAL_SUB_TO_OBJECT* r) {
+        return Cdi->DalGetSubgroupToObjectData(mode, -1, -1, object->GetDeviceObjectId(), r);
+      },
+      [&](const DAL_SUB_TO_OBJECT& r) {
+        if (!object->ExistSubGroupId(r.lSubGroupId)) foreign.push_back(r.lSubGroupId);
+      });
+  for (const std::int32_t subGroupId : foreign) {
+    if (!UnLinkFromSubGroup(subGroupId, object->GetDeviceObjectId())) {
+      platform::messageBox("Verbindung konnte nicht gel\xF6scht werden.\n" + object->GetName(true), "Fehler",
+                           platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TDeviceInstanz::LinkEtsAssociationToObjekt(TObjektBasis* object) {
+  if (object) object->ClearAllSubGroupLink();
+  return true;
+}

@@ -1,0 +1,188 @@
+// The download and reconstruct commands served by the real qoredit under the
+// ETS2 stand-in: two downloads (the second writes only what changed), a failed
+// download, ETS2's database download, read-out and reconstruction of the
+// simulated device, and a device type the reconstruction does not know. The
+// program's boxes go to its standard error, which the test keeps in a file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "CommandDriver.h"
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "ProgramStart.h"
+#include "QorMemoryMap.h"
+#include "StandInFixture.h"
+#include "TDeviceInstanz.h"
+#include "TMemoryStream.h"
+
+namespace {
+
+using ets2sim::CommandOutcome;
+using ets2sim::kDemoDeviceId;
+using ets2sim::test::TempDir;
+
+// Column of Param13 in a record line: Handle, Name, Typ, Parent, System, Next, Param1 ...
+constexpr std::size_t kParam13 = 18;
+
+std::vector<std::string> splitLine(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+  return fields;
+}
+
+class DeviceRoadsProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = dir.path() + "/qoredit";
+    std::filesystem::copy_file(QOREDIT_PATH, program);
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    // The program's boxes (standard error) go to a file of the test.
+    const int saved = ::dup(2);
+    const int log = ::open(boxesFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(log, 2);
+    pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath()});
+    ::dup2(saved, 2);
+    ::close(log);
+    ::close(saved);
+    ASSERT_TRUE(standIn->waitForProgram(10000));
+    ASSERT_EQ(command({"create", "1"}).result, 1);
+  }
+  void TearDown() override {
+    if (pid) {
+      standIn->stopProgram();
+      ::kill(*pid, SIGKILL);
+      ets2sim::waitForProgram(*pid);
+    }
+  }
+  std::string boxesFile() const { return dir.path() + "/boxes.txt"; }
+  std::string boxes() const { return platform::readWholeFile(boxesFile()); }
+  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 60000) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+    return standIn->runCommand(c.code, c.block, timeoutMs);
+  }
+  std::string blob() {
+    return standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(kDemoDeviceId)->blob; });
+  }
+  std::string compData() {
+    TMemoryStream source, out;
+    source.assign(blob());
+    TDeviceInstanz::ParseData(source, out, "CompData");
+    return out.str();
+  }
+  // The device root's record (type 106) in the BLOB ETS2 holds.
+  std::string rootParam13() {
+    std::stringstream in(blob());
+    for (std::string line; std::getline(in, line);) {
+      const auto f = splitLine(line);
+      if (f.size() > kParam13 && f[2] == "106") return f[kParam13];
+    }
+    return {};
+  }
+  // Changes the root's Param13 in the BLOB, as an edit in the configuration window would.
+  void setRootParam13(const std::string& value) {
+    std::string text = blob();
+    std::stringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      auto f = splitLine(line);
+      if (f.size() > kParam13 && f[2] == "106") {
+        f[kParam13] = value;
+        line.clear();
+        for (std::size_t i = 0; i < f.size(); ++i) line += (i ? "," : "") + f[i];
+      }
+      out += line + "\n";
+    }
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      db.device(kDemoDeviceId)->blob = out;
+      return 0;
+    });
+  }
+  std::vector<std::uint8_t> userBytes() {
+    return standIn->server().withBus(
+        [](ets2sim::SimBus& bus) { return bus.device(ets2sim::kDemoPhysicalAddress)->userBytes(0x8000, 0x400); });
+  }
+  std::uint64_t downloadCost() {
+    standIn->server().resetCost();
+    EXPECT_EQ(command({"download", "1"}).result, 1);
+    return standIn->server().cost().telegrams;
+  }
+
+  TempDir dir;
+  std::string program;
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+  std::optional<pid_t> pid;
+};
+
+TEST_F(DeviceRoadsProcessTest, SecondDownloadWritesOnlyWhatChangedAndAFailureClearsTheImage) {
+  const std::uint64_t first = downloadCost();
+  const std::string image = compData();
+  ASSERT_NE(image.find("<UserSoftware>"), std::string::npos);
+  const std::string old = rootParam13();
+  ASSERT_FALSE(old.empty());
+  setRootParam13(old == "1" ? "2" : "1");
+  const std::uint64_t second = downloadCost();
+  EXPECT_LT(second, first / 2);
+  EXPECT_NE(compData(), image);
+  EXPECT_FALSE(compData().empty());
+
+  standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .times = 0});
+  EXPECT_EQ(command({"download", "1"}).result, 0);
+  EXPECT_TRUE(compData().empty());
+}
+
+TEST_F(DeviceRoadsProcessTest, DatabaseDownloadLeavesNoImageOfOurs) {
+  downloadCost();
+  ASSERT_FALSE(compData().empty());
+  standIn->server().setDbDownload({0, {}, {}});
+  const auto before = standIn->requestCodes().size();
+  EXPECT_EQ(command({"download", "1", "flags=1"}).result, 1);
+  EXPECT_TRUE(compData().empty());
+  const auto codes = standIn->requestCodes();
+  EXPECT_NE(std::find(codes.begin() + static_cast<long>(before), codes.end(), FKT_EibDbDoDownload2), codes.end());
+}
+
+TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters) {
+  downloadCost();
+  const auto held = userBytes();
+  const std::string downloaded = rootParam13();
+  setRootParam13(downloaded == "1" ? "2" : "1");
+  const std::string folder = dir.path() + "/reco";
+  EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1);
+  const std::string image = folder + "/1103.x19";
+  ASSERT_TRUE(std::filesystem::exists(image)) << boxes();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/ItRecoCommunicationData.txt"));
+  EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 1) << boxes();
+  EXPECT_EQ(rootParam13(), downloaded);
+  // The reconstruction downloads to the parameter bytes the device held. The object table is
+  // left out: the demo project's ETS2 program switches the controller's objects with the
+  // general ones, while the reconstruction makes them by the controller's mode.
+  downloadCost();
+  const auto after = userBytes();
+  const auto objects = qormemory::kWindows7700.objektTabelle;
+  for (std::uint32_t a = objects.last + 1; a < 0x8400; ++a)
+    EXPECT_EQ(after[a - 0x8000], held[a - 0x8000]) << std::hex << a;
+}
+
+TEST_F(DeviceRoadsProcessTest, UnknownDeviceTypeGivesItsBoxAndNoBusTraffic) {
+  standIn->server().resetCost();
+  const auto before = standIn->requestCodes().size();
+  EXPECT_EQ(command({"reconstruct", "1", "0", dir.path() + "/x.x19", "type=4711"}).result, 0);
+  EXPECT_EQ(standIn->requestCodes().size(), before);
+  EXPECT_EQ(standIn->server().cost().telegrams, 0u);
+  EXPECT_NE(boxes().find("Application: 4711"), std::string::npos) << boxes();
+  EXPECT_NE(boxes().find("Unbekannte Applikation!"), std::string::npos) << boxes();
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The main window's roads on a device of the stand-in's demo project: the
+// download command compiles and downloads and keeps the image of the last
+// download in the BLOB; the reconstruct command reads the device out and
+// reconstructs it; the report's content; the file dialogs the roads ask for.
+// The stand-in runs in this process; the test's thread is the GUI thread.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "DemoProject.h"
+#include "ErrorBox.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
+#include "MainRoads.h"
+#include "OpenDevices.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TDeviceInstanz.h"
+#include "TFormMain.h"
+#include "TMemoryStream.h"
+
+namespace {
+
+using ets2sim::kDemoDeviceId;
+using ets2sim::test::TempDir;
+
+// The dialogs, answered from the test: the file name given, and what was asked.
+class ScriptedDialogs : public qoredit::IRoadDialogs {
+ public:
+  bool saveFile(const qoredit::FileDialogRequest& r, AnsiString& fileName) override { return answer(r, fileName); }
+  bool openFile(const qoredit::FileDialogRequest& r, AnsiString& fileName) override { return answer(r, fileName); }
+  AnsiString name;  // empty: cancelled
+  std::vector<qoredit::FileDialogRequest> asked;
+
+ private:
+  bool answer(const qoredit::FileDialogRequest& r, AnsiString& fileName) {
+    asked.push_back(r);
+    if (name.empty()) return false;
+    fileName = name;
+    return true;
+  }
+};
+
+class RecordingPrinter : public qoredit::IReportPrinter {
+ public:
+  void preview(const qoredit::ReportContent&) override { calls.push_back("preview"); }
+  void print(const qoredit::ReportContent&) override { calls.push_back("print"); }
+  bool printToFile(const qoredit::ReportContent&, const AnsiString& file) override {
+    calls.push_back("file " + file);
+    return true;
+  }
+  std::vector<AnsiString> calls;
+};
+
+AnsiString section(const std::string& blob, const char* name) {
+  TMemoryStream source, out;
+  source.assign(blob);
+  TDeviceInstanz::ParseData(source, out, name);
+  return out.str();
+}
+
+class MainRoadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    main = std::make_unique<TFormMain>(dm, timers, "244_ID", standIn->linkOptions());
+    devices = std::make_unique<OpenDevices>(*main, dm);
+    main->SetRoads(devices.get());
+    roads().SetDialogs(&dialogs);
+    roads().SetReportPrinter(&printer);
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }));
+    ASSERT_TRUE(standIn->waitForProgram(10000));
+  }
+  void TearDown() override {
+    main->SetRoads(nullptr);
+    devices.reset();
+    main.reset();
+  }
+  MainRoads& roads() { return devices->Roads(); }
+  std::string blob(std::int32_t id = kDemoDeviceId) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(id)->blob; });
+  }
+  void createDevice() {
+    auto record = etsext::emptyRecord<DAL_DEVICE>();
+    ASSERT_EQ(main->Cdi()->DalGetDeviceData(DAL_BYID, kDemoDeviceId, -1, -1, -1, -1, &record), DAL_OK);
+    ASSERT_TRUE(devices->CreateDevice(record));
+  }
+  DownloadCommand download(std::uint16_t flags = 0) {
+    DownloadCommand c;
+    c.deviceId = kDemoDeviceId;
+    c.physicalAddress = ets2sim::kDemoPhysicalAddress;
+    c.flags = flags;
+    return c;
+  }
+  // The device's read-out waits take no real time.
+  int reconstruct(int mode, const AnsiString& path, int type = 5153, int id = kDemoDeviceId) {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    return roads().DoReconstruct(id, type, mode, path);
+  }
+
+  TempDir dir;
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope{prompt};
+  platform::RecordingErrorBox errors;
+  platform::ErrorBoxScope errorScope{errors};
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  TDM dm{timers, dir.path() + "/qoredit"};
+  ScriptedDialogs dialogs;
+  RecordingPrinter printer;
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+  std::unique_ptr<TFormMain> main;
+  std::unique_ptr<OpenDevices> devices;
+};
+
+TEST_F(MainRoadsTest, DownloadKeepsTheImageOnlyWhenTheDeviceTookIt) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  const AnsiString image = section(blob(), "CompData");
+  EXPECT_NE(image.find("<UserSoftware>"), AnsiString::npos);
+  EXPECT_EQ(image, devices->AktDevInst->GetNewImageStream().str());
+
+  // A device that does not answer: the old image goes, the BLOB says so.
+  standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .times = 0});
+  EXPECT_EQ(roads().DoDownload(download()), 0);
+  EXPECT_EQ(section(blob(), "CompData"), "");
+  EXPECT_TRUE(devices->AktDevInst->GetCompDataStream().str().empty());
+}
+
+TEST_F(MainRoadsTest, DatabaseDownloadCompilesNothingAndLeavesNoImage) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  const AnsiString compiled = devices->AktDevInst->GetNewImageStream().str();
+  standIn->server().setDbDownload({0, {}, {}});
+  EXPECT_EQ(roads().DoDownload(download(1)), 1);
+  EXPECT_EQ(section(blob(), "CompData"), "");
+  EXPECT_EQ(devices->AktDevInst->GetNewImageStream().str(), compiled);
+  standIn->server().setDbDownload({42, {}, {}});
+  EXPECT_EQ(roads().DoDownload(download(1)), 0);
+}
+
+TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  // ETS2 names the folder; the image is named after the device's own physical address.
+  ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
+  const std::string image = dir.path() + "/reco/1103.x19";
+  EXPECT_TRUE(std::filesystem::exists(image));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/reco/ItRecoCommunicationData.txt"));
+
+  const std::string before = blob();
+  ASSERT_EQ(reconstruct(2, image), 1);
+  const std::string after = blob();
+  EXPECT_NE(after, before);
+  EXPECT_NE(section(after, "DB").find(",106,"), AnsiString::npos);
+  // The reconstruction compiles and downloads again without a change to write.
+  standIn->server().resetCost();
+  EXPECT_EQ(roads().DoDownload(download()), 1);
+}
+
+TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
+  createDevice();
+  const std::string before = blob();
+  prompt.push(platform::Answer::Ok);
+  EXPECT_EQ(reconstruct(2, dir.path() + "/fehlt.x19", 5153, 99), 0);
+  EXPECT_EQ(blob(), before);
+  const auto asked = prompt.requests();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front().text, "TFormMain::OnCdiDoReconstruct");
+  EXPECT_EQ(reconstruct(1, dir.path() + "/x.x19"), 0);
+}
+
+TEST_F(MainRoadsTest, UnknownDeviceTypeGivesItsBoxAndNoBusRequest) {
+  const auto before = standIn->requestCodes().size();
+  EXPECT_EQ(reconstruct(0, dir.path() + "/x.x19", 9999), 0);
+  EXPECT_EQ(standIn->requestCodes().size(), before);
+  ASSERT_EQ(errors.count(), 1u);
+  const auto shown = errors.shown().front();
+  EXPECT_EQ(shown.text, "Application: 9999");
+  EXPECT_EQ(shown.programId, "Rekonstruktion[QOR]");
+  EXPECT_EQ(shown.iconFlags, 48u);
+  EXPECT_EQ(shown.function, "TFormMain::ReadDeviceCommunicationImage");
+}
+
+TEST_F(MainRoadsTest, ReadOutSaveDialogTakesANewFileName) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  dialogs.name = dir.path() + "/neu.x19";
+  AnsiString used;
+  {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    ASSERT_TRUE(roads().ReadDeviceImage(true, used));
+  }
+  EXPECT_EQ(used, dialogs.name);
+  EXPECT_TRUE(std::filesystem::exists(dialogs.name));
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_FALSE(dialogs.asked[0].fileMustExist);
+  EXPECT_TRUE(dialogs.asked[0].overwritePrompt);
+  EXPECT_EQ(dialogs.asked[0].title, "Auszulesendes Ger\xE4te-Image speichern");
+  // Cancelled: nothing is read.
+  dialogs.name.clear();
+  EXPECT_FALSE(roads().ReadDeviceImage(true, used));
+}
+
+TEST(MergeGrpAdrStringToWord, ReadsAreaLineDevice) {
+  const struct {
+    const char* text;
+    std::uint16_t word;
+  } kCases[] = {
+      {"1.1.1", 0x1101}, {"15.15.255", 0xFFFF}, {"01.02.003", 0x1203}, {"1.1", 0}, {"a.1.1", 0}, {"1..1", 0}, {"", 0}};
+  for (const auto& c : kCases) EXPECT_EQ(MainRoads::MergeGrpAdrStringToWord(c.text), c.word) << c.text;
+}
+
+TEST_F(MainRoadsTest, ReportHoldsTheHeaderAndEveryObjectsRows) {
+  createDevice();
+  roads().SeitenVorschau();
+  ASSERT_NE(roads().Report(), nullptr);
+  const qoredit::ReportContent& report = *roads().Report();
+  ASSERT_GE(report.header.size(), 2u);
+  EXPECT_NE(report.header[1].find(", Phys.Adr.: 01.01.003"), AnsiString::npos);
+  ASSERT_GT(report.nodes.size(), 3u);
+  EXPECT_EQ(report.nodes[0].level, 0);
+  EXPECT_FALSE(report.nodes[0].rows.empty());
+  EXPECT_EQ(printer.calls, std::vector<AnsiString>{"preview"});
+}
+
+TEST(ReportHeader, LinesOfTheDevicesFacts) {
+  tagRecDeviceEtsInfo info;
+  info.Projekt = "Haus A";
+  info.Name = "Raum 12";
+  info.PhysAdr = "1.1.5";
+  EXPECT_EQ(qoredit::reportHeader(info),
+            (std::vector<AnsiString>{"Projekt: Haus A", "Ger\xE4t: Raum 12, Phys.Adr.: 1.1.5"}));
+  info.Beschreibung = "Wand links\r\nneben T\xFCr";
+  EXPECT_EQ(
+      qoredit::reportHeader(info),
+      (std::vector<AnsiString>{"Projekt: Haus A", "Ger\xE4t: Raum 12, Phys.Adr.: 1.1.5", "[Wand links neben T\xFCr]"}));
+}
+
+TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
+  createDevice();
+  const struct {
+    const char* typed;
+    const char* written;
+  } kCases[] = {{"/r/report.txt", "/r/report.txt.pdf"}, {"/r/REPORT.PDF", "/r/REPORT.pdf"}, {"/r/a.pdf", "/r/a.pdf"}};
+  for (const auto& c : kCases) {
+    printer.calls.clear();
+    dialogs.name = c.typed;
+    roads().DruckeInDatei();
+    EXPECT_EQ(printer.calls, std::vector<AnsiString>{AnsiString("file ") + c.written}) << c.typed;
+  }
+  EXPECT_EQ(dialogs.asked.back().filterIndex, 2);
+  EXPECT_EQ(dialogs.asked.back().title, "In Datei drucken");
+  dialogs.name.clear();
+  printer.calls.clear();
+  roads().DruckeInDatei();
+  EXPECT_TRUE(printer.calls.empty());
+}
+
+TEST_F(MainRoadsTest, TreeDataGoesIntoTheChosenTextFile) {
+  createDevice();
+  EXPECT_FALSE(roads().RecoDataPrintToFile());
+  dialogs.name = dir.path() + "/baum.txt";
+  ASSERT_TRUE(roads().RecoDataPrintToFile());
+  EXPECT_TRUE(dialogs.asked.back().overwritePrompt);
+  EXPECT_EQ(dialogs.asked.back().defaultExt, "txt");
+  const std::string text = platform::readWholeFile(dialogs.name);
+  EXPECT_EQ(text.rfind("Qor Raum-Controller", 0), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find("  Funktion der Betriebs-LED = LED immer EIN"), std::string::npos);
+}
+
+TEST_F(MainRoadsTest, NewImageDumpGoesOnlyIntoAFileThatExists) {
+  EXPECT_FALSE(roads().Compiler(0, kDemoDeviceId, ets2sim::kDemoPhysicalAddress));
+  EXPECT_FALSE(roads().Download(0, kDemoDeviceId, ets2sim::kDemoPhysicalAddress, 0, 0, 0, 0, 0));
+  const std::string dump = dir.path() + "/NewCompData.txt";
+  platform::writeFileAtomically(dm.IniFile, "[Debug]\nWriteNewCompData=1\nNewCompData=" + dump + "\n");
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dump));
+  const AnsiString first = devices->AktDevInst->GetNewImageStream().str();
+  platform::writeFileAtomically(dump, "");
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  // The image as it stood before this compile.
+  EXPECT_EQ(platform::readWholeFile(dump), first);
+}
+
+}  // namespace
