@@ -197,14 +197,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // meter may be null; an abort at a step ends with false.
   bool MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter);
   bool MivoCdiCopy(TMemoryStream* stream, bool option, TEtsProgressDialog* meter);
-  // mode 0 import, 1 copy.
-  bool KonvertEtsIds(unsigned char mode, TEtsProgressDialog* meter);
-  // (Their ETS2 lists come from CreateEtsDBList and GetEtsIdFromObjNr below.)
-  // Re-links the object's links to the sub groups of the same address; unconverted tells whether one had none.
-  bool KonvertEtsGAIds(TObjektBasis* object, bool& unconverted);
-  // Removes ETS2's links of the object's device object that the object does not hold.
-  bool UnlinkUnknownGA(TEtsObjekt* object);
-  bool LinkEtsAssociationToObjekt(TObjektBasis* object);
+  // (Both convert the model's ETS2 ids with KonvertEtsIds below.)
 
   // --- flags and ETS facts -------------------------------------------------
   bool ChangeObjektFlag(int deviceObjectId, int flag, int value);
@@ -246,9 +239,6 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // project: mode 0 (import) keeps the group-address links by their address,
   // mode 1 (copy) drops them.
   bool KonvertEtsIds(unsigned char mode, TEtsProgressDialog* progress);
-  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
-  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
-                         int objectNumber, char objectType, int& commObjectId, int& deviceObjectId, int& deviceParamId);
   // Re-links the object's links to this project's sub groups of the same address; unconverted tells whether one had
   // none.
   bool KonvertEtsGAIds(TObjektBasis* object, bool& unconverted);

@@ -145,34 +145,6 @@ bool TDeviceInstanz::KonvertEtsIds(unsigned char mode, TEtsProgressDialog* progr
   return result;
 }
 
-void TDeviceInstanz::CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects) {
-  QOR_TRACE("DeviceInstanz::CreateEtsDBList");
-  etsext::walkRecords<DAL_DEVICE_OBJECT>(
-      [&](int mode, DAL_DEVICE_OBJECT* r) { return Cdi->DalGetDeviceObjectData(mode, -1, DeviceId, r); },
-      [&](const DAL_DEVICE_OBJECT& r) { objects.push_back(r); });
-  etsext::walkRecords<DAL_DEVICE_PARAM>(
-      [&](int mode, DAL_DEVICE_PARAM* r) { return Cdi->DalGetDeviceParamData(mode, -1, DeviceId, r); },
-      [&](const DAL_DEVICE_PARAM& r) { params.push_back(r); });
-}
-
-bool TDeviceInstanz::GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params,
-                                       const std::list<DAL_DEVICE_OBJECT>& objects, int objectNumber, char objectType,
-                                       int& commObjectId, int& deviceObjectId, int& deviceParamId) {
-  for (const DAL_DEVICE_OBJECT& o : objects) {
-    if (o.snObjectNumber != objectNumber || o.snInUse <= 0 || o.snObjectType != objectType) continue;
-    auto comm = etsext::emptyRecord<DAL_COMM_OBJECT>();
-    if (Cdi->DalGetCommunicationObjectData(DAL_BYID, o.lCommObjectId, -1, -1, &comm) != DAL_OK) continue;
-    for (const DAL_DEVICE_PARAM& p : params) {
-      if (p.lParameterId != comm.lParameterId) continue;
-      commObjectId = o.lCommObjectId;
-      deviceObjectId = o.lDeviceObjectId;
-      deviceParamId = p.lDeviceParamId;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool TDeviceInstanz::KonvertEtsGAIds(TObjektBasis* object, bool& unconverted) {
   if (!object) return false;
   unconverted = false;
