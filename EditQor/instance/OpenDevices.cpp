@@ -22,10 +22,15 @@
 
 OpenDevices::OpenDevices(TFormMain& main, TDM& dm) : main_(main), dm_(dm) {
   dm_.OnAutoSave = [this] { SaveToFile("0"); };
+  dm_.CurrentDeviceTypeNumber = [this]() -> std::optional<int> {
+    if (!AktDevInst) return std::nullopt;
+    return AktDevInst->GetDeviceEtsInfo().TypenNummer;
+  };
 }
 
 OpenDevices::~OpenDevices() {
   dm_.OnAutoSave = nullptr;
+  dm_.CurrentDeviceTypeNumber = nullptr;
   AktDevInst = nullptr;
   devInstMap_.clear();
 }
@@ -44,6 +49,11 @@ int OpenDevices::grpAdrLevel() { return dm_.GetGrpAdrLevel(); }
 void OpenDevices::setTimerAutoSave(bool on) { dm_.SetTimerAutoSave(on); }
 
 AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
+
+void OpenDevices::updateObjektAnzahl(int count, int maximum) {
+  HeadlessMainWindow::updateObjektAnzahl(count, maximum);
+  main_.UpdateObjektAnzahl(count, maximum);
+}
 
 DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
   auto record = etsext::emptyRecord<DAL_DEVICE>();
@@ -79,6 +89,11 @@ bool OpenDevices::OpenMivoVisible(int deviceId) {
   if (!SetDevice(deviceId, true)) return false;
   RecoveryCheck(true, deviceId);
   main_.ShowMain();
+  int groupAddresses = 0;
+  int associations = 0;
+  AktDevInst->GetGroupAddressInfo(groupAddresses, associations);
+  main_.SetStatusBar(groupAddresses, associations);
+  if (main_.ShowPreview) main_.TimerOpenPreview().SetEnabled(true);
   dm_.SetTimerAutoSave(true);
   return true;
 }

@@ -58,6 +58,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   int grpAdrLevel() override;
   void setTimerAutoSave(bool on) override;
   AnsiString iniFileName() override;
+  void updateObjektAnzahl(int count, int maximum) override;
 
   TDeviceInstanz* AktDevInst = nullptr;
   const std::map<int, std::unique_ptr<TDeviceInstanz>>& DevInstMap() const { return devInstMap_; }

@@ -19,10 +19,12 @@
 #include "Ets2CdiOptions.h"
 #include "GuiThreadCall.h"
 #include "IDeviceRoads.h"
+#include "IMainWindowView.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TTimer.h"
 
 class TDM;
+class TFDlgVorschau;
 
 class TFormMain {
  public:
@@ -83,6 +85,35 @@ class TFormMain {
                           std::int32_t mode, const AnsiString& path);
   void OnWmUserSvStop();
 
+  // --- the frame: view, menus, status bar, child windows, preview ------------
+  // Puts the frame's view in place (null: headless); it takes the frame's
+  // present state: shown or hidden, menus, status texts.
+  void SetView(qoredit::IMainWindowView* view);
+  qoredit::IMainWindowView* View() const { return view_; }
+  // The menu captions from the language texts, handed to the view.
+  void LadeTexte();
+  std::vector<qoredit::MenuSpec> MainMenu() const;
+  // Panels 0 and 1: group addresses and associations of the current device against their limits.
+  void SetStatusBar(int groupAddresses, int associations);
+  // Panel 2: count/limit when limit is above 0.
+  void UpdateObjektAnzahl(int count, int limit);
+  const AnsiString& StatusPanel(int panel) const { return statusPanels_.at(static_cast<std::size_t>(panel)); }
+  // The user closes the frame: editing ends as with the action ABeenden.
+  void FormClose();
+  // Runs the entry of the Tools menu with that number.
+  void ClickMenuTool(int tag);
+  enum class Arrangement { Cascade, TileVertical, TileHorizontal, Icons };
+  void ArrangeChildren(Arrangement how);
+  // A further configuration window.
+  void CreateFormVerw();
+  // The device picture window of the current device's type.
+  void OpenPreview();
+  void TimerOpenPreviewTimer();
+  TTimer& TimerOpenPreview() { return timerOpenPreview_; }
+  TFDlgVorschau* FDlgVorschau() const { return preview_.get(); }
+  // The preview window tells that it closes: its settings are stored and it is forgotten.
+  void PreviewClosed();
+
   TEts2Cdi_Extended1* Cdi() const { return cdi_.get(); }
   TTimer& TimerTimeoutClose() { return timerTimeoutClose_; }
   TTimer& TimerStartEdit() { return timerStartEdit_; }
@@ -114,12 +145,17 @@ class TFormMain {
   // shown and fails the command.
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
   void BindSlots();
+  void BindFrameActions(bool bind);
 
   TDM& dm_;
   etsbridge::Ets2CdiOptions linkOptions_;
   IDeviceRoads* roads_ = nullptr;
   TTimer timerTimeoutClose_;
   TTimer timerStartEdit_;
+  TTimer timerOpenPreview_;
+  qoredit::IMainWindowView* view_ = nullptr;
+  std::array<AnsiString, 4> statusPanels_;
+  std::unique_ptr<TFDlgVorschau> preview_;
   bool visible_ = false;
   bool closed_ = false;
   bool traceOpen_ = false;
