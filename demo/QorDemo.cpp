@@ -26,6 +26,7 @@
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
 #include "HeadlessMainWindow.h"
+#include "MainWindowStep.h"
 #include "MessageQueue.h"
 #include "QorCompiler.h"
 #include "ReadBackStep.h"
@@ -180,11 +181,13 @@ int run(const std::string& outDir) {
   if (!demo::downloadStep(link, *standIn, outDir)) return 1;
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   bool sameUserBytes = false;
-  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(), outDir,
-                                       sameUserBytes))
+  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(),
+                                       outDir, sameUserBytes))
     return 1;
+  if (!demo::mainWindowStep(outDir)) return 1;
   std::printf("qordemo: 9 steps done; the reconstruction %s; files in %s\n",
-              sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)", outDir.c_str());
+              sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
+              outDir.c_str());
   return 0;
 }
 

@@ -15,6 +15,7 @@
 
 #include "PreviewWindow.h"
 #include "Prompt.h"
+#include "QorIcons.h"
 #include "QorKeys.h"
 #include "QtText.h"
 #include "TDM.h"
@@ -22,6 +23,9 @@
 
 namespace qorforms {
 namespace {
+
+// The picture of the device root in the picture list.
+constexpr int kDeviceIcon = 29;
 
 MainWindow::ConfigWindowFactory& configWindowFactory() {
   static MainWindow::ConfigWindowFactory factory;
@@ -36,6 +40,7 @@ MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
     : QMainWindow(parent), dm_(dm), main_(main), mdi_(new QMdiArea(this)) {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(QString());
+  setWindowIcon(icon(kDeviceIcon));
   resize(587, 749);
   mdi_->setObjectName(QStringLiteral("MdiArea"));
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -204,6 +209,7 @@ qoredit::IPreviewView* MainWindow::createPreview(std::function<void()> closed) {
   frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                         Qt::WindowCloseButtonHint);
   frame->setObjectName(QStringLiteral("FDlgVorschauFrame"));
+  frame->setWindowIcon(icon(kDeviceIcon));
   preview->setFrame(frame);
   frame->setWindowTitle(preview->windowTitle());
   frame->hide();
