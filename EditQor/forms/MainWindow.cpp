@@ -132,7 +132,30 @@ void MainWindow::setMenus(const std::vector<qoredit::MenuSpec>& menus) {
       QAction* qa = action(QString::fromStdString(item.action));
       if (qa) menu->addAction(qa);
     }
+    if (spec.name == "MFenster") listChildWindows(menu);
   }
+}
+
+void MainWindow::listChildWindows(QMenu* menu) {
+  // The frame's window menu lists its child windows below its own items.
+  const int fixed = static_cast<int>(menu->actions().size());
+  connect(menu, &QMenu::aboutToShow, this, [this, menu, fixed] {
+    const auto items = menu->actions();
+    for (int i = fixed; i < items.size(); ++i) {
+      menu->removeAction(items[i]);
+      items[i]->deleteLater();
+    }
+    const auto windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) return;
+    menu->addSeparator();
+    int number = 1;
+    for (QMdiSubWindow* w : windows) {
+      QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(w->windowTitle()));
+      entry->setCheckable(true);
+      entry->setChecked(w == mdi_->activeSubWindow());
+      connect(entry, &QAction::triggered, mdi_, [this, w] { mdi_->setActiveSubWindow(w); });
+    }
+  });
 }
 
 void MainWindow::showMain(const qoredit::WindowPlacement& placement) {

@@ -16,6 +16,7 @@
 #include "IMainWindowView.h"
 
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class TDM;
@@ -66,6 +67,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
  private:
   void buildActions();
   void runAction(const std::string& name);
+  void listChildWindows(QMenu* menu);
   std::vector<QMdiSubWindow*> children(bool minimised) const;
 
   TDM& dm_;

@@ -190,6 +190,11 @@ class MainWindowTest : public QObject {
     const int width = p_->window.mdiArea()->viewport()->width();
     QCOMPARE(children[1]->x(), width / 3);
     QCOMPARE(children[0]->height(), p_->window.mdiArea()->viewport()->height());
+    auto* windowMenu = p_->window.menuBar()->findChild<QMenu*>("MFenster");
+    QVERIFY(windowMenu);
+    emit windowMenu->aboutToShow();
+    QCOMPARE(windowMenu->actions().size(), 4 + 1 + 3);
+    QCOMPARE(windowMenu->actions().last()->text(), QStringLiteral("&3 "));
     p_->window.action("AUebereinander")->trigger();
     QCOMPARE(children[0]->width(), width);
     QCOMPARE(children[2]->y(), 2 * (p_->window.mdiArea()->viewport()->height() / 3));
