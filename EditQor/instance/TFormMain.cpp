@@ -46,6 +46,7 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
   timerTimeoutClose_.OnTimer = [this] { TimerTimeoutCloseTimer(); };
   timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
   timerOpenPreview_.OnTimer = [this] { TimerOpenPreviewTimer(); };
+  ShellOpen = StartProgramInBackground;
   FormCreate();
 }
 

@@ -100,8 +100,12 @@ class TFormMain {
   const AnsiString& StatusPanel(int panel) const { return statusPanels_.at(static_cast<std::size_t>(panel)); }
   // The user closes the frame: editing ends as with the action ABeenden.
   void FormClose();
-  // Runs the entry of the Tools menu with that number.
+  // Runs the entry of the Tools menu with that number: its file with its parameters.
   void ClickMenuTool(int tag);
+  // Starts a program with a command-line text of parameters and does not
+  // wait for it; a failed start is not reported.
+  std::function<void(const AnsiString& file, const AnsiString& params)> ShellOpen;
+  static void StartProgramInBackground(const AnsiString& file, const AnsiString& params);
   enum class Arrangement { Cascade, TileVertical, TileHorizontal, Icons };
   void ArrangeChildren(Arrangement how);
   // A further configuration window.

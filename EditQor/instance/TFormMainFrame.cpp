@@ -168,15 +168,8 @@ void TFormMain::FormClose() {
   ApplCloseOrHide(false, false);
 }
 
-void TFormMain::ClickMenuTool(int tag) {
-  QOR_TRACE("TFormMain::ClickMenuTool");
-  TMyRegistry reg;
-  AnsiString file;
-  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolFile + std::to_string(tag), "", file);
-  if (file.empty() || file == " ") return;
-  AnsiString params;
-  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolParam + std::to_string(tag), "", params);
-  // The shell starts the tool in the background and ends at once; its
+void TFormMain::StartProgramInBackground(const AnsiString& file, const AnsiString& params) {
+  // The shell starts the program in the background and ends at once; the
   // parameters are one command-line text, split as a shell splits it.
   const std::string fileUtf8 = platform::cp1252ToUtf8(file);
   const std::string paramsUtf8 = platform::cp1252ToUtf8(params);
@@ -187,6 +180,17 @@ void TFormMain::ClickMenuTool(int tag) {
     int status = 0;
     waitpid(pid, &status, 0);
   }
+}
+
+void TFormMain::ClickMenuTool(int tag) {
+  QOR_TRACE("TFormMain::ClickMenuTool");
+  TMyRegistry reg;
+  AnsiString file;
+  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolFile + std::to_string(tag), "", file);
+  if (file.empty() || file == " ") return;
+  AnsiString params;
+  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolParam + std::to_string(tag), "", params);
+  if (ShellOpen) ShellOpen(file, params);
 }
 
 void TFormMain::ArrangeChildren(Arrangement how) {

@@ -317,3 +317,22 @@ TEST_F(MainFrameTest, CellEditorsKeepTheirKeysButFunctionKeysStillRunActions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ToolsEntriesStartTheirFileWithItsParameters) {
+  platform::writeFileAtomically(dm.IniFile,
+                                "[Options]\nToolAccess=1\n[Tools]\nToolName0=Editor\nToolFile0=/usr/bin/editor\n"
+                                "ToolParam0=-n datei.txt\nToolName1=Leer\nToolFile1=\nToolParam1=x\n");
+  auto main = startMain();
+  std::vector<std::pair<AnsiString, AnsiString>> started;
+  main->ShellOpen = [&](const AnsiString& file, const AnsiString& params) { started.emplace_back(file, params); };
+  main->ClickMenuTool(0);
+  main->ClickMenuTool(1);
+  main->ClickMenuTool(7);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first, "/usr/bin/editor");
+  EXPECT_EQ(started[0].second, "-n datei.txt");
+}
+
+}  // namespace
