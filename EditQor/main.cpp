@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "QtClipboard.h"
 #include "QtPlatform.h"
 #include "QtProgramLoop.h"
+#include "TFormMain.h"
 #endif
 
 namespace {
@@ -80,12 +82,21 @@ int runWithWindows(int argc, char** argv) {
   int code = 0;
   try {
     QorEditProgram program(moduleName(argc, argv), timeFactor());
-    qorforms::MainWindow window(program.DataModule(), program.MainWindow());
-    prompt.setParent(&window);
-    errorBox.setParent(&window);
-    dialogKit.setParent(&window);
     qorforms::QtProgramLoop loop(program);
+    // The frame is built once ETS2 has found the program (or the program
+    // shows itself before): ETS2 waits for the connection, not for the windows.
+    std::unique_ptr<qorforms::MainWindow> window;
+    loop.afterTurn = [&] {
+      TFormMain& main = program.MainWindow();
+      if (main.Cdi()->GethWndServer() == 0 && !main.Visible()) return false;
+      window = std::make_unique<qorforms::MainWindow>(program.DataModule(), main);
+      prompt.setParent(window.get());
+      errorBox.setParent(window.get());
+      dialogKit.setParent(window.get());
+      return true;
+    };
     code = loop.exec();
+    window.reset();
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
   }

@@ -34,6 +34,7 @@ void QtProgramLoop::turn() {
   } else {
     timer_.stop();
   }
+  if (afterTurn && afterTurn()) afterTurn = nullptr;
 }
 
 int QtProgramLoop::exec() {

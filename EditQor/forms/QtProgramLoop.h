@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 
 class QorEditProgram;
 
@@ -23,6 +24,8 @@ class QtProgramLoop : public QObject {
   int exec();
   // One turn now: messages, due timers, the next timer set.
   void turn();
+  // Called after each turn until it answers true.
+  std::function<bool()> afterTurn;
 
  private:
   QorEditProgram& program_;
