@@ -97,7 +97,7 @@ class TFormMain {
   void SetStatusBar(int groupAddresses, int associations);
   // Panel 2: count/limit when limit is above 0.
   void UpdateObjektAnzahl(int count, int limit);
-  const AnsiString& StatusPanel(int panel) const { return statusPanels_.at(static_cast<std::size_t>(panel)); }
+  const AnsiString& StatusPanel(int panel) const { return panelTexts_.at(static_cast<std::size_t>(panel)); }
   // The user closes the frame: editing ends as with the action ABeenden.
   void FormClose();
   // Runs the entry of the Tools menu with that number: its file with its parameters.
@@ -158,7 +158,7 @@ class TFormMain {
   TTimer timerStartEdit_;
   TTimer timerOpenPreview_;
   qoredit::IMainWindowView* view_ = nullptr;
-  std::array<AnsiString, 4> statusPanels_;
+  std::array<AnsiString, 4> panelTexts_;
   std::unique_ptr<TFDlgVorschau> preview_;
   bool visible_ = false;
   bool closed_ = false;

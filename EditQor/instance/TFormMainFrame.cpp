@@ -48,7 +48,7 @@ void TFormMain::SetView(qoredit::IMainWindowView* view) {
   BindFrameActions(view_ != nullptr);
   if (!view_) return;
   LadeTexte();
-  for (int i = 0; i < 4; ++i) view_->setStatusPanel(i, statusPanels_[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 4; ++i) view_->setStatusPanel(i, panelTexts_[static_cast<std::size_t>(i)]);
   if (visible_)
     ShowMain();
   else
@@ -149,7 +149,7 @@ std::vector<MenuSpec> TFormMain::MainMenu() const {
 void TFormMain::SetStatusBar(int groupAddresses, int associations) {
   QOR_TRACE("TFormMain::SetStatusBar");
   const auto set = [this](int panel, const AnsiString& text) {
-    statusPanels_[static_cast<std::size_t>(panel)] = text;
+    panelTexts_[static_cast<std::size_t>(panel)] = text;
     if (view_) view_->setStatusPanel(panel, text);
   };
   set(0, Spredit::Text(9072) + ":" + std::to_string(groupAddresses) + "/112");
@@ -158,8 +158,8 @@ void TFormMain::SetStatusBar(int groupAddresses, int associations) {
 
 void TFormMain::UpdateObjektAnzahl(int count, int limit) {
   if (limit <= 0) return;
-  statusPanels_[2] = std::to_string(count) + "/" + std::to_string(limit);
-  if (view_) view_->setStatusPanel(2, statusPanels_[2]);
+  panelTexts_[2] = std::to_string(count) + "/" + std::to_string(limit);
+  if (view_) view_->setStatusPanel(2, panelTexts_[2]);
 }
 
 void TFormMain::FormClose() {
