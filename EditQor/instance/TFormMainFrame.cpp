@@ -8,11 +8,14 @@
 #include "BusyCursor.h"
 #include "Cp1252.h"
 #include "Exception.h"
+#include "IFormVerw.h"
+#include "MessageQueue.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "Spredit.h"
 #include "Sprqormodel.h"
 #include "TDM.h"
+#include "TDeviceInstanzQor.h"
 #include "TFDlgVorschau.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
@@ -45,7 +48,6 @@ void TFormMain::SetView(qoredit::IMainWindowView* view) {
   // The picture window belongs to the old view's frame.
   preview_.reset();
   view_ = view;
-  BindFrameActions(view_ != nullptr);
   if (!view_) return;
   LadeTexte();
   for (int i = 0; i < 4; ++i) view_->setStatusPanel(i, panelTexts_[static_cast<std::size_t>(i)]);
@@ -65,6 +67,7 @@ void TFormMain::BindFrameActions(bool bind) {
   set("ASymbole", [this] { ArrangeChildren(Arrangement::Icons); });
   set("AVorschau", [this] { OpenPreview(); });
   set("AProjektierungsfenster", [this] { CreateFormVerw(); });
+  set("ADefault", [this] { ResetAktDevInst(); });
 }
 
 void TFormMain::LadeTexte() {
@@ -152,8 +155,10 @@ void TFormMain::SetStatusBar(int groupAddresses, int associations) {
     panelTexts_[static_cast<std::size_t>(panel)] = text;
     if (view_) view_->setStatusPanel(panel, text);
   };
-  set(0, Spredit::Text(9072) + ":" + std::to_string(groupAddresses) + "/112");
-  set(1, Spredit::Text(9001) + ":" + std::to_string(associations) + "/200");
+  set(0, Spredit::Text(Spredit::Gruppenadressen) + ":" + std::to_string(groupAddresses) + "/" +
+             std::to_string(TDeviceInstanz::kMaxGroupAddresses));
+  set(1, Spredit::Text(Spredit::Assoziationen) + ":" + std::to_string(associations) + "/" +
+             std::to_string(TDeviceInstanz::kMaxConnections));
 }
 
 void TFormMain::UpdateObjektAnzahl(int count, int limit) {
@@ -217,6 +222,25 @@ void TFormMain::CreateFormVerw() {
   if (!view_) return;
   platform::BusyCursor busy;
   view_->createConfigWindow();
+}
+
+void TFormMain::ResetAktDevInst() {
+  QOR_TRACE("TFormMain::ResetAktDevInst");
+  if (platform::messageBox(Spredit::Text(9028), Spredit::Text(9025), platform::Buttons::YesNo,
+                           platform::Icon::Question) != platform::Answer::Yes)
+    return;
+  platform::processMessages();
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst());
+  if (!device) return;
+  platform::BusyCursor busy;
+  dm_.SetTimerAutoSave(false);
+  const std::vector<IFormVerw*> windows = FormVerwList;
+  for (IFormVerw* w : windows) w->BeginTreeUpdate();
+  const bool ok = device->Reset(true);
+  if (ok && FormVerw) FormVerw->AktualisiereAnsicht(1, 0);
+  for (IFormVerw* w : windows) w->EndTreeUpdate();
+  // A failed reset leaves auto-save off; the device told the user what went wrong.
+  if (ok) dm_.SetTimerAutoSave(true);
 }
 
 void TFormMain::OpenPreview() {
