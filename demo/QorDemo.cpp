@@ -26,6 +26,7 @@
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
 #include "HeadlessMainWindow.h"
+#include "MainWindowStep.h"
 #include "MessageQueue.h"
 #include "PrintStep.h"
 #include "ProgramStep.h"
@@ -182,8 +183,9 @@ int run(const std::string& outDir) {
                                        outDir, sameUserBytes))
     return 1;
   if (!qordemo::printStep(link, main, outDir)) return 1;
+  if (!demo::mainWindowStep(outDir)) return 1;
   if (!qordemo::programStep(outDir)) return 1;
-  std::printf("qordemo: 14 steps done; the reconstruction %s; files in %s\n",
+  std::printf("qordemo: 15 steps done; the reconstruction %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
               outDir.c_str());
   return 0;

@@ -37,6 +37,12 @@ Answer GuiThreadPrompt::ask(const PromptRequest& request) {
   return answer;
 }
 
+bool GuiThreadPrompt::askText(const PromptRequest& request, AnsiString& value) {
+  bool confirmed = false;
+  gui_.run([&] { confirmed = prompt_.askText(request, value); });
+  return confirmed;
+}
+
 void GuiThreadPrompt::beep() {
   gui_.run([&] { prompt_.beep(); });
 }

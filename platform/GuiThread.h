@@ -33,6 +33,7 @@ class GuiThreadPrompt : public IUserPrompt {
   // A box that cannot be shown any more answers its first button, as with nobody there.
   Answer ask(const PromptRequest& request) override;
   void beep() override;
+  bool askText(const PromptRequest& request, AnsiString& value) override;
 
  private:
   GuiThread& gui_;

@@ -39,10 +39,15 @@ AnsiString typeExtension(const AnsiString& typeNumberText) {
 OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
     : main_(main), dm_(dm), mainRoads_(std::make_unique<MainRoads>(main, dm, *this)) {
   dm_.OnAutoSave = [this] { SaveToFile("0"); };
+  dm_.CurrentDeviceTypeNumber = [this]() -> std::optional<int> {
+    if (!AktDevInst) return std::nullopt;
+    return AktDevInst->GetDeviceEtsInfo().TypenNummer;
+  };
 }
 
 OpenDevices::~OpenDevices() {
   dm_.OnAutoSave = nullptr;
+  dm_.CurrentDeviceTypeNumber = nullptr;
   AktDevInst = nullptr;
   devInstMap_.clear();
 }
@@ -82,6 +87,11 @@ std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*
     return std::nullopt;
   TMyRegistry().WriteString(dm_.IniFile, RegKeys::Initialisierung, key, path);
   return path;
+}
+
+void OpenDevices::updateObjektAnzahl(int count, int maximum) {
+  HeadlessMainWindow::updateObjektAnzahl(count, maximum);
+  main_.UpdateObjektAnzahl(count, maximum);
 }
 
 void OpenDevices::post(const qoredit::MainNotice& notice) {
@@ -131,6 +141,8 @@ bool OpenDevices::OpenMivoVisible(int deviceId) {
   if (!SetDevice(deviceId, true)) return false;
   RecoveryCheck(true, deviceId);
   main_.ShowMain();
+  main_.SetStatusBar();
+  if (main_.ShowPreview) main_.TimerOpenPreview().SetEnabled(true);
   dm_.SetTimerAutoSave(true);
   return true;
 }

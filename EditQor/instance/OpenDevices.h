@@ -61,6 +61,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   int grpAdrLevel() override;
   void setTimerAutoSave(bool on) override;
   AnsiString iniFileName() override;
+  void updateObjektAnzahl(int count, int maximum) override;
   // Kept, and posted to the main window as its message when it serves the notice.
   void post(const qoredit::MainNotice& notice) override;
   // The user picks a new device's template (proposed: the device's last one);

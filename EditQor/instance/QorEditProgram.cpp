@@ -83,16 +83,25 @@ QorEditProgram::~QorEditProgram() {
   dm_.reset();
 }
 
+std::optional<std::int64_t> QorEditProgram::Turn() {
+  platform::MessageQueue::current().processMessages();
+  if (main_->Closed()) return std::nullopt;
+  timers_.FireDue();
+  if (main_->Closed()) return std::nullopt;
+  if (auto due = timers_.DueInMs()) return clock_->realMs(*due);
+  return std::nullopt;
+}
+
+bool QorEditProgram::Ended() const { return main_->Closed(); }
+
 int QorEditProgram::Run() {
   QOR_TRACE("QorEditProgram::Run");
   auto& queue = platform::MessageQueue::current();
   while (!main_->Closed()) {
-    queue.processMessages();
-    if (main_->Closed()) break;
-    timers_.FireDue();
+    const std::optional<std::int64_t> due = Turn();
     if (main_->Closed()) break;
     std::optional<std::int64_t> deadline;
-    if (auto due = timers_.DueInMs()) deadline = platform::currentClock().nowMs() + clock_->realMs(*due);
+    if (due) deadline = platform::currentClock().nowMs() + *due;
     queue.waitForWork(deadline);
   }
   return 0;

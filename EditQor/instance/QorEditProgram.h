@@ -3,7 +3,9 @@
 // reads the settings, connects to ETS2 and hides itself), then the message
 // loop until the main window closes. The loop serves ETS2's commands, the
 // link's messages and the program's timers; no window is shown.
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "AnsiString.h"
 #include "Ets2CdiOptions.h"
@@ -29,6 +31,11 @@ class QorEditProgram {
   // the main window's WM_CLOSE: an open editor ends with save and the program
   // waits hidden, as when the user closes the window.
   void CloseOnTerminateSignal();
+  // One turn of the loop for a loop of another kind (a GUI toolkit's): the
+  // messages, then the timers that are due; answers the real ms until the
+  // next timer is due (none: no timer runs).
+  std::optional<std::int64_t> Turn();
+  bool Ended() const;
 
   TDM& DataModule() { return *dm_; }
   TFormMain& MainWindow() { return *main_; }

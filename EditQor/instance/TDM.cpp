@@ -157,6 +157,17 @@ void TDM::OnShortCut(int key, bool& handled) {
   }
 }
 
+bool TDM::KeyOfCellEditor(int key) {
+  const int code = key & 0xFF;
+  return code < 112 || code > 123;
+}
+
+void TDM::OnShortCut(int key, bool cellEditorHasFocus, bool& handled) {
+  handled = false;
+  if (cellEditorHasFocus && KeyOfCellEditor(key)) return;
+  OnShortCut(key, handled);
+}
+
 void TDM::SetTimerAutoSave(bool on) {
   QOR_TRACE("TDM::SetTimerAutoSave");
   TimerAutoSave.SetInterval(AutoSaveMinuten * 60000);

@@ -41,6 +41,10 @@ class TDM {
   void LadeTexte();
   // Runs the action whose shortcut the key is; handled tells whether one did.
   void OnShortCut(int key, bool& handled);
+  // While a cell editor has the focus, its keys stay with it: every key but
+  // the function keys F1 to F12 (with any modifier) is the editor's.
+  static bool KeyOfCellEditor(int key);
+  void OnShortCut(int key, bool cellEditorHasFocus, bool& handled);
   TAction* FindAction(const AnsiString& name);
 
   void AAboutExecute();

@@ -12,6 +12,7 @@
 #include "Spredit.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
+#include "TFDlgVorschau.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
 
@@ -40,11 +41,15 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
       linkOptions_(std::move(linkOptions)),
       timerTimeoutClose_(timers, 1800000, true),
       timerStartEdit_(timers, 10, false),
+      timerOpenPreview_(timers, 1, false),
       guiCall_(std::make_unique<GuiThreadCall>()) {
   QOR_TRACE("TFormMain::TFormMain");
   timerTimeoutClose_.OnTimer = [this] { TimerTimeoutCloseTimer(); };
   timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
+  timerOpenPreview_.OnTimer = [this] { TimerOpenPreviewTimer(); };
+  ShellOpen = StartProgramInBackground;
   FormCreate();
+  BindFrameActions(true);
 }
 
 TFormMain::~TFormMain() {
@@ -52,6 +57,8 @@ TFormMain::~TFormMain() {
   // Command threads waiting for the GUI thread are let go first: the link's
   // end waits for them.
   guiCall_->Close();
+  SetView(nullptr);
+  BindFrameActions(false);
   for (const char* name : {"ABeenden", "AVerwerfen"}) {
     if (TAction* a = dm_.FindAction(name)) a->OnExecute = nullptr;
   }
@@ -253,7 +260,10 @@ void TFormMain::TimerStartEditTimer() {
   HideMain();
 }
 
-void TFormMain::HideMain() { visible_ = false; }
+void TFormMain::HideMain() {
+  visible_ = false;
+  if (view_) view_->hideMain();
+}
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
@@ -274,7 +284,10 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   if (!closed_) TimerTimeoutCloseStart(-1);
 }
 
-void TFormMain::ShowMain() { visible_ = true; }
+void TFormMain::ShowMain() {
+  visible_ = true;
+  if (view_) view_->showMain(qoredit::WindowPlacement{MainTop, MainLeft, MainHeight, MainWidth, MainState});
+}
 
 void TFormMain::Close() {
   QOR_TRACE("TFormMain::Close");
@@ -283,6 +296,7 @@ void TFormMain::Close() {
   timerTimeoutClose_.SetEnabled(false);
   timerStartEdit_.SetEnabled(false);
   dm_.SetTimerAutoSave(false);
+  if (view_) view_->closeMain();
   if (OnClosed) OnClosed();
 }
 

@@ -20,11 +20,13 @@
 #include "Ets2CdiOptions.h"
 #include "GuiThreadCall.h"
 #include "IDeviceRoads.h"
+#include "IMainWindowView.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TTimer.h"
 #include "Window.h"
 
 class TDM;
+class TFDlgVorschau;
 class TDeviceInstanz;
 class IFormVerw;
 
@@ -92,6 +94,39 @@ class TFormMain : public platform::Window {
                           std::int32_t mode, const AnsiString& path);
   void OnWmUserSvStop();
 
+  // --- the frame: view, menus, status bar, child windows, preview ------------
+  // Puts the frame's view in place (null: headless); it takes the frame's
+  // present state: shown or hidden, menus, status texts.
+  void SetView(qoredit::IMainWindowView* view);
+  qoredit::IMainWindowView* View() const { return view_; }
+  // The menu captions from the language texts, handed to the view.
+  void LadeTexte();
+  std::vector<qoredit::MenuSpec> MainMenu() const;
+  // Panels 0 and 1: group addresses and associations of the current device against their limits.
+  void SetStatusBar(int groupAddresses, int associations);
+  // Panel 2: count/limit when limit is above 0.
+  void UpdateObjektAnzahl(int count, int limit);
+  // The user closes the frame: editing ends as with the action ABeenden.
+  void FormClose();
+  // Runs the entry of the Tools menu with that number: its file with its parameters.
+  void ClickMenuTool(int tag);
+  // Starts a program with a command-line text of parameters and does not
+  // wait for it; a failed start is not reported.
+  std::function<void(const AnsiString& file, const AnsiString& params)> ShellOpen;
+  static void StartProgramInBackground(const AnsiString& file, const AnsiString& params);
+  enum class Arrangement { Cascade, TileVertical, TileHorizontal, Icons };
+  void ArrangeChildren(Arrangement how);
+  // A further configuration window.
+  void CreateFormVerw();
+  // Asks, then puts the current device back to its initial data.
+  void ResetAktDevInst();
+  // The device picture window of the current device's type.
+  void OpenPreview();
+  void TimerOpenPreviewTimer();
+  TTimer& TimerOpenPreview() { return timerOpenPreview_; }
+  TFDlgVorschau* FDlgVorschau() const { return preview_.get(); }
+  // The preview window tells that it closes: its settings are stored and it is forgotten.
+  void PreviewClosed();
   // The main window's message record: Result starts at 0.
   struct TMessage {
     platform::MessageId Msg = 0;
@@ -108,7 +143,7 @@ class TFormMain : public platform::Window {
   void SetStatusBar();
   // True when a device is current and its ETS2 group addresses are loaded or could be loaded now.
   bool LoadGrpAdr();
-  const std::array<AnsiString, 3>& StatusPanels() const { return statusPanels_; }
+  const std::array<AnsiString, 4>& StatusPanels() const { return panelTexts_; }
 
   TEts2Cdi_Extended1* Cdi() const { return cdi_.get(); }
   TTimer& TimerTimeoutClose() { return timerTimeoutClose_; }
@@ -160,16 +195,20 @@ class TFormMain : public platform::Window {
   // shown and fails the command.
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
   void BindSlots();
+  void BindFrameActions(bool bind);
 
   TDM& dm_;
   etsbridge::Ets2CdiOptions linkOptions_;
   IDeviceRoads* roads_ = nullptr;
   TTimer timerTimeoutClose_;
   TTimer timerStartEdit_;
+  TTimer timerOpenPreview_;
+  qoredit::IMainWindowView* view_ = nullptr;
+  std::array<AnsiString, 4> panelTexts_;
+  std::unique_ptr<TFDlgVorschau> preview_;
   bool visible_ = false;
   bool closed_ = false;
   bool traceOpen_ = false;
-  std::array<AnsiString, 3> statusPanels_;
   std::unique_ptr<platform::BusyCursor> treeUpdateBusy_;
   std::unique_ptr<GuiThreadCall> guiCall_;
   std::unique_ptr<TEts2Cdi_Extended1> cdi_;

@@ -66,10 +66,7 @@ void TFormMain::SetStatusBar() {
   int groupAddresses = 0;
   int connections = 0;
   device->GetGroupAddressInfo(groupAddresses, connections);
-  statusPanels_[0] = Spredit::Text(Spredit::Gruppenadressen) + ":" + std::to_string(groupAddresses) + "/" +
-                     std::to_string(TDeviceInstanz::kMaxGroupAddresses);
-  statusPanels_[1] = Spredit::Text(Spredit::Assoziationen) + ":" + std::to_string(connections) + "/" +
-                     std::to_string(TDeviceInstanz::kMaxConnections);
+  SetStatusBar(groupAddresses, connections);
 }
 
 bool TFormMain::LoadGrpAdr() {

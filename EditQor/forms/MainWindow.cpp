@@ -1,0 +1,295 @@
+#include "MainWindow.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <exception>
+
+#include "PreviewWindow.h"
+#include "Prompt.h"
+#include "QorIcons.h"
+#include "QorKeys.h"
+#include "QtText.h"
+#include "TDM.h"
+#include "TFormMain.h"
+
+namespace qorforms {
+namespace {
+
+// The picture of the device root in the picture list.
+constexpr int kDeviceIcon = 29;
+
+MainWindow::ConfigWindowFactory& configWindowFactory() {
+  static MainWindow::ConfigWindowFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void MainWindow::setConfigWindowFactory(ConfigWindowFactory factory) { configWindowFactory() = std::move(factory); }
+
+MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), main_(main), mdi_(new QMdiArea(this)) {
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(QString());
+  setWindowIcon(icon(kDeviceIcon));
+  resize(587, 749);
+  mdi_->setObjectName(QStringLiteral("MdiArea"));
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+  for (int i = 0; i < 4; ++i) {
+    panels_[i] = new QLabel(this);
+    panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panels_[i]->setMinimumWidth(qoredit::kStatusPanelWidths[i]);
+    panels_[i]->setFrameShape(QFrame::StyledPanel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(panels_[i], i == 3 ? 1 : 0);
+  }
+  statusBar()->setSizeGripEnabled(true);
+  buildActions();
+  qApp->installEventFilter(this);
+  main_.SetView(this);
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  if (main_.View() == this) main_.SetView(nullptr);
+}
+
+QAction* MainWindow::action(const QString& name) const {
+  const auto found = actions_.find(name.toStdString());
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void MainWindow::buildActions() {
+  for (const TAction& a : dm_.ActionList1) {
+    auto* qa = new QAction(this);
+    qa->setObjectName(QString::fromStdString(a.Name));
+    qa->setProperty("category", toQString(a.Category));
+    qa->setShortcut(keySequenceOf(a.ShortCut));
+    // Every window of the program hands its shortcuts to the actions.
+    qa->setShortcutContext(Qt::ApplicationShortcut);
+    const std::string name = a.Name;
+    connect(qa, &QAction::triggered, this, [this, name] { runAction(name); });
+    addAction(qa);
+    actions_[name] = qa;
+  }
+  actionsChanged();
+}
+
+void MainWindow::actionsChanged() {
+  for (const TAction& a : dm_.ActionList1) {
+    QAction* qa = actions_[a.Name];
+    if (!qa) continue;
+    qa->setText(toQString(a.Caption));
+    qa->setVisible(a.Visible);
+    qa->setEnabled(a.Enabled);
+  }
+}
+
+void MainWindow::runAction(const std::string& name) {
+  TAction* a = dm_.FindAction(name);
+  if (!a) return;
+  try {
+    a->Execute();
+  } catch (const std::exception& e) {
+    // The program goes on after the user has read what went wrong.
+    platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
+  }
+  actionsChanged();
+}
+
+void MainWindow::setMenus(const std::vector<qoredit::MenuSpec>& menus) {
+  menuBar()->clear();
+  for (const auto& spec : menus) {
+    if (!spec.visible) continue;
+    QMenu* menu = menuBar()->addMenu(toQString(spec.caption));
+    menu->setObjectName(QString::fromStdString(spec.name));
+    menu->setEnabled(spec.enabled);
+    for (const auto& item : spec.items) {
+      if (item.isSeparator()) {
+        menu->addSeparator();
+        continue;
+      }
+      if (!item.visible) continue;
+      if (item.action.empty()) {
+        auto* entry = menu->addAction(toQString(item.caption));
+        entry->setObjectName(QString::fromStdString(item.name));
+        entry->setEnabled(item.enabled);
+        const int tag = item.tag;
+        connect(entry, &QAction::triggered, this, [this, tag] { main_.ClickMenuTool(tag); });
+        continue;
+      }
+      QAction* qa = action(QString::fromStdString(item.action));
+      if (qa) menu->addAction(qa);
+    }
+    if (spec.name == "MFenster") listChildWindows(menu);
+  }
+}
+
+void MainWindow::listChildWindows(QMenu* menu) {
+  // The frame's window menu lists its child windows below its own items.
+  const int fixed = static_cast<int>(menu->actions().size());
+  connect(menu, &QMenu::aboutToShow, this, [this, menu, fixed] {
+    const auto items = menu->actions();
+    for (int i = fixed; i < items.size(); ++i) {
+      menu->removeAction(items[i]);
+      items[i]->deleteLater();
+    }
+    const auto windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) return;
+    menu->addSeparator();
+    int number = 1;
+    for (QMdiSubWindow* w : windows) {
+      QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(w->windowTitle()));
+      entry->setCheckable(true);
+      entry->setChecked(w == mdi_->activeSubWindow());
+      connect(entry, &QAction::triggered, mdi_, [this, w] { mdi_->setActiveSubWindow(w); });
+    }
+  });
+}
+
+void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
+  if (placement.width > 0 && placement.height > 0) {
+    move(placement.left, placement.top);
+    resize(placement.width, placement.height);
+  }
+  switch (placement.state) {
+    case 1:
+      showMinimized();
+      break;
+    case 2:
+      showMaximized();
+      break;
+    default:
+      showNormal();
+      break;
+  }
+  raise();
+  activateWindow();
+}
+
+void MainWindow::hideMain() { hide(); }
+
+void MainWindow::closeMain() {
+  closing_ = true;
+  close();
+}
+
+void MainWindow::setStatusPanel(int panel, const AnsiString& text) {
+  if (panel >= 0 && panel < 4) panels_[panel]->setText(toQString(text));
+}
+
+qoredit::ChildRect MainWindow::clientArea() {
+  const QRect r = mdi_->viewport()->rect();
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+std::vector<QMdiSubWindow*> MainWindow::children(bool minimised) const {
+  std::vector<QMdiSubWindow*> found;
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    if (w->isHidden()) continue;
+    if (w->isMinimized() == minimised) found.push_back(w);
+  }
+  return found;
+}
+
+int MainWindow::childCount(bool minimised) { return static_cast<int>(children(minimised).size()); }
+
+void MainWindow::cascadeChildren() { mdi_->cascadeSubWindows(); }
+
+void MainWindow::placeChildren(bool minimised, const std::vector<qoredit::ChildRect>& rects) {
+  const auto windows = children(minimised);
+  for (std::size_t i = 0; i < windows.size() && i < rects.size(); ++i) {
+    QMdiSubWindow* w = windows[i];
+    if (w->isMaximized()) w->showNormal();
+    const auto& r = rects[i];
+    if (minimised)
+      w->move(r.left, r.top);
+    else
+      w->setGeometry(r.left, r.top, r.width, r.height);
+  }
+}
+
+QMdiSubWindow* MainWindow::addChildWindow(QWidget* widget) {
+  QMdiSubWindow* frame = mdi_->addSubWindow(widget);
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  return frame;
+}
+
+qoredit::IPreviewView* MainWindow::createPreview(std::function<void()> closed) {
+  auto* preview = new PreviewWindow(std::move(closed));
+  QMdiSubWindow* frame = addChildWindow(preview);
+  frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowCloseButtonHint);
+  frame->setObjectName(QStringLiteral("FDlgVorschauFrame"));
+  frame->setWindowIcon(icon(kDeviceIcon));
+  preview->setFrame(frame);
+  frame->setWindowTitle(preview->windowTitle());
+  frame->hide();
+  return preview;
+}
+
+void MainWindow::showPreview(qoredit::IPreviewView& preview) {
+  auto& window = static_cast<PreviewWindow&>(preview);
+  if (QMdiSubWindow* frame = window.frame()) {
+    frame->setWindowTitle(window.windowTitle());
+    frame->adjustSize();
+    frame->show();
+    frame->raise();
+  }
+}
+
+bool MainWindow::createConfigWindow() {
+  const ConfigWindowFactory& factory = configWindowFactory();
+  if (!factory) return false;
+  QWidget* widget = factory(*this);
+  if (!widget) return false;
+  QMdiSubWindow* frame = widget->parentWidget() ? qobject_cast<QMdiSubWindow*>(widget->parentWidget()) : nullptr;
+  if (!frame) frame = addChildWindow(widget);
+  frame->show();
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  // Closing the frame ends the editing as the action ABeenden does; the
+  // core hides the frame or ends the program.
+  event->ignore();
+  main_.FormClose();
+}
+
+bool MainWindow::isCellEditor(const QWidget* widget) {
+  if (!widget) return false;
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (w->property("qorCellEditor").toBool()) return true;
+    if (w != widget && qobject_cast<const QAbstractItemView*>(w)) return true;
+  }
+  return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (isCellEditor(QApplication::focusWidget()) && TDM::KeyOfCellEditor(shortCutOf(key->key(), key->modifiers()))) {
+      // The editor takes the key itself; no action sees it.
+      key->accept();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace qorforms

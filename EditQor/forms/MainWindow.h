@@ -1,0 +1,81 @@
+#pragma once
+// The program's main window: an MDI frame with the menus, the status bar and
+// the data module's actions. It stays hidden until a device is opened for
+// editing; the core (TFormMain) decides when it shows, what the menus hold
+// and where child windows go; this frame draws that and forwards the user's
+// choices to the actions.
+//
+// The actions' shortcuts work in every window of the program, but never take
+// a key from a cell editor that has the focus (a widget inside an item view,
+// or one marked with the property "qorCellEditor").
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "IMainWindowView.h"
+
+class QLabel;
+class QMenu;
+class QMdiArea;
+class QMdiSubWindow;
+class TDM;
+class TFormMain;
+
+namespace qorforms {
+
+class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
+  Q_OBJECT
+
+ public:
+  // Makes a further configuration window; the frame adds it as a child window.
+  using ConfigWindowFactory = std::function<QWidget*(MainWindow& frame)>;
+  // Where the configuration window registers how it is made (null: none).
+  static void setConfigWindowFactory(ConfigWindowFactory factory);
+
+  // Puts itself in place as the view of main.
+  MainWindow(TDM& dm, TFormMain& main, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  QMdiArea* mdiArea() const { return mdi_; }
+  // The action of that name (object name = the action's name), null when none.
+  QAction* action(const QString& name) const;
+  QLabel* statusPanel(int panel) const { return panels_[panel]; }
+  QMdiSubWindow* addChildWindow(QWidget* widget);
+  // Whether the widget is a cell editor whose keys no shortcut takes.
+  static bool isCellEditor(const QWidget* widget);
+
+  // --- the core's view ---------------------------------------------------------
+  void showMain(const qoredit::WindowPlacement& placement) override;
+  void hideMain() override;
+  void closeMain() override;
+  void setMenus(const std::vector<qoredit::MenuSpec>& menus) override;
+  void actionsChanged() override;
+  void setStatusPanel(int panel, const AnsiString& text) override;
+  qoredit::ChildRect clientArea() override;
+  int childCount(bool minimised) override;
+  void cascadeChildren() override;
+  void placeChildren(bool minimised, const std::vector<qoredit::ChildRect>& rects) override;
+  qoredit::IPreviewView* createPreview(std::function<void()> closed) override;
+  bool createConfigWindow() override;
+  void showPreview(qoredit::IPreviewView& preview) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildActions();
+  void runAction(const std::string& name);
+  void listChildWindows(QMenu* menu);
+  std::vector<QMdiSubWindow*> children(bool minimised) const;
+
+  TDM& dm_;
+  TFormMain& main_;
+  QMdiArea* mdi_;
+  std::map<std::string, QAction*> actions_;
+  QLabel* panels_[4] = {};
+  bool closing_ = false;
+};
+
+}  // namespace qorforms

@@ -1,0 +1,154 @@
+#include "QtPlatform.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+#include "QtText.h"
+#include "Window.h"
+
+namespace qorforms {
+namespace {
+
+QMessageBox::Icon iconOf(platform::Icon icon) {
+  switch (icon) {
+    case platform::Icon::Information:
+      return QMessageBox::Information;
+    case platform::Icon::Warning:
+      return QMessageBox::Warning;
+    case platform::Icon::Error:
+      return QMessageBox::Critical;
+    case platform::Icon::Question:
+      return QMessageBox::Question;
+    case platform::Icon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonAnswer {
+  QMessageBox::StandardButton button;
+  platform::Answer answer;
+};
+
+std::vector<ButtonAnswer> buttonsOf(platform::Buttons buttons) {
+  using platform::Answer;
+  switch (buttons) {
+    case platform::Buttons::Ok:
+      return {{QMessageBox::Ok, Answer::Ok}};
+    case platform::Buttons::OkCancel:
+      return {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}};
+    case platform::Buttons::YesNo:
+      return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
+    case platform::Buttons::YesNoCancel:
+      return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+    case platform::Buttons::RetryCancel:
+      return {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
+  }
+  return {{QMessageBox::Ok, Answer::Ok}};
+}
+
+}  // namespace
+
+platform::Answer QtPrompt::ask(const platform::PromptRequest& request) {
+  QMessageBox box(iconOf(request.icon), toQString(request.caption), toQString(request.text), QMessageBox::NoButton,
+                  parent_);
+  const auto buttons = buttonsOf(request.buttons);
+  QMessageBox::StandardButtons set;
+  for (const auto& b : buttons) set |= b.button;
+  box.setStandardButtons(set);
+  box.setDefaultButton(buttons.front().button);
+  const int chosen = box.exec();
+  for (const auto& b : buttons) {
+    if (chosen == b.button) return b.answer;
+  }
+  // Closing the box answers as its escape button does: Cancel or No where there is one.
+  for (const auto& b : buttons) {
+    if (b.answer == platform::Answer::Cancel) return b.answer;
+  }
+  for (const auto& b : buttons) {
+    if (b.answer == platform::Answer::No) return b.answer;
+  }
+  return buttons.front().answer;
+}
+
+bool QtPrompt::askText(const platform::PromptRequest& request, AnsiString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, toQString(request.caption), toQString(request.text),
+                                             QLineEdit::Normal, toQString(value), &ok);
+  if (ok) value = toAnsi(text);
+  return ok;
+}
+
+void QtPrompt::beep() { QApplication::beep(); }
+
+void QtErrorBox::show(const platform::ErrorDetail& detail) {
+  QMessageBox box(QMessageBox::Critical, toQString(detail.caption.empty() ? detail.programId : detail.caption),
+                  toQString(detail.text), QMessageBox::Ok, parent_);
+  box.setDetailedText(QStringLiteral("%1\n%2 (%3)\n%4")
+                          .arg(toQString(detail.programId), toQString(detail.sourceFile), QString::number(detail.line),
+                               toQString(detail.function)));
+  box.exec();
+}
+
+QtDialogKit::~QtDialogKit() {
+  for (auto& p : progress_) delete p.data();
+}
+
+void QtDialogKit::startProgress(bool extended, const RecDlgProgressEx& record) {
+  stopProgress(extended);
+  auto* dialog = new QProgressDialog(toQString(record.StepText), extended ? QObject::tr("Abbrechen") : QString(), 0,
+                                     record.Steps > 0 ? record.Steps : 1, parent_);
+  dialog->setWindowTitle(toQString(record.Caption));
+  dialog->setMinimumDuration(0);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  dialog->setWindowModality(Qt::WindowModal);
+  if (!extended) dialog->setCancelButton(nullptr);
+  if (extended) {
+    const platform::WindowHandle owner = record.Owner;
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog,
+                     [owner] { platform::postMessage(owner, platform::kWmUserProgressExCancel, 0, 0); });
+  }
+  dialog->setValue(0);
+  dialog->show();
+  progress_[extended ? 1 : 0] = dialog;
+}
+
+void QtDialogKit::setProgress(bool extended, int step, const RecDlgProgressEx& record) {
+  QProgressDialog* dialog = progress(extended);
+  if (!dialog) return;
+  if (record.Steps > 0 && dialog->maximum() != record.Steps) dialog->setMaximum(record.Steps);
+  dialog->setValue(std::min(step, dialog->maximum()));
+}
+
+void QtDialogKit::stopProgress(bool extended) {
+  if (QProgressDialog* dialog = progress(extended)) {
+    dialog->hide();
+    dialog->deleteLater();
+  }
+  progress_[extended ? 1 : 0] = nullptr;
+}
+
+void QtDialogKit::showInfo(const RecDlgInfoEx& record) {
+  QString text = toQString(record.Version);
+  if (!record.Copyright.empty()) text += QStringLiteral("\n") + toQString(record.Copyright);
+  if (!record.InfoEx.empty()) text += QStringLiteral("\n\n") + toQString(record.InfoEx);
+  QMessageBox box(QMessageBox::Information, toQString(record.Caption), text, QMessageBox::Ok, parent_);
+  if (!record.OkButton.empty()) box.button(QMessageBox::Ok)->setText(toQString(record.OkButton));
+  box.exec();
+}
+
+void QtBusyIndicator::setBusy(bool busy) {
+  if (busy)
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace qorforms

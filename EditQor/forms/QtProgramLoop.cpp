@@ -1,0 +1,47 @@
+#include "QtProgramLoop.h"
+
+#include <QCoreApplication>
+#include <limits>
+
+#include "MessageQueue.h"
+#include "QorEditProgram.h"
+
+namespace qorforms {
+
+QtProgramLoop::QtProgramLoop(QorEditProgram& program) : program_(program) {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &QtProgramLoop::turn);
+  // Called from any thread: it only queues one turn on the GUI thread.
+  platform::MessageQueue::current().setWakeHook([this] {
+    if (!pending_.exchange(true)) QMetaObject::invokeMethod(this, &QtProgramLoop::turn, Qt::QueuedConnection);
+  });
+}
+
+QtProgramLoop::~QtProgramLoop() { platform::MessageQueue::current().setWakeHook(nullptr); }
+
+void QtProgramLoop::turn() {
+  pending_ = false;
+  const std::optional<std::int64_t> due = program_.Turn();
+  if (program_.Ended()) {
+    timer_.stop();
+    QCoreApplication::quit();
+    return;
+  }
+  if (due) {
+    const std::int64_t ms = std::clamp<std::int64_t>(*due, 0, std::numeric_limits<int>::max());
+    timer_.start(static_cast<int>(ms));
+  } else {
+    timer_.stop();
+  }
+  if (afterTurn && afterTurn()) afterTurn = nullptr;
+}
+
+int QtProgramLoop::exec() {
+  if (program_.Ended()) return 0;
+  QMetaObject::invokeMethod(this, &QtProgramLoop::turn, Qt::QueuedConnection);
+  QCoreApplication::exec();
+  return 0;
+}
+
+}  // namespace qorforms

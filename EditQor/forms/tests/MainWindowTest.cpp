@@ -1,0 +1,244 @@
+// The Qt main window over the real core: hidden until a device is edited, the
+// data module's 31 actions with their captions and shortcuts, shortcuts that
+// run in every window but never take a focused cell editor's keys, the
+// status bar, tiling, the device picture window and the picture list.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+#include "Clock.h"
+#include "MainWindow.h"
+#include "PreviewWindow.h"
+#include "Prompt.h"
+#include "QorIcons.h"
+#include "QtText.h"
+#include "TDM.h"
+#include "TFormMain.h"
+#include "TTimer.h"
+
+using qorforms::MainWindow;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  struct Program {
+    explicit Program(const QString& folder)
+        : dm(timers, qorforms::toAnsi(folder + "/qoredit")), main(dm, timers, "244_ID", noEts()), window(dm, main) {}
+    static etsbridge::Ets2CdiOptions noEts() {
+      etsbridge::Ets2CdiOptions options;
+      options.socketPath = "";
+      return options;
+    }
+    platform::ManualClock clock;
+    TTimerList timers{clock};
+    TDM dm;
+    TFormMain main;
+    MainWindow window;
+  };
+
+  QTemporaryDir dir_;
+  platform::ScriptedPrompt prompt_;
+  std::unique_ptr<platform::PromptScope> promptScope_;
+  std::unique_ptr<Program> p_;
+
+  void showAndActivate() {
+    p_->main.ShowMain();
+    p_->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p_->window));
+  }
+
+ private slots:
+  void init() {
+    promptScope_ = std::make_unique<platform::PromptScope>(prompt_);
+    p_ = std::make_unique<Program>(dir_.path());
+  }
+  void cleanup() {
+    p_.reset();
+    promptScope_.reset();
+  }
+
+  void staysHiddenUntilADeviceIsEdited() {
+    QVERIFY(!p_->window.isVisible());
+    p_->clock.advance(10);
+    p_->timers.FireDue();
+    QVERIFY(!p_->window.isVisible());
+    p_->main.ShowMain();
+    QVERIFY(p_->window.isVisible());
+    QCOMPARE(p_->window.size(), QSize(640, 480));
+    p_->main.HideMain();
+    QVERIFY(!p_->window.isVisible());
+  }
+
+  void actionsCarryTheirCaptionsShortcutsAndCategories_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QString>("category");
+    QTest::newRow("APrint") << "APrint" << QString::fromUtf8("&Drucken...") << QKeySequence("Ctrl+P") << "Datei";
+    QTest::newRow("ABeenden") << "ABeenden" << QString::fromUtf8("&Zurück zur Ets") << QKeySequence() << "Datei";
+    QTest::newRow("ADeviceHelp") << "ADeviceHelp"
+                                 << "&Hilfe" << QKeySequence("F1") << "Hilfe";
+    QTest::newRow("AQuickHelp") << "AQuickHelp"
+                                << "&Direkthilfe" << QKeySequence("Ctrl+F1") << "Hilfe";
+    QTest::newRow("ACollapseAll") << "ACollapseAll"
+                                  << "Alles &Einklappen" << QKeySequence("Ctrl+A") << "Projektierung";
+    QTest::newRow("AExpandAll") << "AExpandAll"
+                                << "Alles &Ausklappen" << QKeySequence("Ctrl+E") << "Projektierung";
+    QTest::newRow("AExpand") << "AExpand"
+                             << "&Ausklappen" << QKeySequence(Qt::Key_Plus) << "Projektierung";
+    QTest::newRow("AProjektierungsfenster")
+        << "AProjektierungsfenster"
+        << "Neues &Projektierungsfenster" << QKeySequence("Ctrl+N") << "Projektierung";
+    QTest::newRow("AUeberlappend") << "AUeberlappend" << QString::fromUtf8("Ü&berlappend") << QKeySequence()
+                                   << "Fenster";
+    QTest::newRow("AVorschau") << "AVorschau"
+                               << "&Vorschau" << QKeySequence() << "Projektierung";
+    QTest::newRow("ARecoDataPrintToFile")
+        << "ARecoDataPrintToFile"
+        << "Daten der Baumstruktur in Datei &speichern..." << QKeySequence() << "Rekonstruktion";
+  }
+
+  void actionsCarryTheirCaptionsShortcutsAndCategories() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(QString, category);
+    QAction* a = p_->window.action(name);
+    QVERIFY(a);
+    QCOMPARE(a->objectName(), name);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), shortcut);
+    QCOMPARE(a->property("category").toString(), category);
+  }
+
+  void everyActionOfTheDataModuleIsThereAndHiddenOnesStayHidden() {
+    QCOMPARE(p_->window.findChildren<QAction*>(QRegularExpression("^A")).size(), 31);
+    QVERIFY(!p_->window.action("AVerwerfen")->isVisible());
+    QVERIFY(!p_->window.action("APrintFile")->isVisible());
+    QStringList menus;
+    for (QAction* m : p_->window.menuBar()->actions()) menus << m->text();
+    QCOMPARE(menus, QStringList({QString::fromUtf8("&Gerät"), "&Projektierung", "&Einstellung", "&Rekonstruktion",
+                                 "&Fenster", "&Hilfe"}));
+    auto* file = p_->window.menuBar()->findChild<QMenu*>("MDatei");
+    QVERIFY(file);
+    QVERIFY(file->actions().contains(p_->window.action("APrint")));
+    QVERIFY(!file->actions().contains(p_->window.action("AVerwerfen")));
+  }
+
+  void shortcutsRunTheirActionsButNotInACellEditor() {
+    int expanded = 0, expandedOne = 0, help = 0;
+    p_->dm.FindAction("AExpandAll")->OnExecute = [&] { ++expanded; };
+    p_->dm.FindAction("AExpand")->OnExecute = [&] { ++expandedOne; };
+    p_->dm.FindAction("ADeviceHelp")->OnExecute = [&] { ++help; };
+    auto* child = new QLineEdit;
+    child->setObjectName("plain");
+    QStandardItemModel model(2, 2);
+    auto* grid = new QTableView;
+    grid->setModel(&model);
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->addWidget(child);
+    layout->addWidget(grid);
+    p_->window.addChildWindow(holder)->show();
+    showAndActivate();
+
+    child->setFocus();
+    QTest::keyClick(child, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(expanded, 1);
+
+    grid->edit(model.index(0, 0));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setFocus();
+    QVERIFY(MainWindow::isCellEditor(editor));
+    QVERIFY(!MainWindow::isCellEditor(child));
+    QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Plus);
+    QTest::keyClicks(editor, "12");
+    QCOMPARE(expanded, 1);
+    QCOMPARE(expandedOne, 0);
+    QCOMPARE(editor->text(), QStringLiteral("+12"));
+    QTest::keyClick(editor, Qt::Key_F1);
+    QCOMPARE(help, 1);
+  }
+
+  void statusBarShowsTheCoreTexts() {
+    p_->main.SetStatusBar(12, 3);
+    p_->main.UpdateObjektAnzahl(3, 10);
+    QCOMPARE(p_->window.statusPanel(0)->text(), QStringLiteral("Gruppenadressen:12/112"));
+    QCOMPARE(p_->window.statusPanel(1)->text(), QStringLiteral("Assoziationen:3/200"));
+    QCOMPARE(p_->window.statusPanel(2)->text(), QStringLiteral("3/10"));
+    QCOMPARE(p_->window.statusPanel(2)->minimumWidth(), 250);
+  }
+
+  void tilingPutsChildWindowsSideBySideOrOneAboveTheOther() {
+    showAndActivate();
+    std::vector<QMdiSubWindow*> children;
+    for (int i = 0; i < 3; ++i) {
+      children.push_back(p_->window.addChildWindow(new QLabel(QString::number(i))));
+      children.back()->show();
+    }
+    p_->dm.FindAction("ANebeneinander")->Execute();
+    const int width = p_->window.mdiArea()->viewport()->width();
+    QCOMPARE(children[1]->x(), width / 3);
+    QCOMPARE(children[0]->height(), p_->window.mdiArea()->viewport()->height());
+    auto* windowMenu = p_->window.menuBar()->findChild<QMenu*>("MFenster");
+    QVERIFY(windowMenu);
+    emit windowMenu->aboutToShow();
+    QCOMPARE(windowMenu->actions().size(), 4 + 1 + 3);
+    QCOMPARE(windowMenu->actions().last()->text(), QStringLiteral("&3 "));
+    p_->window.action("AUebereinander")->trigger();
+    QCOMPARE(children[0]->width(), width);
+    QCOMPARE(children[2]->y(), 2 * (p_->window.mdiArea()->viewport()->height() / 3));
+  }
+
+  void previewShowsThePictureAtItsSizeAndStoresItsPlaceWhenClosed() {
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QVERIFY(picture.save(dir_.filePath("21.bmp"), "BMP"));
+    p_->dm.CurrentDeviceTypeNumber = [] { return std::optional<int>(21); };
+    showAndActivate();
+    p_->window.action("AVorschau")->trigger();
+    auto* preview = p_->window.findChild<qorforms::PreviewWindow*>();
+    QVERIFY(preview);
+    QCOMPARE(preview->size(), QSize(200, 150));
+    QCOMPARE(preview->frame()->windowTitle(), QStringLiteral("Vorschau"));
+    QCOMPARE(preview->frame()->pos(), QPoint(10, 10));
+    preview->frame()->move(30, 40);
+    QPointer<QMdiSubWindow> frame = preview->frame();
+    frame->close();
+    QTRY_VERIFY(frame.isNull());
+    QCOMPARE(p_->main.FDlgVorschau(), nullptr);
+    p_->window.action("AVorschau")->trigger();
+    QTRY_VERIFY(p_->window.findChild<qorforms::PreviewWindow*>());
+    QCOMPARE(p_->window.findChild<qorforms::PreviewWindow*>()->frame()->pos(), QPoint(30, 40));
+  }
+
+  void closingTheFrameEndsTheEditingInsteadOfClosingTheProgram() {
+    showAndActivate();
+    p_->window.close();
+    QVERIFY(!p_->window.isVisible());
+    QVERIFY(!p_->main.Closed());
+  }
+
+  void pictureListHoldsFortyOneSmallPictures() {
+    for (int i = 0; i < qorforms::kIconCount; ++i) {
+      const QPixmap pixmap = qorforms::iconPixmap(i);
+      QCOMPARE(pixmap.size(), QSize(18, 18));
+    }
+    QVERIFY(qorforms::iconPixmap(-1).isNull());
+    QVERIFY(qorforms::iconPixmap(41).isNull());
+    QVERIFY(qorforms::iconPixmap(30).toImage() != qorforms::iconPixmap(29).toImage());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

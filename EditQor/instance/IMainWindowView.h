@@ -1,0 +1,99 @@
+#pragma once
+// The main window's frame as the core drives it: shown and hidden, its menus
+// and status bar, its child windows arranged. The Qt frame implements it and
+// forwards the user's menu choices to the data module's actions; without a
+// view the program runs headless.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "AnsiString.h"
+
+namespace qoredit {
+
+// One entry of a menu: an action's item, a Tools entry or a separator.
+struct MenuItemSpec {
+  AnsiString name;    // the item's own name ("MExport"); "-" for a separator
+  AnsiString action;  // the action it runs; empty for Tools entries and separators
+  AnsiString caption;
+  bool visible = true;
+  bool enabled = true;
+  int tag = -1;  // Tools entries: their number
+  bool isSeparator() const { return name == "-"; }
+};
+
+struct MenuSpec {
+  AnsiString name;  // "MDatei"
+  AnsiString caption;
+  bool visible = true;
+  bool enabled = true;
+  std::vector<MenuItemSpec> items;
+};
+
+// Where the frame stands: position, size and state (0 normal, 1 minimised, 2 maximised).
+struct WindowPlacement {
+  int top = 0;
+  int left = 0;
+  int height = 480;
+  int width = 640;
+  std::uint8_t state = 0;
+};
+
+// A child window's place inside the frame's client area.
+struct ChildRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const ChildRect&) const = default;
+};
+
+// The frame's status bar: four panels of these widths.
+inline constexpr int kStatusPanelWidths[4] = {200, 200, 250, 50};
+
+// The device picture window's view.
+class IPreviewView {
+ public:
+  virtual ~IPreviewView() = default;
+  // Shows the picture file with the window's client area sized to it; false
+  // when the file cannot be read as a picture (the old picture stays).
+  virtual bool showPicture(const AnsiString& path) = 0;
+  virtual void setCaption(const AnsiString& caption) = 0;
+  virtual void moveTo(int top, int left) = 0;
+  virtual int top() = 0;
+  virtual int left() = 0;
+  virtual void bringToFront() = 0;
+  // The window goes without telling its host.
+  virtual void destroy() = 0;
+};
+
+class IMainWindowView {
+ public:
+  virtual ~IMainWindowView() = default;
+
+  virtual void showMain(const WindowPlacement& placement) = 0;
+  virtual void hideMain() = 0;
+  // The frame goes for good; the program ends.
+  virtual void closeMain() = 0;
+  virtual void setMenus(const std::vector<MenuSpec>& menus) = 0;
+  // The actions' captions, shortcuts, visibility or enabling changed.
+  virtual void actionsChanged() = 0;
+  virtual void setStatusPanel(int panel, const AnsiString& text) = 0;
+  // The frame's client area, where the child windows lie.
+  virtual ChildRect clientArea() = 0;
+  // The child windows in their order; minimised ones are told apart.
+  virtual int childCount(bool minimised) = 0;
+  virtual void cascadeChildren() = 0;
+  // Places the (not minimised or the minimised) child windows, in their order.
+  virtual void placeChildren(bool minimised, const std::vector<ChildRect>& rects) = 0;
+  // A new device picture window among the child windows, not shown yet; the
+  // frame owns it. closed: what it calls when the user closes it.
+  virtual IPreviewView* createPreview(std::function<void()> closed) = 0;
+  // A further configuration window among the child windows; false when no
+  // kind of configuration window is known to the frame.
+  virtual bool createConfigWindow() = 0;
+  // Shows a child window made by createPreview.
+  virtual void showPreview(IPreviewView& preview) = 0;
+};
+
+}  // namespace qoredit

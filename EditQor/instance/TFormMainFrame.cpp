@@ -1,0 +1,294 @@
+// The main window's frame: its view, menus, status bar, Tools menu, child
+// window arrangement and the device picture window.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "BusyCursor.h"
+#include "Cp1252.h"
+#include "Exception.h"
+#include "IFormVerw.h"
+#include "MessageQueue.h"
+#include "Prompt.h"
+#include "RegKeys.h"
+#include "Spredit.h"
+#include "Sprqormodel.h"
+#include "TDM.h"
+#include "TDeviceInstanzQor.h"
+#include "TFDlgVorschau.h"
+#include "TFormMain.h"
+#include "TMyRegistry.h"
+#include "Trace.h"
+#include "WindowTiling.h"
+
+extern char** environ;
+
+namespace {
+
+using qoredit::MenuItemSpec;
+using qoredit::MenuSpec;
+
+AnsiString folderOf(const AnsiString& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+// The reconstruction menu's caption, from the program's copy of the reconstruction's texts.
+constexpr const char* kRekonstruktionCaption = "&Rekonstruktion";
+
+// Size of the icon of a minimised child window.
+constexpr int kIconWidth = 160;
+constexpr int kIconHeight = 28;
+
+}  // namespace
+
+void TFormMain::SetView(qoredit::IMainWindowView* view) {
+  QOR_TRACE("TFormMain::SetView");
+  // The picture window belongs to the old view's frame.
+  preview_.reset();
+  view_ = view;
+  if (!view_) return;
+  LadeTexte();
+  for (int i = 0; i < 4; ++i) view_->setStatusPanel(i, panelTexts_[static_cast<std::size_t>(i)]);
+  if (visible_)
+    ShowMain();
+  else
+    view_->hideMain();
+}
+
+void TFormMain::BindFrameActions(bool bind) {
+  const auto set = [&](const char* name, std::function<void()> run) {
+    if (TAction* a = dm_.FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
+  };
+  set("AUeberlappend", [this] { ArrangeChildren(Arrangement::Cascade); });
+  set("ANebeneinander", [this] { ArrangeChildren(Arrangement::TileVertical); });
+  set("AUebereinander", [this] { ArrangeChildren(Arrangement::TileHorizontal); });
+  set("ASymbole", [this] { ArrangeChildren(Arrangement::Icons); });
+  set("AVorschau", [this] { OpenPreview(); });
+  set("AProjektierungsfenster", [this] { CreateFormVerw(); });
+  set("ADefault", [this] { ResetAktDevInst(); });
+}
+
+void TFormMain::LadeTexte() {
+  QOR_TRACE("TFormMain::LadeTexte");
+  if (view_) view_->setMenus(MainMenu());
+}
+
+std::vector<MenuSpec> TFormMain::MainMenu() const {
+  const auto item = [&](const char* name, const char* action) {
+    MenuItemSpec spec{name, action, {}};
+    if (const TAction* a = dm_.FindAction(action)) {
+      spec.caption = a->Caption;
+      spec.visible = a->Visible;
+      spec.enabled = a->Enabled;
+    }
+    return spec;
+  };
+  const MenuItemSpec separator{"-", {}, {}};
+  const auto text = [](int id) { return Spredit::Text(id); };
+
+  std::vector<MenuSpec> menus;
+  MenuItemSpec discard = item("MVerwerfen", "AVerwerfen");
+  discard.caption = "AVerwerfen";
+  discard.visible = false;
+  discard.enabled = false;
+  menus.push_back({"MDatei",
+                   text(9146),
+                   true,
+                   true,
+                   {item("MExport", "AExport"), item("MImport", "AImport"), separator, item("MPrint", "APrint"),
+                    item("MSeitenAnsicht", "APrintPreview"), separator, item("MRestoreSaveCopy", "ARestoreSaveCopy"),
+                    separator, discard, item("MClose", "ABeenden")}});
+  menus.push_back(
+      {"MProjektierung",
+       text(9161),
+       true,
+       true,
+       {item("MCopy", "ACopy"), item("MPaste", "APaste"), item("M_Projektierungsfenster", "AProjektierungsfenster"),
+        separator, item("AVorschau1", "AVorschau"), separator, item("MExpandAll", "AExpandAll"),
+        item("MCollapseAll", "ACollapseAll"), separator, item("MDefault", "ADefault")}});
+  menus.push_back(
+      {"MEinstellung", text(9148), true, true, {item("MOption1", "AOption"), item("MSprache1", "ASprache")}});
+  MenuSpec tools{"MTool", text(9168), ToolAccess, true, {}};
+  for (std::size_t n = 0; n < ToolMenu.size(); ++n) {
+    MenuItemSpec entry{"MTool" + std::to_string(n), {}, ToolMenu[n]};
+    entry.tag = static_cast<int>(n);
+    tools.items.push_back(entry);
+  }
+  menus.push_back(tools);
+  MenuSpec reco{
+      "M_Rekonstruktion",
+      platform::utf8ToCp1252(kRekonstruktionCaption),
+      true,
+      true,
+      {item("M_ReconstructDevice", "AReconstructDevice"), separator, item("M_ReadDeviceImage", "AReadDeviceImage"),
+       item("M_ReconstructDeviceImage", "AReconstructDeviceImage"), separator,
+       item("M_RecoDataPrintToFile", "ARecoDataPrintToFile")}};
+  for (auto& entry : reco.items) {
+    if (entry.name == "M_ReadDeviceImage" || entry.name == "M_ReconstructDeviceImage" ||
+        entry.name == "M_RecoDataPrintToFile") {
+      entry.visible = entry.visible && MenueReadAndReconstructDeviceImage;
+      entry.enabled = entry.enabled && MenueReadAndReconstructDeviceImage;
+    }
+  }
+  menus.push_back(reco);
+  menus.push_back({"MFenster",
+                   text(9152),
+                   true,
+                   true,
+                   {item("MUeberlappend", "AUeberlappend"), item("MNebeneinander", "ANebeneinander"),
+                    item("MUebereinander", "AUebereinander"), item("MArrange", "ASymbole")}});
+  MenuItemSpec about = item("MAbout", "AAbout");
+  about.caption = text(9140);
+  menus.push_back({"MHilfe",
+                   text(9153),
+                   true,
+                   true,
+                   {item("MQuickHElp", "AQuickHelp"), item("MDeviceHelp", "ADeviceHelp"), separator, about}});
+  return menus;
+}
+
+void TFormMain::SetStatusBar(int groupAddresses, int associations) {
+  QOR_TRACE("TFormMain::SetStatusBar");
+  const auto set = [this](int panel, const AnsiString& text) {
+    panelTexts_[static_cast<std::size_t>(panel)] = text;
+    if (view_) view_->setStatusPanel(panel, text);
+  };
+  set(0, Spredit::Text(Spredit::Gruppenadressen) + ":" + std::to_string(groupAddresses) + "/" +
+             std::to_string(TDeviceInstanz::kMaxGroupAddresses));
+  set(1, Spredit::Text(Spredit::Assoziationen) + ":" + std::to_string(associations) + "/" +
+             std::to_string(TDeviceInstanz::kMaxConnections));
+}
+
+void TFormMain::UpdateObjektAnzahl(int count, int limit) {
+  if (limit <= 0) return;
+  panelTexts_[2] = std::to_string(count) + "/" + std::to_string(limit);
+  if (view_) view_->setStatusPanel(2, panelTexts_[2]);
+}
+
+void TFormMain::FormClose() {
+  QOR_TRACE("TFormMain::FormClose");
+  if (closed_) return;
+  ApplCloseOrHide(false, false);
+}
+
+void TFormMain::StartProgramInBackground(const AnsiString& file, const AnsiString& params) {
+  // The shell starts the program in the background and ends at once; the
+  // parameters are one command-line text, split as a shell splits it.
+  const std::string fileUtf8 = platform::cp1252ToUtf8(file);
+  const std::string paramsUtf8 = platform::cp1252ToUtf8(params);
+  const char* argv[] = {"/bin/sh",          "-c",   "exec \"$0\" $1 </dev/null >/dev/null 2>&1 &", fileUtf8.c_str(),
+                        paramsUtf8.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+}
+
+void TFormMain::ClickMenuTool(int tag) {
+  QOR_TRACE("TFormMain::ClickMenuTool");
+  TMyRegistry reg;
+  AnsiString file;
+  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolFile + std::to_string(tag), "", file);
+  if (file.empty() || file == " ") return;
+  AnsiString params;
+  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolParam + std::to_string(tag), "", params);
+  if (ShellOpen) ShellOpen(file, params);
+}
+
+void TFormMain::ArrangeChildren(Arrangement how) {
+  QOR_TRACE("TFormMain::ArrangeChildren");
+  if (!view_) return;
+  switch (how) {
+    case Arrangement::Cascade:
+      view_->cascadeChildren();
+      break;
+    case Arrangement::TileVertical:
+    case Arrangement::TileHorizontal:
+      view_->placeChildren(
+          false, qoredit::tileRects(view_->childCount(false), view_->clientArea(), how == Arrangement::TileVertical));
+      break;
+    case Arrangement::Icons:
+      view_->placeChildren(true,
+                           qoredit::iconRects(view_->childCount(true), view_->clientArea(), kIconWidth, kIconHeight));
+      break;
+  }
+}
+
+void TFormMain::CreateFormVerw() {
+  QOR_TRACE("TFormMain::CreateFormVerw");
+  if (!view_) return;
+  platform::BusyCursor busy;
+  view_->createConfigWindow();
+}
+
+void TFormMain::ResetAktDevInst() {
+  QOR_TRACE("TFormMain::ResetAktDevInst");
+  if (platform::messageBox(Spredit::Text(9028), Spredit::Text(9025), platform::Buttons::YesNo,
+                           platform::Icon::Question) != platform::Answer::Yes)
+    return;
+  platform::processMessages();
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst());
+  if (!device) return;
+  platform::BusyCursor busy;
+  dm_.SetTimerAutoSave(false);
+  const std::vector<IFormVerw*> windows = FormVerwList;
+  for (IFormVerw* w : windows) w->BeginTreeUpdate();
+  const bool ok = device->Reset(true);
+  if (ok && FormVerw) FormVerw->AktualisiereAnsicht(1, 0);
+  for (IFormVerw* w : windows) w->EndTreeUpdate();
+  // A failed reset leaves auto-save off; the device told the user what went wrong.
+  if (ok) dm_.SetTimerAutoSave(true);
+}
+
+void TFormMain::OpenPreview() {
+  QOR_TRACE("TFormMain::OpenPreview");
+  if (!view_ || !dm_.CurrentDeviceTypeNumber) return;
+  const std::optional<int> type = dm_.CurrentDeviceTypeNumber();
+  if (!type) return;
+  const AnsiString path = folderOf(dm_.ExeName) + std::to_string(*type) + ".bmp";
+  platform::BusyCursor busy;
+  try {
+    if (preview_) {
+      if (preview_->GetTypNummer() != *type) preview_->LoadPicture(path, *type);
+      preview_->View().bringToFront();
+      return;
+    }
+    qoredit::IPreviewView* view = view_->createPreview([this] {
+      if (!preview_) return;
+      preview_->FormCloseQuery();
+      preview_.reset();
+    });
+    preview_ = std::make_unique<TFDlgVorschau>(*view, [this] { PreviewClosed(); });
+    preview_->LoadPicture(path, *type);
+    TMyRegistry reg;
+    int top = 10;
+    int left = 10;
+    reg.ReadInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosTop, 10, top);
+    reg.ReadInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosLeft, 10, left);
+    view->moveTo(top, left);
+    view_->showPreview(*view);
+  } catch (const Exception& e) {
+    platform::messageBox(e.Message, Sprqormodel::Text(Sprqormodel::Fehler), platform::Buttons::Ok);
+    if (preview_) {
+      preview_->View().destroy();
+      preview_.reset();
+    }
+  }
+}
+
+void TFormMain::TimerOpenPreviewTimer() {
+  timerOpenPreview_.SetEnabled(false);
+  OpenPreview();
+}
+
+void TFormMain::PreviewClosed() {
+  QOR_TRACE("TFormMain::PreviewClosed");
+  if (!preview_) return;
+  TMyRegistry reg;
+  reg.WriteBool(dm_.IniFile, RegKeys::Window, RegKeys::ShowPreview, true);
+  reg.WriteInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosTop, preview_->View().top());
+  reg.WriteInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosLeft, preview_->View().left());
+}

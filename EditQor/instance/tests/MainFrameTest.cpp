@@ -1,0 +1,338 @@
+// The main window's frame as the core drives it: hidden until a device is
+// edited, its menus and status texts, the arrangement of its child windows,
+// the device picture window and the shortcut rule of cell editors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "AtomicFile.h"
+#include "Exception.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TFDlgVorschau.h"
+#include "TFormMain.h"
+#include "TMyRegistry.h"
+#include "WindowTiling.h"
+
+namespace {
+
+using ets2sim::test::TempDir;
+using qoredit::ChildRect;
+
+class FakePreview : public qoredit::IPreviewView {
+ public:
+  bool showPicture(const AnsiString& path) override {
+    shown.push_back(path);
+    return readable;
+  }
+  void setCaption(const AnsiString& c) override { caption = c; }
+  void moveTo(int t, int l) override {
+    top_ = t;
+    left_ = l;
+  }
+  int top() override { return top_; }
+  int left() override { return left_; }
+  void bringToFront() override { ++fronts; }
+  void destroy() override { destroyed = true; }
+
+  std::vector<AnsiString> shown;
+  AnsiString caption;
+  bool readable = true;
+  int top_ = -1, left_ = -1, fronts = 0;
+  bool destroyed = false;
+  std::function<void()> closed;
+};
+
+class FakeFrame : public qoredit::IMainWindowView {
+ public:
+  void showMain(const qoredit::WindowPlacement& p) override {
+    visible = true;
+    placement = p;
+    calls.push_back("show");
+  }
+  void hideMain() override {
+    visible = false;
+    calls.push_back("hide");
+  }
+  void closeMain() override { calls.push_back("close"); }
+  void setMenus(const std::vector<qoredit::MenuSpec>& m) override { menus = m; }
+  void actionsChanged() override {}
+  void setStatusPanel(int panel, const AnsiString& text) override { panels[panel] = text; }
+  ChildRect clientArea() override { return {0, 0, 900, 600}; }
+  int childCount(bool minimised) override { return minimised ? 2 : 3; }
+  void cascadeChildren() override { calls.push_back("cascade"); }
+  void placeChildren(bool minimised, const std::vector<ChildRect>& rects) override { placed[minimised] = rects; }
+  qoredit::IPreviewView* createPreview(std::function<void()> closed) override {
+    previews.push_back(std::make_unique<FakePreview>());
+    previews.back()->readable = picturesReadable;
+    previews.back()->closed = std::move(closed);
+    return previews.back().get();
+  }
+  bool createConfigWindow() override {
+    calls.push_back("config");
+    return true;
+  }
+  void showPreview(qoredit::IPreviewView&) override { calls.push_back("preview"); }
+
+  bool visible = true;
+  bool picturesReadable = true;
+  qoredit::WindowPlacement placement;
+  std::vector<std::string> calls;
+  std::vector<qoredit::MenuSpec> menus;
+  std::map<int, AnsiString> panels;
+  std::map<bool, std::vector<ChildRect>> placed;
+  std::vector<std::unique_ptr<FakePreview>> previews;
+};
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TFormMain> startMain() {
+    etsbridge::Ets2CdiOptions noEts;
+    noEts.socketPath = "";
+    auto main = std::make_unique<TFormMain>(dm, timers, "244_ID", noEts);
+    main->SetView(&frame);
+    return main;
+  }
+  const qoredit::MenuSpec& menu(const std::string& name) {
+    for (const auto& m : frame.menus)
+      if (m.name == name) return m;
+    throw std::runtime_error("no menu " + name);
+  }
+  const qoredit::MenuItemSpec* item(const std::string& menuName, const std::string& itemName) {
+    for (const auto& i : menu(menuName).items)
+      if (i.name == itemName) return &i;
+    return nullptr;
+  }
+  std::string picture(int type) { return dir.path() + "/" + std::to_string(type) + ".bmp"; }
+
+  TempDir dir;
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope{prompt};
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  TDM dm{timers, dir.path() + "/qoredit"};
+  FakeFrame frame;
+};
+
+TEST_F(MainFrameTest, FrameStaysHiddenUntilAnEditShowsItAtItsPlaceThenHidesAgain) {
+  platform::writeFileAtomically(dm.IniFile,
+                                "[Window]\nMainTop=20\nMainLeft=30\nMainHeight=500\nMainWidth=700\nMainState=2\n");
+  auto main = startMain();
+  EXPECT_FALSE(frame.visible);
+  clock.advance(10);
+  timers.FireDue();  // the start timer hides it once more
+  EXPECT_FALSE(frame.visible);
+  main->ShowMain();
+  EXPECT_TRUE(frame.visible);
+  EXPECT_EQ(frame.placement.top, 20);
+  EXPECT_EQ(frame.placement.left, 30);
+  EXPECT_EQ(frame.placement.height, 500);
+  EXPECT_EQ(frame.placement.width, 700);
+  EXPECT_EQ(frame.placement.state, 2);
+  main->HideMain();
+  EXPECT_FALSE(frame.visible);
+  main->Close();
+  EXPECT_EQ(frame.calls.back(), "close");
+}
+
+TEST_F(MainFrameTest, MenusFollowTheActionsAndTheSettings) {
+  platform::writeFileAtomically(dm.IniFile, "[Options]\nToolAccess=1\n[Tools]\nToolName0=Editor\nToolName1=Rechner\n");
+  auto main = startMain();
+  std::vector<std::string> names, captions;
+  for (const auto& m : frame.menus) {
+    names.push_back(m.name);
+    captions.push_back(m.caption);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"MDatei", "MProjektierung", "MEinstellung", "MTool", "M_Rekonstruktion",
+                                             "MFenster", "MHilfe"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"&Ger\xE4t", "&Projektierung", "&Einstellung", "&Tools",
+                                                "&Rekonstruktion", "&Fenster", "&Hilfe"}));
+  EXPECT_EQ(item("MDatei", "MPrint")->action, "APrint");
+  EXPECT_EQ(item("MDatei", "MPrint")->caption, "&Drucken...");
+  EXPECT_EQ(item("MDatei", "MClose")->caption,
+            "&Zur\xFC"
+            "ck zur Ets");
+  EXPECT_FALSE(item("MDatei", "MVerwerfen")->visible);
+  EXPECT_FALSE(item("MDatei", "MVerwerfen")->enabled);
+  EXPECT_EQ(item("MHilfe", "MAbout")->caption, "&Info");
+  EXPECT_TRUE(item("M_Rekonstruktion", "M_ReconstructDevice")->visible);
+  for (const char* hidden : {"M_ReadDeviceImage", "M_ReconstructDeviceImage", "M_RecoDataPrintToFile"})
+    EXPECT_FALSE(item("M_Rekonstruktion", hidden)->visible) << hidden;
+  ASSERT_EQ(menu("MTool").items.size(), 2u);
+  EXPECT_EQ(menu("MTool").items[1].caption, "Rechner");
+  EXPECT_EQ(menu("MTool").items[1].tag, 1);
+
+  platform::writeFileAtomically(dm.IniFile, "[Reconstruction]\nMenueReadAndReconstructDeviceImage=1\n");
+  main = startMain();
+  EXPECT_FALSE(menu("MTool").visible);
+  for (const char* shown : {"M_ReadDeviceImage", "M_ReconstructDeviceImage", "M_RecoDataPrintToFile"})
+    EXPECT_TRUE(item("M_Rekonstruktion", shown)->visible) << shown;
+}
+
+TEST_F(MainFrameTest, StatusBarShowsCountsAgainstTheirLimits) {
+  auto main = startMain();
+  main->SetStatusBar(12, 3);
+  EXPECT_EQ(frame.panels[0], "Gruppenadressen:12/112");
+  EXPECT_EQ(frame.panels[1], "Assoziationen:3/200");
+  main->UpdateObjektAnzahl(3, 10);
+  EXPECT_EQ(frame.panels[2], "3/10");
+  main->UpdateObjektAnzahl(5, 0);
+  EXPECT_EQ(frame.panels[2], "3/10");
+  // A view put in place later shows the texts so far.
+  FakeFrame other;
+  main->SetView(&other);
+  EXPECT_EQ(other.panels[0], "Gruppenadressen:12/112");
+  EXPECT_EQ(other.panels[2], "3/10");
+  main->SetView(&frame);
+}
+
+TEST_F(MainFrameTest, TilingSharesTheAreaAndIconsLineUpAtTheBottom) {
+  EXPECT_EQ(qoredit::tileRects(3, {0, 0, 900, 600}, true),
+            (std::vector<ChildRect>{{0, 0, 300, 600}, {300, 0, 300, 600}, {600, 0, 300, 600}}));
+  EXPECT_EQ(qoredit::tileRects(3, {0, 0, 900, 601}, false),
+            (std::vector<ChildRect>{{0, 0, 900, 200}, {0, 200, 900, 200}, {0, 400, 900, 201}}));
+  EXPECT_TRUE(qoredit::tileRects(0, {0, 0, 900, 600}, true).empty());
+  EXPECT_EQ(qoredit::tileRects(2, {0, 0, 1, 1}, true).size(), 2u);
+  EXPECT_EQ(qoredit::iconRects(3, {0, 0, 350, 600}, 160, 28),
+            (std::vector<ChildRect>{{0, 572, 160, 28}, {160, 572, 160, 28}, {0, 544, 160, 28}}));
+  EXPECT_EQ(qoredit::iconRects(2, {0, 0, 50, 100}, 160, 28).size(), 2u);
+
+  auto main = startMain();
+  dm.FindAction("ANebeneinander")->Execute();
+  EXPECT_EQ(frame.placed[false].size(), 3u);
+  EXPECT_EQ(frame.placed[false][1], (ChildRect{300, 0, 300, 600}));
+  dm.FindAction("AUebereinander")->Execute();
+  EXPECT_EQ(frame.placed[false][1], (ChildRect{0, 200, 900, 200}));
+  dm.FindAction("ASymbole")->Execute();
+  EXPECT_EQ(frame.placed[true].size(), 2u);
+  dm.FindAction("AUeberlappend")->Execute();
+  dm.FindAction("AProjektierungsfenster")->Execute();
+  EXPECT_EQ(frame.calls.back(), "config");
+  EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "cascade"), frame.calls.end());
+}
+
+TEST_F(MainFrameTest, PreviewLoadsOnceMovesToItsPlaceAndStoresItWhenClosed) {
+  auto main = startMain();
+  dm.FindAction("AVorschau")->Execute();
+  EXPECT_TRUE(frame.previews.empty()) << "no device, no preview";
+
+  std::optional<int> type = 21;
+  dm.CurrentDeviceTypeNumber = [&] { return type; };
+  platform::writeFileAtomically(picture(21), "BM");
+  dm.FindAction("AVorschau")->Execute();
+  ASSERT_EQ(frame.previews.size(), 1u);
+  FakePreview& view = *frame.previews[0];
+  EXPECT_EQ(view.caption, "Vorschau");
+  EXPECT_EQ(view.shown, std::vector<AnsiString>{picture(21)});
+  EXPECT_EQ(view.top_, 10);
+  EXPECT_EQ(view.left_, 10);
+  EXPECT_EQ(main->FDlgVorschau()->GetTypNummer(), 21);
+  EXPECT_EQ(main->FDlgVorschau()->PictureFile, picture(21));
+
+  dm.FindAction("AVorschau")->Execute();
+  EXPECT_EQ(frame.previews.size(), 1u);
+  EXPECT_EQ(view.shown.size(), 1u) << "the same type loads once";
+  EXPECT_EQ(view.fronts, 1);
+
+  view.moveTo(40, 50);
+  view.closed();
+  EXPECT_EQ(main->FDlgVorschau(), nullptr);
+  TMyRegistry reg;
+  bool show = false;
+  int top = 0, left = 0;
+  reg.ReadBool(dm.IniFile, "Window", "ShowPreview", false, show);
+  reg.ReadInteger(dm.IniFile, "Window", "PreviewPosTop", 0, top);
+  reg.ReadInteger(dm.IniFile, "Window", "PreviewPosLeft", 0, left);
+  EXPECT_TRUE(show);
+  EXPECT_EQ(top, 40);
+  EXPECT_EQ(left, 50);
+
+  dm.FindAction("AVorschau")->Execute();
+  EXPECT_EQ(frame.previews.back()->top_, 40) << "the stored place is taken again";
+  EXPECT_TRUE(prompt.requests().empty());
+}
+
+TEST_F(MainFrameTest, AMissingOrBrokenPictureIsReportedAndTheWindowGoes) {
+  auto main = startMain();
+  std::optional<int> type = 21;
+  dm.CurrentDeviceTypeNumber = [&] { return type; };
+  platform::writeFileAtomically(picture(21), "BM");
+  dm.FindAction("AVorschau")->Execute();
+  ASSERT_NE(main->FDlgVorschau(), nullptr);
+
+  type = 22;  // another device type without a picture
+  dm.FindAction("AVorschau")->Execute();
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, "Datei nicht gefunden.\n" + picture(22));
+  EXPECT_EQ(prompt.requests()[0].caption, "Fehler");
+  EXPECT_TRUE(frame.previews[0]->destroyed);
+  EXPECT_EQ(main->FDlgVorschau(), nullptr);
+
+  frame.picturesReadable = false;
+  type = 21;
+  dm.FindAction("AVorschau")->Execute();
+  EXPECT_EQ(prompt.count(), 2u);
+  EXPECT_TRUE(frame.previews.back()->destroyed);
+  EXPECT_EQ(main->FDlgVorschau(), nullptr);
+}
+
+TEST_F(MainFrameTest, LoadingAMissingPictureKeepsTheOldPictureButForgetsTheType) {
+  FakePreview view;
+  TFDlgVorschau preview(view, nullptr);
+  platform::writeFileAtomically(picture(21), "BM");
+  preview.LoadPicture(picture(21), 21);
+  EXPECT_EQ(preview.GetTypNummer(), 21);
+  EXPECT_THROW(preview.LoadPicture(picture(99), 99), Exception);
+  EXPECT_EQ(preview.GetTypNummer(), -1);
+  EXPECT_TRUE(preview.PictureFile.empty());
+  EXPECT_EQ(view.shown.size(), 1u);
+  view.readable = false;
+  EXPECT_THROW(preview.LoadPicture(picture(21), 5), Exception);
+  EXPECT_EQ(preview.GetTypNummer(), -1) << "a picture that does not load changes nothing";
+}
+
+TEST_F(MainFrameTest, CellEditorsKeepTheirKeysButFunctionKeysStillRunActions) {
+  struct Row {
+    int key;
+    bool editorKeeps;
+  };
+  const Row rows[] = {{0x4000 + 'E', true}, {0x4000 + 'A', true},  {0xBB, true}, {0x4000 + 'P', true}, {0, true},
+                      {112, false},         {0x4000 + 112, false}, {123, false}};
+  for (const auto& row : rows) EXPECT_EQ(TDM::KeyOfCellEditor(row.key), row.editorKeeps) << row.key;
+
+  int expanded = 0, help = 0;
+  dm.FindAction("AExpandAll")->OnExecute = [&] { ++expanded; };
+  dm.FindAction("AQuickHelp")->OnExecute = [&] { ++help; };
+  bool handled = true;
+  dm.OnShortCut(0x4000 + 'E', true, handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(expanded, 0);
+  dm.OnShortCut(0x4000 + 'E', false, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(expanded, 1);
+  dm.OnShortCut(0x4000 + 112, true, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(help, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ToolsEntriesStartTheirFileWithItsParameters) {
+  platform::writeFileAtomically(dm.IniFile,
+                                "[Options]\nToolAccess=1\n[Tools]\nToolName0=Editor\nToolFile0=/usr/bin/editor\n"
+                                "ToolParam0=-n datei.txt\nToolName1=Leer\nToolFile1=\nToolParam1=x\n");
+  auto main = startMain();
+  std::vector<std::pair<AnsiString, AnsiString>> started;
+  main->ShellOpen = [&](const AnsiString& file, const AnsiString& params) { started.emplace_back(file, params); };
+  main->ClickMenuTool(0);
+  main->ClickMenuTool(1);
+  main->ClickMenuTool(7);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first, "/usr/bin/editor");
+  EXPECT_EQ(started[0].second, "-n datei.txt");
+}
+
+}  // namespace

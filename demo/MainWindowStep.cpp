@@ -1,0 +1,160 @@
+#include "MainWindowStep.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "CommandDriver.h"
+#include "DemoProject.h"
+#include "Ets2StandIn.h"
+#include "ProgramStart.h"
+
+extern char** environ;
+
+namespace demo {
+namespace {
+
+constexpr std::int64_t kPatienceMs = 20000;
+constexpr int kDeviceTypeNumber = 5153;
+
+// The demo device's front as a 24-bit bitmap: the housing with its display
+// and four keys, each with its LED.
+std::string devicePicture() {
+  constexpr int kWidth = 150;
+  constexpr int kHeight = 220;
+  std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xF4F4F4);
+  const auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) pixels[static_cast<std::size_t>(y * kWidth + x)] = rgb;
+  };
+  fill(0, 0, kWidth, kHeight, 0x7A8790);
+  fill(4, 4, kWidth - 4, kHeight - 4, 0xE9ECEE);
+  fill(20, 18, kWidth - 20, 68, 0x26464F);
+  fill(24, 22, kWidth - 24, 64, 0x8FD6D0);
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      const int x = 18 + column * 62;
+      const int y = 86 + row * 64;
+      fill(x, y, x + 52, y + 52, 0xA8B2B8);
+      fill(x + 2, y + 2, x + 50, y + 50, 0xFFFFFF);
+      fill(x + 22, y + 8, x + 30, y + 14, (row + column) % 2 ? 0x43A047 : 0xF9A825);
+    }
+  }
+  const int rowBytes = (kWidth * 3 + 3) & ~3;
+  const std::uint32_t imageBytes = static_cast<std::uint32_t>(rowBytes * kHeight);
+  std::string bmp;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  bmp += "BM";
+  put(54 + imageBytes, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(kWidth, 4);
+  put(kHeight, 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(imageBytes, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = kHeight - 1; y >= 0; --y) {
+    for (int x = 0; x < kWidth; ++x) put(pixels[static_cast<std::size_t>(y * kWidth + x)], 3);
+    for (int pad = kWidth * 3; pad < rowBytes; ++pad) bmp += '\0';
+  }
+  return bmp;
+}
+
+// Runs a program and waits for it; its exit status, -1 when it did not run.
+int runAndWait(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+bool mainWindowStep(const std::string& outDir) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::printf("Main window: no display here, no screenshot (demo/run uses xvfb-run when it is installed)\n");
+    return true;
+  }
+  const std::filesystem::path bin = std::filesystem::path(ets2sim::qorEditBesideMe()).parent_path();
+  const std::filesystem::path grabber = bin / "qorscreenshot";
+  if (!std::filesystem::exists(grabber)) {
+    std::printf("Main window: built without the windows, no screenshot\n");
+    return true;
+  }
+  // The program runs from a folder of its own under out/: its settings,
+  // auto-save copies and the device picture beside it stay there.
+  const std::filesystem::path folder = std::filesystem::path(outDir) / "gui";
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path program = folder / "qoredit";
+  std::filesystem::copy_file(ets2sim::qorEditBesideMe(), program);
+  platform::writeFileAtomically((folder / (std::to_string(kDeviceTypeNumber) + ".bmp")).string(), devicePicture());
+  platform::writeFileAtomically((folder / "qoredit.ini").string(),
+                                "[Window]\nMainTop=0\nMainLeft=0\nMainHeight=560\nMainWidth=760\n"
+                                "PreviewPosTop=16\nPreviewPosLeft=16\n");
+
+  ets2sim::StandInOptions options;
+  options.baseDir = (folder / "ets2").string();
+  auto standIn = ets2sim::startDemoStandIn(options);
+  const pid_t pid = ets2sim::startProgram({program.string(), "244_ID", standIn->socketPath()});
+  if (!standIn->waitForProgram(kPatienceMs)) {
+    std::fprintf(stderr, "qordemo: qoredit did not connect to the stand-in\n");
+    standIn->stopProgram();
+    ets2sim::waitForProgram(pid);
+    return false;
+  }
+  std::ostringstream answers;
+  ets2sim::CommandDriver driver(*standIn, answers, kPatienceMs);
+  if (!driver.run({"create", std::to_string(ets2sim::kDemoDeviceId)})) {
+    std::fprintf(stderr, "qordemo: the device was not created: %s\n", answers.str().c_str());
+    standIn->stopProgram();
+    ets2sim::waitForProgram(pid);
+    return false;
+  }
+  // The edit is answered only when the editor ends: it waits on a thread of its own.
+  std::ostringstream editAnswer;
+  std::thread edit([&] {
+    ets2sim::CommandDriver editDriver(*standIn, editAnswer, 4 * kPatienceMs);
+    editDriver.run({"params", std::to_string(ets2sim::kDemoDeviceId)});
+  });
+  const std::string shot = (std::filesystem::path(outDir) / "MainWindow.png").string();
+  const int grabbed = runAndWait({grabber.string(), shot, "20"});
+  // ETS2 stops the program; the editor's answer is then no longer awaited.
+  standIn->stopProgram();
+  edit.join();
+  const auto status = ets2sim::waitForProgram(pid);
+  if (grabbed != 0) {
+    std::fprintf(stderr, "qordemo: no screenshot of the main window\n");
+    return false;
+  }
+  std::printf(
+      "Main window: qoredit edits device %d on display %s with its menus, status bar and device picture; "
+      "screenshot %s; qoredit ended with %d\n",
+      ets2sim::kDemoDeviceId, display, shot.c_str(), status.value_or(-1));
+  return true;
+}
+
+}  // namespace demo
