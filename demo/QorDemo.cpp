@@ -19,6 +19,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "ConfigWindowStep.h"
 #include "Cp1252.h"
 #include "DemoDownload.h"
 #include "DemoProject.h"
@@ -177,14 +178,16 @@ int run(const std::string& outDir) {
   if (!storeAndReadBack(*reopened, outDir)) return 1;
   TMemoryStream image;
   if (!compile(link, *reopened, outDir, image)) return 1;
+  if (!qordemo::configWindowStep(link, outDir)) return 1;
   if (!demo::downloadStep(link, *standIn, outDir)) return 1;
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   bool sameUserBytes = false;
-  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(), outDir,
-                                       sameUserBytes))
+  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(),
+                                       outDir, sameUserBytes))
     return 1;
-  std::printf("qordemo: 9 steps done; the reconstruction %s; files in %s\n",
-              sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)", outDir.c_str());
+  std::printf("qordemo: 10 steps done; the reconstruction %s; files in %s\n",
+              sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
+              outDir.c_str());
   return 0;
 }
 

@@ -36,6 +36,7 @@ inline constexpr int GruppenadressenTitel = 9130;
 inline constexpr int LetzteDatensicherung = 9136;
 inline constexpr int LadeGruppenadressen = 9139;
 inline constexpr int BitteWarten = 9180;
+inline constexpr int Projektierung = 9193;
 inline constexpr int kErsteId = 9000;
 inline constexpr int kLetzteId = 9247;
 
