@@ -13,5 +13,8 @@ std::string utf8ToCp1252(std::string_view utf8);
 // Lossless: the five bytes that Windows-1252 leaves undefined map to the C1
 // control characters of the same code, as Windows does.
 std::string cp1252ToUtf8(std::string_view cp1252);
+// Appends one code point as UTF-8; surrogates and values beyond U+10FFFF
+// become U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace platform
