@@ -36,9 +36,19 @@ TTreeNode* nodeOfTyp(TFormVerw& core, int typ) {
   return nullptr;
 }
 
-// Lets the window settle (the events it forwards run after their handlers) and saves it.
-bool shoot(qorforms::ConfigWindow& window, const std::string& path) {
+// Lets the window settle (the events it forwards run after their handlers).
+void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Selects the node in the tree as the user does.
+void select(qorforms::ConfigWindow& window, TTreeNode* node) {
+  window.treeView()->setCurrentIndex(window.treeModel()->indexOf(node));
+  settle();
+}
+
+bool shoot(qorforms::ConfigWindow& window, const std::string& path) {
+  settle();
   return window.grab().save(QString::fromStdString(path), "PNG");
 }
 
@@ -67,7 +77,7 @@ bool configWindowStep(TEts2Cdi& link, const std::string& outDir) {
   host.deliver();
   qorforms::ConfigWindow window(&device, dm, host);
   window.resize(980, 600);
-  window.setGeometry(qoredit::WindowGeometry{10, 10, 980, 600, 0, 260});
+  window.setGeometry(qoredit::WindowGeometry{10, 10, 980, 600, 0, 300});
   window.show();
   TFormVerw& core = window.core();
 
@@ -78,28 +88,36 @@ bool configWindowStep(TEts2Cdi& link, const std::string& outDir) {
     std::fprintf(stderr, "qordemo: the tree shows no key or no controller\n");
     return false;
   }
-  core.TreeChange(key);
+  select(window, key);
   ok = shoot(window, outDir + "/ConfigKey.png") && ok;
-  core.TreeChange(controller);
+  select(window, controller);
   ok = shoot(window, outDir + "/ConfigController.png") && ok;
 
-  // The folder and its first groups open, level by level as the user opens them.
-  TTreeNode* folder = core.Tree().Items.Top(core.Tree().Items.TopCount() - 1);
-  for (TTreeNode* node = folder; node != nullptr && core.TreeExpanding(node);
-       node = node->Count() > 0 ? node->Item(0) : nullptr) {
-    core.TreeExpanded(node);
-    if (node->Count() > 0 && static_cast<TDataBasis*>(node->Item(0)->Data)->GetTyp() == 5003) {
-      core.TreeChange(node);
-      break;
+  // The model folded away, the folder and its first groups opened level by level as the user opens them.
+  QTreeView* tree = window.treeView();
+
+  TTreeNode* node = core.Tree().Items.Top(core.Tree().Items.TopCount() - 1);
+  while (node != nullptr) {
+    tree->expand(window.treeModel()->indexOf(node));
+    settle();
+    if (node->Count() == 0) break;
+    for (int i = 1; i < node->Count(); ++i) {
+      tree->expand(window.treeModel()->indexOf(node->Item(i)));
+      settle();
     }
+    if (static_cast<TDataBasis*>(node->Item(0)->Data)->GetTyp() == 5003) break;
+    node = node->Item(0);
   }
+  if (node != nullptr) select(window, node);
+  tree->collapse(window.treeModel()->index(0, 0));
   ok = shoot(window, outDir + "/ConfigGroupAddresses.png") && ok;
   if (!ok) {
     std::fprintf(stderr, "qordemo: a picture of the configuration window was not written\n");
     return false;
   }
-  std::printf("Configuration window: %s:%d nodes, key, controller and group addresses in %s/Config*.png\n",
-              window.windowTitle().toStdString().c_str(), core.Tree().Items.Count(), outDir.c_str());
+  std::printf(
+      "Configuration window \"%s\": %d nodes; a key, the controller and the group addresses in %s/Config*.png\n",
+      window.windowTitle().toStdString().c_str(), core.Tree().Items.Count(), outDir.c_str());
   return true;
 }
 #else

@@ -27,12 +27,9 @@
 #include "QorColors.h"
 #include "QtText.h"
 #include "QuickHelp.h"
+#include "RtfReader.h"
 #include "TDM.h"
 #include "TDeviceInstanz.h"
-#if __has_include("RtfReader.h")
-#include "RtfReader.h"
-#define QOR_HAVE_RTF 1
-#endif
 
 namespace qorforms {
 namespace {
@@ -396,7 +393,6 @@ void ConfigWindow::showHelpLines(const std::vector<AnsiString>& lines) {
 }
 
 void ConfigWindow::showHelpRichText(const std::string& rtf, int helpIndex, bool indexLine) {
-#ifdef QOR_HAVE_RTF
   QTextDocument* doc = help_->document();
   doc->setHtml(QString::fromStdString(platform::rtfToHtml(rtf)));
   QString shown = doc->toRawText();
@@ -418,11 +414,6 @@ void ConfigWindow::showHelpRichText(const std::string& rtf, int helpIndex, bool 
     cursor.setPosition(0);
     cursor.insertText(QStringLiteral("Index: ") + toQString(qoredit::helpKey(helpIndex)) + QLatin1Char('\n'));
   }
-#else
-  (void)rtf;
-  (void)helpIndex;
-  (void)indexLine;
-#endif
 }
 
 // --- the user's events ------------------------------------------------------------
@@ -431,7 +422,10 @@ void ConfigWindow::onCurrentNodeChanged(const QModelIndex& current) {
   if (syncing_) return;
   TTreeNode* node = treeModel_->nodeOf(current);
   later([this, node] {
-    if (nodeAlive(core_->Tree(), node)) core_->TreeChange(node);
+    if (!nodeAlive(core_->Tree(), node)) return;
+    // The user's selection is the tree's already.
+    core_->Tree().Selected = node;
+    core_->TreeChange(node);
   });
 }
 

@@ -56,6 +56,8 @@ void TFormVerw::FormCreate(qoredit::IFormVerwView& view) {
   building_ = false;
   lastHelpIndex_ = 0;
   ctrlGrid_ = std::make_unique<TCtrlGrid>(&Grid());
+  // The tree sorts by its data (TCtrlTree::Compare) from the start.
+  tree_.SetSortType(TTreeView::stData);
   Grid().OnGridEnterCell = [this](TObject*, TCell& cell, int, int) {
     if (!view_->hasHelpPane() || quickHelpFile().empty()) return;
     if (cell.QuickHelpIndex != lastHelpIndex_) {
@@ -344,7 +346,11 @@ void TFormVerw::FormActivate() { host_.formVerwActivated(*this); }
 
 void TFormVerw::TreeChange(TTreeNode* node) {
   QOR_TRACE("TFormVerw::TreeChange");
-  tree_.Selected = node;
+  if (tree_.Selected != node) {
+    // Selected here, not by the user in the window: the window follows.
+    tree_.Selected = node;
+    changed();
+  }
   if (!building_) {
     if (dm_.TableAutoCellActivate) {
       AktualisiereAnsicht(node, 1, dm_.TableAutoCellRow);
@@ -400,6 +406,7 @@ void TFormVerw::ListViewDblClick(TListItem* item) {
   if (item == nullptr) return;
   if (TTreeNode* node = ctrlTree_.GetNodeFromData(item->Data)) {
     node->MakeVisible();
+    tree_.Selected = node;
     changed();
     TreeChange(node);
   }

@@ -32,11 +32,13 @@
 #include "Prompt.h"
 #include "QtText.h"
 #include "RecordTypes.h"
+#include "RegKeys.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TEtsObjekt.h"
 #include "TMivoGrpAdrBasis.h"
+#include "TMyRegistry.h"
 #include "TQorRegler.h"
 #include "TTimer.h"
 
@@ -381,6 +383,31 @@ class ConfigWindowTest : public QObject {
     window->gridView()->setCurrentIndex(window->gridModel()->index(second, 1));
     QTRY_COMPARE(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(second));
     QVERIFY(window->helpPane()->isReadOnly());
+  }
+
+  void richTextHelpShowsTheSectionOfItsOwnKey() {
+    const std::string folder = demo->dir.path() + "/qor/Help";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Qor_deu.rtf";
+    // The section of index 12 comes first: its heading begins with the key of index 1.
+    std::ofstream(path) << "{\\rtf1\\ansi #id12\\par {\\b Zw\\'f6lf}\\par #id1\\par Eins\\par #id2\\par Zwei}";
+    demo->dm->QuickHelpFile = path;
+    core().CreateMeldeFenster();
+    core().ShowOnlineHilfe(1);
+    QCOMPARE(window->helpPane()->toPlainText().trimmed(), QStringLiteral("Eins"));
+    core().ShowOnlineHilfe(12);
+    QCOMPARE(window->helpPane()->toPlainText().trimmed(), QStringLiteral("Zwölf"));
+    QVERIFY(window->helpPane()->toHtml().contains(QStringLiteral("font-weight")));
+    core().ShowOnlineHilfe(7);
+    QCOMPARE(window->helpPane()->toPlainText().trimmed(), QString());
+    // With the index shown, the section begins with the key.
+    TMyRegistry reg;
+    reg.WriteBool(demo->dm->IniFile, RegKeys::Options, RegKeys::ShowQuickHelpIndex, true);
+    ConfigWindow second(demo->device.get(), *demo->dm, *demo->host);
+    second.core().CreateMeldeFenster();
+    second.core().ShowOnlineHilfe(2);
+    QCOMPARE(second.helpPane()->toPlainText().trimmed(), QStringLiteral("Index: #id2\nZwei"));
+    QVERIFY(second.helpPane()->isReadOnly());
   }
 
   void eachWheelEventScrollsOneRow() {
