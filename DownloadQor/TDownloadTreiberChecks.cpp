@@ -49,40 +49,93 @@ bool TDownloadTreiber::TestBcuVerbindung() {
 
 bool TDownloadTreiber::TestZielsystem() { return TestBcuUserDatenRead() && VergleichZielsystem(); }
 
+namespace {
+
+// The device's identity as the driver reads it, field by field in this
+// order; the phase names the read that failed, name the request in its report.
+struct IdentityRead {
+  int phase;
+  bool userMemory;
+  std::uint16_t address;
+  int bytes;  // 1 or 2, high byte first
+  void (*store)(TZielsystemInfo&, std::uint16_t);
+  const char* name;  // nullptr: reported as an unknown phase
+};
+
+const IdentityRead kIdentityReads[] = {
+    {4, false, qormemory::kBcuModuleNumber, 1,
+     [](TZielsystemInfo& z, std::uint16_t v) { z.bHerstellerCode = static_cast<std::uint8_t>(v); },
+     "Ets2Cdi->EibReadMemBlock(bHerstellerCode)"},
+    {5, false, qormemory::kBcuTypeNumber, 1,
+     [](TZielsystemInfo& z, std::uint16_t v) { z.abGeraet[0] = static_cast<std::uint8_t>(v); }, nullptr},
+    {6, false, qormemory::kBcuTypeNumber + 1, 1,
+     [](TZielsystemInfo& z, std::uint16_t v) { z.abGeraet[1] = static_cast<std::uint8_t>(v); }, nullptr},
+    {7, false, qormemory::kBcuDeviceVersion, 1,
+     [](TZielsystemInfo& z, std::uint16_t v) { z.abGeraet[2] = static_cast<std::uint8_t>(v); }, nullptr},
+    {8, true, qormemory::kFirmwareVersion, 2, [](TZielsystemInfo& z, std::uint16_t v) { z.wUserFirmwareVersion = v; },
+     "Ets2Cdi->EibReadUserMemBlock(wUserFirmwareVersion)"},
+    {9, true, qormemory::kSoftwareId, 1,
+     [](TZielsystemInfo& z, std::uint16_t v) { z.bUserSoftwareId = static_cast<std::uint8_t>(v); },
+     "Ets2Cdi->EibReadUserMemBlock(bUserSoftwareId)"},
+    {10, true, qormemory::kHardwareId, 1,
+     [](TZielsystemInfo& z, std::uint16_t v) { z.bUserHardwareId = static_cast<std::uint8_t>(v); },
+     "Ets2Cdi->EibReadUserMemBlock(bUserHardwareId)"},
+    {11, true, qormemory::kTypeDataNumber, 2, [](TZielsystemInfo& z, std::uint16_t v) { z.wTypenDatenTypenNummer = v; },
+     "Ets2Cdi->EibReadUserMemBlock(wTypenDatenTypenNummer)"},
+};
+
+// One comparison of what ETS2 and the profile expect with what the device
+// holds; the first that differs stops the download with its text.
+struct IdentityCheck {
+  const char* pattern;
+  int textId;
+  bool (*applies)(const TDownloadProfile&);
+  long (*expected)(const TDownload&);
+  long (*device)(const TZielsystemInfo&);
+};
+
+bool always(const TDownloadProfile&) { return true; }
+bool checksManufacturer(const TDownloadProfile& s) { return s.CBHC; }
+bool checksUserIds(const TDownloadProfile& s) { return s.CheckUserSwHwId; }
+
+const IdentityCheck kIdentityChecks[] = {
+    {"%s\nETS=%ld   BCU=%ld", 21016, always, [](const TDownload&) -> long { return qormemory::kBcuMaskVersion; },
+     [](const TZielsystemInfo& z) -> long { return z.wRomMaske; }},
+    {"%s\nETS=%ld   BCU=%ld", 21014, checksManufacturer, [](const TDownload& d) -> long { return d.bEtsModulNummer; },
+     [](const TZielsystemInfo& z) -> long { return z.bHerstellerCode; }},
+    {"%s\nETS=%04lX   QOR=%04lX", 21019, checksManufacturer,
+     [](const TDownload& d) -> long { return d.EtsDeviceInfo.wTypenDatenTypenNummer; },
+     [](const TZielsystemInfo& z) -> long { return z.wTypenDatenTypenNummer; }},
+    {"%s\nETS=%lu   BCU=%lu", 21018, checksUserIds, [](const TDownload& d) -> long { return d.Profile.UserSoftwareId; },
+     [](const TZielsystemInfo& z) -> long { return z.bUserSoftwareId; }},
+    {"%s\nETS=%lu   BCU=%lu", 21017, checksUserIds, [](const TDownload& d) -> long { return d.Profile.UserHardwareId; },
+     [](const TZielsystemInfo& z) -> long { return z.bUserHardwareId; }},
+};
+
+}  // namespace
+
 bool TDownloadTreiber::TestBcuUserDatenRead() {
   constexpr const char* caption = "TDownloadTreiber::TestBcuUserDatenRead()";
   TEts2Cdi* cdi = owner_->Ets2Cdi;
   TZielsystemInfo& z = owner_->Zielsystem;
   if (cdi->EibSetAddress(1, owner_->wPhysAdr) != 0)
     qorload::quietReport(caption, "Ets2Cdi->EibSetAddress()", kUnit, __LINE__);
-  // The phase names the request that failed; 11 the read of the type-data number.
   int phase = 0;
   for (std::uint16_t tries = 0; tries < owner_->Profile.MaxRepeat; ++tries) {
     phase = 0;
-    std::uint8_t b[2] = {};
     auto step = [&](int p, int result) {
       if (phase == 0 && result != 0) phase = p;
       return phase == 0;
     };
-    if (step(1, cdi->EibStartComm()) && step(3, cdi->EibGetRomMask(&z.wRomMaske)) &&
-        step(4, cdi->EibReadMemBlock(&z.bHerstellerCode, qormemory::kBcuModuleNumber, qormemory::kBcuModuleNumber,
-                                     qormemory::kBcuModuleNumber))) {
-      for (int k = 0; k < 3 && phase == 0; ++k) {
-        const auto a = static_cast<std::uint16_t>(0x105 + k);
-        step(5 + k, cdi->EibReadMemBlock(&z.abGeraet[k], a, a, a));
+    if (step(1, cdi->EibStartComm()) && step(3, cdi->EibGetRomMask(&z.wRomMaske))) {
+      for (const IdentityRead& field : kIdentityReads) {
+        std::uint8_t b[2] = {};
+        const auto last = static_cast<std::uint16_t>(field.address + field.bytes - 1);
+        const int result = field.userMemory ? cdi->EibReadUserMemBlock(b, field.address, field.address, last)
+                                            : cdi->EibReadMemBlock(b, field.address, field.address, last);
+        if (!step(field.phase, result)) break;
+        field.store(z, field.bytes == 2 ? static_cast<std::uint16_t>(b[0] << 8 | b[1]) : b[0]);
       }
-      if (phase == 0 && step(8, cdi->EibReadUserMemBlock(b, qormemory::kFirmwareVersion, qormemory::kFirmwareVersion,
-                                                         qormemory::kFirmwareVersion + 1)))
-        z.wUserFirmwareVersion = static_cast<std::uint16_t>(b[0] << 8 | b[1]);
-      if (phase == 0)
-        step(9, cdi->EibReadUserMemBlock(&z.bUserSoftwareId, qormemory::kSoftwareId, qormemory::kSoftwareId,
-                                         qormemory::kSoftwareId));
-      if (phase == 0)
-        step(10, cdi->EibReadUserMemBlock(&z.bUserHardwareId, qormemory::kHardwareId, qormemory::kHardwareId,
-                                          qormemory::kHardwareId));
-      if (phase == 0 && step(11, cdi->EibReadUserMemBlock(b, qormemory::kTypeDataNumber, qormemory::kTypeDataNumber,
-                                                          qormemory::kTypeDataNumber + 1)))
-        z.wTypenDatenTypenNummer = static_cast<std::uint16_t>(b[0] << 8 | b[1]);
     }
     const int stop = cdi->EibStopComm();
     if (phase == 0 && stop != 0) phase = 2;
@@ -99,40 +152,23 @@ bool TDownloadTreiber::TestBcuUserDatenRead() {
       qorload::quietReport(caption, "Ets2Cdi->EibStopComm()", kUnit, __LINE__);
     case 3:
       qorload::quietReport(caption, "Ets2Cdi->EibGetRomMask()", kUnit, __LINE__);
-    case 4:
-      qorload::quietReport(caption, "Ets2Cdi->EibReadMemBlock(bHerstellerCode)", kUnit, __LINE__);
-    case 8:
-      qorload::quietReport(caption, "Ets2Cdi->EibReadUserMemBlock(wUserFirmwareVersion)", kUnit, __LINE__);
-    case 9:
-      qorload::quietReport(caption, "Ets2Cdi->EibReadUserMemBlock(bUserSoftwareId)", kUnit, __LINE__);
-    case 10:
-      qorload::quietReport(caption, "Ets2Cdi->EibReadUserMemBlock(bUserHardwareId)", kUnit, __LINE__);
-    case 11:
-      qorload::quietReport(caption, "Ets2Cdi->EibReadUserMemBlock(wTypenDatenTypenNummer)", kUnit, __LINE__);
     default:
+      for (const IdentityRead& field : kIdentityReads)
+        if (field.phase == phase && field.name) qorload::quietReport(caption, field.name, kUnit, __LINE__);
       qorload::quietReport(caption, "unknown 'nPhase'", kUnit, __LINE__);
   }
 }
 
 bool TDownloadTreiber::VergleichZielsystem() {
-  const TZielsystemInfo& z = owner_->Zielsystem;
-  const TDownloadProfile& s = owner_->Profile;
-  auto mismatch = [](const char* pattern, int id, long expected, long device) {
-    qorload::infoBox(format(pattern, Sprqorload::Text(id), expected, device));
-    return false;
-  };
-  if (qormemory::kBcuMaskVersion != z.wRomMaske)
-    return mismatch("%s\nETS=%ld   BCU=%ld", 21016, qormemory::kBcuMaskVersion, z.wRomMaske);
-  if (s.CBHC && owner_->bEtsModulNummer != z.bHerstellerCode)
-    return mismatch("%s\nETS=%ld   BCU=%ld", 21014, owner_->bEtsModulNummer, z.bHerstellerCode);
-  if (s.CBHC && owner_->EtsDeviceInfo.wTypenDatenTypenNummer != z.wTypenDatenTypenNummer)
-    return mismatch("%s\nETS=%04lX   QOR=%04lX", 21019, owner_->EtsDeviceInfo.wTypenDatenTypenNummer,
-                    z.wTypenDatenTypenNummer);
-  if (s.CheckUserSwHwId && s.UserSoftwareId != z.bUserSoftwareId)
-    return mismatch("%s\nETS=%lu   BCU=%lu", 21018, s.UserSoftwareId, z.bUserSoftwareId);
-  if (s.CheckUserSwHwId && s.UserHardwareId != z.bUserHardwareId)
-    return mismatch("%s\nETS=%lu   BCU=%lu", 21017, s.UserHardwareId, z.bUserHardwareId);
-  if (owner_->wUserFirmwareVersion < z.wUserFirmwareVersion) {
+  for (const IdentityCheck& check : kIdentityChecks) {
+    if (!check.applies(owner_->Profile)) continue;
+    const long expected = check.expected(*owner_), device = check.device(owner_->Zielsystem);
+    if (expected != device) {
+      qorload::infoBox(format(check.pattern, Sprqorload::Text(check.textId), expected, device));
+      return false;
+    }
+  }
+  if (owner_->wUserFirmwareVersion < owner_->Zielsystem.wUserFirmwareVersion) {
     const auto answer = platform::messageBox(Sprqorload::Text(21035), Sprqorload::Text(21004), platform::Buttons::YesNo,
                                              platform::Icon::Warning);
     if (answer != platform::Answer::Yes) {

@@ -479,7 +479,9 @@ bool TQorRegler::ChangeBetriebsart(TEnumBetriebsart neu, bool nurNeuAnwenden) {
     }
   }
   if (!ModifyObject(wertBetriebsart, kParamBetriebsart, kPositionOffset, false)) return false;
-  if (v7704 && (neu == R::baKeineFunktion || neu == R::baHeizen || neu == R::baZweistufigesHeizen)) {
+  // Two-stage cooling clears the outside temperature as well: ETS2 drops its object with it.
+  if (v7704 && (neu == R::baKeineFunktion || neu == R::baHeizen || neu == R::baZweistufigesHeizen ||
+                neu == R::baZweistufigesKuehlen)) {
     if (!ModifyAussenTemperaturErfassung(AussenTemperatur, false)) return false;
   }
   if (!geraet.ChangeBetriebsartObjektHeizenKuehlen(this, kParamHeizenKuehlen, neu, kPositionOffset, false)) {

@@ -7,6 +7,7 @@
 #include "EtsRecords.h"
 #include "FormatText.h"
 #include "Prompt.h"
+#include "SRecordLine.h"
 #include "TMemoryStream.h"
 
 using recobase::formatText;
@@ -304,19 +305,18 @@ bool TCdiHexData::AuswertungS1(const AnsiString& line, std::uint32_t* address, i
   if (line.size() < 12) Report(op, tooShort, __LINE__);
   *count = 0;
   *address = 0;
-  const unsigned char countByte = RecordByte(line, 2);
-  unsigned sum = countByte;
-  *count = static_cast<int>(countByte) - 3;
+  *count = static_cast<int>(RecordByte(line, 2)) - 3;
   if (*count < 1 || line.size() != static_cast<std::size_t>(2 * *count + 10)) Report(op, tooShort, __LINE__);
-  sum += RecordByte(line, 4);
-  sum += RecordByte(line, 6);
-  *address = RecordWord(line, 4);
+  // Byte by byte, so a bad digit in the address is reported as one in a byte.
+  const auto recordAddress = static_cast<std::uint16_t>(RecordByte(line, 4) << 8 | RecordByte(line, 6));
+  *address = recordAddress;
+  unsigned sum = srecord::headerSum(recordAddress, static_cast<std::size_t>(*count));
   for (int i = 0; i < *count; ++i) {
     data[i] = RecordByte(line, 8 + 2 * static_cast<std::size_t>(i));
     sum += data[i];
   }
-  sum += RecordByte(line, 8 + 2 * static_cast<std::size_t>(*count));
-  if ((sum & 0xFF) != 0xFF) Report(op, "Motorola-S1-Record ChkSum-Error '" + line + "'!", __LINE__);
+  if (RecordByte(line, 8 + 2 * static_cast<std::size_t>(*count)) != srecord::checksumOf(sum))
+    Report(op, "Motorola-S1-Record ChkSum-Error '" + line + "'!", __LINE__);
   return true;
 }
 

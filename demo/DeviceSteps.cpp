@@ -21,10 +21,12 @@ namespace demo {
 namespace {
 
 // Grid tags of the rows the demo edits.
+constexpr int kTastenfunktionTag = 1;      // a key's key function
 constexpr int kSchaltenLedTag = 8;         // a switching key's status LED
 constexpr int kSperrenTag = 1;             // a lock behaviour's "Taste sperren"
 constexpr int kAlleTastenSperrenTag = 19;  // the device root's "Alle Tasten sperren"
 constexpr int kBetriebsartTag = 0;         // the controller's operating mode
+constexpr int kAusfuehrungTag = 27;        // the controller's "all objects and parameters"
 
 std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); }
 
@@ -48,17 +50,23 @@ std::unique_ptr<TDeviceInstanzQor> openDevice(TEts2Cdi& link, qoredit::IMainWind
 bool configureDevice(TDeviceInstanzQor& device) {
   const int kinds[] = {T_DB_EnumFunktionsContainer::fkSchalten, T_DB_EnumFunktionsContainer::fkDimmen,
                        T_DB_EnumFunktionsContainer::fkJalousie, T_DB_EnumFunktionsContainer::fkPraesenzTaste};
+  // The keys and the controller of the device's default model, chosen in their grids as the user does.
   std::vector<TQorTaste*> keys;
   for (int position = 1; position <= 4; ++position) {
-    TQorTaste* key = device.CreateTaste(position, kinds[position - 1]);
-    if (key == nullptr) return false;
+    TQorTaste* key = nullptr;
+    for (const auto& [handle, object] : device.Objects()) {
+      if (object->GetTyp() == ncQorTaste && object->GetPosId() == position)
+        key = dynamic_cast<TQorTaste*>(object.get());
+    }
+    if (key == nullptr || !qoredit::chooseInGrid(*key, kTastenfunktionTag, kinds[position - 1])) return false;
     keys.push_back(key);
   }
   TDataBasis* lock = device.FindChild(keys[0]->GetHandle(), ncQorSperrverhalten);
-  TQorRegler* regler = device.CreateRegler();
+  TQorRegler* regler = device.GetRegler();
   const bool ok = qoredit::chooseInGrid(*keys[0], kSchaltenLedTag, T_DB_EnumQorFunktionBasis::slLedStatusobjekt) &&
                   lock != nullptr && qoredit::chooseInGrid(*lock, kSperrenTag, 1) &&
                   qoredit::chooseInGrid(*device.GetDevice(), kAlleTastenSperrenTag, 1) && regler != nullptr &&
+                  qoredit::chooseInGrid(*regler, kAusfuehrungTag, T_DB_EnumQorRegler::aaAlleObjekteUndParameter) &&
                   qoredit::chooseInGrid(*regler, kBetriebsartTag, T_DB_EnumQorRegler::baHeizenKuehlen);
   if (!ok) return false;
   std::string line = "Configuration: 4 keys";

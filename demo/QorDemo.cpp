@@ -92,10 +92,12 @@ bool linkGroupAddresses(TEts2Cdi& link, TEtsDeviceParam& params) {
   const struct {
     std::int16_t object;
     std::int32_t subGroup;
-  } kLinks[] = {{0, 1003}, {32, 1004}, {65, 1012}, {66, 1013}};
+  } kLinks[] = {{0, 1003}, {32, 1004}, {70, 1012}, {71, 1013}};
   for (const auto& l : kLinks) {
-    const auto found = std::find_if(objects.begin(), objects.end(),
-                                    [&](const DAL_DEVICE_OBJECT& o) { return o.snObjectNumber == l.object; });
+    // Several parameter values give an object its number: the one in use is the device's.
+    const auto found = std::find_if(objects.begin(), objects.end(), [&](const DAL_DEVICE_OBJECT& o) {
+      return o.snObjectNumber == l.object && o.snInUse > 0;
+    });
     if (found == objects.end() ||
         link.CoLinkObjectToSubGroup(found->lDeviceObjectId, l.subGroup, 1, false, true, true) != 1) {
       std::fprintf(stderr, "qordemo: object %d could not be linked\n", l.object);

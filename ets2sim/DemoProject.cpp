@@ -1,6 +1,7 @@
 #include "DemoProject.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
 
 constexpr std::int32_t kProgram = 10;
-constexpr std::uint8_t k1Bit = 0, k1Byte = 7, k2Byte = 8;
+constexpr std::uint8_t k1Bit = 0, k4Bit = 3, k1Byte = 7, k2Byte = 8;
 constexpr int kObjectCount = 84;  // object numbers 0 to 83, as many as the 7700 holds
 constexpr const char* kFirmwareFile = "QorFirmware261.s19";
 
@@ -86,34 +87,75 @@ ProjectDatabase demoProject() {
   const auto version = parameter("QorVersion", 63);
   const auto deviceId = parameter("DeviceId", 64);
   const auto general = parameter("Allgemeine Objekte", 5000);
-  std::int32_t led[4];
-  for (int k = 0; k < 4; ++k) led[k] = parameter("LED Taste " + std::to_string(k + 1), 1700 + 10 * k);
-  // The controller's parameters that switch its objects, as it sets them when its mode changes.
-  std::vector<std::int32_t> controller;
-  for (std::int32_t order : {4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4200, 4300})
-    controller.push_back(parameter("Regler " + std::to_string(order), order));
-  const auto switchOver = parameter("Umschaltung Heizen/Kühlen", 4110);
-  const auto status = parameter("Reglerstatus", 4400);
-
-  std::int32_t objectId = 200;
-  auto object = [&](std::int32_t selector, std::int32_t value, std::int16_t number, const AnsiString& name,
-                    const AnsiString& function, std::uint8_t type) {
-    p.commObjects.push_back({objectId++, selector, value, number, name, function, type, 0});
-  };
-  for (int k = 1; k <= 4; ++k) {
-    const std::string key = "Taste " + std::to_string(k);
-    object(general, 1, static_cast<std::int16_t>(k - 1), key, "Schalten", k1Bit);
-    object(general, 1, static_cast<std::int16_t>(k + 15), key, "Dimmen", k1Bit);
-    object(general, 1, static_cast<std::int16_t>(k + 47), key, "Sperren", k1Bit);
-    object(led[k - 1], 1, static_cast<std::int16_t>(k + 31), "LED " + key, "Status", k1Bit);
+  std::int32_t function[4], led[4], lock[4];
+  for (int k = 0; k < 4; ++k) {
+    function[k] = parameter("Tastenfunktion Taste " + std::to_string(k + 1), 100 * (k + 1));
+    led[k] = parameter("LED Taste " + std::to_string(k + 1), 1700 + 10 * k);
+    lock[k] = parameter("Sperren Taste " + std::to_string(k + 1), 2000 + 10 * k);
   }
-  object(general, 1, 65, "Regler", "Basis-Sollwert", k2Byte);
-  object(general, 1, 66, "Regler", "Raumtemperatur", k2Byte);
-  object(general, 1, 67, "Regler", t("Stellgröße Heizen"), k1Byte);
-  object(general, 1, 68, "Regler", t("Stellgröße Kühlen"), k1Byte);
-  object(general, 1, 69, "Regler", "Betriebsart", k1Byte);
-  object(switchOver, 1, 82, "Regler", t("Umschaltung Heizen/Kühlen"), k1Bit);
-  object(status, 1, 83, "Regler", "Status", k1Byte);
+  const auto allKeysLock = parameter("Alle Tasten sperren", 3900);
+  const auto lcd = parameter("LCD-Beleuchtung", 7000);
+  const auto clock = parameter("Datum/Uhrzeit anfordern", 8000);
+  // The controller's parameters that switch its objects, as it sets them when its mode changes.
+  std::map<std::int32_t, std::int32_t> controller;
+  for (std::int32_t order : {4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4110, 4200, 4300, 4400})
+    controller[order] = parameter("Regler " + std::to_string(order), order);
+
+  // The objects each parameter value switches on, with the numbers the device
+  // gives them: key n's first object n - 1, its second n + 15, its LED's
+  // status n + 31, its lock n + 47; the device's own 64 and 80 to 83; the
+  // controller's 65 to 79.
+  std::int32_t objectId = 200;
+  auto object = [&](std::int32_t selector, std::int32_t value, int number, const AnsiString& name,
+                    const AnsiString& function, std::uint8_t type) {
+    p.commObjects.push_back({objectId++, selector, value, static_cast<std::int16_t>(number), name, function, type, 0});
+  };
+  for (int n = 1; n <= 4; ++n) {
+    const AnsiString key = "Taste " + std::to_string(n);
+    const std::int32_t f = function[n - 1];
+    object(f, 1, n - 1, key, "Schalten", k1Bit);
+    object(f, 2, n - 1, key, "Schalten", k1Bit);
+    object(f, 2, n + 15, key, "Dimmen", k4Bit);
+    object(f, 3, n - 1, key, "Lamellen/Stopp", k1Bit);
+    object(f, 3, n + 15, key, "Auf/Ab", k1Bit);
+    object(f, 4, n + 15, key, "Wert", k1Byte);
+    object(f, 5, n + 15, key, "Helligkeitswert", k2Byte);
+    object(f, 6, n - 1, key, t("Präsenz"), k1Bit);
+    object(f, 7, n - 1, key, t("Sollwertveränderung"), k1Byte);
+    object(led[n - 1], 1, n + 31, "LED " + key, "Status", k1Bit);
+    object(lock[n - 1], 1, n + 47, key, "Sperren", k1Bit);
+  }
+  object(allKeysLock, 1, 64, "Alle Tasten", "Sperren", k1Bit);
+  object(general, 1, 80, "Allgemein", "Szene", k1Byte);
+  object(general, 1, 81, "Allgemein", "Betriebsbereit", k1Bit);
+  object(lcd, 1, 82, "LCD", "Beleuchtung", k1Bit);
+  object(clock, 1, 83, "Uhr", "Datum/Uhrzeit anfordern", k1Bit);
+  const AnsiString regler = "Regler";
+  const struct {
+    std::int32_t order;
+    int number;
+    const char* function;
+    std::uint8_t type;
+  } kReglerObjekte[] = {
+      {4010, 66, "Komfort", k1Bit},     {4020, 67, "Nacht", k1Bit},           {4030, 68, "Frostschutz", k1Bit},
+      {4090, 65, "Anwesenheit", k1Bit}, {4040, 70, "Basis-Sollwert", k2Byte}, {4050, 71, "Istwert", k2Byte},
+      {4060, 76, "Sollwert", k2Byte},   {4070, 78, "Taupunktbetrieb", k1Bit}, {4080, 79, "Fensterkontakt", k1Bit},
+  };
+  for (const auto& o : kReglerObjekte) object(controller[o.order], 1, o.number, regler, t(o.function), o.type);
+  // The operating mode's own objects, by mode 1 to 5: heating 73, cooling 75, the second stage's 69.
+  for (int mode = 1; mode <= 5; ++mode) {
+    if (mode == 4 || mode == 5) object(controller[4100], mode, 69, regler, "Zusatzstufe", k1Byte);
+    if (mode == 1 || mode == 3 || mode == 4) object(controller[4100], mode, 73, regler, "Heizen", k1Bit);
+    if (mode == 2 || mode == 3 || mode == 5) object(controller[4100], mode, 75, regler, t("Kühlen"), k1Bit);
+  }
+  object(controller[4110], 3, 69, regler, t("Umschaltung Heizen/Kühlen"), k1Bit);
+  // The actuating values: continuous (odd values) one byte, switching (even values) one bit.
+  for (int k = 1; k <= 6; ++k) {
+    const std::uint8_t type = k % 2 == 1 ? k1Byte : k1Bit;
+    object(controller[4200], k, 72, regler, t("Stellgröße 1"), type);
+    object(controller[4300], k, 74, regler, t("Stellgröße 2"), type);
+  }
+  for (int s = 1; s <= 8; ++s) object(controller[4400], s, 77, regler, "Status", k1Byte);
   db.programs.push_back(std::move(p));
 
   Device d;
@@ -131,10 +173,15 @@ ProjectDatabase demoProject() {
   set(version, 7700);
   set(deviceId, 0);
   set(general, 0);
-  for (auto l : led) set(l, 0);
-  for (auto c : controller) set(c, 0);
-  set(switchOver, 0);
-  set(status, 0);
+  for (int k = 0; k < 4; ++k) {
+    set(function[k], 0);
+    set(led[k], 0);
+    set(lock[k], 0);
+  }
+  set(allKeysLock, 0);
+  set(lcd, 0);
+  set(clock, 0);
+  for (const auto& [order, id] : controller) set(id, 0);
   db.devices.push_back(std::move(d));
 
   db.mainGroups.push_back({1001, 0, "Beleuchtung"});

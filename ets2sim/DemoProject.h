@@ -3,8 +3,10 @@
 // id 1, physical address 1.1.3, 7700 variant, device type number 5153) in a
 // project with one area and one line; its program's parameters (device type
 // 60, number of keys 61, key arrangement 62, "QorVersion", "DeviceId" and the
-// display orders 5000, 1700 to 1730, 4110 and 4400 that switch its
-// communication objects on), two main groups of group addresses, and the
+// display orders that switch its communication objects on: 5000 the
+// device's, 100 x key its key function's, 1700 to 1730 its LED's, 2000 to
+// 2030 its lock's, 3900, 7000 and 8000 the device root's, 4010 to 4400 the
+// controller's; objects 0 to 83), two main groups of group addresses, and the
 // simulated device on the bus with the identity that the module profile
 // expects.
 #include "ProjectDatabase.h"

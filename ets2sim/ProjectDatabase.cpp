@@ -708,6 +708,25 @@ std::int32_t ProjectDatabase::nextDeviceObjectId() const {
   return m + 1;
 }
 
+std::int32_t ProjectDatabase::duplicateDevice(std::int32_t sourceId) {
+  const Device* source = device(sourceId);
+  if (source == nullptr) return 0;
+  Device copy = *source;
+  copy.id = nextDeviceId();
+  copy.blob.clear();
+  copy.number = 0;
+  for (const auto& d : devices) {
+    if (d.lineId == copy.lineId) copy.number = std::max(copy.number, d.number);
+  }
+  ++copy.number;
+  std::int32_t parameterId = nextDeviceParameterId();
+  for (auto& p : copy.parameters) p.id = parameterId++;
+  std::int32_t objectId = nextDeviceObjectId();
+  for (auto& o : copy.objects) o.id = objectId++;
+  devices.push_back(std::move(copy));
+  return devices.back().id;
+}
+
 std::int32_t ProjectDatabase::nextGroupId() const {
   return std::max({nextId(mainGroups), nextId(middleGroups), nextId(subGroups)});
 }

@@ -225,6 +225,11 @@ class ProjectDatabase {
   std::int32_t nextDeviceObjectId() const;
   std::int32_t nextGroupId() const;  // one number space for main, middle and sub groups
   std::int32_t nextLinkId() const;
+
+  // A new device as ETS2 makes it when it copies or imports one: the same
+  // program, line and parameter values, the next free device number on the
+  // line, new ids, no BLOB and no links. Answers its id; 0 when the source is unknown.
+  std::int32_t duplicateDevice(std::int32_t sourceId);
 };
 
 }  // namespace ets2sim

@@ -32,7 +32,17 @@ CommandThread::~CommandThread() {
 void CommandThread::enqueue(std::function<void()> command) {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     commands_.push_back(std::move(command));
+  }
+  cv_.notify_all();
+}
+
+void CommandThread::stopTaking() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    commands_.clear();
   }
   cv_.notify_all();
 }

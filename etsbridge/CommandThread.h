@@ -24,7 +24,10 @@ class CommandThread {
   CommandThread(const CommandThread&) = delete;
   CommandThread& operator=(const CommandThread&) = delete;
 
+  // Refused once the thread stops taking commands.
   void enqueue(std::function<void()> command);
+  // Drops the queued commands and takes no new ones; the running one ends as it will.
+  void stopTaking();
 
  private:
   void run();

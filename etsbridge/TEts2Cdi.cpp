@@ -72,6 +72,8 @@ TEts2Cdi::~TEts2Cdi() {
 void TEts2Cdi::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  // Before ETS2 hears the stop: a command queued behind a running one never starts.
+  form_->StopTakingCommands();
   const HWND client = hWndClient_;
   if (client != 0) SendMessage(client, TEts2CdiWmUser::WM_USER_CL_STOP, client & 0xFFFF, 0);
   form_->Stop();
@@ -279,8 +281,8 @@ void TEts2Cdi::SendExportReply(const std::vector<std::uint8_t>& block) {
   SendMessage(hWndServer_, WM_COPYDATA, hWndClient_ & 0xFFFF, reinterpret_cast<LPARAM>(&data));
 }
 
-TEts2Cdi::RequestFrame TEts2Cdi::Frame(std::uint16_t code, const char* name, bool withReply) const {
-  return RequestFrame{code, name, withReply, options_.timeouts.acknowledgeMs, options_.timeouts.replyMs};
+TEts2Cdi::RequestFrame TEts2Cdi::Frame(std::uint16_t code, bool withReply) const {
+  return RequestFrame{code, functionName(code), withReply, options_.timeouts.acknowledgeMs, options_.timeouts.replyMs};
 }
 
 std::vector<std::uint8_t> TEts2Cdi::Exchange(const RequestFrame& frame, const std::vector<std::uint8_t>& request) {

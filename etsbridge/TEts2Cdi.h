@@ -247,7 +247,7 @@ class TEts2Cdi {
   // (prefixed by textPrefix, except "not in order") when a step fails.
   struct RequestFrame {
     std::uint16_t code;
-    const char* name;  // the code's name in the step texts, e.g. "FKT_ClBlobRead"
+    const char* name;  // the code's name in the step texts, from the protocol's names table
     bool withReply;
     std::uint32_t acknowledgeMs;
     std::uint32_t replyMs;
@@ -255,7 +255,7 @@ class TEts2Cdi {
   };
   // The reply's bytes (empty for requests without a reply).
   std::vector<std::uint8_t> Exchange(const RequestFrame& frame, const std::vector<std::uint8_t>& request);
-  RequestFrame Frame(std::uint16_t code, const char* name, bool withReply = true) const;
+  RequestFrame Frame(std::uint16_t code, bool withReply = true) const;
   const etsbridge::Ets2CdiTimeouts& Timeouts() const { return options_.timeouts; }
   // The link's error box: caption "etsbridge-Error", the error icon.
   static void ShowErrorBox(const AnsiString& message, const char* sourceFile, int line);
@@ -296,13 +296,12 @@ class TEts2Cdi {
                        const std::function<std::int64_t(const std::vector<std::uint8_t>& reply)>& take);
   struct DalSpec {
     std::uint16_t code;
-    const char* name;
     const char* shortName;   // in "lpDal<shortName>->snMaxBytes != ..."
     const char* recordName;  // DAL_<X>; the reply block is BLOCK_DAL_<X>
   };
   int DalRead(const DalSpec& spec, int mode, std::initializer_list<std::int32_t> selectors, void* record,
               std::size_t recordSize);
-  void MeterNoReply(std::uint16_t code, const char* name, const std::vector<std::uint8_t>& request);
+  void MeterNoReply(std::uint16_t code, const std::vector<std::uint8_t>& request);
 
   AnsiString moduleName_;
   etsbridge::Ets2CdiOptions options_;

@@ -15,7 +15,7 @@ constexpr std::size_t kBlobHeader = 8;
 
 bool TEts2Cdi::BlobWrite(const std::uint8_t* blob, std::uint32_t length, std::int32_t deviceId) {
   return Request(
-             0, Frame(FKT_ClBlobWrite, "FKT_ClBlobWrite", false),
+             0, Frame(FKT_ClBlobWrite, false),
              [&] {
                if (deviceId == 0) throw Exception("no _lDeviceId");
                if (length > 0 && !blob) throw Exception("no BLOB");
@@ -31,7 +31,7 @@ bool TEts2Cdi::BlobWrite(const std::uint8_t* blob, std::uint32_t length, std::in
 
 bool TEts2Cdi::BlobRead(std::vector<std::uint8_t>& blob, std::int32_t deviceId) {
   return Request(
-             0, Frame(FKT_ClBlobRead, "FKT_ClBlobRead"),
+             0, Frame(FKT_ClBlobRead),
              [&] {
                if (deviceId == 0) throw Exception("no _lDeviceId");
                std::vector<std::uint8_t> request(4, 0);

@@ -37,7 +37,7 @@ Bytes meterTextBlock(void* meter, const char* text) {
 
 int TEts2Cdi::CoSetDeviceParameterValueLong(std::int32_t deviceParamId, std::int32_t value, bool flag1, bool flag2) {
   return static_cast<int>(Request(
-      kCoFailed, Frame(FKT_CoSetDeviceParameterValueLong, "FKT_CoSetDeviceParameterValueLong"),
+      kCoFailed, Frame(FKT_CoSetDeviceParameterValueLong),
       [&] {
         Bytes request(kCoRequestSize, 0);
         le::putU32(request, 0, static_cast<std::uint32_t>(deviceParamId));
@@ -52,7 +52,7 @@ int TEts2Cdi::CoSetDeviceParameterValueLong(std::int32_t deviceParamId, std::int
 int TEts2Cdi::CoLinkObjectToSubGroup(std::int32_t deviceObjectId, std::int32_t subGroupId, std::int16_t send,
                                      bool flag1, bool flag2, bool flag3) {
   return static_cast<int>(Request(
-      kCoFailed, Frame(FKT_CoLinkObjectToSubGroup, "FKT_CoLinkObjectToSubGroup"),
+      kCoFailed, Frame(FKT_CoLinkObjectToSubGroup),
       [&] {
         Bytes request(kCoRequestSize, 0);
         le::putU32(request, 0, static_cast<std::uint32_t>(deviceObjectId));
@@ -68,7 +68,7 @@ int TEts2Cdi::CoLinkObjectToSubGroup(std::int32_t deviceObjectId, std::int32_t s
 
 bool TEts2Cdi::CoUnlinkObjectFromSubGroup(std::int32_t deviceObjectId, std::int32_t subGroupId, bool flag) {
   return Request(
-             0, Frame(FKT_CoUnlinkObjectFromSubGroup, "FKT_CoUnlinkObjectFromSubGroup"),
+             0, Frame(FKT_CoUnlinkObjectFromSubGroup),
              [&] {
                Bytes request(kCoRequestSize, 0);
                le::putU32(request, 0, static_cast<std::uint32_t>(deviceObjectId));
@@ -82,7 +82,7 @@ bool TEts2Cdi::CoUnlinkObjectFromSubGroup(std::int32_t deviceObjectId, std::int3
 int TEts2Cdi::CoCreateGroupAddress(std::int32_t first, std::int16_t mainGroup, std::int16_t middleGroup,
                                    std::int16_t subGroup, const AnsiString& name, bool flag1, bool flag2) {
   return static_cast<int>(Request(
-      kCoFailed, Frame(FKT_CoCreateGroupAddress, "FKT_CoCreateGroupAddress"),
+      kCoFailed, Frame(FKT_CoCreateGroupAddress),
       [&] {
         Bytes request = makeTextBlock(name.c_str());
         le::putU32(request, 0, static_cast<std::uint32_t>(first));
@@ -99,7 +99,7 @@ int TEts2Cdi::CoCreateGroupAddress(std::int32_t first, std::int16_t mainGroup, s
 int TEts2Cdi::CoSetDeviceParameterValueString(std::int32_t deviceParamId, const AnsiString& value, bool flag1,
                                               bool flag2) {
   return static_cast<int>(Request(
-      kCoFailed, Frame(FKT_CoSetDeviceParameterValueString, "FKT_CoSetDeviceParameterValueString"),
+      kCoFailed, Frame(FKT_CoSetDeviceParameterValueString),
       [&] {
         Bytes request = makeTextBlock(value.c_str());
         le::putU32(request, 0, static_cast<std::uint32_t>(deviceParamId));
@@ -112,7 +112,7 @@ int TEts2Cdi::CoSetDeviceParameterValueString(std::int32_t deviceParamId, const 
 
 void* TEts2Cdi::CoMeterDlgOpen(void* ownerWindow, unsigned int meterKind) {
   const std::int64_t handle = Request(
-      0, Frame(FKT_CoMeterDlgOpen, "FKT_CoMeterDlgOpen"),
+      0, Frame(FKT_CoMeterDlgOpen),
       [&] {
         Bytes request(kCoRequestSize, 0);
         le::putU16(request, 0, meterWord(ownerWindow));
@@ -126,34 +126,34 @@ void* TEts2Cdi::CoMeterDlgOpen(void* ownerWindow, unsigned int meterKind) {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
 }
 
-void TEts2Cdi::MeterNoReply(std::uint16_t code, const char* name, const Bytes& request) {
+void TEts2Cdi::MeterNoReply(std::uint16_t code, const Bytes& request) {
   Request(
-      0, Frame(code, name, false), [&] { return request; }, [](const Bytes&) { return 1; });
+      0, Frame(code, false), [&] { return request; }, [](const Bytes&) { return 1; });
 }
 
 void TEts2Cdi::CoMeterDlgClose(void* meter) {
   Bytes request(kCoRequestSize, 0);
   le::putU16(request, 0, meterWord(meter));
-  MeterNoReply(FKT_CoMeterDlgClose, "FKT_CoMeterDlgClose", request);
+  MeterNoReply(FKT_CoMeterDlgClose, request);
 }
 
 void TEts2Cdi::CoMeterSetPosition(void* meter, std::uint16_t position) {
   Bytes request(kCoRequestSize, 0);
   le::putU16(request, 0, meterWord(meter));
   le::putU16(request, 4, position);
-  MeterNoReply(FKT_CoMeterSetPosition, "FKT_CoMeterSetPosition", request);
+  MeterNoReply(FKT_CoMeterSetPosition, request);
 }
 
 void TEts2Cdi::CoMeterSetCaption(void* meter, const char* caption) {
-  MeterNoReply(FKT_CoMeterSetCaption, "FKT_CoMeterSetCaption", meterTextBlock(meter, caption));
+  MeterNoReply(FKT_CoMeterSetCaption, meterTextBlock(meter, caption));
 }
 
 void TEts2Cdi::CoMeterSetText(void* meter, const char* text) {
-  MeterNoReply(FKT_CoMeterSetText, "FKT_CoMeterSetText", meterTextBlock(meter, text));
+  MeterNoReply(FKT_CoMeterSetText, meterTextBlock(meter, text));
 }
 
 void TEts2Cdi::CoMeterSetText1(void* meter, const char* text) {
-  MeterNoReply(FKT_CoMeterSetText1, "FKT_CoMeterSetText1", meterTextBlock(meter, text));
+  MeterNoReply(FKT_CoMeterSetText1, meterTextBlock(meter, text));
 }
 
 void TEts2Cdi::CoMeterSetText2(void* meter, const char* text) {
@@ -162,7 +162,7 @@ void TEts2Cdi::CoMeterSetText2(void* meter, const char* text) {
     return;
   }
   try {
-    Exchange(Frame(FKT_CoMeterSetText2, "FKT_CoMeterSetText2", false), meterTextBlock(meter, text));
+    Exchange(Frame(FKT_CoMeterSetText2, false), meterTextBlock(meter, text));
   } catch (const Exception& e) {
     const bool acknowledgement = e.Message.rfind("WaitSvAck(", 0) == 0;
     if (acknowledgement)

@@ -40,7 +40,7 @@ void requireData(const void* p, std::uint64_t n) {
 
 int TEts2Cdi::EibSetAddress(std::uint16_t kind, std::uint16_t address) {
   return static_cast<int>(Request(
-      kEts2ExchangeFailed, Frame(FKT_EibSetAddress, "FKT_EibSetAddress"),
+      kEts2ExchangeFailed, Frame(FKT_EibSetAddress),
       [&] {
         Bytes request(kEibRequestSize, 0);
         le::putU16(request, 0, kind);
@@ -52,17 +52,17 @@ int TEts2Cdi::EibSetAddress(std::uint16_t kind, std::uint16_t address) {
 
 int TEts2Cdi::EibStartComm() {
   return static_cast<int>(Request(
-      kEts2ExchangeFailed, Frame(FKT_EibStartComm, "FKT_EibStartComm"), [] { return Bytes(); }, eiblibResult));
+      kEts2ExchangeFailed, Frame(FKT_EibStartComm), [] { return Bytes(); }, eiblibResult));
 }
 
 int TEts2Cdi::EibStopComm() {
   return static_cast<int>(Request(
-      kEts2ExchangeFailed, Frame(FKT_EibStopComm, "FKT_EibStopComm"), [] { return Bytes(); }, eiblibResult));
+      kEts2ExchangeFailed, Frame(FKT_EibStopComm), [] { return Bytes(); }, eiblibResult));
 }
 
 int TEts2Cdi::EibResetEibBcu(std::uint16_t address) {
   return static_cast<int>(Request(
-      kEts2ExchangeFailed, Frame(FKT_EibResetEibBcu, "FKT_EibResetEibBcu"),
+      kEts2ExchangeFailed, Frame(FKT_EibResetEibBcu),
       [&] {
         Bytes request(kEibRequestSize, 0);
         le::putU16(request, 0, address);
@@ -73,7 +73,7 @@ int TEts2Cdi::EibResetEibBcu(std::uint16_t address) {
 
 int TEts2Cdi::EibGetRomMask(std::uint16_t* mask) {
   return static_cast<int>(Request(
-      kEts2ExchangeFailed, Frame(FKT_EibGetRomMask, "FKT_EibGetRomMask"),
+      kEts2ExchangeFailed, Frame(FKT_EibGetRomMask),
       [&] {
         if (!mask) throw Exception("no mask");
         return Bytes(kEibRequestSize, 0);
@@ -91,7 +91,7 @@ int TEts2Cdi::EibWriteMem(std::uint16_t value, const std::uint8_t* data, std::ui
     return kEts2ExchangeFailed;
   }
   const std::size_t n = std::size_t{end} - start + 1;
-  RequestFrame frame = Frame(FKT_EibWriteMem, "FKT_EibWriteMem");
+  RequestFrame frame = Frame(FKT_EibWriteMem);
   frame.replyMs = Timeouts().memoryReplyMs;
   return static_cast<int>(Request(
       kEts2ExchangeFailed, frame,
@@ -113,7 +113,7 @@ int TEts2Cdi::EibReadMem(std::uint16_t value, std::uint8_t* buffer, std::uint16_
     return kEts2ExchangeFailed;
   }
   const std::size_t n = std::size_t{end} - start + 1;
-  RequestFrame frame = Frame(FKT_EibReadMem, "FKT_EibReadMem");
+  RequestFrame frame = Frame(FKT_EibReadMem);
   frame.replyMs = Timeouts().memoryReplyMs;
   return static_cast<int>(Request(
       kEts2ExchangeFailed, frame,
@@ -140,7 +140,7 @@ int TEts2Cdi::EibWriteMemBlock(const std::uint8_t* data, std::uint16_t base, std
     return kEts2ExchangeFailed;
   }
   const std::size_t n = std::size_t{end} - start + 1;
-  RequestFrame frame = Frame(FKT_EibWriteMemBlock, "FKT_EibWriteMemBlock");
+  RequestFrame frame = Frame(FKT_EibWriteMemBlock);
   frame.replyMs = Timeouts().memoryReplyMs;
   return static_cast<int>(Request(
       kEts2ExchangeFailed, frame,
@@ -166,7 +166,7 @@ int TEts2Cdi::EibReadMemBlock(std::uint8_t* buffer, std::uint16_t base, std::uin
     return kEts2ExchangeFailed;
   }
   const std::size_t n = std::size_t{end} - start + 1;
-  RequestFrame frame = Frame(FKT_EibReadMemBlock, "FKT_EibReadMemBlock");
+  RequestFrame frame = Frame(FKT_EibReadMemBlock);
   frame.replyMs = Timeouts().memoryBlockReadReplyMs;
   return static_cast<int>(Request(
       kEts2ExchangeFailed, frame,
@@ -194,7 +194,7 @@ int TEts2Cdi::EibWriteUserMemBlock(const std::uint8_t* data, std::uint32_t base,
     return kEts2ExchangeFailed;
   }
   const std::uint64_t n = std::uint64_t{end} - start + 1;
-  RequestFrame frame = Frame(FKT_EibWriteUserMemBlock, "FKT_EibWriteUserMemBlock");
+  RequestFrame frame = Frame(FKT_EibWriteUserMemBlock);
   frame.replyMs = Timeouts().memoryReplyMs;
   return static_cast<int>(Request(
       kEts2ExchangeFailed, frame,
@@ -221,7 +221,7 @@ int TEts2Cdi::EibReadUserMemBlock(std::uint8_t* buffer, std::uint32_t base, std:
     return kEts2ExchangeFailed;
   }
   const std::uint64_t n = std::uint64_t{end} - start + 1;
-  RequestFrame frame = Frame(FKT_EibReadUserMemBlock, "FKT_EibReadUserMemBlock");
+  RequestFrame frame = Frame(FKT_EibReadUserMemBlock);
   frame.replyMs = Timeouts().memoryReplyMs;
   return static_cast<int>(Request(
       kEts2ExchangeFailed, frame,
@@ -245,7 +245,7 @@ int TEts2Cdi::EibReadUserMemBlock(std::uint8_t* buffer, std::uint32_t base, std:
 int TEts2Cdi::EibExecuteProcedure(void* meter, std::uint16_t address, int argument, const EIB_PROCEDURE* procedure,
                                   std::uint32_t entryCount, const _EIB_DOWNLOAD_IMAGE_SEGMENT* firstSegment) {
   return static_cast<int>(Request(
-      kEts2ExchangeFailed, Frame(FKT_EibExecuteProcedure, "FKT_EibExecuteProcedure"),
+      kEts2ExchangeFailed, Frame(FKT_EibExecuteProcedure),
       [&] {
         if (!procedure || entryCount < 2 || procedure[1].abEntry[0] != ADM1_Connect)
           throw Exception("*lpByte != ADM1_Connect");
@@ -293,7 +293,7 @@ int TEts2Cdi::EibExecuteProcedure(void* meter, std::uint16_t address, int argume
 int TEts2Cdi::EibDbDoDownload2(void* meter, std::int32_t deviceId, std::uint16_t word6, std::uint16_t word8,
                                const tagEIB_BASE_PROGRAMMING* programming, std::uint16_t flags) {
   return static_cast<int>(Request(
-      kEts2ExchangeFailed, Frame(FKT_EibDbDoDownload2, "FKT_EibDbDoDownload2"),
+      kEts2ExchangeFailed, Frame(FKT_EibDbDoDownload2),
       [&] {
         if (!programming) throw Exception("no tagEIB_BASE_PROGRAMMING");
         Bytes request(24, 0);

@@ -27,7 +27,7 @@ bool profileFileName(const AnsiString& folder, const AnsiString& moduleName, Ans
 
 bool TEts2Cdi::GetEtsInfo(tagETSINFO& info) {
   return Request(
-             0, Frame(FKT_GetEtsInfo, "FKT_GetEtsInfo"), [] { return std::vector<std::uint8_t>(); },
+             0, Frame(FKT_GetEtsInfo), [] { return std::vector<std::uint8_t>(); },
              [&](const std::vector<std::uint8_t>& reply) {
                etsbridge::requireSize(reply, etsinfo::kSize, "CdsRx->GetcbData() != sizeof(BLOCK_ETSINFO)");
                info.EtsVersion = le::getI32(reply, etsinfo::kVersion);

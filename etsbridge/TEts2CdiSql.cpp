@@ -31,10 +31,10 @@ std::int64_t answerWord(const Bytes& reply) {
 
 }  // namespace
 
-#define QOR_SQL_SETTER(operation, type, block)                                              \
-  int TEts2Cdi::operation(std::int32_t id, type value) {                                    \
-    return static_cast<int>(Request(                                                        \
-        -1, Frame(FKT_##operation, "FKT_" #operation), [&] { return block; }, answerWord)); \
+#define QOR_SQL_SETTER(operation, type, block)                           \
+  int TEts2Cdi::operation(std::int32_t id, type value) {                 \
+    return static_cast<int>(Request(                                     \
+        -1, Frame(FKT_##operation), [&] { return block; }, answerWord)); \
   }
 
 QOR_SQL_SETTER(SqlSetCommObjectFunction, const char*, textBlock(id, value))

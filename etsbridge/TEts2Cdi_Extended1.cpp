@@ -41,7 +41,7 @@ int TEts2Cdi_Extended1::PropertyRequest(const char* operation, const RequestFram
 
 int TEts2Cdi_Extended1::EibReadEibProperty(std::uint8_t* buffer, std::uint16_t a, std::uint16_t b, std::uint16_t c,
                                            std::uint16_t d, std::uint16_t e) {
-  RequestFrame frame = Frame(FKT_EibReadEibProperty, "FKT_EibReadEibProperty");
+  RequestFrame frame = Frame(FKT_EibReadEibProperty);
   frame.textPrefix = "EibReadEibProperty(): ";
   Bytes request(12, 0xAA);
   for (std::uint16_t i = 0; const std::uint16_t v : {a, b, c, d, e}) le::putU16(request, 2 * i++, v);
@@ -60,7 +60,7 @@ int TEts2Cdi_Extended1::EibReadEibProperty(std::uint8_t* buffer, std::uint16_t a
 
 int TEts2Cdi_Extended1::EibWriteEibProperty(const std::uint8_t* data, std::uint16_t a, std::uint16_t b, std::uint16_t c,
                                             std::uint16_t d, std::uint16_t e) {
-  RequestFrame frame = Frame(FKT_EibWriteEibProperty, "FKT_EibWriteEibProperty");
+  RequestFrame frame = Frame(FKT_EibWriteEibProperty);
   frame.textPrefix = "EibWriteEibProperty(): ";
   const std::size_t n = std::size_t{d} * e;
   if (n > 0 && !data) {
@@ -85,7 +85,7 @@ int TEts2Cdi_Extended1::EibWriteEibProperty(const std::uint8_t* data, std::uint1
 }
 
 int TEts2Cdi_Extended1::EibWriteEibCtrlProperty(std::uint8_t* data, std::uint16_t a, std::uint16_t b, std::uint8_t c) {
-  RequestFrame frame = Frame(FKT_EibWriteEibCtrlProperty, "FKT_EibWriteEibCtrlProperty");
+  RequestFrame frame = Frame(FKT_EibWriteEibCtrlProperty);
   frame.textPrefix = "EibWriteEibCtrlProperty(): ";
   if (!data) {
     platform::messageBox("EibWriteEibCtrlProperty(): lpData", "", platform::Buttons::Ok, platform::Icon::None);

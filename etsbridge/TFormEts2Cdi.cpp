@@ -30,6 +30,11 @@ void TFormEts2Cdi::Stop() {
   stopping_ = true;
 }
 
+void TFormEts2Cdi::StopTakingCommands() {
+  for (auto& thread : threads_)
+    if (thread) thread->stopTaking();
+}
+
 void TFormEts2Cdi::EndCommandThreads() {
   for (auto& thread : threads_) thread.reset();
 }

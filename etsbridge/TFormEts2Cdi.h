@@ -37,6 +37,8 @@ class TFormEts2Cdi : public platform::Window {
   void Stop();
   // Waits for the running command of each kind; commands still queued are dropped.
   void EndCommandThreads();
+  // The queued commands are dropped and no new ones start; the running ones go on.
+  void StopTakingCommands();
   void Show() { visible_ = true; }
   bool Visible() const { return visible_; }
   // The window closed after forwarding the link's stop to ETS2.

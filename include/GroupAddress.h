@@ -83,6 +83,75 @@ class GroupAddress {
     return threeLevel(*main, *middle, *sub);
   }
 
+  // The characters a typed address may have between its numbers.
+  static constexpr std::string_view kTypedSeparators = "/ .,-";
+  static constexpr bool isTypedSeparator(unsigned char c) {
+    return kTypedSeparators.find(static_cast<char>(c)) != std::string_view::npos;
+  }
+
+  // A typed text without its leading and trailing blanks and control characters.
+  static constexpr std::string_view trimTyped(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+  }
+
+  // Reads an address as the user types it: the numbers are runs of digits,
+  // each pair split by one of the separators "/ .,-" (so "1.2.3" and "1-2-3"
+  // read as 1/2/3, while "1//2/3" or "1 / 2 / 3" hold an empty number). The
+  // last separator splits off the last number, so "1/2/3/4" is no address.
+  // Two levels: main and a number 0..2047; nothing for any other text.
+  static constexpr std::optional<GroupAddress> parseTyped(std::string_view text, Notation notation) {
+    std::string_view s = trimTyped(text);
+    const auto splitLast = [&s]() -> std::optional<std::string_view> {
+      std::size_t p = s.size();
+      while (p > 0 && !isTypedSeparator(static_cast<unsigned char>(s[p - 1]))) --p;
+      if (p == 0) return std::nullopt;
+      const std::string_view tail = s.substr(p);
+      s = s.substr(0, p - 1);
+      return tail;
+    };
+    const auto last = splitLast();
+    if (!last) return std::nullopt;
+    if (notation == Notation::TwoLevel) {
+      const auto main = number(s, kMainLast);
+      const auto sub = number(*last, kSubLastTwoLevel);
+      if (!main || !sub) return std::nullopt;
+      return twoLevel(*main, *sub);
+    }
+    const auto middleText = splitLast();
+    if (!middleText) return std::nullopt;
+    const auto main = number(s, kMainLast);
+    const auto middle = number(*middleText, kMiddleLast);
+    const auto sub = number(*last, kSubLastThreeLevel);
+    if (!main || !middle || !sub) return std::nullopt;
+    return threeLevel(*main, *middle, *sub);
+  }
+
+  // A typed text in the form it is searched by: its parts as typed (leading
+  // zeros kept), joined by the separator. Missing parts stay empty, so with
+  // three levels "2/3" gives "/2/3".
+  static AnsiString searchText(std::string_view text, char separator, Notation notation) {
+    std::string_view s = trimTyped(text);
+    if (s.empty()) return AnsiString();
+    const auto splitLast = [&s]() {
+      std::size_t p = s.size();
+      while (p > 0 && !isTypedSeparator(static_cast<unsigned char>(s[p - 1]))) --p;
+      const std::string_view tail = s.substr(p);
+      s = p == 0 ? std::string_view() : s.substr(0, p - 1);
+      return tail;
+    };
+    const std::string_view last = splitLast();
+    AnsiString out;
+    if (notation == Notation::ThreeLevel) {
+      const std::string_view middle = splitLast();
+      out.append(s).append(1, separator).append(middle);
+    } else {
+      out.append(s);
+    }
+    return out.append(1, separator).append(last);
+  }
+
   constexpr std::uint16_t word() const { return word_; }
   constexpr bool isIntern() const { return (word_ & kInternBit) != 0; }
   constexpr int mainGroup() const { return (word_ >> 11) & kMainLast; }

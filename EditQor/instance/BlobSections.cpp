@@ -54,4 +54,19 @@ void addGlobalParamSection(AnsiString& text) {
   text += "<GlobalParam>\r\n</GlobalParam>\r\n";
 }
 
+AnsiString sectionValue(const AnsiString& section, const AnsiString& name) {
+  const AnsiString key = name + "=";
+  std::size_t i = 0;
+  while (i < section.size()) {
+    std::size_t end = section.find_first_of("\r\n", i);
+    if (end == AnsiString::npos) end = section.size();
+    if (section.compare(i, key.size(), key) == 0 && end - i >= key.size()) {
+      return section.substr(i + key.size(), end - i - key.size());
+    }
+    i = end;
+    while (i < section.size() && (section[i] == '\r' || section[i] == '\n')) ++i;
+  }
+  return AnsiString();
+}
+
 }  // namespace qoredit

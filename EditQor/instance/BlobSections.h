@@ -27,6 +27,9 @@ std::optional<SectionSpan> findSection(std::string_view text, std::string_view n
 // Appends the section's content to out; false (out untouched) when the section is missing or not closed.
 bool parseSection(std::string_view text, std::string_view name, AnsiString& out);
 
+// The value of "name=" among the lines of a section; empty when the key is missing.
+AnsiString sectionValue(const AnsiString& section, const AnsiString& name);
+
 // Replaces the content of a section that has content; false (text unchanged)
 // when the section is missing, not closed or empty, or the name is empty.
 bool replaceSection(AnsiString& text, std::string_view name, std::string_view content);

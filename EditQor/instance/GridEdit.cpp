@@ -1,37 +1,32 @@
 #include "GridEdit.h"
 
+#include "GridController.h"
 #include "TCell.h"
 #include "TDataBasis.h"
-#include "TDrawGridSEComboBox.h"
 #include "Trace.h"
 
 namespace qoredit {
 
+namespace {
+
+// Whether the combo of the row shows the entry with that value (the entry at
+// that index in a combo of plain texts).
+bool showsValue(const TCell& cell, int value) {
+  if (cell.ItemIndex < 0 || cell.ItemIndex >= cell.ItemCount()) return false;
+  const auto& item = cell.Items[static_cast<std::size_t>(cell.ItemIndex)];
+  return item.HasObject ? item.Object.Value == value : cell.ItemIndex == value;
+}
+
+}  // namespace
+
 bool chooseInGrid(TDataBasis& object, int tag, int value) {
   QOR_TRACE("qoredit::chooseInGrid");
-  TDrawGridSE grid;
-  object.BuildInfoWindow(&grid, nullptr, false, -1, -1);
-  for (int row = 0; row < grid.GetRowCount(); ++row) {
-    const TCell* caption = grid.GetCell(0, row);
-    TCell* cell = grid.GetCell(1, row);
-    if (caption == nullptr || cell == nullptr || caption->Kind == TCell::ctGroupTitle || caption->Tag != tag ||
-        cell->Kind != TCell::ctComboBox) {
-      continue;
-    }
-    TDrawGridSEComboBox combo(*cell);
-    combo.ItemIndex = -1;
-    for (std::size_t i = 0; i < combo.Items.size(); ++i) {
-      const auto& item = combo.Items[i];
-      if (item.HasObject ? item.Object.Value == value : static_cast<int>(i) == value) {
-        combo.ItemIndex = static_cast<int>(i);
-        break;
-      }
-    }
-    if (combo.ItemIndex < 0) return false;
-    grid.OnGridComboBoxChange(&combo, *cell, 1, row);
-    return true;
-  }
-  return false;
+  platform::GridController grid([&](TDrawGridSE& g) { object.BuildInfoWindow(&g, nullptr, false, -1, -1); });
+  if (!grid.choose(tag, value)) return false;
+  // An object that refuses the choice keeps its value: the grid it fills anew shows the old entry.
+  grid.refresh();
+  const TCell* cell = grid.editor(tag);
+  return cell == nullptr || cell->Kind != TCell::ctComboBox || showsValue(*cell, value);
 }
 
 }  // namespace qoredit

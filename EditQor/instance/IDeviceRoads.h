@@ -10,6 +10,8 @@
 #include "DalRecords.h"
 #include "TStringList.h"
 
+class TDeviceInstanz;
+
 // The download command's fields.
 struct DownloadCommand {
   std::uint16_t meterHandle = 0;
@@ -25,6 +27,9 @@ struct DownloadCommand {
 class IDeviceRoads {
  public:
   virtual ~IDeviceRoads() = default;
+
+  // The current device; null when none.
+  virtual TDeviceInstanz* CurrentDevice() { return nullptr; }
 
   // Opens the device and shows the editor; false when it failed.
   virtual bool OpenMivoVisible(int deviceId) = 0;

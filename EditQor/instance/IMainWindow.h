@@ -17,7 +17,8 @@ namespace qoredit {
 
 // A notice posted to the main window, delivered after the current handler.
 struct MainNotice {
-  std::string name;  // "SetStatusBar", "RefreshViews", "UpdateViews", "DataChanged", ...
+  std::string
+      name;  // "SetStatusBar", "RefreshViews", "UpdateViews", "DataChanged", "InitTrees" (fill the trees anew), ...
   int first = 0;
   int second = 0;
   TDataBasis* objectA = nullptr;

@@ -11,11 +11,16 @@
 #include "CaseInsensitivePath.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "HostMessages.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "Spredit.h"
+#include "Sprqormodel.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
+#include "TEts2Cdi.h"
+#include "TEtsObjekt.h"
+#include "TEtsProgressDialog.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
@@ -44,6 +49,18 @@ int OpenDevices::grpAdrLevel() { return dm_.GetGrpAdrLevel(); }
 void OpenDevices::setTimerAutoSave(bool on) { dm_.SetTimerAutoSave(on); }
 
 AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
+
+void OpenDevices::post(const qoredit::MainNotice& notice) {
+  const platform::MessageId message = hostmsg::noticeMessage(notice.name);
+  if (message == 0) return;
+  platform::WParam w = static_cast<platform::WParam>(static_cast<std::intptr_t>(notice.first));
+  platform::LParam l = notice.second;
+  if (message == hostmsg::WM_USER_UPDATE_TREE_NODES) {
+    w = reinterpret_cast<platform::WParam>(notice.objectA);
+    l = reinterpret_cast<platform::LParam>(notice.objectB);
+  }
+  platform::postMessage(main_.handle(), message, w, l);
+}
 
 DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
   auto record = etsext::emptyRecord<DAL_DEVICE>();
@@ -111,12 +128,174 @@ void OpenDevices::DeleteDevice(int deviceId) {
 }
 
 int OpenDevices::Download(const DownloadCommand&) { return 0; }
-int OpenDevices::LinkObjToSubGroup(int, int, int) { return 0; }
-int OpenDevices::UnlinkObjFromSubGroup(int, int, int) { return 0; }
-int OpenDevices::ExportDevice(int, TStringList&) { return 0; }
-bool OpenDevices::ImportDevice(int) { return false; }
-bool OpenDevices::CopyDevice(int, int, bool) { return false; }
 int OpenDevices::Reconstruct(int, int, int, const AnsiString&) { return 0; }
+
+int OpenDevices::LinkObjToSubGroup(int deviceId, int objectNumber, int subGroupId) {
+  QOR_TRACE("TFormMain::LinkObjToSubGroup");
+  if (!SetDevice(deviceId, false)) return 0;
+  dm_.DataChanged = false;
+  TEtsObjekt* object = AktDevInst ? AktDevInst->GetObjectFromObjectNr(objectNumber) : nullptr;
+  if (!object) return 0;
+  // ETS2 made the link already: only the model follows.
+  const int result = AktDevInst->LinkToSubGroup(subGroupId, object->GetHandle(), false) ? 1 : 0;
+  AktDevInst->WriteBlob();
+  AktDevInst->ClearGrpAdrAllLoaded();
+  return result;
+}
+
+int OpenDevices::UnlinkObjFromSubGroup(int deviceId, int objectNumber, int subGroupId) {
+  QOR_TRACE("TFormMain::UnlinkObjFromSubGroup");
+  if (!SetDevice(deviceId, false)) return 0;
+  dm_.DataChanged = false;
+  if (TEtsObjekt* object = AktDevInst ? AktDevInst->GetObjectFromObjectNr(objectNumber) : nullptr) {
+    object->DeleteSubGroupLink(subGroupId);
+    AktDevInst->WriteObject(*object);
+    AktDevInst->WriteBlob();
+    AktDevInst->ClearGrpAdrAllLoaded();
+  }
+  return 1;
+}
+
+int OpenDevices::ExportDevice(int deviceId, TStringList& files) {
+  QOR_TRACE("TFormMain::ExportDevice");
+  // A device that cannot be loaded has nothing to export: the command fails.
+  if (!SetDevice(deviceId, false) || !AktDevInst) return 0;
+  dm_.DataChanged = false;
+  const AnsiString file =
+      std::filesystem::path(AktDevInst->GetAutoSaveFile()).replace_extension("." + main_.ExportExt).string();
+  int result = 1;
+  if (!AktDevInst->UpdateGroupAddressFromId()) result = 0;
+  if (SaveToFile(file)) {
+    files.Add(file);
+  } else {
+    platform::messageBox(Spredit::Text(Spredit::ExportFehler) + " : 1", "Export");
+    result = 0;
+  }
+  AktDevInst->ClearGrpAdrAllLoaded();
+  return result;
+}
+
+namespace {
+
+// An ETS2 progress meter of the program, closed on every way out.
+class OpenMeter {
+ public:
+  OpenMeter(TEts2Cdi* cdi, unsigned int kind, int caption)
+      : cdi_(cdi), meter_(cdi->CoMeterDlgOpen(nullptr, kind)), dialog_(cdi, meter_) {
+    if (meter_) {
+      cdi_->CoMeterSetCaption(meter_, Spredit::Text(caption).c_str());
+      cdi_->CoMeterSetText(meter_, Spredit::Text(Spredit::LadeEtsDaten).c_str());
+    }
+  }
+  ~OpenMeter() {
+    if (meter_) cdi_->CoMeterDlgClose(meter_);
+  }
+  OpenMeter(const OpenMeter&) = delete;
+  OpenMeter& operator=(const OpenMeter&) = delete;
+
+  TEtsProgressDialog* dialog() { return &dialog_; }
+  // The end of a road that succeeded: the text lines cleared, the bar run to its end.
+  void finish() {
+    dialog_.EtsMeterSetText1("");
+    dialog_.EtsMeterSetText2("");
+    for (unsigned short p = 80; p < 100; ++p) dialog_.EtsMeterSetPosition(p);
+  }
+
+ private:
+  TEts2Cdi* cdi_;
+  void* meter_;
+  TEtsProgressDialog dialog_;
+};
+
+AnsiString typeExtension(const AnsiString& typeNumberText) {
+  return "q" + (typeNumberText.size() > 2 ? typeNumberText.substr(typeNumberText.size() - 2) : typeNumberText);
+}
+
+}  // namespace
+
+AnsiString OpenDevices::ImportFileName(int oldId) {
+  tagETSINFO info;
+  AnsiString folder;
+  if (Cdi()->GetEtsInfo(info)) folder = info.EtsWorkDir;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  const std::string file = qoredit::findCaseInsensitive(folder + std::to_string(oldId) + "." + main_.ExportExt);
+  if (std::filesystem::exists(file)) return file;
+  platform::messageBox(Spredit::Text(Spredit::ImportDateiNichtGefunden) + "\nDeviceId = " + std::to_string(oldId),
+                       Spredit::Text(Spredit::EtsProjektImport));
+  AnsiString typeText;
+  try {
+    typeText = AktDevInst->GetDeviceEtsInfo().TypenNummerText;
+  } catch (const std::exception&) {
+  }
+  const AnsiString ext = typeExtension(typeText);
+  const AnsiString filter =
+      typeText + " (*." + ext + ")|*." + ext + "|" + Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
+  AnsiString chosen;
+  if (!OpenFileDialog || !OpenFileDialog(Spredit::Text(Spredit::EtsProjektImport), folder, filter, chosen)) return {};
+  return chosen;
+}
+
+bool OpenDevices::ImportDevice(int deviceId) {
+  QOR_TRACE("TFormMain::ImportDevice");
+  auto record = etsext::emptyRecord<DAL_DEVICE>();
+  // Without its record ETS2 has no device to import into: nothing is imported.
+  if (Cdi()->DalGetDeviceData(DAL_BYID, deviceId, -1, -1, -1, -1, &record) != DAL_OK) return false;
+  if (!FindOrMake(deviceId)) return false;
+  OpenMeter meter(Cdi(), 2, Spredit::EtsProjektImport);
+  auto failed = [&] {
+    platform::messageBox(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n" + AktDevInst->GetPhysAdrText(deviceId),
+                         Spredit::Text(Spredit::EtsProjektImport), platform::Buttons::Ok, platform::Icon::Error);
+    return false;
+  };
+  int oldId = 0;
+  if (!main_.GetParamDeviceIdFromEts(deviceId, oldId)) return failed();
+  const AnsiString file = ImportFileName(oldId);
+  std::string data;
+  if (file.empty() || !platform::tryReadWholeFile(file, data)) return failed();
+  TMemoryStream stream;
+  stream.assign(data);
+  meter.dialog()->EtsMeterSetPosition(2);
+  if (meter.dialog()->EtsGetAbortFlag()) return failed();
+  if (!AktDevInst->MivoCdiImport(&stream, meter.dialog())) return failed();
+  // The file stays until ETS2 holds the imported data.
+  if (!AktDevInst->WriteBlob()) return failed();
+  if (!main_.SetParamDeviceIdToEts(deviceId)) {
+    platform::messageBox(Spredit::Text(Spredit::KopierenFehler), Spredit::Text(Spredit::EtsGeraetKopieren),
+                         platform::Buttons::Ok, platform::Icon::Error);
+    return false;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  meter.finish();
+  AktDevInst->ClearGrpAdrAllLoaded();
+  return true;
+}
+
+bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
+  QOR_TRACE("TFormMain::CopyDevice");
+  OpenMeter meter(Cdi(), 13, Spredit::EtsGeraetKopieren);
+  auto failed = [] {
+    platform::messageBox(Spredit::Text(Spredit::KopierenFehler), Spredit::Text(Spredit::EtsGeraetKopieren),
+                         platform::Buttons::Ok, platform::Icon::Error);
+    return false;
+  };
+  if (!FindOrMake(newDeviceId)) return false;
+  meter.dialog()->EtsMeterSetPosition(5);
+  if (meter.dialog()->EtsGetAbortFlag()) return failed();
+  std::vector<std::uint8_t> blob;
+  // A source without data has nothing to copy.
+  if (!Cdi()->BlobRead(blob, sourceDeviceId) || blob.empty()) return failed();
+  TMemoryStream stream;
+  stream.assign(std::string(blob.begin(), blob.end()));
+  meter.dialog()->EtsMeterSetPosition(9);
+  if (meter.dialog()->EtsGetAbortFlag()) return failed();
+  if (!AktDevInst->MivoCdiCopy(&stream, option, meter.dialog())) return failed();
+  if (!main_.SetParamDeviceIdToEts(newDeviceId)) return failed();
+  if (!AktDevInst->WriteBlob()) return failed();
+  AktDevInst->ClearGrpAdrAllLoaded();
+  meter.finish();
+  return true;
+}
 
 bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveToFile");

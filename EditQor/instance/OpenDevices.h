@@ -7,6 +7,7 @@
 //
 // Runs on the GUI thread (the command service hands every command's body to
 // it); takes no lock.
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -29,6 +30,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   bool SetDevice(int deviceId, bool visible);
 
   // --- the roads -------------------------------------------------------------
+  TDeviceInstanz* CurrentDevice() override { return AktDevInst; }
   bool OpenMivoVisible(int deviceId) override;
   void SelectObject(int deviceObjectId) override;
   bool CreateDevice(const DAL_DEVICE& record) override;
@@ -58,6 +60,13 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   int grpAdrLevel() override;
   void setTimerAutoSave(bool on) override;
   AnsiString iniFileName() override;
+  // Kept, and posted to the main window as its message when it serves the notice.
+  void post(const qoredit::MainNotice& notice) override;
+
+  // The open-file dialog of the import when ETS2's import file is missing:
+  // caption, folder, filter; true with the chosen path. Without it the dialog counts as cancelled.
+  std::function<bool(const AnsiString& caption, const AnsiString& folder, const AnsiString& filter, AnsiString& path)>
+      OpenFileDialog;
 
   TDeviceInstanz* AktDevInst = nullptr;
   const std::map<int, std::unique_ptr<TDeviceInstanz>>& DevInstMap() const { return devInstMap_; }
@@ -68,6 +77,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   DAL_DEVICE ReadDeviceRecord(int deviceId) const;
   // The map's instance of the device, made and inserted when missing; it becomes current.
   TDeviceInstanz* FindOrMake(int deviceId);
+  // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
+  AnsiString ImportFileName(int oldId);
 
   TFormMain& main_;
   TDM& dm_;

@@ -66,7 +66,12 @@ bool checkCreateKeyFunction(IQorModelHolder& holder, int kind) {
 
 bool changeReglerBetriebsart(IQorModelHolder& holder, TDataBasis* controller, int mode) {
   QOR_TRACE("qoredit::changeReglerBetriebsart");
-  if (controller == nullptr || mode < 0 || mode > 5) return false;
+  if (controller == nullptr) return false;
+  if (mode < 0 || mode > 5) {
+    platform::messageBox("Betriebsart kann nicht erzeugt werden.\nUnbekannte Betriebsart : " + IntToStr(mode),
+                         Sprqormodel::Text(Sprqormodel::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
+    return false;
+  }
   const int h = controller->GetHandle();
   if (mode == 0) {
     holder.Remove(holder.FindChild(h, ncQorReglerSollWert));

@@ -16,6 +16,12 @@ inline constexpr int ParameterNichtGefunden = 9087;
 inline constexpr int ParameterNichtGelesen = 9088;
 inline constexpr int ParameterNichtGeschrieben = 9089;
 inline constexpr int ExportFehler = 9092;
+inline constexpr int ImportDateiNichtGefunden = 9093;
+inline constexpr int KopierenFehler = 9080;
+inline constexpr int ImportFehlerGeraet = 9081;
+inline constexpr int LadeEtsDaten = 9138;
+inline constexpr int EtsGeraetKopieren = 9175;
+inline constexpr int EtsProjektImport = 9177;
 inline constexpr int DatenabgleichBitteWarten = 9185;
 inline constexpr int Achtung = 9022;
 inline constexpr int Bestaetigen = 9025;
@@ -36,7 +42,33 @@ inline constexpr int GruppenadressenTitel = 9130;
 inline constexpr int LetzteDatensicherung = 9136;
 inline constexpr int LadeGruppenadressen = 9139;
 inline constexpr int BitteWarten = 9180;
+<<<<<<< HEAD
 inline constexpr int Projektierung = 9193;
+=======
+inline constexpr int AbbrechenKnopf = 9005;
+inline constexpr int OkKnopf = 9006;
+inline constexpr int HilfeKnopf = 9007;
+inline constexpr int AdresseSpalte = 9034;
+inline constexpr int HinweisZugewiesen = 9036;
+inline constexpr int HinweisAuswaehlbar = 9038;
+inline constexpr int ZugewieseneGruppenadressen = 9039;
+inline constexpr int AuswaehlbareGruppenadressen = 9040;
+inline constexpr int NameSpalte = 9041;
+inline constexpr int GruppenadresseEingabe = 9042;
+inline constexpr int SuchenHinzufuegen = 9043;
+inline constexpr int MitGruppenadresseVerbinden = 9047;
+inline constexpr int NeueOderExistierende = 9048;
+inline constexpr int AdresseLabel = 9049;
+inline constexpr int NameLabel = 9050;
+inline constexpr int GruppenadresseNichtGefunden = 9125;
+inline constexpr int GruppenadresseNichtGeeignet = 9126;
+inline constexpr int NameDerGruppenadresse = 9127;
+inline constexpr int GruppenadresseAnlegen = 9128;
+inline constexpr int GruppenadresseNichtAngelegt = 9129;
+inline constexpr int MaximaleAnzahlErreicht = 9142;
+inline constexpr int Objekt = 9174;
+inline constexpr int UngueltigeGruppenadresse = 9188;
+>>>>>>> main
 inline constexpr int kErsteId = 9000;
 inline constexpr int kLetzteId = 9247;
 

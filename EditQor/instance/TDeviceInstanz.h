@@ -29,8 +29,12 @@
 #include "TEibHandle.h"
 #include "TMemoryStream.h"
 #include "TObjektBasis.h"
+#include "WinApi.h"
+#include "tagRecDatenTransport.h"
+#include "tagWmUserDevice.h"
 
 class TEts2Cdi;
+class TEtsProgressDialog;
 class TEtsGruppenAdressen;
 class TEtsDeviceParam;
 class TEtsMainGroup;
@@ -80,15 +84,26 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   TDataBasis* GetDevice() const { return Device; }
   int GetDeviceId() const { return DeviceId; }
   TEts2Cdi* GetEts2Cdi() const { return Cdi; }
+  IMainWindow& GetMainWindow() const { return FormMain; }
   // Rebuilds the record store, the handle registry and the model from the BLOB text; false keeps the previous model.
   bool InitData();
 
   // --- BLOB and auto-save copy -------------------------------------------
-  // Reads the BLOB from ETS2 (or the auto-save copy), builds the model, loads
-  // the main groups and reconciles the model with ETS2.
+  // Reads the BLOB from its data source (ETS2, or the auto-save copy when ETS2
+  // cannot be read; or the data file), builds the model, loads the main groups
+  // and reconciles the model with ETS2.
   bool GetDataFromServer(bool refresh);
-  // Writes the records as BLOB text back to ETS2; false (with its box) when ETS2 refused.
+  // Writes the records as BLOB text back to the data source; false (with its
+  // box) when ETS2 refused or the data file could not be written.
   bool WriteBlob();
+  // The device's data live in that file instead of ETS2's BLOB: it is read and
+  // written as BLOB text, and each load keeps a copy of what it read beside it
+  // with the extension ".bak".
+  void UseDataFile(const AnsiString& fileName) {
+    DataSrc = dsFile;
+    DataFileName = fileName;
+  }
+  TDataSrc GetDataSrc() const { return DataSrc; }
   bool ClearDatenStream();
   // The BLOB text as read or last written.
   TMemoryStream& GetDatenStream() { return DatenStream; }
@@ -163,12 +178,32 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool UnLinkAllSubGroups(TDataBasis* object);
   void RemoveObjektVerbindung(long subGroupId, long deviceObjectId);
   bool CheckObjectVerbunden(TDataBasis* object);
+  // Removes a communication object from the model (record, links, object) when
+  // ETS2 answers that the device no longer has it; false, keeping it, otherwise.
+  bool DeleteEtsObjekt(TDataBasis* object);
   TEtsObjekt* GetObjectFromObjectId(long deviceObjectId);
   TEtsObjekt* GetObjectFromObjectNr(int objectNumber);
   bool OpenDlgGrpAdrToObject(TDataBasis* object);
   void LinkObjectToGrpAddr(TDataBasis* object, short main, short middle, short sub, const AnsiString& name);
   bool GrpAdrSendend(long subGroupId, long deviceObjectId, bool set);
   void UpdateEtsSendGa();
+
+  // --- ETS2 import and copy of a device -------------------------------------
+  // The device's data from an export file (import: the objects keep their
+  // group addresses, re-linked to this project's sub groups of the same
+  // address) or from another device's BLOB (copy: the objects lose their
+  // links); every ETS2 id of the model is converted to this project. The
+  // meter may be null; an abort at a step ends with false.
+  bool MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter);
+  bool MivoCdiCopy(TMemoryStream* stream, bool option, TEtsProgressDialog* meter);
+  // mode 0 import, 1 copy.
+  bool KonvertEtsIds(unsigned char mode, TEtsProgressDialog* meter);
+  // (Their ETS2 lists come from CreateEtsDBList and GetEtsIdFromObjNr below.)
+  // Re-links the object's links to the sub groups of the same address; unconverted tells whether one had none.
+  bool KonvertEtsGAIds(TObjektBasis* object, bool& unconverted);
+  // Removes ETS2's links of the object's device object that the object does not hold.
+  bool UnlinkUnknownGA(TEtsObjekt* object);
+  bool LinkEtsAssociationToObjekt(TObjektBasis* object);
 
   // --- flags and ETS facts -------------------------------------------------
   bool ChangeObjektFlag(int deviceObjectId, int flag, int value);
@@ -179,6 +214,20 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Throws Exception when the device type number cannot be read.
   tagRecDeviceEtsInfo GetDeviceEtsInfo();
   TEtsDeviceParam* GetEtsDeviceParam();
+
+  // --- ETS2's lists of the device and the object check ----------------------
+  // Every device object and every device parameter of the device, in ETS2's order; a failed read ends a list.
+  void CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects);
+  // The ids of the device object in use with that number and type code (object type - 1) and of the
+  // device parameter that selects it; false when none is found.
+  bool GetEtsIdFromObjNr(const std::list<DAL_DEVICE_PARAM>& params, const std::list<DAL_DEVICE_OBJECT>& objects,
+                         int objectNumber, char typeCode, int& commObjectId, int& deviceObjectId, int& deviceParamId);
+  // The number of the first device object the program parameter selects with that value.
+  bool GetObjectNrFromParameterId(int parameterId, int value, const std::list<DAL_DEVICE_OBJECT>& objects,
+                                  int& objectNumber);
+  // Reports the model's objects ETS2 does not show and switches the objects
+  // ETS2 shows but the model lacks off in ETS2; the model is never changed.
+  bool EtsObjektCheck();
 
   // --- association table ---------------------------------------------------
   bool GetEtsAssociationTable(long deviceObjectId, std::list<RecGroupAddress>& list, AnsiString& errorText);
@@ -200,6 +249,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   virtual int DeviceCommand(int, int) { return 0; }
   virtual int VersionConvert(TMemoryStream*, const AnsiString&) { return 0; }
   virtual bool MivoImport(TMemoryStream*, bool) { return false; }
+  // WM_USER_DEVICE and WM_USER_DATEN_TRANSPORT as the main window hands them
+  // on: the record's type and command decide; false for a null record, a
+  // record without type and a command the type does not send.
+  virtual bool UserDeviceMessage(HWND window, tagWmUserDevice* record) = 0;
+  virtual bool UserDeviceMessage(HWND window, tagRecDatenTransport* record) = 0;
 
   // --- IHostWindow ---------------------------------------------------------
   TDataBasis* GetDataPointer(int handle) override { return FindHandle(handle); }
@@ -264,6 +318,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
 
  protected:
   void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
+  // The BLOB text from the data source; false when it could not be read. A data file that is not there gives none.
+  bool ReadSource(std::vector<std::uint8_t>& blob);
   // The detail error box with the device instance's header, source file and line.
   static void ShowDetail(const AnsiString& caption, const AnsiString& text, const char* function, int line,
                          unsigned icon = 16);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -33,7 +34,12 @@ AnsiString TDeviceInstanz::FileDateText(const std::string& path) {
 bool TDeviceInstanz::GetDataFromServer(bool refresh) {
   QOR_TRACE("DeviceInstanz::GetDataFromServer");
   std::vector<std::uint8_t> blob;
-  if (!Cdi->BlobRead(blob, DeviceId)) {
+  if (!ReadSource(blob)) {
+    if (DataSrc == dsFile) {
+      platform::messageBox("Fehler beim Lesen der Datei:\n" + DataFileName, Spredit::Text(Spredit::Fehler),
+                           platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    }
     platform::messageBox(Spredit::Text(Spredit::EtsDatenNichtErreicht), Spredit::Text(Spredit::Achtung),
                          platform::Buttons::Ok, platform::Icon::Information);
     FromAutoSave = true;
@@ -53,7 +59,7 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
     // ETS2 holds no data for the device yet: a new model, stored and read back.
     if (!CreateNewDevice()) return false;
     if (!WriteBlob()) return false;
-    if (!Cdi->BlobRead(blob, DeviceId)) {
+    if (!ReadSource(blob)) {
       platform::messageBox("Can't read data (BLOB): 2", "Error: TDeviceInstanz::GetDataFromServer");
       return false;
     }
@@ -86,6 +92,17 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
   return true;
 }
 
+bool TDeviceInstanz::ReadSource(std::vector<std::uint8_t>& blob) {
+  if (DataSrc != dsFile) return Cdi->BlobRead(blob, DeviceId);
+  // A data file not there yet holds no data, as an empty BLOB: the device starts new.
+  blob.clear();
+  if (!std::filesystem::exists(std::string(DataFileName))) return true;
+  std::string text;
+  if (!platform::tryReadWholeFile(DataFileName, text)) return false;
+  blob.assign(text.begin(), text.end());
+  return true;
+}
+
 bool TDeviceInstanz::WriteBlob() {
   QOR_TRACE("DeviceInstanz::WriteBlob");
   // Every change writes its own record; the root is written again only after
@@ -95,7 +112,12 @@ bool TDeviceInstanz::WriteBlob() {
   try {
     // The version line needs ETS2's device type number; without it nothing is written.
     CopyStrukturDatenToDB(nullptr, &DatenStream);
-    written = Cdi->BlobWrite(DatenStream.Memory(), static_cast<std::uint32_t>(DatenStream.Size()), DeviceId);
+    if (DataSrc == dsFile) {
+      platform::writeFileAtomically(DataFileName, DatenStream.view());
+      written = true;
+    } else {
+      written = Cdi->BlobWrite(DatenStream.Memory(), static_cast<std::uint32_t>(DatenStream.Size()), DeviceId);
+    }
   } catch (const Exception&) {
     written = false;
   }

@@ -139,6 +139,30 @@ bool TDeviceInstanz::UnLinkAllSubGroups(TDataBasis* object) {
   return true;
 }
 
+bool TDeviceInstanz::DeleteEtsObjekt(TDataBasis* object) {
+  QOR_TRACE("DeviceInstanz::DeleteEtsObjekt");
+  auto* ets = dynamic_cast<TEtsObjekt*>(object);
+  if (ets == nullptr) return false;
+  // Only ETS2's answer that the device has no such object lets it go; an
+  // error or no answer keeps it.
+  auto o = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
+  o.snMaxBytes = 2138;
+  int result = DAL_ERR;
+  try {
+    result = Cdi->DalGetDeviceObjectData(DAL_BYID, ets->GetDeviceObjectId(), DeviceId, &o);
+  } catch (const Exception&) {
+    return false;
+  }
+  if (result != DAL_END) return false;
+  // ETS2's links went with its object: the model's go with the object, ETS2 is not asked to unlink.
+  FlagCache.erase(ets->GetDeviceObjectId());
+  DeleteDatenSatzAndNext(ets);
+  DeletePointerFromList(ets);
+  Modified = true;
+  post("SetStatusBar");
+  return true;
+}
+
 bool TDeviceInstanz::CheckObjectVerbunden(TDataBasis* object) {
   auto* ets = dynamic_cast<TEtsObjekt*>(object);
   if (ets == nullptr) throw Exception("TDeviceInstanz::CheckObjectVerbunden : Object not exist");

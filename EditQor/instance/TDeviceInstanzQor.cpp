@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
+#include "AtomicFile.h"
 #include "BlobSections.h"
 #include "DalWalk.h"
 #include "E_DatenManager.h"
@@ -12,6 +14,7 @@
 #include "Exception.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
+#include "Spredit.h"
 #include "Sprqormodel.h"
 #include "TDatenManager.h"
 #include "TEts2Cdi.h"
@@ -47,22 +50,6 @@ constexpr const char* kType7700 = "mivo/Qor";
 constexpr const char* kType7704 = "mivo/TypLuefter/Qor";
 
 using Modus = T_DB_EnumQorRegler::TEnumBetriebsart;
-
-// The value of "name=" among the lines of a section; empty when the key is missing.
-AnsiString sectionValue(const AnsiString& section, const AnsiString& name) {
-  const AnsiString key = name + "=";
-  std::size_t i = 0;
-  while (i < section.size()) {
-    std::size_t end = section.find_first_of("\r\n", i);
-    if (end == AnsiString::npos) end = section.size();
-    if (section.compare(i, key.size(), key) == 0 && end - i >= key.size()) {
-      return section.substr(i + key.size(), end - i - key.size());
-    }
-    i = end;
-    while (i < section.size() && (section[i] == '\r' || section[i] == '\n')) ++i;
-  }
-  return AnsiString();
-}
 
 TDatenStruktur* firstOfType(TDatenManager<TDatenStruktur>& records, int typ) {
   for (auto& [key, r] : records.Records()) {
@@ -229,7 +216,7 @@ bool TDeviceInstanzQor::VersionConvertDBData(TDatenManager<TDatenStruktur>* reco
 
 bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
   QOR_TRACE("DeviceInstanzQor::CopyDBDatenToStruktur");
-  if (DataSrc != dsEts) {
+  if (DataSrc != dsEts && DataSrc != dsFile) {
     platform::messageBox("Unbekannte Datenquelle", "Initialisierungsfehler");
     return false;
   }
@@ -240,7 +227,7 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
   if (!text.empty()) {
     AnsiString versionSection;
     qoredit::parseSection(text, TagVersion, versionSection);
-    const AnsiString version = sectionValue(versionSection, "Version");
+    const AnsiString version = qoredit::sectionValue(versionSection, "Version");
     if (version.empty()) return false;
     AnsiString db;
     if (!qoredit::parseSection(text, TagDB, db)) {
@@ -267,7 +254,7 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
       message = e.Message;
     }
     if (!accepted && VersionConvert(&DatenStream, version) == 0) {
-      ShowVersionConflict(sectionValue(versionSection, "SW-Version"), message);
+      ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), message);
       return false;
     }
     qoredit::parseSection(text, TagCompData, compData);
@@ -283,10 +270,21 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     handles.push_back(r.Handle);
     FillDataMaps(r);
   }
+  if (DataSrc == dsFile) {
+    // The data file as it was read stays beside it, before a save replaces it.
+    const AnsiString backup = std::filesystem::path(std::string(DataFileName)).replace_extension(".bak").string();
+    try {
+      platform::writeFileAtomically(backup, text);
+    } catch (const Exception&) {
+      platform::messageBox(Spredit::Text(Spredit::FehlerSpeichern) + "\n" + backup, Spredit::Text(Spredit::Fehler),
+                           platform::Buttons::Ok, platform::Icon::Warning);
+    }
+  }
   return true;
 }
 
-void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message) {
+void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message,
+                                            const char* function) {
   const AnsiString phys = GetPhysAdrText(DeviceId);
   AnsiString line;
   if (!swVersion.empty()) {
@@ -309,7 +307,7 @@ void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const A
       "\n\nneeded software (or higher):\nSW-Version = " + (swVersion.empty() ? AnsiString("?") : swVersion) + "\n\n" +
       message;
   _ShowDetailMessageBox(caption.c_str(), header.c_str(), details.c_str(), kSourceFile, IntToStr(__LINE__).c_str(),
-                        "TDeviceInstanzQor::CopyDBDatenToStruktur", 16);
+                        function, 16);
 }
 
 void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) {

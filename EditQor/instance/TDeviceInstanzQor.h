@@ -7,9 +7,11 @@
 
 #include "QorDeviceCommands.h"
 #include "TDeviceInstanz.h"
+#include "TRecGroupAddrInfo.h"
 #include "T_DB_EnumQorRegler.h"
 
 class TQorSystem;
+class TStringList;
 class TQorTaste;
 class TQorTastenLed;
 class TQorRegler;
@@ -39,6 +41,20 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   void InitDataMainStruktur() override;
   bool CreateNewDevice() override;
 
+  // --- device file import ----------------------------------------------------
+  // Takes a device data file (its Version and DB sections) into the open
+  // device: checks its version, has the user resolve its group addresses
+  // (withGroupAddresses; else every link is dropped), creates the addresses
+  // planned new and reconciles the records with ETS2. False leaves the data
+  // unchanged when the version or the check was refused.
+  bool MivoImport(TMemoryStream* input, bool withGroupAddresses) override;
+  // Creates the planned group addresses in ETS2; false at the first refused one (after its box).
+  bool ImportCreateNewGroupAddresses(std::list<RecNewGroupAddr> addresses);
+  static void GetMainMiddleAndSubGroupAddr(int address, bool threeLevels, short& main, short& middle, short& sub);
+  // Makes the imported records the device's data and brings ETS2 in line, in
+  // six progress steps; a failing step is reported and the others still run.
+  bool MivoImportAbgleich(TDatenManager<TDatenStruktur>* records, bool withGroupAddresses);
+
   // --- limits and reconciliation --------------------------------------------
   void GetAllUsedGAIds(std::list<int>& ids);
   bool DeviceRessourceCheckVerbindungen(int subGroupId, bool showMessage) override;
@@ -62,7 +78,13 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   void Remove(TDataBasis* object) override;
   int PresenceKeys() override;
 
-  // --- the model's commands ----------------------------------------------------
+  // --- the model's messages ----------------------------------------------------
+  bool UserDeviceMessage(HWND window, tagWmUserDevice* record) override;
+  bool UserDeviceMessage(HWND window, tagRecDatenTransport* record) override;
+  // Whether an object of that type sends that WM_USER_DEVICE command.
+  static bool SendsDeviceCommand(int typ, int command);
+
+  // --- the model's commands: each goes through its WM_USER_DEVICE record -------
   bool RegisterKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool RemoveKeyFunction(TDataBasis* key, TDataBasis* function) override;
   bool ChangeReglerBetriebsart(TDataBasis* controller, int mode) override;
@@ -75,6 +97,25 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   bool ChangeObjectStellgrKuehlen(TDataBasis* controller, int mode, bool ask) override;
   bool ChangeReglerPWMParam(TDataBasis* controller, int schaltendeStellgroesse) override;
   mivobase::CheckResult IsQorVersion7704(TDataBasis* sender) override;
+
+  // --- copy, paste and reset ----------------------------------------------------
+  // The record lines of a key with its chain and everything below it; true
+  // with no lines for a null argument, false (no lines) for an object that is not a key.
+  bool GetCopyData(TDataBasis* object, TStringList* lines);
+  // The lines of the records stored under the object, each with its chain, depth first.
+  void GetAllChildData(TDataBasis* object, TStringList* lines);
+  // Pastes copied key data onto the target key and everything below it, matched by type
+  // (communication objects by their identifier); false, with its box, after any failure.
+  bool Einfuegen(TDataBasis* target, TStringList* lines);
+  bool PasteDataToAllChilds(TDataBasis* object, TDatenManager<TDatenStruktur>& copied, AnsiString& errors);
+  // Removes the device's communication objects in ETS2 and builds a new model by the init mode.
+  bool Reset(bool showProgress);
+  // This device has no global device objects to delete.
+  bool CheckForDeleteGlobalDeviceObjects(bool) { return false; }
+  // The key data of the object on the clipboard under this device's format; false (clipboard untouched) for a non-key.
+  bool CopyToClipboard(TDataBasis* object);
+  // Pastes the clipboard's key data of this device's format onto the target; false when there is none or it failed.
+  bool PasteFromClipboard(TDataBasis* target);
 
   // --- init mode of new devices -----------------------------------------------
   void SetInitModus(std::uint8_t modus) { InitModus = modus; }
@@ -89,7 +130,8 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // arguments from the objects built before it); null for a type the device does not know.
   std::unique_ptr<TDataBasis> BuildFromRecord(TDatenStruktur& record);
   // Shows the version conflict of a refused BLOB.
-  void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message);
+  void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message,
+                           const char* function = "TDeviceInstanzQor::CopyDBDatenToStruktur");
   // Adopt for an object of a known class.
   template <class T>
   T* AdoptAs(std::unique_ptr<T> object);

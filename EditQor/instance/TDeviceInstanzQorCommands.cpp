@@ -92,63 +92,6 @@ TQorRegler* TDeviceInstanzQor::CreateRegler() {
   return AdoptAs(std::move(regler));
 }
 
-// --- the model's commands ----------------------------------------------------------
-
-bool TDeviceInstanzQor::RegisterKeyFunction(TDataBasis*, TDataBasis* function) {
-  QOR_TRACE("DeviceInstanzQor::RegisterKeyFunction");
-  if (function == nullptr) return false;
-  WriteObject(*function);
-  SetPointer2List(function);
-  return true;
-}
-
-bool TDeviceInstanzQor::RemoveKeyFunction(TDataBasis*, TDataBasis* function) {
-  QOR_TRACE("DeviceInstanzQor::RemoveKeyFunction");
-  if (function == nullptr) return false;
-  DeleteDatenSatzAndNext(function);
-  if (!DeletePointerFromList(function)) delete function;
-  return true;
-}
-
-bool TDeviceInstanzQor::CheckCreateKeyFunction(TDataBasis*, int kind) {
-  QOR_TRACE("DeviceInstanzQor::CheckCreateKeyFunction");
-  return qoredit::checkCreateKeyFunction(*this, kind);
-}
-
-bool TDeviceInstanzQor::ModifyTastenLed(TDataBasis*, int keyHandle, bool ask) {
-  QOR_TRACE("DeviceInstanzQor::ModifyTastenLed");
-  auto* key = dynamic_cast<TQorTaste*>(FindHandle(keyHandle));
-  if (key == nullptr) return true;
-  return qoredit::modifyTastenLed(*this, *key, key->GetFktStatusLed() == T_DB_EnumQorFunktionBasis::slLedStatusobjekt,
-                                  ask);
-}
-
-bool TDeviceInstanzQor::ChangeReglerBetriebsart(TDataBasis* controller, int mode) {
-  QOR_TRACE("DeviceInstanzQor::ChangeReglerBetriebsart");
-  return dynamic_cast<TQorRegler*>(controller) != nullptr && qoredit::changeReglerBetriebsart(*this, controller, mode);
-}
-
-bool TDeviceInstanzQor::ChangeReglerDarstellung(TDataBasis* controller, bool show) {
-  return qoredit::changeReglerDarstellung(*this, controller, show);
-}
-
-bool TDeviceInstanzQor::ChangeBetriebsartObjektHeizenKuehlen(TDataBasis* controller, int displayOrder, int mode,
-                                                             int positionOffset, bool ask) {
-  return qoredit::changeBetriebsartObjektHeizenKuehlen(*this, controller, displayOrder, mode, positionOffset, ask);
-}
-
-bool TDeviceInstanzQor::CheckShowObjectStellgrKuehlen(TDataBasis* controller, bool& show) {
-  return qoredit::checkShowObjectStellgrKuehlen(*this, controller, show);
-}
-
-bool TDeviceInstanzQor::ChangeObjectStellgrKuehlen(TDataBasis* controller, int mode, bool ask) {
-  return qoredit::changeObjectStellgrKuehlen(controller, mode, ask);
-}
-
-bool TDeviceInstanzQor::ChangeReglerPWMParam(TDataBasis* controller, int schaltendeStellgroesse) {
-  return qoredit::changeReglerPWMParam(*this, controller, schaltendeStellgroesse);
-}
-
 // --- default names ---------------------------------------------------------------------
 
 bool TDeviceInstanzQor::GetDefaultName(TDataBasis* object, AnsiString& name) {
@@ -233,10 +176,20 @@ bool TDeviceInstanzQor::DatenAbgleich(bool a, std::uint8_t b) {
         SetObjFktToData(x->GetParentHandle(), v);
       }
     } else if (!ok && x->GetTyp() == recordtype::kEtsObjekt) {
-      // The object stays with its data; the user is told which one did not match ETS2.
-      platform::messageBox("Beim Abgleich der Daten sind Fehler aufgetreten.\n" + x->GetName(true),
-                           "Fehler: Datenabgleich", platform::Buttons::Ok, platform::Icon::Error);
-      result = false;
+      const AnsiString name = x->GetName(true);
+      const AnsiString text = "Beim Abgleich der Daten sind Fehler aufgetreten.\n" + name;
+      NoConfirm = true;
+      const bool deleted = DeleteEtsObjekt(x);
+      NoConfirm = false;
+      if (!deleted) {
+        platform::messageBox(text + "\nTDeviceInstanz::DatenAbgleich", "Fehler: Datenabgleich", platform::Buttons::Ok,
+                             platform::Icon::Error);
+      }
+      // The user is told which object did not match ETS2. One that ETS2 no
+      // longer has went from the model, which now matches ETS2; any other
+      // stays with its data and the reconciliation failed.
+      platform::messageBox(text, "Fehler: Datenabgleich", platform::Buttons::Ok, platform::Icon::Error);
+      if (!deleted) result = false;
     }
   }
   post("SetStatusBar");

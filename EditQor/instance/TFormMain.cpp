@@ -83,12 +83,12 @@ void TFormMain::GetRegData() {
   TMyRegistry reg;
   const AnsiString& ini = dm_.IniFile;
   using namespace RegKeys;
-  reg.ReadInteger(ini, Window, RegKeys::MainTop, 0, MainTop);
-  reg.ReadInteger(ini, Window, RegKeys::MainLeft, 0, MainLeft);
-  reg.ReadInteger(ini, Window, RegKeys::MainHeight, 480, MainHeight);
-  reg.ReadInteger(ini, Window, RegKeys::MainWidth, 640, MainWidth);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::MainTop, 0, MainTop);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::MainLeft, 0, MainLeft);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::MainHeight, 480, MainHeight);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::MainWidth, 640, MainWidth);
   int state = 0;
-  reg.ReadInteger(ini, Window, RegKeys::MainState, 0, state);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::MainState, 0, state);
   MainState = static_cast<std::uint8_t>(state);
 
   reg.ReadInteger(ini, Options, ColorGridCommon, static_cast<int>(0x80000010), dm_.ColorGridCommon);
@@ -107,7 +107,7 @@ void TFormMain::GetRegData() {
   reg.ReadInteger(ini, Options, TableAutoCellRow, 0, dm_.TableAutoCellRow);
   if (dm_.TableAutoCellRow < 0) dm_.TableAutoCellRow = 0;
 
-  reg.ReadBool(ini, Window, RegKeys::ShowPreview, true, ShowPreview);
+  reg.ReadBool(ini, RegKeys::Window, RegKeys::ShowPreview, true, ShowPreview);
 
   reg.ReadBool(ini, Reconstruction, RegKeys::SaveRecoDataInFile, true, SaveRecoDataInFile);
   reg.WriteBool(ini, Reconstruction, RegKeys::SaveRecoDataInFile, SaveRecoDataInFile);
@@ -378,15 +378,20 @@ bool TFormMain::GetParamDeviceIdFromEts(int deviceId, int& value) {
   return true;
 }
 
+bool TFormMain::OpenCommand(int& result, const Opening& steps) {
+  if (steps.forgetDeletedDevice) DeletingDeviceId = -1;
+  if (steps.checkVersion && !EtsVersionCheck()) {
+    result = 0;
+    return false;
+  }
+  if (steps.trace) TraceStart();
+  if (steps.stopIdleClose) StopIdleClose();
+  return true;
+}
+
 void TFormMain::OnCdiEditParameters(bool& sendReturn, int& result, std::int32_t deviceId) {
   QOR_TRACE("TFormMain::OnCdiEditParameters");
-  DeletingDeviceId = -1;
-  if (!EtsVersionCheck()) {
-    result = 0;
-    return;
-  }
-  TraceStart();
-  StopIdleClose();
+  if (!OpenCommand(result, {})) return;
   if (!roads_ || !roads_->OpenMivoVisible(deviceId)) {
     result = 0;
     sendReturn = true;
@@ -400,13 +405,8 @@ void TFormMain::OnCdiEditParameters(bool& sendReturn, int& result, std::int32_t 
 
 void TFormMain::OnCdiCreateDevice(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t createMode) {
   QOR_TRACE("TFormMain::OnCdiCreateDevice");
-  DeletingDeviceId = -1;
   sendReturn = true;
-  if (!EtsVersionCheck()) {
-    result = 0;
-    return;
-  }
-  TraceStart();
+  if (!OpenCommand(result, {.stopIdleClose = false})) return;
   if (createMode == -2) {
     result = 1;
     return;
@@ -427,7 +427,7 @@ void TFormMain::OnCdiCreateDevice(bool& sendReturn, int& result, std::int32_t de
 
 void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t deviceId) {
   QOR_TRACE("TFormMain::OnCdiDeleteDevice");
-  TraceStart();
+  OpenCommand(result, {.forgetDeletedDevice = false, .checkVersion = false, .stopIdleClose = false});
   DeletingDeviceId = deviceId;
   if (roads_) roads_->DeleteDevice(deviceId);
   result = 0;
@@ -438,11 +438,8 @@ void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t de
 
 void TFormMain::OnCdiDoDownload2(bool& sendReturn, int& result, const DownloadCommand& command) {
   QOR_TRACE("TFormMain::OnCdiDoDownload2");
-  DeletingDeviceId = -1;
   result = 0;
-  StopIdleClose();
-  if (!EtsVersionCheck()) return;
-  TraceStart();
+  if (!OpenCommand(result, {})) return;
   result = roads_ ? roads_->Download(command) : 0;
   dm_.DataChanged = false;
   sendReturn = true;
@@ -453,13 +450,7 @@ void TFormMain::OnCdiDoDownload2(bool& sendReturn, int& result, const DownloadCo
 void TFormMain::OnCdiLinkObjToSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
                                        std::int32_t subGroupId) {
   QOR_TRACE("TFormMain::OnCdiLinkObjToSubGroup");
-  DeletingDeviceId = -1;
-  if (!EtsVersionCheck()) {
-    result = 0;
-    return;
-  }
-  TraceStart();
-  StopIdleClose();
+  if (!OpenCommand(result, {})) return;
   result = roads_ ? roads_->LinkObjToSubGroup(deviceId, objectNumber, subGroupId) : 0;
   sendReturn = true;
   TimerTimeoutCloseStart(-1);
@@ -469,11 +460,7 @@ void TFormMain::OnCdiLinkObjToSubGroup(bool& sendReturn, int& result, std::int32
 void TFormMain::OnCdiUnlinkObjFromSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
                                            std::int32_t subGroupId) {
   QOR_TRACE("TFormMain::OnCdiUnlinkObjFromSubGroup");
-  if (!EtsVersionCheck()) {
-    result = 0;
-    return;
-  }
-  TraceStart();
+  if (!OpenCommand(result, {.forgetDeletedDevice = false, .stopIdleClose = false})) return;
   // ETS2 removes the links of a device it has just deleted: nothing to do.
   if (deviceId == DeletingDeviceId) {
     result = 1;
@@ -489,13 +476,7 @@ void TFormMain::OnCdiUnlinkObjFromSubGroup(bool& sendReturn, int& result, std::i
 
 void TFormMain::OnCdiEditObject(bool& sendReturn, int& result, std::int32_t deviceObjectId) {
   QOR_TRACE("TFormMain::OnCdiEditObject");
-  DeletingDeviceId = -1;
-  if (!EtsVersionCheck()) {
-    result = 0;
-    return;
-  }
-  TraceStart();
-  StopIdleClose();
+  if (!OpenCommand(result, {})) return;
   result = 1;
   sendReturn = false;
   auto record = etsext::emptyRecord<DAL_DEVICE_OBJECT>();
@@ -515,13 +496,7 @@ void TFormMain::OnCdiEditObject(bool& sendReturn, int& result, std::int32_t devi
 
 void TFormMain::OnCdiExportDevice(bool& sendReturn, int& result, std::int32_t deviceId, TStringList& files) {
   QOR_TRACE("TFormMain::OnCdiExportDevice");
-  DeletingDeviceId = -1;
-  if (!EtsVersionCheck()) {
-    result = 0;
-    return;
-  }
-  TraceStart();
-  StopIdleClose();
+  if (!OpenCommand(result, {})) return;
   result = 1;
   if (!SetParamDeviceIdToEts(deviceId)) {
     platform::messageBox(Spredit::Text(Spredit::ExportFehler), Spredit::Text(Spredit::Export), platform::Buttons::Ok,
@@ -539,9 +514,7 @@ void TFormMain::OnCdiExportDevice(bool& sendReturn, int& result, std::int32_t de
 
 void TFormMain::OnCdiImportDevice(bool& sendReturn, int& result, std::int32_t deviceId) {
   QOR_TRACE("TFormMain::OnCdiImportDevice");
-  DeletingDeviceId = -1;
-  TraceStart();
-  StopIdleClose();
+  OpenCommand(result, {.checkVersion = false});
   if (roads_ && roads_->ImportDevice(deviceId)) {
     result = 1;
   } else {
@@ -556,9 +529,7 @@ void TFormMain::OnCdiImportDevice(bool& sendReturn, int& result, std::int32_t de
 void TFormMain::OnCdiCopyDevice(bool& sendReturn, int& result, std::int32_t newDeviceId, std::int32_t sourceDeviceId,
                                 bool option) {
   QOR_TRACE("TFormMain::OnCdiCopyDevice");
-  DeletingDeviceId = -1;
-  TraceStart();
-  StopIdleClose();
+  OpenCommand(result, {.checkVersion = false});
   dm_.SetTimerAutoSave(false);
   if (roads_ && roads_->CopyDevice(newDeviceId, sourceDeviceId, option)) {
     result = 1;

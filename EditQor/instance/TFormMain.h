@@ -16,20 +16,24 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "BusyCursor.h"
 #include "Ets2CdiOptions.h"
 #include "GuiThreadCall.h"
 #include "IDeviceRoads.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TTimer.h"
+#include "Window.h"
 
 class TDM;
+class TDeviceInstanz;
+class IFormVerw;
 
-class TFormMain {
+class TFormMain : public platform::Window {
  public:
   // moduleName: the first argument of the command line; empty when there was none.
   TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName,
             etsbridge::Ets2CdiOptions linkOptions = etsbridge::Ets2CdiOptions());
-  ~TFormMain();
+  ~TFormMain() override;
   TFormMain(const TFormMain&) = delete;
   TFormMain& operator=(const TFormMain&) = delete;
 
@@ -83,6 +87,24 @@ class TFormMain {
                           std::int32_t mode, const AnsiString& path);
   void OnWmUserSvStop();
 
+  // The main window's message record: Result starts at 0.
+  struct TMessage {
+    platform::MessageId Msg = 0;
+    platform::WParam WParam = 0;
+    platform::LParam LParam = 0;
+    platform::MessageResult Result = 0;
+  };
+  // Answers the model's requests and notices and the messages of the
+  // program's own windows; every other number gets the default handling (0).
+  void Dispatch(TMessage& message);
+  // The device the requests go to; null when none is current.
+  TDeviceInstanz* AktDevInst() const;
+  // Panels 0 and 1: group addresses and associations of the current device against their maxima.
+  void SetStatusBar();
+  // True when a device is current and its ETS2 group addresses are loaded or could be loaded now.
+  bool LoadGrpAdr();
+  const std::array<AnsiString, 3>& StatusPanels() const { return statusPanels_; }
+
   TEts2Cdi_Extended1* Cdi() const { return cdi_.get(); }
   TTimer& TimerTimeoutClose() { return timerTimeoutClose_; }
   TTimer& TimerStartEdit() { return timerStartEdit_; }
@@ -102,9 +124,28 @@ class TFormMain {
   bool ToolAccess = false;
   // The captions of the Tools menu, in order.
   std::vector<AnsiString> ToolMenu;
+  // The open configuration windows by address, and the current one (null when none).
+  std::vector<IFormVerw*> FormVerwList;
+  IFormVerw* FormVerw = nullptr;
+  // Set when a progress dialog reports cancel.
+  bool ProgressAbort = false;
+
+ protected:
+  platform::MessageResult windowProc(platform::MessageId message, platform::WParam wParam,
+                                     platform::LParam lParam) override;
 
  private:
-  // The common steps of the commands.
+  // The common opening steps of a command, in this order: the device id of
+  // the last delete is forgotten, ETS2's version is checked (a refusal sets
+  // the result to 0 and answers false), the trace starts and the idle close
+  // stops. Steps a command does not name are left out.
+  struct Opening {
+    bool forgetDeletedDevice = true;
+    bool checkVersion = true;
+    bool trace = true;
+    bool stopIdleClose = true;
+  };
+  bool OpenCommand(int& result, const Opening& steps);
   void TraceStart();
   void TraceClose();
   void StopIdleClose() { timerTimeoutClose_.SetEnabled(false); }
@@ -123,6 +164,8 @@ class TFormMain {
   bool visible_ = false;
   bool closed_ = false;
   bool traceOpen_ = false;
+  std::array<AnsiString, 3> statusPanels_;
+  std::unique_ptr<platform::BusyCursor> treeUpdateBusy_;
   std::unique_ptr<GuiThreadCall> guiCall_;
   std::unique_ptr<TEts2Cdi_Extended1> cdi_;
 };

@@ -16,6 +16,7 @@ using ::testing::ElementsAreArray;
 namespace {
 
 using Ops = std::vector<std::string>;
+using R = TQorRegler;
 
 const TDatenStruktur& secondRecord(ControllerDevice& device) {
   return *device.host.store().find(qortest::kSystem, 2, device.record(*device.regler)->Next);
@@ -32,18 +33,19 @@ TEST(ControllerEdit, HeatingAndCoolingTypesSetTheirPresets) {
     int pBand;
     int nachstellzeit;
   } cases[] = {
-      {1, 10, 1, 5, 50, 240},                         // "Fußbodenheizung(5 K / 240 min)"
-      {1, 10, 3, 5, 40, 90},                          // "Gebläsekonvektor(4 K / 100 min)" sets 90 min
-      {1, 10, 2, 5, 40, 100},                         // electric heating
-      {1, 10, 5, 5, 40, 120},                         // "über Regelparameter"
-      {2, 12, 1, 7, 40, 90},                          // "Gebläsekonvektor(4 K / 90 min)"
-      {2, 12, 2, 7, 40, 90},  {4, 11, 4, 6, 40, 90},  // additional heating stage "SplitUnit(4 K)"
-      {5, 13, 3, 8, 40, 120},                         // additional cooling stage
+      {1, R::kTagHeizungsArt, 1, 5, 50, 240},  // "Fußbodenheizung(5 K / 240 min)"
+      {1, R::kTagHeizungsArt, 3, 5, 40, 90},   // "Gebläsekonvektor(4 K / 100 min)" sets 90 min
+      {1, R::kTagHeizungsArt, 2, 5, 40, 100},  // electric heating
+      {1, R::kTagHeizungsArt, 5, 5, 40, 120},  // "über Regelparameter"
+      {2, R::kTagKuehlungsArt, 1, 7, 40, 90},  // "Gebläsekonvektor(4 K / 90 min)"
+      {2, R::kTagKuehlungsArt, 2, 7, 40, 90},
+      {4, R::kTagZusatzHeizungsArt, 4, 6, 40, 90},    // additional heating stage "SplitUnit(4 K)"
+      {5, R::kTagZusatzKuehlungsArt, 3, 8, 40, 120},  // additional cooling stage
   };
   for (const auto& c : cases) {
     ControllerDevice device;
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(0, c.modus));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, c.modus));
     device.host.clearCalls();
     ASSERT_TRUE(view.choose(c.tag, c.art)) << c.tag << "=" << c.art;
     const TDatenStruktur& second = secondRecord(device);
@@ -59,11 +61,11 @@ TEST(ControllerEdit, HeatingAndCoolingTypesSetTheirPresets) {
 TEST(ControllerEdit, ModeChangeAppliesThePresetsAgainOverValuesSetByHand) {
   ControllerDevice device;
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 1));
-  ASSERT_TRUE(view.choose(10, 5));
-  ASSERT_TRUE(view.leave(14, 7.5));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
+  ASSERT_TRUE(view.choose(R::kTagHeizungsArt, 5));
+  ASSERT_TRUE(view.leave(R::kTagPBandHeizen, 7.5));
   EXPECT_EQ(secondRecord(device).Param5, 75);
-  ASSERT_TRUE(view.choose(0, 3));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 3));
   EXPECT_EQ(secondRecord(device).Param5, 40);  // the preset of "über Regelparameter"
   EXPECT_EQ(secondRecord(device).Param7, 50);  // cooling ceiling
 }
@@ -74,20 +76,20 @@ TEST(ControllerEdit, EachRowAsksForItsViews) {
     int value;
     Ops posts;
   } cases[] = {
-      {27, 1, {"PostTreeUpdate", "DataChanged", "AbgleichFormVerw", "RefreshViews"}},
-      {2, 1, {"DataChanged", "RefreshOtherViews"}},
-      {22, 0, {"DataChanged", "RefreshOtherViews"}},
-      {4, 1, {"DataChanged", "RefreshViews"}},
-      {1, 4, {"DataChanged", "AbgleichFormVerw", "RefreshViews"}},
+      {R::kTagAusfuehrung, 1, {"PostTreeUpdate", "DataChanged", "AbgleichFormVerw", "RefreshViews"}},
+      {R::kTagNachtStandbyAufNull, 1, {"DataChanged", "RefreshOtherViews"}},
+      {R::kTagAenderungStandbyHeizen, 0, {"DataChanged", "RefreshOtherViews"}},
+      {R::kTagKomfortVerlDauer, 1, {"DataChanged", "RefreshViews"}},
+      {R::kTagFktStatusObjekt, 4, {"DataChanged", "AbgleichFormVerw", "RefreshViews"}},
       // Command 9 rewrites the output part's record first.
-      {6, 1, {"DataChanged", "DataChanged", "AbgleichFormVerw", "RefreshViews"}},
+      {R::kTagRegelArtHeizen, 1, {"DataChanged", "DataChanged", "AbgleichFormVerw", "RefreshViews"}},
   };
   for (const auto& c : cases) {
     ControllerDevice device;
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(0, 1));
-    if (c.tag != 27) {
-      ASSERT_TRUE(view.choose(27, 1));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
+    if (c.tag != R::kTagAusfuehrung) {
+      ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
     }
     device.host.clearCalls();
     ASSERT_TRUE(view.choose(c.tag, c.value)) << c.tag;
@@ -98,7 +100,7 @@ TEST(ControllerEdit, EachRowAsksForItsViews) {
   ControllerDevice device;
   GridView view(*device.regler);
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(0, 2));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 2));
   const auto calls = device.host.callTexts();
   const auto begin = std::find(calls.begin(), calls.end(), "TreeUpdate(1)");
   const auto parts = std::find(calls.begin(), calls.end(), "ChangeReglerBetriebsart(#2,2)");
@@ -112,10 +114,12 @@ TEST(ControllerEdit, EachRowAsksForItsViews) {
 TEST(ControllerEdit, ChoosingTheSameEntryChangesNothing) {
   ControllerDevice device(1);
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 3));
-  ASSERT_TRUE(view.choose(32, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 3));
+  ASSERT_TRUE(view.choose(R::kTagLuefterBetriebsart, 1));
   device.host.clearCalls();
-  for (int tag : {0, 6, 10, 22, 27, 32, 33, 45}) {
+  for (int tag :
+       {R::kTagBetriebsart, R::kTagRegelArtHeizen, R::kTagHeizungsArt, R::kTagAenderungStandbyHeizen,
+        R::kTagAusfuehrung, R::kTagLuefterBetriebsart, R::kTagAnzahlLuefterstufen, R::kTagReglerBetriebsmodus}) {
     view.refresh();
     const TCell* cell = view.editor(tag);
     ASSERT_NE(cell, nullptr) << tag;
@@ -127,7 +131,7 @@ TEST(ControllerEdit, ChoosingTheSameEntryChangesNothing) {
   EXPECT_TRUE(device.host.notices().empty());
   EXPECT_EQ(device.host.count("GetDatenSatz"), 0u);
   // The automatic-operation value refreshes even when unchanged.
-  ASSERT_TRUE(view.choose(40, 1));
+  ASSERT_TRUE(view.choose(R::kTagObjektwertAutomatik, 1));
   EXPECT_THAT(noticeOps(device.host), ElementsAreArray(Ops{"RefreshViews"}));
 }
 
@@ -138,17 +142,17 @@ TEST(ControllerEdit, SpinCellsStoreOnlyChangedValues) {
     int column;  // in the second record (20 + n: third record Param n)
     int stored;
   } cases[] = {
-      {14, 2.25, 5, 23},  // P-band, rounded half away from zero
-      {15, 200, 9, 200},  // reset time
-      {34, 12, 23, 12},   // threshold off -> 1
-      {44, 3.4, 27, 34},  // waiting time
+      {R::kTagPBandHeizen, 2.25, 5, 23},  // rounded half away from zero
+      {R::kTagNachstellzeitHeizen, 200, 9, 200},
+      {R::kTagSchwelleAus1, 12, 23, 12},
+      {R::kTagWartezeitStufen, 3.4, 27, 34},
   };
   for (const auto& c : cases) {
     ControllerDevice device(1);
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(0, 1));
-    ASSERT_TRUE(view.choose(10, 5));
-    ASSERT_TRUE(view.choose(32, 1));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
+    ASSERT_TRUE(view.choose(R::kTagHeizungsArt, 5));
+    ASSERT_TRUE(view.choose(R::kTagLuefterBetriebsart, 1));
     device.host.clearCalls();
     ASSERT_TRUE(view.leave(c.tag, c.value)) << c.tag;
     EXPECT_THAT(noticeOps(device.host), ElementsAreArray(Ops{"DataChanged", "RefreshOtherViews"})) << c.tag;
@@ -170,7 +174,7 @@ TEST(ControllerEdit, OnlySpinEditorsAndComboBoxesAreHeard) {
   ControllerDevice device;
   GridView view(*device.regler);
   int row = 0;
-  TCell* cell = view.editor(27, &row);
+  TCell* cell = view.editor(R::kTagAusfuehrung, &row);
   ASSERT_NE(cell, nullptr);
   TDrawGridSEEdit edit;
   device.host.clearCalls();

@@ -17,6 +17,7 @@ using ::testing::ElementsAreArray;
 namespace {
 
 using Seq = std::vector<std::string>;
+using R = TQorRegler;
 
 const Seq kQuestion = {"code10(4010,4020,4030,4040,4050,4060,4070,4080,4090,4100,4110,4200,4300,4400)"};
 
@@ -52,9 +53,9 @@ TEST(ControllerModeSwitch, EveryOperatingModeSetsItsParametersInOrder) {
   for (const auto& c : cases) {
     ControllerDevice device;
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(27, 1));
+    ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
     device.host.clearCalls();
-    ASSERT_TRUE(view.choose(0, c.modus));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, c.modus));
     const Seq expected = join({kQuestion,
                                {"cmd2(" + std::to_string(c.modus) + ")"},
                                {"4040=1", "4050=1", "4060=1", "4070=1", "4080=1"},
@@ -68,10 +69,10 @@ TEST(ControllerModeSwitch, EveryOperatingModeSetsItsParametersInOrder) {
 TEST(ControllerModeSwitch, NoFunctionClearsEveryParameter) {
   ControllerDevice device;
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(27, 1));
-  ASSERT_TRUE(view.choose(0, 1));
+  ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(0, 0));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 0));
   EXPECT_THAT(switchSequence(device.host),
               ElementsAreArray(join(
                   {kQuestion,
@@ -83,7 +84,7 @@ TEST(ControllerModeSwitch, NoFunctionClearsEveryParameter) {
 TEST(ControllerModeSwitch, The7704VariantSwitchesValueObjectAndOutsideTemperature) {
   ControllerDevice device(1);
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
   EXPECT_THAT(switchSequence(device.host),
               ElementsAreArray(Seq{"code10(4010,4020,4030,4040,4050,4060,4070,4080,4090,4100,4110,4200,4300,4400,9060)",
                                    "cmd2(1)",
@@ -111,13 +112,13 @@ TEST(ControllerModeSwitch, The7704VariantSwitchesValueObjectAndOutsideTemperatur
 TEST(ControllerModeSwitch, AModeTheFanDoesNotFitAsksOnceAndSwitchesTheFanOff) {
   ControllerDevice device(1);
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(32, 1));  // fan on "Heizen"
+  ASSERT_TRUE(view.choose(R::kTagLuefterBetriebsart, 1));  // fan on "Heizen"
   EXPECT_THAT(switchSequence(device.host), ElementsAreArray(Seq{"9010=1", "9050=1"}));
   device.host.clearCalls();
 
-  ASSERT_TRUE(view.choose(0, 2));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 2));
   EXPECT_THAT(switchSequence(device.host),
               ElementsAreArray(Seq{"code10(9010,9020,9030,9040,9050,4010,4020,4030,4040,4050,4060,4070,4080,4090,4100,"
                                    "4110,4200,4300,4400,9060)",
@@ -152,12 +153,12 @@ TEST(ControllerModeSwitch, AModeTheFanDoesNotFitAsksOnceAndSwitchesTheFanOff) {
 TEST(ControllerModeSwitch, HeatingAndCoolingKeepsAFanOnBoth) {
   ControllerDevice device(1);
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(27, 1));
-  ASSERT_TRUE(view.choose(0, 3));
-  ASSERT_TRUE(view.choose(32, 3));
+  ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 3));
+  ASSERT_TRUE(view.choose(R::kTagLuefterBetriebsart, 3));
   device.host.clearCalls();
   // The variant back and forth applies the mode again; the fan stays.
-  ASSERT_TRUE(view.choose(27, 0));
+  ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 0));
   EXPECT_EQ(device.host.count("CheckIfDeleteObjectsAllowed"), 1u);
   EXPECT_EQ(device.host.count("ChangeReglerBetriebsart"), 0u);
   for (const auto& s : qortest::parameterSwitches(device.host)) EXPECT_NE(s.substr(0, 3), "901") << s;
@@ -166,9 +167,9 @@ TEST(ControllerModeSwitch, HeatingAndCoolingKeepsAFanOnBoth) {
 TEST(ControllerModeSwitch, VariantChangeAppliesTheModeAgainWithoutReplacingParts) {
   ControllerDevice device;
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 4));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 4));
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(27, 1));
+  ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
   EXPECT_THAT(switchSequence(device.host),
               ElementsAreArray(join({kQuestion,
                                      {"4040=1", "4050=1", "4060=1", "4070=1", "4080=1", "4010=1", "4020=1", "4030=1",
@@ -179,20 +180,24 @@ TEST(ControllerModeSwitch, VariantChangeAppliesTheModeAgainWithoutReplacingParts
 TEST(ControllerModeSwitch, ControlTypesChooseTheActuatingValueObjectsAndThePwmFlag) {
   struct Case {
     int modus;
-    int tag;  // 6 heating, 7 additional heating, 8 cooling, 9 additional cooling
+    int tag;
     int regelArt;
     Seq expected;
   } cases[] = {
-      {1, 6, 1, {"4200=2?", "4300=0?", "cmd9(1)"}},         {1, 6, 3, {"4200=2?", "4300=0?", "cmd9(0)"}},
-      {1, 6, 2, {"4200=1?", "4300=0?", "cmd9(0)"}},         {2, 8, 1, {"4200=0?", "4300=2?", "cmd9(1)"}},
-      {3, 8, 1, {"cmd7", "4200=1?", "4300=2?", "cmd9(1)"}}, {4, 7, 1, {"4200=3?", "4300=4?", "cmd9(1)"}},
-      {4, 6, 3, {"4200=4?", "4300=3?", "cmd9(0)"}},         {5, 9, 3, {"4200=6?", "4300=5?", "cmd9(0)"}},
-      {5, 8, 1, {"4200=5?", "4300=6?", "cmd9(1)"}},
+      {1, R::kTagRegelArtHeizen, 1, {"4200=2?", "4300=0?", "cmd9(1)"}},
+      {1, R::kTagRegelArtHeizen, 3, {"4200=2?", "4300=0?", "cmd9(0)"}},
+      {1, R::kTagRegelArtHeizen, 2, {"4200=1?", "4300=0?", "cmd9(0)"}},
+      {2, R::kTagRegelArtKuehlen, 1, {"4200=0?", "4300=2?", "cmd9(1)"}},
+      {3, R::kTagRegelArtKuehlen, 1, {"cmd7", "4200=1?", "4300=2?", "cmd9(1)"}},
+      {4, R::kTagRegelArtZusatzHeizen, 1, {"4200=3?", "4300=4?", "cmd9(1)"}},
+      {4, R::kTagRegelArtHeizen, 3, {"4200=4?", "4300=3?", "cmd9(0)"}},
+      {5, R::kTagRegelArtZusatzKuehlen, 3, {"4200=6?", "4300=5?", "cmd9(0)"}},
+      {5, R::kTagRegelArtKuehlen, 1, {"4200=5?", "4300=6?", "cmd9(1)"}},
   };
   for (const auto& c : cases) {
     ControllerDevice device;
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(0, c.modus));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, c.modus));
     device.host.clearCalls();
     ASSERT_TRUE(view.choose(c.tag, c.regelArt)) << c.modus << "/" << c.tag;
     EXPECT_THAT(switchSequence(device.host), ElementsAreArray(c.expected)) << c.modus << "/" << c.tag;
@@ -219,13 +224,13 @@ TEST(ControllerModeSwitch, CoolingOnTheHeatingObjectLeavesNoCoolingObject) {
 TEST(ControllerModeSwitch, OperatingModeSwitchingByValueObjectAsksThenSwitches) {
   ControllerDevice device(1);
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(45, 1));
+  ASSERT_TRUE(view.choose(R::kTagReglerBetriebsmodus, 1));
   EXPECT_THAT(switchSequence(device.host),
               ElementsAreArray(Seq{"code10(4010,4020,4030,4090)", "9070=1?", "4010=0", "4020=0", "4030=0", "4090=0"}));
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(45, 2));
+  ASSERT_TRUE(view.choose(R::kTagReglerBetriebsmodus, 2));
   EXPECT_THAT(switchSequence(device.host), ElementsAreArray(Seq{"9070=0?", "4010=1", "4020=1", "4030=1", "4090=1"}));
 }
 
@@ -237,13 +242,13 @@ TEST(ControllerModeSwitch, OutsideTemperatureIsSwitchedAgainForHeatingAndForgott
   for (const auto& c : cases) {
     ControllerDevice device(1);
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(27, c.ausfuehrung));
-    ASSERT_TRUE(view.choose(0, 2));
+    ASSERT_TRUE(view.choose(R::kTagAusfuehrung, c.ausfuehrung));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, 2));
     device.host.clearCalls();
-    ASSERT_TRUE(view.choose(46, 1));
+    ASSERT_TRUE(view.choose(R::kTagAussenTemperatur, 1));
     EXPECT_THAT(switchSequence(device.host), ElementsAreArray(Seq{"9060=1?"}));
     device.host.clearCalls();
-    ASSERT_TRUE(view.choose(0, 1));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
     const auto switches = qortest::parameterSwitches(device.host);
     EXPECT_NE(std::find(switches.begin(), switches.end(), c.expected), switches.end()) << c.ausfuehrung;
   }
@@ -271,7 +276,7 @@ TEST(ControllerModeSwitch, ASequenceRefusedPartWayReportsTheFailure) {
   for (const auto& c : cases) {
     ControllerDevice device;
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(27, 1));
+    ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
     device.host.clearCalls();
     if (c.refused == 0) {
       device.host.setAnswer("CheckIfDeleteObjectsAllowed", 0);
@@ -288,7 +293,7 @@ TEST(ControllerModeSwitch, ASequenceRefusedPartWayReportsTheFailure) {
   GridView view(*device.regler);
   device.refuseSwitch(4200);
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(0, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
   EXPECT_EQ(storedMode(device), 0);
   EXPECT_TRUE(hasNotice(device.host, "RefreshViews"));
   EXPECT_FALSE(hasNotice(device.host, "AbgleichFormVerw"));
@@ -303,17 +308,21 @@ TEST(ControllerModeSwitch, OtherSequencesStopAtTheFirstRefusalToo) {
     Seq expected;
   } cases[] = {
       // The value object is refused: the switching objects stay and the setting is not stored.
-      {"value object", 45, 1, 9070, {"code10(4010,4020,4030,4090)", "9070=1?"}},
-      {"switching objects", 45, 1, 4020, {"code10(4010,4020,4030,4090)", "9070=1?", "4010=0", "4020=0"}},
-      {"fan on", 32, 1, 9010, {"9010=1"}},
-      {"fan stage object", 41, 1, 9010, {"code10(9010,9020)", "9010=2"}},
+      {"value object", R::kTagReglerBetriebsmodus, 1, 9070, {"code10(4010,4020,4030,4090)", "9070=1?"}},
+      {"switching objects",
+       R::kTagReglerBetriebsmodus,
+       1,
+       4020,
+       {"code10(4010,4020,4030,4090)", "9070=1?", "4010=0", "4020=0"}},
+      {"fan on", R::kTagLuefterBetriebsart, 1, 9010, {"9010=1"}},
+      {"fan stage object", R::kTagLuefterBetriebsmodus, 1, 9010, {"code10(9010,9020)", "9010=2"}},
   };
   for (const auto& c : cases) {
     ControllerDevice device(1);
     GridView view(*device.regler);
-    ASSERT_TRUE(view.choose(0, 1));
-    if (c.tag == 41) {
-      ASSERT_TRUE(view.choose(32, 1));
+    ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
+    if (c.tag == R::kTagLuefterBetriebsmodus) {
+      ASSERT_TRUE(view.choose(R::kTagLuefterBetriebsart, 1));
     }
     const auto before = device.host.recordLines();
     device.host.clearCalls();

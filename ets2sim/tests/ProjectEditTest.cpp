@@ -37,9 +37,9 @@ TEST_F(ProjectEditTest, ParameterValueSwitchesItsObjectsIntoUse) {
     EXPECT_EQ(link->DalGetDeviceObjectData(DAL_BYID, object(number), kDemoDeviceId, &o), DAL_OK);
     return o.snInUse;
   };
-  EXPECT_EQ(inUse(65), 0);
+  EXPECT_EQ(inUse(80), 0);
   EXPECT_EQ(link->CoSetDeviceParameterValueLong(deviceParam(5000), 1, false, false), 1);
-  EXPECT_EQ(inUse(65), 1);
+  EXPECT_EQ(inUse(80), 1);
   EXPECT_EQ(inUse(32), 0);  // a key LED object has its own parameter
   EXPECT_EQ(link->CoSetDeviceParameterValueLong(4711, 1, false, false), 0);
 }
@@ -88,10 +88,10 @@ TEST_F(ProjectEditTest, FirstLinkIsSendingAndSendingMovesWithSendArgument) {
 
 TEST_F(ProjectEditTest, LinkOfAnotherDataTypeIsRefused) {
   EXPECT_EQ(link->CoLinkObjectToSubGroup(object(0), 1012, -1, false, true, true), -2);  // 1 bit to 2 byte
-  EXPECT_EQ(link->CoLinkObjectToSubGroup(object(65), 1012, -1, false, true, true), 1);
+  EXPECT_EQ(link->CoLinkObjectToSubGroup(object(70), 1012, -1, false, true, true), 1);
   // A free group address takes the type of its first object.
   EXPECT_EQ(link->CoLinkObjectToSubGroup(object(0), 1003, -1, false, true, true), 1);
-  EXPECT_EQ(link->CoLinkObjectToSubGroup(object(67), 1003, -1, false, true, true), -2);
+  EXPECT_EQ(link->CoLinkObjectToSubGroup(object(80), 1003, -1, false, true, true), -2);  // 1 byte to 1 bit
   EXPECT_EQ(link->CoLinkObjectToSubGroup(4711, 1003, -1, false, true, true), -1);
 }
 

@@ -28,7 +28,7 @@ TEST(ProjectFileTest, SavedProjectLoadsAsItWas) {
   EXPECT_EQ(back.toJson(), db.toJson());
   EXPECT_EQ(back.devices[0].blob, blob);
   EXPECT_EQ(back.devices[0].name, "Qor Raum-Controller");
-  EXPECT_EQ(back.programs[0].commObjects[1].function, "Dimmen");
+  EXPECT_EQ(back.programs[0].commObjects[2].function, "Dimmen");
   EXPECT_EQ(back.busDevices[0].address, kDemoPhysicalAddress);
   EXPECT_EQ(back.ets.workFiles, db.ets.workFiles);
   EXPECT_FALSE(back.ets.workFiles.empty());

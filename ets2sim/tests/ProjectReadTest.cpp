@@ -47,7 +47,7 @@ TEST_F(ProjectReadTest, EnumerationEndsWithFullSizeEndRecord) {
     }
     ++count;
   }
-  EXPECT_EQ(count, 24);  // the demo device's parameters
+  EXPECT_EQ(count, 35);  // the demo device's parameters
 }
 
 TEST_F(ProjectReadTest, UnknownIdAndNextWithoutFirstAreAnsweredAtFullSize) {

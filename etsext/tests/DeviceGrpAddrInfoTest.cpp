@@ -16,13 +16,16 @@ class DeviceGrpAddrInfoTest : public ets2sim::test::StandInLinkTest {
   void SetUp() override {
     StandInLinkTest::SetUp();
     params = std::make_unique<TEtsDeviceParam>(link.get(), kDemoDeviceId);
-    std::list<tagDAL_OBJECT_INFO> objects;
-    ASSERT_EQ(params->SetDeviceParamData(5000, 1, objects), 0);
+    // Keys 1 and 2 switch (objects 0 and 1), the controller shows its base set-point (object 70).
+    for (const short order : {100, 200, 4040}) {
+      std::list<tagDAL_OBJECT_INFO> objects;
+      ASSERT_EQ(params->SetDeviceParamData(order, 1, objects), 0);
+    }
   }
   std::int32_t object(std::int16_t number) {
     return server().withProject([&](ets2sim::ProjectDatabase& db) {
       for (const auto& o : db.devices[0].objects)
-        if (o.number == number) return o.id;
+        if (o.number == number && db.inUse(db.devices[0], o)) return o.id;
       return 0;
     });
   }
@@ -38,7 +41,7 @@ TEST_F(DeviceGrpAddrInfoTest, AddressesAscendAndEachObjectsSendingAddressComesFi
   linkTo(1, 1004);     // key 2 to 0/0/2
   linkTo(0, 1004);     // key 1 to 0/0/2 (sending: its first)
   linkTo(0, 1003);     // key 1 to 0/0/1
-  linkTo(65, 1012);    // set point to 1/0/1
+  linkTo(70, 1012);    // set point to 1/0/1
   linkTo(0, 1003, 1);  // 0/0/1 becomes key 1's sending address (linked again)
   TEtsDeviceGrpAddrInfo info(params.get(), &associations);
   ASSERT_FALSE(info.Read());
@@ -47,7 +50,7 @@ TEST_F(DeviceGrpAddrInfoTest, AddressesAscendAndEachObjectsSendingAddressComesFi
   ASSERT_FALSE(info.GetDataForVerbindungsTabelle(entries));
   EXPECT_EQ(addresses, (std::list<unsigned short>{0x0001, 0x0002, 0x0801}));
   // (address position << 8) | object number
-  EXPECT_EQ(entries, (std::list<unsigned short>{0x0100, 0x0200, 0x0201, 0x0341}));
+  EXPECT_EQ(entries, (std::list<unsigned short>{0x0100, 0x0200, 0x0201, 0x0346}));
 }
 
 TEST_F(DeviceGrpAddrInfoTest, AddressesComeFromTheAssociationMapFirst) {
@@ -63,7 +66,7 @@ TEST_F(DeviceGrpAddrInfoTest, AddressesComeFromTheAssociationMapFirst) {
 TEST_F(DeviceGrpAddrInfoTest, ObjectsOutOfUseAndUnreadDataGiveNothing) {
   linkTo(0, 1003);
   std::list<tagDAL_OBJECT_INFO> objects;
-  ASSERT_EQ(params->SetDeviceParamData(5000, 0, objects), 0);  // key 1's object is no longer in use
+  ASSERT_EQ(params->SetDeviceParamData(100, 0, objects), 0);  // key 1's object is no longer in use
   TEtsDeviceGrpAddrInfo info(params.get(), &associations);
   std::list<unsigned short> words;
   EXPECT_TRUE(info.GetDataForGrpAddrTabelle(words));  // not read yet
@@ -73,7 +76,7 @@ TEST_F(DeviceGrpAddrInfoTest, ObjectsOutOfUseAndUnreadDataGiveNothing) {
   EXPECT_TRUE(words.empty());
 
   // A link to a sub group that ETS2 no longer has cannot be read.
-  ASSERT_EQ(params->SetDeviceParamData(5000, 1, objects), 0);
+  ASSERT_EQ(params->SetDeviceParamData(100, 1, objects), 0);
   server().withProject([](ets2sim::ProjectDatabase& db) { db.subGroups.erase(db.subGroups.begin()); });
   EXPECT_TRUE(info.Read());
   EXPECT_TRUE(info.GetDataForGrpAddrTabelle(words));

@@ -65,11 +65,16 @@ TEST_F(DeviceParamTest, GeneralObjectsComeInObjectNumberOrder) {
   auto p = params();
   std::list<tagDAL_OBJECT_INFO> objects;
   ASSERT_EQ(p.SetDeviceParamData(5000, 1, objects), 0);
-  ASSERT_EQ(objects.size(), 17u);
   std::vector<int> numbers;
   for (const auto& o : objects) numbers.push_back(o.snObjectNumber);
-  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 16, 17, 18, 19, 48, 49, 50, 51, 65, 66, 67, 68, 69}));
-  EXPECT_EQ(objects.back().ucObjectType, 7);
+  EXPECT_EQ(numbers, (std::vector<int>{80, 81}));
+  EXPECT_EQ(objects.front().ucObjectType, 7);
+  // A value that switches two objects of a key on: its first and its second.
+  objects.clear();
+  ASSERT_EQ(p.SetDeviceParamData(300, 2, objects), 0);
+  numbers.clear();
+  for (const auto& o : objects) numbers.push_back(o.snObjectNumber);
+  EXPECT_EQ(numbers, (std::vector<int>{2, 18}));
   EXPECT_EQ(p.GetMaxObjectNumber(), 84);
 }
 

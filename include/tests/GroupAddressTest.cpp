@@ -126,3 +126,56 @@ TEST(GroupAddressValue, LevelSettingSelectsTheNotation) {
 }
 
 }  // namespace
+
+// What the user types into the address edits: any of "/ .,-" between single numbers.
+TEST(GroupAddressTyped, ReadsSeparatorsRangesAndBothLevels) {
+  struct Case {
+    const char* text;
+    Notation notation;
+    int word;  // -1: no address
+  };
+  const Case cases[] = {
+      {"1/2/3", Notation::ThreeLevel, 0x0A03},   {"1.2.3", Notation::ThreeLevel, 0x0A03},
+      {"1 2 3", Notation::ThreeLevel, 0x0A03},   {"1,2,3", Notation::ThreeLevel, 0x0A03},
+      {"1-2-3", Notation::ThreeLevel, 0x0A03},   {"  1/2/3\t", Notation::ThreeLevel, 0x0A03},
+      {"01/2/3", Notation::ThreeLevel, 0x0A03},  {"0/0/0", Notation::ThreeLevel, 0},
+      {"1/7/255", Notation::ThreeLevel, 0x0FFF}, {"15/7/255", Notation::ThreeLevel, 0x7FFF},
+      {"1 / 2 / 3", Notation::ThreeLevel, -1},   {"1//2/3", Notation::ThreeLevel, -1},
+      {"1/2/3/4", Notation::ThreeLevel, -1},     {"1/2", Notation::ThreeLevel, -1},
+      {"16/0/0", Notation::ThreeLevel, -1},      {"1/8/0", Notation::ThreeLevel, -1},
+      {"1/7/256", Notation::ThreeLevel, -1},     {"1/2/", Notation::ThreeLevel, -1},
+      {"/2/3", Notation::ThreeLevel, -1},        {"123", Notation::ThreeLevel, -1},
+      {"+1/2/3", Notation::ThreeLevel, -1},      {"", Notation::ThreeLevel, -1},
+      {"1/2047", Notation::TwoLevel, 0x0FFF},    {"1/300", Notation::TwoLevel, 2348},
+      {"1/2048", Notation::TwoLevel, -1},        {"1/2/3", Notation::TwoLevel, -1},
+      {"1.0", Notation::TwoLevel, 0x0800},       {"99999999999/1", Notation::TwoLevel, -1},
+  };
+  for (const Case& c : cases) {
+    const auto a = GroupAddress::parseTyped(c.text, c.notation);
+    if (c.word < 0) {
+      EXPECT_FALSE(a.has_value()) << c.text;
+    } else {
+      ASSERT_TRUE(a.has_value()) << c.text;
+      EXPECT_EQ(a->word(), c.word) << c.text;
+    }
+  }
+  // Two levels: 1/300 is main 1, middle 1, sub 44.
+  const auto a = GroupAddress::parseTyped("1/300", Notation::TwoLevel);
+  EXPECT_EQ(a->middleGroup(), 1);
+  EXPECT_EQ(a->subGroup(Notation::ThreeLevel), 44);
+}
+
+TEST(GroupAddressTyped, SearchTextKeepsTheNumbersAsTyped) {
+  struct Case {
+    const char* text;
+    Notation notation;
+    const char* search;
+  };
+  const Case cases[] = {
+      {"1.2.3", Notation::ThreeLevel, "1/2/3"}, {"01 2 3", Notation::ThreeLevel, "01/2/3"},
+      {"2/3", Notation::ThreeLevel, "/2/3"},    {" 7 ", Notation::ThreeLevel, "//7"},
+      {"1-300", Notation::TwoLevel, "1/300"},   {"", Notation::ThreeLevel, ""},
+      {"  ", Notation::TwoLevel, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GroupAddress::searchText(c.text, '/', c.notation), c.search) << c.text;
+}

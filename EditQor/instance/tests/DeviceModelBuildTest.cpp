@@ -27,17 +27,6 @@ class DeviceModelBuildTest : public DeviceInstanceTest {
     EXPECT_EQ(params.GetDeviceParamData(static_cast<short>(displayOrder), value), 0);
     return value;
   }
-  void setEtsValue(int displayOrder, std::int32_t value) {
-    server().withProject([&](ets2sim::ProjectDatabase& db) {
-      auto* d = db.device(ets2sim::kDemoDeviceId);
-      for (const auto& p : db.program(d->programId)->parameters) {
-        if (p.displayOrder != displayOrder) continue;
-        for (auto& v : d->parameters) {
-          if (v.parameterId == p.id) v.value = value;
-        }
-      }
-    });
-  }
   // The model's communication objects by object number: (position id, parent handle).
   std::map<int, std::pair<int, int>> modelObjects(TDeviceInstanzQor& device) {
     std::map<int, std::pair<int, int>> out;
@@ -98,20 +87,20 @@ TEST_F(DeviceModelBuildTest, NewDeviceGetsKeysLockBehaviourControllerAndObjectsF
     numbers.push_back(number);
     EXPECT_EQ(where, (std::pair{number - 100, root->GetHandle()}));
   }
-  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 16, 17, 18, 19, 48, 49, 50, 51, 65, 66, 67, 68, 69}));
+  EXPECT_EQ(numbers, (std::vector<int>{80, 81}));
   EXPECT_TRUE(boxTexts().empty());
 }
 
 TEST_F(DeviceModelBuildTest, MissingKeyParametersCreateNothing) {
   for (const int order : {61, 62}) {
     SCOPED_TRACE(order);
-    setEtsValue(order, 0);
+    setEtsParameter(order, 0);
     auto device = makeInstance();
     EXPECT_FALSE(device->CreateNewDevice());
     EXPECT_TRUE(device->Objects().empty());
     EXPECT_TRUE(device->Store().empty());
     EXPECT_EQ(etsValue(5000), 0);
-    setEtsValue(order, order == 61 ? 4 : 1);
+    setEtsParameter(order, order == 61 ? 4 : 1);
   }
 }
 
@@ -190,10 +179,10 @@ TEST_F(DisplayOrderTest, SettingAndClearingAParameterCreatesAndDeletesItsObjects
 }
 
 TEST_F(DisplayOrderTest, LinkedObjectsAreDeletedOnlyAfterOneYes) {
-  ASSERT_TRUE(device->LinkToSubGroup(1003, object(0)->GetHandle(), true));
-  ASSERT_TRUE(device->LinkToSubGroup(1004, object(1)->GetHandle(), true));
+  ASSERT_TRUE(device->LinkToSubGroup(1003, object(80)->GetHandle(), true));
+  ASSERT_TRUE(device->LinkToSubGroup(1004, object(81)->GetHandle(), true));
   const auto before = modelObjects(*device);
-  const std::int32_t dobj = object(0)->GetDeviceObjectId();
+  const std::int32_t dobj = object(80)->GetDeviceObjectId();
 
   prompt.push(Answer::No);
   EXPECT_FALSE(device->AddEtsObjectByDisplayOrder(root, 5000, 0, -100, true));
@@ -215,17 +204,17 @@ TEST_F(DisplayOrderTest, NoQuestionWithoutAskOrUnderNoConfirm) {
   for (const bool noConfirm : {false, true}) {
     SCOPED_TRACE(noConfirm);
     ASSERT_TRUE(device->AddEtsObjectByDisplayOrder(root, 5000, 1, -100, false));
-    ASSERT_TRUE(device->LinkToSubGroup(1003, object(0)->GetHandle(), true));
+    ASSERT_TRUE(device->LinkToSubGroup(1003, object(80)->GetHandle(), true));
     device->SetNoConfirm(noConfirm);
     EXPECT_TRUE(device->AddEtsObjectByDisplayOrder(root, 5000, 0, -100, noConfirm));
-    EXPECT_EQ(object(0), nullptr);
+    EXPECT_EQ(object(80), nullptr);
     device->SetNoConfirm(false);
   }
   EXPECT_TRUE(boxTexts().empty());
 }
 
 TEST_F(DisplayOrderTest, ValueEtsRefusesLeavesTheObjectsAsTheyWere) {
-  ASSERT_TRUE(device->LinkToSubGroup(1003, object(0)->GetHandle(), true));
+  ASSERT_TRUE(device->LinkToSubGroup(1003, object(80)->GetHandle(), true));
   const auto before = modelObjects(*device);
   const std::size_t records = device->Store().size();
   inject({FaultKind::Result, 0, FKT_CoSetDeviceParameterValueLong});
@@ -233,7 +222,7 @@ TEST_F(DisplayOrderTest, ValueEtsRefusesLeavesTheObjectsAsTheyWere) {
   EXPECT_FALSE(device->AddEtsObjectByDisplayOrder(root, 5000, 0, -100, true));
   EXPECT_EQ(modelObjects(*device), before);
   EXPECT_EQ(device->Store().size(), records);
-  EXPECT_EQ(etsLinkCount(object(0)->GetDeviceObjectId()), 1);
+  EXPECT_EQ(etsLinkCount(object(80)->GetDeviceObjectId()), 1);
   EXPECT_EQ(etsValue(5000), 1);
   const auto texts = boxTexts();
   ASSERT_EQ(texts.size(), 2u);
@@ -251,7 +240,7 @@ TEST_F(DisplayOrderTest, UnknownParameterIsReportedAndChangesNothing) {
 TEST_F(DisplayOrderTest, DeleteCheckAsksOnlyForLinkedObjects) {
   EXPECT_TRUE(device->CheckIfDeleteObjectsAllowed(nullptr, {5000, 1700}));
   EXPECT_TRUE(boxTexts().empty());
-  ASSERT_TRUE(device->LinkToSubGroup(1003, object(69)->GetHandle(), true));
+  ASSERT_TRUE(device->LinkToSubGroup(1003, object(81)->GetHandle(), true));
   prompt.push(Answer::No);
   EXPECT_FALSE(device->CheckIfDeleteObjectsAllowed(nullptr, {1700, 5000}));
   prompt.push(Answer::Yes);

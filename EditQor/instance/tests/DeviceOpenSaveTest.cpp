@@ -1,6 +1,7 @@
 // Opening a device from its BLOB (or its auto-save copy) and saving it back, against the ETS2 stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -186,6 +187,67 @@ TEST_F(DeviceOpenSaveTest, DebugDumpGoesOnlyIntoAnExistingFile) {
   ASSERT_TRUE(device->GetDataFromServer(false));
   EXPECT_FALSE(std::filesystem::exists(folder + "read.txt"));
   EXPECT_EQ(platform::readWholeFile(folder + "save.txt"), blob());
+}
+
+TEST_F(DeviceOpenSaveTest, DataFileHoldsTheDeviceInPlaceOfTheBlob) {
+  const std::string file = folder + "Geraet.qdb", backup = folder + "Geraet.bak";
+  auto device = makeBareInstance();
+  device->UseDataFile(file);
+  // No file yet: a new device, written to the file and read back from it.
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  ASSERT_NE(device->GetDevice(), nullptr);
+  EXPECT_EQ(platform::readWholeFile(file), device->GetDatenStream().str());
+  device->CreateTaste(1, T_DB_EnumFunktionsContainer::fkSchalten);
+  ASSERT_TRUE(device->WriteBlob());
+  const std::string saved = platform::readWholeFile(file);
+  EXPECT_NE(saved.find("\r\n</DB>\r\n<CompData>\r\n\r\n</CompData>\r\n"), std::string::npos);
+
+  const std::size_t requests = standIn->requestCodes().size();
+  auto second = makeInstance();
+  second->UseDataFile(file);
+  ASSERT_TRUE(second->GetDataFromServer(false));
+  EXPECT_EQ(second->RecordLines(), device->RecordLines());
+  EXPECT_EQ(platform::readWholeFile(backup), saved);
+  ASSERT_TRUE(second->WriteBlob());
+  EXPECT_EQ(platform::readWholeFile(file), saved);
+  // ETS2's BLOB is neither read nor written.
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(requests), codes.end(), FKT_ClBlobRead), 0);
+  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(requests), codes.end(), FKT_ClBlobWrite), 0);
+  EXPECT_TRUE(blob().empty());
+}
+
+TEST_F(DeviceOpenSaveTest, BadDataFileKeepsTheModelAndItsBackup) {
+  const std::string file = folder + "Geraet.qdb", backup = folder + "Geraet.bak";
+  auto device = makeBareInstance();
+  device->UseDataFile(file);
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  const std::string good = platform::readWholeFile(file);
+  const auto lines = device->RecordLines();
+  TDataBasis* root = device->GetDevice();
+
+  // A damaged record line: its error, the previous model and backup stay.
+  platform::writeFileAtomically(
+      file, good.substr(0, good.find("<DB>\r\n") + 6) + "7,kaputt,1\r\n" + good.substr(good.find("<DB>\r\n") + 6));
+  EXPECT_FALSE(device->GetDataFromServer(false));
+  EXPECT_EQ(boxTexts().back().rfind("Fehler beim Lesen der Datei:\nTDatenStruktur::Fill", 0), 0u);
+  EXPECT_EQ(device->GetDevice(), root);
+  EXPECT_EQ(device->RecordLines(), lines);
+  EXPECT_EQ(platform::readWholeFile(backup), good);
+
+  // A file that cannot be read is named in its box.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_FALSE(device->GetDataFromServer(false));
+  EXPECT_EQ(boxTexts().back(), "Fehler beim Lesen der Datei:\n" + file);
+  EXPECT_EQ(device->RecordLines(), lines);
+
+  // A file that cannot be written fails the save with its box.
+  device->UseDataFile(folder + "fehlt/Geraet.qdb");
+  device->CreateTaste(2, T_DB_EnumFunktionsContainer::fkDimmen);
+  EXPECT_FALSE(device->WriteBlob());
+  EXPECT_EQ(boxTexts().back(), "Beim Speichern der Daten ist ein Fehler aufgetreten.");
+  EXPECT_TRUE(device->IsModified());
 }
 
 }  // namespace

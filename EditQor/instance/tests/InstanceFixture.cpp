@@ -55,6 +55,18 @@ TEtsObjekt* DeviceInstanceTest::addObject(TDeviceInstanzQor& device, int number)
   return object;
 }
 
+void DeviceInstanceTest::setEtsParameter(int displayOrder, std::int32_t value) {
+  server().withProject([&](ets2sim::ProjectDatabase& db) {
+    auto* d = db.device(ets2sim::kDemoDeviceId);
+    for (const auto& p : db.program(d->programId)->parameters) {
+      if (p.displayOrder != displayOrder) continue;
+      for (auto& v : d->parameters) {
+        if (v.parameterId == p.id) v.value = value;
+      }
+    }
+  });
+}
+
 std::vector<AnsiString> DeviceInstanceTest::boxTexts() const {
   std::vector<AnsiString> texts;
   for (const auto& r : prompt.requests()) texts.push_back(r.text);

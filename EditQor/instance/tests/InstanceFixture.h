@@ -29,6 +29,8 @@ class DeviceInstanceTest : public ets2sim::test::StandInLinkTest {
   DAL_DEVICE_OBJECT deviceObject(int number);
   // A communication object of the model for that object number, under the device root, registered and written.
   TEtsObjekt* addObject(TDeviceInstanzQor& device, int number);
+  // Sets the demo device's value of the parameter with that display order in ETS2's project, as ETS2's user would.
+  void setEtsParameter(int displayOrder, std::int32_t value);
   // The texts of the boxes shown so far.
   std::vector<AnsiString> boxTexts() const;
   // The number of ETS2 links of the device object, and the sending one's sub group (0 when none).

@@ -13,6 +13,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "OpenDevices.h"
+#include "ProgramFixture.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
@@ -26,24 +27,8 @@ using ets2sim::CommandOutcome;
 using ets2sim::kDemoDeviceId;
 using ets2sim::test::TempDir;
 
-class OpenDevicesTest : public ::testing::Test {
+class OpenDevicesTest : public ProgramFixture {
  protected:
-  void SetUp() override {
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-    main = std::make_unique<TFormMain>(dm, timers, "244_ID", standIn->linkOptions());
-    devices = std::make_unique<OpenDevices>(*main, dm);
-    main->SetRoads(devices.get());
-    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }));
-    ASSERT_TRUE(standIn->waitForProgram(10000));
-  }
-  void TearDown() override {
-    main->SetRoads(nullptr);
-    devices.reset();
-    main.reset();
-  }
-
   // Sends an edit command as ETS2 does; the answer comes when the editor ends.
   std::future<CommandOutcome> startEdit(std::int32_t deviceId) {
     const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn->server().snapshot());
@@ -57,24 +42,11 @@ class OpenDevicesTest : public ::testing::Test {
     return answer.get();
   }
   TDeviceInstanzQor* current() { return dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst); }
-  std::string blob(std::int32_t deviceId = kDemoDeviceId) {
-    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(deviceId)->blob; });
-  }
   std::string autoSaveCopy(std::int32_t deviceId = kDemoDeviceId) {
     std::string text;
     platform::tryReadWholeFile(dir.path() + "/Qor/AutoSave/" + std::to_string(deviceId) + ".qvs", text);
     return text;
   }
-
-  TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, dir.path() + "/qoredit"};
-  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-  std::unique_ptr<TFormMain> main;
-  std::unique_ptr<OpenDevices> devices;
 };
 
 TEST_F(OpenDevicesTest, EditThenEndSavesTheBlobAndTheNextEditOpensTheSameRecords) {

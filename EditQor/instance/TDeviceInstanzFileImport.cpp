@@ -1,0 +1,276 @@
+// The device file import: version check, group addresses resolved with the
+// user, links rewritten in the records, and the reconciliation that makes the
+// imported records the device's data and brings ETS2 in line with them.
+#include <functional>
+#include <set>
+
+#include "BlobSections.h"
+#include "DialogHost.h"
+#include "DialogKit.h"
+#include "Exception.h"
+#include "GroupAddress.h"
+#include "ProjectGroupAddresses.h"
+#include "Prompt.h"
+#include "RecordTypes.h"
+#include "TDeviceInstanzQor.h"
+#include "TEts2Cdi.h"
+#include "TEtsDeviceParam.h"
+#include "TFDlgGaCheck.h"
+#include "TMivoEtsDevice.h"
+#include "Trace.h"
+
+namespace {
+
+const AnsiString kImport = "Import";
+
+void warn(const AnsiString& text, const AnsiString& caption) {
+  platform::messageBox(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+// Keeps the flag set for the import and clears it however the import ends.
+struct ConfirmDeleteScope {
+  explicit ConfirmDeleteScope(std::function<void(bool)> set) : set_(std::move(set)) { set_(true); }
+  ~ConfirmDeleteScope() { set_(false); }
+  std::function<void(bool)> set_;
+};
+
+}  // namespace
+
+void TDeviceInstanzQor::GetMainMiddleAndSubGroupAddr(int address, bool threeLevels, short& main, short& middle,
+                                                     short& sub) {
+  main = static_cast<short>((address & 0x7800) >> 11);
+  middle = threeLevels ? static_cast<short>((address & 0x0700) >> 8) : 0;
+  sub = static_cast<short>(threeLevels ? address & 0x00FF : address & 0x07FF);
+}
+
+bool TDeviceInstanzQor::ImportCreateNewGroupAddresses(std::list<RecNewGroupAddr> addresses) {
+  QOR_TRACE("DeviceInstanzQor::ImportCreateNewGroupAddresses");
+  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+  for (const RecNewGroupAddr& a : addresses) {
+    short main = 0, middle = 0, sub = 0;
+    GetMainMiddleAndSubGroupAddr(a.Adr, three, main, middle, sub);
+    if (CreateGrpAddr(main, middle, sub, a.Name) == nullptr) {
+      platform::messageBox("Gruppenadresse [" + GetGroupAddressString(static_cast<std::uint16_t>(a.Adr), three) +
+                               "] konnte nicht angelegt werden!",
+                           "Hinweis", platform::Buttons::Ok, platform::Icon::Information);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses) {
+  QOR_TRACE("DeviceInstanzQor::MivoImport");
+  ConfirmDeleteScope confirm([this](bool on) { ConfirmDelete = on; });
+  if (input == nullptr) return false;
+  try {
+    AnsiString versionSection;
+    qoredit::parseSection(input->view(), TagVersion, versionSection);
+    const AnsiString version = qoredit::sectionValue(versionSection, "Version");
+    AnsiString db;
+    if (!qoredit::parseSection(input->view(), TagDB, db)) {
+      // Taken as an empty device it would remove every object of the device.
+      platform::messageBox("Fehler beim Lesen der Datei:\n" + TagDBOpen + " fehlt oder ist nicht abgeschlossen.",
+                           "Fehler", platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    }
+    TMemoryStream dbStream;
+    dbStream.assign(db);
+    TDatenManager<TDatenStruktur> records;
+    try {
+      records.LoadFromStream(&dbStream);
+    } catch (const E_DatenManager& e) {
+      platform::messageBox("Fehler beim Lesen der Datei:\n" + e.Text, "Fehler", platform::Buttons::Ok,
+                           platform::Icon::Error);
+      return false;
+    }
+    AnsiString reason;
+    if (!VersionCheck(&records, version, reason)) {
+      ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), reason, "TDeviceInstanzQor::MivoImport");
+      return false;
+    }
+    if (withGroupAddresses) {
+      if (GetEtsGruppenAdressen() == nullptr) return false;
+      std::list<RecNewGroupAddr> planned;
+      TFDlgGaCheck::TUsedMap used;
+      qoredit::DeviceGroupAddresses project(*this);
+      TFDlgGaCheck check(&planned, &used, FormMain.grpAdrLevel() == groupaddress::kThreeLevels, project);
+      if (check.CheckGaConsistence(&records) != 1) return false;
+      if (!planned.empty() && !ImportCreateNewGroupAddresses(planned)) warn("Fehler beim GAs anlegen", kImport);
+      // Each link moves by the address it was imported with, so a chain of
+      // changes (a to b, b to c) never carries a link further than the user chose.
+      for (auto& [key, r] : records.Records()) {
+        const auto it = used.find(static_cast<unsigned long>(static_cast<unsigned>(r.Param15)));
+        if (it == used.end() || it->second.SollAdr == it->second.IstAdr || r.Param15 == 0) continue;
+        const TDatenStruktur* owner = nullptr;
+        if (r.Typ == recordtype::kEtsObjekt) {
+          owner = &r;
+        } else {
+          for (const auto& [k, o] : records.Records()) {
+            if (o.Typ == recordtype::kEtsObjekt && o.Handle == r.Parent) owner = &o;
+          }
+        }
+        if (owner == nullptr) continue;
+        if (it->second.SollAdr != 0) {
+          r.Param15 = static_cast<int>(it->second.SollAdr);
+        } else {
+          r.Param14 = 0;
+          r.Param15 = 0;
+        }
+      }
+    }
+    if (!MivoImportAbgleich(&records, withGroupAddresses)) return false;
+    CompDataStream.Clear();
+    CleanUpBlob(true);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* records, bool withGroupAddresses) {
+  QOR_TRACE("DeviceInstanzQor::MivoImportAbgleich");
+  if (records == nullptr) return false;
+  bool result = true;
+  TEtsDeviceParam* params = GetEtsDeviceParam();
+  RecDlgProgress progress;
+  progress.Caption = kImport;
+  progress.Steps = 6;
+  progress.Mode = 2;
+  const auto step = [&progress](int number, const AnsiString& text) {
+    progress.StepText = "Lade Daten...\n" + text;
+    _SetDlgProgress(number, progress);
+  };
+  _StartDlgProgress(progress);
+  struct StopProgress {
+    ~StopProgress() { _StopDlgProgress(); }
+  } stopProgress;
+
+  TDatenManager<TDatenStruktur> current;
+  {
+    const TDataSrc old = DataSrc;
+    DataSrc = dsEts;
+    CopyStrukturDatenToDB(&current, nullptr);
+    DataSrc = old;
+  }
+
+  step(1, "L\xF6sche Ets-Objekte");
+  for (const auto& [key, r] : current.Records()) {
+    if (r.Typ != recordtype::kEtsObjekt) continue;
+    if (!AddEtsObjectByDisplayOrder(nullptr, r.Param16, 0, 0, false)) {
+      warn("Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: " + r.Name +
+               "\nNummer: " + IntToStr(r.Param4),
+           kImport);
+    }
+  }
+
+  auto& all = records->Records();
+  step(2, "Erzeuge Ets-Objekte");
+  for (auto& [key, r] : all) {
+    if (r.Typ != recordtype::kEtsObjekt) continue;
+    std::list<tagDAL_OBJECT_INFO> objects;
+    const unsigned char answer =
+        params != nullptr ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, objects) : 1;
+    if (!CheckObjectParamResult(answer, r.Param16, r.Param17)) result = false;
+  }
+
+  step(3, "Konvertiere Daten");
+  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+  std::vector<qoredit::ProjectGroupAddress> addresses;
+  if (withGroupAddresses) addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
+  for (auto& [key, r] : all) {
+    if (r.Typ != recordtype::kEtsObjekt) continue;
+    std::list<tagDAL_OBJECT_INFO> objects;
+    const unsigned char answer =
+        params != nullptr ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, objects) : 1;
+    if (!CheckObjectParamResult(answer, r.Param16, r.Param17)) {
+      result = false;
+    } else {
+      for (const auto& o : objects) {
+        if (o.snObjectNumber != r.Param4) continue;
+        r.Param3 = o.lCommObjectId;
+        r.Param5 = o.lDeviceParamId;
+        r.Param10 = o.lDeviceObjectId;
+        break;
+      }
+    }
+    if (!withGroupAddresses) {
+      r.Next = 0;
+      r.Param14 = 0;
+      r.Param15 = 0;
+      continue;
+    }
+    step(3, "Konvertiere Daten: " + r.Name);
+    // The chain is walked by Next; a handle met twice ends it.
+    std::set<int> visited;
+    for (TDatenStruktur* link = &r; link != nullptr && visited.insert(link->Handle).second;) {
+      if (link->Param15 > 0) {
+        const auto word = static_cast<std::uint16_t>(link->Param15);
+        int subGroupId = 0;
+        if (qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId) == qoredit::AddressMatch::Found) {
+          link->Param14 = subGroupId;
+          const int linked = Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, -1, false, true, true);
+          if (linked == -1 || linked == -2) {
+            warn(AnsiString(linked == -1
+                                ? "Herstellen der Verbindung fehlgeschlagen."
+                                : "Herstellen der Verbindung nicht m\xF6glich.\n Objekt hat den falschen Typ.") +
+                     "\nDie Gruppenadresse wird benutzt von: " + r.Name + "\n" + GetGroupAddressString(word, three),
+                 "Verbindung Objekt <-> Gruppenadresse");
+          }
+        } else {
+          link->Param14 = 0;
+          link->Param15 = 0;
+          warn(
+              "Fehler beim konvertieren der Gruppenadresse aufgetreten.\nGruppenadresse konnte nicht konvertiert "
+              "werden.\n" +
+                  GetGroupAddressString(word, three) +
+                  "\nDer Typ der Gruppenadresse kann nicht dem Objekt zugewiesen werden.",
+              kImport);
+          result = false;
+        }
+      }
+      if (link->Next <= 0) break;
+      TDatenStruktur* next = nullptr;
+      for (auto& [k, c] : all) {
+        if (c.Handle == link->Next) next = &c;
+      }
+      link = next;
+    }
+  }
+
+  step(4, "Abgleich der importierten Daten.");
+  if (auto* root = dynamic_cast<TMivoEtsDevice*>(Device)) {
+    for (auto& [key, r] : all) {
+      if (r.Typ != ncQorSytem) continue;
+      r.Param4 = root->GetSystemDeviceId();
+      break;
+    }
+  }
+
+  step(5, "Lade Daten");
+  ClearDatenStream();
+  TStringList before, after;
+  before.Add(TagVersionOpen);
+  before.Add("Version=" + GetVersion());
+  before.Add(TagVersionClose);
+  before.Add(TagDBOpen);
+  after.Add(TagDBClose);
+  AnsiString text;
+  records->AppendText(text, &before, &after);
+  DatenStream.assign(text);
+  if (!InitData()) {
+    platform::messageBox(
+        "Fehler: Beim Daten Import ist ein Fehler aufgetreten. Die vorhandenen Daten k\xF6nnen fehlerhaft sein.",
+        kImport);
+    result = false;
+  }
+  if (!DatenAbgleich(true, 1)) {
+    platform::messageBox("Fehler: Die Importierten Daten konnten nicht vollst\xE4ndig abgeglichen werden.", kImport);
+    result = false;
+  }
+
+  step(6, "Aktualisiere Ansicht");
+  post("RefreshDevice");
+  if (withGroupAddresses) UpdateEtsSendGa();
+  return result;
+}

@@ -1,0 +1,290 @@
+// The main window's message dispatcher: the model's requests go to the
+// current device, its notices and those of the program's own windows to the
+// open configuration windows.
+#include <algorithm>
+
+#include "BusyCursor.h"
+#include "DialogKit.h"
+#include "Exception.h"
+#include "HostMessages.h"
+#include "IFormVerw.h"
+#include "Prompt.h"
+#include "Spredit.h"
+#include "TDM.h"
+#include "TDeviceInstanz.h"
+#include "TEtsGruppenAdressen.h"
+#include "TFormMain.h"
+#include "Trace.h"
+
+namespace hostmsg {
+
+MessageId noticeMessage(std::string_view name) {
+  struct Entry {
+    std::string_view name;
+    MessageId message;
+  };
+  static constexpr Entry kNotices[] = {
+      {"DataChanged", WM_USER_DATA_CHANGED},
+      {"RefreshViews", WM_USER_REFRESH_VIEWS},
+      {"SetActiveCell", WM_USER_SET_ACTIVE_CELL},
+      {"UpdateViews", WM_USER_UPDATE_VIEWS},
+      {"AbgleichFormVerw", WM_USER_ABGLEICH_FORMVERW},
+      {"RefreshOtherViews", WM_USER_REFRESH_OTHER_VIEWS},
+      {"TreeUpdate", WM_USER_TREE_UPDATE},
+      {"UpdateTreeNodes", WM_USER_UPDATE_TREE_NODES},
+      {"SetStatusBar", WM_USER_SET_STATUSBAR},
+  };
+  for (const Entry& e : kNotices) {
+    if (e.name == name) return e.message;
+  }
+  return 0;
+}
+
+}  // namespace hostmsg
+
+namespace {
+
+using namespace hostmsg;
+
+template <typename T>
+T* pointer(platform::LParam value) {
+  return reinterpret_cast<T*>(value);
+}
+
+// The low word of a packed handle pair; 0xFFFF stands for -1 where the receiver says so.
+int lowWord(platform::WParam w) { return static_cast<int>(w & 0xFFFF); }
+int highWord(platform::WParam w) { return static_cast<int>((w >> 16) & 0xFFFF); }
+
+}  // namespace
+
+TDeviceInstanz* TFormMain::AktDevInst() const { return roads_ ? roads_->CurrentDevice() : nullptr; }
+
+void TFormMain::SetStatusBar() {
+  QOR_TRACE("TFormMain::SetStatusBar");
+  TDeviceInstanz* device = AktDevInst();
+  if (!device) return;
+  int groupAddresses = 0;
+  int connections = 0;
+  device->GetGroupAddressInfo(groupAddresses, connections);
+  statusPanels_[0] = Spredit::Text(Spredit::Gruppenadressen) + ":" + std::to_string(groupAddresses) + "/" +
+                     std::to_string(TDeviceInstanz::kMaxGroupAddresses);
+  statusPanels_[1] = Spredit::Text(Spredit::Assoziationen) + ":" + std::to_string(connections) + "/" +
+                     std::to_string(TDeviceInstanz::kMaxConnections);
+}
+
+bool TFormMain::LoadGrpAdr() {
+  QOR_TRACE("TFormMain::LoadGrpAdr");
+  TDeviceInstanz* device = AktDevInst();
+  return device && device->GetEtsGruppenAdressen() != nullptr;
+}
+
+platform::MessageResult TFormMain::windowProc(platform::MessageId message, platform::WParam wParam,
+                                              platform::LParam lParam) {
+  TMessage m{message, wParam, lParam, 0};
+  Dispatch(m);
+  return m.Result;
+}
+
+void TFormMain::Dispatch(TMessage& m) {
+  TDeviceInstanz* device = AktDevInst();
+  const int wInt = static_cast<int>(static_cast<std::intptr_t>(m.WParam));
+  const int lInt = static_cast<int>(m.LParam);
+  auto forEachWindow = [&](auto&& f) {
+    // A copy: a window may leave the list while it is served.
+    const std::vector<IFormVerw*> windows = FormVerwList;
+    for (IFormVerw* w : windows) f(*w);
+  };
+  switch (m.Msg) {
+    case WM_CLOSE:
+      ApplCloseOrHide(false, false);
+      m.Result = 1;
+      return;
+    case WM_QUERYOPEN:
+      forEachWindow([](IFormVerw& w) { w.ShowMessagePane(); });
+      if (!FormVerwList.empty()) m.Result = 1;
+      return;
+    case WM_USER_IGNORED:
+    case WM_USER_DELETE_DATENSATZ:
+    case WM_USER_TIMEOUT_START:
+    case WM_USER_INFO_WINDOW_BUILT:
+      return;
+    case WM_USER_GET_DATA_POINTER:
+      if (device) m.Result = reinterpret_cast<platform::MessageResult>(device->FindHandle(wInt));
+      return;
+    case WM_USER_REFRESH_VIEWS: {
+      platform::BusyCursor busy;
+      forEachWindow([&](IFormVerw& w) {
+        if (&w == FormVerw)
+          w.AktualisiereAnsicht(wInt, lInt);
+        else
+          w.AktualisiereAnsicht(-1, -1);
+      });
+      return;
+    }
+    case WM_USER_GET_DATENSATZ:
+      if (device) {
+        const int object = lowWord(m.WParam) == 0xFFFF ? -1 : lowWord(m.WParam);
+        m.Result = reinterpret_cast<platform::MessageResult>(device->GetDatenSatz(highWord(m.WParam), object, lInt));
+      }
+      return;
+    case WM_USER_DELETE_NEXT_DATENSATZ:
+      if (device) device->DeleteNextDatenSatz(highWord(m.WParam), lowWord(m.WParam), lInt);
+      return;
+    case WM_USER_DATA_CHANGED:
+      dm_.DataChanged = true;
+      return;
+    case WM_USER_GET_HANDLE_REGISTRY:
+      if (device) m.Result = reinterpret_cast<platform::MessageResult>(device->GetHandleRegistry());
+      return;
+    case WM_USER_UPDATE_GRID: {
+      platform::BusyCursor busy;
+      auto* object = pointer<TDataBasis>(m.LParam);
+      if (object && FormVerw) object->UpdateGrid(FormVerw->Grid(), FormVerw->ListView());
+      m.Result = object ? 1 : 0;
+      return;
+    }
+    case WM_USER_LOAD_COLOR:
+      forEachWindow([&](IFormVerw& w) {
+        w.LoadColor(dm_.ColorGridCommon, dm_.ColorGridCell, dm_.ColorGridTitle, dm_.ColorGridCellReadOnly,
+                    dm_.Gitternetzlinien);
+      });
+      return;
+    case WM_USER_SET_ACTIVE_CELL:
+      if (!FormVerw && !FormVerwList.empty()) FormVerw = FormVerwList.front();
+      if (FormVerw && FormVerw->GridVisible()) FormVerw->ActivateCell(wInt, lInt);
+      return;
+    case WM_USER_LOAD_SIZE:
+      forEachWindow([&](IFormVerw& w) { w.LoadSize(dm_.GridAutoSize, dm_.GridColDefSize); });
+      return;
+    case WM_USER_UPDATE_VIEWS:
+      forEachWindow([&](IFormVerw& w) {
+        platform::BusyCursor busy;
+        w.UpdateTreeNamesAndIcon();
+        if (&w == FormVerw) return;
+        int col = -1;
+        int row = -1;
+        w.GetActiveCell(col, row);
+        w.AktualisiereAnsicht(col, row);
+      });
+      return;
+    case WM_USER_DEVICE_COMMAND:
+      if (device) {
+        m.Result = static_cast<std::uint8_t>(device->DeviceCommand(wInt, lInt));
+        if (FormVerw) FormVerw->UpdateTreeNamesAndIcon();
+      }
+      return;
+    case WM_USER_GRPADR_LINK_OBJEKT:
+      if (device) {
+        m.Result = device->LinkToSubGroup(wInt, lInt, true) ? 1 : 0;
+        forEachWindow([](IFormVerw& w) { w.AktualisiereAnsicht(0, 0); });
+      }
+      return;
+    case WM_USER_UNLINK_FROM_SUBGROUP:
+      if (device) m.Result = device->UnLinkFromSubGroup(wInt, lInt) ? 1 : 0;
+      return;
+    case WM_USER_PROGRESS_CANCEL:
+      if (m.LParam != 0) {
+        ProgressAbort = true;
+        _StopDlgProgress();
+      }
+      return;
+    case WM_USER_PROGRESS_EX_CANCEL:
+      if (m.LParam != 0) {
+        ProgressAbort = true;
+        _StopDlgProgressEx();
+      }
+      return;
+    case WM_USER_GET_GRPADR_NR:
+      if (device) m.Result = device->GetGrpAdrNr(wInt, pointer<AnsiString>(m.LParam)) ? 1 : 0;
+      return;
+    case WM_USER_GET_GRPADR_NR_AS_ZAHL:
+      if (device) m.Result = device->GetGrpAdrNrAsZahl(wInt, pointer<int>(m.LParam)) ? 1 : 0;
+      return;
+    case WM_USER_GRPADR_SENDEND_SET:
+    case WM_USER_GRPADR_SENDEND_CLEAR:
+      if (device) m.Result = device->GrpAdrSendend(wInt, lInt, m.Msg == WM_USER_GRPADR_SENDEND_SET) ? 1 : 0;
+      return;
+    case WM_USER_OBJEKT_FLAG:
+      if (device && m.LParam != 0) {
+        const ObjektFlag& f = *pointer<ObjektFlag>(m.LParam);
+        try {
+          const bool ok = m.WParam == 0 ? device->ChangeObjektFlag(f.deviceObjectId, f.flag, f.value)
+                                        : device->CheckObjektFlag(f.deviceObjectId, f.flag, f.value);
+          m.Result = ok ? 1 : 0;
+        } catch (const Exception& e) {
+          platform::messageBox(Spredit::Text(Spredit::FehlerEtsDatenbank) + "\n\n" + e.Message,
+                               Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
+          m.Result = 0;
+        }
+      }
+      return;
+    case WM_USER_OPEN_DLG_GRPADR_TO_OBJEKT:
+      if (device) m.Result = device->OpenDlgGrpAdrToObject(pointer<TDataBasis>(m.LParam)) ? 1 : 0;
+      return;
+    case WM_USER_FORMVERW_CREATED:
+      if (auto* w = pointer<IFormVerw>(m.LParam)) {
+        FormVerwList.push_back(w);
+        std::sort(FormVerwList.begin(), FormVerwList.end(), std::less<IFormVerw*>());
+        FormVerwList.erase(std::unique(FormVerwList.begin(), FormVerwList.end()), FormVerwList.end());
+      }
+      return;
+    case WM_USER_FORMVERW_DESTROYED:
+      if (auto* w = pointer<IFormVerw>(m.LParam)) {
+        const auto found = std::find(FormVerwList.begin(), FormVerwList.end(), w);
+        if (found == FormVerwList.end()) return;
+        FormVerwList.erase(found);
+        if (FormVerw == w) FormVerw = FormVerwList.empty() ? nullptr : FormVerwList.front();
+      }
+      return;
+    case WM_USER_FORMVERW_ACTIVATED:
+      if (auto* w = pointer<IFormVerw>(m.LParam)) FormVerw = w;
+      return;
+    case WM_USER_GET_PHYS_ADR:
+      if (device && m.LParam != 0) device->GetPhysAdr(wInt, *pointer<AnsiString>(m.LParam));
+      return;
+    case WM_USER_SET_OBJ_FKT:
+      if (device) m.Result = device->SetObjFktToData(wInt, static_cast<std::int8_t>(m.LParam & 0xFF)) ? 1 : 0;
+      return;
+    case WM_USER_REFRESH_OTHER_VIEWS: {
+      platform::BusyCursor busy;
+      forEachWindow([&](IFormVerw& w) {
+        if (&w != FormVerw) w.AktualisiereAnsicht(-1, -1);
+      });
+      return;
+    }
+    case WM_USER_GET_DATENSATZ_BY_HANDLE:
+      if (device) m.Result = reinterpret_cast<platform::MessageResult>(device->GetDatenSatz(wInt, -1, lInt));
+      return;
+    case WM_USER_TREE_UPDATE:
+      // The busy cursor of a batch update lasts from its begin to its end.
+      if (wInt == 1) {
+        treeUpdateBusy_ = std::make_unique<platform::BusyCursor>();
+        forEachWindow([](IFormVerw& w) { w.BeginTreeUpdate(); });
+      } else {
+        forEachWindow([](IFormVerw& w) { w.EndTreeUpdate(); });
+        treeUpdateBusy_.reset();
+      }
+      return;
+    case WM_USER_UPDATE_TREE_NODES:
+      forEachWindow([&](IFormVerw& w) {
+        if (m.WParam != 0) w.UpdateNodeIcon(reinterpret_cast<TDataBasis*>(m.WParam));
+        if (m.LParam != 0) w.UpdateNodeIcon(pointer<TDataBasis>(m.LParam));
+      });
+      return;
+    case WM_USER_LOAD_GROUP_ADDRESSES:
+      m.Result = LoadGrpAdr() ? 1 : 0;
+      return;
+    case WM_USER_OPEN_PROJEKTIERUNGSFENSTER:
+      if (TAction* action = dm_.FindAction("AProjektierungsfenster"); action && action->OnExecute) action->OnExecute();
+      return;
+    case WM_USER_SET_STATUSBAR:
+      SetStatusBar();
+      return;
+    case WM_USER_SHOW_GLOBAL_PARAMETER_TAG:
+      m.Result = dm_.ShowGlobalParameterTag ? 1 : 0;
+      return;
+    default:
+      m.Result = 0;
+      return;
+  }
+}

@@ -1,0 +1,194 @@
+// ETS2's export, import, copy, link and unlink commands on the open devices:
+// the files, the conversion of the model's ETS2 ids to the project and the
+// progress meter, closed on every way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Ets2Codes.h"
+#include "ProgramFixture.h"
+#include "Spredit.h"
+#include "TDeviceInstanz.h"
+#include "TEtsObjekt.h"
+
+namespace {
+
+using ets2sim::CommandOutcome;
+using ets2sim::kDemoDeviceId;
+
+class ImportExportTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  }
+  // The first communication object of the open device.
+  TEtsObjekt* firstObject() {
+    for (const auto& [handle, object] : devices->AktDevInst->Objects()) {
+      if (auto* ets = dynamic_cast<TEtsObjekt*>(object.get())) return ets;
+    }
+    return nullptr;
+  }
+  std::int32_t duplicate(std::int32_t id) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(id); });
+  }
+  std::vector<std::int32_t> deviceObjectIds(std::int32_t deviceId) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      std::vector<std::int32_t> ids;
+      for (const auto& o : db.device(deviceId)->objects) ids.push_back(o.id);
+      return ids;
+    });
+  }
+  // Meter opens and closes among ETS2's requests since the mark.
+  std::pair<int, int> meterCalls(std::size_t from) {
+    const auto codes = standIn->requestCodes();
+    return {static_cast<int>(std::count(codes.begin() + static_cast<long>(from), codes.end(), FKT_CoMeterDlgOpen)),
+            static_cast<int>(std::count(codes.begin() + static_cast<long>(from), codes.end(), FKT_CoMeterDlgClose))};
+  }
+  std::string workFile(std::int32_t oldId) { return dir.path() + "/ets/" + std::to_string(oldId) + ".qvp"; }
+  // The export of the demo device, placed in ETS2's work folder as ETS2 does for an import.
+  void exportToWorkFolder() {
+    const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
+    ASSERT_EQ(o.status, CommandOutcome::Status::Exported);
+    ASSERT_EQ(o.files.size(), 1u);
+    std::filesystem::create_directories(dir.path() + "/ets");
+    std::filesystem::copy_file(o.files[0], workFile(kDemoDeviceId));
+  }
+  // Links the first object of the demo device to the sub group as ETS2's link command does.
+  int linkFirst(std::int32_t subGroupId) {
+    devices->SetDevice(kDemoDeviceId, false);
+    const int number = firstObject()->GetObjektNummer();
+    return static_cast<int>(
+        command({"link", std::to_string(kDemoDeviceId), std::to_string(number), std::to_string(subGroupId)}).result);
+  }
+};
+
+TEST_F(ImportExportTest, LinkAndUnlinkFollowEtsInTheModelAndTheBlob) {
+  ASSERT_EQ(linkFirst(1003), 1);
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  TEtsObjekt* object = firstObject();
+  ASSERT_EQ(object->GetSubGroupLinks().size(), 1u);
+  EXPECT_EQ(object->GetSubGroupLinks()[0].SubGroupId, 1003);
+  const int number = object->GetObjektNummer();
+  EXPECT_EQ(command({"unlink", std::to_string(kDemoDeviceId), std::to_string(number), "1003"}).result, 1);
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_TRUE(firstObject()->GetSubGroupLinks().empty());
+  // An object number the device does not have: the link fails, the unlink has nothing to do.
+  EXPECT_EQ(command({"link", std::to_string(kDemoDeviceId), "999", "1003"}).result, 0);
+  EXPECT_EQ(command({"unlink", std::to_string(kDemoDeviceId), "999", "1003"}).result, 1);
+}
+
+TEST_F(ImportExportTest, ExportThenImportOnANewIdConvertsTheIdsAndKeepsTheLinks) {
+  ASSERT_EQ(linkFirst(1003), 1);
+  exportToWorkFolder();
+  const std::int32_t newId = duplicate(kDemoDeviceId);
+  const auto mark = standIn->requestCodes().size();
+  const CommandOutcome o = command({"import", std::to_string(newId)});
+  EXPECT_EQ(o.result, 1);
+  EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1));
+  EXPECT_FALSE(std::filesystem::exists(workFile(kDemoDeviceId))) << "the import file is used up";
+  EXPECT_FALSE(blob(newId).empty());
+
+  ASSERT_TRUE(devices->SetDevice(newId, false));
+  const auto ids = deviceObjectIds(newId);
+  int objects = 0;
+  for (const auto& [handle, object] : devices->AktDevInst->Objects()) {
+    auto* ets = dynamic_cast<TEtsObjekt*>(object.get());
+    if (!ets) continue;
+    ++objects;
+    EXPECT_NE(std::find(ids.begin(), ids.end(), ets->GetDeviceObjectId()), ids.end()) << ets->GetName(true);
+  }
+  EXPECT_GT(objects, 0);
+  ASSERT_EQ(firstObject()->GetSubGroupLinks().size(), 1u);
+  EXPECT_EQ(firstObject()->GetSubGroupLinks()[0].SubGroupId, 1003);
+  int stored = 0;
+  ASSERT_TRUE(main->GetParamDeviceIdFromEts(newId, stored));
+  EXPECT_EQ(stored, newId);
+  EXPECT_TRUE(prompt.requests().empty());
+}
+
+TEST_F(ImportExportTest, ALinkWhoseAddressTheProjectLacksIsDroppedWithItsBox) {
+  ASSERT_EQ(linkFirst(1003), 1);
+  exportToWorkFolder();
+  const std::int32_t newId = duplicate(kDemoDeviceId);
+  standIn->server().withProject([](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.subGroups, [](const ets2sim::SubGroup& s) { return s.id == 1003; });
+    std::erase_if(db.links, [](const ets2sim::GroupLink& l) { return l.subGroupId == 1003; });
+  });
+  EXPECT_EQ(command({"import", std::to_string(newId)}).result, 1);
+  const auto boxes = prompt.requests();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("Gruppenadresse konnte nicht konvertiert werden.\n0/0/1\n", 0), 0u) << boxes[0].text;
+  ASSERT_TRUE(devices->SetDevice(newId, false));
+  EXPECT_TRUE(firstObject()->GetSubGroupLinks().empty());
+}
+
+TEST_F(ImportExportTest, ImportWithoutItsFileFailsAndClosesTheMeter) {
+  const std::int32_t newId = duplicate(kDemoDeviceId);
+  const auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"import", std::to_string(newId)}).result, 0);
+  EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1));
+  const auto boxes = prompt.requests();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, Spredit::Text(Spredit::ImportDateiNichtGefunden) + "\nDeviceId = 1");
+  EXPECT_EQ(boxes[1].text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
+  EXPECT_EQ(boxes[1].caption, Spredit::Text(Spredit::EtsProjektImport));
+
+  // The file the user picks instead is imported.
+  exportToWorkFolder();
+  const std::string chosen = dir.path() + "/chosen.qvp";
+  std::filesystem::rename(workFile(kDemoDeviceId), chosen);
+  devices->OpenFileDialog = [&](const AnsiString&, const AnsiString&, const AnsiString& filter, AnsiString& path) {
+    EXPECT_EQ(filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
+    path = chosen;
+    return true;
+  };
+  EXPECT_EQ(command({"import", std::to_string(newId)}).result, 1);
+  // No device record: nothing imported, and that is a failure.
+  EXPECT_EQ(command({"import", "4242"}).result, 0);
+}
+
+TEST_F(ImportExportTest, CopyDropsEveryLinkAndTakesTheNewDevicesIds) {
+  ASSERT_EQ(linkFirst(1003), 1);
+  const std::int32_t newId = duplicate(kDemoDeviceId);
+  const auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"copy", std::to_string(newId), std::to_string(kDemoDeviceId)}).result, 1);
+  EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1));
+  ASSERT_TRUE(devices->SetDevice(newId, false));
+  const auto ids = deviceObjectIds(newId);
+  for (const auto& [handle, object] : devices->AktDevInst->Objects()) {
+    auto* ets = dynamic_cast<TEtsObjekt*>(object.get());
+    if (!ets) continue;
+    EXPECT_TRUE(ets->GetSubGroupLinks().empty());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), ets->GetDeviceObjectId()), ids.end());
+  }
+}
+
+TEST_F(ImportExportTest, CopyOfADeviceWithoutBlobFailsWithItsBoxAndClosesTheMeter) {
+  const std::int32_t source = duplicate(kDemoDeviceId);
+  const std::int32_t newId = duplicate(kDemoDeviceId);
+  const auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"copy", std::to_string(newId), std::to_string(source)}).result, 0);
+  EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1));
+  ASSERT_FALSE(prompt.requests().empty());
+  EXPECT_EQ(prompt.requests().back().text, Spredit::Text(Spredit::KopierenFehler));
+  EXPECT_EQ(prompt.requests().back().caption, Spredit::Text(Spredit::EtsGeraetKopieren));
+}
+
+TEST_F(ImportExportTest, ExportWritesTheDeviceDataFileBesideTheAutoSaveCopy) {
+  const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
+  ASSERT_EQ(o.files.size(), 1u);
+  EXPECT_EQ(o.files[0], dir.path() + "/Qor/AutoSave/1.qvp");
+  std::string text;
+  ASSERT_TRUE(platform::tryReadWholeFile(o.files[0], text));
+  // The device's records, as its BLOB holds them.
+  for (const char* section : {"<Version>\r\n", "</Version>\r\n<DB>\r\n", "</DB>\r\n"})
+    EXPECT_NE(text.find(section), std::string::npos) << section;
+  EXPECT_NE(text.find("1,\"Qor Raum-Controller\",106,"), std::string::npos);
+  // A device ETS2 does not know cannot be exported.
+  const CommandOutcome none = command({"export", "4242"});
+  EXPECT_TRUE(none.files.empty());
+}
+
+}  // namespace
