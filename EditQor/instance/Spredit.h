@@ -42,9 +42,7 @@ inline constexpr int GruppenadressenTitel = 9130;
 inline constexpr int LetzteDatensicherung = 9136;
 inline constexpr int LadeGruppenadressen = 9139;
 inline constexpr int BitteWarten = 9180;
-<<<<<<< HEAD
 inline constexpr int Projektierung = 9193;
-=======
 inline constexpr int AbbrechenKnopf = 9005;
 inline constexpr int OkKnopf = 9006;
 inline constexpr int HilfeKnopf = 9007;
@@ -68,7 +66,6 @@ inline constexpr int GruppenadresseNichtAngelegt = 9129;
 inline constexpr int MaximaleAnzahlErreicht = 9142;
 inline constexpr int Objekt = 9174;
 inline constexpr int UngueltigeGruppenadresse = 9188;
->>>>>>> main
 inline constexpr int kErsteId = 9000;
 inline constexpr int kLetzteId = 9247;
 
