@@ -19,6 +19,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "ConfigWindowStep.h"
 #include "Cp1252.h"
 #include "DemoDownload.h"
 #include "DemoProject.h"
@@ -176,6 +177,7 @@ int run(const std::string& outDir) {
   if (!storeAndReadBack(*reopened, outDir)) return 1;
   TMemoryStream image;
   if (!compile(link, *reopened, outDir, image)) return 1;
+  if (!qordemo::configWindowStep(link, outDir)) return 1;
   if (!demo::downloadStep(link, *standIn, main, outDir, image)) return 1;
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   bool sameUserBytes = false;
@@ -185,7 +187,7 @@ int run(const std::string& outDir) {
   if (!qordemo::printStep(link, main, outDir)) return 1;
   if (!demo::mainWindowStep(outDir)) return 1;
   if (!qordemo::programStep(outDir)) return 1;
-  std::printf("qordemo: 15 steps done; the reconstruction %s; files in %s\n",
+  std::printf("qordemo: 16 steps done; the reconstruction %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
               outDir.c_str());
   return 0;

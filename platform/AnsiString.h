@@ -11,3 +11,8 @@ AnsiString IntToStr(std::int64_t value);
 int StrToInt(const AnsiString& text);
 // As StrToInt, but answers the default instead of throwing.
 int StrToIntDef(const AnsiString& text, int defaultValue);
+
+// Windows-1252 letters in lower case (A-Z and the accented capitals); other bytes stay.
+AnsiString AnsiLowerCase(const AnsiString& text);
+// Compares two texts without regard to case: negative, 0 or positive.
+int AnsiCompareText(const AnsiString& a, const AnsiString& b);

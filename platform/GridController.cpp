@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "TDrawGridSEComboBox.h"
+#include "TDrawGridSEEdit.h"
 #include "TZvSpinEdit.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ bool GridController::choose(int tag, int value) {
   refresh();
   int row = 0;
   TCell* cell = editor(tag, &row);
-  if (cell == nullptr || cell->Kind != TCell::ctComboBox) return false;
+  if (cell == nullptr || (cell->Kind != TCell::ctComboBox && cell->Kind != TCell::ctComboBoxImage)) return false;
   TDrawGridSEComboBox combo(*cell);
   combo.ItemIndex = -1;
   for (std::size_t i = 0; i < combo.Items.size(); ++i) {
@@ -48,7 +49,7 @@ bool GridController::choose(int tag, int value) {
     }
   }
   if (combo.ItemIndex < 0) return false;
-  grid.OnGridComboBoxChange(&combo, *cell, 1, row);
+  if (grid.OnGridComboBoxChange) grid.OnGridComboBoxChange(&combo, *cell, 1, row);
   return true;
 }
 
@@ -61,7 +62,27 @@ bool GridController::leave(int tag, double value) {
   spin.RemoveUpDown();
   spin.SetPosition(static_cast<short>(value));
   spin.FloatValue = value;
-  grid.OnGridExitCell(&grid, &spin, *cell, 1, row);
+  if (grid.OnGridExitCell) grid.OnGridExitCell(&grid, &spin, *cell, 1, row);
+  return true;
+}
+
+bool GridController::type(int tag, const AnsiString& text) {
+  refresh();
+  int row = 0;
+  TCell* cell = editor(tag, &row);
+  if (cell == nullptr || cell->Kind != TCell::ctEdit) return false;
+  TDrawGridSEEdit edit(*cell);
+  edit.Text = text;
+  if (grid.OnGridExitCell) grid.OnGridExitCell(&grid, &edit, *cell, 1, row);
+  return true;
+}
+
+bool GridController::clickEllipsis(int tag) {
+  refresh();
+  int row = 0;
+  TCell* cell = editor(tag, &row);
+  if (cell == nullptr || cell->Kind != TCell::ctEllipse) return false;
+  if (grid.OnGridEllipseClick) grid.OnGridEllipseClick(&grid, *cell, 1, row);
   return true;
 }
 
@@ -70,8 +91,10 @@ bool GridController::clickTitle(int tag) {
   for (int row = 0; row < grid.GetRowCount(); ++row) {
     TCell* cell = grid.GetCell(0, row);
     if (cell != nullptr && cell->Kind == TCell::ctGroupTitle && cell->Tag == tag) {
-      grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
-      grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+      if (grid.OnGridGroupTitleClick) {
+        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+        grid.OnGridGroupTitleClick(nullptr, *cell, 0, row, 0);
+      }
       return true;
     }
   }

@@ -29,6 +29,10 @@ class GridController {
   bool choose(int tag, int value);
   // Types a value into a spin cell and leaves it; false when the grid has no such spin cell.
   bool leave(int tag, double value);
+  // Types a text into an edit cell and leaves it; false when the grid has no such edit cell.
+  bool type(int tag, const AnsiString& text);
+  // Clicks the button of an ellipsis cell; false when the grid has no such cell.
+  bool clickEllipsis(int tag);
   // One click on a group title: the grid raises the event twice. False when no title has that tag.
   bool clickTitle(int tag);
 

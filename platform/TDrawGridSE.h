@@ -25,7 +25,8 @@ class TDrawGridSE : public TObject {
   TDrawGridSE() = default;
   AnsiString ClassName() const override { return "TDrawGridSE"; }
 
-  // Removes every cell and leaves one empty row; column count and events stay.
+  // Removes every cell and leaves one empty row with no active cell; column
+  // count, properties and events stay.
   void Clear();
   int GetRowCount() const { return static_cast<int>(rows_.size()); }
   // Fewer than one row is taken as one; rows beyond the new count lose their cells.
@@ -39,8 +40,45 @@ class TDrawGridSE : public TObject {
   const TCell* GetCell(int col, int row) const;
   TCell* GetCell(int col, int row);
 
+  // The active cell and whether its in-place editor is up: SetActiveCell
+  // activates a cell with its editor, DeleteZellenKomponente removes the
+  // editor (harmless without one) and GetActiveCell answers the cell and
+  // true only while the editor is up.
+  bool GetActiveCell(int& col, int& row) const;
+  void SetActiveCell(int col, int row);
+  void DeleteZellenKomponente() { editorUp_ = false; }
+  // Fits the active cell's editor to changed column widths: the cell stays,
+  // pulled back into the grid when the grid shrank under it.
+  void ResizeAktivFeld();
+
+  // Repainting is held while at least one update bracket is open.
+  void BeginUpdate() { ++updateDepth_; }
+  void EndUpdate() { updateDepth_ = updateDepth_ > 0 ? updateDepth_ - 1 : 0; }
+  int UpdateDepth() const { return updateDepth_; }
+
+  // Scrolling by lines: the first row shown.
+  int TopRow() const { return topRow_; }
+  void LineDown() { topRow_ = topRow_ + 1 < GetRowCount() ? topRow_ + 1 : topRow_; }
+  void LineUp() { topRow_ = topRow_ > 0 ? topRow_ - 1 : 0; }
+  void SetTopRow(int row) { topRow_ = row < 0 ? 0 : (row >= GetRowCount() ? GetRowCount() - 1 : row); }
+
   int Tag = 0;
   bool Visible = true;
+  bool Enabled = true;
+  bool DoubleBuffered = false;
+  // Colours as the settings store them (0x00BBGGRR, a set top bit a system colour).
+  int Color = 0;
+  int FixedColor = 0;
+  int CellColor = 0;
+  int ReadOnlyCellColor = 0;
+  int GridLineWidth = 1;
+  int DefaultColWidth = 64;
+  // On: the view fits the columns to their contents and DefaultColWidth is not used.
+  bool AutoColWidth = true;
+  int FixedCols = 0;
+  bool VertLines = false;
+  bool HorzLines = false;
+  bool Focused = false;
 
   TGridCellEvent OnGridEditChange;
   TGridCellEvent OnGridComboBoxChange;
@@ -53,6 +91,9 @@ class TDrawGridSE : public TObject {
   TGridSpinLimitEvent OnGridSpinEditOverflow;
   TGridSpinLimitEvent OnGridSpinEditUnderflow;
   TGridGroupTitleEvent OnGridGroupTitleClick;
+  // The mouse wheel, once per wheel event; handled true keeps the grid's own scrolling out.
+  std::function<void(bool& handled)> OnMouseWheelDown;
+  std::function<void(bool& handled)> OnMouseWheelUp;
 
  private:
   struct Slot {
@@ -61,4 +102,9 @@ class TDrawGridSE : public TObject {
   };
   std::vector<std::vector<Slot>> rows_ = std::vector<std::vector<Slot>>(1);
   int colCount_ = 2;
+  int activeCol_ = -1;
+  int activeRow_ = -1;
+  bool editorUp_ = false;
+  int updateDepth_ = 0;
+  int topRow_ = 0;
 };

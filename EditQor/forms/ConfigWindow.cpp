@@ -1,0 +1,485 @@
+#include "ConfigWindow.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <set>
+
+#include "ChildListModel.h"
+#include "ModelTreeModel.h"
+#include "ParameterGridDelegate.h"
+#include "ParameterGridModel.h"
+#include "ParameterGridView.h"
+#include "QorColors.h"
+#include "QtText.h"
+#include "QuickHelp.h"
+#include "RtfReader.h"
+#include "TDM.h"
+#include "TDeviceInstanz.h"
+
+namespace qorforms {
+namespace {
+
+// The trees and lists of the open configuration windows: a drag names its source by address.
+std::set<TObject*>& liveDragSources() {
+  static std::set<TObject*> sources;
+  return sources;
+}
+
+bool nodeAlive(TTreeView& tree, TTreeNode* node) {
+  if (node == nullptr) return false;
+  for (TTreeNode* n : tree.Items.InOrder()) {
+    if (n == node) return true;
+  }
+  return false;
+}
+
+bool itemAlive(TListView& list, TListItem* item) {
+  for (int i = 0; i < list.Items.Count(); ++i) {
+    if (&list.Items.Item(i) == item) return true;
+  }
+  return false;
+}
+
+int keyCode(const QKeyEvent& event) {
+  const int key = event.key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key == Qt::Key_F1) return TFormVerw::kKeyF1;
+  if (key == Qt::Key_F6) return TFormVerw::kKeyF6;
+  return 0;
+}
+
+}  // namespace
+
+ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHost& host, QWidget* parent)
+    : QWidget(parent), dm_(dm), host_(host), core_(std::make_unique<TFormVerw>(host, dm)) {
+  setObjectName(QStringLiteral("ConfigWindow"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  split_ = new QSplitter(Qt::Horizontal, this);
+  split_->setChildrenCollapsible(false);
+  layout->addWidget(split_);
+
+  TFormVerw& core = *core_;
+  liveDragSources().insert(&core.Tree());
+  liveDragSources().insert(&core.ListView());
+  auto source = [this](const QByteArray& text) { return dragSourceOf(text); };
+
+  tree_ = new QTreeView(split_);
+  tree_->setObjectName(QStringLiteral("Tree"));
+  tree_->setHeaderHidden(true);
+  tree_->setMinimumWidth(50);
+  tree_->setIndentation(21);
+  tree_->setIconSize(QSize(18, 18));
+  tree_->setUniformRowHeights(true);
+  tree_->setAnimated(false);
+  tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree_->setDragDropMode(QAbstractItemView::DragDrop);
+  tree_->setDefaultDropAction(Qt::LinkAction);
+  tree_->setDropIndicatorShown(true);
+  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  DropRules treeRules;
+  treeRules.source = source;
+  treeRules.allow = [this](TObject* src, void* target) {
+    return core_->TreeDragOver(src, static_cast<TTreeNode*>(target));
+  };
+  treeRules.drop = [this](TObject* src, void* target) {
+    auto* node = static_cast<TTreeNode*>(target);
+    later([this, src, node] {
+      if (nodeAlive(core_->Tree(), node) && liveDragSources().count(src) != 0) core_->TreeDragDrop(src, node);
+    });
+  };
+  treeModel_ = new ModelTreeModel(core.Tree(), &core.Tree(), treeRules, this);
+  tree_->setModel(treeModel_);
+
+  auto* right = new QWidget(split_);
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightSplit_ = new QSplitter(Qt::Vertical, right);
+  rightSplit_->setChildrenCollapsible(false);
+  rightLayout->addWidget(rightSplit_);
+  auto* page = new QWidget(rightSplit_);
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->setSpacing(0);
+
+  list_ = new QListView(page);
+  list_->setObjectName(QStringLiteral("ListView"));
+  list_->setMinimumWidth(50);
+  list_->setViewMode(QListView::ListMode);
+  list_->setFlow(QListView::TopToBottom);
+  list_->setWrapping(true);
+  list_->setResizeMode(QListView::Adjust);
+  list_->setUniformItemSizes(true);
+  list_->setIconSize(QSize(18, 18));
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setDragDropMode(QAbstractItemView::DragDrop);
+  list_->setDefaultDropAction(Qt::LinkAction);
+  list_->setMovement(QListView::Static);
+  DropRules listRules;
+  listRules.source = source;
+  listRules.allow = [this](TObject* src, void* target) {
+    return core_->ListViewDragOver(src, static_cast<TListItem*>(target));
+  };
+  listRules.drop = [this](TObject* src, void* target) {
+    auto* item = static_cast<TListItem*>(target);
+    later([this, src, item] {
+      if (itemAlive(core_->ListView(), item) && liveDragSources().count(src) != 0) core_->ListViewDragDrop(src, item);
+    });
+  };
+  listModel_ = new ChildListModel(core.ListView(), &core.ListView(), listRules, this);
+  list_->setModel(listModel_);
+  pageLayout->addWidget(list_);
+
+  grid_ = new ParameterGridView(page);
+  grid_->setObjectName(QStringLiteral("Grid"));
+  grid_->horizontalHeader()->hide();
+  grid_->verticalHeader()->hide();
+  grid_->setShowGrid(false);
+  grid_->setWordWrap(false);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  grid_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
+  gridModel_ = new ParameterGridModel(core.Grid(), this);
+  grid_->setModel(gridModel_);
+  GridEdits edits;
+  edits.choose = [this](int row, int index) { later([this, row, index] { core_->GridChoose(row, index); }); };
+  edits.spin = [this](int row, double value) { later([this, row, value] { core_->GridLeaveSpin(row, value); }); };
+  edits.edit = [this](int row, const AnsiString& text) {
+    later([this, row, text] { core_->GridLeaveEdit(row, text); });
+  };
+  edits.ellipsis = [this](int row) { later([this, row] { core_->GridEllipsis(row); }); };
+  grid_->setItemDelegate(new ParameterGridDelegate(core.Grid(), edits, grid_));
+  grid_->onWheel = [this](bool down) { core_->GridWheel(down); };
+  grid_->topRow = [this] { return core_->Grid().TopRow(); };
+  grid_->onTitleClick = [this](int row) { later([this, row] { core_->GridTitleClick(row); }); };
+  connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!syncing_) core_->Grid().SetTopRow(value);
+  });
+  pageLayout->addWidget(grid_);
+
+  help_ = new QTextEdit(rightSplit_);
+  help_->setObjectName(QStringLiteral("MeldeFenster"));
+  help_->setReadOnly(true);
+  help_->setMinimumHeight(20);
+  help_->hide();
+  rightSplit_->setStretchFactor(0, 1);
+  rightSplit_->setStretchFactor(1, 0);
+
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
+
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { onCurrentNodeChanged(current); });
+  connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) { onExpanded(index); });
+  connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) { onCollapsed(index); });
+  connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { onTreeContextMenu(pos); });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { onGridCurrentChanged(current); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { core_->ListViewSelect(listModel_->itemOf(current)); });
+  connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    TListItem* item = listModel_->itemOf(index);
+    later([this, item] {
+      if (itemAlive(core_->ListView(), item)) core_->ListViewDblClick(item);
+    });
+  });
+  connect(split_, &QSplitter::splitterMoved, this, [this] { core_->SplitterCanResize(); });
+  for (QWidget* w : {static_cast<QWidget*>(tree_), static_cast<QWidget*>(list_), static_cast<QWidget*>(grid_)}) {
+    w->installEventFilter(this);
+  }
+
+  core.FormCreate(*this);
+  if (device != nullptr) {
+    core.ShowDevice(*device);
+    host_.afterEvent();
+  }
+}
+
+ConfigWindow::~ConfigWindow() {
+  liveDragSources().erase(&core_->Tree());
+  liveDragSources().erase(&core_->ListView());
+  // The views let go of the core's data before it goes.
+  tree_->setModel(nullptr);
+  list_->setModel(nullptr);
+  grid_->setModel(nullptr);
+  core_.reset();
+}
+
+void ConfigWindow::later(std::function<void()> work) {
+  QPointer<ConfigWindow> self(this);
+  QTimer::singleShot(0, this, [self, work = std::move(work)] {
+    if (self) work();
+  });
+}
+
+TObject* ConfigWindow::dragSourceOf(const QByteArray& text) const {
+  bool ok = false;
+  const qulonglong address = text.toULongLong(&ok);
+  if (!ok) return nullptr;
+  auto* source = reinterpret_cast<TObject*>(static_cast<quintptr>(address));
+  return liveDragSources().count(source) != 0 ? source : nullptr;
+}
+
+// --- drawing the core's data ---------------------------------------------------
+
+void ConfigWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
+
+void ConfigWindow::setGeometry(const qoredit::WindowGeometry& g) {
+  QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  frame->move(g.left, g.top);
+  frame->resize(g.width, g.height);
+  state_ = g.state;
+  if (g.state == 2) frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
+  if (g.state == 1) frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
+  split_->setSizes({g.treeWidth, std::max(50, g.width - g.treeWidth)});
+}
+
+qoredit::WindowGeometry ConfigWindow::geometry() const {
+  const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  qoredit::WindowGeometry g;
+  const QRect r = frame->geometry();
+  g.left = r.left();
+  g.top = r.top();
+  g.width = r.width();
+  g.height = r.height();
+  g.state = frame->isMaximized() ? 2 : (frame->isMinimized() ? 1 : (frame->isVisible() ? 0 : state_));
+  g.treeWidth = split_->sizes().value(0, tree_->width());
+  return g;
+}
+
+void ConfigWindow::treeChanged() { syncTree(); }
+
+void ConfigWindow::syncTree() {
+  const bool was = syncing_;
+  syncing_ = true;
+  const int scroll = tree_->verticalScrollBar()->value();
+  TTreeView& tree = core_->Tree();
+  treeModel_->reload();
+  for (TTreeNode* node : tree.Items.InOrder()) {
+    if (node->Expanded) tree_->setExpanded(treeModel_->indexOf(node), true);
+  }
+  if (tree.Selected != nullptr) {
+    tree_->selectionModel()->setCurrentIndex(treeModel_->indexOf(tree.Selected), QItemSelectionModel::ClearAndSelect);
+  }
+  tree_->verticalScrollBar()->setValue(scroll);
+  syncing_ = was;
+}
+
+void ConfigWindow::rightSideChanged() { syncRightSide(); }
+
+void ConfigWindow::syncRightSide() {
+  const bool was = syncing_;
+  syncing_ = true;
+  TFormVerw& core = *core_;
+  const bool gridShown = core.Grid().Visible;
+  const bool listShown = !gridShown && core.ListView().Visible;
+  listModel_->reload();
+  const int rowHeight = std::max(list_->fontMetrics().height(), 18) + 6;
+  if (core.ListView().ColumnWidth > 0) list_->setGridSize(QSize(core.ListView().ColumnWidth, rowHeight));
+  gridModel_->setPalette(palette());
+  gridModel_->reload();
+  grid_->setVisible(gridShown);
+  list_->setVisible(listShown);
+  applyColumnSizes();
+  syncing_ = was;
+  activeCellChanged();
+}
+
+void ConfigWindow::gridLookChanged() {
+  const TDrawGridSE& grid = core_->Grid();
+  QPalette p = grid_->palette();
+  p.setColor(QPalette::Base, toQColor(static_cast<std::uint32_t>(grid.Color), palette()));
+  grid_->setPalette(p);
+  gridModel_->setPalette(palette());
+  applyColumnSizes();
+  grid_->viewport()->update();
+}
+
+void ConfigWindow::applyColumnSizes() {
+  const TDrawGridSE& grid = core_->Grid();
+  QHeaderView* header = grid_->horizontalHeader();
+  if (gridModel_->columnCount() == 0) return;
+  if (grid.AutoColWidth) {
+    header->setStretchLastSection(true);
+    grid_->resizeColumnToContents(0);
+    for (int c = 1; c + 1 < gridModel_->columnCount(); ++c) grid_->resizeColumnToContents(c);
+  } else {
+    header->setStretchLastSection(false);
+    for (int c = 0; c < gridModel_->columnCount(); ++c) grid_->setColumnWidth(c, grid.DefaultColWidth);
+  }
+}
+
+void ConfigWindow::activeCellChanged() {
+  const bool was = syncing_;
+  syncing_ = true;
+  int col = -1, row = -1;
+  const bool editorUp = core_->Grid().GetActiveCell(col, row);
+  if (editorUp && row < gridModel_->rowCount() && col < gridModel_->columnCount()) {
+    grid_->setCurrentIndex(gridModel_->index(row, col));
+  } else if (!editorUp) {
+    grid_->setCurrentIndex(QModelIndex());
+  }
+  grid_->showFromRow(core_->Grid().TopRow());
+  syncing_ = was;
+}
+
+bool ConfigWindow::treeHasFocus() const { return tree_->hasFocus(); }
+bool ConfigWindow::treeCanFocus() const { return tree_->isEnabled(); }
+bool ConfigWindow::gridHasFocus() const {
+  return grid_->hasFocus() || grid_->isAncestorOf(QApplication::focusWidget());
+}
+void ConfigWindow::focusTree() { tree_->setFocus(); }
+void ConfigWindow::focusGrid() { grid_->setFocus(); }
+void ConfigWindow::focusList() { list_->setFocus(); }
+
+int ConfigWindow::textWidth(const AnsiString& text) { return list_->fontMetrics().horizontalAdvance(toQString(text)); }
+
+void ConfigWindow::openPopupMenu() {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const char* const kItems[] = {"ACopy", "APaste",          nullptr, "AExpand", nullptr, "ALinkObjectToGrpAddr",
+                                nullptr, "AGlobalParameter"};
+  for (const char* name : kItems) {
+    if (name == nullptr) {
+      menu->addSeparator();
+      continue;
+    }
+    TAction* action = dm_.FindAction(name);
+    if (action == nullptr) continue;
+    QAction* item = menu->addAction(toQString(action->Caption));
+    item->setObjectName(QString::fromLatin1(name));
+    item->setEnabled(action->Enabled);
+    connect(item, &QAction::triggered, this, [this, name] {
+      if (TAction* a = dm_.FindAction(name)) a->Execute();
+      host_.afterEvent();
+    });
+  }
+  menu->popup(QCursor::pos());
+}
+
+// --- quick help ------------------------------------------------------------------
+
+void ConfigWindow::createHelpPane() {
+  help_->show();
+  const int total = rightSplit_->height();
+  rightSplit_->setSizes({std::max(0, total - 100), 100});
+}
+
+bool ConfigWindow::hasHelpPane() const { return !help_->isHidden(); }
+
+void ConfigWindow::raiseHelpPane() { help_->raise(); }
+
+void ConfigWindow::showHelpLines(const std::vector<AnsiString>& lines) {
+  QStringList text;
+  for (const auto& line : lines) text << toQString(line);
+  help_->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+void ConfigWindow::showHelpRichText(const std::string& rtf, int helpIndex, bool indexLine) {
+  QTextDocument* doc = help_->document();
+  doc->setHtml(QString::fromStdString(platform::rtfToHtml(rtf)));
+  QString shown = doc->toRawText();
+  shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+  const qoredit::HelpRange range = qoredit::rtfHelpSection(toAnsi(shown), helpIndex);
+  QTextCursor cursor(doc);
+  const int length = static_cast<int>(shown.size());
+  if (static_cast<int>(range.end) < length) {
+    cursor.setPosition(static_cast<int>(range.end));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  if (range.start > 0) {
+    cursor.setPosition(0);
+    cursor.setPosition(static_cast<int>(range.start), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  if (indexLine) {
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("Index: ") + toQString(qoredit::helpKey(helpIndex)) + QLatin1Char('\n'));
+  }
+}
+
+// --- the user's events ------------------------------------------------------------
+
+void ConfigWindow::onCurrentNodeChanged(const QModelIndex& current) {
+  if (syncing_) return;
+  TTreeNode* node = treeModel_->nodeOf(current);
+  later([this, node] {
+    if (!nodeAlive(core_->Tree(), node)) return;
+    // The user's selection is the tree's already.
+    core_->Tree().Selected = node;
+    core_->TreeChange(node);
+  });
+}
+
+void ConfigWindow::onExpanded(const QModelIndex& index) {
+  if (syncing_) return;
+  TTreeNode* node = treeModel_->nodeOf(index);
+  later([this, node] {
+    if (!nodeAlive(core_->Tree(), node)) return;
+    if (!core_->TreeExpanding(node)) {
+      syncTree();
+      return;
+    }
+    core_->TreeExpanded(node);
+  });
+}
+
+void ConfigWindow::onCollapsed(const QModelIndex& index) {
+  if (syncing_) return;
+  core_->TreeCollapsed(treeModel_->nodeOf(index));
+}
+
+void ConfigWindow::onTreeContextMenu(const QPoint& pos) {
+  TTreeNode* node = treeModel_->nodeOf(tree_->indexAt(pos));
+  if (node == nullptr) return;
+  later([this, node] {
+    if (nodeAlive(core_->Tree(), node)) core_->TreeRightClick(node);
+  });
+}
+
+void ConfigWindow::onGridCurrentChanged(const QModelIndex& current) {
+  if (syncing_ || !current.isValid()) return;
+  const int col = current.column();
+  const int row = current.row();
+  later([this, col, row] { core_->GridEnterCell(col, row); });
+}
+
+bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int code = keyCode(*key);
+    if (code != 0 && core_->FormKeyDown(code, key->modifiers().testFlag(Qt::ControlModifier))) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ConfigWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow()) {
+      core_->FormActivate();
+    } else {
+      core_->FormDeactivate();
+    }
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace qorforms

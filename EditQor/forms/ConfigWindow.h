@@ -1,0 +1,106 @@
+#pragma once
+// The configuration window ("Projektierung:n") on screen: the object tree on
+// the left, on the right the child list or the parameter grid of the
+// selected node, the quick-help pane below. It draws the data of its core
+// (TFormVerw) and forwards the user's events to it; every decision is the
+// core's. Made for the main window's MDI area, it also stands alone with a
+// device instance and the data module's settings.
+#include <QWidget>
+#include <memory>
+
+#include "IFormVerwView.h"
+#include "TFormVerw.h"
+
+class QListView;
+class QSplitter;
+class QTextEdit;
+class QTreeView;
+class QMenu;
+class TDM;
+class TDeviceInstanz;
+
+namespace qorforms {
+
+class ChildListModel;
+class ModelTreeModel;
+class ParameterGridModel;
+class ParameterGridView;
+
+class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
+  Q_OBJECT
+
+ public:
+  // A window on the device (null: an empty window) with the data module's
+  // settings; host is the main window's side (the device's own main window
+  // when it is one, see qoredit::FormVerwHost).
+  ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHost& host, QWidget* parent = nullptr);
+  ~ConfigWindow() override;
+
+  TFormVerw& core() { return *core_; }
+  QTreeView* treeView() const { return tree_; }
+  QListView* listView() const { return list_; }
+  ParameterGridView* gridView() const { return grid_; }
+  QTextEdit* helpPane() const { return help_; }
+  ModelTreeModel* treeModel() const { return treeModel_; }
+  ChildListModel* listModel() const { return listModel_; }
+  ParameterGridModel* gridModel() const { return gridModel_; }
+
+  // --- IFormVerwView ----------------------------------------------------------
+  void setCaption(const AnsiString& caption) override;
+  void setGeometry(const qoredit::WindowGeometry& geometry) override;
+  qoredit::WindowGeometry geometry() const override;
+  void treeChanged() override;
+  void rightSideChanged() override;
+  void gridLookChanged() override;
+  void activeCellChanged() override;
+  bool treeHasFocus() const override;
+  bool treeCanFocus() const override;
+  bool gridHasFocus() const override;
+  void focusTree() override;
+  void focusGrid() override;
+  void focusList() override;
+  int textWidth(const AnsiString& text) override;
+  void openPopupMenu() override;
+  void createHelpPane() override;
+  bool hasHelpPane() const override;
+  void raiseHelpPane() override;
+  void showHelpLines(const std::vector<AnsiString>& lines) override;
+  void showHelpRichText(const std::string& rtf, int helpIndex, bool indexLine) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Runs a user's event in the core after the Qt handler that saw it has
+  // returned, so that what the core redraws never pulls the ground from
+  // under a Qt view in the middle of its own work.
+  void later(std::function<void()> work);
+  void syncTree();
+  void syncRightSide();
+  void applyColumnSizes();
+  void onCurrentNodeChanged(const QModelIndex& current);
+  void onExpanded(const QModelIndex& index);
+  void onCollapsed(const QModelIndex& index);
+  void onTreeContextMenu(const QPoint& pos);
+  void onGridCurrentChanged(const QModelIndex& current);
+  TObject* dragSourceOf(const QByteArray& text) const;
+
+  TDM& dm_;
+  qoredit::IFormVerwHost& host_;
+  std::unique_ptr<TFormVerw> core_;
+  QSplitter* split_ = nullptr;
+  QSplitter* rightSplit_ = nullptr;
+  QTreeView* tree_ = nullptr;
+  QListView* list_ = nullptr;
+  ParameterGridView* grid_ = nullptr;
+  QTextEdit* help_ = nullptr;
+  ModelTreeModel* treeModel_ = nullptr;
+  ChildListModel* listModel_ = nullptr;
+  ParameterGridModel* gridModel_ = nullptr;
+  // Set while the window itself moves the views' selection or expansion.
+  bool syncing_ = false;
+  int state_ = 0;
+};
+
+}  // namespace qorforms

@@ -1,0 +1,86 @@
+#include "ModelTreeModel.h"
+
+#include "ModelIcons.h"
+#include "QtText.h"
+
+namespace qorforms {
+
+ModelTreeModel::ModelTreeModel(TTreeView& tree, TObject* dragSource, DropRules rules, QObject* parent)
+    : QAbstractItemModel(parent), tree_(tree), dragDrop_(dragSource, std::move(rules)) {}
+
+void ModelTreeModel::reload() {
+  beginResetModel();
+  endResetModel();
+}
+
+TTreeNode* ModelTreeModel::nodeOf(const QModelIndex& index) const {
+  return index.isValid() ? static_cast<TTreeNode*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex ModelTreeModel::indexOf(TTreeNode* node) const {
+  if (node == nullptr || node->Index() < 0) return {};
+  return createIndex(node->Index(), 0, node);
+}
+
+QModelIndex ModelTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return {};
+  if (TTreeNode* p = nodeOf(parent)) {
+    return row < p->Count() ? createIndex(row, 0, p->Item(row)) : QModelIndex();
+  }
+  if (parent.isValid()) return {};
+  return row < tree_.Items.TopCount() ? createIndex(row, 0, tree_.Items.Top(row)) : QModelIndex();
+}
+
+QModelIndex ModelTreeModel::parent(const QModelIndex& child) const {
+  TTreeNode* node = nodeOf(child);
+  return node != nullptr ? indexOf(node->Parent()) : QModelIndex();
+}
+
+int ModelTreeModel::rowCount(const QModelIndex& parent) const {
+  if (parent.column() > 0) return 0;
+  if (TTreeNode* p = nodeOf(parent)) return p->Count();
+  return parent.isValid() ? 0 : tree_.Items.TopCount();
+}
+
+int ModelTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool ModelTreeModel::hasChildren(const QModelIndex& parent) const {
+  if (parent.column() > 0) return false;
+  if (TTreeNode* p = nodeOf(parent)) return p->HasChildren();
+  return !parent.isValid() && tree_.Items.TopCount() > 0;
+}
+
+QVariant ModelTreeModel::data(const QModelIndex& index, int role) const {
+  TTreeNode* node = nodeOf(index);
+  if (node == nullptr) return {};
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return toQString(node->Text);
+  if (role == Qt::DecorationRole) {
+    const QIcon icon = modelIcon(node->ImageIndex);
+    return icon.isNull() ? QVariant() : QVariant(icon);
+  }
+  return {};
+}
+
+Qt::ItemFlags ModelTreeModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+QStringList ModelTreeModel::mimeTypes() const { return {QString::fromLatin1(kDragMimeType)}; }
+
+QMimeData* ModelTreeModel::mimeData(const QModelIndexList& indexes) const {
+  return indexes.isEmpty() ? nullptr : dragDrop_.mimeData();
+}
+
+bool ModelTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                     const QModelIndex& parent) const {
+  return dragDrop_.canDrop(data, row, nodeOf(parent));
+}
+
+bool ModelTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) {
+  dragDrop_.drop(data, row, nodeOf(parent));
+  // Nothing moves in the tree: the model decided what the drop does.
+  return false;
+}
+
+}  // namespace qorforms

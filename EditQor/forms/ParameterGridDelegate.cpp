@@ -1,0 +1,169 @@
+#include "ParameterGridDelegate.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <cmath>
+
+#include "QtText.h"
+
+namespace qorforms {
+namespace {
+
+// The ellipsis cell's editor: its text and the button that opens the object's dialog.
+class EllipsisEditor : public QWidget {
+ public:
+  EllipsisEditor(const QString& text, QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* label = new QLabel(text, this);
+    button = new QToolButton(this);
+    button->setText(QStringLiteral("..."));
+    button->setObjectName(QStringLiteral("ellipsisButton"));
+    layout->addWidget(label, 1);
+    layout->addWidget(button);
+  }
+  QToolButton* button = nullptr;
+};
+
+double stepOf(const TCell& cell) {
+  const double step = cell.Increment > 0 ? cell.Increment : 1;
+  return cell.Comma ? step / std::pow(10.0, cell.Decimals) : step;
+}
+
+}  // namespace
+
+ParameterGridDelegate::ParameterGridDelegate(TDrawGridSE& grid, GridEdits edits, QObject* parent)
+    : QStyledItemDelegate(parent), grid_(grid), edits_(std::move(edits)) {}
+
+QWidget* ParameterGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+  const TCell* cell = grid_.GetCell(index.column(), index.row());
+  if (cell == nullptr) return nullptr;
+  const int row = index.row();
+  switch (cell->Kind) {
+    case TCell::ctEdit: {
+      auto* edit = new QLineEdit(parent);
+      edit->setFrame(false);
+      if (cell->MaxLength > 0) edit->setMaxLength(cell->MaxLength);
+      return edit;
+    }
+    case TCell::ctComboBox:
+    case TCell::ctComboBoxImage: {
+      auto* combo = new QComboBox(parent);
+      for (const auto& item : cell->Items) combo->addItem(toQString(item.Text));
+      combo->setMaxVisibleItems(20);
+      // A choice is made at once, as the grid's own combo does.
+      connect(combo, &QComboBox::activated, this, [this, combo] {
+        emit const_cast<ParameterGridDelegate*>(this)->commitData(combo);
+        emit const_cast<ParameterGridDelegate*>(this)->closeEditor(combo);
+      });
+      return combo;
+    }
+    case TCell::ctSpinEdit: {
+      auto* spin = new QDoubleSpinBox(parent);
+      spin->setFrame(false);
+      spin->setDecimals(cell->Comma ? cell->Decimals : 0);
+      spin->setLocale(QLocale(QLocale::German));
+      if (cell->Comma) {
+        spin->setRange(cell->FloatMin, cell->FloatMax);
+      } else {
+        spin->setRange(cell->MinValue, cell->MaxValue);
+      }
+      spin->setSingleStep(stepOf(*cell));
+      return spin;
+    }
+    case TCell::ctEllipse: {
+      auto* editor = new EllipsisEditor(toQString(cell->Text), parent);
+      connect(editor->button, &QToolButton::clicked, this, [this, editor, row] {
+        emit const_cast<ParameterGridDelegate*>(this)->closeEditor(editor);
+        if (edits_.ellipsis) edits_.ellipsis(row);
+      });
+      return editor;
+    }
+    default:
+      return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+}
+
+void ParameterGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const TCell* cell = grid_.GetCell(index.column(), index.row());
+  if (cell == nullptr) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    edit->setText(toQString(cell->Text));
+  } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    combo->setCurrentIndex(cell->ItemIndex);
+  } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) {
+    spin->setValue(cell->Comma ? cell->FloatValue : cell->Value);
+  }
+}
+
+void ParameterGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+  const TCell* cell = grid_.GetCell(index.column(), index.row());
+  if (cell == nullptr) return;
+  const int row = index.row();
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    if (edits_.edit) edits_.edit(row, toAnsi(edit->text()));
+  } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    if (combo->currentIndex() != cell->ItemIndex && edits_.choose) edits_.choose(row, combo->currentIndex());
+  } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) {
+    if (edits_.spin) edits_.spin(row, spin->value());
+  }
+}
+
+void ParameterGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                 const QModelIndex&) const {
+  editor->setGeometry(option.rect.adjusted(0, 0, -grid_.GridLineWidth, -grid_.GridLineWidth));
+}
+
+void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  const TCell* cell = grid_.GetCell(index.column(), index.row());
+  QStyleOptionViewItem opt(option);
+  if (cell != nullptr && cell->Kind == TCell::ctGroupTitle) {
+    painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+    const QRect box(opt.rect.left() + 4, opt.rect.center().y() - 4, 9, 9);
+    painter->setPen(opt.palette.color(QPalette::Text));
+    painter->drawRect(box);
+    painter->drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
+    if (!TCell::IsOpen(cell->GroupTitleState)) {
+      painter->drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+    }
+    QFont font = opt.font;
+    font.setBold(true);
+    painter->setFont(font);
+    painter->drawText(opt.rect.adjusted(box.width() + 10, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      toQString(cell->Text));
+  } else {
+    QStyledItemDelegate::paint(painter, opt, index);
+  }
+  if (grid_.GridLineWidth > 0 && (grid_.VertLines || grid_.HorzLines)) {
+    painter->save();
+    QPen pen(opt.palette.color(QPalette::Mid));
+    pen.setWidth(grid_.GridLineWidth);
+    painter->setPen(pen);
+    const int half = grid_.GridLineWidth / 2;
+    if (grid_.VertLines)
+      painter->drawLine(opt.rect.right() - half, opt.rect.top(), opt.rect.right() - half, opt.rect.bottom());
+    if (grid_.HorzLines)
+      painter->drawLine(opt.rect.left(), opt.rect.bottom() - half, opt.rect.right(), opt.rect.bottom() - half);
+    painter->restore();
+  }
+}
+
+QSize ParameterGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  const TCell* cell = grid_.GetCell(index.column(), index.row());
+  if (cell != nullptr && cell->Kind == TCell::ctGroupTitle) size.rwidth() += 16;
+  size.rwidth() += 12;
+  size.setHeight(std::max(size.height(), option.fontMetrics.height() + 8));
+  return size;
+}
+
+}  // namespace qorforms

@@ -1,0 +1,41 @@
+#pragma once
+// The property grid's in-place editors and drawing: a line edit for edit
+// cells, a combo box, a spin box, a text with a "..." button for ellipsis
+// cells; group titles drawn with their open or closed mark; cell lines of
+// the grid's line width. An editor's result goes to the callbacks, which
+// hand it to the core (the grid itself never changes a cell).
+#include <QStyledItemDelegate>
+#include <functional>
+
+#include "AnsiString.h"
+#include "TDrawGridSE.h"
+
+namespace qorforms {
+
+struct GridEdits {
+  std::function<void(int row, int itemIndex)> choose;
+  std::function<void(int row, double value)> spin;
+  std::function<void(int row, const AnsiString& text)> edit;
+  std::function<void(int row)> ellipsis;
+};
+
+class ParameterGridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  ParameterGridDelegate(TDrawGridSE& grid, GridEdits edits, QObject* parent = nullptr);
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  TDrawGridSE& grid_;
+  GridEdits edits_;
+};
+
+}  // namespace qorforms

@@ -1,0 +1,26 @@
+#pragma once
+// The parameter grid's table: one row per wheel event (the core moves the
+// grid's first row), and a click on a group title opens or closes it.
+#include <QTableView>
+#include <functional>
+
+namespace qorforms {
+
+class ParameterGridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit ParameterGridView(QWidget* parent = nullptr);
+
+  std::function<void(bool down)> onWheel;
+  std::function<int()> topRow;
+  std::function<void(int row)> onTitleClick;
+  // Scrolls so that the row is the first one shown.
+  void showFromRow(int row);
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+}  // namespace qorforms

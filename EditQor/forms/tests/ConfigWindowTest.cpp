@@ -1,0 +1,434 @@
+// The configuration window on screen (offscreen) over the stand-in's demo
+// device: the tree and grid it shows, an edit in each kind of cell editor
+// reaching the model's record with the model's notices in order, drag and
+// drop by the model's rules, the group-address folder level by level, the
+// quick help of the entered cell, one row per wheel event, and item models
+// that keep Qt's rules.
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWheelEvent>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ChildListModel.h"
+#include "Clock.h"
+#include "ConfigWindow.h"
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "Ets2TestSupport.h"
+#include "EtsRecordConventions.h"
+#include "FormVerwHost.h"
+#include "ModelTreeModel.h"
+#include "ParameterGridModel.h"
+#include "ParameterGridView.h"
+#include "Prompt.h"
+#include "QtText.h"
+#include "RecordTypes.h"
+#include "RegKeys.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TDeviceInstanzQor.h"
+#include "TEtsObjekt.h"
+#include "TMivoGrpAdrBasis.h"
+#include "TMyRegistry.h"
+#include "TQorRegler.h"
+#include "TTimer.h"
+
+using namespace qorforms;
+
+namespace {
+
+TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
+
+// The demo device opened through the device instance on an in-process stand-in.
+struct DemoDevice {
+  ets2sim::test::TempDir dir;
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope{prompt};
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+  std::unique_ptr<TEts2Cdi_Extended1> link;
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  std::unique_ptr<TDM> dm;
+  std::unique_ptr<qoredit::FormVerwHost> host;
+  std::unique_ptr<TDeviceInstanzQor> device;
+
+  DemoDevice() {
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = ets2sim::startDemoStandIn(options);
+    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
+    if (!etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }) || !standIn->waitForProgram(10000)) {
+      return;
+    }
+    dm = std::make_unique<TDM>(timers, dir.path() + "/qoredit");
+    host = std::make_unique<qoredit::FormVerwHost>(dir.path() + "/");
+    auto record = etsext::emptyRecord<DAL_DEVICE>();
+    link->DalGetDeviceData(DAL_BYID, ets2sim::kDemoDeviceId, -1, -1, -1, -1, &record);
+    device = std::make_unique<TDeviceInstanzQor>(*host, link.get(), record);
+    if (!device->GetDataFromServer(false)) device.reset();
+    host->deliver();
+    host->notices.clear();
+  }
+};
+
+}  // namespace
+
+class ConfigWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<DemoDevice> demo;
+  std::unique_ptr<ConfigWindow> window;
+
+  TFormVerw& core() { return window->core(); }
+
+  QModelIndex nodeIndex(std::function<bool(TTreeNode*)> match) {
+    for (TTreeNode* n : core().Tree().Items.InOrder()) {
+      if (match(n)) return window->treeModel()->indexOf(n);
+    }
+    return {};
+  }
+  QModelIndex nodeOfTyp(int typ) {
+    return nodeIndex([typ](TTreeNode* n) { return dataOf(n) != nullptr && dataOf(n)->GetTyp() == typ; });
+  }
+  // Selects the node as the user does and waits until the right side shows it.
+  void select(const QModelIndex& index) {
+    QVERIFY(index.isValid());
+    window->treeView()->setCurrentIndex(index);
+    TTreeNode* node = window->treeModel()->nodeOf(index);
+    QTRY_COMPARE(core().Tree().Selected, node);
+  }
+  // The grid row whose caption cell has that tag.
+  int rowOfTag(int tag) {
+    for (int row = 0; row < core().Grid().GetRowCount(); ++row) {
+      const TCell* c = core().Grid().GetCell(0, row);
+      if (c != nullptr && c->Kind != TCell::ctGroupTitle && c->Tag == tag) return row;
+    }
+    return -1;
+  }
+  // The first grid row whose editor cell is of that kind.
+  int rowOfKind(TCell::TEnumCellType kind) {
+    for (int row = 0; row < core().Grid().GetRowCount(); ++row) {
+      const TCell* c = core().Grid().GetCell(1, row);
+      if (c != nullptr && c->Kind == kind && c->Enabled) return row;
+    }
+    return -1;
+  }
+  // The cell editor that is up (those of cells left before wait hidden for their deletion).
+  template <class Editor>
+  Editor* shownEditor(const QString& name = QString()) {
+    for (Editor* e : window->gridView()->viewport()->findChildren<Editor*>(name)) {
+      if (e->isVisible()) return e;
+    }
+    return nullptr;
+  }
+  template <class Editor>
+  Editor* openEditor(int row) {
+    const QModelIndex index = window->gridModel()->index(row, 1);
+    if (window->gridView()->currentIndex() != index) window->gridView()->setCurrentIndex(index);
+    if (shownEditor<Editor>() == nullptr) window->gridView()->edit(index);
+    return shownEditor<Editor>();
+  }
+  // Selects the first node whose grid has an enabled cell of that kind.
+  bool selectNodeWithCell(TCell::TEnumCellType kind) {
+    for (TTreeNode* n : core().Tree().Items.InOrder()) {
+      if (dataOf(n) == nullptr || dataOf(n)->ListStyle() != 1 || dataOf(n)->GetTyp() >= 5000) continue;
+      window->treeView()->setCurrentIndex(window->treeModel()->indexOf(n));
+      if (!QTest::qWaitFor([&] { return core().Tree().Selected == n; })) return false;
+      if (rowOfKind(kind) >= 0) return true;
+    }
+    return false;
+  }
+  AnsiString recordOf(TDataBasis* object) { return demo->device->GetDatenSatz(object)->GetDatensatz(); }
+
+ private slots:
+  void init() {
+    demo = std::make_unique<DemoDevice>();
+    QVERIFY(demo->device != nullptr);
+    window = std::make_unique<ConfigWindow>(demo->device.get(), *demo->dm, *demo->host);
+    window->resize(900, 560);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  void cleanup() {
+    window.reset();
+    demo.reset();
+  }
+
+  void openingShowsTheTreeAndTheRootsGrid() {
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("Projektierung:")));
+    ModelTreeModel* tree = window->treeModel();
+    QCOMPARE(tree->rowCount(), 2);
+    const QModelIndex root = tree->index(0, 0);
+    QCOMPARE(root.data().toString(), qorforms::toQString(demo->device->GetDevice()->GetName(true)));
+    QVERIFY(window->treeView()->isExpanded(root));
+    QVERIFY(tree->rowCount(root) > 3);
+    QCOMPARE(window->treeView()->currentIndex(), root);
+    QVERIFY(!root.data(Qt::DecorationRole).value<QIcon>().isNull());
+    const QModelIndex folder = tree->index(1, 0);
+    QVERIFY(tree->hasChildren(folder));
+    QCOMPARE(tree->rowCount(folder), 2);
+    QVERIFY(window->gridView()->isVisible());
+    QVERIFY(!window->listView()->isVisible());
+    QCOMPARE(window->gridModel()->rowCount(), core().Grid().GetRowCount());
+    QCOMPARE(window->gridModel()->index(0, 0).data().toString(),
+             qorforms::toQString(core().Grid().GetCell(0, 0)->Text));
+    // Column sizes: the captions fit, the values take the rest.
+    const QString widest = window->gridModel()->index(0, 0).data().toString();
+    QVERIFY(window->gridView()->columnWidth(0) > window->gridView()->fontMetrics().horizontalAdvance(widest));
+    QVERIFY(window->gridView()->columnWidth(1) > 100);
+  }
+
+  void itemModelsKeepQtsRules() {
+    QAbstractItemModelTester treeTester(window->treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester listTester(window->listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester gridTester(window->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QModelIndex folder = window->treeModel()->index(1, 0);
+    window->treeView()->expand(folder);
+    QTRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0);
+    select(window->treeModel()->index(1, 0));
+    QTRY_VERIFY(window->listView()->isVisible());
+    QCOMPARE(window->listModel()->rowCount(), 2);
+    select(window->treeModel()->index(0, 0));
+    QTRY_VERIFY(window->gridView()->isVisible());
+  }
+
+  void editingEachKindOfCellChangesTheRecordAndPostsTheNotices() {
+    // Edit: the name of a key.
+    select(nodeOfTyp(6171));
+    auto* key = dataOf(core().Tree().Selected);
+    const int nameRow = rowOfKind(TCell::ctEdit);
+    QVERIFY(nameRow >= 0);
+    demo->host->notices.clear();
+    auto* edit = openEditor<QLineEdit>(nameRow);
+    QVERIFY(edit != nullptr);
+    edit->setText(QStringLiteral("Flurlicht"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(recordOf(key).find("Flurlicht") != std::string::npos);
+    QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"DataChanged", "RefreshOtherViews", "UpdateViews"}));
+    QTRY_COMPARE(window->treeModel()->indexOf(core().Tree().Selected).data().toString(),
+                 qorforms::toQString(key->GetName(true)));
+
+    // Combo: the controller's mode, heating.
+    select(nodeOfTyp(ncQorRegler));
+    TDataBasis* controller = dataOf(core().Tree().Selected);
+    const int comboRow = rowOfTag(TQorRegler::kTagBetriebsart);
+    QVERIFY(comboRow >= 0);
+    const AnsiString before = recordOf(controller);
+    demo->host->notices.clear();
+    auto* combo = openEditor<QComboBox>(comboRow);
+    QVERIFY(combo != nullptr);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QTRY_VERIFY(recordOf(controller) != before);
+    QTRY_VERIFY(!demo->host->notices.empty());
+    // The records first, then the windows: the tree again, the view, the cell.
+    const auto names = demo->host->noticeNames();
+    const auto abgleich = std::find(names.begin(), names.end(), "AbgleichFormVerw");
+    QVERIFY(abgleich != names.end());
+    QCOMPARE(names.front(), std::string("DataChanged"));
+    QVERIFY(std::find(abgleich, names.end(), "RefreshViews") != names.end());
+    QCOMPARE(names.back(), std::string("SetActiveCell"));
+    // The controller's parts came into the tree.
+    QVERIFY(nodeOfTyp(ncQorReglerRaumTempMessung).isValid());
+
+    // Spin: a two-point heating shows its hysteresis as a spin cell with one decimal.
+    auto* kind = openEditor<QComboBox>(rowOfTag(TQorRegler::kTagRegelArtHeizen));
+    QVERIFY(kind != nullptr);
+    kind->setCurrentIndex(2);
+    emit kind->activated(2);
+    QTRY_VERIFY(rowOfKind(TCell::ctSpinEdit) >= 0);
+    const int spinRow = rowOfKind(TCell::ctSpinEdit);
+    const AnsiString spinBefore = recordOf(controller);
+    demo->host->notices.clear();
+    auto* spin = openEditor<QDoubleSpinBox>(spinRow);
+    QVERIFY(spin != nullptr);
+    QCOMPARE(spin->decimals(), 1);
+    spin->setValue(2.5);
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTRY_VERIFY(recordOf(controller) != spinBefore);
+    QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"DataChanged", "RefreshOtherViews"}));
+    QCOMPARE(core().Grid().GetCell(1, spinRow)->FloatValue, 2.5);
+
+    // Ellipsis: the group addresses of a communication object through the selection dialog.
+    select(nodeIndex([](TTreeNode* n) { return dynamic_cast<TEtsObjekt*>(dataOf(n)) != nullptr; }));
+    auto* object = dynamic_cast<TEtsObjekt*>(dataOf(core().Tree().Selected));
+    demo->host->onSelect = [](TDataBasis*, std::vector<std::pair<int, int>>& links) {
+      links.emplace_back(1003, 0x0101);
+      return true;
+    };
+    const int dotsRow = rowOfKind(TCell::ctEllipse);
+    QVERIFY(dotsRow >= 0);
+    demo->host->notices.clear();
+    openEditor<QWidget>(dotsRow);
+    auto* button = shownEditor<QToolButton>(QStringLiteral("ellipsisButton"));
+    QVERIFY(button != nullptr);
+    button->click();
+    QTRY_VERIFY(object->ExistSubGroupId(1003));
+    QTRY_COMPARE(demo->host->noticeNames(),
+                 (std::vector<std::string>{"DataChanged", "UpdateTreeNodes", "SetStatusBar", "UpdateViews",
+                                           "DataChanged", "RefreshViews", "SetActiveCell"}));
+
+    // Group title: a click closes the group and the grid loses its rows.
+    const int rows = core().Grid().GetRowCount();
+    int titleRow = -1;
+    for (int row = 0; row < rows; ++row) {
+      const TCell* c = core().Grid().GetCell(0, row);
+      if (c != nullptr && c->Kind == TCell::ctGroupTitle && TCell::IsOpen(c->GroupTitleState)) titleRow = row;
+    }
+    QVERIFY(titleRow >= 0);
+    demo->host->notices.clear();
+    const QRect cell = window->gridView()->visualRect(window->gridModel()->index(titleRow, 0));
+    QTest::mouseClick(window->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY(core().Grid().GetRowCount() < rows);
+    QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"RefreshViews", "SetActiveCell"}));
+    QCOMPARE(demo->host->notices[0].second, titleRow);
+    QCOMPARE(window->gridModel()->rowCount(), core().Grid().GetRowCount());
+  }
+
+  void dragAndDropFollowsTheModelsRules() {
+    window->treeView()->expand(window->treeModel()->index(1, 0));
+    QTRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0);
+    const QModelIndex light = window->treeModel()->index(0, 0, window->treeModel()->index(1, 0));
+    window->treeView()->expand(light);
+    QTRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, light)) > 0);
+    const QModelIndex address = window->treeModel()->index(0, 0, window->treeModel()->index(0, 0, light));
+    const QModelIndex object = nodeIndex([](TTreeNode* n) { return dynamic_cast<TEtsObjekt*>(dataOf(n)) != nullptr; });
+    const QModelIndex key = nodeOfTyp(6171);
+
+    select(key);
+    std::unique_ptr<QMimeData> mime(window->treeModel()->mimeData({key}));
+    QVERIFY(!window->treeModel()->canDropMimeData(mime.get(), Qt::LinkAction, -1, -1, address));
+
+    select(address);
+    mime.reset(window->treeModel()->mimeData({address}));
+    QVERIFY(window->treeModel()->canDropMimeData(mime.get(), Qt::LinkAction, -1, -1, object));
+    QVERIFY(!window->treeModel()->canDropMimeData(mime.get(), Qt::LinkAction, 0, 0, object.parent()));
+    QVERIFY(!window->treeModel()->canDropMimeData(mime.get(), Qt::LinkAction, -1, -1, QModelIndex()));
+    QMimeData stranger;
+    stranger.setData(QString::fromLatin1(kDragMimeType), QByteArray("12345"));
+    QVERIFY(!window->treeModel()->canDropMimeData(&stranger, Qt::LinkAction, -1, -1, object));
+
+    auto* target = dynamic_cast<TEtsObjekt*>(dataOf(window->treeModel()->nodeOf(object)));
+    const int subGroup = dynamic_cast<TMivoGrpAdrBasis*>(dataOf(window->treeModel()->nodeOf(address)))->GetEtsId();
+    demo->host->notices.clear();
+    window->treeModel()->dropMimeData(mime.get(), Qt::LinkAction, -1, -1, object);
+    QTRY_VERIFY(target->ExistSubGroupId(subGroup));
+    QTRY_VERIFY(!demo->host->notices.empty());
+  }
+
+  void groupAddressFolderExpandsLevelByLevel() {
+    ModelTreeModel* tree = window->treeModel();
+    const QModelIndex folder = tree->index(1, 0);
+    const QModelIndex light = tree->index(0, 0, folder);
+    QCOMPARE(tree->rowCount(light), 0);
+    window->treeView()->expand(folder);
+    QTRY_COMPARE(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1);
+    QCOMPARE(demo->host->groupAddressRequests, 1);
+    const QModelIndex office = tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)));
+    QCOMPARE(office.data().toString(), QStringLiteral("[0] Büro"));
+    QCOMPARE(tree->rowCount(office), 0);
+    window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
+    QTRY_COMPARE(tree->rowCount(tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)))), 2);
+    // Expanding again adds nothing twice.
+    window->treeView()->collapse(tree->index(0, 0, tree->index(1, 0)));
+    window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
+    QTest::qWait(20);
+    QCOMPARE(tree->rowCount(tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)))), 2);
+    QVERIFY(window->treeView()->isExpanded(tree->index(1, 0)));
+  }
+
+  void aRefusedLoadLeavesTheFolderClosed() {
+    demo->host->allowGroupAddresses = false;
+    const QModelIndex folder = window->treeModel()->index(1, 0);
+    window->treeView()->expand(folder);
+    QTRY_COMPARE(demo->host->groupAddressRequests, 1);
+    QTRY_VERIFY(!window->treeView()->isExpanded(window->treeModel()->index(1, 0)));
+  }
+
+  void quickHelpFollowsTheEnteredCell() {
+    const std::string folder = demo->dir.path() + "/qor/Help";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Qor_deu.txt";
+    {
+      std::ofstream out(path);
+      for (int row = 0; row < core().Grid().GetRowCount(); ++row) {
+        if (const TCell* c = core().Grid().GetCell(1, row))
+          out << "#id" << c->QuickHelpIndex << "\r\nHilfe " << row << "\r\n";
+      }
+    }
+    demo->dm->QuickHelpFile = path;
+    core().CreateMeldeFenster();
+    QVERIFY(window->helpPane()->isVisible());
+    int first = -1, second = -1;
+    for (int row = 0; row < core().Grid().GetRowCount(); ++row) {
+      const TCell* c = core().Grid().GetCell(1, row);
+      if (c == nullptr || c->QuickHelpIndex <= 0) continue;
+      if (first < 0) {
+        first = row;
+      } else if (c->QuickHelpIndex != core().Grid().GetCell(1, first)->QuickHelpIndex) {
+        second = row;
+        break;
+      }
+    }
+    QVERIFY(first >= 0 && second >= 0);
+    window->gridView()->setCurrentIndex(window->gridModel()->index(first, 1));
+    QTRY_COMPARE(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(first));
+    window->gridView()->setCurrentIndex(window->gridModel()->index(second, 1));
+    QTRY_COMPARE(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(second));
+    QVERIFY(window->helpPane()->isReadOnly());
+  }
+
+  void richTextHelpShowsTheSectionOfItsOwnKey() {
+    const std::string folder = demo->dir.path() + "/qor/Help";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Qor_deu.rtf";
+    // The section of index 12 comes first: its heading begins with the key of index 1.
+    std::ofstream(path) << "{\\rtf1\\ansi #id12\\par {\\b Zw\\'f6lf}\\par #id1\\par Eins\\par #id2\\par Zwei}";
+    demo->dm->QuickHelpFile = path;
+    core().CreateMeldeFenster();
+    core().ShowOnlineHilfe(1);
+    QCOMPARE(window->helpPane()->toPlainText().trimmed(), QStringLiteral("Eins"));
+    core().ShowOnlineHilfe(12);
+    QCOMPARE(window->helpPane()->toPlainText().trimmed(), QStringLiteral("Zwölf"));
+    QVERIFY(window->helpPane()->toHtml().contains(QStringLiteral("font-weight")));
+    core().ShowOnlineHilfe(7);
+    QCOMPARE(window->helpPane()->toPlainText().trimmed(), QString());
+    // With the index shown, the section begins with the key.
+    TMyRegistry reg;
+    reg.WriteBool(demo->dm->IniFile, RegKeys::Options, RegKeys::ShowQuickHelpIndex, true);
+    ConfigWindow second(demo->device.get(), *demo->dm, *demo->host);
+    second.core().CreateMeldeFenster();
+    second.core().ShowOnlineHilfe(2);
+    QCOMPARE(second.helpPane()->toPlainText().trimmed(), QStringLiteral("Index: #id2\nZwei"));
+    QVERIFY(second.helpPane()->isReadOnly());
+  }
+
+  void eachWheelEventScrollsOneRow() {
+    window->resize(900, 160);
+    QCoreApplication::processEvents();
+    QVERIFY(core().Grid().GetRowCount() > 6);
+    ParameterGridView* grid = window->gridView();
+    const QPoint at = grid->viewport()->rect().center();
+    for (int i = 0; i < 2; ++i) {
+      QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(grid->viewport(), &wheel);
+    }
+    QCOMPARE(core().Grid().TopRow(), 2);
+    QCOMPARE(grid->rowAt(0), 2);
+  }
+};
+
+QTEST_MAIN(ConfigWindowTest)
+#include "ConfigWindowTest.moc"

@@ -1,0 +1,64 @@
+#pragma once
+// What the configuration window's core asks of its window on screen. The Qt
+// window implements it; the core's tests use a fake. The window draws the
+// core's data (the tree view, list view and grid it holds) and forwards the
+// user's events to the core; it decides nothing.
+#include <string>
+#include <vector>
+
+#include "AnsiString.h"
+
+namespace qoredit {
+
+// The window's place on screen; state 0 normal, 1 minimised, 2 maximised.
+struct WindowGeometry {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int state = 0;
+  int treeWidth = 0;
+};
+
+class IFormVerwView {
+ public:
+  virtual ~IFormVerwView() = default;
+
+  virtual void setCaption(const AnsiString& caption) = 0;
+  virtual void setGeometry(const WindowGeometry& geometry) = 0;
+  virtual WindowGeometry geometry() const = 0;
+
+  // The tree's nodes, texts, icons, expansion or selection changed.
+  virtual void treeChanged() = 0;
+  // The right side changed: which of list and grid shows, their items and cells.
+  virtual void rightSideChanged() = 0;
+  // The grid's colours, line width or column sizing changed.
+  virtual void gridLookChanged() = 0;
+  // The grid's active cell changed (the grid holds it).
+  virtual void activeCellChanged() = 0;
+
+  virtual bool treeHasFocus() const = 0;
+  virtual bool treeCanFocus() const = 0;
+  virtual bool gridHasFocus() const = 0;
+  virtual void focusTree() = 0;
+  virtual void focusGrid() = 0;
+  virtual void focusList() = 0;
+
+  // The width of a list caption in pixels, as the list draws it.
+  virtual int textWidth(const AnsiString& text) = 0;
+  // Opens the tree's popup menu at the mouse cursor.
+  virtual void openPopupMenu() = 0;
+
+  // The quick-help pane below the right side: created (or shown again) and whether it exists.
+  virtual void createHelpPane() = 0;
+  virtual bool hasHelpPane() const = 0;
+  virtual void raiseHelpPane() = 0;
+  // Plain lines of a ".txt" section.
+  virtual void showHelpLines(const std::vector<AnsiString>& lines) = 0;
+  // A ".rtf" help file: the view loads it as rich text and keeps only the
+  // section of the key (qoredit::rtfHelpSection on the text it shows), with
+  // the line "Index: " + key before it when indexLine.
+  virtual void showHelpRichText(const std::string& rtf, int helpIndex, bool indexLine) = 0;
+};
+
+}  // namespace qoredit

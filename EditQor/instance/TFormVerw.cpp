@@ -1,0 +1,550 @@
+#include "TFormVerw.h"
+
+#include <algorithm>
+
+#include "RegKeys.h"
+#include "Spredit.h"
+#include "TDM.h"
+#include "TDataBasis.h"
+#include "TDeviceInstanz.h"
+#include "TMyRegistry.h"
+#include "Trace.h"
+
+namespace {
+
+int windowCounter = 0;
+
+// Record types whose nodes enable copy and paste.
+constexpr int kTypTaste = 6171;
+constexpr int kTypFunktionFirst = 6173;
+constexpr int kTypFunktionLast = 6181;
+constexpr int kTypObjekt = 806;
+constexpr int kTypMivoObjekt = 807;
+
+void enableAction(TDM& dm, const char* name, bool on) {
+  if (TAction* action = dm.FindAction(name)) action->Enabled = on;
+}
+
+void executeAction(TDM& dm, const char* name) {
+  if (TAction* action = dm.FindAction(name)) action->Execute();
+}
+
+TDataBasis* dataOf(const TTreeNode* node) { return node != nullptr ? static_cast<TDataBasis*>(node->Data) : nullptr; }
+
+}  // namespace
+
+TFormVerw::TFormVerw(qoredit::IFormVerwHost& host, TDM& dm)
+    : host_(host),
+      dm_(dm),
+      number_(windowCounter++),
+      gridCtl_([this](TDrawGridSE& grid) {
+        if (shown_ == nullptr) return;
+        list_.Selected = nullptr;
+        shown_->BuildInfoWindow(&grid, &list_, false, fillCol_, fillRow_);
+      }),
+      ctrlTree_(&tree_),
+      ctrlList_(&list_) {}
+
+TFormVerw::~TFormVerw() {
+  QOR_TRACE("TFormVerw::FormDestroy");
+  host_.formVerwDestroyed(*this);
+}
+
+void TFormVerw::FormCreate(qoredit::IFormVerwView& view) {
+  QOR_TRACE("TFormVerw::FormCreate");
+  view_ = &view;
+  building_ = false;
+  lastHelpIndex_ = 0;
+  ctrlGrid_ = std::make_unique<TCtrlGrid>(&Grid());
+  // The tree sorts by its data (TCtrlTree::Compare) from the start.
+  tree_.SetSortType(TTreeView::stData);
+  Grid().OnGridEnterCell = [this](TObject*, TCell& cell, int, int) {
+    if (!view_->hasHelpPane() || quickHelpFile().empty()) return;
+    if (cell.QuickHelpIndex != lastHelpIndex_) {
+      ShowOnlineHilfe(cell.QuickHelpIndex);
+      lastHelpIndex_ = cell.QuickHelpIndex;
+    }
+    view_->raiseHelpPane();
+  };
+  view_->setCaption(Spredit::Text(Spredit::Projektierung) + ":" + IntToStr(number_));
+
+  TMyRegistry reg;
+  const AnsiString& ini = dm_.IniFile;
+  qoredit::WindowGeometry g;
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::VerwTop, 10, g.top);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::VerwLeft, 10, g.left);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::VerwHeight, 300, g.height);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::VerwWidth, 620, g.width);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::TreeWidth, 200, g.treeWidth);
+  reg.ReadInteger(ini, RegKeys::Window, RegKeys::VerwState, 0, g.state);
+  g.top += 10 * number_;
+  g.left += 10 * number_;
+  view_->setGeometry(g);
+  bool showQuickHelp = false;
+  reg.ReadBool(ini, RegKeys::Options, RegKeys::ShowQuickHelp, false, showQuickHelp);
+  if (showQuickHelp) CreateMeldeFenster();
+  reg.ReadBool(ini, RegKeys::Options, RegKeys::ShowQuickHelpIndex, false, showHelpIndex_);
+
+  LoadColor(dm_.ColorGridCommon, dm_.ColorGridCell, dm_.ColorGridTitle, dm_.ColorGridCellReadOnly,
+            dm_.Gitternetzlinien);
+  host_.formVerwCreated(*this);
+  Grid().DoubleBuffered = true;
+  tree_.DoubleBuffered = true;
+}
+
+void TFormVerw::SetRegData() {
+  QOR_TRACE("TFormVerw::SetRegData");
+  if (view_ == nullptr) return;
+  TMyRegistry reg;
+  const AnsiString& ini = dm_.IniFile;
+  const qoredit::WindowGeometry g = view_->geometry();
+  if (g.state == 0) {
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::VerwTop, g.top);
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::VerwLeft, g.left);
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::VerwHeight, g.height);
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::VerwWidth, g.width);
+  }
+  reg.WriteInteger(ini, RegKeys::Window, RegKeys::VerwState, g.state);
+  reg.WriteInteger(ini, RegKeys::Window, RegKeys::TreeWidth, g.treeWidth);
+  reg.WriteBool(ini, RegKeys::Options, RegKeys::ShowQuickHelp, view_->hasHelpPane());
+  reg.WriteBool(ini, RegKeys::Options, RegKeys::ShowQuickHelpIndex, showHelpIndex_);
+}
+
+void TFormVerw::changed() {
+  if (view_ != nullptr) view_->treeChanged();
+}
+
+void TFormVerw::ShowDevice(TDeviceInstanz& device) {
+  QOR_TRACE("TFormVerw::ShowDevice");
+  SetDeviceInstanz(&device);
+  std::map<int, TDataBasis*> objects;
+  for (const auto& [handle, object] : device.Objects()) objects.emplace(handle, object.get());
+  InitData(objects);
+  InitGrpAdr(device.GetGrpAdrOrdner(), device.GetGrpAdrMainMap(), &device);
+}
+
+void TFormVerw::InitData(const std::map<int, TDataBasis*>& objects) {
+  QOR_TRACE("TFormVerw::InitData");
+  building_ = true;
+  ctrlTree_.InitTree(objects);
+  building_ = false;
+  changed();
+  AktualisiereAnsicht(nullptr, 1, 0);
+}
+
+void TFormVerw::Assign(TFormVerw* source) {
+  QOR_TRACE("TFormVerw::Assign");
+  if (source == nullptr || source == this) return;
+  grpAdrFolder_ = source->grpAdrFolder_;
+  mainGroups_ = source->mainGroups_;
+  groups_ = source->groups_;
+  SetDeviceInstanz(source->GetDeviceInstanz());
+  ctrlTree_.Abgleich(&source->tree_, true);
+  changed();
+  AktualisiereAnsicht(nullptr, 0, 0);
+}
+
+void TFormVerw::Abgleich(TFormVerw* source) {
+  QOR_TRACE("TFormVerw::Abgleich");
+  if (source == nullptr || source == this) return;
+  ctrlTree_.Abgleich(&source->tree_, false);
+  changed();
+  AktualisiereAnsicht(nullptr, -1, -1);
+}
+
+void TFormVerw::ResyncWithDevice() {
+  QOR_TRACE("TFormVerw::ResyncWithDevice");
+  TDeviceInstanz* device = GetDeviceInstanz();
+  if (device == nullptr) return;
+  TTreeView fresh;
+  TCtrlTree freshTree(&fresh);
+  std::map<int, TDataBasis*> objects;
+  for (const auto& [handle, object] : device->Objects()) objects.emplace(handle, object.get());
+  freshTree.InitTree(objects);
+  if (grpAdrFolder_ != nullptr) freshTree.MakeGrpAdrFolder(mainGroups_, grpAdrFolder_);
+  building_ = true;
+  ctrlTree_.Abgleich(&fresh, false);
+  // The group levels below the shown ones, as the expansions had loaded them.
+  for (TTreeNode* node : tree_.Items.InOrder()) {
+    TDataBasis* object = dataOf(node);
+    if (node->Expanded && node->IsVisible() && object != nullptr && object == grpAdrFolder_) TreeExpanded(node);
+  }
+  for (TTreeNode* node : tree_.Items.InOrder()) {
+    TDataBasis* object = dataOf(node);
+    if (node->Expanded && node->IsVisible() && object != nullptr && object->GetTyp() == 5001) TreeExpanded(node);
+  }
+  building_ = false;
+  changed();
+}
+
+void TFormVerw::unbindGridEvents() {
+  TDrawGridSE& grid = Grid();
+  grid.OnGridEditChange = nullptr;
+  grid.OnGridComboBoxChange = nullptr;
+  grid.OnGridSpinEditChange = nullptr;
+  grid.OnGridEllipseClick = nullptr;
+  grid.OnGridExitCell = nullptr;
+  grid.OnGridExit = nullptr;
+  grid.OnGridEnterCheckBox = nullptr;
+}
+
+void TFormVerw::AktualisiereAnsicht(TTreeNode* node, int col, int row) {
+  QOR_TRACE("TFormVerw::AktualisiereAnsicht");
+  if (view_ == nullptr) return;
+  const bool treeFocus = view_->treeHasFocus();
+  if (node == nullptr) node = tree_.Selected;
+  if (node == nullptr) return;
+  TDrawGridSE& grid = Grid();
+  if (grid.Visible && grid.Enabled && col >= 0 && row >= 0) view_->focusGrid();
+  grid.Clear();
+  unbindGridEvents();
+  TDataBasis* object = dataOf(node);
+  const int style = object != nullptr ? object->ListStyle() : 0;
+  if (style == 0) {
+    shown_ = nullptr;
+    if (view_->treeCanFocus()) view_->focusTree();
+    list_.Items.Clear();
+    list_.Selected = nullptr;
+    list_.Visible = true;
+    grid.Clear();
+    grid.Visible = false;
+    list_.ViewStyle = TListView::vsList;
+    list_.DragMode = TListView::dmAutomatic;
+    int widest = 60;
+    if (node->HasChildren()) {
+      if (node->Count() == 0) {
+        view_->rightSideChanged();
+        return;
+      }
+      for (int i = 0; i < node->Count(); ++i) {
+        const TTreeNode* child = node->Item(i);
+        TListItem& item = list_.Items.Add();
+        item.ImageIndex = child->ImageIndex;
+        item.Data = dataOf(child);
+        item.Caption = child->Text;
+        widest = std::max(widest, view_->textWidth(item.Caption));
+      }
+    }
+    list_.ColumnWidth = widest + 50;
+  } else if (style == 1) {
+    grid.BeginUpdate();
+    grid.Clear();
+    grid.AutoColWidth = dm_.GridAutoSize;
+    grid.DefaultColWidth = dm_.GridAutoSize ? 1 : dm_.GridColDefSize;
+    grid.DoubleBuffered = true;
+    grid.Visible = true;
+    list_.Visible = false;
+    list_.DragMode = TListView::dmManual;
+    grid.Clear();
+    grid.VertLines = true;
+    grid.HorzLines = true;
+    grid.SetRowCount(0);
+    grid.SetColCount(2);
+    grid.FixedCols = 0;
+    if (col >= 0 && row >= 0) view_->focusGrid();
+    shown_ = object;
+    fillCol_ = col;
+    fillRow_ = row;
+    try {
+      gridCtl_.refresh();
+    } catch (...) {
+      fillCol_ = fillRow_ = -1;
+      grid.EndUpdate();
+      view_->rightSideChanged();
+      throw;
+    }
+    fillCol_ = fillRow_ = -1;
+    grid.EndUpdate();
+  } else {
+    shown_ = nullptr;
+  }
+  view_->rightSideChanged();
+  host_.infoWindowBuilt(*this, object);
+  if (treeFocus && view_->treeCanFocus()) view_->focusTree();
+}
+
+void TFormVerw::DeleteNode(int, TDataBasis* object) {
+  ctrlTree_.DeleteNode(0, object);
+  changed();
+}
+
+TTreeNode* TFormVerw::AddChildNode2Data(TDataBasis* parent, TDataBasis* child, bool makeVisible) {
+  TTreeNode* node = ctrlTree_.AddChildNode2Data(parent, child);
+  if (node != nullptr && makeVisible) node->MakeVisible();
+  changed();
+  return node;
+}
+
+void TFormVerw::TreeCollapseAll() {
+  ctrlTree_.CollapseAll();
+  changed();
+}
+
+void TFormVerw::TreeExpandAll() {
+  ctrlTree_.ExpandAll();
+  changed();
+}
+
+void TFormVerw::TreeExpand() {
+  ctrlTree_.Expand();
+  changed();
+}
+
+void TFormVerw::UpdateTreeNamesAndIcon() {
+  ctrlTree_.UpdateNamesAndIcon();
+  changed();
+}
+
+void TFormVerw::UpdateNodeIcon(TDataBasis* object) {
+  if (object == nullptr) return;
+  TTreeNode* node = ctrlTree_.GetNodeFromData(object);
+  if (node == nullptr) return;
+  ctrlTree_.UpdateNodeIcon(node, object);
+  changed();
+}
+
+void TFormVerw::LoadColor(int common, int cell, int title, int readOnly, int lineWidth) {
+  if (!ctrlGrid_) return;
+  ctrlGrid_->LoadColor(common, cell, title, readOnly, lineWidth);
+  if (view_ != nullptr) view_->gridLookChanged();
+}
+
+void TFormVerw::LoadSize(bool autoSize, int colDefSize) {
+  if (!ctrlGrid_) return;
+  ctrlGrid_->LoadSize(autoSize, colDefSize);
+  if (view_ != nullptr) {
+    view_->gridLookChanged();
+    view_->activeCellChanged();
+  }
+}
+
+void TFormVerw::DeleteTreeViewNodes() {
+  building_ = true;
+  tree_.Items.Clear();
+  tree_.Selected = nullptr;
+  building_ = false;
+  changed();
+}
+
+void TFormVerw::DropCellEditor() {
+  Grid().DeleteZellenKomponente();
+  if (view_ != nullptr) view_->activeCellChanged();
+}
+
+void TFormVerw::SetActiveCell(int col, int row) {
+  TDrawGridSE& grid = Grid();
+  if (!grid.Visible) return;
+  grid.SetActiveCell(col, row);
+  int c = 0, r = 0;
+  grid.GetActiveCell(c, r);
+  if (view_ != nullptr) view_->activeCellChanged();
+  if (TCell* cell = grid.GetCell(c, r); cell != nullptr && grid.OnGridEnterCell)
+    grid.OnGridEnterCell(&grid, *cell, c, r);
+}
+
+void TFormVerw::FormActivate() { host_.formVerwActivated(*this); }
+
+void TFormVerw::TreeChange(TTreeNode* node) {
+  QOR_TRACE("TFormVerw::TreeChange");
+  if (tree_.Selected != node) {
+    // Selected here, not by the user in the window: the window follows.
+    tree_.Selected = node;
+    changed();
+  }
+  if (!building_) {
+    if (dm_.TableAutoCellActivate) {
+      AktualisiereAnsicht(node, 1, dm_.TableAutoCellRow);
+    } else {
+      AktualisiereAnsicht(node, -1, -1);
+    }
+  }
+  EnableNodeActions(node);
+  host_.afterEvent();
+}
+
+void TFormVerw::EnableNodeActions(TTreeNode* node) {
+  if (node == nullptr) return;
+  enableAction(dm_, "ACopy", false);
+  enableAction(dm_, "APaste", false);
+  enableAction(dm_, "ALinkObjectToGrpAddr", false);
+  enableAction(dm_, "AGlobalParameter", false);
+  TDataBasis* object = dataOf(node);
+  if (object == nullptr) return;
+  const int typ = object->GetTyp();
+  if (typ == kTypObjekt || typ == kTypMivoObjekt) {
+    enableAction(dm_, "ALinkObjectToGrpAddr", true);
+    return;
+  }
+  if (typ == kTypTaste || (typ >= kTypFunktionFirst && typ <= kTypFunktionLast)) {
+    enableAction(dm_, "ACopy", true);
+    enableAction(dm_, "APaste", true);
+  }
+  if (object->GlobalParameterEnabled()) enableAction(dm_, "AGlobalParameter", true);
+}
+
+void TFormVerw::TreeRightClick(TTreeNode* node) {
+  if (node == nullptr || view_ == nullptr) return;
+  TreeChange(node);
+  view_->openPopupMenu();
+}
+
+void TFormVerw::TreeCollapsed(TTreeNode* node) {
+  if (node != nullptr) node->Expanded = false;
+}
+
+void TFormVerw::TreeDragDrop(TObject* source, TTreeNode* target) {
+  ctrlTree_.DragDrop(&tree_, source, target);
+  host_.afterEvent();
+}
+
+void TFormVerw::ListViewDragDrop(TObject* source, TListItem* target) {
+  ctrlList_.DragDrop(&list_, source, target);
+  host_.afterEvent();
+}
+
+void TFormVerw::ListViewDblClick(TListItem* item) {
+  if (item == nullptr) return;
+  if (TTreeNode* node = ctrlTree_.GetNodeFromData(item->Data)) {
+    node->MakeVisible();
+    tree_.Selected = node;
+    changed();
+    TreeChange(node);
+  }
+}
+
+int TFormVerw::tagOfRow(int row) const {
+  const TCell* caption = gridCtl_.grid.GetCell(0, row);
+  return caption != nullptr ? caption->Tag : -1;
+}
+
+void TFormVerw::GridEnterCell(int col, int row) {
+  TDrawGridSE& grid = Grid();
+  grid.SetActiveCell(col, row);
+  TCell* cell = grid.GetCell(col, row);
+  if (cell != nullptr && grid.OnGridEnterCell) grid.OnGridEnterCell(&grid, *cell, col, row);
+  host_.afterEvent();
+}
+
+bool TFormVerw::GridChoose(int row, int itemIndex) {
+  const TCell* cell = Grid().GetCell(1, row);
+  if (cell == nullptr || itemIndex < 0 || itemIndex >= cell->ItemCount()) return false;
+  const TCell::TItem& item = cell->Items[static_cast<std::size_t>(itemIndex)];
+  const bool done = gridCtl_.choose(tagOfRow(row), item.HasObject ? item.Object.Value : itemIndex);
+  host_.afterEvent();
+  refreshShownGrid();
+  return done;
+}
+
+bool TFormVerw::GridLeaveSpin(int row, double value) {
+  const bool done = gridCtl_.leave(tagOfRow(row), value);
+  host_.afterEvent();
+  refreshShownGrid();
+  return done;
+}
+
+bool TFormVerw::GridLeaveEdit(int row, const AnsiString& text) {
+  const bool done = gridCtl_.type(tagOfRow(row), text);
+  host_.afterEvent();
+  refreshShownGrid();
+  return done;
+}
+
+bool TFormVerw::GridEllipsis(int row) {
+  const bool done = gridCtl_.clickEllipsis(tagOfRow(row));
+  host_.afterEvent();
+  refreshShownGrid();
+  return done;
+}
+
+bool TFormVerw::GridTitleClick(int row) {
+  const bool done = gridCtl_.clickTitle(tagOfRow(row));
+  host_.afterEvent();
+  refreshShownGrid();
+  return done;
+}
+
+void TFormVerw::refreshShownGrid() {
+  TDrawGridSE& grid = Grid();
+  if (shown_ == nullptr || !grid.Visible || view_ == nullptr) return;
+  int col = -1, row = -1;
+  const bool editorUp = grid.GetActiveCell(col, row);
+  const int top = grid.TopRow();
+  gridCtl_.refresh();
+  if (col >= 0 && row >= 0) {
+    grid.SetActiveCell(col, row);
+    if (!editorUp) grid.DeleteZellenKomponente();
+  }
+  grid.SetTopRow(top);
+  view_->rightSideChanged();
+}
+
+void TFormVerw::GridWheel(bool down) {
+  TDrawGridSE& grid = Grid();
+  bool handled = false;
+  const auto& event = down ? grid.OnMouseWheelDown : grid.OnMouseWheelUp;
+  if (event) event(handled);
+}
+
+bool TFormVerw::FormKeyDown(int key, bool ctrl) {
+  QOR_TRACE("TFormVerw::FormKeyDown");
+  if (view_ == nullptr) return false;
+  if (ctrl) {
+    switch (key) {
+      case 'A':
+        executeAction(dm_, "ACollapseAll");
+        return true;
+      case 'C':
+        if (!view_->treeHasFocus()) return false;
+        executeAction(dm_, "ACopy");
+        return true;
+      case 'E':
+        executeAction(dm_, "AExpandAll");
+        return true;
+      case 'N':
+        host_.openProjektierungsfenster();
+        return true;
+      case 'P':
+        executeAction(dm_, "APrint");
+        return true;
+      case 'V':
+        if (!view_->treeHasFocus()) return false;
+        DropCellEditor();
+        AktualisiereAnsicht(nullptr, 0, 0);
+        executeAction(dm_, "APaste");
+        host_.afterEvent();
+        return true;
+      case kKeyF1:
+        if (view_->hasHelpPane()) return false;
+        CreateMeldeFenster();
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (key != kKeyF6) return false;
+  building_ = true;
+  int col = 0, row = 0;
+  if (view_->treeHasFocus()) {
+    if (Grid().Visible) {
+      view_->focusGrid();
+    } else if (list_.Visible) {
+      view_->focusList();
+    }
+  } else if (Grid().GetActiveCell(col, row)) {
+    // The key again once the cell editor is gone.
+    DropCellEditor();
+    building_ = false;
+    return FormKeyDown(kKeyF6, false);
+  } else {
+    if (Grid().Visible) view_->focusGrid();
+    view_->focusTree();
+  }
+  building_ = false;
+  return true;
+}
+
+void TFormVerw::SplitterCanResize() {
+  if (view_ == nullptr) return;
+  if (view_->gridHasFocus()) view_->focusTree();
+  if (Grid().Visible) DropCellEditor();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The configuration window without its widgets: the object tree of the
+// device's model with the group-address folder, and on the right side either
+// the list of the selected node's children or the property grid that the
+// node's model object fills, with the quick help of the entered cell below.
+// It holds the tree, list and grid as data; its window on screen
+// (IFormVerwView) draws them and forwards the user's events here. Every
+// edit of a grid cell goes through the grid's controller, which raises the
+// model's own grid events. It talks to the main window through
+// IFormVerwHost. GUI thread only.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "AnsiString.h"
+#include "GridController.h"
+#include "IFormVerwHost.h"
+#include "IFormVerwView.h"
+#include "TCtrlGrid.h"
+#include "TCtrlListView.h"
+#include "TCtrlTree.h"
+#include "TListView.h"
+#include "TTreeView.h"
+
+class TDM;
+class TDataBasis;
+class TDeviceInstanz;
+class TMivoGrpAdrBasis;
+
+class TFormVerw {
+ public:
+  // Key codes of the window's keys (the class library's virtual key values).
+  static constexpr int kKeyTab = 9;
+  static constexpr int kKeyF1 = 112;
+  static constexpr int kKeyF6 = 117;
+
+  // Takes the next window number. The window is created (FormCreate) once a view is attached.
+  TFormVerw(qoredit::IFormVerwHost& host, TDM& dm);
+  // Tells the main window the window is gone.
+  ~TFormVerw();
+  TFormVerw(const TFormVerw&) = delete;
+  TFormVerw& operator=(const TFormVerw&) = delete;
+
+  // Attaches the window on screen and creates the window: adapters, caption,
+  // settings, grid colours, the quick-help pane when the settings ask for it.
+  void FormCreate(qoredit::IFormVerwView& view);
+  // Writes the window's settings.
+  void SetRegData();
+
+  void SetDeviceInstanz(TDeviceInstanz* device) { ctrlTree_.SetDeviceInstanz(device); }
+  TDeviceInstanz* GetDeviceInstanz() const { return ctrlTree_.GetDeviceInstanz(); }
+  // The device's model and group-address folder into the tree, as the device
+  // instance does when it has read the device's data.
+  void ShowDevice(TDeviceInstanz& device);
+
+  void InitData(const std::map<int, TDataBasis*>& objects);
+  // A copy of another window: its group-address data, nodes, expansion and selection.
+  void Assign(TFormVerw* source);
+  // Takes over the other window's nodes, keeping this window's expansion and selection.
+  void Abgleich(TFormVerw* source);
+  // The tree again from the device's objects, keeping expansion and selection.
+  void ResyncWithDevice();
+  // Fills the right side for the node (null: the selected one); col and row
+  // name the grid cell to activate, negative values none.
+  void AktualisiereAnsicht(TTreeNode* node, int col, int row);
+  void DeleteNode(int, TDataBasis* object);
+  TTreeNode* AddChildNode2Data(TDataBasis* parent, TDataBasis* child, bool makeVisible);
+  TTreeNode* GetNodeFromData(TDataBasis* object) const { return ctrlTree_.GetNodeFromData(object); }
+  TDataBasis* GetSelData() const { return ctrlTree_.GetSelData(); }
+  void TreeCollapseAll();
+  void TreeExpandAll();
+  void TreeExpand();
+  void UpdateTreeNamesAndIcon();
+  void UpdateNodeIcon(TDataBasis* object);
+  void LoadColor(int common, int cell, int title, int readOnly, int lineWidth);
+  void LoadSize(bool autoSize, int colDefSize);
+  void DeleteTreeViewNodes();
+  void DeleteGrpAdr() {}
+  // Removes the grid's cell editor.
+  void DropCellEditor();
+  // The model activates a cell of the shown grid.
+  void SetActiveCell(int col, int row);
+
+  // --- group-address folder ----------------------------------------------
+  // Keeps the folder and the device whose group maps the levels come from,
+  // and adds the folder node with the main groups below it.
+  void InitGrpAdr(TDataBasis* folder, const std::map<int, TMivoGrpAdrBasis*>& mainGroups, TDeviceInstanz* groups);
+  TDataBasis* GetGrpAdrFolder() const { return grpAdrFolder_; }
+  void CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TDataBasis* groupAddress, bool makeVisible);
+
+  // --- quick help -----------------------------------------------------------
+  void CreateMeldeFenster();
+  void ShowOnlineHilfe(int helpIndex);
+  int LastHelpIndex() const { return lastHelpIndex_; }
+
+  // --- the user's events, forwarded by the window on screen ----------------
+  void FormActivate();
+  void FormDeactivate() { DropCellEditor(); }
+  // The tree's selection changed to the node.
+  void TreeChange(TTreeNode* node);
+  // Whether the node may expand; then TreeExpanded once it has.
+  bool TreeExpanding(TTreeNode* node);
+  void TreeExpanded(TTreeNode* node);
+  void TreeCollapsed(TTreeNode* node);
+  // Right button on the node (null: empty tree space).
+  void TreeRightClick(TTreeNode* node);
+  bool TreeDragOver(TObject* source, TTreeNode* target) { return ctrlTree_.DragOver(&tree_, source, target); }
+  void TreeDragDrop(TObject* source, TTreeNode* target);
+  bool ListViewDragOver(TObject* source, TListItem* target) { return ctrlList_.DragOver(&list_, source, target); }
+  void ListViewDragDrop(TObject* source, TListItem* target);
+  void ListViewDblClick(TListItem* item);
+  void ListViewSelect(TListItem* item) { list_.Selected = item; }
+  // The user entered a grid cell.
+  void GridEnterCell(int col, int row);
+  // The edits of a grid cell's editor: through the grid controller to the shown object.
+  bool GridChoose(int row, int itemIndex);
+  bool GridLeaveSpin(int row, double value);
+  bool GridLeaveEdit(int row, const AnsiString& text);
+  bool GridEllipsis(int row);
+  bool GridTitleClick(int row);
+  // One wheel event over the grid.
+  void GridWheel(bool down);
+  // A key with the Ctrl key held or not; true when the window used it.
+  bool FormKeyDown(int key, bool ctrl);
+  void SplitterCanResize();
+
+  // --- what the window on screen draws --------------------------------------
+  TTreeView& Tree() { return tree_; }
+  TListView& ListView() { return list_; }
+  TDrawGridSE& Grid() { return gridCtl_.grid; }
+  TDataBasis* ShownObject() const { return shown_; }
+  int WindowNumber() const { return number_; }
+  bool Building() const { return building_; }
+
+ private:
+  void EnableNodeActions(TTreeNode* node);
+  void unbindGridEvents();
+  // The shown object's grid again after an edit, as the grid shows what the editor left; no notice.
+  void refreshShownGrid();
+  int tagOfRow(int row) const;
+  void grpAdrFailure();
+  // The quick-help file as it exists, found whatever its case; empty when there is none.
+  AnsiString quickHelpFile() const;
+  void changed();
+
+  qoredit::IFormVerwHost& host_;
+  TDM& dm_;
+  qoredit::IFormVerwView* view_ = nullptr;
+  int number_;
+  bool building_ = false;
+  bool showHelpIndex_ = false;
+  int lastHelpIndex_ = 0;
+  TTreeView tree_;
+  TListView list_;
+  TDataBasis* shown_ = nullptr;
+  int fillCol_ = -1;
+  int fillRow_ = -1;
+  platform::GridController gridCtl_;
+  TCtrlTree ctrlTree_;
+  TCtrlListView ctrlList_;
+  std::unique_ptr<TCtrlGrid> ctrlGrid_;
+  TDataBasis* grpAdrFolder_ = nullptr;
+  std::map<int, TMivoGrpAdrBasis*> mainGroups_;
+  TDeviceInstanz* groups_ = nullptr;
+};

@@ -1,0 +1,346 @@
+// The configuration window's core on the demo device with a fake window: the
+// tree's order and icons, the right side's list and grid, edits through the
+// model's grid events, drag and drop, the group-address folder level by
+// level, the quick help, and the window's settings.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ConfigWindowFixture.h"
+#include "QuickHelp.h"
+#include "RegKeys.h"
+#include "TCtrlTree.h"
+#include "TFunktionsContainer.h"
+#include "TMyRegistry.h"
+#include "TQorSystem.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace qoredit::test {
+namespace {
+
+TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
+
+TTreeNode* firstOfTyp(TFormVerw& window, int typ) {
+  for (TTreeNode* n : window.Tree().Items.InOrder()) {
+    if (dataOf(n) != nullptr && dataOf(n)->GetTyp() == typ) return n;
+  }
+  return nullptr;
+}
+
+TEST_F(ConfigWindowTest, OpeningShowsTheModelTreeSortedWithIconsAndTheRootsGrid) {
+  EXPECT_EQ(view->caption.rfind("Projektierung:", 0), 0u);
+  TTreeView& tree = window->Tree();
+  ASSERT_EQ(tree.Items.TopCount(), 2);
+  TTreeNode* root = tree.Items.Top(0);
+  EXPECT_EQ(dataOf(root), device->GetDevice());
+  EXPECT_EQ(tree.Selected, root);
+  EXPECT_TRUE(root->Expanded);
+  for (int i = 0; i < root->Count(); ++i) EXPECT_FALSE(root->Item(i)->Expanded);
+  TTreeNode* folder = tree.Items.Top(1);
+  EXPECT_EQ(dataOf(folder), device->GetGrpAdrOrdner());
+  EXPECT_TRUE(folder->HasChildren());
+  EXPECT_THAT(childTexts(folder), ElementsAre("[0] Beleuchtung", "[1] Heizung"));
+  for (TTreeNode* n : tree.Items.InOrder()) {
+    EXPECT_EQ(n->Text, dataOf(n)->GetName(true));
+    EXPECT_EQ(n->ImageIndex, dataOf(n)->GetIcon());
+  }
+  // Position ids first, then names with their numbers compared as numbers.
+  for (int i = 1; i < root->Count(); ++i) {
+    EXPECT_LE(window->Tree().OnCompare(root->Item(i - 1), root->Item(i)), 0) << root->Item(i)->Text;
+  }
+  EXPECT_TRUE(window->Grid().Visible);
+  EXPECT_FALSE(window->ListView().Visible);
+  EXPECT_EQ(window->ShownObject(), device->GetDevice());
+  EXPECT_GT(window->Grid().GetRowCount(), 3);
+  EXPECT_EQ(host->shownObjects.back(), device->GetDevice());
+}
+
+TEST_F(ConfigWindowTest, TrailingNumbersSortAsNumbersAfterThePositionId) {
+  TTreeView tree;
+  TCtrlTree ctrl(&tree);
+  TDataBasis* same = device->GetDevice();
+  const char* texts[] = {"Taste 11", "Taste 9", "taste 10", "Taste 2", "Eingang", "A0", "A1,5"};
+  for (const char* t : texts) tree.Items.AddObject(t, same);
+  tree.SetSortType(TTreeView::stData);
+  std::vector<AnsiString> order;
+  for (int i = 0; i < tree.Items.TopCount(); ++i) order.push_back(tree.Items.Top(i)->Text);
+  EXPECT_THAT(order, ElementsAre("A1,5", "A0", "Eingang", "Taste 2", "Taste 9", "taste 10", "Taste 11"));
+
+  struct Case {
+    const char* text;
+    bool splits;
+    const char* front;
+    int number;
+  } cases[] = {{"Taste 10", true, "Taste ", 10}, {"A1,5", true, "A", -1}, {"12", true, "", 12},
+               {"Eingang", false, "", 0},        {"", false, "", 0},      {"A01", true, "A", 1}};
+  for (const auto& c : cases) {
+    AnsiString front = "untouched";
+    int number = 0;
+    EXPECT_EQ(TCtrlTree::TrenneZahlenUndString(c.text, front, number), c.splits) << c.text;
+    if (c.splits) {
+      EXPECT_EQ(front, c.front) << c.text;
+      EXPECT_EQ(number, c.number) << c.text;
+    } else {
+      EXPECT_EQ(front, "untouched");
+    }
+  }
+}
+
+TEST_F(ConfigWindowTest, AFolderListsItsChildrenWithTheWidestCaptionPlus50) {
+  TTreeNode* folder = window->Tree().Items.Top(1);
+  view->widths = {{"[0] Beleuchtung", 20}, {"[1] Heizung", 80}};
+  window->TreeChange(folder);
+  EXPECT_TRUE(window->ListView().Visible);
+  EXPECT_FALSE(window->Grid().Visible);
+  ASSERT_EQ(window->ListView().Items.Count(), 2);
+  EXPECT_EQ(window->ListView().Items.Item(1).Caption, "[1] Heizung");
+  EXPECT_EQ(window->ListView().Items.Item(1).ImageIndex, 8);
+  EXPECT_EQ(window->ListView().ColumnWidth, 130);
+  EXPECT_EQ(host->shownObjects.back(), device->GetGrpAdrOrdner());
+
+  // A main group reports no children before its level is loaded: nothing is listed and nothing is posted.
+  window->ListView().ColumnWidth = 0;
+  const auto shown = host->shownObjects.size();
+  TTreeNode* main = folder->Item(0);
+  main->SetHasChildren(true);
+  window->TreeChange(main);
+  EXPECT_EQ(window->ListView().Items.Count(), 0);
+  EXPECT_EQ(window->ListView().ColumnWidth, 0);
+  EXPECT_EQ(host->shownObjects.size(), shown);
+  // A main group without children at all: an empty list 110 pixels wide.
+  main->SetHasChildren(false);
+  window->TreeChange(main);
+  EXPECT_EQ(window->ListView().ColumnWidth, 110);
+}
+
+TEST_F(ConfigWindowTest, TheAutoCellActivationDecidesTheFocusAndTheCellHandedToTheGrid) {
+  TTreeNode* root = window->Tree().Items.Top(0);
+  TTreeNode* key = firstOfTyp(*window, 6171);
+  ASSERT_NE(key, nullptr);
+  dm->TableAutoCellActivate = true;
+  dm->TableAutoCellRow = 3;
+  host->notices.clear();
+  window->TreeChange(key);
+  EXPECT_EQ(view->focus, "grid");
+  // The key and its key function each hand the cell on.
+  EXPECT_THAT(host->noticeNames(), ElementsAre("SetActiveCell", "SetActiveCell"));
+  for (const auto& n : host->notices) {
+    EXPECT_EQ(n.first, 1);
+    EXPECT_EQ(n.second, 3);
+  }
+  // The grid activates the cell, kept within its rows.
+  int col = -1, row = -1;
+  EXPECT_TRUE(window->Grid().GetActiveCell(col, row));
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(row, std::min(3, window->Grid().GetRowCount() - 1));
+
+  dm->TableAutoCellActivate = false;
+  view->focus = "tree";
+  host->notices.clear();
+  window->TreeChange(root);
+  EXPECT_EQ(view->focus, "tree");
+  EXPECT_THAT(host->noticeNames(), IsEmpty());
+}
+
+TEST_F(ConfigWindowTest, EditingKeyCellsGoesThroughTheModelsGridEvents) {
+  TTreeNode* keyNode = firstOfTyp(*window, 6171);
+  auto* key = dynamic_cast<TFunktionsContainer*>(dataOf(keyNode));
+  ASSERT_NE(key, nullptr);
+  window->TreeChange(keyNode);
+  host->notices.clear();
+  const int nameRow = rowOfTag(TFunktionsContainer::kTagTastenbezeichnung);
+  ASSERT_GE(nameRow, 0);
+  EXPECT_TRUE(window->GridLeaveEdit(nameRow, "Flurlicht"));
+  EXPECT_EQ(key->GetName(false).rfind("Flurlicht", 0), 0u);
+  EXPECT_NE(device->GetDatenSatz(key)->GetDatensatz().find("Flurlicht"), std::string::npos)
+      << device->GetDatenSatz(key)->GetDatensatz();
+  EXPECT_THAT(host->noticeNames(), ElementsAre("DataChanged", "RefreshOtherViews", "UpdateViews"));
+  // The notices reached the window: its tree shows the new name.
+  EXPECT_EQ(keyNode->Text, key->GetName(true));
+  // A row that is not an edit cell is refused.
+  EXPECT_FALSE(window->GridLeaveEdit(rowOfTag(TFunktionsContainer::kTagTastenfunktion), "x"));
+}
+
+TEST_F(ConfigWindowTest, GroupAddressFolderLoadsOneLevelAheadWithoutDuplicates) {
+  TTreeNode* folder = window->Tree().Items.Top(1);
+  TTreeNode* light = folder->Item(0);
+  EXPECT_EQ(light->Count(), 0);
+  ASSERT_TRUE(window->TreeExpanding(folder));
+  window->TreeExpanded(folder);
+  EXPECT_EQ(host->groupAddressRequests, 1);
+  EXPECT_THAT(childTexts(light), ElementsAre("[0] B\xFCro"));
+  EXPECT_EQ(light->Item(0)->Count(), 0);
+  window->TreeExpanded(folder);
+  EXPECT_THAT(childTexts(light), ElementsAre("[0] B\xFCro"));
+
+  ASSERT_TRUE(window->TreeExpanding(light));
+  window->TreeExpanded(light);
+  TTreeNode* office = light->Item(0);
+  ASSERT_EQ(office->Count(), 2);
+  EXPECT_EQ(dataOf(office->Item(0))->GetTyp(), 5003);
+  window->TreeExpanded(light);
+  EXPECT_EQ(office->Count(), 2);
+  // Below the addresses there is no further level.
+  window->TreeExpanded(office);
+  EXPECT_EQ(office->Item(0)->Count(), 0);
+}
+
+TEST_F(ConfigWindowTest, TwoLevelDisplayPutsTheSubGroupsRightBelowTheMainGroup) {
+  dm->GrpAdrLevel = 2;
+  TTreeNode* folder = window->Tree().Items.Top(1);
+  ASSERT_TRUE(window->TreeExpanding(folder));
+  window->TreeExpanded(folder);
+  TTreeNode* heating = folder->Item(1);
+  ASSERT_EQ(heating->Count(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(dataOf(heating->Item(i))->GetTyp(), 5003);
+}
+
+TEST_F(ConfigWindowTest, ARefusedLoadKeepsTheFolderClosed) {
+  host->allowGroupAddresses = false;
+  TTreeNode* folder = window->Tree().Items.Top(1);
+  EXPECT_FALSE(window->TreeExpanding(folder));
+  EXPECT_FALSE(folder->Expanded);
+  EXPECT_EQ(folder->Item(0)->Count(), 0);
+  // Other nodes expand without asking.
+  EXPECT_TRUE(window->TreeExpanding(window->Tree().Items.Top(0)->Item(0)));
+  EXPECT_EQ(host->groupAddressRequests, 1);
+}
+
+TEST_F(ConfigWindowTest, DragAndDropFollowsTheModelsRules) {
+  // An address of the folder onto a communication object links them; a key onto an address is refused.
+  TTreeNode* folder = window->Tree().Items.Top(1);
+  window->TreeExpanding(folder);
+  window->TreeExpanded(folder);
+  window->TreeExpanded(folder->Item(0));
+  TTreeNode* address = folder->Item(0)->Item(0)->Item(0);
+  TTreeNode* object = nullptr;
+  TTreeNode* key = nullptr;
+  for (TTreeNode* n : window->Tree().Items.InOrder()) {
+    const int typ = dataOf(n)->GetTyp();
+    if (object == nullptr && (typ == 806 || typ == 807)) object = n;
+    if (key == nullptr && typ == 6171) key = n;
+  }
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(key, nullptr);
+
+  TTreeView& tree = window->Tree();
+  tree.Selected = key;
+  EXPECT_FALSE(window->TreeDragOver(&tree, address));
+  tree.Selected = address;
+  EXPECT_TRUE(window->TreeDragOver(&tree, object));
+  EXPECT_FALSE(window->TreeDragOver(&tree, nullptr));
+  // From the list only with a selected item, and never onto a list item from the list.
+  EXPECT_FALSE(window->TreeDragOver(&window->ListView(), object));
+  EXPECT_FALSE(window->ListViewDragOver(&window->ListView(), nullptr));
+
+  host->notices.clear();
+  window->TreeDragDrop(&tree, object);
+  EXPECT_THAT(host->noticeNames(), ::testing::Contains("RefreshTrees"));
+  EXPECT_EQ(object->ImageIndex, dataOf(object)->GetIcon());
+}
+
+TEST_F(ConfigWindowTest, TextHelpShowsTheSectionOfTheEnteredCellOnce) {
+  const std::string path = dir.path() + "/qor/Help/Qor_deu.txt";
+  std::filesystem::create_directories(dir.path() + "/qor/Help");
+  std::ofstream(path) << "#ID7\r\nA\r\nB\r\n#id8\r\nC\r\n";
+  dm->QuickHelpFile = path;
+  window->CreateMeldeFenster();
+  EXPECT_THAT(txtHelpSection({"#ID7", "A", "B", "#id8", "C"}, 9), IsEmpty());
+
+  window->ShowOnlineHilfe(7);
+  EXPECT_THAT(view->helpLines, ElementsAre("A", "B"));
+  window->ShowOnlineHilfe(8);
+  EXPECT_THAT(view->helpLines, ElementsAre("C"));
+
+  TDrawGridSE& grid = window->Grid();
+  TCell cell;
+  cell.QuickHelpIndex = 7;
+  grid.SetCell(1, 0, cell);
+  const int loads = view->helpLoads;
+  window->GridEnterCell(1, 0);
+  window->GridEnterCell(1, 0);
+  EXPECT_EQ(view->helpLoads, loads + 1);
+  EXPECT_EQ(window->LastHelpIndex(), 7);
+}
+
+TEST(QuickHelpSection, RichTextKeyIsNotFoundInTheHeadingOfALongerIndex) {
+  const AnsiString text = "#id12\r\nzwoelf\r\n#id1\r\neins\r\n#ID5\ncinq";
+  struct Case {
+    int index;
+    const char* section;
+  } cases[] = {{1, "eins\r\n"}, {12, "zwoelf\r\n"}, {5, "cinq"}, {9, ""}};
+  for (const auto& c : cases) {
+    const HelpRange r = rtfHelpSection(text, c.index);
+    EXPECT_EQ(text.substr(r.start, r.end - r.start), c.section) << c.index;
+  }
+  EXPECT_EQ(helpFormat("x/Qor_deu.rtf"), HelpFormat::RichText);
+  EXPECT_EQ(helpFormat("x/Qor_deu.RTF"), HelpFormat::None);
+}
+
+TEST_F(ConfigWindowTest, SizeSwitchMovesTheActiveCellOnlyWhenItChanges) {
+  TDrawGridSE& grid = window->Grid();
+  grid.SetActiveCell(1, 2);
+  window->LoadSize(true, 150);
+  int col = 0, row = 0;
+  grid.GetActiveCell(col, row);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(grid.DefaultColWidth, 1);
+  window->LoadSize(false, 150);
+  grid.GetActiveCell(col, row);
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(grid.DefaultColWidth, 150);
+  bool handled = false;
+  grid.SetTopRow(0);
+  grid.OnMouseWheelDown(handled);
+  grid.OnMouseWheelDown(handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(grid.TopRow(), 2);
+}
+
+TEST_F(ConfigWindowTest, WindowsOpenFurtherDownAndAMaximisedWindowKeepsItsNormalPlace) {
+  TFormVerw& second = openWindow();
+  EXPECT_EQ(second.WindowNumber(), window->WindowNumber() + 1);
+  EXPECT_EQ(views.back()->placed.left, view->placed.left + 10);
+  EXPECT_EQ(views.back()->placed.top, view->placed.top + 10);
+
+  TMyRegistry reg;
+  view->placed = WindowGeometry{50, 60, 700, 500, 0, 250};
+  window->SetRegData();
+  view->placed = WindowGeometry{0, 0, 1200, 900, 2, 300};
+  window->SetRegData();
+  int left = 0, width = 0, state = 0, treeWidth = 0;
+  reg.ReadInteger(dm->IniFile, RegKeys::Window, RegKeys::VerwLeft, 0, left);
+  reg.ReadInteger(dm->IniFile, RegKeys::Window, RegKeys::VerwWidth, 0, width);
+  reg.ReadInteger(dm->IniFile, RegKeys::Window, RegKeys::VerwState, 0, state);
+  reg.ReadInteger(dm->IniFile, RegKeys::Window, RegKeys::TreeWidth, 0, treeWidth);
+  EXPECT_EQ(left, 50);
+  EXPECT_EQ(width, 700);
+  EXPECT_EQ(state, 2);
+  EXPECT_EQ(treeWidth, 300);
+}
+
+TEST_F(ConfigWindowTest, ACopiedWindowTakesTheOthersExpansionAndSelection) {
+  TTreeNode* root = window->Tree().Items.Top(0);
+  TTreeNode* key = root->Item(1);
+  key->Expanded = true;
+  window->TreeChange(key);
+  TFormVerw& second = openWindow();
+  second.Assign(window);
+  TTreeNode* copied = second.Tree().Selected;
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Data, key->Data);
+  EXPECT_TRUE(copied->Parent()->Expanded);
+
+  // Abgleich keeps the window's own selection.
+  second.TreeChange(second.Tree().Items.Top(0));
+  second.Abgleich(window);
+  EXPECT_EQ(second.Tree().Selected->Data, root->Data);
+}
+
+}  // namespace
+}  // namespace qoredit::test

@@ -1,0 +1,93 @@
+#pragma once
+// A configuration window's core on the stand-in's demo device, drawn by a
+// fake window that records what it was asked to show.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "FormVerwHost.h"
+#include "IFormVerwView.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TDeviceInstanzQor.h"
+#include "TFormVerw.h"
+#include "TTimer.h"
+
+namespace qoredit::test {
+
+class FakeFormVerwView : public IFormVerwView {
+ public:
+  void setCaption(const AnsiString& c) override { caption = c; }
+  void setGeometry(const WindowGeometry& g) override { placed = g; }
+  WindowGeometry geometry() const override { return placed; }
+  void treeChanged() override { ++treeChanges; }
+  void rightSideChanged() override { ++rightSideChanges; }
+  void gridLookChanged() override {}
+  void activeCellChanged() override {}
+  bool treeHasFocus() const override { return focus == "tree"; }
+  bool treeCanFocus() const override { return true; }
+  bool gridHasFocus() const override { return focus == "grid"; }
+  void focusTree() override { focus = "tree"; }
+  void focusGrid() override { focus = "grid"; }
+  void focusList() override { focus = "list"; }
+  int textWidth(const AnsiString& text) override {
+    auto it = widths.find(text);
+    return it != widths.end() ? it->second : static_cast<int>(text.size()) * 6;
+  }
+  void openPopupMenu() override { ++popups; }
+  void createHelpPane() override { pane = true; }
+  bool hasHelpPane() const override { return pane; }
+  void raiseHelpPane() override {}
+  void showHelpLines(const std::vector<AnsiString>& lines) override {
+    helpLines = lines;
+    ++helpLoads;
+  }
+  void showHelpRichText(const std::string& rtf, int index, bool indexLine) override {
+    helpRtf = rtf;
+    helpIndex = index;
+    helpIndexLine = indexLine;
+    ++helpLoads;
+  }
+
+  AnsiString caption;
+  WindowGeometry placed;
+  int treeChanges = 0;
+  int rightSideChanges = 0;
+  std::string focus;
+  std::map<AnsiString, int> widths;
+  int popups = 0;
+  bool pane = false;
+  std::vector<AnsiString> helpLines;
+  std::string helpRtf;
+  int helpIndex = -1;
+  bool helpIndexLine = false;
+  int helpLoads = 0;
+};
+
+class ConfigWindowTest : public ets2sim::test::StandInLinkTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A window on the open device (the first, or one more).
+  TFormVerw& openWindow();
+  // The node whose text is that, in index order; null when none.
+  TTreeNode* node(const AnsiString& text);
+  // The texts of the node's children in order.
+  std::vector<AnsiString> childTexts(const TTreeNode* parent);
+  // The row of the shown grid whose caption cell has that tag; -1 when none.
+  int rowOfTag(int tag);
+
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  std::unique_ptr<TDM> dm;
+  std::unique_ptr<FormVerwHost> host;
+  std::unique_ptr<TDeviceInstanzQor> device;
+  std::vector<std::unique_ptr<FakeFormVerwView>> views;
+  std::vector<std::unique_ptr<TFormVerw>> windows;
+  TFormVerw* window = nullptr;
+  FakeFormVerwView* view = nullptr;
+};
+
+}  // namespace qoredit::test

@@ -1,0 +1,103 @@
+#pragma once
+// A maximal 7704 device (16 keys with key functions, LEDs and lock
+// behaviours, the controller heating and cooling, 96 communication objects,
+// 112 group addresses, 200 links) set up on an in-process ETS2 stand-in and
+// saved to it as its BLOB; open() opens it again through the device instance.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CompilerFixture.h"
+#include "Ets2Codes.h"
+#include "Ets2StandIn.h"
+#include "Ets2TestSupport.h"
+#include "EtsRecordConventions.h"
+#include "HeadlessMainWindow.h"
+#include "Prompt.h"
+#include "StandInFixture.h"
+#include "TDeviceInstanzQor.h"
+#include "TEts2Cdi_Extended1.h"
+#include "TEtsDeviceParam.h"
+#include "TEtsObjekt.h"
+#include "TQorRegler.h"
+#include "TQorTaste.h"
+#include "TQorTastenLed.h"
+#include "T_DB_EnumQorRegler.h"
+
+namespace bench {
+
+using qorcomp::test::kDeviceId;
+
+// Main: the main window's side the device instances talk to.
+template <class Main = qoredit::HeadlessMainWindow>
+struct MaximalDevice {
+  ets2sim::test::TempDir dir;
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope{prompt};
+  Main main{dir.path() + "/"};
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+  std::unique_ptr<TEts2Cdi_Extended1> link;
+  DAL_DEVICE record{};
+  std::string blob;
+
+  MaximalDevice() {
+    qorcomp::test::DeviceSetup s;
+    s.variant = 7704;
+    s.objectCount = 96;
+    s.keyCount = 16;
+    s.groupAddresses.clear();
+    s.links.clear();
+    for (int i = 0; i < 112; ++i) {
+      s.groupAddresses.push_back(static_cast<std::uint16_t>(0x0100 + i));
+      s.links.push_back({static_cast<std::int16_t>(i % 96), i, true});
+    }
+    for (int i = 0; i < 88; ++i) s.links.push_back({static_cast<std::int16_t>((i + 1) % 96), i, false});
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(qorcomp::test::deviceProject(s), options);
+    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
+    etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; });
+    standIn->waitForProgram(10000);
+    record = etsext::emptyRecord<DAL_DEVICE>();
+    link->DalGetDeviceData(DAL_BYID, kDeviceId, -1, -1, -1, -1, &record);
+    build();
+  }
+
+  // The device as an installer sets it up, saved to ETS2 as its BLOB.
+  void build() {
+    TDeviceInstanzQor device(main, link.get(), record);
+    // The root alone: the bench builds every key, LED and object itself.
+    device.SetInitModus(3);
+    if (!device.GetDataFromServer(false)) return;
+    const int root = device.GetDevice()->GetHandle();
+    for (int position = 1; position <= 16; ++position) {
+      TQorTaste* key = device.CreateTaste(position, 1 + (position - 1) % 6);
+      auto* led = new TQorTastenLed(&device, root, key->GetHandle(), "LED " + IntToStr(position), position, 0);
+      led->SetPosId(2);
+      device.SetPointer2List(led);
+      device.WriteObject(*led);
+    }
+    device.ChangeReglerBetriebsart(device.CreateRegler(), T_DB_EnumQorRegler::baHeizenKuehlen);
+    TEtsDeviceParam params(link.get(), kDeviceId);
+    std::vector<DAL_DEVICE_OBJECT> objects;
+    params.ReadDeviceObjects(objects);
+    for (const auto& o : objects) {
+      auto* object =
+          new TEtsObjekt(&device, root, root, "Objekt " + IntToStr(o.snObjectNumber), o.lCommObjectId,
+                         o.lDeviceObjectId, o.snObjectNumber, 0, 5000, 1, T_DB_EnumEtsObjekt::eoaGeraeteObjekt,
+                         static_cast<TEnumObjectType>(o.snObjectType + 1), T_DB_EnumObjektBasis::eioNurLesen, 0, 0);
+      device.SetPointer2List(object);
+      device.WriteObject(*object);
+    }
+    device.UpdateObjectAssociations();
+    device.WriteBlob();
+    blob = standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.devices[0].blob; });
+  }
+
+  std::unique_ptr<TDeviceInstanzQor> open() {
+    auto device = std::make_unique<TDeviceInstanzQor>(main, link.get(), record);
+    return device->GetDataFromServer(false) ? std::move(device) : nullptr;
+  }
+};
+
+}  // namespace bench
