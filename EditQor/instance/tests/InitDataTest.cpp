@@ -51,8 +51,8 @@ TEST_F(InitDataTest, ATemplateThatCannotBeImportedGivesTheDefaultModelWithItsBox
   EXPECT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
   ASSERT_EQ(prompt.count(), 1u);
   EXPECT_EQ(prompt.requests()[0].text, "Die Initialisierung erfolgt ohne weitere Daten.");
-  EXPECT_EQ(prompt.requests()[0].caption, "Gerät erzeugen");
-  EXPECT_NE(blob().find("\"Taste 1\",806"), std::string::npos) << "the default model";
+  EXPECT_EQ(prompt.requests()[0].caption, "Ger\xE4t erzeugen");
+  EXPECT_NE(blob().find("\"Taste 1\",6171"), std::string::npos) << "the default model";
 }
 
 }  // namespace

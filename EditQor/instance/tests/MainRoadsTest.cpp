@@ -5,6 +5,7 @@
 // The stand-in runs in this process; the test's thread is the GUI thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -171,8 +172,9 @@ TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
   EXPECT_EQ(reconstruct(2, dir.path() + "/fehlt.x19", 5153, 99), 0);
   EXPECT_EQ(blob(), before);
   const auto asked = prompt.requests();
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.front().text, "TFormMain::OnCdiDoReconstruct");
+  // The failed open shows its own box first; the command's box follows.
+  EXPECT_TRUE(
+      std::any_of(asked.begin(), asked.end(), [](const auto& r) { return r.text == "TFormMain::OnCdiDoReconstruct"; }));
   EXPECT_EQ(reconstruct(1, dir.path() + "/x.x19"), 0);
 }
 

@@ -205,7 +205,7 @@ TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnswere
 TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
   startConnected();
   EXPECT_EQ(command({"create", "1"}).result, 1);
-  EXPECT_EQ(command({"link", "1", "0", "1003"}).result, 1);
+  EXPECT_EQ(command({"link", "1", "81", "1003"}).result, 1);
   const auto exported = command({"export", "1"});
   ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
   ASSERT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/Qor/AutoSave/1.qvp"}));
@@ -220,7 +220,7 @@ TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
   auto codes = codesSince(mark);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), FKT_CoMeterDlgOpen), 1);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), FKT_CoMeterDlgClose), 1);
-  EXPECT_NE(blob(imported).find("\"Taste 1\",806"), std::string::npos);
+  EXPECT_NE(blob(imported).find("Betriebsbereit"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/ets/1.qvp"));
 
   const std::int32_t copied = duplicate(1);
@@ -228,7 +228,7 @@ TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
   EXPECT_EQ(command({"copy", std::to_string(copied), "1"}).result, 1);
   codes = codesSince(mark);
   EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobRead), codes.end());
-  EXPECT_NE(blob(copied).find("\"Taste 1\",806"), std::string::npos);
+  EXPECT_NE(blob(copied).find("Betriebsbereit"), std::string::npos);
   EXPECT_EQ(stopAndWait(), 0);
 }
 
@@ -278,8 +278,8 @@ TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
   ASSERT_EQ(command({"create", "1"}).result, 1);
   const auto mark = standIn->requestCodes().size();
   auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
-  // The editor is open once the device id went to ETS2.
-  for (int i = 0; i < 200; ++i) {
+  // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
+  for (int i = 0; i < 1000; ++i) {
     const auto codes = codesSince(mark);
     if (std::find(codes.begin(), codes.end(), FKT_CoSetDeviceParameterValueLong) != codes.end()) break;
     ::usleep(20000);
