@@ -23,9 +23,11 @@
 
 #include "BusyCursor.h"
 #include "Clipboard.h"
+#include "DialogHost.h"
 #include "GuiThread.h"
 #include "MainWindow.h"
 #include "QtClipboard.h"
+#include "QtDialogHost.h"
 #include "QtPlatform.h"
 #include "QtProgramLoop.h"
 #include "TFormMain.h"
@@ -87,6 +89,9 @@ int runWithWindows(int argc, char** argv) {
     // The frame is built once ETS2 has found the program (or the program
     // shows itself before): ETS2 waits for the connection, not for the windows.
     std::unique_ptr<qorforms::MainWindow> window;
+    // The group-address dialogs show over the frame while somebody looks.
+    std::optional<qorforms::QtDialogHost> dialogHost;
+    std::optional<qoredit::DialogHostScope> dialogHostScope;
     loop.afterTurn = [&] {
       TFormMain& main = program.MainWindow();
       if (main.Cdi()->GethWndServer() == 0 && !main.Visible()) return false;
@@ -94,9 +99,14 @@ int runWithWindows(int argc, char** argv) {
       prompt.setParent(window.get());
       errorBox.setParent(window.get());
       dialogKit.setParent(window.get());
+      if (somebodyLooks) {
+        dialogHost.emplace(window.get());
+        dialogHostScope.emplace(*dialogHost);
+      }
       return true;
     };
     code = loop.exec();
+    dialogHostScope.reset();
     window.reset();
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);

@@ -20,6 +20,7 @@
 #include "Sprqormodel.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
+#include "TDlgSelGrpAddr.h"
 #include "TEts2Cdi.h"
 #include "TEtsObjekt.h"
 #include "TEtsProgressDialog.h"
@@ -92,6 +93,10 @@ std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*
 void OpenDevices::updateObjektAnzahl(int count, int maximum) {
   HeadlessMainWindow::updateObjektAnzahl(count, maximum);
   main_.UpdateObjektAnzahl(count, maximum);
+}
+
+bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) {
+  return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links);
 }
 
 void OpenDevices::post(const qoredit::MainNotice& notice) {

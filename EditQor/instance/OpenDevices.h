@@ -67,6 +67,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // The user picks a new device's template (proposed: the device's last one);
   // the choice is kept in the settings as the type's last one.
   std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) override;
+  // The group-address selection dialog of one object of the current device.
+  bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) override;
 
   // The open-file dialog of the import when ETS2's import file is missing:
   // caption, folder, filter; true with the chosen path. Without it the dialog counts as cancelled.
