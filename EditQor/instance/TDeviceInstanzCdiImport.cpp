@@ -41,7 +41,7 @@ bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* me
   meterText(meter, "Lade Gruppenadressen...");
   if (!stepOn(meter, 15)) return false;
   LoadGrpAdrAll();
-  meterText(meter, "Konvertiere Ets-Datenbank Einträge ...");
+  meterText(meter, "Konvertiere Ets-Datenbank Eintr\xE4ge ...");
   if (!stepOn(meter, 20)) return false;
   return KonvertEtsIds(0, meter);
 }
@@ -55,7 +55,7 @@ bool TDeviceInstanz::MivoCdiCopy(TMemoryStream* stream, bool /*option*/, TEtsPro
   meterText(meter, "Lade Gruppenadressen...");
   if (meter != nullptr) meter->EtsMeterSetPosition(15);
   GetGrpAdrFromServer();
-  meterText(meter, "Konvertiere Ets-Datenbank Einträge ...");
+  meterText(meter, "Konvertiere Ets-Datenbank Eintr\xE4ge ...");
   if (meter != nullptr) meter->EtsMeterSetPosition(20);
   return KonvertEtsIds(1, meter);
 }
