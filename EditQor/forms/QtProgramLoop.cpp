@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "MessageQueue.h"
+#include "Prompt.h"
 #include "QorEditProgram.h"
 
 namespace qorforms {
@@ -22,7 +23,13 @@ QtProgramLoop::~QtProgramLoop() { platform::MessageQueue::current().setWakeHook(
 
 void QtProgramLoop::turn() {
   pending_ = false;
-  const std::optional<std::int64_t> due = program_.Turn();
+  std::optional<std::int64_t> due;
+  // Nothing may leave a Qt event handler: what a turn throws is shown, and the program goes on.
+  try {
+    due = program_.Turn();
+  } catch (const std::exception& e) {
+    platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
+  }
   if (program_.Ended()) {
     timer_.stop();
     QCoreApplication::quit();

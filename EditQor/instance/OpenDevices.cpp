@@ -42,7 +42,13 @@ OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
   dm_.OnAutoSave = [this] { SaveToFile("0"); };
   dm_.CurrentDeviceTypeNumber = [this]() -> std::optional<int> {
     if (!AktDevInst) return std::nullopt;
-    return AktDevInst->GetDeviceEtsInfo().TypenNummer;
+    // ETS2 may no longer answer (the editor is ending): no type, no picture;
+    // the device has shown its box already.
+    try {
+      return AktDevInst->GetDeviceEtsInfo().TypenNummer;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
   };
 }
 
