@@ -3,6 +3,7 @@
 #include "DialogHelpers.h"
 #include "DlgGaCheck.h"
 #include "DlgGrpAddrChange.h"
+#include "DlgImport.h"
 #include "DlgLinkToGroupAddr.h"
 #include "DlgPromptText.h"
 #include "DlgSelGrpAddr.h"
@@ -28,6 +29,11 @@ int QtDialogHost::showGrpAddrChange(TFDlgGrpAddrChange& dialog) {
 
 int QtDialogHost::showGaCheck(TFDlgGaCheck& dialog) {
   DlgGaCheck d(dialog, parent_);
+  return modalResult(d.exec());
+}
+
+int QtDialogHost::showImport(TFDlgImport& dialog) {
+  DlgImport d(dialog, parent_);
   return modalResult(d.exec());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shows the group-address dialogs modally over the parent window.
+// Shows the core's modal dialogs over the parent window.
 #include "DialogHost.h"
 
 class QWidget;
@@ -13,6 +13,7 @@ class QtDialogHost : public qoredit::IDialogHost {
   int showLinkToGrpAddr(TDlgLinkToGrpAddr& dialog) override;
   int showGrpAddrChange(TFDlgGrpAddrChange& dialog) override;
   int showGaCheck(TFDlgGaCheck& dialog) override;
+  int showImport(TFDlgImport& dialog) override;
   int showPrompt(const AnsiString& caption, const AnsiString& prompt, AnsiString& text) override;
 
  private:

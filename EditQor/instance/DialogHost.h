@@ -11,6 +11,7 @@ class TDlgSelGrpAddr;
 class TDlgLinkToGrpAddr;
 class TFDlgGrpAddrChange;
 class TFDlgGaCheck;
+class TFDlgImport;
 
 namespace qoredit {
 
@@ -21,6 +22,8 @@ class IDialogHost {
   virtual int showLinkToGrpAddr(TDlgLinkToGrpAddr& dialog) = 0;
   virtual int showGrpAddrChange(TFDlgGrpAddrChange& dialog) = 0;
   virtual int showGaCheck(TFDlgGaCheck& dialog) = 0;
+  // With or without the template's group addresses.
+  virtual int showImport(TFDlgImport& dialog) = 0;
   // The one-line text prompt: 1 with the text written (also an empty one), 2 with it unchanged.
   virtual int showPrompt(const AnsiString& caption, const AnsiString& prompt, AnsiString& text) = 0;
 };
@@ -31,6 +34,7 @@ class HeadlessDialogHost : public IDialogHost {
   int showLinkToGrpAddr(TDlgLinkToGrpAddr&) override { return 2; }
   int showGrpAddrChange(TFDlgGrpAddrChange&) override { return 3; }
   int showGaCheck(TFDlgGaCheck&) override { return 2; }
+  int showImport(TFDlgImport&) override { return 2; }
   int showPrompt(const AnsiString& caption, const AnsiString& prompt, AnsiString& text) override;
 };
 

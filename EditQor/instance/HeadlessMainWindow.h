@@ -33,6 +33,7 @@ class HeadlessMainWindow : public IMainWindow {
     if (!onChooseFile) return std::nullopt;
     return onChooseFile(typeText);
   }
+  void deviceDataFileImported(const AnsiString& path) override { importedDataFiles.push_back(path); }
   void post(const MainNotice& notice) override { notices.push_back(notice); }
 
   // The names of the notices posted, in order.
@@ -44,6 +45,7 @@ class HeadlessMainWindow : public IMainWindow {
   AnsiString iniFile;
   std::vector<AnsiString> statusTexts;
   std::vector<MainNotice> notices;
+  std::vector<AnsiString> importedDataFiles;
   int createdNodeCalls = 0;
   int objectCount = -1;
   int objectMaximum = -1;

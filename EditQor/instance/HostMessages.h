@@ -27,6 +27,7 @@ inline constexpr MessageId WM_USER_LOAD_COLOR = 1135;
 inline constexpr MessageId WM_USER_SET_ACTIVE_CELL = 1136;
 inline constexpr MessageId WM_USER_LOAD_SIZE = 1137;
 inline constexpr MessageId WM_USER_UPDATE_VIEWS = 1138;
+inline constexpr MessageId WM_USER_PREVIEW_CLOSED = 1142;
 inline constexpr MessageId WM_USER_INFO_WINDOW_BUILT = 1143;
 inline constexpr MessageId WM_USER_DEVICE_COMMAND = 1144;
 inline constexpr MessageId WM_USER_GRPADR_LINK_OBJEKT = 1145;

@@ -28,4 +28,13 @@ class IFormVerw {
   virtual void ActivateCell(int col, int row) = 0;
   virtual TDrawGridSE* Grid() = 0;
   virtual TListView* ListView() = 0;
+  // Takes the grid's in-place editor down (its edit is dropped).
+  virtual void DropCellEditor() = 0;
+  // Sorting of the tree's nodes: by data, or none while the tree is rebuilt.
+  virtual void SetTreeSorted(bool sorted) = 0;
+  // Removes every node of the tree.
+  virtual void ClearTree() = 0;
+  // Takes over the tree of the window that changed the model (its own
+  // expansion and selection stay) and refreshes; nothing for itself.
+  virtual void Abgleich(IFormVerw* source) = 0;
 };

@@ -54,6 +54,8 @@ class IMainWindow {
   // The file-open dialog for a device data file of that device type (a new
   // device's init data); the chosen path, none when the user cancels.
   virtual std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) = 0;
+  // The chosen file was imported: it is the type's last user template from now on.
+  virtual void deviceDataFileImported(const AnsiString& path) = 0;
   // A notice for the main window, queued.
   virtual void post(const MainNotice& notice) = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -83,9 +84,19 @@ const AnsiString& raumController() { return Sprqormodel::Text(11352); }
 
 }  // namespace
 
-MainRoads::MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices) : main_(main), dm_(dm), devices_(devices) {}
+MainRoads::MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices) : main_(main), dm_(dm), devices_(devices) {
+  BindActions(true);
+}
 
-MainRoads::~MainRoads() = default;
+MainRoads::~MainRoads() { BindActions(false); }
+
+void MainRoads::BindActions(bool bind) {
+  const auto set = [&](const char* name, std::function<void()> run) {
+    if (TAction* a = dm_.FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
+  };
+  set("AImport", [this] { Import(); });
+  set("AExport", [this] { Export(); });
+}
 
 TEts2Cdi* MainRoads::Cdi() const { return main_.Cdi(); }
 

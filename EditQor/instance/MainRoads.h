@@ -35,6 +35,8 @@ class MainRoads {
   void SetReportPrinter(qoredit::IReportPrinter* printer) { printer_ = printer; }
   // The configuration window's tree nodes; null: the roads build the model's tree themselves.
   void SetTreeNodes(TTreeNodes* nodes) { treeNodes_ = nodes; }
+  // The file dialogs in place (none: every dialog is cancelled).
+  qoredit::IRoadDialogs& Dialogs();
 
   // --- ETS2's commands ---------------------------------------------------------
   // The download command's work on the device: make it current, refresh its
@@ -61,6 +63,23 @@ class MainRoads {
   static std::uint16_t MergeGrpAdrStringToWord(const AnsiString& text);
   bool IsQorVersion7704(int deviceId);
 
+  // --- import and export of device data files -----------------------------------------
+  // The menu's import: asks, lets the user pick a file of the device's type
+  // and imports it (DatenImport with the group-address question); tells the
+  // user when the data were taken over or the import failed.
+  void Import();
+  enum class ImportOutcome { Imported, Cancelled, Failed };
+  // Replaces the current device's model by the file's data. ask: the user
+  // chooses whether the file's group addresses are taken over; otherwise they
+  // are not. The auto-save timer is off and the configuration windows hold
+  // still meanwhile. Cancelled: the user declined the question, nothing changed.
+  ImportOutcome DatenImportOutcome(const AnsiString& path, bool ask);
+  // True also when the user declined the question (nothing was imported).
+  bool DatenImport(const AnsiString& path, bool ask) { return DatenImportOutcome(path, ask) != ImportOutcome::Failed; }
+  // The menu's export: the device's data into a file the user picks (its
+  // folders made as needed), written under a temporary name and renamed.
+  void Export();
+
   // --- printing --------------------------------------------------------------------
   void SeitenVorschau();
   void Drucken();
@@ -70,10 +89,11 @@ class MainRoads {
   const qoredit::ReportContent* Report() const { return report_.get(); }
 
  private:
+  // The menu actions of these roads run them (bind false: they run nothing).
+  void BindActions(bool bind);
   enum class Output { Preview, Printer, File };
   void MakeDrucken(Output output, const AnsiString& file);
   TEts2Cdi* Cdi() const;
-  qoredit::IRoadDialogs& Dialogs();
 
   TFormMain& main_;
   TDM& dm_;

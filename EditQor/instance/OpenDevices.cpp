@@ -10,6 +10,7 @@
 #include "AtomicFile.h"
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
+#include "DeviceDataFile.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "HostMessages.h"
@@ -27,15 +28,6 @@
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
-
-namespace {
-
-// The extension of the type's device data files: q and the type number's last two digits.
-AnsiString typeExtension(const AnsiString& typeNumberText) {
-  return "q" + (typeNumberText.size() > 2 ? typeNumberText.substr(typeNumberText.size() - 2) : typeNumberText);
-}
-
-}  // namespace
 
 OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
     : main_(main), dm_(dm), mainRoads_(std::make_unique<MainRoads>(main, dm, *this)) {
@@ -74,6 +66,31 @@ void OpenDevices::setTimerAutoSave(bool on) { dm_.SetTimerAutoSave(on); }
 
 AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
 
+namespace {
+
+// The settings key of the type's last user template, and its file dialog.
+struct UserTemplate {
+  AnsiString key;
+  qoredit::FileDialogRequest request;
+};
+
+UserTemplate userTemplate(TDeviceInstanzQor& device) {
+  // The filter and the settings key go by ETS2's type number ("5153").
+  const AnsiString typeText = device.GetDeviceEtsInfo().TypenNummerText;
+  const bool variant7704 = device.IsQorVersion7704(nullptr) == mivobase::CheckResult::Yes;
+  UserTemplate t;
+  t.key = TFormMain::InitDataKey("UserCreateIniFile", typeText, variant7704);
+  t.request.title = Sprqormodel::Text(Sprqormodel::InitialisierungsdateiAuswaehlen);
+  t.request.filter = qoredit::deviceDataFilter(typeText);
+  t.request.defaultExt = qoredit::deviceDataExtension(typeText);
+  t.request.fileName = device.GetUserCreateIniFile();
+  t.request.pathMustExist = true;
+  t.request.fileMustExist = true;
+  return t;
+}
+
+}  // namespace
+
 std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*deviceType*/) {
   QOR_TRACE("TFormMain::ImportUserDaten");
   auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst);
@@ -81,19 +98,15 @@ std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*
     platform::messageBox("Device not found!!!", "Fehler", platform::Buttons::Ok, platform::Icon::Warning);
     return std::nullopt;
   }
-  // The filter and the settings key go by ETS2's type number ("5153").
-  const AnsiString typeText = device->GetDeviceEtsInfo().TypenNummerText;
-  const bool variant7704 = device->IsQorVersion7704(nullptr) == mivobase::CheckResult::Yes;
-  const AnsiString key = TFormMain::InitDataKey("UserCreateIniFile", typeText, variant7704);
-  const AnsiString ext = typeExtension(typeText);
-  const AnsiString filter =
-      typeText + " (*." + ext + ")|*." + ext + "|" + Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
-  AnsiString path = device->GetUserCreateIniFile();
-  if (!OpenFileDialog ||
-      !OpenFileDialog(Sprqormodel::Text(Sprqormodel::InitialisierungsdateiAuswaehlen), "", filter, path))
-    return std::nullopt;
-  TMyRegistry().WriteString(dm_.IniFile, RegKeys::Initialisierung, key, path);
+  AnsiString path;
+  if (!mainRoads_->Dialogs().openFile(userTemplate(*device).request, path)) return std::nullopt;
   return path;
+}
+
+void OpenDevices::deviceDataFileImported(const AnsiString& path) {
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst);
+  if (!device) return;
+  TMyRegistry().WriteString(dm_.IniFile, RegKeys::Initialisierung, userTemplate(*device).key, path);
 }
 
 void OpenDevices::updateObjektAnzahl(int count, int maximum) {
@@ -284,11 +297,15 @@ AnsiString OpenDevices::ImportFileName(int oldId) {
     typeText = AktDevInst->GetDeviceEtsInfo().TypenNummerText;
   } catch (const std::exception&) {
   }
-  const AnsiString ext = typeExtension(typeText);
-  const AnsiString filter =
-      typeText + " (*." + ext + ")|*." + ext + "|" + Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
+  const AnsiString filter = qoredit::deviceDataFilter(typeText);
+  qoredit::FileDialogRequest request;
+  request.title = Spredit::Text(Spredit::EtsProjektImport);
+  request.initialDir = folder;
+  request.filter = filter;
+  request.pathMustExist = true;
+  request.fileMustExist = true;
   AnsiString chosen;
-  if (!OpenFileDialog || !OpenFileDialog(Spredit::Text(Spredit::EtsProjektImport), folder, filter, chosen)) return {};
+  if (!mainRoads_->Dialogs().openFile(request, chosen)) return {};
   return chosen;
 }
 

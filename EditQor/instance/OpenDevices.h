@@ -64,16 +64,12 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   void updateObjektAnzahl(int count, int maximum) override;
   // Kept, and posted to the main window as its message when it serves the notice.
   void post(const qoredit::MainNotice& notice) override;
-  // The user picks a new device's template (proposed: the device's last one);
-  // the choice is kept in the settings as the type's last one.
+  // The user picks a new device's template (proposed: the device's last one).
   std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) override;
+  // An imported template is kept in the settings as the type's last one.
+  void deviceDataFileImported(const AnsiString& path) override;
   // The group-address selection dialog of one object of the current device.
   bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) override;
-
-  // The open-file dialog of the import when ETS2's import file is missing:
-  // caption, folder, filter; true with the chosen path. Without it the dialog counts as cancelled.
-  std::function<bool(const AnsiString& caption, const AnsiString& folder, const AnsiString& filter, AnsiString& path)>
-      OpenFileDialog;
 
   TDeviceInstanz* AktDevInst = nullptr;
   // The compile, download, read-out, reconstruction and printing roads on the current device.

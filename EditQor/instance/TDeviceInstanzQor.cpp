@@ -468,5 +468,6 @@ bool TDeviceInstanzQor::ImportUserInitFile() {
   const std::optional<AnsiString> file = FormMain.chooseDeviceDataFile(type);
   if (!file || !ImportInitFile(*file)) return false;
   UserCreateIniFile = *file;
+  FormMain.deviceDataFileImported(*file);
   return true;
 }

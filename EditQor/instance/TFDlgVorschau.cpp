@@ -20,7 +20,9 @@ void TFDlgVorschau::FormCreate() {
 
 bool TFDlgVorschau::FormCloseQuery() {
   QOR_TRACE("TFDlgVorschau::FormCloseQuery");
-  if (hostClosed_) hostClosed_();
+  // The host may free this window when told: nothing of it is used afterwards.
+  const std::function<void()> tell = hostClosed_;
+  if (tell) tell();
   return true;
 }
 

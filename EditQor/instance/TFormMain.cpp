@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "DalWalk.h"
+#include "DeviceDataFile.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "LittleEndian.h"
@@ -12,7 +13,9 @@
 #include "Spredit.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
+#include "TEtsDeviceParam.h"
 #include "TFDlgVorschau.h"
+#include "TMivoEtsDevice.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
 
@@ -267,6 +270,8 @@ void TFormMain::HideMain() {
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
+  // Edited data: ETS2 learns that the device's parameters changed.
+  if (dm_.DataChanged) ClearEtsParFlag();
   if (quit) {
     if (roads_) roads_->EndEditing(false);
     cdi_->ReturnToEts(discard ? 0 : 1);
@@ -324,8 +329,7 @@ AnsiString TFormMain::GetLocaleLanguage() {
 }
 
 AnsiString TFormMain::InitDataKey(const AnsiString& base, const AnsiString& typeNumberText, bool variant7704) {
-  const AnsiString tail = typeNumberText.size() > 2 ? typeNumberText.substr(typeNumberText.size() - 2) : typeNumberText;
-  return base + "_q" + tail + "_" + (variant7704 ? "7704" : "7700");
+  return base + "_" + qoredit::deviceDataExtension(typeNumberText) + "_" + (variant7704 ? "7704" : "7700");
 }
 
 void TFormMain::SetInitDataToDevice(TDeviceInstanz* device) {
@@ -334,8 +338,8 @@ void TFormMain::SetInitDataToDevice(TDeviceInstanz* device) {
   if (!qor) return;
   const AnsiString type = qor->GetDeviceEtsInfo().TypenNummerText;
   const bool variant7704 = qor->IsQorVersion7704(nullptr) == mivobase::CheckResult::Yes;
-  const AnsiString tail = type.size() > 2 ? type.substr(type.size() - 2) : type;
-  const AnsiString defaultFile = folderOf(dm_.ExeName) + "Init/" + GetLocaleLanguage() + "/default.q" + tail;
+  const AnsiString defaultFile =
+      folderOf(dm_.ExeName) + "Init/" + GetLocaleLanguage() + "/default." + qoredit::deviceDataExtension(type);
   TMyRegistry reg;
   int mode = 0;
   reg.ReadInteger(dm_.IniFile, RegKeys::Initialisierung, InitDataKey("Modus", type, variant7704), 0, mode);
@@ -416,6 +420,26 @@ bool TFormMain::GetParamDeviceIdFromEts(int deviceId, int& value) {
     return false;
   }
   value = p.record.lValue;
+  return true;
+}
+
+bool TFormMain::ClearEtsParFlag() {
+  QOR_TRACE("TFormMain::ClearEtsParFlag");
+  TDeviceInstanz* device = AktDevInst();
+  const auto* root = device ? dynamic_cast<const TMivoEtsDevice*>(device->GetDevice()) : nullptr;
+  const int deviceId = root ? root->GetSystemDeviceId() : 0;
+  if (deviceId < 1) return true;
+  TEtsDeviceParam params(cdi_.get(), deviceId);
+  const auto failed = [](unsigned char code, const char* caption) {
+    errorBox(
+        Spredit::Text(code == 1 ? Spredit::ParameterNichtGefunden : Spredit::ParameterNichtGelesen) + "\n\nDeviceId",
+        caption);
+    return false;
+  };
+  if (const unsigned char code = params.SetDeviceParamData(kDeviceIdParameter, 1))
+    return failed(code, "Clear Par-Flag");
+  if (const unsigned char code = params.SetDeviceParamData(kDeviceIdParameter, deviceId))
+    return failed(code, "SetDeviceParameter");
   return true;
 }
 

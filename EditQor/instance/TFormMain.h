@@ -74,6 +74,9 @@ class TFormMain : public platform::Window {
   // The settings key of an initial-data setting: base, "_", the type extension, "_", the variant word.
   static AnsiString InitDataKey(const AnsiString& base, const AnsiString& typeNumberText, bool variant7704);
   bool SetParamDeviceIdToEts(int deviceId);
+  // Tells ETS2 the device's parameters changed: its "DeviceId" parameter is
+  // set to 1 and then back to the device's id. True without a current device.
+  bool ClearEtsParFlag();
   bool GetParamDeviceIdFromEts(int deviceId, int& value);
 
   // ETS2's commands (each on the GUI thread).
@@ -125,7 +128,7 @@ class TFormMain : public platform::Window {
   void TimerOpenPreviewTimer();
   TTimer& TimerOpenPreview() { return timerOpenPreview_; }
   TFDlgVorschau* FDlgVorschau() const { return preview_.get(); }
-  // The preview window tells that it closes: its settings are stored and it is forgotten.
+  // Stores the preview window's settings (shown, its place).
   void PreviewClosed();
   // The main window's message record: Result starts at 0.
   struct TMessage {
@@ -139,6 +142,8 @@ class TFormMain : public platform::Window {
   void Dispatch(TMessage& message);
   // The device the requests go to; null when none is current.
   TDeviceInstanz* AktDevInst() const;
+  // Every other configuration window takes over the tree of source (null: nothing).
+  void AbgleichFormVerw(IFormVerw* source);
   // Panels 0 and 1: group addresses and associations of the current device against their maxima.
   void SetStatusBar();
   // True when a device is current and its ETS2 group addresses are loaded or could be loaded now.

@@ -13,6 +13,7 @@
 #include "TDM.h"
 #include "TDeviceInstanz.h"
 #include "TEtsGruppenAdressen.h"
+#include "TFDlgVorschau.h"
 #include "TFormMain.h"
 #include "Trace.h"
 
@@ -73,6 +74,15 @@ bool TFormMain::LoadGrpAdr() {
   QOR_TRACE("TFormMain::LoadGrpAdr");
   TDeviceInstanz* device = AktDevInst();
   return device && device->GetEtsGruppenAdressen() != nullptr;
+}
+
+void TFormMain::AbgleichFormVerw(IFormVerw* source) {
+  QOR_TRACE("TFormMain::AbgleichFormVerw");
+  if (!source) return;
+  const std::vector<IFormVerw*> windows = FormVerwList;
+  for (IFormVerw* w : windows) {
+    if (w != source) w->Abgleich(source);
+  }
 }
 
 platform::MessageResult TFormMain::windowProc(platform::MessageId message, platform::WParam wParam,
@@ -170,6 +180,12 @@ void TFormMain::Dispatch(TMessage& m) {
         if (FormVerw) FormVerw->UpdateTreeNamesAndIcon();
       }
       return;
+    case WM_USER_PREVIEW_CLOSED:
+      if (preview_) {
+        PreviewClosed();
+        preview_.reset();
+      }
+      return;
     case WM_USER_GRPADR_LINK_OBJEKT:
       if (device) {
         m.Result = device->LinkToSubGroup(wInt, lInt, true) ? 1 : 0;
@@ -235,6 +251,9 @@ void TFormMain::Dispatch(TMessage& m) {
       return;
     case WM_USER_FORMVERW_ACTIVATED:
       if (auto* w = pointer<IFormVerw>(m.LParam)) FormVerw = w;
+      return;
+    case WM_USER_ABGLEICH_FORMVERW:
+      AbgleichFormVerw(FormVerw);
       return;
     case WM_USER_GET_PHYS_ADR:
       if (device && m.LParam != 0) device->GetPhysAdr(wInt, *pointer<AnsiString>(m.LParam));

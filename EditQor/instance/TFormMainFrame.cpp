@@ -8,6 +8,7 @@
 #include "BusyCursor.h"
 #include "Cp1252.h"
 #include "Exception.h"
+#include "HostMessages.h"
 #include "IFormVerw.h"
 #include "MessageQueue.h"
 #include "Prompt.h"
@@ -261,7 +262,9 @@ void TFormMain::OpenPreview() {
       preview_->FormCloseQuery();
       preview_.reset();
     });
-    preview_ = std::make_unique<TFDlgVorschau>(*view, [this] { PreviewClosed(); });
+    // The closing window tells the main window, which stores its settings and forgets it.
+    preview_ = std::make_unique<TFDlgVorschau>(
+        *view, [this] { platform::sendMessage(handle(), hostmsg::WM_USER_PREVIEW_CLOSED, 0, 0); });
     preview_->LoadPicture(path, *type);
     TMyRegistry reg;
     int top = 10;

@@ -6,48 +6,17 @@
 #include <algorithm>
 
 #include "HostMessages.h"
-#include "IFormVerw.h"
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
+#include "RecordingFormVerw.h"
 #include "Spredit.h"
 #include "TDeviceInstanzQor.h"
-#include "TDrawGridSE.h"
+#include "TMyRegistry.h"
 #include "Window.h"
 
 namespace {
 
 using namespace hostmsg;
-
-// A configuration window that records what it was asked.
-class RecordingFormVerw : public IFormVerw {
- public:
-  void AktualisiereAnsicht(int col, int row) override { note("refresh " + cell(col, row)); }
-  void UpdateTreeNamesAndIcon() override { note("names"); }
-  void UpdateNodeIcon(TDataBasis*) override { note("icon"); }
-  void LoadColor(int, int cellColour, int, int, int) override { note("colour " + std::to_string(cellColour)); }
-  void LoadSize(bool, int size) override { note("size " + std::to_string(size)); }
-  void BeginTreeUpdate() override { note("begin"); }
-  void EndTreeUpdate() override { note("end"); }
-  bool ShowMessagePane() override {
-    note("pane");
-    return true;
-  }
-  bool GridVisible() override { return true; }
-  void GetActiveCell(int& col, int& row) override {
-    col = 1;
-    row = 4;
-  }
-  void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
-  TDrawGridSE* Grid() override { return &grid; }
-  TListView* ListView() override { return nullptr; }
-
-  static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
-  void note(const std::string& call) { calls.push_back(call); }
-  std::vector<std::string> take() { return std::exchange(calls, {}); }
-
-  TDrawGridSE grid;
-  std::vector<std::string> calls;
-};
 
 class HostMessagesTest : public ProgramFixture {
  protected:
@@ -114,6 +83,16 @@ TEST_F(HostMessagesTest, BroadcastsGiveTheCurrentWindowItsCellAndTheOthersNone) 
     EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(),
               (std::vector<std::string>{"refresh -1,-1", "size 77", "refresh -1,-1", "names", "refresh 1,4", "pane"}));
   }
+
+  // The current window changed the model: the others take over its tree.
+  EXPECT_EQ(send(WM_USER_ABGLEICH_FORMVERW), 0);
+  EXPECT_TRUE(current.take().empty());
+  for (IFormVerw* w : main->FormVerwList) {
+    if (w != first) EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(), std::vector<std::string>{"abgleich"});
+  }
+  main->FormVerw = nullptr;
+  send(WM_USER_ABGLEICH_FORMVERW);
+  for (RecordingFormVerw& w : windows) EXPECT_TRUE(w.take().empty()) << "no current window: nothing";
 }
 
 TEST_F(HostMessagesTest, WithoutADeviceEveryRequestAnswersZero) {
@@ -173,6 +152,8 @@ TEST_F(HostMessagesTest, EdgesOfTheTable) {
   send(WM_USER_PROGRESS_CANCEL, 0, 1);
   EXPECT_TRUE(main->ProgressAbort);
   EXPECT_EQ(send(1170), 0);
+  EXPECT_EQ(send(WM_USER_PREVIEW_CLOSED), 0) << "no picture window: nothing stored";
+  EXPECT_FALSE(TMyRegistry().ValueExists(dm.IniFile, "Window", "ShowPreview"));
   dm.ShowGlobalParameterTag = true;
   EXPECT_EQ(send(WM_USER_SHOW_GLOBAL_PARAMETER_TAG), 1);
   // An unknown flag number: the database box, and 0.

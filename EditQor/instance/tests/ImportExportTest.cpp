@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "Ets2Codes.h"
+#include "MainRoads.h"
 #include "ProgramFixture.h"
+#include "ScriptedRoadDialogs.h"
 #include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEtsObjekt.h"
@@ -139,12 +141,15 @@ TEST_F(ImportExportTest, ImportWithoutItsFileFailsAndClosesTheMeter) {
   exportToWorkFolder();
   const std::string chosen = dir.path() + "/chosen.qvp";
   std::filesystem::rename(workFile(kDemoDeviceId), chosen);
-  devices->OpenFileDialog = [&](const AnsiString&, const AnsiString&, const AnsiString& filter, AnsiString& path) {
-    EXPECT_EQ(filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
-    path = chosen;
-    return true;
-  };
+  ScriptedRoadDialogs dialogs;
+  dialogs.name = chosen;
+  devices->Roads().SetDialogs(&dialogs);
   EXPECT_EQ(command({"import", std::to_string(newId)}).result, 1);
+  devices->Roads().SetDialogs(nullptr);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(dialogs.asked[0].initialDir, dir.path() + "/ets/");
+  EXPECT_TRUE(dialogs.asked[0].fileMustExist);
   // No device record: nothing imported, and that is a failure.
   EXPECT_EQ(command({"import", "4242"}).result, 0);
 }

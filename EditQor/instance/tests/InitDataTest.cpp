@@ -3,8 +3,10 @@
 // could be imported.
 #include <gtest/gtest.h>
 
+#include "MainRoads.h"
 #include "ProgramFixture.h"
 #include "RegKeys.h"
+#include "ScriptedRoadDialogs.h"
 #include "TDeviceInstanzQor.h"
 #include "TMyRegistry.h"
 
@@ -53,6 +55,35 @@ TEST_F(InitDataTest, ATemplateThatCannotBeImportedGivesTheDefaultModelWithItsBox
   EXPECT_EQ(prompt.requests()[0].text, "Die Initialisierung erfolgt ohne weitere Daten.");
   EXPECT_EQ(prompt.requests()[0].caption, "Ger\xE4t erzeugen");
   EXPECT_NE(blob().find("\"Taste 1\",6171"), std::string::npos) << "the default model";
+}
+
+TEST_F(InitDataTest, AnAskedTemplateBecomesTheLastOneOnlyOnceItIsImported) {
+  ScriptedRoadDialogs dialogs;
+  devices->Roads().SetDialogs(&dialogs);
+  set("Modus_q53_7700", "1");
+  const auto last = [&] {
+    AnsiString value;
+    TMyRegistry().ReadString(dm.IniFile, RegKeys::Initialisierung, "UserCreateIniFile_q53_7700", "", value);
+    return value;
+  };
+  // A file that is no device data: the default model, and the last template stays as it was.
+  const std::string bad = dir.path() + "/kaputt.q53";
+  platform::writeFileAtomically(bad, "kein Geraet\r\n");
+  dialogs.name = bad;
+  ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].title, "Initialisierungsdatei ausw\xE4hlen");
+  EXPECT_EQ(dialogs.asked[0].fileName, dir.path() + "/Init/DEU/default.q53");
+  EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
+  EXPECT_TRUE(dialogs.asked[0].fileMustExist);
+  EXPECT_EQ(last(), "");
+
+  const std::string good = dir.path() + "/vorlage.q53";
+  ASSERT_TRUE(devices->SaveToFile(good));
+  dialogs.name = good;
+  ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  EXPECT_EQ(last(), good);
+  devices->Roads().SetDialogs(nullptr);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST_F(InitModeTest, MissingConfiguredFileAsksTheUserAndKeepsTheChoice) {
     EXPECT_EQ(asked, std::vector<AnsiString>{"mivo/Qor5153"});
     EXPECT_EQ(device->imported, std::vector<std::string>{"Gewaehlt"});
     EXPECT_EQ(device->GetUserCreateIniFile(), chosen);
+    EXPECT_EQ(main.importedDataFiles.back(), chosen);
   }
   EXPECT_TRUE(boxTexts().empty());
 }
@@ -115,6 +116,7 @@ TEST_F(InitModeTest, CancelledOrFailedImportFallsBackToTheDefaultModel) {
     EXPECT_EQ(count(*device, ncQorTaste), 4);
     EXPECT_EQ(count(*device, ncQorRegler), 1);
     EXPECT_TRUE(device->GetUserCreateIniFile().empty());
+    EXPECT_TRUE(main.importedDataFiles.empty());
   }
 }
 

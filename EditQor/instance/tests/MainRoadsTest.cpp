@@ -17,6 +17,7 @@
 #include "EtsRecordConventions.h"
 #include "MainRoads.h"
 #include "OpenDevices.h"
+#include "ScriptedRoadDialogs.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanz.h"
@@ -27,23 +28,6 @@ namespace {
 
 using ets2sim::kDemoDeviceId;
 using ets2sim::test::TempDir;
-
-// The dialogs, answered from the test: the file name given, and what was asked.
-class ScriptedDialogs : public qoredit::IRoadDialogs {
- public:
-  bool saveFile(const qoredit::FileDialogRequest& r, AnsiString& fileName) override { return answer(r, fileName); }
-  bool openFile(const qoredit::FileDialogRequest& r, AnsiString& fileName) override { return answer(r, fileName); }
-  AnsiString name;  // empty: cancelled
-  std::vector<qoredit::FileDialogRequest> asked;
-
- private:
-  bool answer(const qoredit::FileDialogRequest& r, AnsiString& fileName) {
-    asked.push_back(r);
-    if (name.empty()) return false;
-    fileName = name;
-    return true;
-  }
-};
 
 class RecordingPrinter : public qoredit::IReportPrinter {
  public:
@@ -113,7 +97,7 @@ class MainRoadsTest : public ::testing::Test {
   platform::ManualClock clock;
   TTimerList timers{clock};
   TDM dm{timers, dir.path() + "/qoredit"};
-  ScriptedDialogs dialogs;
+  ScriptedRoadDialogs dialogs;
   RecordingPrinter printer;
   std::unique_ptr<ets2sim::Ets2StandIn> standIn;
   std::unique_ptr<TFormMain> main;

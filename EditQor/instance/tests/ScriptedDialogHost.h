@@ -14,6 +14,7 @@ class ScriptedDialogHost : public IDialogHost {
   int showLinkToGrpAddr(TDlgLinkToGrpAddr& d) override { return run(onLink, d, shownLink, 2); }
   int showGrpAddrChange(TFDlgGrpAddrChange& d) override { return run(onChange, d, shownChange, 3); }
   int showGaCheck(TFDlgGaCheck& d) override { return run(onCheck, d, shownCheck, 2); }
+  int showImport(TFDlgImport& d) override { return run(onImport, d, shownImport, 2); }
   int showPrompt(const AnsiString&, const AnsiString& prompt, AnsiString& text) override {
     ++shownPrompt;
     lastPrompt = prompt;
@@ -24,8 +25,9 @@ class ScriptedDialogHost : public IDialogHost {
   std::function<int(TDlgLinkToGrpAddr&)> onLink;
   std::function<int(TFDlgGrpAddrChange&)> onChange;
   std::function<int(TFDlgGaCheck&)> onCheck;
+  std::function<int(TFDlgImport&)> onImport;
   std::function<int(AnsiString&)> onPrompt;
-  int shownSelect = 0, shownLink = 0, shownChange = 0, shownCheck = 0, shownPrompt = 0;
+  int shownSelect = 0, shownLink = 0, shownChange = 0, shownCheck = 0, shownImport = 0, shownPrompt = 0;
   AnsiString lastPrompt;
 
  private:

@@ -1,0 +1,301 @@
+// The menu's import and export of device data files on the open device, the
+// template question, the configuration windows held still meanwhile, and the
+// "DeviceId" parameter ETS2 is told through when edited data are closed.
+// The stand-in runs in this process; the test's thread is the GUI thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Ets2Codes.h"
+#include "HostMessages.h"
+#include "MainRoads.h"
+#include "ProgramFixture.h"
+#include "RecordingFormVerw.h"
+#include "ScriptedDialogHost.h"
+#include "ScriptedRoadDialogs.h"
+#include "Spredit.h"
+#include "TDeviceInstanzQor.h"
+#include "TEtsObjekt.h"
+#include "TFDlgImport.h"
+#include "T_DB_EnumFunktionsContainer.h"
+#include "Window.h"
+
+namespace {
+
+using ets2sim::kDemoDeviceId;
+
+class MenuImportExportTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    devices->Roads().SetDialogs(&dialogs);
+    ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  }
+  void TearDown() override {
+    if (devices) devices->Roads().SetDialogs(nullptr);
+    ProgramFixture::TearDown();
+  }
+  TDeviceInstanzQor* current() { return dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst); }
+  TEtsObjekt* firstObject() {
+    for (const auto& [handle, object] : current()->Objects()) {
+      if (auto* ets = dynamic_cast<TEtsObjekt*>(object.get())) return ets;
+    }
+    return nullptr;
+  }
+  std::string exportFile(const std::string& file) {
+    dialogs.name = file;
+    dm.FindAction("AExport")->Execute();
+    std::string text;
+    platform::tryReadWholeFile(file, text);
+    return text;
+  }
+  // The menu's import of the file; the template question answered by choice (0: cancelled).
+  void importFile(const std::string& file, int choice, bool withGroupAddresses = false) {
+    prompt.push(platform::Answer::Yes);
+    dialogs.name = file;
+    host.onImport = [&](TFDlgImport& d) {
+      EXPECT_FALSE(d.RBWithGroupAddress) << "the question starts without group addresses";
+      d.RBWithGroupAddress = withGroupAddresses;
+      return choice == 0 ? 2 : 1;
+    };
+    dm.FindAction("AImport")->Execute();
+  }
+  const platform::PromptRequest& lastBox() {
+    static const platform::PromptRequest none;
+    boxes = prompt.requests();
+    return boxes.empty() ? none : boxes.back();
+  }
+  // The type column of each record, sorted: the model's make-up without its handles.
+  static std::vector<std::string> recordTypes(const std::vector<AnsiString>& lines) {
+    std::vector<std::string> types;
+    for (const AnsiString& line : lines) {
+      const auto first = line.find(',');
+      const auto second = line.find(',', first + 1);
+      const auto third = line.find(',', second + 1);
+      types.push_back(line.substr(second + 1, third - second - 1));
+    }
+    std::sort(types.begin(), types.end());
+    return types;
+  }
+  std::int32_t deviceIdParameter(std::int32_t deviceId) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      for (const auto& p : db.device(deviceId)->parameters) {
+        if (db.parameter(p.parameterId)->name == "DeviceId") return p.value;
+      }
+      return std::int32_t{-1};
+    });
+  }
+  long parameterWrites(std::size_t from) {
+    const auto codes = standIn->requestCodes();
+    return std::count(codes.begin() + static_cast<long>(from), codes.end(), FKT_CoSetDeviceParameterValueLong);
+  }
+
+  ScriptedRoadDialogs dialogs;
+  qoredit::test::ScriptedDialogHost host;
+  qoredit::DialogHostScope hostScope{host};
+  std::vector<platform::PromptRequest> boxes;
+};
+
+TEST_F(MenuImportExportTest, ExportIntoNewFoldersThenImportTakesTheTemplateBack) {
+  TMemoryStream expected;
+  current()->CopyStrukturDatenToDB(nullptr, &expected);
+  const auto before = current()->RecordLines();
+  const std::string file = dir.path() + "/neu/unter/vorlage.q53";
+  EXPECT_EQ(exportFile(file), expected.str());
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].title, "Export");
+  EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(dialogs.asked[0].defaultExt, "q53");
+  EXPECT_TRUE(dialogs.asked[0].fileName.empty());
+  EXPECT_TRUE(dialogs.asked[0].overwritePrompt);
+  EXPECT_EQ(lastBox().text, "Export beendet");
+  EXPECT_EQ(lastBox().caption, "Export");
+  EXPECT_EQ(lastBox().icon, platform::Icon::None);
+
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  ASSERT_NE(current()->RecordLines(), before);
+  importFile(file, 1);
+  ASSERT_EQ(host.shownImport, 1);
+  ASSERT_EQ(prompt.requests().size(), 3u);
+  EXPECT_EQ(prompt.requests()[1].text, Spredit::Text(9134));
+  EXPECT_EQ(prompt.requests()[1].caption, "Import");
+  EXPECT_EQ(prompt.requests()[1].buttons, platform::Buttons::YesNo);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[1].title, "Import");
+  EXPECT_EQ(dialogs.asked[1].filter, dialogs.asked[0].filter);
+  EXPECT_TRUE(dialogs.asked[1].fileMustExist);
+  EXPECT_TRUE(dialogs.asked[1].pathMustExist);
+  EXPECT_EQ(lastBox().text, "Import beendet");
+  EXPECT_EQ(lastBox().caption, "Import");
+  // The template's model again (the import gives its records new handles).
+  EXPECT_EQ(recordTypes(current()->RecordLines()), recordTypes(before));
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+}
+
+TEST_F(MenuImportExportTest, TheTemplatesGroupAddressesComeOnlyWhenChosen) {
+  TEtsObjekt* object = firstObject();
+  ASSERT_NE(object, nullptr);
+  const int number = object->GetObjektNummer();
+  ASSERT_TRUE(current()->LinkToSubGroup(1003, object->GetHandle(), true));
+  const std::string file = dir.path() + "/mit.q53";
+  ASSERT_FALSE(exportFile(file).empty());
+
+  importFile(file, 1, false);
+  ASSERT_NE(current()->GetObjectFromObjectNr(number), nullptr);
+  EXPECT_TRUE(current()->GetObjectFromObjectNr(number)->GetSubGroupLinks().empty());
+  EXPECT_EQ(lastBox().text, "Import beendet");
+
+  importFile(file, 1, true);
+  ASSERT_NE(current()->GetObjectFromObjectNr(number), nullptr);
+  EXPECT_EQ(current()->GetObjectFromObjectNr(number)->GetSubGroupLinks(),
+            (std::vector<TObjektBasis::RecGrpAdrId>{{1003, 1}}));
+  EXPECT_EQ(lastBox().text, "Import beendet");
+}
+
+TEST_F(MenuImportExportTest, NothingImportedShowsNoSuccessAndLeavesTheModel) {
+  const std::string file = dir.path() + "/vorlage.q53";
+  ASSERT_FALSE(exportFile(file).empty());
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  const auto edited = current()->RecordLines();
+
+  // Declined at the first question: no file is asked for.
+  prompt.push(platform::Answer::No);
+  const std::size_t asked = dialogs.asked.size();
+  dm.FindAction("AImport")->Execute();
+  EXPECT_EQ(dialogs.asked.size(), asked);
+
+  // The file dialog cancelled, then the template question cancelled: no box at all.
+  std::size_t count = prompt.count();
+  prompt.push(platform::Answer::Yes);
+  dialogs.name.clear();
+  dm.FindAction("AImport")->Execute();
+  EXPECT_EQ(prompt.count(), count + 1);
+  count = prompt.count();
+  importFile(file, 0);
+  EXPECT_EQ(prompt.count(), count + 1) << lastBox().text;
+  EXPECT_EQ(current()->RecordLines(), edited);
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+
+  // A file that is no device data: the failure box, the model unchanged.
+  const std::string bad = dir.path() + "/kaputt.q53";
+  platform::writeFileAtomically(bad, "kein Geraet\r\n");
+  importFile(bad, 1);
+  EXPECT_EQ(lastBox().text, Spredit::Text(9133));
+  EXPECT_EQ(lastBox().icon, platform::Icon::Warning);
+  EXPECT_EQ(current()->RecordLines(), edited);
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+}
+
+TEST_F(MenuImportExportTest, ExportFailuresShowTheirBoxAndNoSuccess) {
+  // A folder that cannot be made: a file stands where it would go.
+  platform::writeFileAtomically(dir.path() + "/datei", "x");
+  exportFile(dir.path() + "/datei/unter/v.q53");
+  EXPECT_EQ(lastBox().text, "Can not create file :\n" + dir.path() + "/datei/unter/v.q53");
+  EXPECT_EQ(lastBox().caption, "Export");
+  EXPECT_EQ(lastBox().icon, platform::Icon::Warning);
+
+  // A target that cannot be written (a folder of that name): no file, no half file.
+  const std::string folder = dir.path() + "/ordner.q53";
+  std::filesystem::create_directories(folder);
+  exportFile(folder);
+  EXPECT_EQ(lastBox().text, Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + folder);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+  // Cancelled: nothing at all.
+  const std::size_t count = prompt.count();
+  dialogs.name.clear();
+  dm.FindAction("AExport")->Execute();
+  EXPECT_EQ(prompt.count(), count);
+}
+
+TEST_F(MenuImportExportTest, WithoutADeviceBothRoadsSayDeviceNotFound) {
+  devices->DeleteDevice(kDemoDeviceId);
+  dm.FindAction("AExport")->Execute();
+  EXPECT_EQ(lastBox().text, "Device not found!!!");
+  EXPECT_EQ(lastBox().caption, "Fehler");
+  EXPECT_EQ(lastBox().icon, platform::Icon::Warning);
+  prompt.push(platform::Answer::Yes);
+  dm.FindAction("AImport")->Execute();
+  EXPECT_EQ(lastBox().text, "Device not found!!!");
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_FALSE(devices->Roads().DatenImport(dir.path() + "/nichts.q53", false));
+}
+
+TEST_F(MenuImportExportTest, TheWindowsHoldStillDuringTheImportAndFollowTheCurrentOne) {
+  const std::string file = dir.path() + "/vorlage.q53";
+  ASSERT_FALSE(exportFile(file).empty());
+  RecordingFormVerw windows[2];
+  for (RecordingFormVerw& w : windows)
+    platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_CREATED, 0, reinterpret_cast<platform::LParam>(&w));
+  platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_ACTIVATED, 0,
+                        reinterpret_cast<platform::LParam>(&windows[1]));
+  // Without a question: the data without group addresses.
+  ASSERT_TRUE(devices->Roads().DatenImport(file, false));
+  EXPECT_EQ(host.shownImport, 0);
+  EXPECT_EQ(windows[0].take(),
+            (std::vector<std::string>{"drop editor", "begin", "unsorted", "abgleich", "end", "sorted"}));
+  EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"drop editor", "begin", "unsorted", "drop editor", "clear",
+                                                         "refresh 1,0", "end", "sorted"}));
+
+  // Without a current window the windows are left alone.
+  platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_DESTROYED, 0,
+                        reinterpret_cast<platform::LParam>(&windows[1]));
+  platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_DESTROYED, 0,
+                        reinterpret_cast<platform::LParam>(&windows[0]));
+  ASSERT_TRUE(devices->Roads().DatenImport(file, false));
+  EXPECT_TRUE(windows[0].take().empty());
+}
+
+TEST_F(MenuImportExportTest, EditedDataTellEtsThroughTheDeviceIdParameterWhenClosed) {
+  const std::int32_t copy =
+      standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
+  ASSERT_TRUE(devices->SetDevice(copy, false));
+  ASSERT_EQ(deviceIdParameter(copy), copy);
+
+  // Unchanged data: ETS2's parameter is not touched.
+  std::size_t mark = standIn->requestCodes().size();
+  dm.DataChanged = false;
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(parameterWrites(mark), 0);
+
+  // Changed data: 1, then the device's id again.
+  ASSERT_TRUE(devices->SetDevice(copy, false));
+  mark = standIn->requestCodes().size();
+  dm.DataChanged = true;
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(parameterWrites(mark), 2);
+  EXPECT_EQ(deviceIdParameter(copy), copy);
+  EXPECT_TRUE(prompt.requests().empty()) << prompt.requests().back().text;
+
+  // A device whose application lacks the parameter: the box, and false.
+  ASSERT_TRUE(devices->SetDevice(copy, false));
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.device(copy)->parameters,
+                  [&](const ets2sim::DeviceParameter& p) { return db.parameter(p.parameterId)->name == "DeviceId"; });
+    return 0;
+  });
+  EXPECT_FALSE(main->ClearEtsParFlag());
+  EXPECT_EQ(lastBox().text, Spredit::Text(Spredit::ParameterNichtGefunden) + "\n\nDeviceId");
+  EXPECT_EQ(lastBox().caption, "Clear Par-Flag");
+  EXPECT_EQ(lastBox().icon, platform::Icon::Error);
+
+  devices->DeleteDevice(copy);
+  EXPECT_TRUE(main->ClearEtsParFlag()) << "no device: nothing to tell";
+}
+
+TEST_F(MenuImportExportTest, TheActionsRunTheRoadsOnlyWhileTheRoadsLive) {
+  prompt.push(platform::Answer::No);
+  EXPECT_TRUE(dm.FindAction("AImport")->Execute());
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, Spredit::Text(9134));
+  devices->Roads().SetDialogs(nullptr);
+  main->SetRoads(nullptr);
+  devices.reset();
+  EXPECT_FALSE(dm.FindAction("AImport")->Execute());
+  EXPECT_FALSE(dm.FindAction("AExport")->Execute());
+}
+
+}  // namespace
