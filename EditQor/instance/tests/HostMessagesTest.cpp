@@ -88,7 +88,9 @@ TEST_F(HostMessagesTest, BroadcastsGiveTheCurrentWindowItsCellAndTheOthersNone) 
   EXPECT_EQ(send(WM_USER_ABGLEICH_FORMVERW), 0);
   EXPECT_TRUE(current.take().empty());
   for (IFormVerw* w : main->FormVerwList) {
-    if (w != first) EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(), std::vector<std::string>{"abgleich"});
+    if (w != first) {
+      EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(), std::vector<std::string>{"abgleich"});
+    }
   }
   main->FormVerw = nullptr;
   send(WM_USER_ABGLEICH_FORMVERW);
