@@ -38,6 +38,7 @@ class RecordingFormVerw : public IFormVerw {
     row = 4;
   }
   void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
+  void Abgleich(IFormVerw& source) override { note(&source == this ? "abgleich self" : "abgleich"); }
   TDrawGridSE* Grid() override { return &grid; }
   TListView* ListView() override { return nullptr; }
 
@@ -114,6 +115,16 @@ TEST_F(HostMessagesTest, BroadcastsGiveTheCurrentWindowItsCellAndTheOthersNone) 
     EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(),
               (std::vector<std::string>{"refresh -1,-1", "size 77", "refresh -1,-1", "names", "refresh 1,4", "pane"}));
   }
+}
+
+TEST_F(HostMessagesTest, AbgleichBringsTheOtherWindowsInLineWithTheCurrentOne) {
+  send(WM_USER_ABGLEICH_FORMVERW);
+  openWindows();
+  send(WM_USER_FORMVERW_ACTIVATED, 0, ptr(&windows[1]));
+  send(WM_USER_ABGLEICH_FORMVERW);
+  EXPECT_TRUE(windows[1].take().empty());
+  EXPECT_EQ(windows[0].take(), (std::vector<std::string>{"abgleich"}));
+  EXPECT_EQ(windows[2].take(), (std::vector<std::string>{"abgleich"}));
 }
 
 TEST_F(HostMessagesTest, WithoutADeviceEveryRequestAnswersZero) {
