@@ -16,6 +16,7 @@
 #include "MainRoads.h"
 #include "ModelTree.h"
 #include "ProgramFixture.h"
+#include "ScriptedDialogHost.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanzQor.h"
 #include "TDlgGlobalParameter.h"
@@ -217,6 +218,28 @@ TEST_F(MainActionsTest, GlobalParameterOpensForTheSelectedNodeOnly) {
 
   actions->SetGlobalParameterDialogs(nullptr);
   EXPECT_EQ(actions->CreateDlgGlobalParameter(), 0);
+}
+
+TEST_F(MainActionsTest, LinkDialogOpensForASelectedCommunicationObjectOnly) {
+  qoredit::test::ScriptedDialogHost host;
+  qoredit::DialogHostScope hostScope(host);
+  open();
+  TTreeNodes nodes;
+  qoredit::buildModelTree(devices->AktDevInst->Objects(), nodes);
+  TTreeNode* root = nodes.InOrder().front();
+  TTreeNode* object = nullptr;
+  for (TTreeNode* n : nodes.InOrder()) {
+    const int type = n->Data ? static_cast<TDataBasis*>(n->Data)->GetTyp() : 0;
+    if (!object && (type == 806 || type == 807)) object = n;
+  }
+  ASSERT_NE(object, nullptr);
+  TTreeNode* selected = root;
+  actions->SelectedNode = [&] { return selected; };
+  run("ALinkObjectToGrpAddr");
+  EXPECT_EQ(host.shownLink, 0);
+  selected = object;
+  run("ALinkObjectToGrpAddr");
+  EXPECT_EQ(host.shownLink, 1);
 }
 
 TEST_F(MainActionsTest, HelpSaysNoViewerIsInstalledAndNamesTheHelpFile) {
