@@ -5,6 +5,7 @@
 class TDataBasis;
 class TDrawGridSE;
 class TListView;
+class TTreeNode;
 
 class IFormVerw {
  public:
@@ -29,6 +30,8 @@ class IFormVerw {
   // Takes over the source window's nodes, keeping this window's expansion and
   // selection, and refreshes its right side; the source itself does nothing.
   virtual void Abgleich(IFormVerw& source) = 0;
+  // The tree's selected node; null when none.
+  virtual TTreeNode* SelectedNode() = 0;
   virtual TDrawGridSE* Grid() = 0;
   virtual TListView* ListView() = 0;
 };

@@ -12,7 +12,6 @@
 #include "TDeviceInstanz.h"
 #include "TDlgLinkToGrpAddr.h"
 #include "TFormMain.h"
-#include "TFormVerw.h"
 #include "TTreeNode.h"
 #include "Trace.h"
 #include "Window.h"
@@ -46,11 +45,7 @@ void MainActions::Bind(bool bind) {
   set("ADeviceHelp", [this] { ShowHelp(); });
 }
 
-TTreeNode* MainActions::Selection() const {
-  if (SelectedNode) return SelectedNode();
-  auto* window = dynamic_cast<TFormVerw*>(main_.FormVerw);
-  return window ? window->Tree().Selected : nullptr;
-}
+TTreeNode* MainActions::Selection() const { return main_.FormVerw ? main_.FormVerw->SelectedNode() : nullptr; }
 
 int MainActions::AOptionExecute() {
   QOR_TRACE("TDM::AOptionExecute");

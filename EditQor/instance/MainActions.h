@@ -18,7 +18,6 @@ class OpenDevices;
 class TDM;
 class TFormMain;
 class TTreeNode;
-class TDataBasis;
 
 namespace qoredit {
 
@@ -33,9 +32,6 @@ class MainActions {
 
   void SetOptionsDialog(RunDlgOptionen run) { runOptions_ = std::move(run); }
   void SetGlobalParameterDialogs(IGlobalParameterDialogs* dialogs) { globalParameterDialogs_ = dialogs; }
-  // The selected tree node of the current configuration window, null when
-  // none; unset, the main window's current window is asked when it is a TFormVerw.
-  std::function<TTreeNode*()> SelectedNode;
 
   // --- the actions' work -----------------------------------------------------
   // The options dialog for the current device; its modal result (0 when it did not run).
@@ -49,6 +45,7 @@ class MainActions {
 
  private:
   void Bind(bool bind);
+  // The selected node of the main window's current configuration window; null when none.
   TTreeNode* Selection() const;
 
   TFormMain& main_;

@@ -12,6 +12,7 @@
 #include "DlgGlobalParameterForm.h"
 #include "DlgOptionenForm.h"
 #include "FormsStandIn.h"
+#include "HostMessages.h"
 #include "MainActions.h"
 #include "MainDialogs.h"
 #include "MainRoads.h"
@@ -20,6 +21,7 @@
 #include "OpenDevices.h"
 #include "ProgramStandIn.h"
 #include "QtText.h"
+#include "RecordingFormVerw.h"
 #include "TFormMain.h"
 #include "TTreeNodes.h"
 
@@ -63,8 +65,11 @@ class MainDialogsTest : public QObject {
 
     TTreeNodes nodes;
     qoredit::buildModelTree(p.devices->AktDevInst->Objects(), nodes);
-    TTreeNode* node = nodes.InOrder().front();
-    p.actions->SelectedNode = [&] { return node; };
+    // The configuration window's selected node: the device.
+    qoredit::test::RecordingFormVerw window;
+    window.selected = nodes.InOrder().front();
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(p.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&window));
     bool globalParameter = false;
     whenActive<DlgGlobalParameterForm>([&](DlgGlobalParameterForm* d) {
       globalParameter = d->parentWidget() == p.window.get() && d->windowTitle() == QString("Globale Parameter");

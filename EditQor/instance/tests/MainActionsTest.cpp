@@ -11,11 +11,11 @@
 #include "Cp1252.h"
 #include "GlobalParameterDialogs.h"
 #include "HostMessages.h"
-#include "IFormVerw.h"
 #include "MainActions.h"
 #include "MainRoads.h"
 #include "ModelTree.h"
 #include "ProgramFixture.h"
+#include "RecordingFormVerw.h"
 #include "ScriptedDialogHost.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanzQor.h"
@@ -25,6 +25,7 @@
 namespace {
 
 using qoredit::MainActions;
+using qoredit::test::RecordingFormVerw;
 
 class ScriptedFiles : public qoredit::IRoadDialogs {
  public:
@@ -77,28 +78,6 @@ class ScriptedGlobalParameter : public qoredit::IGlobalParameterDialogs {
   std::vector<TDataBasis*> opened;
 };
 
-// A configuration window that records what the main window asks of it.
-class RecordingWindow : public IFormVerw {
- public:
-  void AktualisiereAnsicht(int, int) override {}
-  void UpdateTreeNamesAndIcon() override {}
-  void UpdateNodeIcon(TDataBasis*) override {}
-  void LoadColor(int, int cell, int, int, int lines) override {
-    calls.push_back("colour " + std::to_string(cell) + " " + std::to_string(lines));
-  }
-  void LoadSize(bool, int size) override { calls.push_back("size " + std::to_string(size)); }
-  void BeginTreeUpdate() override {}
-  void EndTreeUpdate() override {}
-  bool ShowMessagePane() override { return false; }
-  bool GridVisible() override { return false; }
-  void GetActiveCell(int&, int&) override {}
-  void ActivateCell(int, int) override {}
-  void Abgleich(IFormVerw&) override { calls.push_back("abgleich"); }
-  TDrawGridSE* Grid() override { return nullptr; }
-  TListView* ListView() override { return nullptr; }
-  std::vector<std::string> calls;
-};
-
 class MainActionsTest : public ProgramFixture {
  protected:
   void SetUp() override {
@@ -114,8 +93,11 @@ class MainActionsTest : public ProgramFixture {
   }
   void run(const char* action) { ASSERT_TRUE(dm.FindAction(action)->Execute()) << action; }
   void open() { ASSERT_TRUE(devices->SetDevice(ets2sim::kDemoDeviceId, false)); }
-  void addWindow(RecordingWindow& w) {
-    platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_CREATED, 0, reinterpret_cast<platform::LParam>(&w));
+  void addWindow(RecordingFormVerw& w) { send(hostmsg::WM_USER_FORMVERW_CREATED, w); }
+  // The window becomes the main window's current one.
+  void activate(RecordingFormVerw& w) { send(hostmsg::WM_USER_FORMVERW_ACTIVATED, w); }
+  void send(platform::MessageId message, RecordingFormVerw& w) {
+    platform::sendMessage(main->handle(), message, 0, reinterpret_cast<platform::LParam>(&w));
   }
 
   ScriptedFiles files;
@@ -191,7 +173,7 @@ TEST_F(MainActionsTest, OptionsOpenForTheCurrentDeviceAndTheirLooksReachTheWindo
   run("AOption");
   EXPECT_EQ(shown, 0);
 
-  RecordingWindow window;
+  RecordingFormVerw window;
   addWindow(window);
   open();
   dm.ColorGridCell = 0x123456;
@@ -199,20 +181,25 @@ TEST_F(MainActionsTest, OptionsOpenForTheCurrentDeviceAndTheirLooksReachTheWindo
   EXPECT_EQ(shown, 1);
   const AnsiString type = devices->AktDevInst->GetDeviceEtsInfo().TypenNummerText;
   EXPECT_EQ(typeExtension, "q" + type.substr(type.size() - 2));
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"colour " + std::to_string(0x123456) + " 0", "size 90"}));
+  EXPECT_EQ(window.take(), (std::vector<std::string>{"colour " + std::to_string(0x123456) + " 0", "size 90"}));
   EXPECT_EQ(dm.Gitternetzlinien, 0);
 }
 
 TEST_F(MainActionsTest, GlobalParameterOpensForTheSelectedNodeOnly) {
   open();
   run("AGlobalParameter");
-  EXPECT_TRUE(globalParameter.opened.empty()) << "no configuration window, no node";
+  EXPECT_TRUE(globalParameter.opened.empty()) << "no configuration window";
+  RecordingFormVerw window;
+  addWindow(window);
+  activate(window);
+  run("AGlobalParameter");
+  EXPECT_TRUE(globalParameter.opened.empty()) << "no selected node";
 
   TTreeNodes nodes;
   qoredit::buildModelTree(devices->AktDevInst->Objects(), nodes);
   ASSERT_FALSE(nodes.InOrder().empty());
   TTreeNode* node = nodes.InOrder().back();
-  actions->SelectedNode = [&] { return node; };
+  window.selected = node;
   run("AGlobalParameter");
   EXPECT_EQ(globalParameter.opened, (std::vector<TDataBasis*>{static_cast<TDataBasis*>(node->Data)}));
 
@@ -233,11 +220,13 @@ TEST_F(MainActionsTest, LinkDialogOpensForASelectedCommunicationObjectOnly) {
     if (!object && (type == 806 || type == 807)) object = n;
   }
   ASSERT_NE(object, nullptr);
-  TTreeNode* selected = root;
-  actions->SelectedNode = [&] { return selected; };
+  RecordingFormVerw window;
+  addWindow(window);
+  activate(window);
+  window.selected = root;
   run("ALinkObjectToGrpAddr");
   EXPECT_EQ(host.shownLink, 0);
-  selected = object;
+  window.selected = object;
   run("ALinkObjectToGrpAddr");
   EXPECT_EQ(host.shownLink, 1);
 }
@@ -253,21 +242,25 @@ TEST_F(MainActionsTest, HelpSaysNoViewerIsInstalledAndNamesTheHelpFile) {
 }
 
 TEST_F(MainActionsTest, ResetTakesTheTypesInitialDataSettingsAndBringsTheWindowsInLine) {
-  RecordingWindow current, other;
+  RecordingFormVerw current, other;
   addWindow(current);
   addWindow(other);
-  platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_ACTIVATED, 0,
-                        reinterpret_cast<platform::LParam>(&current));
+  activate(current);
   open();
   auto* device = dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst);
   ASSERT_NE(device, nullptr);
-  // A mode the settings do not hold: the reset must read them first (none: mode 0).
-  device->SetInitModus(2);
+  // Settings the type's keys do not hold: the reset reads them again (none: the language's default template).
+  device->SetCreateIniFile("elsewhere.q53");
   prompt.push(platform::Answer::Yes);
   run("ADefault");
-  EXPECT_EQ(device->GetInitModus(), 0);
-  EXPECT_EQ(other.calls, (std::vector<std::string>{"abgleich"}));
-  EXPECT_TRUE(current.calls.empty());
+  const AnsiString type = device->GetDeviceEtsInfo().TypenNummerText;
+  EXPECT_EQ(device->GetCreateIniFile(), dir.path() + "/Init/DEU/default.q" + type.substr(type.size() - 2));
+  const auto abgleichCalls = [](std::vector<std::string> calls) {
+    std::erase_if(calls, [](const std::string& c) { return c != "abgleich" && c != "abgleich self"; });
+    return calls;
+  };
+  EXPECT_EQ(abgleichCalls(other.take()), (std::vector<std::string>{"abgleich"}));
+  EXPECT_TRUE(abgleichCalls(current.take()).empty());
 }
 
 }  // namespace
