@@ -25,14 +25,13 @@
 #include "Clipboard.h"
 #include "DialogHost.h"
 #include "GuiThread.h"
-#include "MainRoads.h"
+#include "MainDialogs.h"
 #include "MainWindow.h"
 #include "OpenDevices.h"
 #include "QtClipboard.h"
 #include "QtDialogHost.h"
 #include "QtPlatform.h"
 #include "QtProgramLoop.h"
-#include "RoadDialogs.h"
 #include "TFormMain.h"
 #endif
 
@@ -95,8 +94,8 @@ int runWithWindows(int argc, char** argv) {
     // The group-address dialogs show over the frame while somebody looks.
     std::optional<qorforms::QtDialogHost> dialogHost;
     std::optional<qoredit::DialogHostScope> dialogHostScope;
-    // The roads' file dialogs (import, export, read-out, ...) likewise.
-    std::optional<qorforms::RoadDialogs> roadDialogs;
+    // So do the printer, the roads' file dialogs, the options and the global-parameter dialogs.
+    std::optional<qorforms::MainDialogs> mainDialogs;
     loop.afterTurn = [&] {
       TFormMain& main = program.MainWindow();
       if (main.Cdi()->GethWndServer() == 0 && !main.Visible()) return false;
@@ -107,13 +106,12 @@ int runWithWindows(int argc, char** argv) {
       if (somebodyLooks) {
         dialogHost.emplace(window.get());
         dialogHostScope.emplace(*dialogHost);
-        roadDialogs.emplace(window.get());
-        program.Devices().Roads().SetDialogs(&*roadDialogs);
+        mainDialogs.emplace(window.get(), program.Devices().Roads(), program.Actions());
       }
       return true;
     };
     code = loop.exec();
-    program.Devices().Roads().SetDialogs(nullptr);
+    mainDialogs.reset();
     dialogHostScope.reset();
     window.reset();
   } catch (const std::exception& e) {

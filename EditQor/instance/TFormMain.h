@@ -123,6 +123,8 @@ class TFormMain : public platform::Window {
   void CreateFormVerw();
   // Asks, then puts the current device back to its initial data.
   void ResetAktDevInst();
+  // Brings every configuration window into line with the source (null: nothing).
+  void AbgleichFormVerw(IFormVerw* source);
   // The device picture window of the current device's type.
   void OpenPreview();
   void TimerOpenPreviewTimer();
@@ -142,8 +144,6 @@ class TFormMain : public platform::Window {
   void Dispatch(TMessage& message);
   // The device the requests go to; null when none is current.
   TDeviceInstanz* AktDevInst() const;
-  // Every other configuration window takes over the tree of source (null: nothing).
-  void AbgleichFormVerw(IFormVerw* source);
   // Panels 0 and 1: group addresses and associations of the current device against their maxima.
   void SetStatusBar();
   // True when a device is current and its ETS2 group addresses are loaded or could be loaded now.

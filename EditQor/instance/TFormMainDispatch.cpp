@@ -76,15 +76,6 @@ bool TFormMain::LoadGrpAdr() {
   return device && device->GetEtsGruppenAdressen() != nullptr;
 }
 
-void TFormMain::AbgleichFormVerw(IFormVerw* source) {
-  QOR_TRACE("TFormMain::AbgleichFormVerw");
-  if (!source) return;
-  const std::vector<IFormVerw*> windows = FormVerwList;
-  for (IFormVerw* w : windows) {
-    if (w != source) w->Abgleich(source);
-  }
-}
-
 platform::MessageResult TFormMain::windowProc(platform::MessageId message, platform::WParam wParam,
                                               platform::LParam lParam) {
   TMessage m{message, wParam, lParam, 0};

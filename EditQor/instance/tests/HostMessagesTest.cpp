@@ -6,17 +6,20 @@
 #include <algorithm>
 
 #include "HostMessages.h"
+#include "IFormVerw.h"
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
 #include "RecordingFormVerw.h"
 #include "Spredit.h"
 #include "TDeviceInstanzQor.h"
+#include "TDrawGridSE.h"
 #include "TMyRegistry.h"
 #include "Window.h"
 
 namespace {
 
 using namespace hostmsg;
+using qoredit::test::RecordingFormVerw;
 
 class HostMessagesTest : public ProgramFixture {
  protected:
@@ -83,18 +86,16 @@ TEST_F(HostMessagesTest, BroadcastsGiveTheCurrentWindowItsCellAndTheOthersNone) 
     EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(),
               (std::vector<std::string>{"refresh -1,-1", "size 77", "refresh -1,-1", "names", "refresh 1,4", "pane"}));
   }
+}
 
-  // The current window changed the model: the others take over its tree.
-  EXPECT_EQ(send(WM_USER_ABGLEICH_FORMVERW), 0);
-  EXPECT_TRUE(current.take().empty());
-  for (IFormVerw* w : main->FormVerwList) {
-    if (w != first) {
-      EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(), std::vector<std::string>{"abgleich"});
-    }
-  }
-  main->FormVerw = nullptr;
+TEST_F(HostMessagesTest, AbgleichBringsTheOtherWindowsInLineWithTheCurrentOne) {
   send(WM_USER_ABGLEICH_FORMVERW);
-  for (RecordingFormVerw& w : windows) EXPECT_TRUE(w.take().empty()) << "no current window: nothing";
+  openWindows();
+  send(WM_USER_FORMVERW_ACTIVATED, 0, ptr(&windows[1]));
+  send(WM_USER_ABGLEICH_FORMVERW);
+  EXPECT_TRUE(windows[1].take().empty());
+  EXPECT_EQ(windows[0].take(), (std::vector<std::string>{"abgleich"}));
+  EXPECT_EQ(windows[2].take(), (std::vector<std::string>{"abgleich"}));
 }
 
 TEST_F(HostMessagesTest, WithoutADeviceEveryRequestAnswersZero) {

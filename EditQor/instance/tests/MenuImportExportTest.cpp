@@ -24,6 +24,7 @@
 namespace {
 
 using ets2sim::kDemoDeviceId;
+using qoredit::test::RecordingFormVerw;
 
 class MenuImportExportTest : public ProgramFixture {
  protected:
