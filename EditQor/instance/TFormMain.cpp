@@ -50,6 +50,7 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
   ShellOpen = StartProgramInBackground;
   FormCreate();
   BindFrameActions(true);
+  BindWindowActions(true);
 }
 
 TFormMain::~TFormMain() {
@@ -59,6 +60,9 @@ TFormMain::~TFormMain() {
   guiCall_->Close();
   SetView(nullptr);
   BindFrameActions(false);
+  BindWindowActions(false);
+  FormVerwList.clear();
+  FormVerw = nullptr;
   for (const char* name : {"ABeenden", "AVerwerfen"}) {
     if (TAction* a = dm_.FindAction(name)) a->OnExecute = nullptr;
   }

@@ -111,7 +111,41 @@ void TFormVerw::SetRegData() {
 }
 
 void TFormVerw::changed() {
+  if (treeUpdates_ > 0) {
+    treeChangedMeanwhile_ = true;
+    return;
+  }
   if (view_ != nullptr) view_->treeChanged();
+}
+
+void TFormVerw::EndTreeUpdate() {
+  if (treeUpdates_ == 0) return;
+  if (--treeUpdates_ == 0 && treeChangedMeanwhile_) {
+    treeChangedMeanwhile_ = false;
+    changed();
+  }
+}
+
+bool TFormVerw::ShowMessagePane() {
+  if (view_ == nullptr || !view_->hasHelpPane()) return false;
+  view_->raiseHelpPane();
+  return true;
+}
+
+void TFormVerw::GetActiveCell(int& col, int& row) {
+  col = -1;
+  row = -1;
+  Grid().GetActiveCell(col, row);
+}
+
+void TFormVerw::SetDeviceCaption() {
+  if (view_ == nullptr) return;
+  const AnsiString caption = Spredit::Text(Spredit::Projektierung);
+  view_->setCaption(number_ > 0 ? caption + ":" + IntToStr(number_) : caption);
+}
+
+void TFormVerw::ReloadDevice() {
+  if (TDeviceInstanz* device = GetDeviceInstanz()) ShowDevice(*device);
 }
 
 void TFormVerw::ShowDevice(TDeviceInstanz& device) {
@@ -323,7 +357,16 @@ void TFormVerw::DeleteTreeViewNodes() {
   tree_.Items.Clear();
   tree_.Selected = nullptr;
   building_ = false;
+  // Nothing the right side showed may be reached any more: its object may go with the nodes.
+  TDrawGridSE& grid = Grid();
+  grid.DeleteZellenKomponente();
+  grid.Clear();
+  unbindGridEvents();
+  shown_ = nullptr;
+  list_.Items.Clear();
+  list_.Selected = nullptr;
   changed();
+  if (view_ != nullptr) view_->rightSideChanged();
 }
 
 void TFormVerw::DropCellEditor() {

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
+#include "RecordTypes.h"
 #include "Spredit.h"
 #include "TDeviceInstanzQor.h"
 #include "TDrawGridSE.h"
+#include "TQorRegler.h"
 #include "Window.h"
+#include "tagRecDatenTransport.h"
+#include "tagWmUserDevice.h"
 
 namespace {
 
@@ -38,14 +43,31 @@ class RecordingFormVerw : public IFormVerw {
     row = 4;
   }
   void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
-  TDrawGridSE* Grid() override { return &grid; }
-  TListView* ListView() override { return nullptr; }
+  TDrawGridSE* ObjectGrid() override { return &grid; }
+  TListView* ObjectList() override { return nullptr; }
+  int WindowNumber() const override { return 0; }
+  TDataBasis* GetSelData() const override { return nullptr; }
+  void TreeCollapseAll() override { note("collapse"); }
+  void TreeExpandAll() override { note("expand all"); }
+  void TreeExpand() override { note("expand"); }
+  void DropCellEditor() override { note("drop"); }
+  void DeleteTreeViewNodes() override { note("clear"); }
+  void CreateMeldeFenster() override { note("help"); }
+  void SetDeviceCaption() override { note("caption"); }
+  TDeviceInstanz* GetDeviceInstanz() const override { return device; }
+  void SetDeviceInstanz(TDeviceInstanz* d) override { device = d; }
+  void ReloadDevice() override { note("reload"); }
+  void ResyncWithDevice() override { note("resync"); }
+  void AssignFrom(IFormVerw*) override { note("assign"); }
+  void AbgleichWith(IFormVerw* source) override { note(source != nullptr ? "abgleich" : "abgleich none"); }
+  void SetRegData() override { note("settings"); }
 
   static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
   void note(const std::string& call) { calls.push_back(call); }
   std::vector<std::string> take() { return std::exchange(calls, {}); }
 
   TDrawGridSE grid;
+  TDeviceInstanz* device = nullptr;
   std::vector<std::string> calls;
 };
 
@@ -149,6 +171,32 @@ TEST_F(HostMessagesTest, RequestsReachTheCurrentDevice) {
   send(WM_USER_GET_PHYS_ADR, static_cast<platform::WParam>(ets2sim::kDemoDeviceId), ptr(&address));
   EXPECT_FALSE(address.empty());
   EXPECT_EQ(send(WM_USER_LOAD_GROUP_ADDRESSES), 1);
+}
+
+TEST_F(HostMessagesTest, TheModelsDeviceRecordsReachTheCurrentDevice) {
+  std::list<int> noParameters;
+  tagRecDatenTransport ask;
+  ask.Command = 10;
+  ask.Daten = &noParameters;
+  tagWmUserDevice variant;
+  variant.Command = 10;
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, ptr(&ask)), 0) << "no device";
+  ASSERT_TRUE(devices->SetDevice(ets2sim::kDemoDeviceId, false));
+  TDataBasis* root = devices->AktDevInst->GetDevice();
+  ask.Objekt = root;
+  variant.Objekt = root;
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, ptr(&ask)), 1) << "deleting no objects may go on";
+  ask.Daten = nullptr;
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, ptr(&ask)), 0);
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, 0), 0);
+  // The demo device is no 7704: the variant question answers no, and a command no object sends is refused.
+  EXPECT_EQ(send(WM_USER_DEVICE, 0, ptr(&variant)), 0);
+  variant.Command = 2;
+  EXPECT_EQ(send(WM_USER_DEVICE, 0, ptr(&variant)), 0);
+  variant.Objekt = dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst)->GetRegler();
+  ASSERT_NE(variant.Objekt, nullptr);
+  variant.Arg0 = 1;
+  EXPECT_EQ(send(WM_USER_DEVICE, 0, ptr(&variant)), 1) << "the controller changes its mode";
 }
 
 TEST_F(HostMessagesTest, TheDevicesNoticesArriveAfterTheCurrentHandler) {
