@@ -6,6 +6,7 @@
 #include "DalWalk.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "IFormVerw.h"
 #include "LittleEndian.h"
 #include "Prompt.h"
 #include "RegKeys.h"
@@ -271,6 +272,11 @@ void TFormMain::HideMain() {
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
+  // An open cell editor goes first; the current window keeps its place for the next edit.
+  if (FormVerw) {
+    FormVerw->DropCellEditor();
+    FormVerw->SetRegData();
+  }
   if (quit) {
     if (roads_) roads_->EndEditing(false);
     cdi_->ReturnToEts(discard ? 0 : 1);

@@ -162,6 +162,8 @@ void TFormVerw::InitData(const std::map<int, TDataBasis*>& objects) {
   building_ = true;
   ctrlTree_.InitTree(objects);
   building_ = false;
+  // The selection of the root is a change of the tree's selection: the node actions follow it.
+  EnableNodeActions(tree_.Selected);
   changed();
   AktualisiereAnsicht(nullptr, 1, 0);
 }
@@ -174,6 +176,7 @@ void TFormVerw::Assign(TFormVerw* source) {
   groups_ = source->groups_;
   SetDeviceInstanz(source->GetDeviceInstanz());
   ctrlTree_.Abgleich(&source->tree_, true);
+  EnableNodeActions(tree_.Selected);
   changed();
   AktualisiereAnsicht(nullptr, 0, 0);
 }

@@ -13,8 +13,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "Clock.h"
 #include "ClipboardFormats.h"
+#include "Clock.h"
 #include "ConfigWindow.h"
 #include "DemoProject.h"
 #include "Ets2StandIn.h"
@@ -24,6 +24,7 @@
 #include "MessageQueue.h"
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
+#include "ParameterGridView.h"
 #include "Prompt.h"
 #include "QtClipboard.h"
 #include "RecordTypes.h"
@@ -89,6 +90,7 @@ class FrameHostingTest : public QObject {
   void settle() {
     for (int i = 0; i < 5; ++i) {
       QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       platform::MessageQueue::current().processMessages();
     }
   }
@@ -172,8 +174,7 @@ class FrameHostingTest : public QObject {
     QAction* copy = p_->window->action(QStringLiteral("ACopy"));
     QAction* paste = p_->window->action(QStringLiteral("APaste"));
 
-    select(w, w.core().Tree().Items.Top(0));
-    QVERIFY(!copy->isEnabled());
+    QVERIFY2(!copy->isEnabled(), "the root is selected");
     select(w, keyNode(w, 1));
     QVERIFY(copy->isEnabled());
     copy->trigger();
@@ -189,12 +190,13 @@ class FrameHostingTest : public QObject {
     settle();
     QCOMPARE(functionOf(w, 2), int{ncQorFunktionSchalten});
     QCOMPARE(prompt_.count(), std::size_t{0});
-    // The tree shows the pasted key's new function below it.
+    // The tree shows the communication object the pasted function brought below the key.
     TTreeNode* key2 = keyNode(w, 2);
-    QVERIFY(key2 && key2->Count() > 0);
+    QVERIFY(key2);
     bool shown = false;
-    for (int i = 0; i < key2->Count(); ++i) shown |= dataOf(key2->Item(i))->GetTyp() == ncQorFunktionSchalten;
+    for (int i = 0; i < key2->Count(); ++i) shown |= dataOf(key2->Item(i))->GetTyp() == recordtype::kEtsObjekt;
     QVERIFY(shown);
+    QVERIFY(w.treeModel()->rowCount(w.treeModel()->indexOf(key2)) == key2->Count());
   }
 
   void resetClosesTheFurtherWindowsAndShowsTheNewModelInTheFirst() {

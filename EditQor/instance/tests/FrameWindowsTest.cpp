@@ -156,6 +156,9 @@ TEST_F(FrameWindowsTest, AnEditOpensTheFirstWindowOnTheDeviceAndTheEndOfEditingL
   EXPECT_EQ(window.ShownObject(), nullptr);
   EXPECT_EQ(window.GetDeviceInstanz(), nullptr);
   EXPECT_EQ(main->FormVerwList.size(), 1u) << "the window stays for the next edit";
+  std::string ini;
+  ASSERT_TRUE(platform::tryReadWholeFile(dm.IniFile, ini));
+  EXPECT_NE(ini.find("VerwWidth=620"), std::string::npos) << "the window's place is kept";
 }
 
 TEST_F(FrameWindowsTest, FurtherWindowsCopyTheCurrentOneAndFollowTheModelsNotices) {
