@@ -106,7 +106,8 @@ void MainWindow::runAction(const std::string& name) {
     // The program goes on after the user has read what went wrong.
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
   }
-  actionsChanged();
+  // The model's notices reach the windows, and the actions show what the command left.
+  main_.afterEvent();
 }
 
 void MainWindow::setMenus(const std::vector<qoredit::MenuSpec>& menus) {
