@@ -41,9 +41,10 @@ bool serveWindowNotice(const MainNotice& notice, const std::vector<IFormVerw*>& 
   } else if (name == "RefreshTrees") {
     for (IFormVerw* w : windows) w->AktualisiereAnsicht(0, 0);
   } else if (name == "AbgleichFormVerw") {
-    if (current != nullptr) current->ResyncWithDevice();
+    if (current == nullptr) return true;
+    current->ResyncWithDevice();
     for (IFormVerw* w : windows) {
-      if (w != current) w->AbgleichWith(current);
+      if (w != current) w->Abgleich(*current);
     }
   } else if (name == "RefreshDevice" || name == "InitTrees") {
     for (IFormVerw* w : windows) w->ReloadDevice();

@@ -7,6 +7,7 @@ class TDataBasis;
 class TDeviceInstanz;
 class TDrawGridSE;
 class TListView;
+class TTreeNode;
 
 class IFormVerw {
  public:
@@ -59,8 +60,11 @@ class IFormVerw {
   virtual void ResyncWithDevice() = 0;
   // A copy of the source window: its device, nodes, expansion and selection.
   virtual void AssignFrom(IFormVerw* source) = 0;
-  // Takes over the source window's nodes, keeping this window's expansion and selection.
-  virtual void AbgleichWith(IFormVerw* source) = 0;
+  // Takes over the source window's nodes, keeping this window's expansion and
+  // selection, and refreshes its right side; the source itself does nothing.
+  virtual void Abgleich(IFormVerw& source) = 0;
+  // The tree's selected node; null when none.
+  virtual TTreeNode* SelectedNode() = 0;
   // Writes the window's settings.
   virtual void SetRegData() = 0;
 };

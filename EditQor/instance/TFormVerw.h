@@ -64,7 +64,8 @@ class TFormVerw : public IFormVerw {
   // The tree again from the device's objects, keeping expansion and selection.
   void ResyncWithDevice() override;
   void AssignFrom(IFormVerw* source) override { Assign(dynamic_cast<TFormVerw*>(source)); }
-  void AbgleichWith(IFormVerw* source) override { Abgleich(dynamic_cast<TFormVerw*>(source)); }
+  void Abgleich(IFormVerw& source) override { Abgleich(dynamic_cast<TFormVerw*>(&source)); }
+  TTreeNode* SelectedNode() override { return tree_.Selected; }
   // Fills the right side for the node (null: the selected one); col and row
   // name the grid cell to activate, negative values none.
   void AktualisiereAnsicht(TTreeNode* node, int col, int row);

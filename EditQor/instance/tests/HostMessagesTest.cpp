@@ -11,6 +11,7 @@
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
 #include "RecordTypes.h"
+#include "RecordingFormVerw.h"
 #include "Spredit.h"
 #include "TDeviceInstanzQor.h"
 #include "TDrawGridSE.h"
@@ -22,54 +23,7 @@
 namespace {
 
 using namespace hostmsg;
-
-// A configuration window that records what it was asked.
-class RecordingFormVerw : public IFormVerw {
- public:
-  void AktualisiereAnsicht(int col, int row) override { note("refresh " + cell(col, row)); }
-  void UpdateTreeNamesAndIcon() override { note("names"); }
-  void UpdateNodeIcon(TDataBasis*) override { note("icon"); }
-  void LoadColor(int, int cellColour, int, int, int) override { note("colour " + std::to_string(cellColour)); }
-  void LoadSize(bool, int size) override { note("size " + std::to_string(size)); }
-  void BeginTreeUpdate() override { note("begin"); }
-  void EndTreeUpdate() override { note("end"); }
-  bool ShowMessagePane() override {
-    note("pane");
-    return true;
-  }
-  bool GridVisible() override { return true; }
-  void GetActiveCell(int& col, int& row) override {
-    col = 1;
-    row = 4;
-  }
-  void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
-  TDrawGridSE* ObjectGrid() override { return &grid; }
-  TListView* ObjectList() override { return nullptr; }
-  int WindowNumber() const override { return 0; }
-  TDataBasis* GetSelData() const override { return nullptr; }
-  void TreeCollapseAll() override { note("collapse"); }
-  void TreeExpandAll() override { note("expand all"); }
-  void TreeExpand() override { note("expand"); }
-  void DropCellEditor() override { note("drop"); }
-  void DeleteTreeViewNodes() override { note("clear"); }
-  void CreateMeldeFenster() override { note("help"); }
-  void SetDeviceCaption() override { note("caption"); }
-  TDeviceInstanz* GetDeviceInstanz() const override { return device; }
-  void SetDeviceInstanz(TDeviceInstanz* d) override { device = d; }
-  void ReloadDevice() override { note("reload"); }
-  void ResyncWithDevice() override { note("resync"); }
-  void AssignFrom(IFormVerw*) override { note("assign"); }
-  void AbgleichWith(IFormVerw* source) override { note(source != nullptr ? "abgleich" : "abgleich none"); }
-  void SetRegData() override { note("settings"); }
-
-  static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
-  void note(const std::string& call) { calls.push_back(call); }
-  std::vector<std::string> take() { return std::exchange(calls, {}); }
-
-  TDrawGridSE grid;
-  TDeviceInstanz* device = nullptr;
-  std::vector<std::string> calls;
-};
+using qoredit::test::RecordingFormVerw;
 
 class HostMessagesTest : public ProgramFixture {
  protected:
@@ -136,6 +90,16 @@ TEST_F(HostMessagesTest, BroadcastsGiveTheCurrentWindowItsCellAndTheOthersNone) 
     EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(),
               (std::vector<std::string>{"refresh -1,-1", "size 77", "refresh -1,-1", "names", "refresh 1,4", "pane"}));
   }
+}
+
+TEST_F(HostMessagesTest, AbgleichBringsTheOtherWindowsInLineWithTheCurrentOne) {
+  send(WM_USER_ABGLEICH_FORMVERW);
+  openWindows();
+  send(WM_USER_FORMVERW_ACTIVATED, 0, ptr(&windows[1]));
+  send(WM_USER_ABGLEICH_FORMVERW);
+  EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"resync"})) << "the source follows the model first";
+  EXPECT_EQ(windows[0].take(), (std::vector<std::string>{"abgleich"}));
+  EXPECT_EQ(windows[2].take(), (std::vector<std::string>{"abgleich"}));
 }
 
 TEST_F(HostMessagesTest, WithoutADeviceEveryRequestAnswersZero) {
