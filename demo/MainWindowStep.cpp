@@ -113,8 +113,9 @@ bool mainWindowStep(const std::string& outDir) {
   std::filesystem::copy_file(ets2sim::qorEditBesideMe(), program);
   platform::writeFileAtomically((folder / (std::to_string(kDeviceTypeNumber) + ".bmp")).string(), devicePicture());
   platform::writeFileAtomically((folder / "qoredit.ini").string(),
-                                "[Window]\nMainTop=0\nMainLeft=0\nMainHeight=560\nMainWidth=760\n"
-                                "PreviewPosTop=16\nPreviewPosLeft=16\n");
+                                "[Window]\nMainTop=0\nMainLeft=0\nMainHeight=560\nMainWidth=760\nMainState=2\n"
+                                "PreviewPosTop=16\nPreviewPosLeft=16\n"
+                                "VerwTop=10\nVerwLeft=190\nVerwHeight=688\nVerwWidth=810\nTreeWidth=290\n");
 
   ets2sim::StandInOptions options;
   options.baseDir = (folder / "ets2").string();
@@ -151,7 +152,8 @@ bool mainWindowStep(const std::string& outDir) {
     return false;
   }
   std::printf(
-      "Main window: qoredit edits device %d on display %s with its menus, status bar and device picture; "
+      "Main window: qoredit edits device %d on display %s with its menus, status bar, device picture and "
+      "configuration window; "
       "screenshot %s; qoredit ended with %d\n",
       ets2sim::kDemoDeviceId, display, shot.c_str(), status.value_or(-1));
   return true;

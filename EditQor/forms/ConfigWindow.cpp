@@ -472,7 +472,9 @@ bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ConfigWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange) {
+  // Inside the main window's MDI area the area tells which child is active.
+  const bool hosted = qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+  if (event->type() == QEvent::ActivationChange && !hosted) {
     if (isActiveWindow()) {
       core_->FormActivate();
     } else {

@@ -10,9 +10,11 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <exception>
 
+#include "ConfigWindow.h"
 #include "PreviewWindow.h"
 #include "Prompt.h"
 #include "QorIcons.h"
@@ -20,6 +22,7 @@
 #include "QtText.h"
 #include "TDM.h"
 #include "TFormMain.h"
+#include "WindowTiling.h"
 
 namespace qorforms {
 namespace {
@@ -27,14 +30,11 @@ namespace {
 // The picture of the device root in the picture list.
 constexpr int kDeviceIcon = 29;
 
-MainWindow::ConfigWindowFactory& configWindowFactory() {
-  static MainWindow::ConfigWindowFactory factory;
-  return factory;
+ConfigWindow* configOf(QMdiSubWindow* window) {
+  return window != nullptr ? qobject_cast<ConfigWindow*>(window->widget()) : nullptr;
 }
 
 }  // namespace
-
-void MainWindow::setConfigWindowFactory(ConfigWindowFactory factory) { configWindowFactory() = std::move(factory); }
 
 MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
     : QMainWindow(parent), dm_(dm), main_(main), mdi_(new QMdiArea(this)) {
@@ -55,6 +55,7 @@ MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
     statusBar()->addWidget(panels_[i], i == 3 ? 1 : 0);
   }
   statusBar()->setSizeGripEnabled(true);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { subWindowActivated(w); });
   buildActions();
   qApp->installEventFilter(this);
   main_.SetView(this);
@@ -105,7 +106,8 @@ void MainWindow::runAction(const std::string& name) {
     // The program goes on after the user has read what went wrong.
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
   }
-  actionsChanged();
+  // The model's notices reach the windows, and the actions show what the command left.
+  main_.afterEvent();
 }
 
 void MainWindow::setMenus(const std::vector<qoredit::MenuSpec>& menus) {
@@ -159,10 +161,13 @@ void MainWindow::listChildWindows(QMenu* menu) {
 }
 
 void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
-  if (placement.width > 0 && placement.height > 0) {
-    move(placement.left, placement.top);
-    resize(placement.width, placement.height);
-  }
+  // The frame lies on the screen's free area, filling it when maximised, so
+  // that it looks the same with and without a window manager.
+  const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  const QRect free = shown != nullptr ? shown->availableGeometry() : QRect();
+  const qoredit::ChildRect r =
+      qoredit::frameOnScreen(placement, {free.left(), free.top(), free.width(), free.height()});
+  if (r.width > 0 && r.height > 0) setGeometry(r.left, r.top, r.width, r.height);
   switch (placement.state) {
     case 1:
       showMinimized();
@@ -249,15 +254,53 @@ void MainWindow::showPreview(qoredit::IPreviewView& preview) {
   }
 }
 
-bool MainWindow::createConfigWindow() {
-  const ConfigWindowFactory& factory = configWindowFactory();
-  if (!factory) return false;
-  QWidget* widget = factory(*this);
-  if (!widget) return false;
-  QMdiSubWindow* frame = widget->parentWidget() ? qobject_cast<QMdiSubWindow*>(widget->parentWidget()) : nullptr;
-  if (!frame) frame = addChildWindow(widget);
+std::vector<ConfigWindow*> MainWindow::configWindows() const {
+  std::vector<ConfigWindow*> found;
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    if (ConfigWindow* config = configOf(w)) found.push_back(config);
+  }
+  return found;
+}
+
+IFormVerw* MainWindow::createConfigWindow() {
+  // The child frame first: the window takes its place and size from the settings.
+  auto* frame = new QMdiSubWindow;
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  auto* config = new ConfigWindow(nullptr, dm_, main_, frame);
+  const QRect placed = frame->geometry();
+  frame->setWidget(config);
+  frame->setWindowIcon(icon(kDeviceIcon));
+  frame->setWindowTitle(config->windowTitle());
+  connect(config, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
+  mdi_->addSubWindow(frame);
+  frame->installEventFilter(this);
+  frame->setGeometry(placed);
   frame->show();
-  return true;
+  mdi_->setActiveSubWindow(frame);
+  return &config->core();
+}
+
+void MainWindow::deleteConfigWindow(IFormVerw& window) {
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    ConfigWindow* config = configOf(w);
+    if (config == nullptr || static_cast<IFormVerw*>(&config->core()) != &window) continue;
+    if (activeConfig_ == config) activeConfig_ = nullptr;
+    mdi_->removeSubWindow(w);
+    delete w;
+    return;
+  }
+}
+
+void MainWindow::subWindowActivated(QMdiSubWindow* window) {
+  ConfigWindow* config = configOf(window);
+  if (config == activeConfig_) return;
+  if (activeConfig_ != nullptr) activeConfig_->core().FormDeactivate();
+  activeConfig_ = config;
+  if (config != nullptr) {
+    config->core().FormActivate();
+    // The actions follow the window the user works in.
+    actionsChanged();
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -281,6 +324,15 @@ bool MainWindow::isCellEditor(const QWidget* widget) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && !closing_) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(watched);
+    if (ConfigWindow* config = configOf(frame); config != nullptr && !main_.FreeOnClose(config->core())) {
+      // The first configuration window is never destroyed: it goes to an icon.
+      event->ignore();
+      frame->showMinimized();
+      return true;
+    }
+  }
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (isCellEditor(QApplication::focusWidget()) && TDM::KeyOfCellEditor(shortCutOf(key->key(), key->modifiers()))) {

@@ -5,13 +5,19 @@
 // and where child windows go; this frame draws that and forwards the user's
 // choices to the actions.
 //
+// The configuration windows are its MDI children: it makes them when the core
+// asks, tells the core which one the user activated, and closes the first one
+// only to an icon.
+//
 // The actions' shortcuts work in every window of the program, but never take
 // a key from a cell editor that has the focus (a widget inside an item view,
 // or one marked with the property "qorCellEditor").
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "IMainWindowView.h"
 
@@ -19,20 +25,18 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
+class IFormVerw;
 class TDM;
 class TFormMain;
 
 namespace qorforms {
 
+class ConfigWindow;
+
 class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   Q_OBJECT
 
  public:
-  // Makes a further configuration window; the frame adds it as a child window.
-  using ConfigWindowFactory = std::function<QWidget*(MainWindow& frame)>;
-  // Where the configuration window registers how it is made (null: none).
-  static void setConfigWindowFactory(ConfigWindowFactory factory);
-
   // Puts itself in place as the view of main.
   MainWindow(TDM& dm, TFormMain& main, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -42,6 +46,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   QAction* action(const QString& name) const;
   QLabel* statusPanel(int panel) const { return panels_[panel]; }
   QMdiSubWindow* addChildWindow(QWidget* widget);
+  // The configuration windows among the child windows, in the order they were made.
+  std::vector<ConfigWindow*> configWindows() const;
   // Whether the widget is a cell editor whose keys no shortcut takes.
   static bool isCellEditor(const QWidget* widget);
 
@@ -57,7 +63,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void cascadeChildren() override;
   void placeChildren(bool minimised, const std::vector<qoredit::ChildRect>& rects) override;
   qoredit::IPreviewView* createPreview(std::function<void()> closed) override;
-  bool createConfigWindow() override;
+  IFormVerw* createConfigWindow() override;
+  void deleteConfigWindow(IFormVerw& window) override;
   void showPreview(qoredit::IPreviewView& preview) override;
 
  protected:
@@ -69,6 +76,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void runAction(const std::string& name);
   void listChildWindows(QMenu* menu);
   std::vector<QMdiSubWindow*> children(bool minimised) const;
+  void subWindowActivated(QMdiSubWindow* window);
 
   TDM& dm_;
   TFormMain& main_;
@@ -76,6 +84,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   std::map<std::string, QAction*> actions_;
   QLabel* panels_[4] = {};
   bool closing_ = false;
+  ConfigWindow* activeConfig_ = nullptr;
 };
 
 }  // namespace qorforms

@@ -8,46 +8,50 @@
 
 namespace qoredit {
 
-void serveWindowNotice(const MainNotice& notice, const std::vector<TFormVerw*>& windows, TFormVerw* current) {
+bool serveWindowNotice(const MainNotice& notice, const std::vector<IFormVerw*>& windows, IFormVerw* current) {
   const std::string& name = notice.name;
   if (name == "RefreshViews") {
-    for (TFormVerw* w : windows) {
+    for (IFormVerw* w : windows) {
       if (w == current) {
-        w->AktualisiereAnsicht(nullptr, notice.first, notice.second);
+        w->AktualisiereAnsicht(notice.first, notice.second);
       } else {
-        w->AktualisiereAnsicht(nullptr, -1, -1);
+        w->AktualisiereAnsicht(-1, -1);
       }
     }
   } else if (name == "RefreshOtherViews") {
-    for (TFormVerw* w : windows) {
-      if (w != current) w->AktualisiereAnsicht(nullptr, -1, -1);
+    for (IFormVerw* w : windows) {
+      if (w != current) w->AktualisiereAnsicht(-1, -1);
     }
   } else if (name == "UpdateViews") {
-    int col = -1, row = -1;
-    if (current != nullptr) current->Grid().GetActiveCell(col, row);
-    for (TFormVerw* w : windows) {
+    // Every other window keeps the cell its own grid has active.
+    for (IFormVerw* w : windows) {
       w->UpdateTreeNamesAndIcon();
-      if (w != current) w->AktualisiereAnsicht(nullptr, col, row);
+      if (w == current) continue;
+      int col = -1, row = -1;
+      w->GetActiveCell(col, row);
+      w->AktualisiereAnsicht(col, row);
     }
   } else if (name == "SetActiveCell") {
-    if (current != nullptr) current->SetActiveCell(notice.first, notice.second);
+    if (current != nullptr && current->GridVisible()) current->ActivateCell(notice.first, notice.second);
   } else if (name == "UpdateTreeNodes") {
-    for (TFormVerw* w : windows) {
-      w->UpdateNodeIcon(notice.objectA);
-      w->UpdateNodeIcon(notice.objectB);
+    for (IFormVerw* w : windows) {
+      if (notice.objectA != nullptr) w->UpdateNodeIcon(notice.objectA);
+      if (notice.objectB != nullptr) w->UpdateNodeIcon(notice.objectB);
     }
   } else if (name == "RefreshTrees") {
-    for (TFormVerw* w : windows) w->AktualisiereAnsicht(nullptr, 0, 0);
+    for (IFormVerw* w : windows) w->AktualisiereAnsicht(0, 0);
   } else if (name == "AbgleichFormVerw") {
-    if (current != nullptr) current->ResyncWithDevice();
-    for (TFormVerw* w : windows) {
-      if (w != current) w->Abgleich(current);
+    if (current == nullptr) return true;
+    current->ResyncWithDevice();
+    for (IFormVerw* w : windows) {
+      if (w != current) w->Abgleich(*current);
     }
-  } else if (name == "RefreshDevice") {
-    for (TFormVerw* w : windows) {
-      if (TDeviceInstanz* device = w->GetDeviceInstanz()) w->ShowDevice(*device);
-    }
+  } else if (name == "RefreshDevice" || name == "InitTrees") {
+    for (IFormVerw* w : windows) w->ReloadDevice();
+  } else {
+    return false;
   }
+  return true;
 }
 
 void FormVerwHost::post(const MainNotice& notice) {
@@ -87,7 +91,7 @@ void FormVerwHost::deliver() {
   while (!pending_.empty()) {
     const MainNotice notice = pending_.front();
     pending_.pop_front();
-    serveWindowNotice(notice, windows_, current_);
+    serveWindowNotice(notice, std::vector<IFormVerw*>(windows_.begin(), windows_.end()), current_);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "HeadlessMainWindow.h"
 #include "IFormVerwHost.h"
 
+class IFormVerw;
 class TFormVerw;
 
 namespace qoredit {
@@ -18,7 +19,8 @@ namespace qoredit {
 // One notice of the model applied to the configuration windows, as the main
 // window passes them on: refreshes of the current and the other windows, the
 // active cell, node icons, names, and the tree again after the model changed.
-void serveWindowNotice(const MainNotice& notice, const std::vector<TFormVerw*>& windows, TFormVerw* current);
+// False for a notice that is not about the windows.
+bool serveWindowNotice(const MainNotice& notice, const std::vector<IFormVerw*>& windows, IFormVerw* current);
 
 class FormVerwHost : public HeadlessMainWindow, public IFormVerwHost {
  public:

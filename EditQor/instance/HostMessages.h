@@ -14,6 +14,7 @@ using platform::MessageId;
 inline constexpr MessageId WM_CLOSE = 16;
 inline constexpr MessageId WM_QUERYOPEN = 19;
 inline constexpr MessageId WM_USER_IGNORED = 1124;
+inline constexpr MessageId WM_USER_DEVICE = 1133;
 inline constexpr MessageId WM_USER_GET_DATA_POINTER = 1125;
 inline constexpr MessageId WM_USER_REFRESH_VIEWS = 1126;
 inline constexpr MessageId WM_USER_GET_DATENSATZ = 1127;
@@ -45,6 +46,7 @@ inline constexpr MessageId WM_USER_FORMVERW_ACTIVATED = 1156;
 inline constexpr MessageId WM_USER_ABGLEICH_FORMVERW = 1157;
 inline constexpr MessageId WM_USER_GET_PHYS_ADR = 1158;
 inline constexpr MessageId WM_USER_SET_OBJ_FKT = 1159;
+inline constexpr MessageId WM_USER_DATEN_TRANSPORT = 1161;
 inline constexpr MessageId WM_USER_REFRESH_OTHER_VIEWS = 1163;
 inline constexpr MessageId WM_USER_GET_DATENSATZ_BY_HANDLE = 1164;
 inline constexpr MessageId WM_USER_TREE_UPDATE = 1165;
@@ -54,6 +56,8 @@ inline constexpr MessageId WM_USER_OPEN_PROJEKTIERUNGSFENSTER = 1168;
 inline constexpr MessageId WM_USER_SET_STATUSBAR = 1169;
 inline constexpr MessageId WM_USER_SHOW_GLOBAL_PARAMETER_TAG = 1208;
 inline constexpr MessageId WM_USER_PROGRESS_EX_CANCEL = 1209;
+// The main window's own: the model's notices that wait are delivered now.
+inline constexpr MessageId WM_APP_DELIVER_NOTICES = 0x8000;
 
 // The flag request of WM_USER_OBJEKT_FLAG (lParam points to it).
 struct ObjektFlag {

@@ -1,8 +1,10 @@
 #pragma once
 // A configuration window as the main window sees it: what the main window's
-// message dispatcher asks of every open one. The Qt window implements it;
-// the tests use a recording double.
+// message dispatcher and its window commands ask of every open one. The
+// configuration window's core (TFormVerw) implements it; the tests also use a
+// recording double.
 class TDataBasis;
+class TDeviceInstanz;
 class TDrawGridSE;
 class TListView;
 class TTreeNode;
@@ -27,17 +29,44 @@ class IFormVerw {
   virtual void GetActiveCell(int& col, int& row) = 0;
   // Fits the active field to the grid, repaints and makes that cell active.
   virtual void ActivateCell(int col, int row) = 0;
+  // The grid and list that a model object fills when it shows itself.
+  virtual TDrawGridSE* ObjectGrid() = 0;
+  virtual TListView* ObjectList() = 0;
+
+  // --- what the window commands of the main window use ----------------------
+  // The window's number: 0 for the first window, then one more per window.
+  virtual int WindowNumber() const = 0;
+  // The model object of the selected tree node; null when none.
+  virtual TDataBasis* GetSelData() const = 0;
+  virtual void TreeCollapseAll() = 0;
+  virtual void TreeExpandAll() = 0;
+  // Expands the selected node with everything below it.
+  virtual void TreeExpand() = 0;
+  // Removes the grid's cell editor.
+  virtual void DropCellEditor() = 0;
+  // Empties the tree, and with it the right side.
+  virtual void DeleteTreeViewNodes() = 0;
+  // The quick-help pane; a pane that exists stays as it is.
+  virtual void CreateMeldeFenster() = 0;
+  // The caption of a window that shows a device: "Projektierung", with ":"
+  // and its number for every window but the first.
+  virtual void SetDeviceCaption() = 0;
+  // The device the window shows; null when none.
+  virtual TDeviceInstanz* GetDeviceInstanz() const = 0;
+  virtual void SetDeviceInstanz(TDeviceInstanz* device) = 0;
+  // The device's model and group-address folder into the tree anew.
+  virtual void ReloadDevice() = 0;
+  // The tree again from the device's objects, keeping expansion and selection.
+  virtual void ResyncWithDevice() = 0;
+  // A copy of the source window: its device, nodes, expansion and selection.
+  virtual void AssignFrom(IFormVerw* source) = 0;
   // Takes over the source window's nodes, keeping this window's expansion and
   // selection, and refreshes its right side; the source itself does nothing.
   virtual void Abgleich(IFormVerw& source) = 0;
   // The tree's selected node; null when none.
   virtual TTreeNode* SelectedNode() = 0;
-  virtual TDrawGridSE* Grid() = 0;
-  virtual TListView* ListView() = 0;
-  // Takes the grid's in-place editor down (its edit is dropped).
-  virtual void DropCellEditor() = 0;
   // Sorting of the tree's nodes: by data, or none while the tree is rebuilt.
   virtual void SetTreeSorted(bool sorted) = 0;
-  // Removes every node of the tree.
-  virtual void ClearTree() = 0;
+  // Writes the window's settings.
+  virtual void SetRegData() = 0;
 };

@@ -9,6 +9,8 @@
 
 #include "AnsiString.h"
 
+class IFormVerw;
+
 namespace qoredit {
 
 // One entry of a menu: an action's item, a Tools entry or a separator.
@@ -89,9 +91,12 @@ class IMainWindowView {
   // A new device picture window among the child windows, not shown yet; the
   // frame owns it. closed: what it calls when the user closes it.
   virtual IPreviewView* createPreview(std::function<void()> closed) = 0;
-  // A further configuration window among the child windows; false when no
-  // kind of configuration window is known to the frame.
-  virtual bool createConfigWindow() = 0;
+  // A further configuration window among the child windows, shown; it has
+  // registered itself with the main window when this returns. Null when the
+  // frame cannot make one.
+  virtual IFormVerw* createConfigWindow() = 0;
+  // The configuration window goes (it unregisters itself on its way).
+  virtual void deleteConfigWindow(IFormVerw& window) = 0;
   // Shows a child window made by createPreview.
   virtual void showPreview(IPreviewView& preview) = 0;
 };

@@ -47,7 +47,7 @@ class WindowsHeldStill {
       w->SetTreeSorted(false);
     }
     current->DropCellEditor();
-    current->ClearTree();
+    current->DeleteTreeViewNodes();
   }
   ~WindowsHeldStill() {
     for (IFormVerw* w : windows_) {

@@ -118,17 +118,7 @@ bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair
   return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links);
 }
 
-void OpenDevices::post(const qoredit::MainNotice& notice) {
-  const platform::MessageId message = hostmsg::noticeMessage(notice.name);
-  if (message == 0) return;
-  platform::WParam w = static_cast<platform::WParam>(static_cast<std::intptr_t>(notice.first));
-  platform::LParam l = notice.second;
-  if (message == hostmsg::WM_USER_UPDATE_TREE_NODES) {
-    w = reinterpret_cast<platform::WParam>(notice.objectA);
-    l = reinterpret_cast<platform::LParam>(notice.objectB);
-  }
-  platform::postMessage(main_.handle(), message, w, l);
-}
+void OpenDevices::post(const qoredit::MainNotice& notice) { main_.PostNotice(notice); }
 
 DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
   auto record = etsext::emptyRecord<DAL_DEVICE>();
@@ -149,13 +139,19 @@ TDeviceInstanz* OpenDevices::FindOrMake(int deviceId) {
   return AktDevInst;
 }
 
-bool OpenDevices::SetDevice(int deviceId, bool /*visible*/) {
+bool OpenDevices::SetDevice(int deviceId, bool visible) {
   QOR_TRACE("TFormMain::SetDevice");
   TDeviceInstanz* device = FindOrMake(deviceId);
   if (!device) return false;
   main_.SetInitDataToDevice(device);
-  // The data are read again on every open: ETS2 may have changed the device meanwhile.
-  if (!device->GetDataFromServer(false)) return false;
+  if (visible) main_.PrepareConfigWindow(*device);
+  // The data are read again on every open: ETS2 may have changed the device
+  // meanwhile. The windows let go of the old objects and show the new ones.
+  const bool shown = main_.ShowsDevice(device);
+  main_.ReleaseWindowsOf(device, false);
+  const bool loaded = device->GetDataFromServer(shown);
+  main_.DeliverNotices();
+  if (!loaded) return false;
   main_.SetParamDeviceIdToEts(deviceId);
   return true;
 }
@@ -179,6 +175,7 @@ bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
   // A device that is open already is replaced: the old instance goes with its model.
   if (auto old = devInstMap_.find(deviceId); old != devInstMap_.end()) {
     if (AktDevInst == old->second.get()) AktDevInst = nullptr;
+    main_.ReleaseWindowsOf(old->second.get(), true);
     devInstMap_.erase(old);
   }
   auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), record);
@@ -196,6 +193,7 @@ void OpenDevices::DeleteDevice(int deviceId) {
   auto found = devInstMap_.find(deviceId);
   if (found == devInstMap_.end()) return;
   AktDevInst = nullptr;
+  main_.ReleaseWindowsOf(found->second.get(), true);
   devInstMap_.erase(found);
 }
 

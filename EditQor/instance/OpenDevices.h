@@ -62,7 +62,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   void setTimerAutoSave(bool on) override;
   AnsiString iniFileName() override;
   void updateObjektAnzahl(int count, int maximum) override;
-  // Kept, and posted to the main window as its message when it serves the notice.
+  // Handed to the main window, which delivers it once the present handler is done.
   void post(const qoredit::MainNotice& notice) override;
   // The user picks a new device's template (proposed: the device's last one).
   std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) override;

@@ -114,7 +114,8 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   bool CheckForDeleteGlobalDeviceObjects(bool) { return false; }
   // The key data of the object on the clipboard under this device's format; false (clipboard untouched) for a non-key.
   bool CopyToClipboard(TDataBasis* object);
-  // Pastes the clipboard's key data of this device's format onto the target; false when there is none or it failed.
+  // Pastes the clipboard's key data of this device's format onto the target;
+  // true without doing anything when there are none, false when the paste failed.
   bool PasteFromClipboard(TDataBasis* target);
 
   // --- init mode of new devices -----------------------------------------------

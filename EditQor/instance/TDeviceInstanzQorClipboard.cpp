@@ -209,7 +209,8 @@ bool TDeviceInstanzQor::PasteFromClipboard(TDataBasis* target) {
   QOR_TRACE("DeviceInstanzQor::PasteFromClipboard");
   if (target == nullptr) return false;
   const auto bytes = platform::currentClipboard().data(qoredit::keyClipboardFormat(GetVersion()));
-  if (!bytes) return false;
+  // No key data of this data version: nothing to paste, nothing refused.
+  if (!bytes) return true;
   TStringList lines;
   lines.SetText(*bytes);
   return Einfuegen(target, &lines);

@@ -7,6 +7,7 @@
 #include "DeviceDataFile.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "IFormVerw.h"
 #include "LittleEndian.h"
 #include "Prompt.h"
 #include "RegKeys.h"
@@ -53,6 +54,7 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
   ShellOpen = StartProgramInBackground;
   FormCreate();
   BindFrameActions(true);
+  BindWindowActions(true);
 }
 
 TFormMain::~TFormMain() {
@@ -62,6 +64,9 @@ TFormMain::~TFormMain() {
   guiCall_->Close();
   SetView(nullptr);
   BindFrameActions(false);
+  BindWindowActions(false);
+  FormVerwList.clear();
+  FormVerw = nullptr;
   for (const char* name : {"ABeenden", "AVerwerfen"}) {
     if (TAction* a = dm_.FindAction(name)) a->OnExecute = nullptr;
   }
@@ -270,6 +275,11 @@ void TFormMain::HideMain() {
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
+  // An open cell editor goes first; the current window keeps its place for the next edit.
+  if (FormVerw) {
+    FormVerw->DropCellEditor();
+    FormVerw->SetRegData();
+  }
   // Edited data: ETS2 learns that the device's parameters changed.
   if (dm_.DataChanged) ClearEtsParFlag();
   if (quit) {

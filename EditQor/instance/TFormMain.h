@@ -11,6 +11,7 @@
 // roads plugged in with SetRoads; without them a device command fails with 0.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "Ets2CdiOptions.h"
 #include "GuiThreadCall.h"
 #include "IDeviceRoads.h"
+#include "IFormVerwHost.h"
+#include "IMainWindow.h"
 #include "IMainWindowView.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TTimer.h"
@@ -30,7 +33,7 @@ class TFDlgVorschau;
 class TDeviceInstanz;
 class IFormVerw;
 
-class TFormMain : public platform::Window {
+class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
  public:
   // moduleName: the first argument of the command line; empty when there was none.
   TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName,
@@ -119,12 +122,47 @@ class TFormMain : public platform::Window {
   static void StartProgramInBackground(const AnsiString& file, const AnsiString& params);
   enum class Arrangement { Cascade, TileVertical, TileHorizontal, Icons };
   void ArrangeChildren(Arrangement how);
-  // A further configuration window.
+  // A further configuration window, a copy of the current one.
   void CreateFormVerw();
-  // Asks, then puts the current device back to its initial data.
+  // Asks, then puts the current device back to its initial data; the
+  // configuration windows but the first go.
   void ResetAktDevInst();
-  // Brings every configuration window into line with the source (null: nothing).
+
+  // --- the configuration windows ----------------------------------------------
+  // Each window tells the main window of itself; the main window keeps the
+  // list and the current window.
+  void formVerwCreated(TFormVerw& window) override;
+  void formVerwDestroyed(TFormVerw& window) override;
+  void formVerwActivated(TFormVerw& window) override;
+  void infoWindowBuilt(TFormVerw&, TDataBasis*) override {}
+  void openProjektierungsfenster() override;
+  bool loadGroupAddresses() override { return LoadGrpAdr(); }
+  // After a user's event in a window: the model's notices reach the windows
+  // and the frame shows the actions as the window left them.
+  void afterEvent() override;
+  // A notice of the model, delivered in order once the present handler is done.
+  void PostNotice(const qoredit::MainNotice& notice);
+  void DeliverNotices();
+  // The window that shows a device opened for editing: the current one, made
+  // when there is none; it takes the device, its caption and the grid colours.
+  void PrepareConfigWindow(TDeviceInstanz& device);
+  // The windows that show the device let go of its objects before they go;
+  // forget: they also forget the device.
+  void ReleaseWindowsOf(const TDeviceInstanz* device, bool forget);
+  bool ShowsDevice(const TDeviceInstanz* device) const;
+  // Every window takes over the nodes of the source after it followed the model.
   void AbgleichFormVerw(IFormVerw* source);
+  // The first window (the lowest number) is only minimised when it is closed; every other one goes.
+  bool FreeOnClose(const IFormVerw& window) const;
+  void TreeCollapseAll();
+  void TreeExpandAll();
+  void TreeExpand();
+  // The key selected in the current window onto the clipboard.
+  void Kopieren();
+  // The clipboard's key data onto the key selected in the current window.
+  void Einfuegen();
+  // The current window's quick-help pane.
+  void StartQuickHelp();
   // The device picture window of the current device's type.
   void OpenPreview();
   void TimerOpenPreviewTimer();
@@ -201,6 +239,10 @@ class TFormMain : public platform::Window {
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
   void BindSlots();
   void BindFrameActions(bool bind);
+  void BindWindowActions(bool bind);
+  void AddFormVerw(IFormVerw* window);
+  void RemoveFormVerw(IFormVerw* window);
+  IFormVerw* FirstFormVerw() const;
 
   TDM& dm_;
   etsbridge::Ets2CdiOptions linkOptions_;
@@ -215,6 +257,8 @@ class TFormMain : public platform::Window {
   bool closed_ = false;
   bool traceOpen_ = false;
   std::unique_ptr<platform::BusyCursor> treeUpdateBusy_;
+  std::deque<qoredit::MainNotice> notices_;
+  bool delivering_ = false;
   std::unique_ptr<GuiThreadCall> guiCall_;
   std::unique_ptr<TEts2Cdi_Extended1> cdi_;
 };

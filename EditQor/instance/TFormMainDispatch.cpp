@@ -6,6 +6,7 @@
 #include "BusyCursor.h"
 #include "DialogKit.h"
 #include "Exception.h"
+#include "FormVerwHost.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "Prompt.h"
@@ -16,6 +17,7 @@
 #include "TFDlgVorschau.h"
 #include "TFormMain.h"
 #include "Trace.h"
+#include "tagWmUserDevice.h"
 
 namespace hostmsg {
 
@@ -92,6 +94,10 @@ void TFormMain::Dispatch(TMessage& m) {
     const std::vector<IFormVerw*> windows = FormVerwList;
     for (IFormVerw* w : windows) f(*w);
   };
+  auto toWindows = [&](const char* notice, TDataBasis* a = nullptr, TDataBasis* b = nullptr) {
+    const std::vector<IFormVerw*> windows = FormVerwList;
+    qoredit::serveWindowNotice(qoredit::MainNotice{notice, wInt, lInt, a, b}, windows, FormVerw);
+  };
   switch (m.Msg) {
     case WM_CLOSE:
       ApplCloseOrHide(false, false);
@@ -111,12 +117,7 @@ void TFormMain::Dispatch(TMessage& m) {
       return;
     case WM_USER_REFRESH_VIEWS: {
       platform::BusyCursor busy;
-      forEachWindow([&](IFormVerw& w) {
-        if (&w == FormVerw)
-          w.AktualisiereAnsicht(wInt, lInt);
-        else
-          w.AktualisiereAnsicht(-1, -1);
-      });
+      toWindows("RefreshViews");
       return;
     }
     case WM_USER_GET_DATENSATZ:
@@ -137,7 +138,7 @@ void TFormMain::Dispatch(TMessage& m) {
     case WM_USER_UPDATE_GRID: {
       platform::BusyCursor busy;
       auto* object = pointer<TDataBasis>(m.LParam);
-      if (object && FormVerw) object->UpdateGrid(FormVerw->Grid(), FormVerw->ListView());
+      if (object && FormVerw) object->UpdateGrid(FormVerw->ObjectGrid(), FormVerw->ObjectList());
       m.Result = object ? 1 : 0;
       return;
     }
@@ -149,22 +150,16 @@ void TFormMain::Dispatch(TMessage& m) {
       return;
     case WM_USER_SET_ACTIVE_CELL:
       if (!FormVerw && !FormVerwList.empty()) FormVerw = FormVerwList.front();
-      if (FormVerw && FormVerw->GridVisible()) FormVerw->ActivateCell(wInt, lInt);
+      toWindows("SetActiveCell");
       return;
     case WM_USER_LOAD_SIZE:
       forEachWindow([&](IFormVerw& w) { w.LoadSize(dm_.GridAutoSize, dm_.GridColDefSize); });
       return;
-    case WM_USER_UPDATE_VIEWS:
-      forEachWindow([&](IFormVerw& w) {
-        platform::BusyCursor busy;
-        w.UpdateTreeNamesAndIcon();
-        if (&w == FormVerw) return;
-        int col = -1;
-        int row = -1;
-        w.GetActiveCell(col, row);
-        w.AktualisiereAnsicht(col, row);
-      });
+    case WM_USER_UPDATE_VIEWS: {
+      platform::BusyCursor busy;
+      toWindows("UpdateViews");
       return;
+    }
     case WM_USER_DEVICE_COMMAND:
       if (device) {
         m.Result = static_cast<std::uint8_t>(device->DeviceCommand(wInt, lInt));
@@ -226,25 +221,27 @@ void TFormMain::Dispatch(TMessage& m) {
       if (device) m.Result = device->OpenDlgGrpAdrToObject(pointer<TDataBasis>(m.LParam)) ? 1 : 0;
       return;
     case WM_USER_FORMVERW_CREATED:
-      if (auto* w = pointer<IFormVerw>(m.LParam)) {
-        FormVerwList.push_back(w);
-        std::sort(FormVerwList.begin(), FormVerwList.end(), std::less<IFormVerw*>());
-        FormVerwList.erase(std::unique(FormVerwList.begin(), FormVerwList.end()), FormVerwList.end());
-      }
+      AddFormVerw(pointer<IFormVerw>(m.LParam));
       return;
     case WM_USER_FORMVERW_DESTROYED:
-      if (auto* w = pointer<IFormVerw>(m.LParam)) {
-        const auto found = std::find(FormVerwList.begin(), FormVerwList.end(), w);
-        if (found == FormVerwList.end()) return;
-        FormVerwList.erase(found);
-        if (FormVerw == w) FormVerw = FormVerwList.empty() ? nullptr : FormVerwList.front();
-      }
-      return;
-    case WM_USER_FORMVERW_ACTIVATED:
-      if (auto* w = pointer<IFormVerw>(m.LParam)) FormVerw = w;
+      if (m.LParam != 0) RemoveFormVerw(pointer<IFormVerw>(m.LParam));
       return;
     case WM_USER_ABGLEICH_FORMVERW:
       AbgleichFormVerw(FormVerw);
+      return;
+    case WM_USER_DEVICE:
+      if (device && m.LParam != 0)
+        m.Result = device->UserDeviceMessage(handle(), pointer<tagWmUserDevice>(m.LParam)) ? 1 : 0;
+      return;
+    case WM_USER_DATEN_TRANSPORT:
+      if (device && m.LParam != 0)
+        m.Result = device->UserDeviceMessage(handle(), pointer<tagRecDatenTransport>(m.LParam)) ? 1 : 0;
+      return;
+    case WM_APP_DELIVER_NOTICES:
+      DeliverNotices();
+      return;
+    case WM_USER_FORMVERW_ACTIVATED:
+      if (auto* w = pointer<IFormVerw>(m.LParam)) FormVerw = w;
       return;
     case WM_USER_GET_PHYS_ADR:
       if (device && m.LParam != 0) device->GetPhysAdr(wInt, *pointer<AnsiString>(m.LParam));
@@ -254,9 +251,7 @@ void TFormMain::Dispatch(TMessage& m) {
       return;
     case WM_USER_REFRESH_OTHER_VIEWS: {
       platform::BusyCursor busy;
-      forEachWindow([&](IFormVerw& w) {
-        if (&w != FormVerw) w.AktualisiereAnsicht(-1, -1);
-      });
+      toWindows("RefreshOtherViews");
       return;
     }
     case WM_USER_GET_DATENSATZ_BY_HANDLE:
@@ -273,10 +268,7 @@ void TFormMain::Dispatch(TMessage& m) {
       }
       return;
     case WM_USER_UPDATE_TREE_NODES:
-      forEachWindow([&](IFormVerw& w) {
-        if (m.WParam != 0) w.UpdateNodeIcon(reinterpret_cast<TDataBasis*>(m.WParam));
-        if (m.LParam != 0) w.UpdateNodeIcon(pointer<TDataBasis>(m.LParam));
-      });
+      toWindows("UpdateTreeNodes", reinterpret_cast<TDataBasis*>(m.WParam), pointer<TDataBasis>(m.LParam));
       return;
     case WM_USER_LOAD_GROUP_ADDRESSES:
       m.Result = LoadGrpAdr() ? 1 : 0;

@@ -67,8 +67,6 @@ void TFormMain::BindFrameActions(bool bind) {
   set("AUebereinander", [this] { ArrangeChildren(Arrangement::TileHorizontal); });
   set("ASymbole", [this] { ArrangeChildren(Arrangement::Icons); });
   set("AVorschau", [this] { OpenPreview(); });
-  set("AProjektierungsfenster", [this] { CreateFormVerw(); });
-  set("ADefault", [this] { ResetAktDevInst(); });
 }
 
 void TFormMain::LadeTexte() {
@@ -216,36 +214,6 @@ void TFormMain::ArrangeChildren(Arrangement how) {
                            qoredit::iconRects(view_->childCount(true), view_->clientArea(), kIconWidth, kIconHeight));
       break;
   }
-}
-
-void TFormMain::CreateFormVerw() {
-  QOR_TRACE("TFormMain::CreateFormVerw");
-  if (!view_) return;
-  platform::BusyCursor busy;
-  view_->createConfigWindow();
-}
-
-void TFormMain::ResetAktDevInst() {
-  QOR_TRACE("TFormMain::ResetAktDevInst");
-  if (platform::messageBox(Spredit::Text(9028), Spredit::Text(9025), platform::Buttons::YesNo,
-                           platform::Icon::Question) != platform::Answer::Yes)
-    return;
-  platform::processMessages();
-  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst());
-  if (!device) return;
-  platform::BusyCursor busy;
-  dm_.SetTimerAutoSave(false);
-  const std::vector<IFormVerw*> windows = FormVerwList;
-  for (IFormVerw* w : windows) w->BeginTreeUpdate();
-  SetInitDataToDevice(device);
-  const bool ok = device->Reset(true);
-  if (ok && FormVerw) {
-    AbgleichFormVerw(FormVerw);
-    FormVerw->AktualisiereAnsicht(1, 0);
-  }
-  for (IFormVerw* w : windows) w->EndTreeUpdate();
-  // A failed reset leaves auto-save off; the device told the user what went wrong.
-  if (ok) dm_.SetTimerAutoSave(true);
 }
 
 void TFormMain::OpenPreview() {

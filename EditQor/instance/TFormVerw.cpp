@@ -111,7 +111,41 @@ void TFormVerw::SetRegData() {
 }
 
 void TFormVerw::changed() {
+  if (treeUpdates_ > 0) {
+    treeChangedMeanwhile_ = true;
+    return;
+  }
   if (view_ != nullptr) view_->treeChanged();
+}
+
+void TFormVerw::EndTreeUpdate() {
+  if (treeUpdates_ == 0) return;
+  if (--treeUpdates_ == 0 && treeChangedMeanwhile_) {
+    treeChangedMeanwhile_ = false;
+    changed();
+  }
+}
+
+bool TFormVerw::ShowMessagePane() {
+  if (view_ == nullptr || !view_->hasHelpPane()) return false;
+  view_->raiseHelpPane();
+  return true;
+}
+
+void TFormVerw::GetActiveCell(int& col, int& row) {
+  col = -1;
+  row = -1;
+  Grid().GetActiveCell(col, row);
+}
+
+void TFormVerw::SetDeviceCaption() {
+  if (view_ == nullptr) return;
+  const AnsiString caption = Spredit::Text(Spredit::Projektierung);
+  view_->setCaption(number_ > 0 ? caption + ":" + IntToStr(number_) : caption);
+}
+
+void TFormVerw::ReloadDevice() {
+  if (TDeviceInstanz* device = GetDeviceInstanz()) ShowDevice(*device);
 }
 
 void TFormVerw::ShowDevice(TDeviceInstanz& device) {
@@ -128,6 +162,8 @@ void TFormVerw::InitData(const std::map<int, TDataBasis*>& objects) {
   building_ = true;
   ctrlTree_.InitTree(objects);
   building_ = false;
+  // The selection of the root is a change of the tree's selection: the node actions follow it.
+  EnableNodeActions(tree_.Selected);
   changed();
   AktualisiereAnsicht(nullptr, 1, 0);
 }
@@ -140,6 +176,7 @@ void TFormVerw::Assign(TFormVerw* source) {
   groups_ = source->groups_;
   SetDeviceInstanz(source->GetDeviceInstanz());
   ctrlTree_.Abgleich(&source->tree_, true);
+  EnableNodeActions(tree_.Selected);
   changed();
   AktualisiereAnsicht(nullptr, 0, 0);
 }
@@ -323,7 +360,16 @@ void TFormVerw::DeleteTreeViewNodes() {
   tree_.Items.Clear();
   tree_.Selected = nullptr;
   building_ = false;
+  // Nothing the right side showed may be reached any more: its object may go with the nodes.
+  TDrawGridSE& grid = Grid();
+  grid.DeleteZellenKomponente();
+  grid.Clear();
+  unbindGridEvents();
+  shown_ = nullptr;
+  list_.Items.Clear();
+  list_.Selected = nullptr;
   changed();
+  if (view_ != nullptr) view_->rightSideChanged();
 }
 
 void TFormVerw::DropCellEditor() {

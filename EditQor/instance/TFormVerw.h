@@ -14,6 +14,7 @@
 
 #include "AnsiString.h"
 #include "GridController.h"
+#include "IFormVerw.h"
 #include "IFormVerwHost.h"
 #include "IFormVerwView.h"
 #include "TCtrlGrid.h"
@@ -27,7 +28,7 @@ class TDataBasis;
 class TDeviceInstanz;
 class TMivoGrpAdrBasis;
 
-class TFormVerw {
+class TFormVerw : public IFormVerw {
  public:
   // Key codes of the window's keys (the class library's virtual key values).
   static constexpr int kKeyTab = 9;
@@ -37,7 +38,7 @@ class TFormVerw {
   // Takes the next window number. The window is created (FormCreate) once a view is attached.
   TFormVerw(qoredit::IFormVerwHost& host, TDM& dm);
   // Tells the main window the window is gone.
-  ~TFormVerw();
+  ~TFormVerw() override;
   TFormVerw(const TFormVerw&) = delete;
   TFormVerw& operator=(const TFormVerw&) = delete;
 
@@ -45,13 +46,15 @@ class TFormVerw {
   // settings, grid colours, the quick-help pane when the settings ask for it.
   void FormCreate(qoredit::IFormVerwView& view);
   // Writes the window's settings.
-  void SetRegData();
+  void SetRegData() override;
 
-  void SetDeviceInstanz(TDeviceInstanz* device) { ctrlTree_.SetDeviceInstanz(device); }
-  TDeviceInstanz* GetDeviceInstanz() const { return ctrlTree_.GetDeviceInstanz(); }
+  void SetDeviceInstanz(TDeviceInstanz* device) override { ctrlTree_.SetDeviceInstanz(device); }
+  TDeviceInstanz* GetDeviceInstanz() const override { return ctrlTree_.GetDeviceInstanz(); }
   // The device's model and group-address folder into the tree, as the device
   // instance does when it has read the device's data.
   void ShowDevice(TDeviceInstanz& device);
+  void ReloadDevice() override;
+  void SetDeviceCaption() override;
 
   void InitData(const std::map<int, TDataBasis*>& objects);
   // A copy of another window: its group-address data, nodes, expansion and selection.
@@ -59,27 +62,44 @@ class TFormVerw {
   // Takes over the other window's nodes, keeping this window's expansion and selection.
   void Abgleich(TFormVerw* source);
   // The tree again from the device's objects, keeping expansion and selection.
-  void ResyncWithDevice();
+  void ResyncWithDevice() override;
+  void AssignFrom(IFormVerw* source) override { Assign(dynamic_cast<TFormVerw*>(source)); }
+  void Abgleich(IFormVerw& source) override { Abgleich(dynamic_cast<TFormVerw*>(&source)); }
+  TTreeNode* SelectedNode() override { return tree_.Selected; }
   // Fills the right side for the node (null: the selected one); col and row
   // name the grid cell to activate, negative values none.
   void AktualisiereAnsicht(TTreeNode* node, int col, int row);
+  void AktualisiereAnsicht(int col, int row) override { AktualisiereAnsicht(nullptr, col, row); }
   void DeleteNode(int, TDataBasis* object);
   TTreeNode* AddChildNode2Data(TDataBasis* parent, TDataBasis* child, bool makeVisible);
   TTreeNode* GetNodeFromData(TDataBasis* object) const { return ctrlTree_.GetNodeFromData(object); }
-  TDataBasis* GetSelData() const { return ctrlTree_.GetSelData(); }
-  void TreeCollapseAll();
-  void TreeExpandAll();
-  void TreeExpand();
-  void UpdateTreeNamesAndIcon();
-  void UpdateNodeIcon(TDataBasis* object);
-  void LoadColor(int common, int cell, int title, int readOnly, int lineWidth);
-  void LoadSize(bool autoSize, int colDefSize);
-  void DeleteTreeViewNodes();
+  TDataBasis* GetSelData() const override { return ctrlTree_.GetSelData(); }
+  void TreeCollapseAll() override;
+  void TreeExpandAll() override;
+  void TreeExpand() override;
+  void UpdateTreeNamesAndIcon() override;
+  void UpdateNodeIcon(TDataBasis* object) override;
+  void LoadColor(int common, int cell, int title, int readOnly, int lineWidth) override;
+  void LoadSize(bool autoSize, int colDefSize) override;
+  // The nodes go, and the right side that showed their objects.
+  void DeleteTreeViewNodes() override;
+  void SetTreeSorted(bool sorted) override { tree_.SetSortType(sorted ? TTreeView::stData : TTreeView::stNone); }
   void DeleteGrpAdr() {}
   // Removes the grid's cell editor.
-  void DropCellEditor();
+  void DropCellEditor() override;
   // The model activates a cell of the shown grid.
   void SetActiveCell(int col, int row);
+
+  // --- what the main window asks of every window ----------------------------
+  // While an update runs the window on screen is told of tree changes only at its end.
+  void BeginTreeUpdate() override { ++treeUpdates_; }
+  void EndTreeUpdate() override;
+  bool ShowMessagePane() override;
+  bool GridVisible() override { return Grid().Visible; }
+  void GetActiveCell(int& col, int& row) override;
+  void ActivateCell(int col, int row) override { SetActiveCell(col, row); }
+  TDrawGridSE* ObjectGrid() override { return &Grid(); }
+  TListView* ObjectList() override { return &list_; }
 
   // --- group-address folder ----------------------------------------------
   // Keeps the folder and the device whose group maps the levels come from,
@@ -89,7 +109,7 @@ class TFormVerw {
   void CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TDataBasis* groupAddress, bool makeVisible);
 
   // --- quick help -----------------------------------------------------------
-  void CreateMeldeFenster();
+  void CreateMeldeFenster() override;
   void ShowOnlineHilfe(int helpIndex);
   int LastHelpIndex() const { return lastHelpIndex_; }
 
@@ -129,7 +149,7 @@ class TFormVerw {
   TListView& ListView() { return list_; }
   TDrawGridSE& Grid() { return gridCtl_.grid; }
   TDataBasis* ShownObject() const { return shown_; }
-  int WindowNumber() const { return number_; }
+  int WindowNumber() const override { return number_; }
   bool Building() const { return building_; }
 
  private:
@@ -148,6 +168,8 @@ class TFormVerw {
   qoredit::IFormVerwView* view_ = nullptr;
   int number_;
   bool building_ = false;
+  int treeUpdates_ = 0;
+  bool treeChangedMeanwhile_ = false;
   bool showHelpIndex_ = false;
   int lastHelpIndex_ = 0;
   TTreeView tree_;

@@ -33,4 +33,15 @@ std::vector<ChildRect> iconRects(int count, const ChildRect& area, int iconWidth
   return rects;
 }
 
+ChildRect frameOnScreen(const WindowPlacement& placement, const ChildRect& screen) {
+  if (screen.width <= 0 || screen.height <= 0)
+    return {placement.left, placement.top, placement.width, placement.height};
+  if (placement.state == 2) return screen;
+  const int width = std::clamp(placement.width, 1, screen.width);
+  const int height = std::clamp(placement.height, 1, screen.height);
+  const int left = std::clamp(placement.left, screen.left, screen.left + screen.width - width);
+  const int top = std::clamp(placement.top, screen.top, screen.top + screen.height - height);
+  return {left, top, width, height};
+}
+
 }  // namespace qoredit

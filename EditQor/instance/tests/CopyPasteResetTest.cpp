@@ -117,10 +117,10 @@ TEST_F(CopyPasteResetTest, PastedKeyTakesTheFunctionLedAndObjectsOfTheCopiedOne)
   EXPECT_EQ(modelObjects(), etsObjectsInUse());
   EXPECT_TRUE(boxTexts().empty());
 
-  // Data of another version do not paste.
+  // Data of another version do not paste, and nothing is refused.
   clipboard.clear();
   clipboard.setData("application/x-qor-taste-v3.1-mivo-typluefter-qor5153", lines.Text());
-  EXPECT_FALSE(device->PasteFromClipboard(key(3)));
+  EXPECT_TRUE(device->PasteFromClipboard(key(3)));
   EXPECT_EQ(function(key(3))->GetTyp(), ncQorFunktionKeineFkt);
 }
 

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
+#include "RecordTypes.h"
 #include "RecordingFormVerw.h"
 #include "Spredit.h"
 #include "TDeviceInstanzQor.h"
 #include "TDrawGridSE.h"
 #include "TMyRegistry.h"
+#include "TQorRegler.h"
 #include "Window.h"
+#include "tagRecDatenTransport.h"
+#include "tagWmUserDevice.h"
 
 namespace {
 
@@ -93,7 +98,7 @@ TEST_F(HostMessagesTest, AbgleichBringsTheOtherWindowsInLineWithTheCurrentOne) {
   openWindows();
   send(WM_USER_FORMVERW_ACTIVATED, 0, ptr(&windows[1]));
   send(WM_USER_ABGLEICH_FORMVERW);
-  EXPECT_TRUE(windows[1].take().empty());
+  EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"resync"})) << "the source follows the model first";
   EXPECT_EQ(windows[0].take(), (std::vector<std::string>{"abgleich"}));
   EXPECT_EQ(windows[2].take(), (std::vector<std::string>{"abgleich"}));
 }
@@ -131,6 +136,32 @@ TEST_F(HostMessagesTest, RequestsReachTheCurrentDevice) {
   send(WM_USER_GET_PHYS_ADR, static_cast<platform::WParam>(ets2sim::kDemoDeviceId), ptr(&address));
   EXPECT_FALSE(address.empty());
   EXPECT_EQ(send(WM_USER_LOAD_GROUP_ADDRESSES), 1);
+}
+
+TEST_F(HostMessagesTest, TheModelsDeviceRecordsReachTheCurrentDevice) {
+  std::list<int> noParameters;
+  tagRecDatenTransport ask;
+  ask.Command = 10;
+  ask.Daten = &noParameters;
+  tagWmUserDevice variant;
+  variant.Command = 10;
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, ptr(&ask)), 0) << "no device";
+  ASSERT_TRUE(devices->SetDevice(ets2sim::kDemoDeviceId, false));
+  TDataBasis* root = devices->AktDevInst->GetDevice();
+  ask.Objekt = root;
+  variant.Objekt = root;
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, ptr(&ask)), 1) << "deleting no objects may go on";
+  ask.Daten = nullptr;
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, ptr(&ask)), 0);
+  EXPECT_EQ(send(WM_USER_DATEN_TRANSPORT, 0, 0), 0);
+  // The demo device is no 7704: the variant question answers no, and a command no object sends is refused.
+  EXPECT_EQ(send(WM_USER_DEVICE, 0, ptr(&variant)), 0);
+  variant.Command = 2;
+  EXPECT_EQ(send(WM_USER_DEVICE, 0, ptr(&variant)), 0);
+  variant.Objekt = dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst)->GetRegler();
+  ASSERT_NE(variant.Objekt, nullptr);
+  variant.Arg0 = 1;
+  EXPECT_EQ(send(WM_USER_DEVICE, 0, ptr(&variant)), 1) << "the controller changes its mode";
 }
 
 TEST_F(HostMessagesTest, TheDevicesNoticesArriveAfterTheCurrentHandler) {

@@ -69,10 +69,11 @@ class FakeFrame : public qoredit::IMainWindowView {
     previews.back()->closed = std::move(closed);
     return previews.back().get();
   }
-  bool createConfigWindow() override {
+  IFormVerw* createConfigWindow() override {
     calls.push_back("config");
-    return true;
+    return nullptr;
   }
+  void deleteConfigWindow(IFormVerw&) override {}
   void showPreview(qoredit::IPreviewView&) override { calls.push_back("preview"); }
 
   bool visible = true;
@@ -197,6 +198,21 @@ TEST_F(MainFrameTest, TilingSharesTheAreaAndIconsLineUpAtTheBottom) {
   EXPECT_EQ(qoredit::iconRects(3, {0, 0, 350, 600}, 160, 28),
             (std::vector<ChildRect>{{0, 572, 160, 28}, {160, 572, 160, 28}, {0, 544, 160, 28}}));
   EXPECT_EQ(qoredit::iconRects(2, {0, 0, 50, 100}, 160, 28).size(), 2u);
+
+  // The frame on the screen's free area below a top panel of 24 pixels.
+  const ChildRect screen{0, 24, 1024, 744};
+  struct Case {
+    qoredit::WindowPlacement saved;
+    ChildRect placed;
+  } cases[] = {
+      {{100, 50, 480, 640, 0}, {50, 100, 640, 480}},    // fits: as saved
+      {{100, 50, 480, 640, 2}, screen},                 // maximised: the whole area
+      {{0, 0, 900, 1200, 0}, {0, 24, 1024, 744}},       // larger than the screen
+      {{700, 900, 480, 640, 1}, {384, 288, 640, 480}},  // partly outside: moved back
+      {{-50, -20, 480, 640, 0}, {0, 24, 640, 480}},     // above and left of the area
+  };
+  for (const auto& c : cases) EXPECT_EQ(qoredit::frameOnScreen(c.saved, screen), c.placed);
+  EXPECT_EQ(qoredit::frameOnScreen({5, 6, 7, 8, 2}, {}), (ChildRect{6, 5, 8, 7})) << "no screen known";
 
   auto main = startMain();
   dm.FindAction("ANebeneinander")->Execute();

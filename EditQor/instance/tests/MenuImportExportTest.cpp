@@ -237,8 +237,8 @@ TEST_F(MenuImportExportTest, TheWindowsHoldStillDuringTheImportAndFollowTheCurre
   ASSERT_TRUE(devices->Roads().DatenImport(file, false));
   EXPECT_EQ(host.shownImport, 0);
   EXPECT_EQ(windows[0].take(),
-            (std::vector<std::string>{"drop editor", "begin", "unsorted", "abgleich", "end", "sorted"}));
-  EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"drop editor", "begin", "unsorted", "drop editor", "clear",
+            (std::vector<std::string>{"drop", "begin", "unsorted", "abgleich", "end", "sorted"}));
+  EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"drop", "begin", "unsorted", "drop", "clear",
                                                          "refresh 1,0", "end", "sorted"}));
 
   // Without a current window the windows are left alone.

@@ -33,11 +33,24 @@ class RecordingFormVerw : public IFormVerw {
   void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
   void Abgleich(IFormVerw& source) override { note(&source == this ? "abgleich self" : "abgleich"); }
   TTreeNode* SelectedNode() override { return selected; }
-  TDrawGridSE* Grid() override { return &grid; }
-  TListView* ListView() override { return nullptr; }
-  void DropCellEditor() override { note("drop editor"); }
+  TDrawGridSE* ObjectGrid() override { return &grid; }
+  TListView* ObjectList() override { return nullptr; }
+  int WindowNumber() const override { return number; }
+  TDataBasis* GetSelData() const override { return nullptr; }
+  void TreeCollapseAll() override { note("collapse"); }
+  void TreeExpandAll() override { note("expand all"); }
+  void TreeExpand() override { note("expand"); }
+  void DropCellEditor() override { note("drop"); }
+  void DeleteTreeViewNodes() override { note("clear"); }
+  void CreateMeldeFenster() override { note("help"); }
+  void SetDeviceCaption() override { note("caption"); }
+  TDeviceInstanz* GetDeviceInstanz() const override { return device; }
+  void SetDeviceInstanz(TDeviceInstanz* d) override { device = d; }
+  void ReloadDevice() override { note("reload"); }
+  void ResyncWithDevice() override { note("resync"); }
+  void AssignFrom(IFormVerw*) override { note("assign"); }
+  void SetRegData() override { note("settings"); }
   void SetTreeSorted(bool sorted) override { note(sorted ? "sorted" : "unsorted"); }
-  void ClearTree() override { note("clear"); }
 
   static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
   void note(const std::string& call) { calls.push_back(call); }
@@ -45,6 +58,8 @@ class RecordingFormVerw : public IFormVerw {
 
   TDrawGridSE grid;
   TTreeNode* selected = nullptr;
+  TDeviceInstanz* device = nullptr;
+  int number = 0;
   std::vector<std::string> calls;
 };
 

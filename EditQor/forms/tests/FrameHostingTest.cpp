@@ -1,0 +1,222 @@
+// The Qt main window hosting the configuration windows, over the program's
+// core against the stand-in: an edit opens the first window inside the MDI
+// area, copy and paste of a key take the window's tree selection through the
+// system clipboard, closing the first window only minimises it, and the reset
+// closes every further window.
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "ClipboardFormats.h"
+#include "Clock.h"
+#include "ConfigWindow.h"
+#include "DemoProject.h"
+#include "Ets2StandIn.h"
+#include "Ets2TestSupport.h"
+#include "GridEdit.h"
+#include "MainWindow.h"
+#include "MessageQueue.h"
+#include "ModelTreeModel.h"
+#include "OpenDevices.h"
+#include "ParameterGridView.h"
+#include "Prompt.h"
+#include "QtClipboard.h"
+#include "RecordTypes.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TDeviceInstanzQor.h"
+#include "TFormMain.h"
+#include "TFunktionBasis.h"
+#include "TTimer.h"
+#include "T_DB_EnumFunktionsContainer.h"
+
+using qorforms::ConfigWindow;
+using qorforms::MainWindow;
+
+namespace {
+
+constexpr int kTastenfunktionTag = 1;
+
+TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
+
+}  // namespace
+
+class FrameHostingTest : public QObject {
+  Q_OBJECT
+
+  struct Program {
+    Program() {
+      ets2sim::StandInOptions options;
+      options.baseDir = dir.path();
+      standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+      main = std::make_unique<TFormMain>(dm, timers, "244_ID", standIn->linkOptions());
+      devices = std::make_unique<OpenDevices>(*main, dm);
+      main->SetRoads(devices.get());
+      etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; });
+      standIn->waitForProgram(10000);
+      window = std::make_unique<MainWindow>(dm, *main);
+    }
+    ~Program() {
+      window.reset();
+      main->SetRoads(nullptr);
+      devices.reset();
+      main.reset();
+    }
+    ets2sim::test::TempDir dir;
+    platform::ManualClock clock;
+    TTimerList timers{clock};
+    TDM dm{timers, dir.path() + "/qoredit"};
+    std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+    std::unique_ptr<TFormMain> main;
+    std::unique_ptr<OpenDevices> devices;
+    std::unique_ptr<MainWindow> window;
+  };
+
+  platform::ScriptedPrompt prompt_;
+  std::unique_ptr<platform::PromptScope> promptScope_;
+  qorforms::QtClipboard clipboard_;
+  std::unique_ptr<platform::ClipboardScope> clipboardScope_;
+  std::unique_ptr<Program> p_;
+
+  TDeviceInstanzQor* device() { return dynamic_cast<TDeviceInstanzQor*>(p_->devices->AktDevInst); }
+  std::vector<ConfigWindow*> configs() { return p_->window->configWindows(); }
+  // Lets the windows and the program's queue run their queued work.
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      platform::MessageQueue::current().processMessages();
+    }
+  }
+  void edit() {
+    QVERIFY(p_->devices->OpenMivoVisible(ets2sim::kDemoDeviceId));
+    settle();
+  }
+  TTreeNode* keyNode(ConfigWindow& w, int position) {
+    for (TTreeNode* n : w.core().Tree().Items.InOrder()) {
+      if (dataOf(n) && dataOf(n)->GetTyp() == ncQorTaste && dataOf(n)->GetPosId() == position) return n;
+    }
+    return nullptr;
+  }
+  // The user clicks the node in the window's tree.
+  void select(ConfigWindow& w, TTreeNode* node) {
+    QVERIFY(node);
+    const QModelIndex index = w.treeModel()->indexOf(node);
+    QVERIFY(index.isValid());
+    w.treeView()->setCurrentIndex(index);
+    settle();
+    QCOMPARE(w.core().Tree().Selected, node);
+  }
+  int functionOf(ConfigWindow& w, int position) {
+    TDataBasis* key = dataOf(keyNode(w, position));
+    for (const auto& [handle, o] : device()->Objects()) {
+      if (o->GetParentHandle() == key->GetHandle() && dynamic_cast<TFunktionBasis*>(o.get())) return o->GetTyp();
+    }
+    return -1;
+  }
+
+ private slots:
+  void init() {
+    promptScope_ = std::make_unique<platform::PromptScope>(prompt_);
+    clipboardScope_ = std::make_unique<platform::ClipboardScope>(clipboard_);
+    clipboard_.clear();
+    p_ = std::make_unique<Program>();
+  }
+  void cleanup() {
+    p_.reset();
+    clipboardScope_.reset();
+    promptScope_.reset();
+  }
+
+  void anEditOpensTheFirstConfigurationWindowInsideTheFrame() {
+    QVERIFY(configs().empty());
+    edit();
+    QVERIFY(p_->window->isVisible());
+    QCOMPARE(configs().size(), std::size_t{1});
+    ConfigWindow* w = configs().front();
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(frame->mdiArea(), p_->window->mdiArea());
+    QVERIFY(frame->isVisible());
+    QVERIFY(frame->windowTitle().startsWith(QStringLiteral("Projektierung")));
+    QCOMPARE(p_->main->FormVerw, static_cast<IFormVerw*>(&w->core()));
+    QVERIFY(w->treeModel()->rowCount() > 0);
+    QVERIFY(w->gridView()->isVisible());
+    QVERIFY(!p_->window->menuBar()->actions().isEmpty());
+
+    // Closing the first window keeps it as an icon; a further one goes.
+    frame->close();
+    settle();
+    QCOMPARE(configs().size(), std::size_t{1});
+    QVERIFY(frame->isMinimized());
+    p_->window->action(QStringLiteral("AProjektierungsfenster"))->trigger();
+    settle();
+    QCOMPARE(configs().size(), std::size_t{2});
+    QCOMPARE(configs().back()->core().Tree().Items.Count(), w->core().Tree().Items.Count());
+    qobject_cast<QMdiSubWindow*>(configs().back()->parentWidget())->close();
+    settle();
+    QCOMPARE(configs().size(), std::size_t{1});
+    QCOMPARE(p_->main->FormVerwList.size(), std::size_t{1});
+  }
+
+  void copyAndPasteOfAKeyGoThroughTheClipboardFromTheSelection() {
+    edit();
+    ConfigWindow& w = *configs().front();
+    QVERIFY(qoredit::chooseInGrid(*dataOf(keyNode(w, 1)), kTastenfunktionTag, T_DB_EnumFunktionsContainer::fkSchalten));
+    p_->main->afterEvent();
+    settle();
+    QAction* copy = p_->window->action(QStringLiteral("ACopy"));
+    QAction* paste = p_->window->action(QStringLiteral("APaste"));
+
+    QVERIFY2(!copy->isEnabled(), "the root is selected");
+    select(w, keyNode(w, 1));
+    QVERIFY(copy->isEnabled());
+    copy->trigger();
+    const QString format = QString::fromStdString(qoredit::keyClipboardFormat(device()->GetVersion()));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasFormat(format));
+    QVERIFY(data->data(format).contains("Ende"));
+
+    select(w, keyNode(w, 2));
+    QVERIFY(paste->isEnabled());
+    QCOMPARE(functionOf(w, 2), int{ncQorFunktionKeineFkt});
+    paste->trigger();
+    settle();
+    QCOMPARE(functionOf(w, 2), int{ncQorFunktionSchalten});
+    QCOMPARE(prompt_.count(), std::size_t{0});
+    // The tree shows the communication object the pasted function brought below the key.
+    TTreeNode* key2 = keyNode(w, 2);
+    QVERIFY(key2);
+    bool shown = false;
+    for (int i = 0; i < key2->Count(); ++i) shown |= dataOf(key2->Item(i))->GetTyp() == recordtype::kEtsObjekt;
+    QVERIFY(shown);
+    QVERIFY(w.treeModel()->rowCount(w.treeModel()->indexOf(key2)) == key2->Count());
+  }
+
+  void resetClosesTheFurtherWindowsAndShowsTheNewModelInTheFirst() {
+    edit();
+    ConfigWindow* first = configs().front();
+    for (int i = 0; i < 2; ++i) {
+      p_->window->action(QStringLiteral("AProjektierungsfenster"))->trigger();
+      settle();
+    }
+    QCOMPARE(configs().size(), std::size_t{3});
+    prompt_.push(platform::Answer::Yes);
+    p_->window->action(QStringLiteral("ADefault"))->trigger();
+    settle();
+    QCOMPARE(configs().size(), std::size_t{1});
+    QCOMPARE(configs().front(), first);
+    QCOMPARE(p_->main->FormVerw, static_cast<IFormVerw*>(&first->core()));
+    QVERIFY(first->treeModel()->rowCount() > 0);
+    QCOMPARE(dataOf(first->core().Tree().Items.Top(0)), device()->GetDevice());
+  }
+};
+
+QTEST_MAIN(FrameHostingTest)
+#include "FrameHostingTest.moc"

@@ -1,0 +1,272 @@
+// The main window's configuration windows: their list and the current one,
+// the model's notices on their way to them, the window that shows a device
+// opened for editing, and the window commands of the data module's actions
+// (tree, copy and paste of keys, reset, quick help, further windows).
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "BusyCursor.h"
+#include "FormVerwHost.h"
+#include "HostMessages.h"
+#include "IFormVerw.h"
+#include "MessageQueue.h"
+#include "Prompt.h"
+#include "Spredit.h"
+#include "TDM.h"
+#include "TDeviceInstanzQor.h"
+#include "TFormMain.h"
+#include "TFormVerw.h"
+#include "Trace.h"
+
+namespace {
+
+// Resumes the trees' repainting on every way out.
+class TreeUpdates {
+ public:
+  explicit TreeUpdates(std::vector<IFormVerw*> windows) : windows_(std::move(windows)) {
+    for (IFormVerw* w : windows_) w->BeginTreeUpdate();
+  }
+  ~TreeUpdates() { end(); }
+  TreeUpdates(const TreeUpdates&) = delete;
+  TreeUpdates& operator=(const TreeUpdates&) = delete;
+  // Only these windows are still there.
+  void keep(const std::vector<IFormVerw*>& alive) {
+    std::erase_if(windows_, [&](IFormVerw* w) { return std::find(alive.begin(), alive.end(), w) == alive.end(); });
+  }
+  void end() {
+    for (IFormVerw* w : windows_) w->EndTreeUpdate();
+    windows_.clear();
+  }
+
+ private:
+  std::vector<IFormVerw*> windows_;
+};
+
+}  // namespace
+
+void TFormMain::BindWindowActions(bool bind) {
+  const auto set = [&](const char* name, std::function<void()> run) {
+    if (TAction* a = dm_.FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
+  };
+  set("AProjektierungsfenster", [this] { CreateFormVerw(); });
+  set("ADefault", [this] { ResetAktDevInst(); });
+  set("ACollapseAll", [this] { TreeCollapseAll(); });
+  set("AExpandAll", [this] { TreeExpandAll(); });
+  set("AExpand", [this] { TreeExpand(); });
+  set("ACopy", [this] { Kopieren(); });
+  set("APaste", [this] { Einfuegen(); });
+  set("AQuickHelp", [this] { StartQuickHelp(); });
+}
+
+// --- the list of windows -----------------------------------------------------------
+
+void TFormMain::AddFormVerw(IFormVerw* window) {
+  if (window == nullptr) return;
+  FormVerwList.push_back(window);
+  std::sort(FormVerwList.begin(), FormVerwList.end(), std::less<IFormVerw*>());
+  FormVerwList.erase(std::unique(FormVerwList.begin(), FormVerwList.end()), FormVerwList.end());
+}
+
+void TFormMain::RemoveFormVerw(IFormVerw* window) {
+  const auto found = std::find(FormVerwList.begin(), FormVerwList.end(), window);
+  if (found == FormVerwList.end()) return;
+  FormVerwList.erase(found);
+  if (FormVerw == window) FormVerw = FormVerwList.empty() ? nullptr : FormVerwList.front();
+}
+
+IFormVerw* TFormMain::FirstFormVerw() const {
+  IFormVerw* first = nullptr;
+  for (IFormVerw* w : FormVerwList) {
+    if (first == nullptr || w->WindowNumber() < first->WindowNumber()) first = w;
+  }
+  return first;
+}
+
+bool TFormMain::FreeOnClose(const IFormVerw& window) const { return &window != FirstFormVerw(); }
+
+void TFormMain::formVerwCreated(TFormVerw& window) { AddFormVerw(&window); }
+
+void TFormMain::formVerwDestroyed(TFormVerw& window) { RemoveFormVerw(&window); }
+
+void TFormMain::formVerwActivated(TFormVerw& window) { FormVerw = &window; }
+
+void TFormMain::openProjektierungsfenster() {
+  if (TAction* action = dm_.FindAction("AProjektierungsfenster")) action->Execute();
+}
+
+// --- the model's notices ---------------------------------------------------------------
+
+void TFormMain::PostNotice(const qoredit::MainNotice& notice) {
+  notices_.push_back(notice);
+  platform::postMessage(handle(), hostmsg::WM_APP_DELIVER_NOTICES, 0, 0);
+}
+
+void TFormMain::DeliverNotices() {
+  // A notice that causes further notices leaves them to this loop.
+  if (delivering_) return;
+  delivering_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{delivering_};
+  while (!notices_.empty()) {
+    const qoredit::MainNotice notice = notices_.front();
+    notices_.pop_front();
+    const platform::MessageId message = hostmsg::noticeMessage(notice.name);
+    if (message == 0) {
+      qoredit::serveWindowNotice(notice, FormVerwList, FormVerw);
+      continue;
+    }
+    TMessage m{message, static_cast<platform::WParam>(static_cast<std::intptr_t>(notice.first)), notice.second, 0};
+    if (message == hostmsg::WM_USER_UPDATE_TREE_NODES) {
+      m.WParam = reinterpret_cast<platform::WParam>(notice.objectA);
+      m.LParam = reinterpret_cast<platform::LParam>(notice.objectB);
+    }
+    Dispatch(m);
+  }
+}
+
+void TFormMain::afterEvent() {
+  DeliverNotices();
+  if (view_) view_->actionsChanged();
+}
+
+// --- the windows of a device ------------------------------------------------------------
+
+void TFormMain::PrepareConfigWindow(TDeviceInstanz& device) {
+  QOR_TRACE("TFormMain::PrepareConfigWindow");
+  if (!FormVerw) FormVerw = FirstFormVerw();
+  if (!FormVerw && view_) FormVerw = view_->createConfigWindow();
+  if (!FormVerw) return;
+  FormVerw->SetDeviceCaption();
+  FormVerw->SetDeviceInstanz(&device);
+  FormVerw->LoadColor(dm_.ColorGridCommon, dm_.ColorGridCell, dm_.ColorGridTitle, dm_.ColorGridCellReadOnly,
+                      dm_.Gitternetzlinien);
+}
+
+void TFormMain::ReleaseWindowsOf(const TDeviceInstanz* device, bool forget) {
+  if (device == nullptr) return;
+  for (IFormVerw* w : FormVerwList) {
+    if (w->GetDeviceInstanz() != device) continue;
+    w->DeleteTreeViewNodes();
+    if (forget) w->SetDeviceInstanz(nullptr);
+  }
+}
+
+bool TFormMain::ShowsDevice(const TDeviceInstanz* device) const {
+  return device != nullptr && std::any_of(FormVerwList.begin(), FormVerwList.end(),
+                                          [&](const IFormVerw* w) { return w->GetDeviceInstanz() == device; });
+}
+
+void TFormMain::AbgleichFormVerw(IFormVerw* source) {
+  QOR_TRACE("TFormMain::AbgleichFormVerw");
+  qoredit::serveWindowNotice(qoredit::MainNotice{"AbgleichFormVerw"}, FormVerwList, source);
+}
+
+// --- the window commands ----------------------------------------------------------------
+
+void TFormMain::TreeCollapseAll() {
+  if (FormVerw) FormVerw->TreeCollapseAll();
+}
+
+void TFormMain::TreeExpandAll() {
+  if (FormVerw) FormVerw->TreeExpandAll();
+}
+
+void TFormMain::TreeExpand() {
+  if (FormVerw) FormVerw->TreeExpand();
+}
+
+void TFormMain::StartQuickHelp() {
+  if (FormVerw) FormVerw->CreateMeldeFenster();
+}
+
+void TFormMain::Kopieren() {
+  QOR_TRACE("TFormMain::Kopieren");
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst());
+  TDataBasis* selected = FormVerw ? FormVerw->GetSelData() : nullptr;
+  if (!device || !selected) return;
+  // Anything but a key copies nothing.
+  device->CopyToClipboard(selected);
+}
+
+void TFormMain::Einfuegen() {
+  QOR_TRACE("TFormMain::Einfuegen");
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst());
+  TDataBasis* selected = FormVerw ? FormVerw->GetSelData() : nullptr;
+  if (!device || !selected) return;
+  const std::vector<IFormVerw*> windows = FormVerwList;
+  for (IFormVerw* w : windows) w->DropCellEditor();
+  bool ok = false;
+  {
+    TreeUpdates updates(windows);
+    ok = device->PasteFromClipboard(selected);
+    if (!ok) {
+      platform::messageBox(Spredit::Text(9107), Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
+                           platform::Icon::Error);
+    }
+    // The trees follow the model before anything of theirs is drawn or named again.
+    DeliverNotices();
+    for (IFormVerw* w : FormVerwList) w->ResyncWithDevice();
+  }
+  for (IFormVerw* w : std::vector<IFormVerw*>(FormVerwList)) {
+    w->UpdateTreeNamesAndIcon();
+    w->AktualisiereAnsicht(0, 0);
+  }
+}
+
+void TFormMain::CreateFormVerw() {
+  QOR_TRACE("TFormMain::CreateFormVerw");
+  if (!view_) return;
+  platform::BusyCursor busy;
+  IFormVerw* source = FormVerw;
+  IFormVerw* window = view_->createConfigWindow();
+  // Without a current window the new one stays empty.
+  if (window && source && window != source) window->AssignFrom(source);
+}
+
+void TFormMain::ResetAktDevInst() {
+  QOR_TRACE("TFormMain::ResetAktDevInst");
+  if (platform::messageBox(Spredit::Text(9028), Spredit::Text(9025), platform::Buttons::YesNo,
+                           platform::Icon::Question) != platform::Answer::Yes)
+    return;
+  platform::processMessages();
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst());
+  if (!device) return;
+  platform::BusyCursor busy;
+  dm_.SetTimerAutoSave(false);
+  std::optional<TreeUpdates> updates;
+  if (FormVerw) {
+    // The first window stays and shows the new model; every other one goes.
+    IFormVerw* first = FirstFormVerw();
+    std::vector<IFormVerw*> others;
+    for (IFormVerw* w : FormVerwList) {
+      w->DropCellEditor();
+      if (w != first) others.push_back(w);
+    }
+    FormVerw = first;
+    updates.emplace(std::vector<IFormVerw*>{first});
+    for (IFormVerw* w : others) {
+      if (view_)
+        view_->deleteConfigWindow(*w);
+      else
+        w->DeleteTreeViewNodes();
+    }
+    FormVerw->DropCellEditor();
+    FormVerw->DeleteTreeViewNodes();
+  }
+  SetInitDataToDevice(device);
+  const bool ok = device->Reset(true);
+  if (updates) updates->keep(FormVerwList);
+  // A failed reset leaves auto-save off; the device told the user what went wrong.
+  if (!ok) return;
+  if (FormVerw) {
+    FormVerw->ReloadDevice();
+    AbgleichFormVerw(FormVerw);
+    FormVerw->AktualisiereAnsicht(1, 0);
+  }
+  updates.reset();
+  dm_.SetTimerAutoSave(true);
+}
