@@ -152,6 +152,7 @@ void TEts2Cdi::WakeWaiters() {
 bool TEts2Cdi::WaitFor(const std::function<bool()>& ready, std::optional<std::uint32_t> timeoutMs) {
   platform::Clock& clock = platform::currentClock();
   auto queue = platform::MessageQueue::currentShared();
+  const HWND statusWindow = form_->handle();
   {
     std::lock_guard lock(mutex_);
     waiters_.push_back(queue);
@@ -165,8 +166,12 @@ bool TEts2Cdi::WaitFor(const std::function<bool()>& ready, std::optional<std::ui
       break;
     }
     if (!usable_ || (timeoutMs && clock.nowMs() >= deadline)) break;
-    if (queue->processMessages() == 0)
-      queue->waitForWork(timeoutMs ? std::optional<std::int64_t>(deadline) : std::nullopt);
+    // Only ETS2's messages and the sends to this thread: other posted work
+    // (the main window's close, a command's hand-over) waits for the loop
+    // rather than run nested inside this request, where its own requests
+    // would be refused.
+    if (queue->processMessagesFor(statusWindow) == 0)
+      queue->waitForWorkFor(statusWindow, timeoutMs ? std::optional<std::int64_t>(deadline) : std::nullopt);
   }
   {
     std::lock_guard lock(mutex_);
@@ -177,7 +182,7 @@ bool TEts2Cdi::WaitFor(const std::function<bool()>& ready, std::optional<std::ui
 
 void TEts2Cdi::FlushForm() {
   if (std::this_thread::get_id() == guiThread_) {
-    platform::processMessages();
+    platform::MessageQueue::current().processMessagesFor(form_->handle());
     return;
   }
   const std::uint64_t token = ++flushToken_;

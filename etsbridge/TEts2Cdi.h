@@ -12,9 +12,11 @@
 // request runs at a time, later ones wait (handling their thread's messages
 // meanwhile). A request made from inside another one on the same thread
 // fails at once. While a request waits on the thread that created the link,
-// that thread's messages are handled, so ETS2's answers reach the status
-// window; a request on another thread needs the creating thread to keep
-// handling its messages.
+// that thread handles the messages sent to it and those posted to the status
+// window, so ETS2's answers reach the status window; messages posted to its
+// other windows wait for its loop, so that no other work (a close of the main
+// window, say) runs inside the request and finds the link busy. A request on
+// another thread needs the creating thread to keep handling its messages.
 //
 // The link must be created and destroyed on the thread that runs the message
 // loop serving it (the GUI thread).
@@ -269,8 +271,9 @@ class TEts2Cdi {
   friend struct etsbridge::CdiCommands;
   class RequestLock;
 
-  // Waits, handling the calling thread's messages, until ready() answers
-  // true (true), the time-out passes or the link stops (false).
+  // Waits, handling the calling thread's sent messages and those posted to
+  // the status window, until ready() answers true (true), the time-out
+  // passes or the link stops (false).
   bool WaitFor(const std::function<bool()>& ready, std::optional<std::uint32_t> timeoutMs);
   void WakeWaiters();
   bool shutDown_ = false;

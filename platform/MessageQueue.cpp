@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -104,20 +105,27 @@ int MessageQueue::processSentMessages() {
   }
 }
 
-int MessageQueue::processMessages() {
+int MessageQueue::processMessages() { return processMessages(PostedFilter{}); }
+
+int MessageQueue::processMessagesFor(WindowHandle window) { return processMessages(PostedFilter{true, window}); }
+
+int MessageQueue::processMessages(const PostedFilter& filter) {
   int handled = processSentMessages();
   std::size_t waiting;
   {
     std::lock_guard lock(mutex_);
-    waiting = posted_.size();
+    waiting = static_cast<std::size_t>(
+        std::count_if(posted_.begin(), posted_.end(), [&](const QueuedMessage& m) { return filter.takes(m); }));
   }
   while (waiting-- > 0) {
     QueuedMessage m;
     {
       std::lock_guard lock(mutex_);
-      if (posted_.empty()) break;
-      m = std::move(posted_.front());
-      posted_.pop_front();
+      const auto next =
+          std::find_if(posted_.begin(), posted_.end(), [&](const QueuedMessage& q) { return filter.takes(q); });
+      if (next == posted_.end()) break;
+      m = std::move(*next);
+      posted_.erase(next);
     }
     dispatch(m);
     ++handled;
@@ -126,15 +134,25 @@ int MessageQueue::processMessages() {
   return handled;
 }
 
-bool MessageQueue::hasWorkLocked(bool sentOnly) const {
-  return woken_ || quit_ || closed_ || !sent_.empty() || (!sentOnly && !posted_.empty());
+bool MessageQueue::hasWorkLocked(const PostedFilter& filter) const {
+  if (woken_ || quit_ || closed_ || !sent_.empty()) return true;
+  return std::any_of(posted_.begin(), posted_.end(), [&](const QueuedMessage& m) { return filter.takes(m); });
 }
 
 void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly) {
+  waitForWork(deadlineMs, PostedFilter{!sentOnly, std::nullopt});
+}
+
+void MessageQueue::waitForWorkFor(WindowHandle window, std::optional<std::int64_t> deadlineMs) {
+  waitForWork(deadlineMs, PostedFilter{true, window});
+}
+
+void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, const PostedFilter& filter) {
   std::unique_lock lock(mutex_);
-  auto ready = [&] { return hasWorkLocked(sentOnly); };
+  auto ready = [&] { return hasWorkLocked(filter); };
   waiting_ = true;
-  waitingSentOnly_ = sentOnly;
+  // A post for another window then wakes the wait, which looks again and waits on.
+  waitingSentOnly_ = !filter.any;
   if (deadlineMs) {
     currentClock().waitUntil(lock, cv_, *deadlineMs, ready);
   } else {
@@ -147,7 +165,7 @@ void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, bool sent
 bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly) {
   {
     std::lock_guard lock(mutex_);
-    if (hasWorkLocked(sentOnly)) {
+    if (hasWorkLocked(PostedFilter{!sentOnly, std::nullopt})) {
       woken_ = false;
       return false;
     }

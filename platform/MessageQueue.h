@@ -49,10 +49,17 @@ class MessageQueue {
   // waiting when the call began (posts made meanwhile wait for the next call).
   int processMessages();
   int processSentMessages();
+  // Owner thread: as processMessages, but of the posted messages only those
+  // for this window; the others keep their places for the thread's loop (as
+  // PeekMessage with a window). A wait for that window's answers so runs no
+  // other work nested inside the work that waits.
+  int processMessagesFor(WindowHandle window);
   // Owner thread: blocks until a message arrives, wake() is called, quit() is
   // asked, or the current clock reaches the deadline (none: no time limit).
   // With sentOnly, posted messages do not end the wait.
   void waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly = false);
+  // Owner thread: as waitForWork, but of the posted messages only those for this window end the wait.
+  void waitForWorkFor(WindowHandle window, std::optional<std::int64_t> deadlineMs);
   // Owner thread: as waitForWork without a time limit, and ends as well once
   // the file descriptor has bytes to read (or is closed); answers whether it has.
   bool waitForWorkOrReadable(int fd, bool sentOnly);
@@ -83,7 +90,15 @@ class MessageQueue {
   void close();
 
  private:
-  bool hasWorkLocked(bool sentOnly) const;
+  // Which posted messages count: none (sent only), all, or those of one window.
+  struct PostedFilter {
+    bool any = true;
+    std::optional<WindowHandle> window;
+    bool takes(const QueuedMessage& m) const { return any && (!window || m.window == *window); }
+  };
+  int processMessages(const PostedFilter& filter);
+  void waitForWork(std::optional<std::int64_t> deadlineMs, const PostedFilter& filter);
+  bool hasWorkLocked(const PostedFilter& filter) const;
   // After a change under the lock: wakes the owner only when its wait ends
   // for it, and calls the wake hook.
   void signal(bool forSentOnlyWait);

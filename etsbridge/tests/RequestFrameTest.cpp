@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 
 #include "Clock.h"
 #include "Ets2Codes.h"
@@ -10,6 +12,7 @@
 #include "LittleEndian.h"
 #include "Prompt.h"
 #include "TEts2Cdi_Extended1.h"
+#include "Window.h"
 
 using namespace etsbridge;
 using namespace etsbridge::test;
@@ -27,6 +30,23 @@ Bytes areaReply(std::int16_t result, std::int16_t areaNumber) {
   platform::le::putU16(reply, 2 + 110, static_cast<std::uint16_t>(areaNumber));
   return reply;
 }
+
+// A window of the link's thread whose work makes a request of its own, as the
+// main window's close makes its save.
+class RequestingWindow : public platform::Window {
+ public:
+  explicit RequestingWindow(std::function<int()> request) : request_(std::move(request)) {}
+  std::optional<int> result;
+
+ protected:
+  platform::MessageResult windowProc(platform::MessageId, platform::WParam, platform::LParam) override {
+    result = request_();
+    return 0;
+  }
+
+ private:
+  std::function<int()> request_;
+};
 
 class RequestFrame : public LinkTest {
  protected:
@@ -179,4 +199,28 @@ TEST_F(RequestFrame, ARequestMadeInsideAnotherOnTheSameThreadFailsAtOnce) {
   EXPECT_EQ(nested, kEts2ExchangeFailed);
   EXPECT_EQ(clock.nowMs(), 1'000'000);
   EXPECT_EQ(ets2->requests().size(), 1u) << "the nested request sent nothing";
+}
+
+TEST_F(RequestFrame, WorkPostedToTheWaitingThreadRunsAfterTheRequestAndItsOwnRequestsWork) {
+  for (const bool duringWait : {false, true}) {
+    SCOPED_TRACE(duringWait ? "posted while the acknowledgement is awaited" : "posted before the request");
+    RequestingWindow window([&] {
+      DAL_AREA area{};
+      return readArea(8, area) == DAL_OK ? area.snAreaNumber : -1;
+    });
+    ets2->setResponder([&](const SeenRequest& r) {
+      const auto id = static_cast<std::int16_t>(platform::le::getI32(r.data, 4));
+      // Before ETS2 acknowledges: the work is in the queue ahead of the answer.
+      if (id == 7 && duringWait) platform::postMessage(window.handle(), platform::kWmUser, 0, 0);
+      return Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, id));
+    });
+    if (!duringWait) platform::postMessage(window.handle(), platform::kWmUser, 0, 0);
+    DAL_AREA area{};
+    EXPECT_EQ(readArea(7, area), DAL_OK);
+    EXPECT_EQ(+area.snAreaNumber, 7);
+    EXPECT_FALSE(window.result.has_value()) << "nothing ran inside the request";
+    EXPECT_TRUE(pumpUntil([&] { return window.result.has_value(); }));
+    EXPECT_EQ(window.result, 8);
+    ets2->setResponder(nullptr);
+  }
 }

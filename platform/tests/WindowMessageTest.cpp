@@ -81,6 +81,30 @@ TEST(WindowMessages, PostsMadeWhileProcessingWaitForTheNextCall) {
   EXPECT_EQ(processMessages(), 1);
 }
 
+TEST(WindowMessages, PostsForOneWindowAreHandledAloneAndTheOthersKeepTheirPlaces) {
+  ManualClock clock(1000);
+  ClockScope scope(clock);
+  auto& queue = MessageQueue::current();
+  RecordingWindow mine, other;
+  postMessage(other.handle(), kWmUser + 1, 0, 0);
+  postMessage(mine.handle(), kWmUser + 2, 0, 0);
+  postMessage(other.handle(), kWmUser + 3, 0, 0);
+  postMessage(mine.handle(), kWmUser + 4, 0, 0);
+  EXPECT_EQ(queue.processMessagesFor(mine.handle()), 2);
+  ASSERT_EQ(mine.seen.size(), 2u);
+  EXPECT_EQ(mine.seen[0].message, kWmUser + 2);
+  EXPECT_EQ(mine.seen[1].message, kWmUser + 4);
+  EXPECT_TRUE(other.seen.empty());
+  queue.waitForWorkFor(mine.handle(), 2000);
+  EXPECT_EQ(clock.nowMs(), 2000) << "the other window's posts do not end the wait";
+  queue.waitForWork(3000);
+  EXPECT_EQ(clock.nowMs(), 2000);
+  processMessages();
+  ASSERT_EQ(other.seen.size(), 2u);
+  EXPECT_EQ(other.seen[0].message, kWmUser + 1);
+  EXPECT_EQ(other.seen[1].message, kWmUser + 3);
+}
+
 TEST(WindowMessages, TwoThreadsSendingToEachOtherDoNotLockUp) {
   RecordingWindow mine;
   std::unique_ptr<RecordingWindow> theirs;

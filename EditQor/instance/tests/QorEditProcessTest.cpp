@@ -274,12 +274,6 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
 namespace {
 
 TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
-#ifdef QOREDIT_HAS_WINDOWS
-  // Known fault, open: with its Qt loop, a close that arrives while the edit
-  // command is being answered on a loaded machine finds ETS2 not answering the
-  // save (the BLOB write fails). The headless program is tested here.
-  GTEST_SKIP() << "the close during an edit under load fails its save with the Qt loop";
-#endif
   startConnected();
   ASSERT_EQ(command({"create", "1"}).result, 1);
   const auto mark = standIn->requestCodes().size();
@@ -290,6 +284,8 @@ TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
     if (std::find(codes.begin(), codes.end(), FKT_CoSetDeviceParameterValueLong) != codes.end()) break;
     ::usleep(20000);
   }
+  // The close comes while the edit is still being answered or while the device picture reads the device's type
+  // from ETS2: it waits for that request to end, then saves through working requests.
   const auto writesBefore = standIn->requestCodes().size();
   ::kill(*pid, SIGTERM);
   const CommandOutcome answer = edit.get();
