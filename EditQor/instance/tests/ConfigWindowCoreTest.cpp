@@ -267,6 +267,53 @@ TEST_F(ConfigWindowTest, TextHelpShowsTheSectionOfTheEnteredCellOnce) {
   EXPECT_EQ(window->LastHelpIndex(), 7);
 }
 
+TEST_F(ConfigWindowTest, WindowKeysActOnlyWhereTheirFocusAndRightSideAllow) {
+  std::map<std::string, int> runs;
+  for (const char* name : {"ACopy", "APaste", "ACollapseAll", "AExpandAll", "APrint"}) {
+    TAction* action = dm->FindAction(name);
+    ASSERT_NE(action, nullptr) << name;
+    action->Enabled = true;
+    action->OnExecute = [&runs, name] { ++runs[name]; };
+  }
+  int opened = 0;
+  host->onOpenWindow = [&] { ++opened; };
+  TTreeNode* key = firstOfTyp(*window, 6171);
+  ASSERT_NE(key, nullptr);
+  window->TreeChange(key);
+  ASSERT_TRUE(window->Grid().Visible);
+
+  // From the grid: Ctrl+C and Ctrl+V are the grid's; Ctrl+A, E, N and P act anyway.
+  view->focus = "grid";
+  EXPECT_FALSE(window->FormKeyDown('C', true));
+  EXPECT_FALSE(window->FormKeyDown('V', true));
+  for (char k : {'A', 'E', 'N', 'P'}) EXPECT_TRUE(window->FormKeyDown(k, true)) << k;
+  EXPECT_EQ(runs, (std::map<std::string, int>{{"ACollapseAll", 1}, {"AExpandAll", 1}, {"APrint", 1}}));
+  EXPECT_EQ(opened, 1);
+  view->focus = "tree";
+  EXPECT_TRUE(window->FormKeyDown('C', true));
+  EXPECT_EQ(runs["ACopy"], 1);
+
+  // Tab goes to the grid while it shows, whichever control has the focus.
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyTab, false));
+  EXPECT_EQ(view->tabsToGrid, 1);
+  window->TreeChange(window->Tree().Items.Top(1));
+  ASSERT_FALSE(window->Grid().Visible);
+  EXPECT_FALSE(window->FormKeyDown(TFormVerw::kKeyTab, false));
+  EXPECT_EQ(view->tabsToGrid, 1);
+
+  // F1 opens the help file's contents; Ctrl+F1 the quick-help pane, once.
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, false));
+  ASSERT_EQ(view->helpCalls.size(), 1u);
+  EXPECT_EQ(view->helpCalls[0].file, dm->HelpFile);
+  EXPECT_EQ(view->helpCalls[0].command, 11);
+  EXPECT_EQ(view->helpCalls[0].data, 10);
+  EXPECT_FALSE(view->pane);
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, true));
+  EXPECT_TRUE(view->pane);
+  EXPECT_FALSE(window->FormKeyDown(TFormVerw::kKeyF1, true));
+  EXPECT_EQ(view->helpCalls.size(), 1u);
+}
+
 TEST(QuickHelpSection, RichTextKeyIsNotFoundInTheHeadingOfALongerIndex) {
   const AnsiString text = "#id12\r\nzwoelf\r\n#id1\r\neins\r\n#ID5\ncinq";
   struct Case {
