@@ -318,6 +318,7 @@ void ConfigWindow::syncRightSide() {
   if (core.ListView().ColumnWidth > 0) list_->setGridSize(QSize(core.ListView().ColumnWidth, rowHeight));
   gridModel_->setPalette(palette());
   gridModel_->reload();
+  grid_->spanGroupTitles();
   grid_->setVisible(gridShown);
   list_->setVisible(listShown);
   applyColumnSizes();

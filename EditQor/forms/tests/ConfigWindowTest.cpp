@@ -288,6 +288,9 @@ class ConfigWindowTest : public QObject {
       if (c != nullptr && c->Kind == TCell::ctGroupTitle && TCell::IsOpen(c->GroupTitleState)) titleRow = row;
     }
     QVERIFY(titleRow >= 0);
+    // A title alone on its row reads across the row.
+    QCOMPARE(window->gridView()->columnSpan(titleRow, 0), window->gridModel()->columnCount());
+    QCOMPARE(window->gridView()->columnSpan(rowOfKind(TCell::ctEllipse), 0), 1);
     demo->host->notices.clear();
     const QRect cell = window->gridView()->visualRect(window->gridModel()->index(titleRow, 0));
     QTest::mouseClick(window->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
