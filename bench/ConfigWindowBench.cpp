@@ -1,7 +1,9 @@
 // Opens the configuration window of a maximal 7704 device (offscreen): the
 // window fills its tree with the device's model and the group-address folder
 // and shows the root's grid, then the controller is selected and its grid
-// filled. Time per window. Target: under 100 ms.
+// filled, once with the controller's groups as a new device has them and
+// once with every group open (the grid then holds all its rows). Time per
+// window. Target: under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,7 +27,23 @@ TTreeNode* controllerNode(TFormVerw& core) {
   return nullptr;
 }
 
-void BM_OpenConfigWindowMaximal7704(benchmark::State& state) {
+// Opens every closed group title of the shown grid, one click each, as the user would.
+bool openAllGroups(qorforms::ConfigWindow& window) {
+  TFormVerw& core = window.core();
+  for (int clicks = 0; clicks < 200; ++clicks) {
+    int closed = -1;
+    const TDrawGridSE& grid = core.Grid();
+    for (int row = 0; row < grid.GetRowCount() && closed < 0; ++row) {
+      const TCell* cell = grid.GetCell(0, row);
+      if (cell != nullptr && cell->Kind == TCell::ctGroupTitle && !TCell::IsOpen(cell->GroupTitleState)) closed = row;
+    }
+    if (closed < 0) return true;
+    if (!core.GridTitleClick(closed)) return false;
+  }
+  return false;
+}
+
+void openConfigWindow(benchmark::State& state, bool groupsOpen) {
   bench::MaximalDevice<qoredit::FormVerwHost> setup;
   auto device = setup.open();
   if (!device) {
@@ -36,6 +54,20 @@ void BM_OpenConfigWindowMaximal7704(benchmark::State& state) {
   platform::SteadyClock clock;
   TTimerList timers{clock};
   TDM dm(timers, setup.dir.path() + "/qoredit");
+  if (groupsOpen) {
+    // The controller keeps its groups' state: every later window shows them open.
+    qorforms::ConfigWindow window(device.get(), dm, setup.main);
+    TTreeNode* controller = controllerNode(window.core());
+    if (controller == nullptr) {
+      state.SkipWithError("the window shows no controller");
+      return;
+    }
+    window.core().TreeChange(controller);
+    if (!openAllGroups(window)) {
+      state.SkipWithError("the controller's groups do not open");
+      return;
+    }
+  }
   int nodes = 0;
   int rows = 0;
   for (auto _ : state) {
@@ -53,7 +85,10 @@ void BM_OpenConfigWindowMaximal7704(benchmark::State& state) {
   state.counters["tree nodes"] = nodes;
   state.counters["controller rows"] = rows;
 }
+void BM_OpenConfigWindowMaximal7704(benchmark::State& state) { openConfigWindow(state, false); }
+void BM_OpenConfigWindowMaximal7704GroupsOpen(benchmark::State& state) { openConfigWindow(state, true); }
 BENCHMARK(BM_OpenConfigWindowMaximal7704)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenConfigWindowMaximal7704GroupsOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "CompilerFixture.h"
+#include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
+#include "GridController.h"
 #include "HeadlessMainWindow.h"
 #include "Prompt.h"
 #include "StandInFixture.h"
@@ -54,7 +56,19 @@ struct MaximalDevice {
     for (int i = 0; i < 88; ++i) s.links.push_back({static_cast<std::int16_t>((i + 1) % 96), i, false});
     ets2sim::StandInOptions options;
     options.baseDir = dir.path();
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(qorcomp::test::deviceProject(s), options);
+    auto project = qorcomp::test::deviceProject(s);
+    // The controller's parameters, so that its mode can be set: those of both
+    // variants and the 7704's fan, outdoor temperature and value object.
+    std::vector<std::int32_t> orders(ets2sim::kControllerDisplayOrders.begin(),
+                                     ets2sim::kControllerDisplayOrders.end());
+    for (std::int32_t order = 9010; order <= 9070; order += 10) orders.push_back(order);
+    std::int32_t parameterId = 900;
+    for (std::int32_t order : orders) {
+      project.programs[0].parameters.push_back({parameterId, "Regler " + std::to_string(order), order});
+      project.devices[0].parameters.push_back({parameterId + 100, parameterId, 0, ""});
+      ++parameterId;
+    }
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
     link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
     etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; });
     standIn->waitForProgram(10000);
@@ -77,7 +91,12 @@ struct MaximalDevice {
       device.SetPointer2List(led);
       device.WriteObject(*led);
     }
-    device.ChangeReglerBetriebsart(device.CreateRegler(), T_DB_EnumQorRegler::baHeizenKuehlen);
+    // The controller heating and cooling with all its objects and parameters, set in its grid.
+    TDataBasis* controller = device.CreateRegler();
+    platform::GridController grid(
+        [controller](TDrawGridSE& g) { controller->BuildInfoWindow(&g, nullptr, false, -1, -1); });
+    grid.choose(TQorRegler::kTagAusfuehrung, 1);
+    grid.choose(TQorRegler::kTagBetriebsart, T_DB_EnumQorRegler::baHeizenKuehlen);
     TEtsDeviceParam params(link.get(), kDeviceId);
     std::vector<DAL_DEVICE_OBJECT> objects;
     params.ReadDeviceObjects(objects);

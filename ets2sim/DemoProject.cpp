@@ -98,7 +98,7 @@ ProjectDatabase demoProject() {
   const auto clock = parameter("Datum/Uhrzeit anfordern", 8000);
   // The controller's parameters that switch its objects, as it sets them when its mode changes.
   std::map<std::int32_t, std::int32_t> controller;
-  for (std::int32_t order : {4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4110, 4200, 4300, 4400})
+  for (std::int32_t order : kControllerDisplayOrders)
     controller[order] = parameter("Regler " + std::to_string(order), order);
 
   // The objects each parameter value switches on, with the numbers the device

@@ -9,12 +9,19 @@
 // controller's; objects 0 to 83), two main groups of group addresses, and the
 // simulated device on the bus with the identity that the module profile
 // expects.
+#include <array>
+
 #include "ProjectDatabase.h"
 
 namespace ets2sim {
 
 inline constexpr std::int32_t kDemoDeviceId = 1;
 inline constexpr std::uint16_t kDemoPhysicalAddress = 0x1103;
+
+// The display orders of the controller's parameters that switch its objects
+// as its mode and parts change.
+inline constexpr std::array<std::int32_t, 14> kControllerDisplayOrders{4010, 4020, 4030, 4040, 4050, 4060, 4070,
+                                                                       4080, 4090, 4100, 4110, 4200, 4300, 4400};
 
 ProjectDatabase demoProject();
 

@@ -4,35 +4,28 @@
 // item goes to the core, which asks the item's model object.
 #include <QAbstractListModel>
 
-#include "DragDrop.h"
+#include "CoreItemModel.h"
 #include "TListView.h"
 
 namespace qorforms {
 
-class ChildListModel : public QAbstractListModel {
+class ChildListModel : public CoreItemModel<QAbstractListModel> {
   Q_OBJECT
 
  public:
   ChildListModel(TListView& list, TObject* dragSource, DropRules rules, QObject* parent = nullptr);
 
-  void reload();
   TListItem* itemOf(const QModelIndex& index) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
-  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
-  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                       const QModelIndex& parent) const override;
-  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                    const QModelIndex& parent) override;
+
+ protected:
+  void* dropTarget(const QModelIndex& index) const override { return itemOf(index); }
 
  private:
   TListView& list_;
-  DragDrop dragDrop_;
 };
 
 }  // namespace qorforms

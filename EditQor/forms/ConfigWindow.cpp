@@ -1,12 +1,15 @@
 #include "ConfigWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
+#include <QDockWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -20,6 +23,7 @@
 #include <set>
 
 #include "ChildListModel.h"
+#include "HelpFile.h"
 #include "ModelTreeModel.h"
 #include "ParameterGridDelegate.h"
 #include "ParameterGridModel.h"
@@ -28,6 +32,7 @@
 #include "QtText.h"
 #include "QuickHelp.h"
 #include "RtfReader.h"
+#include "Spredit.h"
 #include "TDM.h"
 #include "TDeviceInstanz.h"
 
@@ -57,6 +62,7 @@ bool itemAlive(TListView& list, TListItem* item) {
 
 int keyCode(const QKeyEvent& event) {
   const int key = event.key();
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return TFormVerw::kKeyTab;
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
   if (key == Qt::Key_F1) return TFormVerw::kKeyF1;
   if (key == Qt::Key_F6) return TFormVerw::kKeyF6;
@@ -64,6 +70,20 @@ int keyCode(const QKeyEvent& event) {
 }
 
 }  // namespace
+
+// The host of the quick-help pane: docked below the right side or floating;
+// closing it takes the pane away.
+class HelpDock : public QDockWidget {
+ public:
+  using QDockWidget::QDockWidget;
+  std::function<void()> onClose;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted() && onClose) onClose();
+  }
+};
 
 ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHost& host, QWidget* parent)
     : QWidget(parent), dm_(dm), host_(host), core_(std::make_unique<TFormVerw>(host, dm)) {
@@ -106,13 +126,14 @@ ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHo
   treeModel_ = new ModelTreeModel(core.Tree(), &core.Tree(), treeRules, this);
   tree_->setModel(treeModel_);
 
-  auto* right = new QWidget(split_);
-  auto* rightLayout = new QVBoxLayout(right);
-  rightLayout->setContentsMargins(0, 0, 0, 0);
-  rightSplit_ = new QSplitter(Qt::Vertical, right);
-  rightSplit_->setChildrenCollapsible(false);
-  rightLayout->addWidget(rightSplit_);
-  auto* page = new QWidget(rightSplit_);
+  // The right side: list or grid, with the quick-help pane docked below
+  // them; the pane can be dragged off to float and docked again.
+  right_ = new QMainWindow(split_);
+  right_->setObjectName(QStringLiteral("PanelInfoSeite"));
+  right_->setWindowFlags(Qt::Widget);
+  right_->setDockOptions(QMainWindow::AnimatedDocks);
+  auto* page = new QWidget(right_);
+  right_->setCentralWidget(page);
   auto* pageLayout = new QVBoxLayout(page);
   pageLayout->setContentsMargins(0, 0, 0, 0);
   pageLayout->setSpacing(0);
@@ -174,13 +195,15 @@ ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHo
   });
   pageLayout->addWidget(grid_);
 
-  help_ = new QTextEdit(rightSplit_);
-  help_->setObjectName(QStringLiteral("MeldeFenster"));
-  help_->setReadOnly(true);
-  help_->setMinimumHeight(20);
-  help_->hide();
-  rightSplit_->setStretchFactor(0, 1);
-  rightSplit_->setStretchFactor(1, 0);
+  helpDock_ = new HelpDock(toQString(Spredit::Text(Spredit::ParameterHilfe)), right_);
+  helpDock_->setObjectName(QStringLiteral("FDockMeld"));
+  helpDock_->setAllowedAreas(Qt::BottomDockWidgetArea);
+  helpDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                         QDockWidget::DockWidgetFloatable);
+  helpDock_->setMinimumHeight(20);
+  helpDock_->onClose = [this] { closeHelpPane(); };
+  right_->addDockWidget(Qt::BottomDockWidgetArea, helpDock_);
+  helpDock_->hide();
 
   split_->setStretchFactor(0, 0);
   split_->setStretchFactor(1, 1);
@@ -295,6 +318,7 @@ void ConfigWindow::syncRightSide() {
   if (core.ListView().ColumnWidth > 0) list_->setGridSize(QSize(core.ListView().ColumnWidth, rowHeight));
   gridModel_->setPalette(palette());
   gridModel_->reload();
+  grid_->spanGroupTitles();
   grid_->setVisible(gridShown);
   list_->setVisible(listShown);
   applyColumnSizes();
@@ -377,22 +401,48 @@ void ConfigWindow::openPopupMenu() {
 // --- quick help ------------------------------------------------------------------
 
 void ConfigWindow::createHelpPane() {
-  help_->show();
-  const int total = rightSplit_->height();
-  rightSplit_->setSizes({std::max(0, total - 100), 100});
+  if (help_ == nullptr) {
+    help_ = new QTextEdit(helpDock_);
+    help_->setObjectName(QStringLiteral("MeldeFenster"));
+    help_->setReadOnly(true);
+    help_->setLineWrapMode(QTextEdit::WidgetWidth);
+    QPalette p = help_->palette();
+    p.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
+    help_->setPalette(p);
+    helpDock_->setWidget(help_);
+  }
+  // A new pane comes docked below the right side, 100 pixels high.
+  helpDock_->setFloating(false);
+  helpDock_->show();
+  right_->resizeDocks({helpDock_}, {100}, Qt::Vertical);
 }
 
-bool ConfigWindow::hasHelpPane() const { return !help_->isHidden(); }
+QDockWidget* ConfigWindow::helpHost() const { return helpDock_; }
 
-void ConfigWindow::raiseHelpPane() { help_->raise(); }
+void ConfigWindow::closeHelpPane() {
+  // The pane goes with its host; the next creation builds it again.
+  helpDock_->setWidget(nullptr);
+  delete help_;
+  help_ = nullptr;
+  helpDock_->hide();
+}
+
+bool ConfigWindow::hasHelpPane() const { return help_ != nullptr; }
+
+void ConfigWindow::raiseHelpPane() {
+  if (helpDock_->isFloating()) helpDock_->raise();
+}
 
 void ConfigWindow::showHelpLines(const std::vector<AnsiString>& lines) {
+  if (help_ == nullptr) return;
   QStringList text;
   for (const auto& line : lines) text << toQString(line);
   help_->setPlainText(text.join(QLatin1Char('\n')));
 }
 
 void ConfigWindow::showHelpRichText(const std::string& rtf, int helpIndex, bool indexLine) {
+  if (help_ == nullptr) return;
   QTextDocument* doc = help_->document();
   doc->setHtml(QString::fromStdString(platform::rtfToHtml(rtf)));
   QString shown = doc->toRawText();
@@ -463,13 +513,24 @@ void ConfigWindow::onGridCurrentChanged(const QModelIndex& current) {
 }
 
 bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  // Keys the window posts itself (Tab to the grid) go where they were sent.
+  if (event->type() == QEvent::KeyPress && event->spontaneous()) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const int code = keyCode(*key);
+    keyNow_ = key->key();
+    modifiersNow_ = key->modifiers();
     if (code != 0 && core_->FormKeyDown(code, key->modifiers().testFlag(Qt::ControlModifier))) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
+
+void ConfigWindow::postTabToGrid() {
+  // Shift+Tab stays Shift+Tab, so the grid moves back.
+  const int key = keyNow_ == Qt::Key_Backtab ? Qt::Key_Backtab : Qt::Key_Tab;
+  QCoreApplication::postEvent(grid_, new QKeyEvent(QEvent::KeyPress, key, modifiersNow_));
+}
+
+void ConfigWindow::winHelp(const AnsiString& file, int command, int data) { showHelpFile(this, file, command, data); }
 
 void ConfigWindow::changeEvent(QEvent* event) {
   // Inside the main window's MDI area the area tells which child is active.

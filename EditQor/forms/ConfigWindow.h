@@ -12,16 +12,19 @@
 #include "TFormVerw.h"
 
 class QListView;
+class QMainWindow;
 class QSplitter;
 class QTextEdit;
 class QTreeView;
 class QMenu;
+class QDockWidget;
 class TDM;
 class TDeviceInstanz;
 
 namespace qorforms {
 
 class ChildListModel;
+class HelpDock;
 class ModelTreeModel;
 class ParameterGridModel;
 class ParameterGridView;
@@ -40,7 +43,9 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   QTreeView* treeView() const { return tree_; }
   QListView* listView() const { return list_; }
   ParameterGridView* gridView() const { return grid_; }
+  // The quick-help pane (null while there is none) and the host it docks in or floats with.
   QTextEdit* helpPane() const { return help_; }
+  QDockWidget* helpHost() const;
   ModelTreeModel* treeModel() const { return treeModel_; }
   ChildListModel* listModel() const { return listModel_; }
   ParameterGridModel* gridModel() const { return gridModel_; }
@@ -61,6 +66,8 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   void focusList() override;
   int textWidth(const AnsiString& text) override;
   void openPopupMenu() override;
+  void postTabToGrid() override;
+  void winHelp(const AnsiString& file, int command, int data) override;
   void createHelpPane() override;
   bool hasHelpPane() const override;
   void raiseHelpPane() override;
@@ -79,6 +86,7 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   void syncTree();
   void syncRightSide();
   void applyColumnSizes();
+  void closeHelpPane();
   void onCurrentNodeChanged(const QModelIndex& current);
   void onExpanded(const QModelIndex& index);
   void onCollapsed(const QModelIndex& index);
@@ -90,7 +98,8 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   qoredit::IFormVerwHost& host_;
   std::unique_ptr<TFormVerw> core_;
   QSplitter* split_ = nullptr;
-  QSplitter* rightSplit_ = nullptr;
+  QMainWindow* right_ = nullptr;
+  HelpDock* helpDock_ = nullptr;
   QTreeView* tree_ = nullptr;
   QListView* list_ = nullptr;
   ParameterGridView* grid_ = nullptr;
@@ -101,6 +110,9 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   // Set while the window itself moves the views' selection or expansion.
   bool syncing_ = false;
   int state_ = 0;
+  // The key being handled, so a key handed on keeps its Shift.
+  int keyNow_ = 0;
+  Qt::KeyboardModifiers modifiersNow_;
 };
 
 }  // namespace qorforms

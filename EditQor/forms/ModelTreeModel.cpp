@@ -1,17 +1,9 @@
 #include "ModelTreeModel.h"
 
-#include "ModelIcons.h"
-#include "QtText.h"
-
 namespace qorforms {
 
 ModelTreeModel::ModelTreeModel(TTreeView& tree, TObject* dragSource, DropRules rules, QObject* parent)
-    : QAbstractItemModel(parent), tree_(tree), dragDrop_(dragSource, std::move(rules)) {}
-
-void ModelTreeModel::reload() {
-  beginResetModel();
-  endResetModel();
-}
+    : CoreItemModel(dragSource, std::move(rules), parent), tree_(tree) {}
 
 TTreeNode* ModelTreeModel::nodeOf(const QModelIndex& index) const {
   return index.isValid() ? static_cast<TTreeNode*>(index.internalPointer()) : nullptr;
@@ -51,36 +43,13 @@ bool ModelTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 QVariant ModelTreeModel::data(const QModelIndex& index, int role) const {
-  TTreeNode* node = nodeOf(index);
-  if (node == nullptr) return {};
-  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return toQString(node->Text);
-  if (role == Qt::DecorationRole) {
-    const QIcon icon = modelIcon(node->ImageIndex);
-    return icon.isNull() ? QVariant() : QVariant(icon);
-  }
-  return {};
+  const TTreeNode* node = nodeOf(index);
+  return node != nullptr ? captionData(node->Text, node->ImageIndex, role) : QVariant();
 }
 
 Qt::ItemFlags ModelTreeModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-}
-
-QStringList ModelTreeModel::mimeTypes() const { return {QString::fromLatin1(kDragMimeType)}; }
-
-QMimeData* ModelTreeModel::mimeData(const QModelIndexList& indexes) const {
-  return indexes.isEmpty() ? nullptr : dragDrop_.mimeData();
-}
-
-bool ModelTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
-                                     const QModelIndex& parent) const {
-  return dragDrop_.canDrop(data, row, nodeOf(parent));
-}
-
-bool ModelTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) {
-  dragDrop_.drop(data, row, nodeOf(parent));
-  // Nothing moves in the tree: the model decided what the drop does.
-  return false;
 }
 
 }  // namespace qorforms

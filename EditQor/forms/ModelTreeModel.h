@@ -5,19 +5,17 @@
 // change of the nodes.
 #include <QAbstractItemModel>
 
-#include "DragDrop.h"
+#include "CoreItemModel.h"
 #include "TTreeView.h"
 
 namespace qorforms {
 
-class ModelTreeModel : public QAbstractItemModel {
+class ModelTreeModel : public CoreItemModel<QAbstractItemModel> {
   Q_OBJECT
 
  public:
   ModelTreeModel(TTreeView& tree, TObject* dragSource, DropRules rules, QObject* parent = nullptr);
 
-  // The nodes changed: every index is new.
-  void reload();
   TTreeNode* nodeOf(const QModelIndex& index) const;
   QModelIndex indexOf(TTreeNode* node) const;
 
@@ -28,18 +26,12 @@ class ModelTreeModel : public QAbstractItemModel {
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
-  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
-  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                       const QModelIndex& parent) const override;
-  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                    const QModelIndex& parent) override;
+
+ protected:
+  void* dropTarget(const QModelIndex& index) const override { return nodeOf(index); }
 
  private:
   TTreeView& tree_;
-  DragDrop dragDrop_;
 };
 
 }  // namespace qorforms

@@ -38,4 +38,18 @@ void ParameterGridView::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
 }
 
+void ParameterGridView::spanGroupTitles() {
+  clearSpans();
+  QAbstractItemModel* grid = model();
+  if (grid == nullptr || grid->columnCount() < 2) return;
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    if (grid->index(row, 0).data(ParameterGridModel::CellKindRole).toInt() != TCell::ctGroupTitle) continue;
+    bool alone = true;
+    for (int col = 1; col < grid->columnCount() && alone; ++col) {
+      alone = grid->index(row, col).data(Qt::DisplayRole).toString().trimmed().isEmpty();
+    }
+    if (alone) setSpan(row, 0, 1, grid->columnCount());
+  }
+}
+
 }  // namespace qorforms

@@ -17,6 +17,8 @@ class ParameterGridView : public QTableView {
   std::function<void(int row)> onTitleClick;
   // Scrolls so that the row is the first one shown.
   void showFromRow(int row);
+  // A group title whose row has nothing else reads across the whole row.
+  void spanGroupTitles();
 
  protected:
   void wheelEvent(QWheelEvent* event) override;

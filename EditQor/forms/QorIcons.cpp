@@ -1,14 +1,17 @@
 #include "QorIcons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <array>
+#include <initializer_list>
 
 namespace qorforms {
 namespace {
 
 enum class Shape {
   Function,
+  Object,
+  LinkedObject,
   Folder,
   MainGroup,
   MiddleGroup,
@@ -31,9 +34,31 @@ struct IconSpec {
 };
 
 IconSpec specOf(int index) {
+  static const QColor kEtsObject(0x46, 0x6e, 0xbe), kMivoObject(0x78, 0x5a, 0xaa);
   switch (index) {
     case 0:
       return {Shape::Function, QColor(0x2e, 0x7d, 0x32)};
+    // Communication objects, with and without group addresses linked.
+    case 1:
+    case 3:
+    case 5:
+    case 11:
+      return {Shape::LinkedObject, kEtsObject};
+    case 2:
+    case 4:
+    case 6:
+    case 12:
+      return {Shape::Object, kEtsObject};
+    case 13:
+    case 15:
+    case 17:
+    case 19:
+      return {Shape::LinkedObject, kMivoObject};
+    case 14:
+    case 16:
+    case 18:
+    case 20:
+      return {Shape::Object, kMivoObject};
     case 7:
       return {Shape::Folder, QColor(0xe8, 0xb3, 0x3a)};
     case 21:
@@ -71,6 +96,15 @@ IconSpec specOf(int index) {
   return {Shape::Plain, QColor::fromHsv((index * 37) % 360, 120, 200)};
 }
 
+// A closed outline through the points, filled with the current brush.
+void drawOutline(QPainter& p, std::initializer_list<QPointF> points) {
+  QPainterPath path;
+  path.moveTo(*points.begin());
+  for (auto it = points.begin() + 1; it != points.end(); ++it) path.lineTo(*it);
+  path.closeSubpath();
+  p.drawPath(path);
+}
+
 void draw(QPainter& p, const IconSpec& spec) {
   const QColor dark = spec.colour.darker(160);
   p.setPen(QPen(dark, 1));
@@ -84,18 +118,20 @@ void draw(QPainter& p, const IconSpec& spec) {
       p.drawLine(QPointF(10, 11.5), QPointF(12.5, 9));
       break;
     }
-    case Shape::Folder: {
-      QPainterPath path;
-      path.moveTo(1.5, 4.5);
-      path.lineTo(7, 4.5);
-      path.lineTo(8.5, 6);
-      path.lineTo(16.5, 6);
-      path.lineTo(16.5, 14.5);
-      path.lineTo(1.5, 14.5);
-      path.closeSubpath();
-      p.drawPath(path);
+    case Shape::Object:
+    case Shape::LinkedObject:
+      p.drawEllipse(QRectF(2.5, 2.5, 13, 13));
+      p.setPen(QPen(Qt::white, 2));
+      p.drawLine(QPointF(6, 9), QPointF(12, 9));
+      if (spec.shape == Shape::LinkedObject) {
+        p.setPen(QPen(QColor(0x28, 0xaa, 0x3c), 1));
+        p.setBrush(QColor(0x3c, 0xc8, 0x50));
+        p.drawEllipse(QRectF(11.5, 11.5, 6, 6));
+      }
       break;
-    }
+    case Shape::Folder:
+      drawOutline(p, {{1.5, 4.5}, {7, 4.5}, {8.5, 6}, {16.5, 6}, {16.5, 14.5}, {1.5, 14.5}});
+      break;
     case Shape::MainGroup:
     case Shape::MiddleGroup:
     case Shape::SubGroup: {
@@ -159,19 +195,9 @@ void draw(QPainter& p, const IconSpec& spec) {
       p.drawEllipse(QRectF(7.5, 7.5, 3, 3));
       break;
     }
-    case Shape::Output: {
-      QPainterPath arrow;
-      arrow.moveTo(2.5, 6.5);
-      arrow.lineTo(10, 6.5);
-      arrow.lineTo(10, 3);
-      arrow.lineTo(16, 9);
-      arrow.lineTo(10, 15);
-      arrow.lineTo(10, 11.5);
-      arrow.lineTo(2.5, 11.5);
-      arrow.closeSubpath();
-      p.drawPath(arrow);
+    case Shape::Output:
+      drawOutline(p, {{2.5, 6.5}, {10, 6.5}, {10, 3}, {16, 9}, {10, 15}, {10, 11.5}, {2.5, 11.5}});
       break;
-    }
     case Shape::Thermometer: {
       p.setBrush(Qt::white);
       p.drawRoundedRect(QRectF(7, 1.5, 4, 11), 2, 2);
@@ -200,8 +226,13 @@ QPixmap iconPixmap(int index) {
 }
 
 QIcon icon(int index) {
+  // The trees and lists ask for every row they draw: each picture is drawn once.
+  static QHash<int, QIcon> drawn;
+  if (auto it = drawn.constFind(index); it != drawn.constEnd()) return *it;
   const QPixmap pixmap = iconPixmap(index);
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  const QIcon picture = pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  drawn.insert(index, picture);
+  return picture;
 }
 
 }  // namespace qorforms

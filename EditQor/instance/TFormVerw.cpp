@@ -567,6 +567,15 @@ bool TFormVerw::FormKeyDown(int key, bool ctrl) {
         return false;
     }
   }
+  if (key == kKeyTab) {
+    if (!Grid().Visible) return false;
+    view_->postTabToGrid();
+    return true;
+  }
+  if (key == kKeyF1) {
+    view_->winHelp(dm_.HelpFile, kHelpFinder, kHelpFinderData);
+    return true;
+  }
   if (key != kKeyF6) return false;
   building_ = true;
   int col = 0, row = 0;

@@ -6,6 +6,7 @@
 // that keep Qt's rules.
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListView>
@@ -287,6 +288,9 @@ class ConfigWindowTest : public QObject {
       if (c != nullptr && c->Kind == TCell::ctGroupTitle && TCell::IsOpen(c->GroupTitleState)) titleRow = row;
     }
     QVERIFY(titleRow >= 0);
+    // A title alone on its row reads across the row.
+    QCOMPARE(window->gridView()->columnSpan(titleRow, 0), window->gridModel()->columnCount());
+    QCOMPARE(window->gridView()->columnSpan(rowOfKind(TCell::ctEllipse), 0), 1);
     demo->host->notices.clear();
     const QRect cell = window->gridView()->visualRect(window->gridModel()->index(titleRow, 0));
     QTest::mouseClick(window->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
@@ -412,6 +416,58 @@ class ConfigWindowTest : public QObject {
     second.core().ShowOnlineHilfe(2);
     QCOMPARE(second.helpPane()->toPlainText().trimmed(), QStringLiteral("Index: #id2\nZwei"));
     QVERIFY(second.helpPane()->isReadOnly());
+  }
+
+  void tabGoesToTheGridAndF1ToTheHelpFile() {
+    QVERIFY(window->gridView()->isVisible());
+    window->treeView()->setFocus();
+    const QModelIndex before = window->gridView()->currentIndex();
+    QVERIFY(before.isValid());
+    QTest::keyClick(window->treeView(), Qt::Key_Tab);
+    QTRY_VERIFY(window->gridView()->currentIndex() != before);
+    int col = -1, row = -1;
+    QTRY_VERIFY(core().Grid().GetActiveCell(col, row) && row == window->gridView()->currentIndex().row());
+    QVERIFY(window->treeView()->hasFocus());
+
+    // No help file: the box names it, as the help engine would.
+    const std::size_t boxes = demo->prompt.count();
+    QTest::keyClick(window->treeView(), Qt::Key_F1);
+    QCOMPARE(demo->prompt.count(), boxes + 1);
+    const auto box = demo->prompt.requests().back();
+    QVERIFY(box.text.find(demo->dm->HelpFile) != std::string::npos);
+  }
+
+  void theHelpPaneFloatsAndComesBackDockedAfterItsHostClosed() {
+    QVERIFY(window->helpPane() == nullptr);
+    QTest::keyClick(window->treeView(), Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(window->helpPane() != nullptr);
+    QDockWidget* host = window->helpHost();
+    QVERIFY(host->isVisible());
+    QVERIFY(!host->isFloating());
+    QCOMPARE(host->windowTitle(), QStringLiteral("Parameter Hilfe"));
+    QTRY_VERIFY(host->height() >= 60 && host->height() <= 140);
+
+    host->setFloating(true);
+    QVERIFY(host->isFloating());
+    QVERIFY(window->helpPane() != nullptr);
+    core().SetRegData();
+    bool shown = false;
+    TMyRegistry reg;
+    reg.ReadBool(demo->dm->IniFile, RegKeys::Options, RegKeys::ShowQuickHelp, false, shown);
+    QVERIFY(shown);
+
+    host->close();
+    QVERIFY(window->helpPane() == nullptr);
+    core().SetRegData();
+    reg.ReadBool(demo->dm->IniFile, RegKeys::Options, RegKeys::ShowQuickHelp, true, shown);
+    QVERIFY(!shown);
+    // Showing help without a pane does nothing.
+    core().ShowOnlineHilfe(3);
+
+    QTest::keyClick(window->treeView(), Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(window->helpPane() != nullptr);
+    QVERIFY(!host->isFloating());
+    QTRY_VERIFY(window->helpPane()->isVisible());
   }
 
   void eachWheelEventScrollsOneRow() {

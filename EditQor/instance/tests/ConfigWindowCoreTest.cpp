@@ -267,6 +267,201 @@ TEST_F(ConfigWindowTest, TextHelpShowsTheSectionOfTheEnteredCellOnce) {
   EXPECT_EQ(window->LastHelpIndex(), 7);
 }
 
+TEST_F(ConfigWindowTest, WindowKeysActOnlyWhereTheirFocusAndRightSideAllow) {
+  std::map<std::string, int> runs;
+  for (const char* name : {"ACopy", "APaste", "ACollapseAll", "AExpandAll", "APrint"}) {
+    TAction* action = dm->FindAction(name);
+    ASSERT_NE(action, nullptr) << name;
+    action->Enabled = true;
+    action->OnExecute = [&runs, name] { ++runs[name]; };
+  }
+  int opened = 0;
+  host->onOpenWindow = [&] { ++opened; };
+  TTreeNode* key = firstOfTyp(*window, 6171);
+  ASSERT_NE(key, nullptr);
+  window->TreeChange(key);
+  ASSERT_TRUE(window->Grid().Visible);
+
+  // From the grid: Ctrl+C and Ctrl+V are the grid's; Ctrl+A, E, N and P act anyway.
+  view->focus = "grid";
+  EXPECT_FALSE(window->FormKeyDown('C', true));
+  EXPECT_FALSE(window->FormKeyDown('V', true));
+  for (char k : {'A', 'E', 'N', 'P'}) EXPECT_TRUE(window->FormKeyDown(k, true)) << k;
+  EXPECT_EQ(runs, (std::map<std::string, int>{{"ACollapseAll", 1}, {"AExpandAll", 1}, {"APrint", 1}}));
+  EXPECT_EQ(opened, 1);
+  view->focus = "tree";
+  EXPECT_TRUE(window->FormKeyDown('C', true));
+  EXPECT_EQ(runs["ACopy"], 1);
+
+  // Tab goes to the grid while it shows, whichever control has the focus.
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyTab, false));
+  EXPECT_EQ(view->tabsToGrid, 1);
+  window->TreeChange(window->Tree().Items.Top(1));
+  ASSERT_FALSE(window->Grid().Visible);
+  EXPECT_FALSE(window->FormKeyDown(TFormVerw::kKeyTab, false));
+  EXPECT_EQ(view->tabsToGrid, 1);
+
+  // F6 moves between the tree and the right side; from a cell editor it first drops the editor.
+  view->focus = "tree";
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF6, false));
+  EXPECT_EQ(view->focus, "list");
+  window->TreeChange(key);
+  view->focus = "tree";
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF6, false));
+  EXPECT_EQ(view->focus, "grid");
+  window->Grid().SetActiveCell(1, 1);
+  int col = 0, row = 0;
+  ASSERT_TRUE(window->Grid().GetActiveCell(col, row));
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF6, false));
+  EXPECT_EQ(view->focus, "tree");
+  EXPECT_FALSE(window->Grid().GetActiveCell(col, row));
+  EXPECT_FALSE(window->Building());
+
+  // F1 opens the help file's contents; Ctrl+F1 the quick-help pane, once.
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, false));
+  ASSERT_EQ(view->helpCalls.size(), 1u);
+  EXPECT_EQ(view->helpCalls[0].file, dm->HelpFile);
+  EXPECT_EQ(view->helpCalls[0].command, 11);
+  EXPECT_EQ(view->helpCalls[0].data, 10);
+  EXPECT_FALSE(view->pane);
+  EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, true));
+  EXPECT_TRUE(view->pane);
+  EXPECT_FALSE(window->FormKeyDown(TFormVerw::kKeyF1, true));
+  EXPECT_EQ(view->helpCalls.size(), 1u);
+}
+
+TEST_F(ConfigWindowTest, TheSelectedNodeDecidesWhichActionsItsMenuOffers) {
+  auto enabled = [&] {
+    std::vector<std::string> on;
+    for (const char* name : {"ACopy", "APaste", "ALinkObjectToGrpAddr", "AGlobalParameter"}) {
+      if (dm->FindAction(name)->Enabled) on.emplace_back(name);
+    }
+    return on;
+  };
+  TTreeNode* object = nullptr;
+  for (TTreeNode* n : window->Tree().Items.InOrder()) {
+    const int typ = dataOf(n) != nullptr ? dataOf(n)->GetTyp() : 0;
+    if (object == nullptr && (typ == 806 || typ == 807)) object = n;
+  }
+  ASSERT_NE(object, nullptr);
+  TTreeNode* key = firstOfTyp(*window, 6171);
+  ASSERT_NE(key, nullptr);
+
+  window->TreeRightClick(object);
+  EXPECT_THAT(enabled(), ElementsAre("ALinkObjectToGrpAddr"));
+  EXPECT_EQ(window->Tree().Selected, object);
+  EXPECT_EQ(view->popups, 1);
+
+  window->TreeChange(key);
+  std::vector<std::string> expected{"ACopy", "APaste"};
+  if (dataOf(key)->GlobalParameterEnabled()) expected.emplace_back("AGlobalParameter");
+  EXPECT_EQ(enabled(), expected);
+
+  // Empty tree space: no menu, the selection stays.
+  window->TreeRightClick(nullptr);
+  EXPECT_EQ(view->popups, 1);
+  EXPECT_EQ(window->Tree().Selected, key);
+}
+
+TEST_F(ConfigWindowTest, ANewGroupAddressGetsOnlyItsMissingNodes) {
+  // The groups of one address, as the folder's expansion shows them in the first window.
+  TTreeNode* light = window->Tree().Items.Top(1)->Item(0);
+  ASSERT_TRUE(window->TreeExpanding(window->Tree().Items.Top(1)));
+  window->TreeExpanded(window->Tree().Items.Top(1));
+  window->TreeExpanded(light);
+  ASSERT_GT(light->Count(), 0);
+  ASSERT_GT(light->Item(0)->Count(), 0);
+  TDataBasis* main = dataOf(light);
+  TDataBasis* middle = dataOf(light->Item(0));
+  TDataBasis* sub = dataOf(light->Item(0)->Item(0));
+
+  TFormVerw& fresh = openWindow();
+  TTreeNode* mainNode = fresh.GetNodeFromData(main);
+  ASSERT_NE(mainNode, nullptr);
+  ASSERT_EQ(mainNode->Count(), 0);
+
+  fresh.CreateGroupAddressNodes(main, middle, sub, true);
+  ASSERT_EQ(mainNode->Count(), 1);
+  EXPECT_EQ(dataOf(mainNode->Item(0)), middle);
+  ASSERT_EQ(mainNode->Item(0)->Count(), 1);
+  EXPECT_EQ(dataOf(mainNode->Item(0)->Item(0)), sub);
+  EXPECT_TRUE(mainNode->Item(0)->Item(0)->IsVisible());
+  fresh.CreateGroupAddressNodes(main, middle, sub, true);
+  EXPECT_EQ(mainNode->Count(), 1);
+  EXPECT_EQ(mainNode->Item(0)->Count(), 1);
+
+  // Two levels: the address right below its main group, its middle group gets no node.
+  dm->GrpAdrLevel = 2;
+  TFormVerw& second = openWindow();
+  TTreeNode* secondMain = second.GetNodeFromData(main);
+  second.CreateGroupAddressNodes(main, middle, sub, false);
+  ASSERT_EQ(secondMain->Count(), 1);
+  EXPECT_EQ(dataOf(secondMain->Item(0)), sub);
+  EXPECT_EQ(second.GetNodeFromData(middle), nullptr);
+
+  // A window without the folder says so and adds nothing.
+  views.push_back(std::make_unique<FakeFormVerwView>());
+  TFormVerw bare(*host, *dm);
+  bare.FormCreate(*views.back());
+  const std::size_t boxes = prompt.count();
+  bare.CreateGroupAddressNodes(main, middle, sub, false);
+  ASSERT_EQ(prompt.count(), boxes + 1);
+  EXPECT_EQ(prompt.requests().back().caption, "error (TDeviceInstanz::InsertGrpAdr)");
+  EXPECT_EQ(bare.Tree().Items.Count(), 0);
+}
+
+// A model object of a given type, shown or not, in the device's handle registry.
+class PlainObject : public TDataBasis {
+ public:
+  PlainObject(mivobase::IHostWindow* host, int system, int typ, int handle, int parent, bool visible = true)
+      : TDataBasis(host, system, parent, "Objekt " + IntToStr(handle), handle), typ_(typ), visible_(visible) {}
+  int GetQuickHelpIndexOffset() const override { return 0; }
+  int GetTyp() override { return typ_; }
+  int ListStyle() override { return 1; }
+  int GetIcon() override { return 7; }
+  bool AllowChild(int) override { return false; }
+  bool IsVisible() override { return visible_; }
+
+ private:
+  int typ_;
+  bool visible_;
+};
+
+TEST_F(ConfigWindowTest, TheTreesRootIsTheFirstDeviceTypeAndHiddenObjectsTakeTheirSubtreeAlong) {
+  TTreeView tree;
+  TCtrlTree ctrl(&tree);
+  tree.Items.AddObject("alt", nullptr);
+  const int system = device->GetDevice()->GetSystemHandle();
+  auto make = [&](int typ, int handle, int parent, bool visible = true) {
+    return std::make_unique<PlainObject>(device.get(), system, typ, 60000 + handle, 60000 + parent, visible);
+  };
+  auto folder = make(203, 1, 0), key = make(6171, 3, 2), hidden = make(6182, 4, 2, false), below = make(6172, 5, 4),
+       deep = make(6172, 6, 3);
+  std::map<int, TDataBasis*> objects{
+      {1, folder.get()}, {3, key.get()}, {4, hidden.get()}, {5, below.get()}, {6, deep.get()}};
+  ctrl.InitTree(objects);
+  ASSERT_EQ(tree.Items.Count(), 1);
+  EXPECT_EQ(tree.Items.Top(0)->Text, "alt");
+
+  // The type counts by its low 16 bits; the first root in handle order wins. Below it the
+  // children of its handle, without the hidden one and what lies below that.
+  auto wide = make(106 + 65536, 2, 0), root = make(106, 8, 0);
+  objects.emplace(2, wide.get());
+  objects.emplace(8, root.get());
+  ctrl.InitTree(objects);
+  ASSERT_EQ(tree.Items.TopCount(), 1);
+  TTreeNode* top = tree.Items.Top(0);
+  EXPECT_EQ(top->Data, wide.get());
+  EXPECT_EQ(tree.Selected, top);
+  EXPECT_TRUE(top->Expanded);
+  ASSERT_EQ(top->Count(), 1);
+  EXPECT_EQ(top->Item(0)->Data, key.get());
+  EXPECT_FALSE(top->Item(0)->Expanded);
+  ASSERT_EQ(top->Item(0)->Count(), 1);
+  EXPECT_EQ(top->Item(0)->Item(0)->Data, deep.get());
+  EXPECT_EQ(ctrl.GetNodeFromData(below.get()), nullptr);
+}
+
 TEST(QuickHelpSection, RichTextKeyIsNotFoundInTheHeadingOfALongerIndex) {
   const AnsiString text = "#id12\r\nzwoelf\r\n#id1\r\neins\r\n#ID5\ncinq";
   struct Case {
