@@ -25,7 +25,9 @@
 #include "Clipboard.h"
 #include "DialogHost.h"
 #include "GuiThread.h"
+#include "MainDialogs.h"
 #include "MainWindow.h"
+#include "OpenDevices.h"
 #include "QtClipboard.h"
 #include "QtDialogHost.h"
 #include "QtPlatform.h"
@@ -92,6 +94,8 @@ int runWithWindows(int argc, char** argv) {
     // The group-address dialogs show over the frame while somebody looks.
     std::optional<qorforms::QtDialogHost> dialogHost;
     std::optional<qoredit::DialogHostScope> dialogHostScope;
+    // So do the printer, the roads' file dialogs, the options and the global-parameter dialogs.
+    std::optional<qorforms::MainDialogs> mainDialogs;
     loop.afterTurn = [&] {
       TFormMain& main = program.MainWindow();
       if (main.Cdi()->GethWndServer() == 0 && !main.Visible()) return false;
@@ -102,10 +106,12 @@ int runWithWindows(int argc, char** argv) {
       if (somebodyLooks) {
         dialogHost.emplace(window.get());
         dialogHostScope.emplace(*dialogHost);
+        mainDialogs.emplace(window.get(), program.Devices().Roads(), program.Actions());
       }
       return true;
     };
     code = loop.exec();
+    mainDialogs.reset();
     dialogHostScope.reset();
     window.reset();
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 class TDataBasis;
 class TDrawGridSE;
 class TListView;
+class TTreeNode;
 
 class IFormVerw {
  public:
@@ -26,6 +27,11 @@ class IFormVerw {
   virtual void GetActiveCell(int& col, int& row) = 0;
   // Fits the active field to the grid, repaints and makes that cell active.
   virtual void ActivateCell(int col, int row) = 0;
+  // Takes over the source window's nodes, keeping this window's expansion and
+  // selection, and refreshes its right side; the source itself does nothing.
+  virtual void Abgleich(IFormVerw& source) = 0;
+  // The tree's selected node; null when none.
+  virtual TTreeNode* SelectedNode() = 0;
   virtual TDrawGridSE* Grid() = 0;
   virtual TListView* ListView() = 0;
 };

@@ -81,6 +81,17 @@ void showServerException(const char* caption) {
 
 const AnsiString& raumController() { return Sprqormodel::Text(11352); }
 
+// The file dialog of a device image (x19) in an existing folder, with its title text.
+qoredit::FileDialogRequest imageFileRequest(int titleId) {
+  qoredit::FileDialogRequest request;
+  request.title = Sprrecobase::Text(titleId);
+  request.filter = Sprrecobase::Text(24205);
+  request.filterIndex = 1;
+  request.defaultExt = "x19";
+  request.pathMustExist = true;
+  return request;
+}
+
 }  // namespace
 
 MainRoads::MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices) : main_(main), dm_(dm), devices_(devices) {}
@@ -309,13 +320,8 @@ bool MainRoads::ReadDeviceImage(bool askFile, AnsiString& imageFile) {
       version = t.secondVariant ? sxVersionLine(3, 1, t.text) : sxVersionLine(1, 4, t.text);
   AnsiString file = device->GetRecoImageFile();
   if (askFile) {
-    qoredit::FileDialogRequest request;
-    request.title = Sprrecobase::Text(24219);
-    request.filter = Sprrecobase::Text(24205);
-    request.filterIndex = 1;
-    request.defaultExt = "x19";
+    qoredit::FileDialogRequest request = imageFileRequest(24219);
     // A new file name is welcome; an existing one is overwritten only after the question.
-    request.pathMustExist = true;
     request.overwritePrompt = true;
     if (!Dialogs().saveFile(request, file)) return false;
   }
@@ -333,12 +339,7 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
   if (!device) return false;
   bool result = true;
   if (askFile) {
-    qoredit::FileDialogRequest request;
-    request.title = Sprrecobase::Text(24206);
-    request.filter = Sprrecobase::Text(24205);
-    request.filterIndex = 1;
-    request.defaultExt = "x19";
-    request.pathMustExist = true;
+    qoredit::FileDialogRequest request = imageFileRequest(24206);
     request.fileMustExist = true;
     if (!Dialogs().openFile(request, imageFile)) return false;
     std::error_code error;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "HostMessages.h"
+#include "MainActions.h"
 #include "MessageQueue.h"
 #include "OpenDevices.h"
 #include "ScaledClock.h"
@@ -26,6 +27,7 @@ QorEditProgram::QorEditProgram(AnsiString moduleName, int timeFactor, AnsiString
   FormMain = main_.get();
   devices_ = std::make_unique<OpenDevices>(*main_, *dm_);
   main_->SetRoads(devices_.get());
+  actions_ = std::make_unique<qoredit::MainActions>(*main_, *dm_, *devices_);
   main_->OnClosed = [] { platform::MessageQueue::current().wake(); };
 }
 
@@ -74,6 +76,7 @@ void QorEditProgram::CloseOnTerminateSignal() {
 
 QorEditProgram::~QorEditProgram() {
   terminateWatch_.reset();
+  actions_.reset();
   // The devices go first: they write through the main window's link.
   main_->SetRoads(nullptr);
   devices_.reset();

@@ -17,6 +17,9 @@ class ScaledClock;
 class OpenDevices;
 
 class TerminateWatch;
+namespace qoredit {
+class MainActions;
+}
 
 class QorEditProgram {
  public:
@@ -40,6 +43,8 @@ class QorEditProgram {
   TDM& DataModule() { return *dm_; }
   TFormMain& MainWindow() { return *main_; }
   OpenDevices& Devices() { return *devices_; }
+  // The actions served by the roads and dialogs on the current device.
+  qoredit::MainActions& Actions() { return *actions_; }
 
  private:
   std::unique_ptr<ScaledClock> clock_;
@@ -47,5 +52,6 @@ class QorEditProgram {
   std::unique_ptr<TDM> dm_;
   std::unique_ptr<TFormMain> main_;
   std::unique_ptr<OpenDevices> devices_;
+  std::unique_ptr<qoredit::MainActions> actions_;
   std::unique_ptr<TerminateWatch> terminateWatch_;
 };

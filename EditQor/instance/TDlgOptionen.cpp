@@ -72,10 +72,7 @@ void TDlgOptionen::FormCreate() {
   GetRegData();
   GetEtsRegData();
   LadeTexte();
-  Swatch[csCommon] = Dm.ColorGridCommon;
-  Swatch[csCell] = Dm.ColorGridCell;
-  Swatch[csTitle] = Dm.ColorGridTitle;
-  Swatch[csReadOnly] = Dm.ColorGridCellReadOnly;
+  for (int i = 0; i < 4; ++i) Swatch[i] = *DmColors()[static_cast<std::size_t>(i)];
   CBGridLine = Dm.Gitternetzlinien > 0;
   CBGridLineClick();
   CBShowGlobalParameterTag = Dm.ShowGlobalParameterTag;
@@ -330,16 +327,21 @@ void TDlgOptionen::ButtonDefaultClick() {
   if (View != nullptr) View->refresh();
 }
 
+std::array<int*, 4> TDlgOptionen::DmColors() {
+  return {&Dm.ColorGridCommon, &Dm.ColorGridCell, &Dm.ColorGridTitle, &Dm.ColorGridCellReadOnly};
+}
+
+void TDlgOptionen::SetDmLooks(const int (&colors)[4], int gridLines) {
+  for (int i = 0; i < 4; ++i) *DmColors()[static_cast<std::size_t>(i)] = colors[i];
+  Dm.Gitternetzlinien = gridLines;
+}
+
 // --- handlers ------------------------------------------------------------------
 
 void TDlgOptionen::BtnOkClick() {
   QOR_TRACE("DlgOptionen::BitBtn1Click");
   ModalResult = 7;
-  Dm.ColorGridCommon = Swatch[csCommon];
-  Dm.ColorGridCell = Swatch[csCell];
-  Dm.ColorGridTitle = Swatch[csTitle];
-  Dm.ColorGridCellReadOnly = Swatch[csReadOnly];
-  Dm.Gitternetzlinien = CBGridLine ? 1 : 0;
+  SetDmLooks(Swatch, CBGridLine ? 1 : 0);
   if (Host.LoadColor) Host.LoadColor();
   if (Host.LoadSize) Host.LoadSize();
   if (View != nullptr) View->bringToFront();
@@ -355,11 +357,7 @@ void TDlgOptionen::BtnOkClick() {
 void TDlgOptionen::BtnCancelClick() {
   QOR_TRACE("DlgOptionen::BitBtn2Click");
   ModalResult = 2;
-  Dm.ColorGridCommon = SavedColors[csCommon];
-  Dm.ColorGridCell = SavedColors[csCell];
-  Dm.ColorGridTitle = SavedColors[csTitle];
-  Dm.ColorGridCellReadOnly = SavedColors[csReadOnly];
-  Dm.Gitternetzlinien = SavedGridLine;
+  SetDmLooks(SavedColors, SavedGridLine);
   if (Host.LoadColor) Host.LoadColor();
 }
 
@@ -370,10 +368,10 @@ void TDlgOptionen::BtnHelpClick() {
 
 void TDlgOptionen::EditColorDblClick(TColorSwatch swatch) {
   QOR_TRACE("DlgOptionen::EditColorDblClick");
-  int* stored[] = {&Dm.ColorGridCommon, &Dm.ColorGridCell, &Dm.ColorGridTitle, &Dm.ColorGridCellReadOnly};
   if (View == nullptr) return;
-  if (const auto chosen = View->chooseColor(*stored[swatch])) {
-    *stored[swatch] = *chosen;
+  int* stored = DmColors()[swatch];
+  if (const auto chosen = View->chooseColor(*stored)) {
+    *stored = *chosen;
     Swatch[swatch] = *chosen;
     View->refresh();
   }

@@ -10,6 +10,7 @@
 //
 // The controls are the fields below; the window shows them and forwards the
 // user's events to the handlers. GUI thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -125,6 +126,10 @@ class TDlgOptionen {
   [[noreturn]] void ProfileFailure(const char* method, const char* kind, const AnsiString& name, int line);
   void ReadInt(const char* method, const AnsiString& section, const char* key, int def, int& value, int line);
   void ApplyInitMode();
+  // The data module's grid colours in swatch order.
+  std::array<int*, 4> DmColors();
+  // The colours (swatch order) and the grid lines into the data module.
+  void SetDmLooks(const int (&colors)[4], int gridLines);
 
   TDM& Dm;
   bool Variant7704;

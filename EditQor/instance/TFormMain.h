@@ -120,6 +120,8 @@ class TFormMain : public platform::Window {
   void CreateFormVerw();
   // Asks, then puts the current device back to its initial data.
   void ResetAktDevInst();
+  // Brings every configuration window into line with the source (null: nothing).
+  void AbgleichFormVerw(IFormVerw* source);
   // The device picture window of the current device's type.
   void OpenPreview();
   void TimerOpenPreviewTimer();

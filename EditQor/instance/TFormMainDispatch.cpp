@@ -236,6 +236,9 @@ void TFormMain::Dispatch(TMessage& m) {
     case WM_USER_FORMVERW_ACTIVATED:
       if (auto* w = pointer<IFormVerw>(m.LParam)) FormVerw = w;
       return;
+    case WM_USER_ABGLEICH_FORMVERW:
+      AbgleichFormVerw(FormVerw);
+      return;
     case WM_USER_GET_PHYS_ADR:
       if (device && m.LParam != 0) device->GetPhysAdr(wInt, *pointer<AnsiString>(m.LParam));
       return;

@@ -236,8 +236,12 @@ void TFormMain::ResetAktDevInst() {
   dm_.SetTimerAutoSave(false);
   const std::vector<IFormVerw*> windows = FormVerwList;
   for (IFormVerw* w : windows) w->BeginTreeUpdate();
+  SetInitDataToDevice(device);
   const bool ok = device->Reset(true);
-  if (ok && FormVerw) FormVerw->AktualisiereAnsicht(1, 0);
+  if (ok && FormVerw) {
+    AbgleichFormVerw(FormVerw);
+    FormVerw->AktualisiereAnsicht(1, 0);
+  }
   for (IFormVerw* w : windows) w->EndTreeUpdate();
   // A failed reset leaves auto-save off; the device told the user what went wrong.
   if (ok) dm_.SetTimerAutoSave(true);

@@ -9,6 +9,7 @@
 #include "IFormVerw.h"
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
+#include "RecordingFormVerw.h"
 #include "Spredit.h"
 #include "TDeviceInstanzQor.h"
 #include "TDrawGridSE.h"
@@ -17,37 +18,7 @@
 namespace {
 
 using namespace hostmsg;
-
-// A configuration window that records what it was asked.
-class RecordingFormVerw : public IFormVerw {
- public:
-  void AktualisiereAnsicht(int col, int row) override { note("refresh " + cell(col, row)); }
-  void UpdateTreeNamesAndIcon() override { note("names"); }
-  void UpdateNodeIcon(TDataBasis*) override { note("icon"); }
-  void LoadColor(int, int cellColour, int, int, int) override { note("colour " + std::to_string(cellColour)); }
-  void LoadSize(bool, int size) override { note("size " + std::to_string(size)); }
-  void BeginTreeUpdate() override { note("begin"); }
-  void EndTreeUpdate() override { note("end"); }
-  bool ShowMessagePane() override {
-    note("pane");
-    return true;
-  }
-  bool GridVisible() override { return true; }
-  void GetActiveCell(int& col, int& row) override {
-    col = 1;
-    row = 4;
-  }
-  void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
-  TDrawGridSE* Grid() override { return &grid; }
-  TListView* ListView() override { return nullptr; }
-
-  static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
-  void note(const std::string& call) { calls.push_back(call); }
-  std::vector<std::string> take() { return std::exchange(calls, {}); }
-
-  TDrawGridSE grid;
-  std::vector<std::string> calls;
-};
+using qoredit::test::RecordingFormVerw;
 
 class HostMessagesTest : public ProgramFixture {
  protected:
@@ -114,6 +85,16 @@ TEST_F(HostMessagesTest, BroadcastsGiveTheCurrentWindowItsCellAndTheOthersNone) 
     EXPECT_EQ(static_cast<RecordingFormVerw*>(w)->take(),
               (std::vector<std::string>{"refresh -1,-1", "size 77", "refresh -1,-1", "names", "refresh 1,4", "pane"}));
   }
+}
+
+TEST_F(HostMessagesTest, AbgleichBringsTheOtherWindowsInLineWithTheCurrentOne) {
+  send(WM_USER_ABGLEICH_FORMVERW);
+  openWindows();
+  send(WM_USER_FORMVERW_ACTIVATED, 0, ptr(&windows[1]));
+  send(WM_USER_ABGLEICH_FORMVERW);
+  EXPECT_TRUE(windows[1].take().empty());
+  EXPECT_EQ(windows[0].take(), (std::vector<std::string>{"abgleich"}));
+  EXPECT_EQ(windows[2].take(), (std::vector<std::string>{"abgleich"}));
 }
 
 TEST_F(HostMessagesTest, WithoutADeviceEveryRequestAnswersZero) {

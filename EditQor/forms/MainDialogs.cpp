@@ -1,0 +1,27 @@
+#include "MainDialogs.h"
+
+#include "DlgOptionenForm.h"
+#include "MainActions.h"
+#include "MainRoads.h"
+
+namespace qorforms {
+
+MainDialogs::MainDialogs(QWidget* frame, MainRoads& roads, qoredit::MainActions& actions)
+    : roads_(roads), actions_(actions), printer_(frame), files_(frame), globalParameter_(frame) {
+  roads_.SetReportPrinter(&printer_);
+  roads_.SetDialogs(&files_);
+  actions_.SetGlobalParameterDialogs(&globalParameter_);
+  actions_.SetOptionsDialog([frame](TDlgOptionen& core) {
+    DlgOptionenForm form(core, frame);
+    return form.exec();
+  });
+}
+
+MainDialogs::~MainDialogs() {
+  actions_.SetOptionsDialog({});
+  actions_.SetGlobalParameterDialogs(nullptr);
+  roads_.SetDialogs(nullptr);
+  roads_.SetReportPrinter(nullptr);
+}
+
+}  // namespace qorforms

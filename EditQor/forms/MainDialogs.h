@@ -1,0 +1,36 @@
+#pragma once
+// The main window's dialogs and printer handed to the core while the frame
+// lives: the report printer (preview, printer, PDF) and the file dialogs of
+// the roads, the options dialog and the windows of the global-parameter
+// transfer, each over the frame. Without them the core runs headless:
+// nothing is printed and no dialog shows.
+#include "GlobalParameterDialogsQt.h"
+#include "ReportPrinter.h"
+#include "RoadDialogs.h"
+
+class MainRoads;
+class QWidget;
+
+namespace qoredit {
+class MainActions;
+}
+
+namespace qorforms {
+
+class MainDialogs {
+ public:
+  MainDialogs(QWidget* frame, MainRoads& roads, qoredit::MainActions& actions);
+  // Takes them back from the core.
+  ~MainDialogs();
+  MainDialogs(const MainDialogs&) = delete;
+  MainDialogs& operator=(const MainDialogs&) = delete;
+
+ private:
+  MainRoads& roads_;
+  qoredit::MainActions& actions_;
+  ReportPrinter printer_;
+  RoadDialogs files_;
+  GlobalParameterDialogsQt globalParameter_;
+};
+
+}  // namespace qorforms

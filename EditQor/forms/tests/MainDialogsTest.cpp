@@ -1,0 +1,109 @@
+// The main window's actions open their dialogs over the frame, offscreen:
+// the options and the global-parameter dialog for the current device, and
+// printing reaches Qt's printer (the page preview, a PDF file through the
+// file dialog).
+#include <QFile>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "DlgGlobalParameterForm.h"
+#include "DlgOptionenForm.h"
+#include "FormsStandIn.h"
+#include "HostMessages.h"
+#include "MainActions.h"
+#include "MainDialogs.h"
+#include "MainRoads.h"
+#include "MainWindow.h"
+#include "ModelTree.h"
+#include "OpenDevices.h"
+#include "ProgramStandIn.h"
+#include "QtText.h"
+#include "RecordingFormVerw.h"
+#include "TFormMain.h"
+#include "TTreeNodes.h"
+
+using namespace qorforms;
+using qorforms::test::whenActive;
+
+class MainDialogsTest : public QObject {
+  Q_OBJECT
+
+  // The program's core against the stand-in, its frame and the frame's dialogs.
+  struct Program : ProgramStandIn {
+    Program() {
+      start(ets2sim::demoProject());
+      actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
+      window = std::make_unique<MainWindow>(dm, *main);
+      dialogs = std::make_unique<MainDialogs>(window.get(), devices->Roads(), *actions);
+    }
+    ~Program() {
+      dialogs.reset();
+      window.reset();
+      actions.reset();
+    }
+    std::unique_ptr<qoredit::MainActions> actions;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainDialogs> dialogs;
+  };
+
+ private slots:
+  void optionsAndGlobalParameterOpenOverTheFrame() {
+    Program p;
+    QVERIFY(p.main->Cdi()->GethWndServer() != 0);
+    QVERIFY(p.devices->SetDevice(ets2sim::kDemoDeviceId, false));
+    p.main->ShowMain();
+    bool options = false;
+    whenActive<DlgOptionenForm>([&](DlgOptionenForm* d) {
+      options = d->parentWidget() == p.window.get() && d->windowTitle() == QString("Optionen");
+      d->cancelButton()->click();
+    });
+    p.window->action("AOption")->trigger();
+    QVERIFY(options);
+
+    TTreeNodes nodes;
+    qoredit::buildModelTree(p.devices->AktDevInst->Objects(), nodes);
+    // The configuration window's selected node: the device.
+    qoredit::test::RecordingFormVerw window;
+    window.selected = nodes.InOrder().front();
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(p.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&window));
+    bool globalParameter = false;
+    whenActive<DlgGlobalParameterForm>([&](DlgGlobalParameterForm* d) {
+      globalParameter = d->parentWidget() == p.window.get() && d->windowTitle() == QString("Globale Parameter");
+      d->grab().save(test::shotPath("MainGlobalParameter"));
+      d->cancelButton()->click();
+    });
+    p.window->action("AGlobalParameter")->trigger();
+    QVERIFY(globalParameter);
+  }
+
+  void printingReachesThePreviewAndThePdfFile() {
+    Program p;
+    QVERIFY(p.main->Cdi()->GethWndServer() != 0);
+    QVERIFY(p.devices->SetDevice(ets2sim::kDemoDeviceId, false));
+    bool preview = false;
+    whenActive<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+      preview = true;
+      d->reject();
+    });
+    p.window->action("APrintPreview")->trigger();
+    QVERIFY(preview);
+
+    const QString file = QString::fromStdString(p.dir.path()) + "/Bericht";
+    whenActive<QFileDialog>([&](QFileDialog* d) {
+      d->selectFile(file);
+      QMetaObject::invokeMethod(d, "accept");
+    });
+    p.window->action("APrintFile")->trigger();
+    QFile pdf(file + ".pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(p.devices->Roads().Report());
+  }
+};
+
+QTEST_MAIN(MainDialogsTest)
+#include "MainDialogsTest.moc"

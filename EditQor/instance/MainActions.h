@@ -1,0 +1,58 @@
+#pragma once
+// The data module's actions that the main window serves with its roads and
+// dialogs on the current device: printing (printer, page preview, file),
+// restoring the auto-save copy, the reconstruction menu, the options dialog,
+// the global-parameter transfer, linking the selected object to a new group
+// address, and the device help. Without a current device the roads and
+// dialogs do nothing (the restore says so). The options and global-parameter
+// windows come from the frame (SetOptionsDialog, SetGlobalParameterDialogs);
+// without them those two actions do nothing.
+//
+// Binds the actions while it lives. GUI thread only.
+#include <functional>
+
+#include "AnsiString.h"
+#include "TDlgOptionen.h"
+
+class OpenDevices;
+class TDM;
+class TFormMain;
+class TTreeNode;
+
+namespace qoredit {
+
+class IGlobalParameterDialogs;
+
+class MainActions {
+ public:
+  MainActions(TFormMain& main, TDM& dm, OpenDevices& devices);
+  ~MainActions();
+  MainActions(const MainActions&) = delete;
+  MainActions& operator=(const MainActions&) = delete;
+
+  void SetOptionsDialog(RunDlgOptionen run) { runOptions_ = std::move(run); }
+  void SetGlobalParameterDialogs(IGlobalParameterDialogs* dialogs) { globalParameterDialogs_ = dialogs; }
+
+  // --- the actions' work -----------------------------------------------------
+  // The options dialog for the current device; its modal result (0 when it did not run).
+  int AOptionExecute();
+  // The global-parameter transfer for the selected node; the first dialog's modal result (0 when it did not run).
+  int CreateDlgGlobalParameter();
+  void CreateDlgLinkToGrpAddr();
+  // The help (the help action, F1, the dialogs' help buttons). The program
+  // carries no help viewer: a box says so and names the help file.
+  void ShowHelp();
+
+ private:
+  void Bind(bool bind);
+  // The selected node of the main window's current configuration window; null when none.
+  TTreeNode* Selection() const;
+
+  TFormMain& main_;
+  TDM& dm_;
+  OpenDevices& devices_;
+  RunDlgOptionen runOptions_;
+  IGlobalParameterDialogs* globalParameterDialogs_ = nullptr;
+};
+
+}  // namespace qoredit

@@ -1,0 +1,266 @@
+// The main window's actions on the current device: printing and the file
+// roads reach the frame's printer and dialogs, the options dialog and the
+// global-parameter transfer open for the current device and the selected
+// node, the help says that no viewer is installed, the configuration
+// windows follow the current one, and reset takes the type's initial-data
+// settings. Without a current device nothing is printed or opened.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Cp1252.h"
+#include "GlobalParameterDialogs.h"
+#include "HostMessages.h"
+#include "MainActions.h"
+#include "MainRoads.h"
+#include "ModelTree.h"
+#include "ProgramFixture.h"
+#include "RecordingFormVerw.h"
+#include "ScriptedDialogHost.h"
+#include "TDataBasis.h"
+#include "TDeviceInstanzQor.h"
+#include "TDlgGlobalParameter.h"
+#include "TTreeNodes.h"
+
+namespace {
+
+using qoredit::MainActions;
+using qoredit::test::RecordingFormVerw;
+
+class ScriptedFiles : public qoredit::IRoadDialogs {
+ public:
+  bool saveFile(const qoredit::FileDialogRequest& r, AnsiString& name) override { return answer(r, name, true); }
+  bool openFile(const qoredit::FileDialogRequest& r, AnsiString& name) override { return answer(r, name, false); }
+  struct Asked {
+    qoredit::FileDialogRequest request;
+    bool save;
+  };
+  std::vector<Asked> asked;
+  AnsiString name;  // empty: cancelled
+
+ private:
+  bool answer(const qoredit::FileDialogRequest& r, AnsiString& fileName, bool save) {
+    asked.push_back({r, save});
+    if (name.empty()) return false;
+    fileName = name;
+    return true;
+  }
+};
+
+class RecordingPrinter : public qoredit::IReportPrinter {
+ public:
+  void preview(const qoredit::ReportContent& r) override { note("preview", r); }
+  void print(const qoredit::ReportContent& r) override { note("print", r); }
+  bool printToFile(const qoredit::ReportContent& r, const AnsiString& file) override {
+    note("file " + file, r);
+    return true;
+  }
+  std::vector<AnsiString> calls;
+  AnsiString device;
+
+ private:
+  void note(const AnsiString& call, const qoredit::ReportContent& r) {
+    calls.push_back(call);
+    device = r.title;
+  }
+};
+
+// The transfer's first window: what it was opened for, then the user's answer.
+class ScriptedGlobalParameter : public qoredit::IGlobalParameterDialogs {
+ public:
+  int runGlobalParameter(TDlgGlobalParameter& d) override {
+    d.FormCreate();
+    opened.push_back(d.GetObject());
+    return 2;
+  }
+  int runSelectDevice(TDlgSelectDevice&) override { return 2; }
+  int runStatus(TDlgGlobalParameterStatus&) override { return 2; }
+  std::vector<TDataBasis*> opened;
+};
+
+class MainActionsTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    actions = std::make_unique<MainActions>(*main, dm, *devices);
+    devices->Roads().SetDialogs(&files);
+    devices->Roads().SetReportPrinter(&printer);
+    actions->SetGlobalParameterDialogs(&globalParameter);
+  }
+  void TearDown() override {
+    actions.reset();
+    ProgramFixture::TearDown();
+  }
+  void run(const char* action) { ASSERT_TRUE(dm.FindAction(action)->Execute()) << action; }
+  void open() { ASSERT_TRUE(devices->SetDevice(ets2sim::kDemoDeviceId, false)); }
+  void addWindow(RecordingFormVerw& w) { send(hostmsg::WM_USER_FORMVERW_CREATED, w); }
+  // The window becomes the main window's current one.
+  void activate(RecordingFormVerw& w) { send(hostmsg::WM_USER_FORMVERW_ACTIVATED, w); }
+  void send(platform::MessageId message, RecordingFormVerw& w) {
+    platform::sendMessage(main->handle(), message, 0, reinterpret_cast<platform::LParam>(&w));
+  }
+
+  ScriptedFiles files;
+  RecordingPrinter printer;
+  ScriptedGlobalParameter globalParameter;
+  std::unique_ptr<MainActions> actions;
+};
+
+TEST_F(MainActionsTest, PrintActionsReachTheFramesPrinterWithTheCurrentDevice) {
+  for (const char* a : {"APrint", "APrintPreview", "APrintFile", "AReadDeviceImage", "AReconstructDeviceImage",
+                        "ARecoDataPrintToFile", "AGlobalParameter", "ALinkObjectToGrpAddr"})
+    run(a);
+  EXPECT_TRUE(printer.calls.empty());
+  EXPECT_TRUE(files.asked.empty());
+  EXPECT_TRUE(globalParameter.opened.empty());
+  EXPECT_EQ(prompt.count(), 0u) << "nothing is asked without a device";
+  run("ARestoreSaveCopy");
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, "Device not found!!!");
+
+  open();
+  run("APrint");
+  run("APrintPreview");
+  files.name = dir.path() + "/Bericht";
+  run("APrintFile");
+  EXPECT_EQ(printer.calls, (std::vector<AnsiString>{"print", "preview", "file " + dir.path() + "/Bericht.pdf"}));
+  EXPECT_EQ(printer.device, devices->AktDevInst->GetDeviceEtsInfo().Name);
+}
+
+TEST_F(MainActionsTest, FileRoadsAskTheirDialogAndStopWhenItIsCancelled) {
+  open();
+  struct Row {
+    const char* action;
+    bool save;
+    const char* defaultExt;
+    AnsiString title;
+  };
+  const Row rows[] = {
+      {"AReadDeviceImage", true, "x19", platform::utf8ToCp1252("Auszulesendes Geräte-Image speichern")},
+      {"AReconstructDeviceImage", false, "x19", {}},
+      {"ARecoDataPrintToFile", true, "txt", {}},
+      {"APrintFile", true, "pdf", "In Datei drucken"},
+  };
+  for (const Row& r : rows) {
+    files.asked.clear();
+    run(r.action);
+    ASSERT_EQ(files.asked.size(), 1u) << r.action;
+    EXPECT_EQ(files.asked[0].save, r.save) << r.action;
+    EXPECT_EQ(files.asked[0].request.defaultExt, r.defaultExt) << r.action;
+    if (!r.title.empty()) {
+      EXPECT_EQ(files.asked[0].request.title, r.title) << r.action;
+    }
+  }
+  EXPECT_TRUE(printer.calls.empty());
+  EXPECT_EQ(prompt.count(), 0u);
+}
+
+TEST_F(MainActionsTest, OptionsOpenForTheCurrentDeviceAndTheirLooksReachTheWindows) {
+  int shown = 0;
+  AnsiString typeExtension;
+  actions->SetOptionsDialog([&](TDlgOptionen& d) {
+    ++shown;
+    d.FormCreate();
+    typeExtension = d.TypeExtension();
+    d.CBGridLine = false;
+    d.CBGridLineClick();
+    d.EditGridColDefSizeEnter();
+    d.EditGridColDefSize = "90";
+    d.EditGridColDefSizeExit();
+    d.BtnOkClick();
+    return d.ModalResult;
+  });
+  run("AOption");
+  EXPECT_EQ(shown, 0);
+
+  RecordingFormVerw window;
+  addWindow(window);
+  open();
+  dm.ColorGridCell = 0x123456;
+  EXPECT_EQ(actions->AOptionExecute(), 7);
+  EXPECT_EQ(shown, 1);
+  const AnsiString type = devices->AktDevInst->GetDeviceEtsInfo().TypenNummerText;
+  EXPECT_EQ(typeExtension, "q" + type.substr(type.size() - 2));
+  EXPECT_EQ(window.take(), (std::vector<std::string>{"colour " + std::to_string(0x123456) + " 0", "size 90"}));
+  EXPECT_EQ(dm.Gitternetzlinien, 0);
+}
+
+TEST_F(MainActionsTest, GlobalParameterOpensForTheSelectedNodeOnly) {
+  open();
+  run("AGlobalParameter");
+  EXPECT_TRUE(globalParameter.opened.empty()) << "no configuration window";
+  RecordingFormVerw window;
+  addWindow(window);
+  activate(window);
+  run("AGlobalParameter");
+  EXPECT_TRUE(globalParameter.opened.empty()) << "no selected node";
+
+  TTreeNodes nodes;
+  qoredit::buildModelTree(devices->AktDevInst->Objects(), nodes);
+  ASSERT_FALSE(nodes.InOrder().empty());
+  TTreeNode* node = nodes.InOrder().back();
+  window.selected = node;
+  run("AGlobalParameter");
+  EXPECT_EQ(globalParameter.opened, (std::vector<TDataBasis*>{static_cast<TDataBasis*>(node->Data)}));
+
+  actions->SetGlobalParameterDialogs(nullptr);
+  EXPECT_EQ(actions->CreateDlgGlobalParameter(), 0);
+}
+
+TEST_F(MainActionsTest, LinkDialogOpensForASelectedCommunicationObjectOnly) {
+  qoredit::test::ScriptedDialogHost host;
+  qoredit::DialogHostScope hostScope(host);
+  open();
+  TTreeNodes nodes;
+  qoredit::buildModelTree(devices->AktDevInst->Objects(), nodes);
+  TTreeNode* root = nodes.InOrder().front();
+  TTreeNode* object = nullptr;
+  for (TTreeNode* n : nodes.InOrder()) {
+    const int type = n->Data ? static_cast<TDataBasis*>(n->Data)->GetTyp() : 0;
+    if (!object && (type == 806 || type == 807)) object = n;
+  }
+  ASSERT_NE(object, nullptr);
+  RecordingFormVerw window;
+  addWindow(window);
+  activate(window);
+  window.selected = root;
+  run("ALinkObjectToGrpAddr");
+  EXPECT_EQ(host.shownLink, 0);
+  window.selected = object;
+  run("ALinkObjectToGrpAddr");
+  EXPECT_EQ(host.shownLink, 1);
+}
+
+TEST_F(MainActionsTest, HelpSaysNoViewerIsInstalledAndNamesTheHelpFile) {
+  run("ADeviceHelp");
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].caption, "Hilfe");
+  EXPECT_EQ(
+      prompt.requests()[0].text,
+      platform::utf8ToCp1252("Für dieses Programm ist keine Hilfeanzeige installiert.\n\nHilfedatei: ") + dm.HelpFile);
+  EXPECT_NE(dm.HelpFile.find("qor/Help/"), AnsiString::npos);
+}
+
+TEST_F(MainActionsTest, ResetTakesTheTypesInitialDataSettingsAndBringsTheWindowsInLine) {
+  RecordingFormVerw current, other;
+  addWindow(current);
+  addWindow(other);
+  activate(current);
+  open();
+  auto* device = dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst);
+  ASSERT_NE(device, nullptr);
+  // Settings the type's keys do not hold: the reset reads them again (none: the language's default template).
+  device->SetCreateIniFile("elsewhere.q53");
+  prompt.push(platform::Answer::Yes);
+  run("ADefault");
+  const AnsiString type = device->GetDeviceEtsInfo().TypenNummerText;
+  EXPECT_EQ(device->GetCreateIniFile(), dir.path() + "/Init/DEU/default.q" + type.substr(type.size() - 2));
+  const auto abgleichCalls = [](std::vector<std::string> calls) {
+    std::erase_if(calls, [](const std::string& c) { return c != "abgleich" && c != "abgleich self"; });
+    return calls;
+  };
+  EXPECT_EQ(abgleichCalls(other.take()), (std::vector<std::string>{"abgleich"}));
+  EXPECT_TRUE(abgleichCalls(current.take()).empty());
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The program's core against the ETS2 stand-in in this process: the data
+// module, the main window connected to the stand-in and the open devices as
+// its roads. The caller's thread is the GUI thread; prompts are scripted and
+// time comes from a manual clock. Shared by the core's tests and the windows' tests.
+#include <memory>
+#include <string>
+
+#include "DemoProject.h"
+#include "OpenDevices.h"
+#include "StandInFixture.h"
+#include "TDM.h"
+#include "TFormMain.h"
+
+struct ProgramStandIn {
+  ProgramStandIn() = default;
+  ~ProgramStandIn() { stop(); }
+  ProgramStandIn(const ProgramStandIn&) = delete;
+  ProgramStandIn& operator=(const ProgramStandIn&) = delete;
+
+  // false when the main window did not find the stand-in.
+  bool start(ets2sim::ProjectDatabase project) {
+    stop();
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
+    main = std::make_unique<TFormMain>(dm, timers, "244_ID", standIn->linkOptions());
+    devices = std::make_unique<OpenDevices>(*main, dm);
+    main->SetRoads(devices.get());
+    return etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }) &&
+           standIn->waitForProgram(10000);
+  }
+  void stop() {
+    if (main) main->SetRoads(nullptr);
+    devices.reset();
+    main.reset();
+    standIn.reset();
+  }
+  std::string blob(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      const auto* d = db.device(deviceId);
+      return d ? d->blob : std::string();
+    });
+  }
+
+  ets2sim::test::TempDir dir;
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope{prompt};
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  TDM dm{timers, dir.path() + "/qoredit"};
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+  std::unique_ptr<TFormMain> main;
+  std::unique_ptr<OpenDevices> devices;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// A configuration window as the main window sees it, for tests: it records
+// what it was asked, one text a call, and has a selected tree node to give.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "IFormVerw.h"
+#include "TDrawGridSE.h"
+
+namespace qoredit::test {
+
+class RecordingFormVerw : public IFormVerw {
+ public:
+  void AktualisiereAnsicht(int col, int row) override { note("refresh " + cell(col, row)); }
+  void UpdateTreeNamesAndIcon() override { note("names"); }
+  void UpdateNodeIcon(TDataBasis*) override { note("icon"); }
+  void LoadColor(int, int cellColour, int, int, int gridLines) override {
+    note("colour " + std::to_string(cellColour) + " " + std::to_string(gridLines));
+  }
+  void LoadSize(bool, int size) override { note("size " + std::to_string(size)); }
+  void BeginTreeUpdate() override { note("begin"); }
+  void EndTreeUpdate() override { note("end"); }
+  bool ShowMessagePane() override {
+    note("pane");
+    return true;
+  }
+  bool GridVisible() override { return true; }
+  void GetActiveCell(int& col, int& row) override {
+    col = 1;
+    row = 4;
+  }
+  void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
+  void Abgleich(IFormVerw& source) override { note(&source == this ? "abgleich self" : "abgleich"); }
+  TTreeNode* SelectedNode() override { return selected; }
+  TDrawGridSE* Grid() override { return &grid; }
+  TListView* ListView() override { return nullptr; }
+
+  static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
+  void note(const std::string& call) { calls.push_back(call); }
+  std::vector<std::string> take() { return std::exchange(calls, {}); }
+
+  TDrawGridSE grid;
+  TTreeNode* selected = nullptr;
+  std::vector<std::string> calls;
+};
+
+}  // namespace qoredit::test
