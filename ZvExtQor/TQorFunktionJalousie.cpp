@@ -13,10 +13,10 @@ TQorFunktionJalousie::TQorFunktionJalousie(IHostWindow* hostWindow, int systemHa
   QuickHelpIndexOffset = 75;
   SetGlobalParameter();
   // A time base and its factor are always marked for change together.
-  GetGlobalParameterData(11)->AddDependentCellTag(12);
-  GetGlobalParameterData(12)->AddDependentCellTag(11);
-  GetGlobalParameterData(9)->AddDependentCellTag(10);
-  GetGlobalParameterData(10)->AddDependentCellTag(9);
+  GetGlobalParameterData(kTagStepMoveZeitBasis)->AddDependentCellTag(kTagStepMoveZeitFaktor);
+  GetGlobalParameterData(kTagStepMoveZeitFaktor)->AddDependentCellTag(kTagStepMoveZeitBasis);
+  GetGlobalParameterData(kTagLamellenverstellzeitBasis)->AddDependentCellTag(kTagLamellenverstellzeitFaktor);
+  GetGlobalParameterData(kTagLamellenverstellzeitFaktor)->AddDependentCellTag(kTagLamellenverstellzeitBasis);
 }
 
 TQorFunktionJalousie::~TQorFunktionJalousie() { QOR_TRACE("TQorFunktionJalousie::~TQorFunktionJalousie"); }

@@ -28,7 +28,7 @@ bool TQorFunktionKeineFkt::GlobalParameterEnabled() {
 std::span<const TFunktionBasis::Spalte> TQorFunktionKeineFkt::Spalten() const {
   QOR_TRACE_LEVEL("TQorFunktionKeineFkt::Spalten", 512);
   static constexpr Spalte kSpalten[] = {
-      {6, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
+      {kTagStatusLed, &TDatenStruktur::Param3, Eingabe::StatusLed, Folge::AndereAnsichten, false, true},
   };
   return kSpalten;
 }

@@ -4,6 +4,11 @@
 
 class TQorFunktionKeineFkt : public TFunktionBasis {
  public:
+  // The row tag of the key function's property grid, also its global-parameter id.
+  enum GridTag : int {
+    kTagStatusLed = 6,
+  };
+
   TQorFunktionKeineFkt(IHostWindow* hostWindow, int systemHandle, int parentHandle, AnsiString name, int handle);
   ~TQorFunktionKeineFkt() override;
 

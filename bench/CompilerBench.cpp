@@ -17,6 +17,7 @@
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
+#include "MaximalStandIn.h"
 #include "QorCompiler.h"
 #include "TEts2Cdi_Extended1.h"
 
@@ -24,39 +25,19 @@ namespace {
 
 using namespace qorcomp::test;
 
-struct MaximalDevice {
-  ets2sim::test::TempDir dir;
-  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-  std::unique_ptr<TEts2Cdi_Extended1> link;
+struct MaximalDevice : bench::MaximalStandIn {
   std::unique_ptr<TEtsDeviceParam> params;
   TDatenManager<TDatenStruktur> records;
   std::map<long, unsigned short> associations;
   void* meter = nullptr;
 
   MaximalDevice() {
-    DeviceSetup s;
-    s.variant = 7704;
-    s.objectCount = 96;
-    s.keyCount = 16;
-    s.groupAddresses.clear();
-    s.links.clear();
-    for (int i = 0; i < 112; ++i) {
-      s.groupAddresses.push_back(static_cast<std::uint16_t>(0x0100 + i));
-      s.links.push_back({static_cast<std::int16_t>(i % 96), i, true});
-    }
-    for (int i = 0; i < 88; ++i) s.links.push_back({static_cast<std::int16_t>((i + 1) % 96), i, false});
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(deviceProject(s), options);
-    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
-    etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; });
-    standIn->waitForProgram(10000);
     params = std::make_unique<TEtsDeviceParam>(link.get(), kDeviceId);
     meter = link->CoMeterDlgOpen(nullptr, 2);
     platform::writeFileAtomically(standIn->server().workDir() + "/fw7704.s19", "S1058000BB6659\r\nS9030000FC\r\n");
     // The main program fills the association map before it calls the compiler.
     standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
-      for (std::size_t i = 0; i < db.subGroups.size(); ++i) associations[db.subGroups[i].id] = s.groupAddresses[i];
+      for (std::size_t i = 0; i < db.subGroups.size(); ++i) associations[db.subGroups[i].id] = setup.groupAddresses[i];
       return 0;
     });
     addKeyAndController(records, true);

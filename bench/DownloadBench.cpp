@@ -20,6 +20,10 @@
 #include "StandInFixture.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TEtsDeviceParam.h"
+#include "TQorFunktionSchalten.h"
+#include "TQorRegler.h"
+#include "TQorSperrverhalten.h"
+#include "TQorSystem.h"
 
 namespace {
 
@@ -42,10 +46,11 @@ struct DemoDevice {
     const int kinds[] = {T_DB_EnumFunktionsContainer::fkSchalten, T_DB_EnumFunktionsContainer::fkDimmen,
                          T_DB_EnumFunktionsContainer::fkJalousie, T_DB_EnumFunktionsContainer::fkPraesenzTaste};
     for (int position = 1; position <= 4; ++position) device.addKey(position, kinds[position - 1]);
-    qortest::GridView(*device.keys[0]->taste).choose(8, T_DB_EnumQorFunktionBasis::slLedStatusobjekt);
-    qortest::GridView(*device.keys[0]->sperrverhalten).choose(1, 1);
-    qortest::GridView(*device.root).choose(19, 1);
-    qortest::GridView(*device.regler).choose(0, T_DB_EnumQorRegler::baHeizenKuehlen);
+    qortest::GridView(*device.keys[0]->taste)
+        .choose(TQorFunktionSchalten::kTagStatusLed, T_DB_EnumQorFunktionBasis::slLedStatusobjekt);
+    qortest::GridView(*device.keys[0]->sperrverhalten).choose(TQorSperrverhalten::kTagTasteSperren, 1);
+    qortest::GridView(*device.root).choose(TQorSystem::kTagAlleTastenSperren, 1);
+    qortest::GridView(*device.regler).choose(TQorRegler::kTagBetriebsart, T_DB_EnumQorRegler::baHeizenKuehlen);
     TEtsDeviceParam params(link.get(), ets2sim::kDemoDeviceId);
     std::vector<DAL_DEVICE_OBJECT> objects;
     params.ReadDeviceObjects(objects);
@@ -94,10 +99,10 @@ void BM_DownloadDemoDevice(benchmark::State& state) {
         break;
       case 1: {  // one changed parameter: the controller heats only
         demo::downloadDemoDevice(*demo.link, *demo.standIn, "", first);
-        qortest::GridView(*demo.device.regler).choose(0, T_DB_EnumQorRegler::baHeizen);
+        qortest::GridView(*demo.device.regler).choose(TQorRegler::kTagBetriebsart, T_DB_EnumQorRegler::baHeizen);
         const std::string changed = demo.compile();
         outcome = demo::downloadDemoDevice(*demo.link, *demo.standIn, first, changed);
-        qortest::GridView(*demo.device.regler).choose(0, T_DB_EnumQorRegler::baHeizenKuehlen);
+        qortest::GridView(*demo.device.regler).choose(TQorRegler::kTagBetriebsart, T_DB_EnumQorRegler::baHeizenKuehlen);
         break;
       }
       default:  // the unchanged device again

@@ -8,51 +8,23 @@
 #include <list>
 #include <memory>
 
-#include "DemoProject.h"
+#include "DemoCopiesStandIn.h"
 #include "Ets2Codes.h"
-#include "Ets2StandIn.h"
-#include "Ets2TestSupport.h"
-#include "EtsRecordConventions.h"
-#include "GlobalParameterProject.h"
 #include "GridController.h"
-#include "HeadlessMainWindow.h"
-#include "Prompt.h"
-#include "StandInFixture.h"
-#include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TDlgSelectDevice.h"
-#include "TEts2Cdi_Extended1.h"
-#include "TQorRegler.h"
 #include "TQorReglerRaumTempMessung.h"
 
 namespace {
 
 constexpr int kDevices = 1000;
 
-struct Project {
-  ets2sim::test::TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  qoredit::HeadlessMainWindow main{dir.path() + "/"};
-  platform::SteadyClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, dir.path() + "/qoredit"};
-  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-  std::unique_ptr<TEts2Cdi_Extended1> link;
-  std::vector<std::int32_t> targets;
+struct Project : qoredit::test::DemoCopiesStandIn {
   std::unique_ptr<TDeviceInstanzQor> source;
   TDataBasis* messung = nullptr;
   std::string targetBlob;
 
-  Project() {
-    ets2sim::ProjectDatabase db = ets2sim::demoProject();
-    targets = qoredit::test::addDemoDeviceCopies(db, kDevices);
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(db), options);
-    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
-    etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; });
-    standIn->waitForProgram(10000);
+  Project() : DemoCopiesStandIn(kDevices) {
     targetBlob = heatingDevice(targets.front())->GetDatenStream().str();
     source = heatingDevice(ets2sim::kDemoDeviceId);
     for (const auto& [handle, object] : source->Objects()) {
@@ -62,16 +34,6 @@ struct Project {
     grid.leave(TQorReglerRaumTempMessung::kTagWertungExternerEingang, 37);
     messung->BeginGlobalParameter();
     messung->SetGlobalParameterValue(TQorReglerRaumTempMessung::kTagWertungExternerEingang, gpvAendern);
-  }
-
-  std::unique_ptr<TDeviceInstanzQor> heatingDevice(std::int32_t id) {
-    auto d = etsext::emptyRecord<DAL_DEVICE>();
-    link->DalGetDeviceData(DAL_BYID, id, -1, -1, -1, -1, &d);
-    auto device = std::make_unique<TDeviceInstanzQor>(main, link.get(), d);
-    device->GetDataFromServer(false);
-    device->ChangeReglerBetriebsart(device->GetRegler(), T_DB_EnumQorRegler::baHeizen);
-    device->WriteBlob();
-    return device;
   }
 
   void resetTargets() {

@@ -1,22 +1,18 @@
 #pragma once
-// A maximal 7704 device (16 keys with key functions, LEDs and lock
-// behaviours, the controller heating and cooling, 96 communication objects,
-// 112 group addresses, 200 links) set up on an in-process ETS2 stand-in and
-// saved to it as its BLOB; open() opens it again through the device instance.
+// The maximal 7704 device (16 keys with key functions, LEDs and lock
+// behaviours, the controller heating and cooling) set up on its stand-in's
+// project and saved to it as its BLOB; open() opens it again through the
+// device instance.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "CompilerFixture.h"
-#include "DemoProject.h"
 #include "Ets2Codes.h"
-#include "Ets2StandIn.h"
-#include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "GridController.h"
 #include "HeadlessMainWindow.h"
+#include "MaximalStandIn.h"
 #include "Prompt.h"
-#include "StandInFixture.h"
 #include "TDeviceInstanzQor.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TEtsDeviceParam.h"
@@ -32,46 +28,14 @@ using qorcomp::test::kDeviceId;
 
 // Main: the main window's side the device instances talk to.
 template <class Main = qoredit::HeadlessMainWindow>
-struct MaximalDevice {
-  ets2sim::test::TempDir dir;
+struct MaximalDevice : MaximalStandIn {
   platform::ScriptedPrompt prompt;
   platform::PromptScope promptScope{prompt};
   Main main{dir.path() + "/"};
-  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-  std::unique_ptr<TEts2Cdi_Extended1> link;
   DAL_DEVICE record{};
   std::string blob;
 
   MaximalDevice() {
-    qorcomp::test::DeviceSetup s;
-    s.variant = 7704;
-    s.objectCount = 96;
-    s.keyCount = 16;
-    s.groupAddresses.clear();
-    s.links.clear();
-    for (int i = 0; i < 112; ++i) {
-      s.groupAddresses.push_back(static_cast<std::uint16_t>(0x0100 + i));
-      s.links.push_back({static_cast<std::int16_t>(i % 96), i, true});
-    }
-    for (int i = 0; i < 88; ++i) s.links.push_back({static_cast<std::int16_t>((i + 1) % 96), i, false});
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    auto project = qorcomp::test::deviceProject(s);
-    // The controller's parameters, so that its mode can be set: those of both
-    // variants and the 7704's fan, outdoor temperature and value object.
-    std::vector<std::int32_t> orders(ets2sim::kControllerDisplayOrders.begin(),
-                                     ets2sim::kControllerDisplayOrders.end());
-    for (std::int32_t order = 9010; order <= 9070; order += 10) orders.push_back(order);
-    std::int32_t parameterId = 900;
-    for (std::int32_t order : orders) {
-      project.programs[0].parameters.push_back({parameterId, "Regler " + std::to_string(order), order});
-      project.devices[0].parameters.push_back({parameterId + 100, parameterId, 0, ""});
-      ++parameterId;
-    }
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
-    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
-    etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; });
-    standIn->waitForProgram(10000);
     record = etsext::emptyRecord<DAL_DEVICE>();
     link->DalGetDeviceData(DAL_BYID, kDeviceId, -1, -1, -1, -1, &record);
     build();

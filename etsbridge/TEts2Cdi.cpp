@@ -190,7 +190,7 @@ void TEts2Cdi::FlushForm() {
   WaitFor([&] { return form_->FlushedToken() >= token; }, options_.timeouts.acknowledgeMs);
 }
 
-bool TEts2Cdi::CdsSenden() {
+bool TEts2Cdi::CdsSenden(std::optional<std::int64_t> deadlineMs) {
   const HWND server = hWndServer_;
   const HWND client = hWndClient_;
   std::shared_ptr<const TEts2CdiCds> block;
@@ -201,8 +201,12 @@ bool TEts2Cdi::CdsSenden() {
   if (server == 0 || client == 0 || !block) return false;
   try {
     const platform::CopyData data = block->AsCopyData();
-    SendMessage(server, WM_COPYDATA, client & 0xFFFF, reinterpret_cast<LPARAM>(&data));
-    return true;
+    const auto lParam = reinterpret_cast<LPARAM>(&data);
+    if (!deadlineMs) {
+      SendMessage(server, WM_COPYDATA, client & 0xFFFF, lParam);
+      return true;
+    }
+    return platform::sendMessageUntil(server, WM_COPYDATA, client & 0xFFFF, lParam, *deadlineMs).has_value();
   } catch (...) {
     return false;
   }
@@ -304,9 +308,15 @@ std::vector<std::uint8_t> TEts2Cdi::Exchange(const RequestFrame& frame, const st
     cdsRx_.reset();
     cdsTx_ = std::make_shared<TEts2CdiCds>(request.data(), static_cast<std::uint32_t>(request.size()), frame.code);
   }
-  CdsSenden();
+  // ETS2 takes the block and acknowledges it within one time-out: an ETS2
+  // that never answers the send fails the request as one that never
+  // acknowledges it.
+  platform::Clock& clock = platform::currentClock();
+  const std::int64_t acknowledgeBy = clock.nowMs() + frame.acknowledgeMs;
+  CdsSenden(acknowledgeBy);
+  const auto left = static_cast<std::uint32_t>(std::max<std::int64_t>(0, acknowledgeBy - clock.nowMs()));
   const AnsiString prefix = frame.textPrefix;
-  if (!WaitSvAck(frame.code, frame.acknowledgeMs)) throw Exception(prefix + "WaitSvAck(" + frame.name + ")");
+  if (!WaitSvAck(frame.code, left)) throw Exception(prefix + "WaitSvAck(" + frame.name + ")");
   if (!frame.withReply) return {};
   std::vector<std::uint8_t> reply;
   if (!WaitReply(frame.code, frame.replyMs, &reply)) throw Exception(prefix + "WaitSvCopyData(" + frame.name + ")");

@@ -109,8 +109,10 @@ class TEts2Cdi {
   // The current local time as "%2d:%02d:%02d.%02d" (hours to hundredths), the head of every log line.
   static AnsiString MakeTimeString();
 
-  // Sends the block to send to ETS2; false when there is no server, client or block.
-  bool CdsSenden();
+  // Sends the block to send to ETS2; false when there is no server, client or
+  // block, or when ETS2 has not taken it once the current clock reaches
+  // deadlineMs (none: no limit).
+  bool CdsSenden(std::optional<std::int64_t> deadlineMs = std::nullopt);
   // False when the time-out passes (error box), when another code was
   // acknowledged (error box) or when the link is not usable; clears the
   // acknowledged code in every case.

@@ -1,6 +1,13 @@
 #include "Clock.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 
 namespace platform {
 namespace {
@@ -35,6 +42,63 @@ bool ManualClock::waitUntil(std::unique_lock<std::mutex>&, std::condition_variab
   while (now < deadlineMs && !now_.compare_exchange_weak(now, deadlineMs)) {
   }
   return ready();
+}
+
+int Clock::pollUntil(pollfd* fds, std::size_t count, std::optional<std::int64_t> deadlineMs) {
+  for (;;) {
+    int timeout = -1;
+    if (deadlineMs) {
+      const std::int64_t left = *deadlineMs - nowMs();
+      timeout = static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+    }
+    const int ready = ::poll(fds, static_cast<nfds_t>(count), timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    // poll() may end a little early by its own rounding: the clock decides.
+    if (ready == 0 && timeout > 0) continue;
+    return ready;
+  }
+}
+
+void ManualClock::advance(std::int64_t ms) {
+  now_.fetch_add(ms);
+  std::lock_guard lock(pollersMutex_);
+  const std::uint64_t one = 1;
+  for (int fd : pollers_) [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+}
+
+int ManualClock::pollUntil(pollfd* fds, std::size_t count, std::optional<std::int64_t> deadlineMs) {
+  const int advanced = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (advanced < 0) return -1;
+  {
+    std::lock_guard lock(pollersMutex_);
+    pollers_.push_back(advanced);
+  }
+  std::vector<pollfd> all(fds, fds + count);
+  all.push_back({advanced, POLLIN, 0});
+  int ready = 0;
+  for (;;) {
+    // Registered before the clock is read: an advance() after the look is not missed.
+    const bool late = deadlineMs && now_.load() >= *deadlineMs;
+    const int got = ::poll(all.data(), static_cast<nfds_t>(all.size()), late ? 0 : -1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ready = -1;
+      break;
+    }
+    if (all.back().revents != 0) {
+      std::uint64_t drained = 0;
+      [[maybe_unused]] const ssize_t read = ::read(advanced, &drained, sizeof drained);
+    }
+    ready = got - (all.back().revents != 0 ? 1 : 0);
+    if (ready > 0 || late) break;
+  }
+  {
+    std::lock_guard lock(pollersMutex_);
+    pollers_.erase(std::find(pollers_.begin(), pollers_.end(), advanced));
+  }
+  ::close(advanced);
+  for (std::size_t i = 0; i < count; ++i) fds[i].revents = all[i].revents;
+  return ready;
 }
 
 Clock& currentClock() {

@@ -162,7 +162,7 @@ void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, const Pos
   woken_ = false;
 }
 
-bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly) {
+bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly, std::optional<std::int64_t> deadlineMs) {
   {
     std::lock_guard lock(mutex_);
     if (hasWorkLocked(PostedFilter{!sentOnly, std::nullopt})) {
@@ -175,10 +175,9 @@ bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly) {
     waitingSentOnly_ = sentOnly;
     waitingInPoll_ = true;
   }
-  pollfd fds[2] = {{fd, POLLIN, 0}, {eventFd_, POLLIN, 0}};
-  while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
-  }
-  if (fds[1].revents != 0) {
+  pollfd fds[2] = {{eventFd_, POLLIN, 0}, {fd, POLLIN, 0}};
+  currentClock().pollUntil(fds, fd >= 0 ? 2 : 1, deadlineMs);
+  if (fds[0].revents != 0) {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = ::read(eventFd_, &count, sizeof count);
   }
@@ -186,7 +185,7 @@ bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly) {
   waiting_ = false;
   waitingInPoll_ = false;
   woken_ = false;
-  return fds[0].revents != 0;
+  return fd >= 0 && fds[1].revents != 0;
 }
 
 bool MessageQueue::spinForWork(const std::function<bool()>& done, int maxMicroseconds) {

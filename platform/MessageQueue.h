@@ -60,9 +60,13 @@ class MessageQueue {
   void waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly = false);
   // Owner thread: as waitForWork, but of the posted messages only those for this window end the wait.
   void waitForWorkFor(WindowHandle window, std::optional<std::int64_t> deadlineMs);
-  // Owner thread: as waitForWork without a time limit, and ends as well once
-  // the file descriptor has bytes to read (or is closed); answers whether it has.
-  bool waitForWorkOrReadable(int fd, bool sentOnly);
+  // Owner thread: as waitForWork, and ends as well once the file descriptor
+  // (none when negative) has bytes to read or is closed; answers whether it
+  // has. The wait is a poll() on the descriptor and the queue's event
+  // descriptor: work that arrives after the look at the queue writes the
+  // event descriptor, which stays readable until this wait drains it, so no
+  // wake-up between the look and the poll() is lost.
+  bool waitForWorkOrReadable(int fd, bool sentOnly, std::optional<std::int64_t> deadlineMs = std::nullopt);
   // From any thread: ends the owner's current or next waitForWork.
   void wake();
   // Owner thread: spins for at most maxMicroseconds until done() answers true

@@ -1,5 +1,6 @@
 #include "PendingResult.h"
 
+#include "Clock.h"
 #include "MessageQueue.h"
 
 namespace platform {
@@ -27,20 +28,21 @@ MessageResult PendingResult::wait() {
   return result_;
 }
 
-MessageResult PendingResult::wait(const std::function<int()>& readArrived) {
+std::optional<MessageResult> PendingResult::waitUntil(std::optional<std::int64_t> deadlineMs,
+                                                      const std::function<int()>& readArrived) {
+  Clock& clock = currentClock();
   while (!done_) {
     waiter_->processSentMessages();
     if (done_) break;
-    const int fd = readArrived();
+    const int fd = readArrived ? readArrived() : kOtherReader;
     if (done_ || fd == kProgress) continue;
-    if (fd >= 0) {
-      waiter_->waitForWorkOrReadable(fd, true);
-    } else {
-      waiter_->waitForWork(std::nullopt, true);
-    }
+    // Looks after the read, so a result that is already there counts first.
+    if (deadlineMs && clock.nowMs() >= *deadlineMs) break;
+    waiter_->waitForWorkOrReadable(fd, true, deadlineMs);
   }
   waiter_->consumeWake();
-  return result_;
+  if (!done_) return std::nullopt;
+  return result_.load();
 }
 
 }  // namespace platform

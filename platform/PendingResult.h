@@ -3,8 +3,10 @@
 // thread waits for it and meanwhile handles the messages sent to itself, so
 // two threads that send to each other do not lock up.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "MessageTypes.h"
 
@@ -20,14 +22,24 @@ class PendingResult {
   void complete(MessageResult result);
   // The making thread: returns the result once complete() was called.
   MessageResult wait();
-  // As wait(), for a result that comes over a socket the waiting thread may
-  // read itself (one thread hand-off less). readArrived() reads and handles
-  // what has arrived, which may complete this result, and answers kProgress
-  // when it read something, the descriptor to wait on when nothing was there,
-  // or kOtherReader when another thread reads (and will complete it).
+  // As wait(), but gives up once the current clock reaches deadlineMs (none:
+  // no limit) and then answers nullopt. readArrived (may be empty) is for a
+  // result that comes over a socket the waiting thread may read itself (one
+  // thread hand-off less): it reads and handles what has arrived, which may
+  // complete this result, and answers kProgress when it read something, the
+  // descriptor to wait on when nothing was there, or kOtherReader when
+  // another thread reads (and will complete it).
+  //
+  // Every way the result arrives ends the wait: complete() sets done_ and
+  // then wakes the queue, whose wait looks at the wake under the queue's lock
+  // before it polls and is told by its event descriptor after that; bytes on
+  // the socket keep it readable until somebody reads them, and whoever reads
+  // them (this thread, or the reader thread, which goes back to its poll()
+  // after each read) calls complete().
   static constexpr int kProgress = -2;
   static constexpr int kOtherReader = -1;
-  MessageResult wait(const std::function<int()>& readArrived);
+  std::optional<MessageResult> waitUntil(std::optional<std::int64_t> deadlineMs,
+                                         const std::function<int()>& readArrived = {});
   bool done() const { return done_; }
 
  private:

@@ -54,7 +54,8 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     return hello.writeTo(socket_);
   }
 
-  MessageResult sendMessage(MessageId message, WParam wParam, LParam lParam) override {
+  std::optional<MessageResult> sendMessage(MessageId message, WParam wParam, LParam lParam,
+                                           std::optional<std::int64_t> deadlineMs) override {
     MessageFrame f;
     if (!outgoing(FrameKind::Send, message, wParam, lParam, f)) return 0;
     auto pending = std::make_shared<PendingResult>();
@@ -71,7 +72,13 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
     }
     // The sending thread reads the answer itself when the reader thread is
     // not at it: the result needs no hand-off from one thread to another.
-    return pending->wait([this] { return readForSender(); });
+    auto result = pending->waitUntil(deadlineMs, [this] { return readForSender(); });
+    if (!result) {
+      // The other side did not answer in time: its late result finds nobody.
+      std::lock_guard lock(mutex_);
+      pending_.erase(f.sequence);
+    }
+    return result;
   }
 
   bool postMessage(MessageId message, WParam wParam, LParam lParam) override {

@@ -80,13 +80,26 @@ MessageResult dispatchToWindow(WindowHandle window, MessageId message, WParam wP
 MessageResult sendMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam) {
   detail::WindowEntry entry;
   if (window == 0 || !detail::windowRegistry().find(window, entry)) return 0;
-  if (entry.remote) return entry.remote->sendMessage(message, wParam, lParam);
+  if (entry.remote) return entry.remote->sendMessage(message, wParam, lParam, std::nullopt).value_or(0);
   if (entry.owner->isCurrentThread()) return dispatchToWindow(window, message, wParam, lParam);
 
   auto pending = std::make_shared<PendingResult>();
   QueuedMessage m{window, message, wParam, lParam, [pending](MessageResult r) { pending->complete(r); }, nullptr};
   if (!entry.owner->postSent(std::move(m))) return 0;
   return pending->wait();
+}
+
+std::optional<MessageResult> sendMessageUntil(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                                              std::int64_t deadlineMs) {
+  detail::WindowEntry entry;
+  if (window == 0 || !detail::windowRegistry().find(window, entry)) return 0;
+  if (entry.remote) return entry.remote->sendMessage(message, wParam, lParam, deadlineMs);
+  if (entry.owner->isCurrentThread()) return dispatchToWindow(window, message, wParam, lParam);
+
+  auto pending = std::make_shared<PendingResult>();
+  QueuedMessage m{window, message, wParam, lParam, [pending](MessageResult r) { pending->complete(r); }, nullptr};
+  if (!entry.owner->postSent(std::move(m))) return 0;
+  return pending->waitUntil(deadlineMs);
 }
 
 bool postMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam) {

@@ -7,8 +7,10 @@
 // does, so two threads sending to each other do not lock up). postMessage
 // queues the message and returns at once. A window in another process is
 // reached through a remote window (RemoteWindowConnection).
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "MessageTypes.h"
 
@@ -35,7 +37,9 @@ class Window {
 class IRemoteWindow {
  public:
   virtual ~IRemoteWindow() = default;
-  virtual MessageResult sendMessage(MessageId message, WParam wParam, LParam lParam) = 0;
+  // nullopt when the current clock reached deadlineMs (none: no limit) before the result came.
+  virtual std::optional<MessageResult> sendMessage(MessageId message, WParam wParam, LParam lParam,
+                                                   std::optional<std::int64_t> deadlineMs) = 0;
   virtual bool postMessage(MessageId message, WParam wParam, LParam lParam) = 0;
 };
 
@@ -44,6 +48,11 @@ void unregisterRemoteWindow(WindowHandle handle);
 
 // 0 for a handle no window has.
 MessageResult sendMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam);
+// As sendMessage, but gives up waiting once the current clock reaches
+// deadlineMs and then answers nullopt (the window may still handle the
+// message; its late result is dropped).
+std::optional<MessageResult> sendMessageUntil(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                                              std::int64_t deadlineMs);
 // False for a handle no window has, for a window whose thread has ended, and
 // for kWmCopyData, whose block lives only while the message is sent.
 bool postMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam);

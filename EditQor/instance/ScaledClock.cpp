@@ -14,3 +14,9 @@ bool ScaledClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_v
   const std::int64_t left = deadlineMs - nowMs();
   return steady_.waitUntil(lock, cv, steady_.nowMs() + realMs(left), ready);
 }
+
+int ScaledClock::pollUntil(pollfd* fds, std::size_t count, std::optional<std::int64_t> deadlineMs) {
+  std::optional<std::int64_t> steadyDeadline;
+  if (deadlineMs) steadyDeadline = steady_.nowMs() + realMs(*deadlineMs - nowMs());
+  return steady_.pollUntil(fds, count, steadyDeadline);
+}

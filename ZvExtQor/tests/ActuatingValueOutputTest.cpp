@@ -19,6 +19,8 @@ using ::testing::ElementsAreArray;
 namespace {
 
 using Modus = T_DB_EnumQorRegler::TEnumBetriebsart;
+using A = TQorReglerStellGroesseAusgabe;
+using R = TQorRegler;
 
 std::unique_ptr<TQorReglerStellGroesseAusgabe> newAusgabe(ControllerDevice& device, int modus) {
   auto a = std::make_unique<TQorReglerStellGroesseAusgabe>(&device.host, qortest::kSystem, device.regler->GetHandle(),
@@ -43,11 +45,28 @@ TEST(ActuatingValueOutput, RowsOfEachMode) {
     bool schaltend;
     std::vector<int> tags;
   } cases[] = {
-      {1, false, {0, 1, 3, 6, 4, 5}},
-      {2, false, {0, 1, 3, 7, 4, 5}},
-      {3, false, {0, 1, 3, 6, 7, 4, 10, 11, 5}},
-      {4, false, {0, 1, 3, 8, 6, 4, 5}},
-      {5, true, {0, 1, 3, 9, 7, 4, 5, 2, 13, 14}},
+      {1,
+       false,
+       {A::kTagAutomatischesSenden, A::kTagAenderungProzent, A::kTagZykluszeitSenden, A::kTagAusgabeHeizen,
+        A::kTagTelegrammbegrenzung, A::kTagRegelung}},
+      {2,
+       false,
+       {A::kTagAutomatischesSenden, A::kTagAenderungProzent, A::kTagZykluszeitSenden, A::kTagAusgabeKuehlen,
+        A::kTagTelegrammbegrenzung, A::kTagRegelung}},
+      {3,
+       false,
+       {A::kTagAutomatischesSenden, A::kTagAenderungProzent, A::kTagZykluszeitSenden, A::kTagAusgabeHeizen,
+        A::kTagAusgabeKuehlen, A::kTagTelegrammbegrenzung, A::kTagHeizenKuehlenSenden, A::kTagUmschalten,
+        A::kTagRegelung}},
+      {4,
+       false,
+       {A::kTagAutomatischesSenden, A::kTagAenderungProzent, A::kTagZykluszeitSenden, A::kTagAusgabeZusatzHeizen,
+        A::kTagAusgabeHeizen, A::kTagTelegrammbegrenzung, A::kTagRegelung}},
+      {5,
+       true,
+       {A::kTagAutomatischesSenden, A::kTagAenderungProzent, A::kTagZykluszeitSenden, A::kTagAusgabeZusatzKuehlen,
+        A::kTagAusgabeKuehlen, A::kTagTelegrammbegrenzung, A::kTagRegelung, A::kTagZykluszeitSchaltend,
+        A::kTagPwmNullBis, A::kTagPwmHundertAb}},
   };
   for (const auto& c : cases) {
     ControllerDevice device;
@@ -62,10 +81,11 @@ TEST(ActuatingValueOutput, RowsOfEachMode) {
   auto ausgabe = newAusgabe(device, 1);
   GridView view(*ausgabe);
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(0, 0));
+  ASSERT_TRUE(view.choose(A::kTagAutomatischesSenden, 0));
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "RefreshViews"));
   view.refresh();
-  EXPECT_THAT(view.rowTags(), ElementsAre(0, 3, 6, 4, 5));
+  EXPECT_THAT(view.rowTags(), ElementsAre(A::kTagAutomatischesSenden, A::kTagZykluszeitSenden, A::kTagAusgabeHeizen,
+                                          A::kTagTelegrammbegrenzung, A::kTagRegelung));
   EXPECT_EQ(device.record(*ausgabe)->Param6, 5);
 }
 
@@ -131,7 +151,7 @@ TEST(ActuatingValueOutput, AssignTakesOverTheValuesThatStillApply) {
   auto alt = newAusgabe(device, 1);
   alt->SetSchaltendeStellgroesse(true);
   GridView view(*alt);
-  ASSERT_TRUE(view.leave(2, 30));
+  ASSERT_TRUE(view.leave(A::kTagZykluszeitSchaltend, 30));
   auto neu = newAusgabe(device, 3);
   neu->SetSchaltendeStellgroesse(true);
   ASSERT_TRUE(neu->Assign(alt.get()));
@@ -143,10 +163,10 @@ TEST(ActuatingValueOutput, AssignTakesOverTheValuesThatStillApply) {
 TEST(ActuatingValueOutput, SendingTogetherRebuildsTheObjectsAndImpliesSwitchingByTheHeatingObject) {
   ControllerDevice device;
   GridView controller(*device.regler);
-  ASSERT_TRUE(controller.choose(0, 3));
+  ASSERT_TRUE(controller.choose(R::kTagBetriebsart, 3));
   GridView view(*device.ausgabe);
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(10, 1));
+  ASSERT_TRUE(view.choose(A::kTagHeizenKuehlenSenden, 1));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("code10(4300)", "cmd8(3,0)", "cmd7", "4200=1", "4300=0",
                                                        "cmd9(0)", "cmd6(4110,3,-100,0)", "4110=3"));
   const TDatenStruktur& r = *device.record(*device.ausgabe);
@@ -156,34 +176,34 @@ TEST(ActuatingValueOutput, SendingTogetherRebuildsTheObjectsAndImpliesSwitchingB
   EXPECT_THAT(std::vector<std::string>(posts.end() - 4, posts.end()),
               ElementsAre("DataChanged", "RefreshViews", "RefreshOtherViews", "AbgleichFormVerw"));
   view.refresh();
-  EXPECT_EQ(view.editor(11), nullptr);
+  EXPECT_EQ(view.editor(A::kTagUmschalten), nullptr);
 }
 
 TEST(ActuatingValueOutput, DecliningTheQuestionKeepsBothChoicesAndWritesNothing) {
   ControllerDevice device;
   GridView controller(*device.regler);
-  ASSERT_TRUE(controller.choose(0, 3));
+  ASSERT_TRUE(controller.choose(R::kTagBetriebsart, 3));
   GridView view(*device.ausgabe);
   const auto before = device.host.recordLines();
   device.host.clearCalls();
   device.host.setAnswer("CheckIfDeleteObjectsAllowed", 0);
-  ASSERT_TRUE(view.choose(10, 1));
+  ASSERT_TRUE(view.choose(A::kTagHeizenKuehlenSenden, 1));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("code10(4300)"));
   EXPECT_EQ(device.host.recordLines(), before);
   EXPECT_THAT(noticeOps(device.host), ElementsAre("PostTreeUpdate", "RefreshViews"));
   view.refresh();
-  EXPECT_EQ(view.editor(10)->Text, "Getrennt");
-  EXPECT_EQ(view.editor(11)->Text, "Automatisch");
+  EXPECT_EQ(view.editor(A::kTagHeizenKuehlenSenden)->Text, "Getrennt");
+  EXPECT_EQ(view.editor(A::kTagUmschalten)->Text, "Automatisch");
 }
 
 TEST(ActuatingValueOutput, SwitchingChangeIsWrittenEvenWhenRefused) {
   ControllerDevice device;
   GridView controller(*device.regler);
-  ASSERT_TRUE(controller.choose(0, 3));
+  ASSERT_TRUE(controller.choose(R::kTagBetriebsart, 3));
   GridView view(*device.ausgabe);
   device.refuseSwitch(4110);
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(11, 1));
+  ASSERT_TRUE(view.choose(A::kTagUmschalten, 1));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("code10()", "cmd8(3,0)", "cmd7", "4200=1", "4300=1", "cmd9(0)",
                                                        "cmd6(4110,3,-100,0)", "4110=3"));
   EXPECT_EQ(device.record(*device.ausgabe)->Param16, 0);  // the old value, written again
@@ -207,8 +227,10 @@ TEST(ActuatingValueOutput, VisibilityNameAndGlobalParameters) {
   ausgabe->SetVisible(true);
   EXPECT_TRUE(ausgabe->IsVisible());
 
-  for (int id : {0, 1, 3, 4, 5, 6, 7}) ASSERT_TRUE(ausgabe->SetGlobalParameterValue(id, gpvAendern)) << id;
-  EXPECT_FALSE(ausgabe->SetGlobalParameterValue(2, gpvAendern));
+  for (int id : {A::kTagAutomatischesSenden, A::kTagAenderungProzent, A::kTagZykluszeitSenden,
+                 A::kTagTelegrammbegrenzung, A::kTagRegelung, A::kTagAusgabeHeizen, A::kTagAusgabeKuehlen})
+    ASSERT_TRUE(ausgabe->SetGlobalParameterValue(id, gpvAendern)) << id;
+  EXPECT_FALSE(ausgabe->SetGlobalParameterValue(A::kTagZykluszeitSchaltend, gpvAendern));
   TDatenManager<TDatenStruktur> store;
   TDatenStruktur target;
   AnsiString text = "alt";

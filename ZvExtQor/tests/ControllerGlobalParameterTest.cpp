@@ -7,6 +7,8 @@ using qortest::ControllerDevice;
 
 namespace {
 
+using R = TQorRegler;
+
 // Another device's controller records: main 10, chained 11 (and 12).
 void addTarget(TDatenManager<TDatenStruktur>& store, bool third, int fanMode = 0) {
   TDatenStruktur main;
@@ -49,30 +51,36 @@ void change(TDataBasis& object, std::initializer_list<int> ids) {
 TEST(ControllerGlobalParameter, GlobalParametersOfEachVariant) {
   ControllerDevice device7700(0);
   ControllerDevice device7704(1);
-  for (int id : {2, 3, 4, 5, 22, 23, 24, 25, 26}) {
+  for (int id : {R::kTagNachtStandbyAufNull, R::kTagKomfortAufNull, R::kTagKomfortVerlDauer, R::kTagKomfortVerlMinuten,
+                 R::kTagAenderungStandbyHeizen, R::kTagAenderungStandbyKuehlen, R::kTagAenderungNachtHeizen,
+                 R::kTagAenderungNachtKuehlen, R::kTagAenderungKomfort}) {
     EXPECT_NE(device7700.regler->GetGlobalParameterData(id), nullptr) << id;
     EXPECT_NE(device7704.regler->GetGlobalParameterData(id), nullptr) << id;
   }
-  for (int id : {48, 34, 35, 36, 37, 42, 44, 40, 47}) {
+  for (int id : {R::kTagBetriebsmodusNachReset, R::kTagSchwelleAus1, R::kTagSchwelle12, R::kTagSchwelle23,
+                 R::kTagSchwelle34, R::kTagHystereseSchwellen, R::kTagWartezeitStufen, R::kTagObjektwertAutomatik,
+                 R::kTagAenderungBetriebsartBedienebene2}) {
     EXPECT_EQ(device7700.regler->GetGlobalParameterData(id), nullptr) << id;
     EXPECT_NE(device7704.regler->GetGlobalParameterData(id), nullptr) << id;
   }
-  EXPECT_EQ(device7704.regler->GetGlobalParameterData(37)->GetDependencyList(), std::list<int>{33});
-  EXPECT_EQ(device7704.regler->GetGlobalParameterData(0), nullptr);
+  EXPECT_EQ(device7704.regler->GetGlobalParameterData(R::kTagSchwelle34)->GetDependencyList(),
+            std::list<int>{R::kTagAnzahlLuefterstufen});
+  EXPECT_EQ(device7704.regler->GetGlobalParameterData(R::kTagBetriebsart), nullptr);
   EXPECT_TRUE(device7704.regler->GlobalParameterEnabled());
 }
 
 TEST(ControllerGlobalParameter, OnlyParametersToChangeReachTheTargetChain) {
   ControllerDevice device(1);
   qortest::GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 1));
-  ASSERT_TRUE(view.choose(27, 1));
-  ASSERT_TRUE(view.choose(2, 1));
-  ASSERT_TRUE(view.choose(23, 0));
-  ASSERT_TRUE(view.choose(32, 1));
-  ASSERT_TRUE(view.leave(34, 12));
-  ASSERT_TRUE(view.leave(44, 3.5));
-  change(*device.regler, {2, 23, 34, 44, 48});
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
+  ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
+  ASSERT_TRUE(view.choose(R::kTagNachtStandbyAufNull, 1));
+  ASSERT_TRUE(view.choose(R::kTagAenderungStandbyKuehlen, 0));
+  ASSERT_TRUE(view.choose(R::kTagLuefterBetriebsart, 1));
+  ASSERT_TRUE(view.leave(R::kTagSchwelleAus1, 12));
+  ASSERT_TRUE(view.leave(R::kTagWartezeitStufen, 3.5));
+  change(*device.regler, {R::kTagNachtStandbyAufNull, R::kTagAenderungStandbyKuehlen, R::kTagSchwelleAus1,
+                          R::kTagWartezeitStufen, R::kTagBetriebsmodusNachReset});
 
   TDatenManager<TDatenStruktur> store;
   addTarget(store, true, 1);
@@ -95,7 +103,7 @@ TEST(ControllerGlobalParameter, OnlyParametersToChangeReachTheTargetChain) {
 
 TEST(ControllerGlobalParameter, MissingRecordsAndAnotherFanModeWriteNothingFurther) {
   ControllerDevice device(1);
-  change(*device.regler, {2, 22, 34});
+  change(*device.regler, {R::kTagNachtStandbyAufNull, R::kTagAenderungStandbyHeizen, R::kTagSchwelleAus1});
   TDatenStruktur main;
   AnsiString text;
   EXPECT_EQ(device.regler->WriteGlobalParameter(nullptr, &main, text), -9);

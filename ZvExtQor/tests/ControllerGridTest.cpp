@@ -11,10 +11,15 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
+using R = TQorRegler;
+
 using Tags = std::vector<int>;
 
-const Tags kZweiteBedienebene = {31, 22, 23, 24, 25, 26};
-const Tags kFunktionalitaet = {30, 1, 2, 3, 4, 5};
+const Tags kZweiteBedienebene = {R::kTagGruppeZweiteBedienebene, R::kTagAenderungStandbyHeizen,
+                                 R::kTagAenderungStandbyKuehlen, R::kTagAenderungNachtHeizen,
+                                 R::kTagAenderungNachtKuehlen,   R::kTagAenderungKomfort};
+const Tags kFunktionalitaet = {R::kTagGruppeFunktionalitaet, R::kTagFktStatusObjekt,  R::kTagNachtStandbyAufNull,
+                               R::kTagKomfortAufNull,        R::kTagKomfortVerlDauer, R::kTagKomfortVerlMinuten};
 
 Tags join(std::initializer_list<Tags> parts) {
   Tags all;
@@ -90,14 +95,33 @@ TEST(ControllerGrid, RowsOfEachOperatingMode) {
     int ausfuehrung;
     Tags rows;
   } cases[] = {
-      {0, 0, {28, 27, 29, 0}},
-      {0, 1, {28, 27, 29, 0}},
-      {1, 0, join({{28, 27, 29, 0, 6, 10}, kZweiteBedienebene})},
-      {2, 0, join({{28, 27, 29, 0, 8, 12}, kZweiteBedienebene})},
-      {3, 0, join({{28, 27, 29, 0, 6, 10, 8, 12}, kZweiteBedienebene})},
-      {4, 0, join({{28, 27, 29, 0, 6, 10, 7, 11}, kZweiteBedienebene})},
-      {5, 0, join({{28, 27, 29, 0, 8, 12, 9, 13}, kZweiteBedienebene})},
-      {1, 1, join({{28, 27, 29, 0, 6, 10}, kFunktionalitaet, kZweiteBedienebene})},
+      {0, 0, {R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart}},
+      {0, 1, {R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart}},
+      {1, 0,
+       join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+              R::kTagRegelArtHeizen, R::kTagHeizungsArt},
+             kZweiteBedienebene})},
+      {2, 0,
+       join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+              R::kTagRegelArtKuehlen, R::kTagKuehlungsArt},
+             kZweiteBedienebene})},
+      {3, 0,
+       join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+              R::kTagRegelArtHeizen, R::kTagHeizungsArt, R::kTagRegelArtKuehlen, R::kTagKuehlungsArt},
+             kZweiteBedienebene})},
+      {4, 0,
+       join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+              R::kTagRegelArtHeizen, R::kTagHeizungsArt, R::kTagRegelArtZusatzHeizen, R::kTagZusatzHeizungsArt},
+             kZweiteBedienebene})},
+      {5, 0,
+       join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+              R::kTagRegelArtKuehlen, R::kTagKuehlungsArt, R::kTagRegelArtZusatzKuehlen, R::kTagZusatzKuehlungsArt},
+             kZweiteBedienebene})},
+      {1, 1,
+       join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+              R::kTagRegelArtHeizen, R::kTagHeizungsArt},
+             kFunktionalitaet,
+             kZweiteBedienebene})},
   };
   for (const auto& c : cases) {
     ControllerDevice device;
@@ -112,13 +136,24 @@ TEST(ControllerGrid, The7704VariantAddsSwitchingFanResetAndOperatingLevelRows) {
   loadMain(device, {{kBetriebsart, 3}, {kAusfuehrung, 1}});
   GridView view(*device.regler);
   EXPECT_THAT(view.rowTags(),
-              ElementsAreArray(join(
-                  {{28, 27, 29, 0, 45, 6, 10, 8, 12, 46, 43, 32, 30, 48}, {1, 2, 3, 4, 5}, kZweiteBedienebene, {47}})));
-  ASSERT_TRUE(view.choose(32, 1));
+              ElementsAreArray(
+                  join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+                         R::kTagReglerBetriebsmodus, R::kTagRegelArtHeizen, R::kTagHeizungsArt, R::kTagRegelArtKuehlen,
+                         R::kTagKuehlungsArt, R::kTagAussenTemperatur, R::kTagGruppeLuefter, R::kTagLuefterBetriebsart,
+                         R::kTagGruppeFunktionalitaet, R::kTagBetriebsmodusNachReset},
+                        {R::kTagFktStatusObjekt, R::kTagNachtStandbyAufNull, R::kTagKomfortAufNull,
+                         R::kTagKomfortVerlDauer, R::kTagKomfortVerlMinuten},
+                        kZweiteBedienebene,
+                        {R::kTagAenderungBetriebsartBedienebene2}})));
+  ASSERT_TRUE(view.choose(R::kTagLuefterBetriebsart, 1));
   view.refresh();
   const Tags tags = view.rowTags();
   const Tags fan(tags.begin() + 10, tags.begin() + 22);
-  EXPECT_THAT(fan, ElementsAreArray(Tags{43, 32, 33, 41, 34, 35, 36, 42, 44, 38, 39, 40}));
+  EXPECT_THAT(
+      fan, ElementsAreArray(Tags{R::kTagGruppeLuefter, R::kTagLuefterBetriebsart, R::kTagAnzahlLuefterstufen,
+                                 R::kTagLuefterBetriebsmodus, R::kTagSchwelleAus1, R::kTagSchwelle12, R::kTagSchwelle23,
+                                 R::kTagHystereseSchwellen, R::kTagWartezeitStufen, R::kTagStufenbegrenzung,
+                                 R::kTagVerhaltenZwangsstellung, R::kTagObjektwertAutomatik}));
 }
 
 // Two-stage cooling in the 7704 variant: the outside temperature closes the
@@ -127,15 +162,25 @@ TEST(ControllerGrid, TwoStageCoolingIn7704AndTheFanGroupTitle) {
   ControllerDevice device(1);
   loadMain(device, {{kBetriebsart, 5}});
   GridView view(*device.regler);
-  const Tags open = join({{28, 27, 29, 0, 45, 8, 12, 46, 9, 13, 43, 32}, kZweiteBedienebene, {47}});
+  const Tags open =
+      join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+             R::kTagReglerBetriebsmodus, R::kTagRegelArtKuehlen, R::kTagKuehlungsArt, R::kTagAussenTemperatur,
+             R::kTagRegelArtZusatzKuehlen, R::kTagZusatzKuehlungsArt, R::kTagGruppeLuefter, R::kTagLuefterBetriebsart},
+            kZweiteBedienebene,
+            {R::kTagAenderungBetriebsartBedienebene2}});
   EXPECT_THAT(view.rowTags(), ElementsAreArray(open));
   device.host.clearCalls();
-  view.clickTitle(43);
+  view.clickTitle(R::kTagGruppeLuefter);
   view.refresh();
   EXPECT_THAT(view.rowTags(),
-              ElementsAreArray(join({{28, 27, 29, 0, 45, 8, 12, 46, 9, 13, 43}, kZweiteBedienebene, {47}})));
+              ElementsAreArray(join(
+                  {{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart, R::kTagBetriebsart,
+                    R::kTagReglerBetriebsmodus, R::kTagRegelArtKuehlen, R::kTagKuehlungsArt, R::kTagAussenTemperatur,
+                    R::kTagRegelArtZusatzKuehlen, R::kTagZusatzKuehlungsArt, R::kTagGruppeLuefter},
+                   kZweiteBedienebene,
+                   {R::kTagAenderungBetriebsartBedienebene2}})));
   EXPECT_EQ(device.host.count("RefreshViews"), 1u);
-  view.clickTitle(43);
+  view.clickTitle(R::kTagGruppeLuefter);
   view.refresh();
   EXPECT_THAT(view.rowTags(), ElementsAreArray(open));
 }
@@ -149,11 +194,35 @@ TEST(ControllerGrid, StageRowsFollowControlAndHeatingType) {
     int modus;
     Tags stage;
   } cases[] = {
-      {kRegelArtHeizen, 2, kHeizungsArt, 0, 1, {6, 10}},          // 2-point: the hysteresis instead of the type
-      {kRegelArtHeizen, 0, kHeizungsArt, 5, 1, {6, 10, 14, 15}},  // "über Regelparameter": P-band and reset time
-      {kRegelArtKuehlen, 0, kKuehlungsArt, 3, 2, {8, 12, 18, 19}},
-      {kRegelArtHeizen, 0, kZusatzHeizungsArt, 5, 4, {6, 10, 7, 11, 16}},
-      {kRegelArtHeizen, 0, kZusatzKuehlungsArt, 3, 5, {8, 12, 9, 13, 20}},
+      {kRegelArtHeizen, 2, kHeizungsArt, 0, 1, {R::kTagRegelArtHeizen, R::kTagHeizungsArt}},  // 2-point: the hysteresis
+                                                                                              // instead of the type
+      {kRegelArtHeizen,
+       0,
+       kHeizungsArt,
+       5,
+       1,
+       {R::kTagRegelArtHeizen, R::kTagHeizungsArt, R::kTagPBandHeizen,
+        R::kTagNachstellzeitHeizen}},  // "über Regelparameter": P-band and reset time
+      {kRegelArtKuehlen,
+       0,
+       kKuehlungsArt,
+       3,
+       2,
+       {R::kTagRegelArtKuehlen, R::kTagKuehlungsArt, R::kTagPBandKuehlen, R::kTagNachstellzeitKuehlen}},
+      {kRegelArtHeizen,
+       0,
+       kZusatzHeizungsArt,
+       5,
+       4,
+       {R::kTagRegelArtHeizen, R::kTagHeizungsArt, R::kTagRegelArtZusatzHeizen, R::kTagZusatzHeizungsArt,
+        R::kTagPBandZusatzHeizen}},
+      {kRegelArtHeizen,
+       0,
+       kZusatzKuehlungsArt,
+       3,
+       5,
+       {R::kTagRegelArtKuehlen, R::kTagKuehlungsArt, R::kTagRegelArtZusatzKuehlen, R::kTagZusatzKuehlungsArt,
+        R::kTagPBandZusatzKuehlen}},
   };
   for (const auto& c : cases) {
     ControllerDevice device;
@@ -166,8 +235,8 @@ TEST(ControllerGrid, StageRowsFollowControlAndHeatingType) {
   ControllerDevice device;
   loadMain(device, {{kBetriebsart, 1}, {kRegelArtHeizen, 3}});
   GridView view(*device.regler);
-  EXPECT_EQ(view.editor(10)->Kind, TCell::ctSpinEdit);
-  EXPECT_EQ(view.editor(10)->Text, "0,2");
+  EXPECT_EQ(view.editor(R::kTagHeizungsArt)->Kind, TCell::ctSpinEdit);
+  EXPECT_EQ(view.editor(R::kTagHeizungsArt)->Text, "0,2");
 }
 
 TEST(ControllerGrid, RowsShowTheirTextsAndQuickHelp) {
@@ -175,7 +244,7 @@ TEST(ControllerGrid, RowsShowTheirTextsAndQuickHelp) {
   loadMain(device, {{kBetriebsart, 1}, {kHeizungsArt, 1}, {kAusfuehrung, 1}});
   GridView view(*device.regler);
   int row = 0;
-  const TCell* art = view.editor(10, &row);
+  const TCell* art = view.editor(R::kTagHeizungsArt, &row);
   ASSERT_NE(art, nullptr);
   EXPECT_EQ(art->Text,
             "Fu\xDF"
@@ -184,11 +253,11 @@ TEST(ControllerGrid, RowsShowTheirTextsAndQuickHelp) {
   EXPECT_EQ(art->Items[2].Text, "Elektroheizung(4 K / 100 min)");
   EXPECT_EQ(view.grid.GetCell(0, row)->Text, "Art der Heizung");
   EXPECT_EQ(view.grid.GetCell(0, row)->QuickHelpIndex, 265);
-  const TCell* status = view.editor(1);
+  const TCell* status = view.editor(R::kTagFktStatusObjekt);
   ASSERT_EQ(status->ItemCount(), 8);
   EXPECT_EQ(status->Items.back().Text, "Frostalarm");
   EXPECT_EQ(status->Text, "Frostalarm");
-  EXPECT_EQ(view.editor(5)->Text, "30");
+  EXPECT_EQ(view.editor(R::kTagKomfortVerlMinuten)->Text, "30");
 }
 
 // A stored value that no entry has shows no text and no selection; the list stays whole.
@@ -205,7 +274,11 @@ TEST(ControllerGrid, StoredValuesOutsideTheListShowNothingSelected) {
   struct Case {
     int tag;
     int items;
-  } cases[] = {{1, 8}, {2, 2}, {4, 2}, {10, 6}, {12, 4}};
+  } cases[] = {{R::kTagFktStatusObjekt, 8},
+               {R::kTagNachtStandbyAufNull, 2},
+               {R::kTagKomfortVerlDauer, 2},
+               {R::kTagHeizungsArt, 6},
+               {R::kTagKuehlungsArt, 4}};
   for (const auto& c : cases) {
     const TCell* cell = view.editor(c.tag);
     ASSERT_NE(cell, nullptr) << c.tag;
@@ -214,7 +287,7 @@ TEST(ControllerGrid, StoredValuesOutsideTheListShowNothingSelected) {
     EXPECT_EQ(cell->ItemCount(), c.items) << c.tag;
   }
   // A comfort duration type outside its list shows no minutes row.
-  EXPECT_EQ(view.editor(5), nullptr);
+  EXPECT_EQ(view.editor(R::kTagKomfortVerlMinuten), nullptr);
   // The presets of a type outside the table change nothing.
   EXPECT_FALSE(device.regler->ModifyGrundHeizungsArt(static_cast<T_DB_EnumQorRegler::TEnumHeizungsArt>(9)));
   EXPECT_FALSE(device.regler->ModifyGrundKuehlungsArt(static_cast<T_DB_EnumQorRegler::TEnumKuehlungsArt>(4)));
@@ -225,16 +298,22 @@ TEST(ControllerGrid, OneClickOnAGroupTitleTogglesItOnce) {
   loadMain(device, {{kBetriebsart, 1}, {kAusfuehrung, 1}});
   GridView view(*device.regler);
   device.host.clearCalls();
-  view.clickTitle(29);
+  view.clickTitle(R::kTagGruppeBetriebsart);
   view.refresh();
-  EXPECT_THAT(view.rowTags(), ElementsAreArray(join({{28, 27, 29}, kFunktionalitaet, kZweiteBedienebene})));
+  EXPECT_THAT(view.rowTags(),
+              ElementsAreArray(join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart},
+                                     kFunktionalitaet,
+                                     kZweiteBedienebene})));
   EXPECT_EQ(device.host.count("RefreshViews"), 1u);
   // "Funktionalität" keeps its rows listed; its state still changes.
-  view.clickTitle(30);
+  view.clickTitle(R::kTagGruppeFunktionalitaet);
   view.refresh();
-  EXPECT_THAT(view.rowTags(), ElementsAreArray(join({{28, 27, 29}, kFunktionalitaet, kZweiteBedienebene})));
+  EXPECT_THAT(view.rowTags(),
+              ElementsAreArray(join({{R::kTagGruppeStetigregler, R::kTagAusfuehrung, R::kTagGruppeBetriebsart},
+                                     kFunktionalitaet,
+                                     kZweiteBedienebene})));
   EXPECT_EQ(view.grid.GetCell(0, 3)->GroupTitleState, TCell::gtsClosed);
-  view.clickTitle(29);
+  view.clickTitle(R::kTagGruppeBetriebsart);
   view.refresh();
   EXPECT_EQ(view.rowTags().size(), 18u);
 }
@@ -243,7 +322,7 @@ TEST(ControllerGrid, PrintingListsTheRowsOfClosedGroups) {
   ControllerDevice device;
   loadMain(device, {{kBetriebsart, 2}});
   GridView view(*device.regler);
-  view.clickTitle(31);
+  view.clickTitle(R::kTagGruppeZweiteBedienebene);
   view.refresh();
   EXPECT_EQ(view.rowTags().size(), 7u);
   device.regler->BeginPrinting();
@@ -259,9 +338,9 @@ TEST(ControllerGrid, GlobalParameterModeShowsTheChoiceForGlobalRows) {
   GridView view(*device.regler);
   EXPECT_EQ(view.grid.GetColCount(), 3);
   int row = 0;
-  view.editor(2, &row);
+  view.editor(R::kTagNachtStandbyAufNull, &row);
   EXPECT_EQ(view.grid.GetCell(2, row)->Kind, TCell::ctComboBox);  // a global parameter
-  view.editor(6, &row);
+  view.editor(R::kTagRegelArtHeizen, &row);
   EXPECT_EQ(view.grid.GetCell(2, row)->Kind, TCell::ctText);  // not one
   device.regler->EndGlobalParameter();
 }

@@ -12,6 +12,10 @@ using qortest::GridView;
 
 namespace {
 
+using A = TQorReglerStellGroesseAusgabe;
+using R = TQorRegler;
+using S = TQorReglerSollWert;
+
 std::string recordText(ControllerDevice& device) {
   TDatenManager<TDatenStruktur> records;
   device.host.store().copyTo(records);
@@ -25,8 +29,8 @@ std::string recordText(ControllerDevice& device) {
 TEST(ControllerParts, HeatingAndCoolingWithAllObjectsGivesTheGoldenRecords) {
   ControllerDevice device(1);
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(27, 1));
-  ASSERT_TRUE(view.choose(0, 3));
+  ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 3));
   EXPECT_EQ(recordText(device),
             platform::readWholeFile(std::string(QOR_TEST_DATA_DIR) + "/controller_heating_cooling_7704.txt"));
   ASSERT_TRUE(device.sollwert && device.messung && device.ausgabe);
@@ -38,18 +42,18 @@ TEST(ControllerParts, HeatingAndCoolingWithAllObjectsGivesTheGoldenRecords) {
 TEST(ControllerParts, AModeChangeReplacesThePartsAndKeepsTheValuesThatStillApply) {
   ControllerDevice device;
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 3));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 3));
   GridView soll(*device.sollwert);
-  ASSERT_TRUE(soll.leave(1, 3.5));  // standby reduction, a heating value
-  ASSERT_TRUE(soll.leave(5, 1.5));  // standby raise, a cooling value
-  ASSERT_TRUE(soll.leave(4, 1.0));  // dead zone
+  ASSERT_TRUE(soll.leave(S::kTagAbsenkungStandby, 3.5));  // standby reduction, a heating value
+  ASSERT_TRUE(soll.leave(S::kTagAnhebungStandby, 1.5));   // standby raise, a cooling value
+  ASSERT_TRUE(soll.leave(S::kTagTotzone, 1.0));           // dead zone
   GridView aus(*device.ausgabe);
-  ASSERT_TRUE(aus.choose(6, 1));  // heating output inverted
-  ASSERT_TRUE(aus.choose(7, 1));  // cooling output inverted
+  ASSERT_TRUE(aus.choose(A::kTagAusgabeHeizen, 1));   // heating output inverted
+  ASSERT_TRUE(aus.choose(A::kTagAusgabeKuehlen, 1));  // cooling output inverted
   const int alteSollwerte = device.sollwert->GetHandle();
   const int messung = device.messung->GetHandle();
 
-  ASSERT_TRUE(view.choose(0, 1));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 1));
   EXPECT_EQ(device.host.store().find(qortest::kSystem, 2, alteSollwerte), nullptr);
   EXPECT_EQ(device.host.GetDataPointer(alteSollwerte), nullptr);
   const TDatenStruktur& s = *device.record(*device.sollwert);
@@ -62,7 +66,7 @@ TEST(ControllerParts, AModeChangeReplacesThePartsAndKeepsTheValuesThatStillApply
   EXPECT_EQ(a.Param12, 0);
   EXPECT_EQ(device.messung->GetHandle(), messung);  // the measurement stays
 
-  ASSERT_TRUE(view.choose(0, 0));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 0));
   EXPECT_FALSE(device.sollwert || device.messung || device.ausgabe);
   EXPECT_EQ(device.host.recordLines().size(), 2u);  // the controller's own records
 }
@@ -70,10 +74,10 @@ TEST(ControllerParts, AModeChangeReplacesThePartsAndKeepsTheValuesThatStillApply
 TEST(ControllerParts, TheSimpleControllerHidesSetPointsAndOutput) {
   ControllerDevice device;
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 2));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 2));
   EXPECT_FALSE(device.sollwert->IsVisible());
   EXPECT_FALSE(device.ausgabe->IsVisible());
-  ASSERT_TRUE(view.choose(27, 1));
+  ASSERT_TRUE(view.choose(R::kTagAusfuehrung, 1));
   EXPECT_TRUE(device.sollwert->IsVisible());
   EXPECT_TRUE(device.ausgabe->IsVisible());
 
@@ -88,9 +92,9 @@ TEST(ControllerParts, TheSimpleControllerHidesSetPointsAndOutput) {
 TEST(ControllerParts, PartsAreRebuiltFromTheirRecords) {
   ControllerDevice device;
   GridView view(*device.regler);
-  ASSERT_TRUE(view.choose(0, 4));
+  ASSERT_TRUE(view.choose(R::kTagBetriebsart, 4));
   GridView soll(*device.sollwert);
-  ASSERT_TRUE(soll.leave(9, 3.5));
+  ASSERT_TRUE(soll.leave(S::kTagStufenabstand, 3.5));
   TQorReglerSollWert sollwert(&device.host, qortest::kSystem, 2, "Sollwerte", device.sollwert->GetHandle(),
                               T_DB_EnumQorRegler::baKeineFunktion);
   sollwert.InitFromDB(*device.record(*device.sollwert));

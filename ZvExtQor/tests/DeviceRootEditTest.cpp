@@ -17,6 +17,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using Q = TQorSystem;
+
 using Ops = std::vector<std::string>;
 
 // A column of the stored chain: 0 the main record, 1 the second, 2 the third.
@@ -62,9 +64,9 @@ TEST(DeviceRootEdit, SameValueOrNoEntryChangesNothing) {
   DeviceRootDevice device(1);
   GridView view(*device.root);
   start(device);
-  ASSERT_TRUE(view.choose(9, 1));
-  ASSERT_TRUE(view.choose(30, 0));
-  for (int tag : {9, 30, 3}) {
+  ASSERT_TRUE(view.choose(Q::kTagFunktionBetriebsLed, 1));
+  ASSERT_TRUE(view.choose(Q::kTagAnzeige1, 0));
+  for (int tag : {Q::kTagFunktionBetriebsLed, Q::kTagAnzeige1, Q::kTagLcdBeleuchtung}) {
     int row = 0;
     TCell* cell = view.editor(tag, &row);
     TDrawGridSEComboBox combo(*cell);
@@ -80,11 +82,11 @@ TEST(DeviceRootEdit, LcdIlluminationSwitchesItsObjectOnlyWhenNeeded) {
   DeviceRootDevice device(0);
   GridView view(*device.root);
   start(device);
-  ASSERT_TRUE(view.choose(3, 4));  // "bei Schaltobjekt" after "bei Tastendruck"
+  ASSERT_TRUE(view.choose(Q::kTagLcdBeleuchtung, 4));  // "bei Schaltobjekt" after "bei Tastendruck"
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "AbgleichFormVerw", "RefreshViews"));
-  ASSERT_TRUE(view.choose(3, 5));  // "bei Tastendruck oder Schaltobjekt"
-  ASSERT_TRUE(view.choose(3, 1));  // "immer ein"
-  ASSERT_TRUE(view.choose(3, 6));
+  ASSERT_TRUE(view.choose(Q::kTagLcdBeleuchtung, 5));  // "bei Tastendruck oder Schaltobjekt"
+  ASSERT_TRUE(view.choose(Q::kTagLcdBeleuchtung, 1));  // "immer ein"
+  ASSERT_TRUE(view.choose(Q::kTagLcdBeleuchtung, 6));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("7000=1?", "7000=0?"));
   EXPECT_EQ(stored(device, 0, "Param12"), 6);
 
@@ -93,7 +95,7 @@ TEST(DeviceRootEdit, LcdIlluminationSwitchesItsObjectOnlyWhenNeeded) {
   view.refresh();
   start(device);
   int row = 0;
-  TCell* cell = view.editor(3, &row);
+  TCell* cell = view.editor(Q::kTagLcdBeleuchtung, &row);
   TDrawGridSEComboBox combo(*cell);
   combo.ItemIndex = 4;
   view.grid.OnGridComboBoxChange(&combo, *cell, 1, row);
@@ -106,11 +108,11 @@ TEST(DeviceRootEdit, DateAndTimeRequestSwitchesParameter8000) {
   DeviceRootDevice device(0);
   GridView view(*device.root);
   start(device);
-  ASSERT_TRUE(view.choose(7, 1));
+  ASSERT_TRUE(view.choose(Q::kTagDatumUhrzeitAnfordern, 1));
   EXPECT_EQ(stored(device, 1, "Param7"), 1);
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "AbgleichFormVerw", "RefreshViews"));
   device.refuseSwitch(8000);
-  ASSERT_TRUE(view.choose(7, 0));
+  ASSERT_TRUE(view.choose(Q::kTagDatumUhrzeitAnfordern, 0));
   EXPECT_EQ(stored(device, 1, "Param7"), 1);
   EXPECT_THAT(noticeOps(device.host), ElementsAre("RefreshViews"));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("8000=1?", "8000=0?"));
@@ -120,19 +122,19 @@ TEST(DeviceRootEdit, LockOfAllKeysSwitchesParameter3900AndShowsItsRows) {
   DeviceRootDevice device(0);
   GridView view(*device.root);
   start(device);
-  ASSERT_TRUE(view.choose(19, 1));
+  ASSERT_TRUE(view.choose(Q::kTagAlleTastenSperren, 1));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("3900=1?"));
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "AbgleichFormVerw", "RefreshViews"));
   EXPECT_EQ(stored(device, 1, "Param14"), 1);
 
   // The lock settings of all keys.
-  ASSERT_TRUE(view.choose(20, 0));
-  ASSERT_TRUE(view.choose(21, 2));
-  ASSERT_TRUE(view.leave(22, 3));
-  ASSERT_TRUE(view.choose(23, 1));
-  ASSERT_TRUE(view.leave(24, 2));
-  ASSERT_TRUE(view.choose(25, 1));
-  ASSERT_TRUE(view.leave(26, 4));
+  ASSERT_TRUE(view.choose(Q::kTagSperrenMit, 0));
+  ASSERT_TRUE(view.choose(Q::kTagTelegrammBeimSperren, 2));
+  ASSERT_TRUE(view.leave(Q::kTagTasteBeimSperren, 3));
+  ASSERT_TRUE(view.choose(Q::kTagTelegrammBeimFreigeben, 1));
+  ASSERT_TRUE(view.leave(Q::kTagTasteBeimFreigeben, 2));
+  ASSERT_TRUE(view.choose(Q::kTagVerhaltenWaehrendSperrung, 1));
+  ASSERT_TRUE(view.leave(Q::kTagTasteSperrfunktion, 4));
   const TDatenStruktur& main = *device.record(*device.root);
   EXPECT_EQ(main.Param17, 0);
   EXPECT_EQ(main.Param18, 2);
@@ -144,13 +146,13 @@ TEST(DeviceRootEdit, LockOfAllKeysSwitchesParameter3900AndShowsItsRows) {
 
   // Off again; a refused switch keeps the lock and posts nothing.
   start(device);
-  ASSERT_TRUE(view.choose(19, 0));
+  ASSERT_TRUE(view.choose(Q::kTagAlleTastenSperren, 0));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("3900=0?"));
   view.refresh();
-  EXPECT_EQ(view.editor(20), nullptr);
+  EXPECT_EQ(view.editor(Q::kTagSperrenMit), nullptr);
   device.refuseSwitch(3900);
   start(device);
-  ASSERT_TRUE(view.choose(19, 1));
+  ASSERT_TRUE(view.choose(Q::kTagAlleTastenSperren, 1));
   EXPECT_EQ(stored(device, 1, "Param14"), 0);
   EXPECT_THAT(noticeOps(device.host), IsEmpty());
 }
@@ -161,18 +163,18 @@ TEST(DeviceRootEdit, ExternalValueOnOperatingLevel1) {
   DeviceRootDevice device(1);
   GridView view(*device.root);
   start(device);
-  ASSERT_TRUE(view.leave(29, 3));
+  ASSERT_TRUE(view.leave(Q::kTagAnzahlAnzeigenBedienebene1, 3));
   EXPECT_EQ(stored(device, 2, "Param1"), 3);
-  ASSERT_TRUE(view.choose(31, 4));  // the second display shows the external value
+  ASSERT_TRUE(view.choose(Q::kTagAnzeige2, 4));  // the second display shows the external value
   EXPECT_EQ(stored(device, 2, "Param2"), 4);
   EXPECT_EQ(stored(device, 2, "Param6"), 0);
-  ASSERT_TRUE(view.choose(35, 1));  // two bytes
+  ASSERT_TRUE(view.choose(Q::kTagFormatExternerWert, 1));  // two bytes
   EXPECT_EQ(stored(device, 2, "Param6"), 1);
   EXPECT_THAT(switchSequence(device.host), ElementsAre("9000=1?", "9000=2?"));
 
   // A second external value is refused with the detail box and keeps the old choice.
   start(device);
-  ASSERT_TRUE(view.choose(32, 4));
+  ASSERT_TRUE(view.choose(Q::kTagAnzeige3, 4));
   EXPECT_EQ(stored(device, 2, "Param3"), 3);
   ASSERT_EQ(box.count(), 1u);
   EXPECT_EQ(box.shown()[0].function, "TQorSystem::ModifyAnzeigenBedienebene1");
@@ -183,12 +185,12 @@ TEST(DeviceRootEdit, ExternalValueOnOperatingLevel1) {
 
   // Fewer displays than the one with the external value: its objects go, unless refused.
   device.refuseSwitch(9000);
-  ASSERT_TRUE(view.leave(29, 1));
+  ASSERT_TRUE(view.leave(Q::kTagAnzahlAnzeigenBedienebene1, 1));
   EXPECT_EQ(stored(device, 2, "Param1"), 3);
   EXPECT_EQ(stored(device, 2, "Param2"), 4);
   device.host.onCall("AddEtsObjectByDisplayOrder", [](mivobase::HostCall&) { return 1; });
   start(device);
-  ASSERT_TRUE(view.leave(29, 1));
+  ASSERT_TRUE(view.leave(Q::kTagAnzahlAnzeigenBedienebene1, 1));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("9000=0?"));
   EXPECT_EQ(stored(device, 2, "Param1"), 1);
   // The hidden display keeps no external value without its object.
@@ -196,8 +198,8 @@ TEST(DeviceRootEdit, ExternalValueOnOperatingLevel1) {
 
   // The first display takes it, and gives it up again.
   start(device);
-  ASSERT_TRUE(view.choose(30, 4));
-  ASSERT_TRUE(view.choose(30, 2));
+  ASSERT_TRUE(view.choose(Q::kTagAnzeige1, 4));
+  ASSERT_TRUE(view.choose(Q::kTagAnzeige1, 2));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("9000=1?", "9000=0?"));
   EXPECT_EQ(stored(device, 0, "Param10"), 2);
 }
@@ -205,11 +207,11 @@ TEST(DeviceRootEdit, ExternalValueOnOperatingLevel1) {
 TEST(DeviceRootEdit, SpinEditsStoreChangedValuesOnly) {
   DeviceRootDevice device(1);
   GridView view(*device.root);
-  ASSERT_TRUE(view.leave(29, 2));
+  ASSERT_TRUE(view.leave(Q::kTagAnzahlAnzeigenBedienebene1, 2));
   start(device);
-  ASSERT_TRUE(view.leave(37, 5));
+  ASSERT_TRUE(view.leave(Q::kTagZeitWechselAnzeigen, 5));
   EXPECT_THAT(noticeOps(device.host), IsEmpty());
-  ASSERT_TRUE(view.leave(37, 20));
+  ASSERT_TRUE(view.leave(Q::kTagZeitWechselAnzeigen, 20));
   EXPECT_EQ(stored(device, 2, "Param11"), 20);
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "RefreshOtherViews"));
 }

@@ -16,6 +16,8 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
+using Q = TQorSystem;
+
 using Tags = std::vector<int>;
 
 Tags join(std::initializer_list<Tags> parts) {
@@ -24,10 +26,13 @@ Tags join(std::initializer_list<Tags> parts) {
   return all;
 }
 
-const Tags kAllgemein = {16, 9, 7, 27};
-const Tags kLcd = {17, 3, 4};
-const Tags kZweiteEbene = {13, 2, 10, 11, 12, 14};
-const Tags kSperren = {18, 19};
+const Tags kAllgemein = {Q::kTagGruppeAllgemein, Q::kTagFunktionBetriebsLed, Q::kTagDatumUhrzeitAnfordern,
+                         Q::kTagLeuchtdauerBetaetigung};
+const Tags kLcd = {Q::kTagGruppeLcd, Q::kTagLcdBeleuchtung, Q::kTagDauerLcdBeleuchtung};
+const Tags kZweiteEbene = {Q::kTagWechselBedienebene2,      Q::kTagErsteAnzeigeBedienebene2,
+                           Q::kTagAutoWechselBedienebene1,  Q::kTagZeitAutoWechsel,
+                           Q::kTagSpeichernNachAutoWechsel, Q::kTagSpeichernNachManuellemWechsel};
+const Tags kSperren = {Q::kTagGruppeSperrverhalten, Q::kTagAlleTastenSperren};
 
 // The stored chain of the device root: main, second and (7704) third record.
 struct Chain {
@@ -54,38 +59,80 @@ TEST(DeviceRootGrid, RowsOfEachVariantAndSetting) {
     std::function<void(Chain&)> edit;
     Tags rows;
   } cases[] = {
-      {"defaults 7700", 0, true, [](Chain&) {}, join({kAllgemein, kLcd, {15, 1}, kZweiteEbene, kSperren})},
-      {"defaults 7704", 1, true, [](Chain&) {}, join({kAllgemein, kLcd, {15, 29, 30}, kZweiteEbene, kSperren})},
-      {"no LCD", 0, false, [](Chain&) {}, join({kAllgemein, {15, 1}, kZweiteEbene, kSperren})},
+      {"defaults 7700", 0, true, [](Chain&) {},
+       join({kAllgemein, kLcd, {Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1}, kZweiteEbene, kSperren})},
+      {"defaults 7704", 1, true, [](Chain&) {},
+       join({kAllgemein,
+             kLcd,
+             {Q::kTagGruppeBedienebene, Q::kTagAnzahlAnzeigenBedienebene1, Q::kTagAnzeige1},
+             kZweiteEbene,
+             kSperren})},
+      {"no LCD", 0, false, [](Chain&) {},
+       join({kAllgemein, {Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1}, kZweiteEbene, kSperren})},
       {"date with telegram, LCD by switching object", 0, true,
        [](Chain& c) {
          c.second.Param7 = 1;
          c.main.Param12 = 4;
        },
-       join({{16, 9, 7, 8, 27, 17, 3, 5, 15, 1}, kZweiteEbene, kSperren})},
+       join({{Q::kTagGruppeAllgemein, Q::kTagFunktionBetriebsLed, Q::kTagDatumUhrzeitAnfordern,
+              Q::kTagDatumUhrzeitAnfordernMit, Q::kTagLeuchtdauerBetaetigung, Q::kTagGruppeLcd, Q::kTagLcdBeleuchtung,
+              Q::kTagLcdBeleuchtungBei, Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1},
+             kZweiteEbene,
+             kSperren})},
       {"LCD by key or switching object", 0, true, [](Chain& c) { c.main.Param12 = 5; },
-       join({kAllgemein, {17, 3, 4, 5, 15, 1}, kZweiteEbene, kSperren})},
+       join({kAllgemein,
+             {Q::kTagGruppeLcd, Q::kTagLcdBeleuchtung, Q::kTagDauerLcdBeleuchtung, Q::kTagLcdBeleuchtungBei,
+              Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1},
+             kZweiteEbene,
+             kSperren})},
       {"LCD always on", 0, true, [](Chain& c) { c.main.Param12 = 1; },
-       join({kAllgemein, {17, 3, 15, 1}, kZweiteEbene, kSperren})},
+       join({kAllgemein,
+             {Q::kTagGruppeLcd, Q::kTagLcdBeleuchtung, Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1},
+             kZweiteEbene,
+             kSperren})},
       {"level 2 locked", 0, true, [](Chain& c) { c.second.Param12 = 0; },
-       join({kAllgemein, kLcd, {15, 1, 13}, kSperren})},
+       join({kAllgemein,
+             kLcd,
+             {Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1, Q::kTagWechselBedienebene2},
+             kSperren})},
       {"no automatic return", 0, true, [](Chain& c) { c.second.Param10 = 0; },
-       join({kAllgemein, kLcd, {15, 1, 13, 2, 10, 14}, kSperren})},
+       join({kAllgemein,
+             kLcd,
+             {Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1, Q::kTagWechselBedienebene2,
+              Q::kTagErsteAnzeigeBedienebene2, Q::kTagAutoWechselBedienebene1, Q::kTagSpeichernNachManuellemWechsel},
+             kSperren})},
       {"all keys lockable", 0, true,
        [](Chain& c) {
          c.second.Param14 = 1;
          c.main.Param18 = 1;
          c.second.Param15 = 1;
        },
-       join({kAllgemein, kLcd, {15, 1}, kZweiteEbene, {18, 19, 20, 21, 22, 23, 25, 26}})},
+       join({kAllgemein,
+             kLcd,
+             {Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1},
+             kZweiteEbene,
+             {Q::kTagGruppeSperrverhalten, Q::kTagAlleTastenSperren, Q::kTagSperrenMit, Q::kTagTelegrammBeimSperren,
+              Q::kTagTasteBeimSperren, Q::kTagTelegrammBeimFreigeben, Q::kTagVerhaltenWaehrendSperrung,
+              Q::kTagTasteSperrfunktion}})},
       {"three displays, the second the external value", 1, true,
        [](Chain& c) {
          c.third->Param1 = 3;
          c.third->Param2 = 4;
        },
-       join({kAllgemein, kLcd, {15, 29, 30, 31, 32, 37, 35, 36, 38}, kZweiteEbene, kSperren})},
+       join({kAllgemein,
+             kLcd,
+             {Q::kTagGruppeBedienebene, Q::kTagAnzahlAnzeigenBedienebene1, Q::kTagAnzeige1, Q::kTagAnzeige2,
+              Q::kTagAnzeige3, Q::kTagZeitWechselAnzeigen, Q::kTagFormatExternerWert, Q::kTagEinheitExternerWert,
+              Q::kTagVorzeichenExternerWert},
+             kZweiteEbene,
+             kSperren})},
       {"hidden display with the external value", 1, true, [](Chain& c) { c.third->Param3 = 4; },
-       join({kAllgemein, kLcd, {15, 29, 30, 35, 36, 38}, kZweiteEbene, kSperren})},
+       join({kAllgemein,
+             kLcd,
+             {Q::kTagGruppeBedienebene, Q::kTagAnzahlAnzeigenBedienebene1, Q::kTagAnzeige1, Q::kTagFormatExternerWert,
+              Q::kTagEinheitExternerWert, Q::kTagVorzeichenExternerWert},
+             kZweiteEbene,
+             kSperren})},
       {"groups closed",
        0,
        true,
@@ -95,7 +142,7 @@ TEST(DeviceRootGrid, RowsOfEachVariantAndSetting) {
          c.main.Bool8 = false;
          c.main.Bool9 = false;
        },
-       {16, 17, 15, 18}},
+       {Q::kTagGruppeAllgemein, Q::kTagGruppeLcd, Q::kTagGruppeBedienebene, Q::kTagGruppeSperrverhalten}},
   };
   for (const auto& c : cases) {
     DeviceRootDevice device(c.v7704, c.mitLcd);
@@ -110,34 +157,40 @@ TEST(DeviceRootGrid, RowCaptionsAndQuickHelp) {
   DeviceRootDevice device(1);
   GridView view(*device.root);
   int row = 0;
-  ASSERT_NE(view.editor(9, &row), nullptr);
+  ASSERT_NE(view.editor(Q::kTagFunktionBetriebsLed, &row), nullptr);
   EXPECT_EQ(view.grid.GetCell(0, row)->Text, "Funktion der Betriebs-LED");
   EXPECT_EQ(view.grid.GetCell(0, row)->QuickHelpIndex, 149);
-  EXPECT_EQ(view.editor(9)->Text, "LED immer EIN");
-  EXPECT_EQ(view.editor(3)->Text, "bei Tastendruck");
-  EXPECT_EQ(view.editor(4)->Text, "1 min");
-  EXPECT_EQ(view.editor(27)->Text, "3s");
-  EXPECT_EQ(view.editor(30)->Text, "Uhrzeit");
-  EXPECT_EQ(view.editor(30)->ItemCount(), 5);
-  EXPECT_EQ(view.editor(29)->MaxValue, 5);
-  EXPECT_EQ(view.editor(29)->MinValue, 1);
+  EXPECT_EQ(view.editor(Q::kTagFunktionBetriebsLed)->Text, "LED immer EIN");
+  EXPECT_EQ(view.editor(Q::kTagLcdBeleuchtung)->Text, "bei Tastendruck");
+  EXPECT_EQ(view.editor(Q::kTagDauerLcdBeleuchtung)->Text, "1 min");
+  EXPECT_EQ(view.editor(Q::kTagLeuchtdauerBetaetigung)->Text, "3s");
+  EXPECT_EQ(view.editor(Q::kTagAnzeige1)->Text, "Uhrzeit");
+  EXPECT_EQ(view.editor(Q::kTagAnzeige1)->ItemCount(), 5);
+  EXPECT_EQ(view.editor(Q::kTagAnzahlAnzeigenBedienebene1)->MaxValue, 5);
+  EXPECT_EQ(view.editor(Q::kTagAnzahlAnzeigenBedienebene1)->MinValue, 1);
 }
 
 TEST(DeviceRootGrid, OneClickOnAGroupTitleTogglesItOnce) {
   DeviceRootDevice device(0);
   GridView view(*device.root);
   device.host.takeNotices();
-  view.clickTitle(16);
+  view.clickTitle(Q::kTagGruppeAllgemein);
   view.refresh();
-  EXPECT_THAT(view.rowTags(), ElementsAreArray(join({{16}, kLcd, {15, 1}, kZweiteEbene, kSperren})));
+  EXPECT_THAT(view.rowTags(), ElementsAreArray(join({{Q::kTagGruppeAllgemein},
+                                                     kLcd,
+                                                     {Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1},
+                                                     kZweiteEbene,
+                                                     kSperren})));
   EXPECT_THAT(qortest::noticeOps(device.host), ElementsAreArray({"RefreshViews"}));
   // The state reaches the record with the next write only.
   EXPECT_TRUE(device.record(*device.root)->Bool6);
   device.write(*device.root);
   EXPECT_FALSE(device.record(*device.root)->Bool6);
-  view.clickTitle(16);
+  view.clickTitle(Q::kTagGruppeAllgemein);
   view.refresh();
-  EXPECT_EQ(view.rowTags().size(), join({kAllgemein, kLcd, {15, 1}, kZweiteEbene, kSperren}).size());
+  EXPECT_EQ(
+      view.rowTags().size(),
+      join({kAllgemein, kLcd, {Q::kTagGruppeBedienebene, Q::kTagAnzeigeBedienebene1}, kZweiteEbene, kSperren}).size());
 }
 
 TEST(DeviceRootGrid, KeyNumbersRangeOverTheDevicesKeys) {
@@ -151,7 +204,7 @@ TEST(DeviceRootGrid, KeyNumbersRangeOverTheDevicesKeys) {
     });
     device.root->SetAnzahlTasten(anzahl);
     GridView view(*device.root);
-    for (int tag : {22, 24, 26}) {
+    for (int tag : {Q::kTagTasteBeimSperren, Q::kTagTasteBeimFreigeben, Q::kTagTasteSperrfunktion}) {
       int row = 0;
       TCell* cell = view.editor(tag, &row);
       ASSERT_NE(cell, nullptr) << tag;
@@ -181,21 +234,22 @@ TEST(DeviceRootGrid, StoredValuesOutsideTheListsShowNoEntry) {
     c.main.Param17 = 5;  // lock polarity
   });
   GridView view(*device.root);
-  for (int tag : {3, 27, 9, 31, 20}) {
+  for (int tag : {Q::kTagLcdBeleuchtung, Q::kTagLeuchtdauerBetaetigung, Q::kTagFunktionBetriebsLed, Q::kTagAnzeige2,
+                  Q::kTagSperrenMit}) {
     const TCell* cell = view.editor(tag);
     ASSERT_NE(cell, nullptr) << tag;
     EXPECT_EQ(cell->Text, "") << tag;
     EXPECT_EQ(cell->ItemIndex, -1) << tag;
   }
   // Neither the duration nor the switching object belongs to an unknown mode.
-  EXPECT_EQ(view.editor(4), nullptr);
-  EXPECT_EQ(view.editor(5), nullptr);
+  EXPECT_EQ(view.editor(Q::kTagDauerLcdBeleuchtung), nullptr);
+  EXPECT_EQ(view.editor(Q::kTagLcdBeleuchtungBei), nullptr);
 }
 
 TEST(DeviceRootGrid, GlobalParameterModeHasThreeColumnsAndNineParameters) {
   DeviceRootDevice device(0);
   for (int id : {1, 2, 27, 11, 9, 10, 13, 12, 14}) EXPECT_NE(device.root->GetGlobalParameterData(id), nullptr) << id;
-  EXPECT_EQ(device.root->GetGlobalParameterData(3), nullptr);
+  EXPECT_EQ(device.root->GetGlobalParameterData(Q::kTagLcdBeleuchtung), nullptr);
   EXPECT_TRUE(device.root->GlobalParameterEnabled());
   device.root->BeginGlobalParameter();
   GridView view(*device.root);

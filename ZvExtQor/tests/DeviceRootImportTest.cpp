@@ -14,6 +14,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using Q = TQorSystem;
+
 // Another device's root records: main 10 (position id 0) and chained 11 (and 12).
 void addSource(TDatenManager<TDatenStruktur>& store, bool third, int next = 11) {
   TDatenStruktur main;
@@ -185,10 +187,10 @@ TEST(DeviceRootImport, MissingDataThrowsWithTheDevicesName) {
 TEST(DeviceRootGlobalParameter, OnlyParametersToChangeReachTheTargetChain) {
   DeviceRootDevice device(1);
   qortest::GridView view(*device.root);
-  ASSERT_TRUE(view.choose(27, 0));
-  ASSERT_TRUE(view.choose(9, 0));
-  ASSERT_TRUE(view.choose(12, 0));
-  ASSERT_TRUE(view.choose(11, 4));
+  ASSERT_TRUE(view.choose(Q::kTagLeuchtdauerBetaetigung, 0));
+  ASSERT_TRUE(view.choose(Q::kTagFunktionBetriebsLed, 0));
+  ASSERT_TRUE(view.choose(Q::kTagSpeichernNachAutoWechsel, 0));
+  ASSERT_TRUE(view.choose(Q::kTagZeitAutoWechsel, 4));
   for (int id : {27, 9}) ASSERT_TRUE(device.root->SetGlobalParameterValue(id, gpvAendern));
   device.root->BeginGlobalParameter();
 

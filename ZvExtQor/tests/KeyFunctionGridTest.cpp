@@ -4,6 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "KeyDevice.h"
+#include "TFunktionsContainer.h"
+#include "TQorFunktionAnalogWertgeber.h"
+#include "TQorFunktionDimmen.h"
+#include "TQorFunktionJalousie.h"
+#include "TQorFunktionKeineFkt.h"
+#include "TQorFunktionLichtszenennebenstelle.h"
+#include "TQorFunktionLuefterstufen.h"
+#include "TQorFunktionPraesenzTaste.h"
+#include "TQorFunktionSchalten.h"
+#include "TQorFunktionSollwertOffset.h"
+#include "TQorFunktionWertgeber.h"
 
 using qortest::GridView;
 using qortest::KeyDevice;
@@ -12,6 +23,18 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
+
+using C = TFunktionsContainer;
+using Keine = TQorFunktionKeineFkt;
+using Schalten = TQorFunktionSchalten;
+using Dimmen = TQorFunktionDimmen;
+using Jalousie = TQorFunktionJalousie;
+using Szene = TQorFunktionLichtszenennebenstelle;
+using Wert = TQorFunktionWertgeber;
+using Analog = TQorFunktionAnalogWertgeber;
+using Praesenz = TQorFunktionPraesenzTaste;
+using Offset = TQorFunktionSollwertOffset;
+using Luefter = TQorFunktionLuefterstufen;
 
 std::vector<std::string> captions(const GridView& view) {
   std::vector<std::string> texts;
@@ -33,16 +56,43 @@ TEST(KeyFunctionGrid, NewKeysShowTheseRows) {
     std::vector<int> tags;
     std::vector<int> help;
   } cases[] = {
-      {0, {0, 1, 6}, {50, 51, 54}},
-      {1, {0, 1, 6, 7, 8}, {50, 51, 66, 67, 54}},
-      {2, {0, 1, 8, 10, 6, 7, 13, 9}, {50, 51, 73, 75, 71, 72, 78, 54}},
-      {3, {0, 1, 6, 7, 11, 12, 9, 10, 8}, {50, 51, 81, 82, 86, 87, 84, 85, 54}},
-      {4, {0, 1, 6, 8, 7}, {50, 51, 91, 93, 54}},
-      {5, {0, 1, 11, 6, 8}, {50, 51, 101, 96, 54}},
-      {6, {0, 1, 11, 6, 8}, {50, 51, 111, 106, 54}},
-      {7, {0, 1, 7, 6}, {50, 51, 117, 54}},
-      {8, {0, 1, 7, 8, 9, 6}, {50, 51, 322, 323, 324, 54}},
-      {9, {0, 1, 7, 6}, {50, 51, 327, 54}},
+      {0, {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Keine::kTagStatusLed}, {50, 51, 54}},
+      {1,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Schalten::kTagFktTasteGedrueckt,
+        Schalten::kTagFktTasteLosgelassen, Schalten::kTagStatusLed},
+       {50, 51, 66, 67, 54}},
+      {2,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Dimmen::kTagDimmenTastenFunktion, Dimmen::kTagHellerDimmen,
+        Dimmen::kTagTelegrammWiederholung, Dimmen::kTagStoptelegramm, Dimmen::kTagZeitSchaltenDimmenFaktor,
+        Dimmen::kTagStatusLed},
+       {50, 51, 73, 75, 71, 72, 78, 54}},
+      {3,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Jalousie::kTagBedienKonzept,
+        Jalousie::kTagJalousieTastenFunktion, Jalousie::kTagStepMoveZeitBasis, Jalousie::kTagStepMoveZeitFaktor,
+        Jalousie::kTagLamellenverstellzeitBasis, Jalousie::kTagLamellenverstellzeitFaktor, Jalousie::kTagStatusLed},
+       {50, 51, 81, 82, 86, 87, 84, 85, 54}},
+      {4,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Szene::kTagLichtszenenabruf, Szene::kTagLichtszene,
+        Szene::kTagStatusLed},
+       {50, 51, 91, 93, 54}},
+      {5,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Wert::kTagWert, Wert::kTagWerteVerstellungLang,
+        Wert::kTagStatusLed},
+       {50, 51, 101, 96, 54}},
+      {6,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Analog::kTagWert, Analog::kTagWerteVerstellungLang,
+        Analog::kTagStatusLed},
+       {50, 51, 111, 106, 54}},
+      {7,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Praesenz::kTagFktDruckPraesenztaste, Praesenz::kTagStatusLed},
+       {50, 51, 117, 54}},
+      {8,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Offset::kTagSollwertRichtung, Offset::kTagSollwertSchrittweite,
+        Offset::kTagOffsetLoeschen, Offset::kTagStatusLed},
+       {50, 51, 322, 323, 324, 54}},
+      {9,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Luefter::kTagFktDruckLuefterstufen, Luefter::kTagStatusLed},
+       {50, 51, 327, 54}},
   };
   KeyDevice device(1);
   device.addAllKinds();
@@ -56,27 +106,45 @@ TEST(KeyFunctionGrid, NewKeysShowTheseRows) {
               ElementsAre("Tastenbezeichnung", "Tastenfunktion", "Dimmen Tastenfunktion", "Heller dimmen um",
                           "Telegrammwiederholung", "Stoptelegramm", "Zeit zwischen Schalten und Dimmen, Faktor [130ms]",
                           "Funktion der Status-LED"));
-  EXPECT_EQ(dimmen.editor(8)->Text, "Heller (EIN)");
-  EXPECT_EQ(dimmen.editor(10)->Text, "100%");
-  EXPECT_EQ(dimmen.editor(7)->Text, "Ja");
+  EXPECT_EQ(dimmen.editor(Dimmen::kTagDimmenTastenFunktion)->Text, "Heller (EIN)");
+  EXPECT_EQ(dimmen.editor(Dimmen::kTagHellerDimmen)->Text, "100%");
+  EXPECT_EQ(dimmen.editor(Dimmen::kTagStoptelegramm)->Text, "Ja");
 }
 
 TEST(KeyFunctionGrid, RowsFollowTheValuesTheyDependOn) {
   KeyDevice device;
   TQorTaste& dimmen = device.addKey(2, 2);
   GridView d(dimmen);
-  EXPECT_EQ(d.rowTags(), std::vector<int>({0, 1, 8, 11, 6, 7, 13, 9}));  // darker on the even key
-  ASSERT_TRUE(d.choose(8, 2));
-  ASSERT_TRUE(d.choose(6, 1));
+  EXPECT_EQ(d.rowTags(),
+            std::vector<int>({C::kTagTastenbezeichnung, C::kTagTastenfunktion, Dimmen::kTagDimmenTastenFunktion,
+                              Dimmen::kTagDunklerDimmen, Dimmen::kTagTelegrammWiederholung, Dimmen::kTagStoptelegramm,
+                              Dimmen::kTagZeitSchaltenDimmenFaktor, Dimmen::kTagStatusLed}));  // darker on the even key
+  ASSERT_TRUE(d.choose(Dimmen::kTagDimmenTastenFunktion, 2));
+  ASSERT_TRUE(d.choose(Dimmen::kTagTelegrammWiederholung, 1));
   d.refresh();
-  EXPECT_EQ(d.rowTags(), std::vector<int>({0, 1, 8, 10, 11, 6, 14, 7, 13, 9}));
+  EXPECT_EQ(d.rowTags(),
+            std::vector<int>({C::kTagTastenbezeichnung, C::kTagTastenfunktion, Dimmen::kTagDimmenTastenFunktion,
+                              Dimmen::kTagHellerDimmen, Dimmen::kTagDunklerDimmen, Dimmen::kTagTelegrammWiederholung,
+                              Dimmen::kTagZeitZwischenDimmtelegrammen, Dimmen::kTagStoptelegramm,
+                              Dimmen::kTagZeitSchaltenDimmenFaktor, Dimmen::kTagStatusLed}));
 
   TQorTaste& jalousie = device.addKey(3, 3);
   GridView j(jalousie);
   const std::pair<int, std::vector<int>> konzepte[] = {
-      {1, {0, 1, 6, 7, 9, 10, 8}}, {2, {0, 1, 6, 7, 11, 12, 8}}, {3, {0, 1, 6, 7, 11, 12, 9, 10, 8}}};
+      {1,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Jalousie::kTagBedienKonzept,
+        Jalousie::kTagJalousieTastenFunktion, Jalousie::kTagLamellenverstellzeitBasis,
+        Jalousie::kTagLamellenverstellzeitFaktor, Jalousie::kTagStatusLed}},
+      {2,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Jalousie::kTagBedienKonzept,
+        Jalousie::kTagJalousieTastenFunktion, Jalousie::kTagStepMoveZeitBasis, Jalousie::kTagStepMoveZeitFaktor,
+        Jalousie::kTagStatusLed}},
+      {3,
+       {C::kTagTastenbezeichnung, C::kTagTastenfunktion, Jalousie::kTagBedienKonzept,
+        Jalousie::kTagJalousieTastenFunktion, Jalousie::kTagStepMoveZeitBasis, Jalousie::kTagStepMoveZeitFaktor,
+        Jalousie::kTagLamellenverstellzeitBasis, Jalousie::kTagLamellenverstellzeitFaktor, Jalousie::kTagStatusLed}}};
   for (const auto& [konzept, tags] : konzepte) {
-    ASSERT_TRUE(j.choose(6, konzept));
+    ASSERT_TRUE(j.choose(Jalousie::kTagBedienKonzept, konzept));
     j.refresh();
     EXPECT_EQ(j.rowTags(), tags) << konzept;
   }
@@ -85,9 +153,11 @@ TEST(KeyFunctionGrid, RowsFollowTheValuesTheyDependOn) {
 
   TQorTaste& wert = device.addKey(4, 5);
   GridView w(wert);
-  ASSERT_TRUE(w.choose(6, 1));
+  ASSERT_TRUE(w.choose(Wert::kTagWerteVerstellungLang, 1));
   w.refresh();
-  EXPECT_EQ(w.rowTags(), std::vector<int>({0, 1, 11, 6, 9, 10, 8}));
+  EXPECT_EQ(w.rowTags(), std::vector<int>({C::kTagTastenbezeichnung, C::kTagTastenfunktion, Wert::kTagWert,
+                                           Wert::kTagWerteVerstellungLang, Wert::kTagZeitZwTelegrammen,
+                                           Wert::kTagSchrittweite, Wert::kTagStatusLed}));
 }
 
 TEST(KeyFunctionGrid, ChangesStoreTheRecordAndRefreshWhatTheyAskFor) {
@@ -98,11 +168,20 @@ TEST(KeyFunctionGrid, ChangesStoreTheRecordAndRefreshWhatTheyAskFor) {
     int column;  // the Param column the value lands in
     std::vector<std::string> posts;
   } cases[] = {
-      {1, 6, 2, 3, {"RefreshOtherViews"}}, {1, 7, 3, 4, {"RefreshOtherViews"}},  {2, 8, 2, 5, {"RefreshViews"}},
-      {2, 6, 1, 3, {"RefreshViews"}},      {2, 7, 0, 4, {"RefreshOtherViews"}},  {2, 10, 3, 7, {"RefreshOtherViews"}},
-      {3, 6, 1, 3, {"RefreshViews"}},      {3, 11, 2, 8, {"RefreshOtherViews"}}, {4, 6, 1, 3, {"RefreshOtherViews"}},
-      {5, 6, 1, 3, {"RefreshViews"}},      {6, 6, 1, 3, {"RefreshViews"}},       {8, 7, 2, 4, {"RefreshOtherViews"}},
-      {8, 9, 0, 6, {"RefreshOtherViews"}}, {9, 7, 1, 4, {"RefreshOtherViews"}},
+      {1, Schalten::kTagFktTasteGedrueckt, 2, 3, {"RefreshOtherViews"}},
+      {1, Schalten::kTagFktTasteLosgelassen, 3, 4, {"RefreshOtherViews"}},
+      {2, Dimmen::kTagDimmenTastenFunktion, 2, 5, {"RefreshViews"}},
+      {2, Dimmen::kTagTelegrammWiederholung, 1, 3, {"RefreshViews"}},
+      {2, Dimmen::kTagStoptelegramm, 0, 4, {"RefreshOtherViews"}},
+      {2, Dimmen::kTagHellerDimmen, 3, 7, {"RefreshOtherViews"}},
+      {3, Jalousie::kTagBedienKonzept, 1, 3, {"RefreshViews"}},
+      {3, Jalousie::kTagStepMoveZeitBasis, 2, 8, {"RefreshOtherViews"}},
+      {4, Szene::kTagLichtszenenabruf, 1, 3, {"RefreshOtherViews"}},
+      {5, Wert::kTagWerteVerstellungLang, 1, 3, {"RefreshViews"}},
+      {6, Analog::kTagWerteVerstellungLang, 1, 3, {"RefreshViews"}},
+      {8, Offset::kTagSollwertRichtung, 2, 4, {"RefreshOtherViews"}},
+      {8, Offset::kTagOffsetLoeschen, 0, 6, {"RefreshOtherViews"}},
+      {9, Luefter::kTagFktDruckLuefterstufen, 1, 4, {"RefreshOtherViews"}},
   };
   for (const auto& c : cases) {
     KeyDevice device(1);
@@ -126,7 +205,11 @@ TEST(KeyFunctionGrid, SpinCellsStoreWhenLeftWithAnotherValue) {
     int tag;
     int value;
     int column;
-  } cases[] = {{2, 13, 255, 10}, {3, 10, 0, 7}, {3, 12, 17, 9}, {4, 8, 64, 5}, {5, 11, 255, 8}};
+  } cases[] = {{2, Dimmen::kTagZeitSchaltenDimmenFaktor, 255, 10},
+               {3, Jalousie::kTagLamellenverstellzeitFaktor, 0, 7},
+               {3, Jalousie::kTagStepMoveZeitFaktor, 17, 9},
+               {4, Szene::kTagLichtszene, 64, 5},
+               {5, Wert::kTagWert, 255, 8}};
   for (const auto& c : cases) {
     KeyDevice device;
     TQorTaste& key = device.addKey(1, c.kind);
@@ -152,12 +235,12 @@ TEST(KeyFunctionGrid, BrightnessSnapsToItsStepOfFifty) {
     TQorTaste& key = device.addKey(1, 6);
     GridView view(key);
     device.host.takeNotices();
-    ASSERT_TRUE(view.leave(11, c.typed));
+    ASSERT_TRUE(view.leave(Analog::kTagWert, c.typed));
     EXPECT_EQ(device.record(*key.GetFunktion())->Param8, c.stored) << c.typed;
     // Also a value that snaps back to the stored one counts as an edit.
     EXPECT_THAT(device.viewPosts(), ElementsAre("RefreshOtherViews")) << c.typed;
     view.refresh();
-    EXPECT_EQ(view.editor(11)->Text, std::to_string(c.stored));
+    EXPECT_EQ(view.editor(Analog::kTagWert)->Text, std::to_string(c.stored));
   }
 }
 
@@ -168,7 +251,7 @@ TEST(KeyFunctionGrid, EventsWithoutEditorOrForOtherCellsChangeNothing) {
   const auto before = device.host.recordLines();
   device.host.takeNotices();
   int row = 0;
-  TCell* cell = view.editor(13, &row);
+  TCell* cell = view.editor(Dimmen::kTagZeitSchaltenDimmenFaktor, &row);
   view.grid.OnGridComboBoxChange(nullptr, *cell, 1, row);
   view.grid.OnGridExitCell(&view.grid, nullptr, *cell, 1, row);
   view.grid.OnGridSpinEditOverflow(&view.grid, nullptr, *cell, 1, row, 300);
@@ -192,7 +275,8 @@ TEST(KeyFunctionGrid, InGlobalParameterModeTheKeyAndItsFunctionOfferTheChangeCho
   for (int row = 0; row < view.grid.GetRowCount(); ++row) {
     if (view.grid.GetCell(2, row)->Kind == TCell::ctComboBox) choosable.push_back(view.grid.GetCell(0, row)->Tag);
   }
-  EXPECT_EQ(choosable, std::vector<int>({0, 6, 7}));
+  EXPECT_EQ(choosable, std::vector<int>({C::kTagTastenbezeichnung, Schalten::kTagFktTasteGedrueckt,
+                                         Schalten::kTagFktTasteLosgelassen}));
   key.EndGlobalParameter();
   view.refresh();
   EXPECT_EQ(view.grid.GetColCount(), 2);
@@ -211,15 +295,15 @@ TEST(KeyFunctionGrid, StoredValuesOutsideAListShowNoEntry) {
   praesenz.GetFunktion()->InitFromDB(p);
 
   GridView sv(schalten);
-  for (int tag : {6, 8}) {
+  for (int tag : {Schalten::kTagFktTasteGedrueckt, Schalten::kTagStatusLed}) {
     EXPECT_EQ(sv.editor(tag)->Text, "") << tag;
     EXPECT_EQ(sv.editor(tag)->ItemIndex, -1) << tag;
   }
   GridView pv(praesenz);
-  EXPECT_EQ(pv.editor(7)->Text, "");
-  EXPECT_EQ(pv.editor(7)->ItemIndex, -1);
+  EXPECT_EQ(pv.editor(Praesenz::kTagFktDruckPraesenztaste)->Text, "");
+  EXPECT_EQ(pv.editor(Praesenz::kTagFktDruckPraesenztaste)->ItemIndex, -1);
   // Choosing an entry then stores it as usual.
-  ASSERT_TRUE(sv.choose(6, 1));
+  ASSERT_TRUE(sv.choose(Schalten::kTagFktTasteGedrueckt, 1));
   EXPECT_EQ(device.record(*schalten.GetFunktion())->Param3, 1);
 }
 

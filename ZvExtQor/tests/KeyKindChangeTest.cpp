@@ -8,11 +8,17 @@
 #include "KeyDevice.h"
 #include "Prompt.h"
 #include "TDrawGridSEEdit.h"
+#include "TFunktionsContainer.h"
+#include "TQorFunktionLuefterstufen.h"
+#include "TQorFunktionSchalten.h"
 
 using qortest::GridView;
 using qortest::KeyDevice;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using C = TFunktionsContainer;
+using Schalten = TQorFunktionSchalten;
+using Luefter = TQorFunktionLuefterstufen;
 
 TEST(KeyKindChange, SwitchingToDimmingReplacesTheKeyFunctionAndItsObjects) {
   KeyDevice device;
@@ -22,7 +28,7 @@ TEST(KeyKindChange, SwitchingToDimmingReplacesTheKeyFunctionAndItsObjects) {
   device.host.clearCalls();
   device.host.takeNotices();
 
-  ASSERT_TRUE(view.choose(1, 2));
+  ASSERT_TRUE(view.choose(C::kTagTastenfunktion, 2));
 
   // The old objects go without asking once the user allowed it, the new ones come at -1000.
   EXPECT_THAT(device.sequence(), ElementsAre("check(2)", "code10(100,1700)", "100=0@0",
@@ -45,7 +51,7 @@ TEST(KeyKindChange, KindsWithoutObjectsLeaveTheParameterAtZero) {
     TQorTaste& key = device.addKey(2, 3);
     GridView view(key);
     device.host.clearCalls();
-    ASSERT_TRUE(view.choose(1, kind));
+    ASSERT_TRUE(view.choose(C::kTagTastenfunktion, kind));
     EXPECT_THAT(device.sequence(), ElementsAre("check(" + std::to_string(kind) + ")", "code10(200,1710)", "200=0@0",
                                                "remove(#3)", "register(#4)"))
         << kind;
@@ -59,7 +65,7 @@ TEST(KeyKindChange, ChoosingTheHeldKindDoesNothing) {
   GridView view(key);
   device.host.clearCalls();
   device.host.takeNotices();
-  ASSERT_TRUE(view.choose(1, 2));
+  ASSERT_TRUE(view.choose(C::kTagTastenfunktion, 2));
   EXPECT_THAT(device.sequence(), IsEmpty());
   EXPECT_THAT(device.viewPosts(), IsEmpty());
 }
@@ -74,7 +80,7 @@ TEST(KeyKindChange, DecliningTheLossOfAssociationsChangesNothing) {
   device.host.clearCalls();
   device.host.takeNotices();
 
-  ASSERT_TRUE(view.choose(1, 3));
+  ASSERT_TRUE(view.choose(C::kTagTastenfunktion, 3));
   EXPECT_THAT(device.sequence(), ElementsAre("check(3)", "code10(100,1700)"));
   EXPECT_EQ(key.GetFunktion(), alt);
   EXPECT_EQ(key.GetFunktionIndex(), 1);
@@ -92,7 +98,7 @@ TEST(KeyKindChange, RefusedRegistrationLeavesTheKeyWithoutKeyFunctionButWithTheK
   EXPECT_EQ(key.GetFunktionIndex(), 2);
   // The grid still shows the requested kind.
   GridView view(key);
-  EXPECT_EQ(view.editor(1)->Text, "Dimmen");
+  EXPECT_EQ(view.editor(C::kTagTastenfunktion)->Text, "Dimmen");
 }
 
 TEST(KeyKindChange, TheKindListHasTheFanStagesOnlyInThe7704Variant) {
@@ -138,7 +144,7 @@ TEST(KeyKindChange, AnUnreadableVariantKeepsTheVariantKnownBefore) {
   EXPECT_EQ(copy.GetFunktionsListe().Count(), 10);
   ASSERT_TRUE(copy.DatenAbgleich(false, false));
   GridView view(copy);
-  EXPECT_EQ(view.editor(1)->Text,
+  EXPECT_EQ(view.editor(C::kTagTastenfunktion)->Text,
             "L\xFC"
             "fterstufen");
 
@@ -162,13 +168,13 @@ TEST(KeyKindChange, AStoredKindTheListLacksShowsNoEntry) {
   EXPECT_EQ(prompt.requests()[0].text,
             "Funktionsnummer \xFC"
             "berschreitet die NamensListe");
-  const TCell* kind = view.editor(1);
+  const TCell* kind = view.editor(C::kTagTastenfunktion);
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind->Text, "");
   EXPECT_EQ(kind->ItemIndex, -1);
   // The kind is kept: the key function's rows are still shown.
   EXPECT_EQ(copy.GetFunktionIndex(), 9);
-  EXPECT_NE(view.editor(7), nullptr);
+  EXPECT_NE(view.editor(Luefter::kTagFktDruckLuefterstufen), nullptr);
 }
 
 TEST(KeyKindChange, AKeyWithoutKindGetsNoFunctionAndItsRecordNamesIt) {
@@ -191,18 +197,18 @@ TEST(KeyKindChange, AKeyWithoutKindGetsNoFunctionAndItsRecordNamesIt) {
   const TDatenStruktur& rec = *device.record(key);
   EXPECT_EQ(rec.Param3, key.GetFunktion()->GetHandle());
   EXPECT_EQ(rec.Param4, 0);
-  EXPECT_EQ(view.editor(1)->Text, "Keine Funktion");
+  EXPECT_EQ(view.editor(C::kTagTastenfunktion)->Text, "Keine Funktion");
 }
 
 TEST(KeyKindChange, DeletingAKeyFunctionWithItsLedRemovesTheLedFirstWithoutAsking) {
   KeyDevice device;
   TQorTaste& key = device.addKey(2, 1);
   GridView view(key);
-  ASSERT_TRUE(view.choose(8, 5));
+  ASSERT_TRUE(view.choose(Schalten::kTagStatusLed, 5));
   ASSERT_EQ(device.leds.count(key.GetHandle()), 1u);
   device.host.clearCalls();
 
-  ASSERT_TRUE(view.choose(1, 0));
+  ASSERT_TRUE(view.choose(C::kTagTastenfunktion, 0));
   EXPECT_THAT(device.sequence(), ElementsAre("check(0)", "code10(200,1710)", "200=0@0", "led(#2,0)", "1710=0@1",
                                              "remove(#3)", "register(#4)"));
   EXPECT_EQ(device.leds.count(key.GetHandle()), 0u);
@@ -212,14 +218,14 @@ TEST(KeyKindChange, AnLedThatCannotGoStillLetsTheNewKeyFunctionIn) {
   KeyDevice device;
   TQorTaste& key = device.addKey(2, 1);
   GridView view(key);
-  ASSERT_TRUE(view.choose(8, 5));
+  ASSERT_TRUE(view.choose(Schalten::kTagStatusLed, 5));
   const int alt = key.GetFunktion()->GetHandle();
   // ETS2 fails to clear the LED's status parameter: the old key function goes all the same.
   device.host.onCall("AddEtsObjectByDisplayOrder", [](mivobase::HostCall& c) { return c.args[0] == 1710 ? 0 : 1; });
   device.host.clearCalls();
   device.host.takeNotices();
 
-  ASSERT_TRUE(view.choose(1, 2));
+  ASSERT_TRUE(view.choose(C::kTagTastenfunktion, 2));
   EXPECT_THAT(device.sequence(), ElementsAre("check(2)", "code10(200,1710)", "200=0@0", "led(#2,0)", "1710=0@1",
                                              "remove(#" + std::to_string(alt) + ")", "200=2@-1000", "register(#4)"));
   ASSERT_NE(key.GetFunktion(), nullptr);
@@ -237,7 +243,7 @@ TEST(KeyKindChange, RenamingTheKeyStoresItAndRefreshesTheOtherViews) {
   GridView view(key);
   device.host.takeNotices();
   int row = 0;
-  TCell* cell = view.editor(0, &row);
+  TCell* cell = view.editor(C::kTagTastenbezeichnung, &row);
   ASSERT_NE(cell, nullptr);
   TDrawGridSEEdit edit(*cell);
   edit.Text = "Licht Flur";

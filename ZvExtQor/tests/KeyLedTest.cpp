@@ -18,11 +18,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using E = TQorTastenLed;
+
 // Leaves the LED's name cell with that text.
 void typeName(GridView& view, const AnsiString& text) {
   view.refresh();
   int row = 0;
-  TCell* cell = view.editor(1, &row);
+  TCell* cell = view.editor(E::kTagLedBezeichnung, &row);
   ASSERT_NE(cell, nullptr);
   TDrawGridSEEdit edit(*cell);
   edit.Text = text;
@@ -92,8 +94,8 @@ TEST(KeyLed, GridEditsNameAndPolarity) {
   auto& key = device.addKey(1);
   ASSERT_TRUE(device.setLedMode(key, DeviceRootDevice::kLedStatusObjekt));
   GridView view(*key.led);
-  EXPECT_EQ(view.rowTags(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(view.editor(2)->Text, "Nicht invertiert");
+  EXPECT_EQ(view.rowTags(), (std::vector<int>{E::kTagLedBezeichnung, E::kTagTypStatusObjekt}));
+  EXPECT_EQ(view.editor(E::kTagTypStatusObjekt)->Text, "Nicht invertiert");
   EXPECT_EQ(view.grid.GetCell(0, 1)->QuickHelpIndex, 132);
   device.host.takeNotices();
 
@@ -103,13 +105,13 @@ TEST(KeyLed, GridEditsNameAndPolarity) {
   EXPECT_EQ(device.record(*key.led)->String2, "Flur");
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "RefreshOtherViews", "UpdateViews"));
 
-  ASSERT_TRUE(view.choose(2, 0));
+  ASSERT_TRUE(view.choose(E::kTagTypStatusObjekt, 0));
   EXPECT_EQ(device.record(*key.led)->Param3, 0);
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "RefreshViews"));
 
   // No entry chosen changes nothing (the byte never takes -1).
   int row = 0;
-  TCell* cell = view.editor(2, &row);
+  TCell* cell = view.editor(E::kTagTypStatusObjekt, &row);
   TDrawGridSEComboBox combo(*cell);
   combo.ItemIndex = -1;
   view.grid.OnGridComboBoxChange(&combo, *cell, 1, row);
@@ -131,8 +133,8 @@ TEST(KeyLed, StoredPolarityOutsideTheListShowsNoEntry) {
   rec.Param3 = 7;
   key.led->InitFromDB(rec);
   GridView view(*key.led);
-  EXPECT_EQ(view.editor(2)->Text, "");
-  EXPECT_EQ(view.editor(2)->ItemIndex, -1);
+  EXPECT_EQ(view.editor(E::kTagTypStatusObjekt)->Text, "");
+  EXPECT_EQ(view.editor(E::kTagTypStatusObjekt)->ItemIndex, -1);
 }
 
 TEST(KeyLed, PasteTakesTheFirstLedRecord) {

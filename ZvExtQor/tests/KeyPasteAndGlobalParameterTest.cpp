@@ -7,6 +7,15 @@
 
 #include "E_DataBasis.h"
 #include "KeyDevice.h"
+#include "TFunktionsContainer.h"
+#include "TQorFunktionAnalogWertgeber.h"
+#include "TQorFunktionDimmen.h"
+#include "TQorFunktionJalousie.h"
+#include "TQorFunktionLichtszenennebenstelle.h"
+#include "TQorFunktionLuefterstufen.h"
+#include "TQorFunktionSchalten.h"
+#include "TQorFunktionSollwertOffset.h"
+#include "TQorFunktionWertgeber.h"
 
 using qortest::GridView;
 using qortest::KeyDevice;
@@ -14,6 +23,16 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
+
+using C = TFunktionsContainer;
+using Schalten = TQorFunktionSchalten;
+using Dimmen = TQorFunktionDimmen;
+using Jalousie = TQorFunktionJalousie;
+using Szene = TQorFunktionLichtszenennebenstelle;
+using Wert = TQorFunktionWertgeber;
+using Analog = TQorFunktionAnalogWertgeber;
+using Offset = TQorFunktionSollwertOffset;
+using Luefter = TQorFunktionLuefterstufen;
 
 // A record set holding copies of the device's records.
 std::unique_ptr<TDatenManager<TDatenStruktur>> copyOf(KeyDevice& device) {
@@ -52,8 +71,8 @@ TEST(KeyPaste, AKeyFunctionTakesOverTheCopiedParameters) {
   KeyDevice source;
   TQorTaste& from = source.addKey(1, 3);
   GridView view(from);
-  ASSERT_TRUE(view.choose(6, 2));
-  ASSERT_TRUE(view.leave(12, 99));
+  ASSERT_TRUE(view.choose(Jalousie::kTagBedienKonzept, 2));
+  ASSERT_TRUE(view.leave(Jalousie::kTagStepMoveZeitFaktor, 99));
   auto copied = copyOf(source);
 
   KeyDevice target;
@@ -138,14 +157,24 @@ TEST(KeyGlobalParameters, OnlyMarkedParametersAreWrittenIntoTheSameClass) {
     int kind;
     std::vector<int> ids;
     std::vector<int> columns;  // Param columns that the ids write
-  } cases[] = {{1, {6, 7}, {3, 4}},
-               {2, {6, 7, 8, 10, 11, 13, 14}, {3, 4, 5, 7, 8, 10, 11}},
-               {3, {6, 7, 9, 10, 11, 12}, {3, 4, 6, 7, 8, 9}},
-               {4, {6, 8}, {3, 5}},
-               {5, {6, 9, 10, 11}, {3, 6, 7, 8}},
-               {6, {6, 9, 11}, {3, 6, 8}},
-               {8, {7, 8, 9}, {4, 5, 6}},
-               {9, {7}, {4}}};
+  } cases[] = {
+      {1, {Schalten::kTagFktTasteGedrueckt, Schalten::kTagFktTasteLosgelassen}, {3, 4}},
+      {2,
+       {Dimmen::kTagTelegrammWiederholung, Dimmen::kTagStoptelegramm, Dimmen::kTagDimmenTastenFunktion,
+        Dimmen::kTagHellerDimmen, Dimmen::kTagDunklerDimmen, Dimmen::kTagZeitSchaltenDimmenFaktor,
+        Dimmen::kTagZeitZwischenDimmtelegrammen},
+       {3, 4, 5, 7, 8, 10, 11}},
+      {3,
+       {Jalousie::kTagBedienKonzept, Jalousie::kTagJalousieTastenFunktion, Jalousie::kTagLamellenverstellzeitBasis,
+        Jalousie::kTagLamellenverstellzeitFaktor, Jalousie::kTagStepMoveZeitBasis, Jalousie::kTagStepMoveZeitFaktor},
+       {3, 4, 6, 7, 8, 9}},
+      {4, {Szene::kTagLichtszenenabruf, Szene::kTagLichtszene}, {3, 5}},
+      {5,
+       {Wert::kTagWerteVerstellungLang, Wert::kTagZeitZwTelegrammen, Wert::kTagSchrittweite, Wert::kTagWert},
+       {3, 6, 7, 8}},
+      {6, {Analog::kTagWerteVerstellungLang, Analog::kTagZeitZwTelegrammen, Analog::kTagWert}, {3, 6, 8}},
+      {8, {Offset::kTagSollwertRichtung, Offset::kTagSollwertSchrittweite, Offset::kTagOffsetLoeschen}, {4, 5, 6}},
+      {9, {Luefter::kTagFktDruckLuefterstufen}, {4}}};
   for (const auto& c : cases) {
     KeyDevice device(1);
     TQorTaste& from = device.addKey(1, c.kind);
@@ -166,7 +195,7 @@ TEST(KeyGlobalParameters, OnlyMarkedParametersAreWrittenIntoTheSameClass) {
     EXPECT_EQ(key->Name, "Taste 2");
 
     for (int id : c.ids) EXPECT_TRUE(from.SetGlobalParameterValue(id, gpvAendern)) << c.kind << "/" << id;
-    EXPECT_TRUE(from.SetGlobalParameterValue(0, gpvAendern));
+    EXPECT_TRUE(from.SetGlobalParameterValue(C::kTagTastenbezeichnung, gpvAendern));
     EXPECT_TRUE(from.ChangeGlobalParameter());
     EXPECT_EQ(from.WriteGlobalParameter(records.get(), key, text), 4);
     EXPECT_EQ(key->Name, "Quelle");
@@ -184,8 +213,8 @@ TEST(KeyGlobalParameters, AnotherClassGetsOnlyTheNameAndNoRecordsMeansMinusNine)
   TQorTaste& from = device.addKey(1, 1);
   TQorTaste& to = device.addKey(2, 2);
   from.SetName("Neu");
-  from.SetGlobalParameterValue(0, gpvAendern);
-  from.SetGlobalParameterValue(6, gpvAendern);
+  from.SetGlobalParameterValue(C::kTagTastenbezeichnung, gpvAendern);
+  from.SetGlobalParameterValue(Schalten::kTagFktTasteGedrueckt, gpvAendern);
   auto records = copyOf(device);
   TDatenStruktur* target = find(*records, to.GetHandle());
   AnsiString text;

@@ -4,6 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "KeyDevice.h"
+#include "TFunktionsContainer.h"
+#include "TQorFunktionAnalogWertgeber.h"
+#include "TQorFunktionDimmen.h"
+#include "TQorFunktionJalousie.h"
+#include "TQorFunktionKeineFkt.h"
+#include "TQorFunktionLichtszenennebenstelle.h"
+#include "TQorFunktionLuefterstufen.h"
+#include "TQorFunktionPraesenzTaste.h"
+#include "TQorFunktionSchalten.h"
+#include "TQorFunktionSollwertOffset.h"
+#include "TQorFunktionWertgeber.h"
 
 using qortest::GridView;
 using qortest::KeyDevice;
@@ -13,8 +24,23 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using C = TFunktionsContainer;
+using Keine = TQorFunktionKeineFkt;
+using Schalten = TQorFunktionSchalten;
+using Dimmen = TQorFunktionDimmen;
+using Jalousie = TQorFunktionJalousie;
+using Szene = TQorFunktionLichtszenennebenstelle;
+using Wert = TQorFunktionWertgeber;
+using Analog = TQorFunktionAnalogWertgeber;
+using Praesenz = TQorFunktionPraesenzTaste;
+using Offset = TQorFunktionSollwertOffset;
+using Luefter = TQorFunktionLuefterstufen;
+
 // The LED row's tag by kind.
-constexpr int kLedTag[] = {6, 8, 9, 8, 7, 8, 8, 6, 6, 6};
+constexpr int kLedTag[] = {Keine::kTagStatusLed,    Schalten::kTagStatusLed, Dimmen::kTagStatusLed,
+                           Jalousie::kTagStatusLed, Szene::kTagStatusLed,    Wert::kTagStatusLed,
+                           Analog::kTagStatusLed,   Praesenz::kTagStatusLed, Offset::kTagStatusLed,
+                           Luefter::kTagStatusLed};
 
 std::vector<int> entryValues(const TCell& cell) {
   std::vector<int> values;
@@ -42,7 +68,7 @@ TEST(KeyStatusLed, EachKindOffersItsModesInTheLastRow) {
     EXPECT_EQ(entryValues(*cell), offered[kind]) << kind;
   }
   GridView fan(*device.keys[9]);
-  const TCell* cell = fan.editor(6);
+  const TCell* cell = fan.editor(Luefter::kTagStatusLed);
   EXPECT_THAT(
       std::vector<std::string>({cell->Items[0].Text, cell->Items[1].Text, cell->Items[2].Text, cell->Items[3].Text}),
       ElementsAre("ein, wenn Automatik", "ein, wenn manuell", "Bet\xE4tigungsanzeige", "LED-Statusobjekt"));
@@ -56,14 +82,14 @@ TEST(KeyStatusLed, ModeFiveGivesTheKeyItsLedAndAnotherModeTakesItAway) {
   device.host.clearCalls();
   device.host.takeNotices();
 
-  ASSERT_TRUE(view.choose(8, 5));
+  ASSERT_TRUE(view.choose(Schalten::kTagStatusLed, 5));
   EXPECT_THAT(device.sequence(), ElementsAre("led(#2,1)", "1720=1@1?"));
   EXPECT_EQ(device.record(*key.GetFunktion())->Param5, 5);
   EXPECT_EQ(key.GetFktStatusLed(), T_DB_EnumQorFunktionBasis::slLedStatusobjekt);
   EXPECT_THAT(device.viewPosts(), ElementsAre("AbgleichFormVerw", "RefreshOtherViews"));
 
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(8, 2));
+  ASSERT_TRUE(view.choose(Schalten::kTagStatusLed, 2));
   EXPECT_THAT(device.sequence(), ElementsAre("led(#2,1)", "1720=0@1?"));
   EXPECT_EQ(device.record(*key.GetFunktion())->Param5, 2);
   EXPECT_TRUE(device.leds.empty());
@@ -76,12 +102,12 @@ TEST(KeyStatusLed, ARefusedLedLeavesTheModeInObjectRecordAndGrid) {
   device.host.setAnswer("AddEtsObjectByDisplayOrder", 0);
   device.host.takeNotices();
 
-  ASSERT_TRUE(view.choose(6, 5));
+  ASSERT_TRUE(view.choose(Keine::kTagStatusLed, 5));
   EXPECT_EQ(key.GetFktStatusLed(), T_DB_EnumQorFunktionBasis::slImmerAus);
   EXPECT_EQ(device.record(*key.GetFunktion())->Param3, 0);
   EXPECT_THAT(device.viewPosts(), ElementsAre("RefreshViews"));
   view.refresh();
-  EXPECT_EQ(view.editor(6)->Text, "LED immer AUS");
+  EXPECT_EQ(view.editor(Keine::kTagStatusLed)->Text, "LED immer AUS");
 }
 
 TEST(KeyStatusLed, TheSameModeAgainSendsAndWritesNothing) {
@@ -90,7 +116,7 @@ TEST(KeyStatusLed, TheSameModeAgainSendsAndWritesNothing) {
   GridView view(key);
   device.host.clearCalls();
   device.host.takeNotices();
-  ASSERT_TRUE(view.choose(9, 4));
+  ASSERT_TRUE(view.choose(Dimmen::kTagStatusLed, 4));
   EXPECT_THAT(device.sequence(), IsEmpty());
   EXPECT_THAT(device.viewPosts(), IsEmpty());
 }
@@ -100,7 +126,7 @@ TEST(KeyStatusLed, KeyWithoutFunctionRefreshesTheOtherViewsBeforeTheFormSync) {
   TQorTaste& key = device.addKey(1, 0);
   GridView view(key);
   device.host.takeNotices();
-  ASSERT_TRUE(view.choose(6, 1));
+  ASSERT_TRUE(view.choose(Keine::kTagStatusLed, 1));
   EXPECT_THAT(device.viewPosts(), ElementsAre("RefreshOtherViews", "AbgleichFormVerw"));
   EXPECT_EQ(device.record(*key.GetFunktion())->Param3, 1);
 }

@@ -17,6 +17,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
+using L = TQorSperrverhalten;
+
 TDatenStruktur lockRecord(int sperren, int base) {
   TDatenStruktur r;
   r.Typ = ncQorSperrverhalten;
@@ -53,10 +55,10 @@ TEST(LockBehaviour, LockingTheKeyCreatesAndDeletesItsLockObject) {
   auto& key = device.addKey(3);
   TQorSperrverhalten& lock = *key.sperrverhalten;
   GridView view(lock);
-  EXPECT_THAT(view.rowTags(), ElementsAre(1));
+  EXPECT_THAT(view.rowTags(), ElementsAre(L::kTagTasteSperren));
   device.host.clearCalls();
   device.host.takeNotices();
-  ASSERT_TRUE(view.choose(1, 1));
+  ASSERT_TRUE(view.choose(L::kTagTasteSperren, 1));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("2020=1@1?"));
   for (const auto& call : device.host.calls()) {
     if (call.operation == "AddEtsObjectByDisplayOrder") {
@@ -67,10 +69,11 @@ TEST(LockBehaviour, LockingTheKeyCreatesAndDeletesItsLockObject) {
   EXPECT_EQ(lock.GetIcon(), 31);
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "AbgleichFormVerw", "RefreshViews", "UpdateViews"));
   view.refresh();
-  EXPECT_THAT(view.rowTags(), ElementsAre(1, 2, 3, 5, 7));
+  EXPECT_THAT(view.rowTags(), ElementsAre(L::kTagTasteSperren, L::kTagSperrenMit, L::kTagTelegrammBeimSperren,
+                                          L::kTagTelegrammBeimFreigeben, L::kTagVerhaltenWaehrendSperrung));
 
   device.host.clearCalls();
-  ASSERT_TRUE(view.choose(1, 0));
+  ASSERT_TRUE(view.choose(L::kTagTasteSperren, 0));
   EXPECT_THAT(switchSequence(device.host), ElementsAre("2020=0@1?"));
   EXPECT_EQ(device.record(lock)->Param3, 0);
 }
@@ -83,7 +86,7 @@ TEST(LockBehaviour, RefusedLockLeavesStateRecordAndViewsAlone) {
   GridView view(lock);
   const AnsiString before = device.record(lock)->GetDatensatz();
   device.host.takeNotices();
-  ASSERT_TRUE(view.choose(1, 1));
+  ASSERT_TRUE(view.choose(L::kTagTasteSperren, 1));
   EXPECT_EQ(lock.GetTasteSperren(), T_DB_EnumDataBasis::ebFalse);
   EXPECT_EQ(device.record(lock)->GetDatensatz(), before);
   EXPECT_THAT(noticeOps(device.host), IsEmpty());
@@ -95,25 +98,28 @@ TEST(LockBehaviour, LockSettingsRowsAndKeyRange) {
   auto& key = device.addKey(1);
   TQorSperrverhalten& lock = *key.sperrverhalten;
   GridView view(lock);
-  ASSERT_TRUE(view.choose(1, 1));
+  ASSERT_TRUE(view.choose(L::kTagTasteSperren, 1));
   device.host.takeNotices();
-  ASSERT_TRUE(view.choose(2, 0));
+  ASSERT_TRUE(view.choose(L::kTagSperrenMit, 0));
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "RefreshViews"));
-  ASSERT_TRUE(view.choose(3, 2));
-  ASSERT_TRUE(view.choose(5, 1));
-  ASSERT_TRUE(view.choose(7, 1));
+  ASSERT_TRUE(view.choose(L::kTagTelegrammBeimSperren, 2));
+  ASSERT_TRUE(view.choose(L::kTagTelegrammBeimFreigeben, 1));
+  ASSERT_TRUE(view.choose(L::kTagVerhaltenWaehrendSperrung, 1));
   view.refresh();
-  EXPECT_THAT(view.rowTags(), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8));
-  for (int tag : {4, 6, 8}) {
+  EXPECT_THAT(view.rowTags(),
+              ElementsAre(L::kTagTasteSperren, L::kTagSperrenMit, L::kTagTelegrammBeimSperren, L::kTagTasteBeimSperren,
+                          L::kTagTelegrammBeimFreigeben, L::kTagTasteBeimFreigeben, L::kTagVerhaltenWaehrendSperrung,
+                          L::kTagTasteSperrfunktion));
+  for (int tag : {L::kTagTasteBeimSperren, L::kTagTasteBeimFreigeben, L::kTagTasteSperrfunktion}) {
     EXPECT_EQ(view.editor(tag)->MinValue, 1) << tag;
     EXPECT_EQ(view.editor(tag)->MaxValue, 6) << tag;
   }
   device.host.takeNotices();
-  ASSERT_TRUE(view.leave(4, 6));
+  ASSERT_TRUE(view.leave(L::kTagTasteBeimSperren, 6));
   EXPECT_THAT(noticeOps(device.host), ElementsAre("DataChanged", "RefreshOtherViews"));
-  ASSERT_TRUE(view.leave(6, 5));
-  ASSERT_TRUE(view.leave(8, 4));
-  ASSERT_TRUE(view.leave(8, 4));
+  ASSERT_TRUE(view.leave(L::kTagTasteBeimFreigeben, 5));
+  ASSERT_TRUE(view.leave(L::kTagTasteSperrfunktion, 4));
+  ASSERT_TRUE(view.leave(L::kTagTasteSperrfunktion, 4));
   EXPECT_THAT(noticeOps(device.host),
               ElementsAre("DataChanged", "RefreshOtherViews", "DataChanged", "RefreshOtherViews"));
   const TDatenStruktur& rec = *device.record(lock);
@@ -126,13 +132,13 @@ TEST(LockBehaviour, LockSettingsRowsAndKeyRange) {
   EXPECT_EQ(rec.Param10, 4);
 
   // "Kein Telegramm" hides key x but keeps it in the record.
-  ASSERT_TRUE(view.choose(3, 0));
+  ASSERT_TRUE(view.choose(L::kTagTelegrammBeimSperren, 0));
   view.refresh();
-  EXPECT_EQ(view.editor(4), nullptr);
+  EXPECT_EQ(view.editor(L::kTagTasteBeimSperren), nullptr);
   EXPECT_EQ(device.record(lock)->Param6, 6);
 
   // No entry chosen changes nothing (the byte never takes -1).
-  for (int tag : {1, 2, 5}) {
+  for (int tag : {L::kTagTasteSperren, L::kTagSperrenMit, L::kTagTelegrammBeimFreigeben}) {
     int row = 0;
     TCell* cell = view.editor(tag, &row);
     TDrawGridSEComboBox combo(*cell);
@@ -147,7 +153,7 @@ TEST(LockBehaviour, LockSettingsRowsAndKeyRange) {
   EXPECT_EQ(lock.GetAnzahlTasten(), 6);
   lock.SetTastenanzahl(4);
   view.refresh();
-  EXPECT_EQ(view.editor(6)->MaxValue, 4);
+  EXPECT_EQ(view.editor(L::kTagTasteBeimFreigeben)->MaxValue, 4);
 }
 
 TEST(LockBehaviour, StoredValuesOutsideTheListsShowNoEntry) {
@@ -159,7 +165,7 @@ TEST(LockBehaviour, StoredValuesOutsideTheListsShowNoEntry) {
   rec.Param5 = 3;
   key.sperrverhalten->InitFromDB(rec);
   GridView view(*key.sperrverhalten);
-  for (int tag : {2, 3}) {
+  for (int tag : {L::kTagSperrenMit, L::kTagTelegrammBeimSperren}) {
     EXPECT_EQ(view.editor(tag)->Text, "") << tag;
     EXPECT_EQ(view.editor(tag)->ItemIndex, -1) << tag;
   }

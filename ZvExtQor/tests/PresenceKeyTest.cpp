@@ -5,11 +5,15 @@
 
 #include "KeyDevice.h"
 #include "Prompt.h"
+#include "TFunktionsContainer.h"
+#include "TQorFunktionPraesenzTaste.h"
 
 using qortest::GridView;
 using qortest::KeyDevice;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using C = TFunktionsContainer;
+using Praesenz = TQorFunktionPraesenzTaste;
 
 TEST(PresenceKey, AThirdPresenceKeyIsRefusedAndTheKeyKeepsItsKind) {
   KeyDevice device;
@@ -22,7 +26,7 @@ TEST(PresenceKey, AThirdPresenceKeyIsRefusedAndTheKeyKeepsItsKind) {
   device.host.clearCalls();
   device.host.takeNotices();
 
-  ASSERT_TRUE(view.choose(1, 7));
+  ASSERT_TRUE(view.choose(C::kTagTastenfunktion, 7));
   EXPECT_THAT(device.sequence(), ElementsAre("check(7)"));
   ASSERT_EQ(prompt.count(), 1u);
   EXPECT_EQ(prompt.requests()[0].caption, "Tastenfunktion erstellen");
@@ -33,7 +37,7 @@ TEST(PresenceKey, AThirdPresenceKeyIsRefusedAndTheKeyKeepsItsKind) {
   EXPECT_EQ(device.record(third)->Param4, 1);
   EXPECT_THAT(device.viewPosts(), IsEmpty());
   view.refresh();
-  EXPECT_EQ(view.editor(1)->Text, "Schalten");
+  EXPECT_EQ(view.editor(C::kTagTastenfunktion)->Text, "Schalten");
 }
 
 TEST(PresenceKey, ThePressFunctionSwitchesThePresenceObject) {
@@ -50,11 +54,11 @@ TEST(PresenceKey, ThePressFunctionSwitchesThePresenceObject) {
     TQorTaste& key = device.addKey(8, 7);
     GridView view(key);
     if (c.from != 5) {
-      ASSERT_TRUE(view.choose(7, c.from));
+      ASSERT_TRUE(view.choose(Praesenz::kTagFktDruckPraesenztaste, c.from));
     }
     device.host.clearCalls();
     device.host.takeNotices();
-    ASSERT_TRUE(view.choose(7, c.to));
+    ASSERT_TRUE(view.choose(Praesenz::kTagFktDruckPraesenztaste, c.to));
     std::vector<std::string> calls;
     for (const auto& call : device.host.calls()) {
       if (call.operation != "AddEtsObjectByDisplayOrder") continue;
@@ -76,7 +80,7 @@ TEST(PresenceKey, ARefusedSwitchKeepsThePressFunctionButRewritesAndRefreshes) {
   GridView view(key);
   device.host.setAnswer("AddEtsObjectByDisplayOrder", 0);
   device.host.takeNotices();
-  ASSERT_TRUE(view.choose(7, 2));
+  ASSERT_TRUE(view.choose(Praesenz::kTagFktDruckPraesenztaste, 2));
   EXPECT_EQ(key.GetFunktion()->GetWert(7), 4);
   EXPECT_EQ(device.record(*key.GetFunktion())->Param4, 4);
   EXPECT_THAT(device.viewPosts(), ElementsAre("AbgleichFormVerw", "RefreshViews"));
@@ -86,18 +90,18 @@ TEST(PresenceKey, InternalPressFunctionsOfferNoStatusDisplayAndDropAStoredOne) {
   KeyDevice device;
   TQorTaste& key = device.addKey(1, 7);
   GridView view(key);
-  ASSERT_TRUE(view.choose(6, 3));  // "Invertierte Statusanzeige"
-  ASSERT_TRUE(view.choose(7, 3));  // "Intern UM"
+  ASSERT_TRUE(view.choose(Praesenz::kTagStatusLed, 3));              // "Invertierte Statusanzeige"
+  ASSERT_TRUE(view.choose(Praesenz::kTagFktDruckPraesenztaste, 3));  // "Intern UM"
   view.refresh();
-  const TCell* led = view.editor(6);
+  const TCell* led = view.editor(Praesenz::kTagStatusLed);
   ASSERT_NE(led, nullptr);
   EXPECT_EQ(led->Items.size(), 4u);
   EXPECT_EQ(led->Text, "Bet\xE4tigungsanzeige");
   EXPECT_EQ(device.record(*key.GetFunktion())->Param3, 4);
 
-  ASSERT_TRUE(view.choose(7, 6));
+  ASSERT_TRUE(view.choose(Praesenz::kTagFktDruckPraesenztaste, 6));
   view.refresh();
-  EXPECT_EQ(view.editor(6)->Items.size(), 6u);
+  EXPECT_EQ(view.editor(Praesenz::kTagStatusLed)->Items.size(), 6u);
 }
 
 TEST(PresenceKey, WritesNoGlobalParameters) {

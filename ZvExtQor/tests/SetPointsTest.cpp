@@ -15,6 +15,7 @@ using ::testing::ElementsAreArray;
 namespace {
 
 using Modus = T_DB_EnumQorRegler::TEnumBetriebsart;
+using S = TQorReglerSollWert;
 
 // The set-points' own enumeration holder names the controller's operating mode.
 static_assert(std::is_same_v<T_DB_EnumQorReglerSollWert::TEnumBetriebsart, Modus>);
@@ -43,28 +44,34 @@ TEST(SetPoints, TenthsOfAKelvinAreReadBackExactly) {
   auto soll = newSollWert(device, 1);
   device.write(*soll);
   GridView view(*soll);
-  ASSERT_TRUE(view.leave(1, 2.5));
-  ASSERT_TRUE(view.leave(0, 22));
+  ASSERT_TRUE(view.leave(S::kTagAbsenkungStandby, 2.5));
+  ASSERT_TRUE(view.leave(S::kTagKomfortTemperatur, 22));
   EXPECT_EQ(device.record(*soll)->Param5, 25);
   EXPECT_EQ(device.record(*soll)->Param4, 22);
   TQorReglerSollWert copy(&device.host, qortest::kSystem, 2, "Sollwerte", 99, T_DB_EnumQorRegler::baKeineFunktion);
   copy.InitFromDB(*device.record(*soll));
   EXPECT_EQ(copy.GetBetriebsart(), T_DB_EnumQorRegler::baHeizen);
   GridView copyView(copy);
-  EXPECT_EQ(copyView.editor(1)->FloatValue, 2.5);
-  EXPECT_EQ(copyView.editor(1)->Text, "2,5");
+  EXPECT_EQ(copyView.editor(S::kTagAbsenkungStandby)->FloatValue, 2.5);
+  EXPECT_EQ(copyView.editor(S::kTagAbsenkungStandby)->Text, "2,5");
 }
 
 TEST(SetPoints, RowsOfEachMode) {
   struct Case {
     int modus;
     std::vector<int> tags;
-  } cases[] = {{0, {0}},
-               {1, {0, 1, 2, 3}},
-               {2, {0, 5, 6, 7}},
-               {3, {0, 1, 2, 3, 5, 6, 7, 4}},
-               {4, {0, 1, 2, 3, 9}},
-               {5, {0, 5, 6, 7, 9}}};
+  } cases[] = {{0, {S::kTagKomfortTemperatur}},
+               {1, {S::kTagKomfortTemperatur, S::kTagAbsenkungStandby, S::kTagAbsenkungNacht, S::kTagFrostschutz}},
+               {2, {S::kTagKomfortTemperatur, S::kTagAnhebungStandby, S::kTagAnhebungNacht, S::kTagHitzeschutz}},
+               {3,
+                {S::kTagKomfortTemperatur, S::kTagAbsenkungStandby, S::kTagAbsenkungNacht, S::kTagFrostschutz,
+                 S::kTagAnhebungStandby, S::kTagAnhebungNacht, S::kTagHitzeschutz, S::kTagTotzone}},
+               {4,
+                {S::kTagKomfortTemperatur, S::kTagAbsenkungStandby, S::kTagAbsenkungNacht, S::kTagFrostschutz,
+                 S::kTagStufenabstand}},
+               {5,
+                {S::kTagKomfortTemperatur, S::kTagAnhebungStandby, S::kTagAnhebungNacht, S::kTagHitzeschutz,
+                 S::kTagStufenabstand}}};
   for (const auto& c : cases) {
     ControllerDevice device;
     auto soll = newSollWert(device, c.modus);
@@ -78,9 +85,9 @@ TEST(SetPoints, RowsOfEachMode) {
   auto soll = newSollWert(device, 5);
   GridView view(*soll);
   EXPECT_EQ(view.grid.GetCell(0, 4)->Text, "Stufenabstand von der Grundstufe zur Zusatzstufe [K]");
-  EXPECT_EQ(view.editor(9)->FloatMax, 25.5);
-  EXPECT_EQ(view.editor(0)->MinValue, 7);
-  EXPECT_EQ(view.editor(0)->MaxValue, 40);
+  EXPECT_EQ(view.editor(S::kTagStufenabstand)->FloatMax, 25.5);
+  EXPECT_EQ(view.editor(S::kTagKomfortTemperatur)->MinValue, 7);
+  EXPECT_EQ(view.editor(S::kTagKomfortTemperatur)->MaxValue, 40);
 }
 
 TEST(SetPoints, LeavingACellUnchangedWritesNothing) {
@@ -89,10 +96,10 @@ TEST(SetPoints, LeavingACellUnchangedWritesNothing) {
   device.write(*soll);
   GridView view(*soll);
   device.host.clearCalls();
-  ASSERT_TRUE(view.leave(4, 2.0));
-  ASSERT_TRUE(view.leave(7, 35));
+  ASSERT_TRUE(view.leave(S::kTagTotzone, 2.0));
+  ASSERT_TRUE(view.leave(S::kTagHitzeschutz, 35));
   EXPECT_TRUE(device.host.notices().empty());
-  ASSERT_TRUE(view.leave(4, 1.5));
+  ASSERT_TRUE(view.leave(S::kTagTotzone, 1.5));
   ASSERT_EQ(device.host.notices().size(), 2u);
   EXPECT_EQ(device.host.notices()[0].operation, "DataChanged");
   EXPECT_EQ(device.host.notices()[1].operation, "RefreshOtherViews");
@@ -152,14 +159,16 @@ TEST(SetPoints, AssignTakesOverTheValuesThatStillApply) {
 TEST(SetPoints, GlobalParametersWriteOnlyWhatIsToChange) {
   ControllerDevice device;
   auto soll = newSollWert(device, 3);
-  for (int id : {0, 1, 2, 3, 5, 6, 7}) ASSERT_NE(soll->GetGlobalParameterData(id), nullptr) << id;
-  EXPECT_EQ(soll->GetGlobalParameterData(4), nullptr);
-  EXPECT_EQ(soll->GetGlobalParameterData(9), nullptr);
+  for (int id : {S::kTagKomfortTemperatur, S::kTagAbsenkungStandby, S::kTagAbsenkungNacht, S::kTagFrostschutz,
+                 S::kTagAnhebungStandby, S::kTagAnhebungNacht, S::kTagHitzeschutz})
+    ASSERT_NE(soll->GetGlobalParameterData(id), nullptr) << id;
+  EXPECT_EQ(soll->GetGlobalParameterData(S::kTagTotzone), nullptr);
+  EXPECT_EQ(soll->GetGlobalParameterData(S::kTagStufenabstand), nullptr);
   GridView view(*soll);
-  ASSERT_TRUE(view.leave(1, 3.5));
-  ASSERT_TRUE(view.leave(7, 33));
-  soll->SetGlobalParameterValue(1, gpvAendern);
-  soll->SetGlobalParameterValue(7, gpvAendern);
+  ASSERT_TRUE(view.leave(S::kTagAbsenkungStandby, 3.5));
+  ASSERT_TRUE(view.leave(S::kTagHitzeschutz, 33));
+  soll->SetGlobalParameterValue(S::kTagAbsenkungStandby, gpvAendern);
+  soll->SetGlobalParameterValue(S::kTagHitzeschutz, gpvAendern);
   TDatenManager<TDatenStruktur> store;
   TDatenStruktur target;
   AnsiString text = "alt";

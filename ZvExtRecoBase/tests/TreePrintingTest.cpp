@@ -1,6 +1,7 @@
 // The configuration tree prints to a text file: each object's name, then one
 // line per grid row, depth first in tree order.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <vector>
@@ -65,10 +66,21 @@ class TreePrinting : public ::testing::Test {
  protected:
   platform::RecordingDialogKit kit;
   platform::DialogKitScope scope{kit};
-  std::string file = ::testing::TempDir() + "/qor-tree.txt";
+  // A folder of the test's own: parallel runs never share the file.
+  std::string dir;
+  std::string file;
   TDrawGridSE grid;
-  void SetUp() override { PrintedObject::events.clear(); }
-  void TearDown() override { std::filesystem::remove(file); }
+  void SetUp() override {
+    PrintedObject::events.clear();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qor-tree-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    file = dir + "/tree.txt";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 };
 
 TEST_F(TreePrinting, TreeGivesItsGoldenText) {
@@ -118,7 +130,7 @@ TEST_F(TreePrinting, UnwritableFileThrowsAndClosesTheDialog) {
   PrintedObject folder("Ordner", 0, {});
   TTreeNodes nodes;
   nodes.AddObject("Ordner", &folder);
-  TRecoDataPrintToFile printer(&nodes, &grid, nullptr, "Titel", ::testing::TempDir() + "/fehlt/fehlt/tree.txt");
+  TRecoDataPrintToFile printer(&nodes, &grid, nullptr, "Titel", dir + "/fehlt/fehlt/tree.txt");
   EXPECT_THROW(printer.Start(), Exception);
   EXPECT_FALSE(kit.open(false));
 }

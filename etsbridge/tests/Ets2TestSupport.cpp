@@ -77,7 +77,12 @@ ScriptedEts2::~ScriptedEts2() {
 
 void ScriptedEts2::respond(Ets2Response response) {
   std::lock_guard lock(mutex_);
-  script_.push_back(std::move(response));
+  script_.push_back({std::move(response), nullptr});
+}
+
+void ScriptedEts2::hang(std::function<void()> meanwhile) {
+  std::lock_guard lock(mutex_);
+  script_.push_back({Ets2Response::nothing(), std::move(meanwhile)});
 }
 
 void ScriptedEts2::setResponder(std::function<Ets2Response(const SeenRequest&)> responder) {
@@ -119,15 +124,21 @@ void ScriptedEts2::serve() {
       continue;
     }
     Ets2Response response = Ets2Response::ackOnly(static_cast<std::uint16_t>(m->code));
+    std::function<void()> hang;
     {
       std::lock_guard lock(mutex_);
       requests_.push_back({m->code, m->data});
       if (!script_.empty()) {
-        response = std::move(script_.front());
+        response = std::move(script_.front().response);
+        hang = std::move(script_.front().hang);
         script_.erase(script_.begin());
       } else if (responder_) {
         response = responder_(requests_.back());
       }
+    }
+    if (hang) {
+      hang();
+      continue;
     }
     for (const auto& [code, data] : response.before) peer_.sendBlock(code, data, kPatience);
     if (response.ack) peer_.postAck(*response.ack);

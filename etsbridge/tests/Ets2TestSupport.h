@@ -69,6 +69,9 @@ class ScriptedEts2 {
   const std::string& path() const { return path_; }
   // The next unanswered request gets this response.
   void respond(Ets2Response response);
+  // ETS2 hangs on the next unanswered request: its send is never answered;
+  // meanwhile runs on ETS2's thread once the block has arrived.
+  void hang(std::function<void()> meanwhile);
   // Answers every request that has no queued response.
   void setResponder(std::function<Ets2Response(const SeenRequest&)> responder);
   std::vector<SeenRequest> requests() const;
@@ -84,7 +87,11 @@ class ScriptedEts2 {
   Ets2PeerConnection peer_;
   std::thread thread_;
   mutable std::mutex mutex_;
-  std::vector<Ets2Response> script_;
+  struct Scripted {
+    Ets2Response response;
+    std::function<void()> hang;  // set: no answer at all
+  };
+  std::vector<Scripted> script_;
   std::function<Ets2Response(const SeenRequest&)> responder_;
   std::vector<SeenRequest> requests_;
   std::vector<Ets2PeerMessage> others_;

@@ -70,6 +70,23 @@ TEST_F(RequestFrame, MissingAcknowledgementShowsItsBoxAndFailsWhenTheTimeOutHasP
   EXPECT_EQ(+area.snMaxBytes, 0) << "the record stays untouched";
 }
 
+TEST_F(RequestFrame, Ets2ThatNeverAnswersTheSendFailsTheRequestWithTheAcknowledgementBoxAtItsTimeOut) {
+  // ETS2 takes the block and hangs; meanwhile the acknowledgement's time-out passes.
+  ets2->hang([&] { clock.advance(10000); });
+  ets2->respond(Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, 5)));
+  platform::ClockScope scope(clock);
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 10000) << "one time-out for the send and the acknowledgement";
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text, kAckTimeOutBox);
+  EXPECT_EQ(+area.snMaxBytes, 0);
+  // The next request gets its own answer.
+  EXPECT_EQ(readArea(7, area), DAL_OK);
+  EXPECT_EQ(+area.snAreaNumber, 5);
+  EXPECT_EQ(ets2->requests().size(), 2u);
+}
+
 TEST_F(RequestFrame, AcknowledgementOfAnotherCodeShowsItsBoxAtOnceAndIsCleared) {
   ets2->respond({9999, {}, std::nullopt});
   platform::ClockScope scope(clock);

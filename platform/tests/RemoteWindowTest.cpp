@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "Clock.h"
 #include "Exception.h"
 #include "MessageFrame.h"
 #include "MessageQueue.h"
@@ -118,6 +119,28 @@ TEST(RemoteWindow, ASendWaitsForItsResultAndServesSendsToItsOwnThreadMeanwhile) 
   EXPECT_EQ(sendMessage(connection.remoteWindow(), kWmCopyData, 5, reinterpret_cast<LParam>(&block)), 77);
   other.join();
   EXPECT_EQ(local.block, (std::vector<std::uint8_t>{9, 8}));
+}
+
+TEST(RemoteWindow, ASendTheOtherSideNeverAnswersGivesUpAtItsDeadlineAndItsLateResultIsDropped) {
+  ManualClock clock(1000);
+  ClockScope scope(clock);
+  RawPeer peer;
+  LocalWindow local;
+  RemoteWindowConnection connection(peer.path, local.handle());
+  std::thread other([&] {
+    peer.accept();
+    const MessageFrame hung = peer.read();
+    // The other side hangs until the deadline has passed, then answers late.
+    clock.advance(500);
+    const MessageFrame next = peer.read();
+    peer.write(frame(FrameKind::Result, hung.sequence, 0, 0, 66));
+    peer.write(frame(FrameKind::Result, next.sequence, 0, 0, 77));
+  });
+  EXPECT_EQ(sendMessageUntil(connection.remoteWindow(), kWmUser, 0, 0, 1500), std::nullopt);
+  EXPECT_EQ(clock.nowMs(), 1500);
+  EXPECT_EQ(sendMessageUntil(connection.remoteWindow(), kWmUser, 0, 0, 2000), 77);
+  other.join();
+  EXPECT_TRUE(connection.connected());
 }
 
 TEST(RemoteWindow, PostsAndRegisteredMessagesCrossByNameInOrder) {

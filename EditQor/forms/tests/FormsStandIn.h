@@ -9,60 +9,12 @@
 #include <functional>
 #include <memory>
 
-#include "DemoProject.h"
+#include "DemoCopiesStandIn.h"
 #include "Ets2Codes.h"
-#include "Ets2StandIn.h"
-#include "Ets2TestSupport.h"
-#include "EtsRecordConventions.h"
-#include "GlobalParameterProject.h"
-#include "HeadlessMainWindow.h"
-#include "Prompt.h"
-#include "StandInFixture.h"
-#include "TDM.h"
-#include "TDeviceInstanzQor.h"
-#include "TEts2Cdi_Extended1.h"
-#include "TQorRegler.h"
 
 namespace qorforms::test {
 
-struct StandInProject {
-  ets2sim::test::TempDir dir;
-  std::string folder = dir.path() + "/";
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  qoredit::HeadlessMainWindow main{folder};
-  platform::SteadyClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, folder + "qoredit"};
-  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-  std::unique_ptr<TEts2Cdi_Extended1> link;
-  std::vector<std::int32_t> targets;
-
-  explicit StandInProject(int copies) {
-    ets2sim::ProjectDatabase db = ets2sim::demoProject();
-    targets = qoredit::test::addDemoDeviceCopies(db, copies);
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(db), options);
-    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
-    etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; });
-    standIn->waitForProgram(10000);
-  }
-
-  std::unique_ptr<TDeviceInstanzQor> heatingDevice(std::int32_t id) {
-    auto d = etsext::emptyRecord<DAL_DEVICE>();
-    link->DalGetDeviceData(DAL_BYID, id, -1, -1, -1, -1, &d);
-    auto device = std::make_unique<TDeviceInstanzQor>(main, link.get(), d);
-    device->GetDataFromServer(false);
-    device->ChangeReglerBetriebsart(device->GetRegler(), T_DB_EnumQorRegler::baHeizen);
-    device->WriteBlob();
-    return device;
-  }
-
-  std::string blob(std::int32_t id) {
-    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(id)->blob; });
-  }
-};
+using StandInProject = qoredit::test::DemoCopiesStandIn;
 
 // Runs the action once a modal dialog of that class is the active one.
 template <class Dialog>
