@@ -267,6 +267,7 @@ void TFormMain::HideMain() {
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
+  SetRegData();
   if (quit) {
     if (roads_) roads_->EndEditing(false);
     cdi_->ReturnToEts(discard ? 0 : 1);
