@@ -1,15 +1,14 @@
 // The current device's data saved into a file: its auto-save copy or a file
 // the caller names. The copy is exactly the device's BLOB text.
-#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
 #include "OpenDevices.h"
 #include "Prompt.h"
+#include "SaveFolder.h"
 #include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
@@ -19,23 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class Folder { Ready, NotMade, BadName };
-
-// Makes the folder with its parents. A name the system cannot take at all
-// (too long, not valid) is told apart from a folder it refuses to make.
-Folder forceFolder(const std::string& folder, std::string& made) {
-  made = qoredit::findCaseInsensitive(folder);
-  std::error_code error;
-  if (fs::is_directory(made, error)) return Folder::Ready;
-  fs::create_directories(made, error);
-  if (!error && fs::is_directory(made, error)) return Folder::Ready;
-  const int code = error.value();
-  if (error.category() == std::generic_category() || error.category() == std::system_category()) {
-    if (code == ENAMETOOLONG || code == EINVAL || code == ELOOP || code == EILSEQ) return Folder::BadName;
-  }
-  return Folder::NotMade;
-}
 
 // The copy's second place when its folder's name cannot be taken: below
 // ETS2's library folder, in a folder that is never made here.
@@ -59,17 +41,17 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
     TMemoryStream stream;
     AktDevInst->CopyStrukturDatenToDB(nullptr, &stream);
     const fs::path path(target);
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    const std::string folder = path.parent_path().string();
     std::string made;
-    switch (forceFolder(folder, made)) {
-      case Folder::Ready:
-        platform::writeFileAtomically((fs::path(made) / path.filename()).string(), stream.view());
+    switch (qoredit::forceSaveFolder(folder, made)) {
+      case qoredit::SaveFolder::Ready:
+        platform::writeFileAtomically(made + path.filename().string(), stream.view());
         saved = true;
         break;
-      case Folder::NotMade:
+      case qoredit::SaveFolder::NotMade:
         platform::messageBox("Cannot create save file:\n" + target, "Error Autosave");
         break;
-      case Folder::BadName:
+      case qoredit::SaveFolder::BadName:
         if (autoSavePath) {
           const AnsiString second = fallbackFile(Cdi(), AktDevInst->GetDeviceId());
           try {

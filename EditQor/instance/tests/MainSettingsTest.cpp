@@ -9,11 +9,13 @@
 
 #include "AtomicFile.h"
 #include "DemoProject.h"
+#include "GlobalParameterDialogs.h"
 #include "ProfileFile.h"
 #include "ProgramFixture.h"
 #include "RegKeys.h"
 #include "TDM.h"
 #include "TFormMain.h"
+#include "TMemoryStream.h"
 #include "TMyRegistry.h"
 
 namespace {
@@ -201,6 +203,32 @@ TEST_F(MainSettingsTest, AnAutoSaveFolderWhoseNameCannotBeTakenFallsBackBelowEts
   std::string text;
   ASSERT_TRUE(platform::tryReadWholeFile(second, text));
   EXPECT_EQ(text, blob());
+}
+
+TEST_F(MainSettingsTest, AGlobalParameterBackupTellsWhyItWasNotSaved) {
+  TMemoryStream stream;
+  stream.assign("<DB>gesichert</DB>");
+  const std::string made = dir.path() + "/neu/backup.gps";
+  ASSERT_TRUE(qoredit::SaveGlobalParameterToFile(&stream, made));
+  std::string text;
+  ASSERT_TRUE(platform::tryReadWholeFile(made, text));
+  EXPECT_EQ(text, "<DB>gesichert</DB>");
+
+  platform::writeFileAtomically(dir.path() + "/datei", "x");
+  const std::string blocked = dir.path() + "/datei/backup.gps";
+  std::size_t before = prompt.requests().size();
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(&stream, blocked));
+  ASSERT_EQ(prompt.requests().size(), before + 2);
+  EXPECT_EQ(prompt.requests()[before].text, "Cannot create save file:\n" + blocked);
+  EXPECT_EQ(prompt.requests()[before].caption, "Error Autosave");
+  EXPECT_EQ(prompt.requests()[before + 1].text, "Fehler beim Schreiben der Datei.\n" + blocked);
+
+  // A name the system cannot take: one more try, then the failure.
+  const std::string tooLong = dir.path() + "/" + std::string(300, 'g') + "/backup.gps";
+  before = prompt.requests().size();
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(&stream, tooLong));
+  ASSERT_EQ(prompt.requests().size(), before + 1);
+  EXPECT_EQ(prompt.requests()[before].text, "Fehler beim Schreiben der Datei.\n" + tooLong);
 }
 
 }  // namespace
