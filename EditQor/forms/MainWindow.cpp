@@ -185,6 +185,12 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
 
 void MainWindow::hideMain() { hide(); }
 
+std::optional<qoredit::WindowPlacement> MainWindow::currentPlacement() {
+  // The normal place also while minimised or maximised; the core keeps it only for the normal state.
+  const std::uint8_t state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  return qoredit::WindowPlacement{y(), x(), height(), width(), state};
+}
+
 void MainWindow::closeMain() {
   closing_ = true;
   close();

@@ -54,6 +54,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   // --- the core's view ---------------------------------------------------------
   void showMain(const qoredit::WindowPlacement& placement) override;
   void hideMain() override;
+  std::optional<qoredit::WindowPlacement> currentPlacement() override;
   void closeMain() override;
   void setMenus(const std::vector<qoredit::MenuSpec>& menus) override;
   void actionsChanged() override;

@@ -5,6 +5,7 @@
 // view the program runs headless.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -75,6 +76,8 @@ class IMainWindowView {
 
   virtual void showMain(const WindowPlacement& placement) = 0;
   virtual void hideMain() = 0;
+  // Where the frame stands now; none when the view keeps no place of its own.
+  virtual std::optional<WindowPlacement> currentPlacement() { return std::nullopt; }
   // The frame goes for good; the program ends.
   virtual void closeMain() = 0;
   virtual void setMenus(const std::vector<MenuSpec>& menus) = 0;

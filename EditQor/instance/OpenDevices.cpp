@@ -141,6 +141,7 @@ TDeviceInstanz* OpenDevices::FindOrMake(int deviceId) {
 
 bool OpenDevices::SetDevice(int deviceId, bool visible) {
   QOR_TRACE("TFormMain::SetDevice");
+  main_.GetEtsRegData();
   TDeviceInstanz* device = FindOrMake(deviceId);
   if (!device) return false;
   main_.SetInitDataToDevice(device);
@@ -367,33 +368,6 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   AktDevInst->ClearGrpAdrAllLoaded();
   meter.finish();
   return true;
-}
-
-bool OpenDevices::SaveToFile(const AnsiString& fileName) {
-  QOR_TRACE("TFormMain::SaveToFile");
-  if (!AktDevInst) return false;
-  const bool autoSavePath = fileName.empty() || fileName == "0";
-  const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
-  bool saved = false;
-  try {
-    if (autoSavePath) {
-      saved = AktDevInst->WriteAutoSave();
-    } else {
-      TMemoryStream stream;
-      AktDevInst->CopyStrukturDatenToDB(nullptr, &stream);
-      const std::filesystem::path path(target);
-      std::string file = path.filename().string();
-      if (path.has_parent_path()) file = qoredit::makeFolders(path.parent_path().string()) + file;
-      platform::writeFileAtomically(file, stream.view());
-      saved = true;
-    }
-  } catch (const std::exception&) {
-    saved = false;
-  }
-  if (!saved) {
-    platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + target, Spredit::Text(Spredit::Hinweis));
-  }
-  return saved;
 }
 
 bool OpenDevices::EndEditing(bool write) {

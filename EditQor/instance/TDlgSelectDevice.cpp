@@ -16,6 +16,7 @@
 #include "Exception.h"
 #include "MessageQueue.h"
 #include "Prompt.h"
+#include "SaveFolder.h"
 #include "Spredit.h"
 #include "TDM.h"
 #include "TDataBasis.h"
@@ -84,16 +85,36 @@ namespace qoredit {
 bool SaveGlobalParameterToFile(const TMemoryStream* stream, const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveGlobalParameterToFile");
   if (stream == nullptr || fileName.empty()) return false;
+  const auto slash = fileName.find_last_of("/\\");
+  const AnsiString name = slash == AnsiString::npos ? fileName : fileName.substr(slash + 1);
+  bool saved = false;
   try {
-    const auto slash = fileName.find_last_of("/\\");
-    const AnsiString name = slash == AnsiString::npos ? fileName : fileName.substr(slash + 1);
-    platform::writeFileAtomically(makeFolders(folderOf(fileName)) + name, stream->view());
-    return true;
-  } catch (const Exception&) {
+    std::string folder;
+    switch (forceSaveFolder(folderOf(fileName), folder)) {
+      case SaveFolder::Ready:
+        platform::writeFileAtomically(folder + name, stream->view());
+        saved = true;
+        break;
+      case SaveFolder::NotMade:
+        platform::messageBox("Cannot create save file:\n" + fileName, "Error Autosave");
+        break;
+      case SaveFolder::BadName:
+        // One more try under the same name; a backup has no second place.
+        try {
+          platform::writeFileAtomically(fileName, stream->view());
+          saved = true;
+        } catch (const std::exception&) {
+        }
+        break;
+    }
+  } catch (const std::exception&) {
+    saved = false;
+  }
+  if (!saved) {
     platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + fileName,
                          Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok);
-    return false;
   }
+  return saved;
 }
 
 }  // namespace qoredit

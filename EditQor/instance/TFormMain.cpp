@@ -275,13 +275,13 @@ void TFormMain::HideMain() {
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
-  // An open cell editor goes first; the current window keeps its place for the next edit.
-  if (FormVerw) {
-    FormVerw->DropCellEditor();
-    FormVerw->SetRegData();
-  }
+  // An open cell editor goes first.
+  if (FormVerw) FormVerw->DropCellEditor();
   // Edited data: ETS2 learns that the device's parameters changed.
   if (dm_.DataChanged) ClearEtsParFlag();
+  // The program's settings, then the current window's, which keeps its place for the next edit.
+  SetRegData();
+  if (FormVerw) FormVerw->SetRegData();
   if (quit) {
     if (roads_) roads_->EndEditing(false);
     cdi_->ReturnToEts(discard ? 0 : 1);

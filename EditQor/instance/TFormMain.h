@@ -44,6 +44,13 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
 
   void FormCreate();
   void GetRegData();
+  // Writes the window's place and state, the grid options and the Tools
+  // template into the settings; called when editing ends.
+  void SetRegData();
+  // ETS2's ini file and its group-address levels into the data module, and
+  // the profile switch CdiLinkObjToSubGroup. Throws when ETS2's information
+  // cannot be read; nothing has changed then.
+  void GetEtsRegData();
   void SetRoads(IDeviceRoads* roads) { roads_ = roads; }
 
   // Idle close: ms < 0 means IdleCloseInterval.
@@ -205,6 +212,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   bool SaveRecoDataInFile = true;
   bool MenueReadAndReconstructDeviceImage = false;
   bool ToolAccess = false;
+  // ETS2 itself links the objects to sub groups (the profile's [Switches]).
+  bool CdiLinkObjToSubGroup = false;
   // The captions of the Tools menu, in order.
   std::vector<AnsiString> ToolMenu;
   // The open configuration windows by address, and the current one (null when none).

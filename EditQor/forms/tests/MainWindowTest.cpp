@@ -17,6 +17,7 @@
 #include "Clock.h"
 #include "MainWindow.h"
 #include "PreviewWindow.h"
+#include "ProfileFile.h"
 #include "Prompt.h"
 #include "QorIcons.h"
 #include "QtText.h"
@@ -227,6 +228,16 @@ class MainWindowTest : public QObject {
     p_->window.close();
     QVERIFY(!p_->window.isVisible());
     QVERIFY(!p_->main.Closed());
+  }
+
+  void endingTheEditStoresTheFramesSize() {
+    showAndActivate();
+    p_->window.resize(700, 500);
+    p_->main.SetRegData();
+    const platform::ProfileFile ini(p_->dm.IniFile);
+    QCOMPARE(ini.readInt("Window", "MainWidth", 0), 700);
+    QCOMPARE(ini.readInt("Window", "MainHeight", 0), 500);
+    QCOMPARE(ini.readInt("Window", "MainState", -1), 0);
   }
 
   void pictureListHoldsFortyOneSmallPictures() {

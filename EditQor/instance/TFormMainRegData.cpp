@@ -1,0 +1,80 @@
+// The main window's settings written when editing ends, and what it reads of
+// ETS2's own settings when a device is opened.
+#include "CaseInsensitivePath.h"
+#include "Exception.h"
+#include "RegKeys.h"
+#include "TDM.h"
+#include "TEtsProfile.h"
+#include "TFormMain.h"
+#include "TMyRegistry.h"
+#include "Trace.h"
+
+namespace {
+
+constexpr const char* kDefaultEtsIniName = "Ets20.ini";
+constexpr const char* kDefaultGrpAdrLevelSection = "Common";
+constexpr const char* kDefaultGrpAdrLevelName = "GroupAddressLevels";
+constexpr const char* kProfileSwitches = "Switches";
+constexpr const char* kProfileLinkObjToSubGroup = "CdiLinkObjToSubGroup";
+
+}  // namespace
+
+void TFormMain::GetEtsRegData() {
+  QOR_TRACE("TFormMain::GetEtsRegData");
+  tagETSINFO info;
+  if (!cdi_->GetEtsInfo(info)) throw Exception("TEts2Cdi::GetEtsInfo");
+  TMyRegistry reg;
+  const AnsiString& ini = dm_.IniFile;
+  AnsiString etsIniName;
+  reg.ReadString(ini, RegKeys::Ets, RegKeys::EtsIniName, kDefaultEtsIniName, etsIniName);
+  AnsiString workDir = info.EtsWorkDir;
+  if (!workDir.empty() && workDir.back() != '/' && workDir.back() != '\\') workDir += '/';
+  reg.ReadString(ini, RegKeys::Ets, RegKeys::Ets20Ini, workDir + etsIniName, dm_.EtsIniFile);
+  reg.ReadString(ini, RegKeys::Ets, RegKeys::GrpAdrLevelSection, kDefaultGrpAdrLevelSection, dm_.GrpAdrLevelSection);
+  reg.ReadString(ini, RegKeys::Ets, RegKeys::GrpAdrLevelName, kDefaultGrpAdrLevelName, dm_.GrpAdrLevelName);
+  int level = 3;
+  // ETS2 names its file in any case; a missing or unreadable file gives 3 levels.
+  reg.ReadInteger(qoredit::findCaseInsensitive(dm_.EtsIniFile), dm_.GrpAdrLevelSection, dm_.GrpAdrLevelName, 3, level);
+  // Addresses are shown with 3 or 2 levels; any other number is not ETS2's and counts as 3.
+  dm_.GrpAdrLevel = level == 2 ? 2 : 3;
+  bool linkedByEts = false;
+  if (!TEtsProfile(cdi_.get()).Read(kProfileSwitches, kProfileLinkObjToSubGroup, false, linkedByEts))
+    linkedByEts = false;
+  CdiLinkObjToSubGroup = linkedByEts;
+}
+
+void TFormMain::SetRegData() {
+  QOR_TRACE("TFormMain::SetRegData");
+  TMyRegistry reg;
+  const AnsiString& ini = dm_.IniFile;
+  using namespace RegKeys;
+  qoredit::WindowPlacement place{MainTop, MainLeft, MainHeight, MainWidth, MainState};
+  if (view_) place = view_->currentPlacement().value_or(place);
+  if (place.state == 0) {
+    MainTop = place.top;
+    MainLeft = place.left;
+    MainHeight = place.height;
+    MainWidth = place.width;
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::MainTop, place.top);
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::MainLeft, place.left);
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::MainHeight, place.height);
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::MainWidth, place.width);
+  }
+  // A minimised editor opens again normal.
+  reg.WriteInteger(ini, RegKeys::Window, RegKeys::MainState, place.state == 1 ? 0 : place.state);
+
+  reg.WriteInteger(ini, Options, ColorGridCommon, dm_.ColorGridCommon);
+  reg.WriteInteger(ini, Options, ColorGridTitle, dm_.ColorGridTitle);
+  reg.WriteInteger(ini, Options, ColorGridCell, dm_.ColorGridCell);
+  reg.WriteInteger(ini, Options, ColorGridCellReadOnly, dm_.ColorGridCellReadOnly);
+  reg.WriteInteger(ini, Options, Gitternetzlinien, dm_.Gitternetzlinien);
+  reg.WriteBool(ini, Options, ShowGlobalParameterTag, dm_.ShowGlobalParameterTag);
+  reg.WriteString(ini, Options, FileCharTab, dm_.FileCharTab);
+
+  // A template the user fills in to get a Tools menu.
+  if (!reg.SectionExists(ini, Tools)) {
+    for (const char* prefix : {ToolName, ToolFile, ToolParam})
+      reg.WriteString(ini, Tools, AnsiString(prefix) + "0", " ");
+  }
+  if (!reg.ValueExists(ini, Options, RegKeys::ToolAccess)) reg.WriteBool(ini, Options, RegKeys::ToolAccess, false);
+}

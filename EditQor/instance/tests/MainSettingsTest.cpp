@@ -1,0 +1,234 @@
+// The main window's settings around editing: what it reads of ETS2's own
+// settings when a device is opened, what it writes when editing ends, and
+// where the auto-save copy goes when its folder cannot be made. The stand-in
+// runs in this process; the test's thread is the GUI thread.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+#include "AtomicFile.h"
+#include "DemoProject.h"
+#include "GlobalParameterDialogs.h"
+#include "ProfileFile.h"
+#include "ProgramFixture.h"
+#include "RegKeys.h"
+#include "TDM.h"
+#include "TFormMain.h"
+#include "TMemoryStream.h"
+#include "TMyRegistry.h"
+
+namespace {
+
+using ets2sim::kDemoDeviceId;
+
+class MainSettingsTest : public ProgramFixture {
+ protected:
+  // The demo project with ETS2's ini file and the module profile's extra text.
+  void startWith(const AnsiString& etsIni, const AnsiString& profileExtra = {}) {
+    auto project = ets2sim::demoProject();
+    project.ets.etsIni = etsIni;
+    project.ets.profile += profileExtra;
+    start(std::move(project));
+  }
+  platform::ProfileFile ini() { return platform::ProfileFile(dm.IniFile); }
+};
+
+TEST_F(MainSettingsTest, OpeningADeviceReadsTheGroupAddressLevelsOfEtsIniFile) {
+  struct Case {
+    const char* what;
+    AnsiString etsIni;
+    int level;
+  };
+  const Case cases[] = {
+      {"two levels", "[Common]\r\nGroupAddressLevels=2\r\n", 2},
+      {"three levels", "[common]\r\ngroupaddresslevels=3\r\n", 3},
+      {"no such key", "[Common]\r\nAnders=2\r\n", 3},
+      {"not a number", "[Common]\r\nGroupAddressLevels=zwei\r\n", 3},
+      {"not a level ETS2 knows", "[Common]\r\nGroupAddressLevels=7\r\n", 3},
+      {"damaged file", AnsiString("\0\xff[Com\r\n=\r\n[[\x01", 14), 3},
+      {"empty file", "", 3},
+  };
+  for (const Case& c : cases) {
+    startWith(c.etsIni);
+    dm.GrpAdrLevel = 0;
+    ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false)) << c.what;
+    EXPECT_EQ(dm.GrpAdrLevel, c.level) << c.what;
+    EXPECT_EQ(dm.GrpAdrLevelSection, "Common");
+    EXPECT_EQ(dm.GrpAdrLevelName, "GroupAddressLevels");
+    EXPECT_EQ(std::filesystem::path(dm.EtsIniFile).filename(), "Ets20.ini");
+  }
+}
+
+TEST_F(MainSettingsTest, TheProgramsSettingsNameEtsIniFileAndItsKey) {
+  startWith("[Common]\r\nGroupAddressLevels=3\r\n");
+  TMyRegistry reg;
+  // Another file name in ETS2's work folder that does not exist: 3 levels.
+  reg.WriteString(dm.IniFile, "Ets", "EtsIniName", "Fehlt.ini");
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_EQ(std::filesystem::path(dm.EtsIniFile).filename(), "Fehlt.ini");
+  EXPECT_EQ(dm.GrpAdrLevel, 3);
+
+  // A full path, another section and key.
+  const std::string own = dir.path() + "/eigene.ini";
+  platform::writeFileAtomically(own, "[Adressen]\nStufen=2\n");
+  reg.WriteString(dm.IniFile, "Ets", "Ets20Ini", own);
+  reg.WriteString(dm.IniFile, "Ets", "GrpAdrLevelSection", "Adressen");
+  reg.WriteString(dm.IniFile, "Ets", "GrpAdrLevelName", "Stufen");
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_EQ(dm.EtsIniFile, own);
+  EXPECT_EQ(dm.GrpAdrLevel, 2);
+}
+
+TEST_F(MainSettingsTest, TheProfileSwitchIsReadAndALoadStillReportsItsOwnResult) {
+  EXPECT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_FALSE(main->CdiLinkObjToSubGroup);
+
+  startWith("", "\r\n[Switches]\r\nCdiLinkObjToSubGroup=1\r\n");
+  EXPECT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_TRUE(main->CdiLinkObjToSubGroup);
+  // A damaged BLOB without an auto-save copy cannot be loaded, whatever the switch says.
+  devices->DeleteDevice(kDemoDeviceId);
+  standIn->server().withProject([](ets2sim::ProjectDatabase& db) { db.device(kDemoDeviceId)->blob = "<DB>kaputt"; });
+  EXPECT_FALSE(devices->SetDevice(kDemoDeviceId, false));
+  EXPECT_TRUE(main->CdiLinkObjToSubGroup);
+}
+
+TEST_F(MainSettingsTest, EndingTheFirstEditWritesTheWindowOptionsAndToolsTemplate) {
+  const auto c = ets2sim::parseDriverCommand({"params", std::to_string(kDemoDeviceId)}, standIn->server().snapshot());
+  auto answer = std::async(std::launch::async, [&] { return standIn->runCommand(c.code, c.block, 10000); });
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
+  dm.FileCharTab = "zeichen.tab";
+  dm.ShowGlobalParameterTag = true;
+  dm.Gitternetzlinien = 2;
+  dm.FindAction("ABeenden")->Execute();
+  ASSERT_TRUE(etsbridge::test::pumpUntil(
+      [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_EQ(answer.get().result, 1);
+
+  const platform::ProfileFile file = ini();
+  struct Key {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Key keys[] = {
+      {"Window", "MainTop", "0"},
+      {"Window", "MainLeft", "0"},
+      {"Window", "MainHeight", "480"},
+      {"Window", "MainWidth", "640"},
+      {"Window", "MainState", "0"},
+      {"Options", "ColorGridCommmon", "-2147483632"},
+      {"Options", "ColorGridTitle", "-2147483633"},
+      {"Options", "ColorGridCell", "-2147483624"},
+      {"Options", "ColorGridCellReadOnly", "-2147483633"},
+      {"Options", "Gitternetzlinien", "2"},
+      {"Options", "ShowGlobalParameterTag", "1"},
+      {"Options", "FileCharTab", "zeichen.tab"},
+      {"Options", "ToolAccess", "0"},
+  };
+  for (const Key& k : keys) {
+    EXPECT_TRUE(file.hasKey(k.section, k.key)) << k.key;
+    EXPECT_EQ(file.readString(k.section, k.key, "##"), k.value) << k.key;
+  }
+  for (const char* key : {"ToolName0", "ToolFile0", "ToolParam0"}) EXPECT_TRUE(file.hasKey("Tools", key)) << key;
+  // The template gives no Tools entry.
+  main->GetRegData();
+  EXPECT_TRUE(main->ToolMenu.empty());
+}
+
+TEST_F(MainSettingsTest, TheUsersToolsAndToolAccessAreKept) {
+  TMyRegistry reg;
+  reg.WriteString(dm.IniFile, "Tools", "ToolName0", "Editor");
+  reg.WriteBool(dm.IniFile, "Options", "ToolAccess", true);
+  main->SetRegData();
+  const platform::ProfileFile file = ini();
+  EXPECT_EQ(file.readString("Tools", "ToolName0", ""), "Editor");
+  EXPECT_FALSE(file.hasKey("Tools", "ToolFile0"));
+  EXPECT_TRUE(file.readBool("Options", "ToolAccess", false));
+}
+
+TEST_F(MainSettingsTest, AMinimisedOrMaximisedWindowKeepsItsLastNormalPlace) {
+  TMyRegistry reg;
+  reg.WriteInteger(dm.IniFile, "Window", "MainTop", 77);
+  reg.WriteInteger(dm.IniFile, "Window", "MainWidth", 900);
+  for (const int state : {1, 2}) {
+    main->MainTop = 5;
+    main->MainWidth = 300;
+    main->MainState = static_cast<std::uint8_t>(state);
+    main->SetRegData();
+    const platform::ProfileFile file = ini();
+    EXPECT_EQ(file.readInt("Window", "MainState", -1), state == 1 ? 0 : 2) << state;
+    EXPECT_EQ(file.readInt("Window", "MainTop", -1), 77) << state;
+    EXPECT_EQ(file.readInt("Window", "MainWidth", -1), 900) << state;
+  }
+  main->MainState = 0;
+  main->SetRegData();
+  EXPECT_EQ(ini().readInt("Window", "MainTop", -1), 5);
+}
+
+TEST_F(MainSettingsTest, AnAutoSaveFolderInTheWayIsReported) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  // A file where the program's folder "Qor" belongs.
+  platform::writeFileAtomically(dir.path() + "/Qor", "x");
+  const std::size_t before = prompt.requests().size();
+  EXPECT_FALSE(devices->SaveToFile("0"));
+  const std::string target = dir.path() + "/Qor/AutoSave/" + std::to_string(kDemoDeviceId) + ".qvs";
+  ASSERT_EQ(prompt.requests().size(), before + 2);
+  EXPECT_EQ(prompt.requests()[before].text, "Cannot create save file:\n" + target);
+  EXPECT_EQ(prompt.requests()[before].caption, "Error Autosave");
+  EXPECT_EQ(prompt.requests()[before + 1].text, "Fehler beim Schreiben der Datei.\n" + target);
+  EXPECT_EQ(prompt.requests()[before + 1].caption, "Hinweis");
+}
+
+TEST_F(MainSettingsTest, AnAutoSaveFolderWhoseNameCannotBeTakenFallsBackBelowEtsLibraryFolder) {
+  // A program folder whose name is longer than the system takes.
+  dm.ExeName = dir.path() + "/" + std::string(300, 'p') + "/qoredit";
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  const std::string second = dir.path() + "/ZvExt/ Qor/AutoSave/" + std::to_string(kDemoDeviceId) + ".ids";
+
+  // The second place is never made: nothing saved is a failure.
+  const std::size_t before = prompt.requests().size();
+  EXPECT_FALSE(devices->SaveToFile("0"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/ZvExt"));
+  ASSERT_EQ(prompt.requests().size(), before + 1);
+  EXPECT_EQ(prompt.requests().back().text.rfind("Fehler beim Schreiben der Datei.\n", 0), 0u);
+
+  // An explicit file name gets no second place.
+  std::filesystem::create_directories(std::filesystem::path(second).parent_path());
+  EXPECT_FALSE(devices->SaveToFile(dir.path() + "/" + std::string(300, 'n') + "/x.qvs"));
+  EXPECT_FALSE(std::filesystem::exists(second));
+
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  std::string text;
+  ASSERT_TRUE(platform::tryReadWholeFile(second, text));
+  EXPECT_EQ(text, blob());
+}
+
+TEST_F(MainSettingsTest, AGlobalParameterBackupTellsWhyItWasNotSaved) {
+  TMemoryStream stream;
+  stream.assign("<DB>gesichert</DB>");
+  const std::string made = dir.path() + "/neu/backup.gps";
+  ASSERT_TRUE(qoredit::SaveGlobalParameterToFile(&stream, made));
+  std::string text;
+  ASSERT_TRUE(platform::tryReadWholeFile(made, text));
+  EXPECT_EQ(text, "<DB>gesichert</DB>");
+
+  platform::writeFileAtomically(dir.path() + "/datei", "x");
+  const std::string blocked = dir.path() + "/datei/backup.gps";
+  std::size_t before = prompt.requests().size();
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(&stream, blocked));
+  ASSERT_EQ(prompt.requests().size(), before + 2);
+  EXPECT_EQ(prompt.requests()[before].text, "Cannot create save file:\n" + blocked);
+  EXPECT_EQ(prompt.requests()[before].caption, "Error Autosave");
+  EXPECT_EQ(prompt.requests()[before + 1].text, "Fehler beim Schreiben der Datei.\n" + blocked);
+
+  // A name the system cannot take: one more try, then the failure.
+  const std::string tooLong = dir.path() + "/" + std::string(300, 'g') + "/backup.gps";
+  before = prompt.requests().size();
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(&stream, tooLong));
+  ASSERT_EQ(prompt.requests().size(), before + 1);
+  EXPECT_EQ(prompt.requests()[before].text, "Fehler beim Schreiben der Datei.\n" + tooLong);
+}
+
+}  // namespace
