@@ -236,9 +236,8 @@ TEST_F(MenuImportExportTest, TheWindowsHoldStillDuringTheImportAndFollowTheCurre
   // Without a question: the data without group addresses.
   ASSERT_TRUE(devices->Roads().DatenImport(file, false));
   EXPECT_EQ(host.shownImport, 0);
-  EXPECT_EQ(windows[0].take(),
-            (std::vector<std::string>{"drop", "begin", "unsorted", "abgleich", "end", "sorted"}));
-  EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"drop", "begin", "unsorted", "drop", "clear",
+  EXPECT_EQ(windows[0].take(), (std::vector<std::string>{"drop", "begin", "unsorted", "abgleich", "end", "sorted"}));
+  EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"drop", "begin", "unsorted", "drop", "clear", "resync",
                                                          "refresh 1,0", "end", "sorted"}));
 
   // Without a current window the windows are left alone.
