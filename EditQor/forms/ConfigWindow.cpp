@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextCursor>
@@ -531,6 +532,12 @@ void ConfigWindow::postTabToGrid() {
 }
 
 void ConfigWindow::winHelp(const AnsiString& file, int command, int data) { showHelpFile(this, file, command, data); }
+
+void ConfigWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Only a shown window's resize is the user's; the ones before it is shown are layout.
+  if (isVisible()) later([this] { core_->FormResize(); });
+}
 
 void ConfigWindow::changeEvent(QEvent* event) {
   // Inside the main window's MDI area the area tells which child is active.

@@ -77,6 +77,7 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Runs a user's event in the core after the Qt handler that saw it has

@@ -69,4 +69,7 @@ class IFormVerw {
   virtual void SetTreeSorted(bool sorted) = 0;
   // Writes the window's settings.
   virtual void SetRegData() = 0;
+  // Whether a resize of the window takes down the cell editor and focuses the
+  // tree: on while the window shows the device being edited.
+  virtual void SetResizeHandler(bool on) = 0;
 };

@@ -281,7 +281,10 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   if (dm_.DataChanged) ClearEtsParFlag();
   // The program's settings, then the current window's, which keeps its place for the next edit.
   SetRegData();
-  if (FormVerw) FormVerw->SetRegData();
+  if (FormVerw) {
+    FormVerw->SetResizeHandler(false);
+    FormVerw->SetRegData();
+  }
   if (quit) {
     if (roads_) roads_->EndEditing(false);
     cdi_->ReturnToEts(discard ? 0 : 1);

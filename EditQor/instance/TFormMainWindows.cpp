@@ -144,6 +144,7 @@ void TFormMain::PrepareConfigWindow(TDeviceInstanz& device) {
   FormVerw->SetDeviceInstanz(&device);
   FormVerw->LoadColor(dm_.ColorGridCommon, dm_.ColorGridCell, dm_.ColorGridTitle, dm_.ColorGridCellReadOnly,
                       dm_.Gitternetzlinien);
+  FormVerw->SetResizeHandler(true);
 }
 
 void TFormMain::ReleaseWindowsOf(const TDeviceInstanz* device, bool forget) {

@@ -598,6 +598,12 @@ bool TFormVerw::FormKeyDown(int key, bool ctrl) {
   return true;
 }
 
+void TFormVerw::FormResize() {
+  if (!resizeHandler_) return;
+  if (Grid().Visible) DropCellEditor();
+  if (view_ != nullptr && view_->treeCanFocus()) view_->focusTree();
+}
+
 void TFormVerw::SplitterCanResize() {
   if (view_ == nullptr) return;
   if (view_->gridHasFocus()) view_->focusTree();

@@ -50,6 +50,7 @@ class TFormVerw : public IFormVerw {
   void FormCreate(qoredit::IFormVerwView& view);
   // Writes the window's settings.
   void SetRegData() override;
+  void SetResizeHandler(bool on) override { resizeHandler_ = on; }
 
   void SetDeviceInstanz(TDeviceInstanz* device) override { ctrlTree_.SetDeviceInstanz(device); }
   TDeviceInstanz* GetDeviceInstanz() const override { return ctrlTree_.GetDeviceInstanz(); }
@@ -146,6 +147,8 @@ class TFormVerw : public IFormVerw {
   // A key with the Ctrl key held or not; true when the window used it.
   bool FormKeyDown(int key, bool ctrl);
   void SplitterCanResize();
+  // The window was resized: with the handler on, the cell editor goes and the tree gets the focus.
+  void FormResize();
 
   // --- what the window on screen draws --------------------------------------
   TTreeView& Tree() { return tree_; }
@@ -171,6 +174,7 @@ class TFormVerw : public IFormVerw {
   qoredit::IFormVerwView* view_ = nullptr;
   int number_;
   bool building_ = false;
+  bool resizeHandler_ = false;
   int treeUpdates_ = 0;
   bool treeChangedMeanwhile_ = false;
   bool showHelpIndex_ = false;

@@ -161,6 +161,29 @@ TEST_F(FrameWindowsTest, AnEditOpensTheFirstWindowOnTheDeviceAndTheEndOfEditingL
   EXPECT_NE(ini.find("VerwWidth=620"), std::string::npos) << "the window's place is kept";
 }
 
+TEST_F(FrameWindowsTest, AResizeWhileEditingDropsTheCellEditorAndFocusesTheTree) {
+  openEditor();
+  TFormVerw& window = first();
+  FakeFormVerwView& view = frame->viewOf(&window);
+  int col = 0, row = 0;
+  auto editInGrid = [&] {
+    ASSERT_TRUE(window.Grid().Visible);
+    window.Grid().SetActiveCell(1, 1);
+    ASSERT_TRUE(window.Grid().GetActiveCell(col, row));
+    view.focus = "grid";
+  };
+  editInGrid();
+  window.FormResize();
+  EXPECT_FALSE(window.Grid().GetActiveCell(col, row));
+  EXPECT_EQ(view.focus, "tree");
+
+  // Once the editing has ended the window's resizes are its own business again.
+  dm.FindAction("ABeenden")->Execute();
+  view.focus = "grid";
+  window.FormResize();
+  EXPECT_EQ(view.focus, "grid");
+}
+
 TEST_F(FrameWindowsTest, FurtherWindowsCopyTheCurrentOneAndFollowTheModelsNotices) {
   openEditor();
   select(first(), keyNode(first(), 1));

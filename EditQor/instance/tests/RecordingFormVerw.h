@@ -50,6 +50,7 @@ class RecordingFormVerw : public IFormVerw {
   void ResyncWithDevice() override { note("resync"); }
   void AssignFrom(IFormVerw*) override { note("assign"); }
   void SetRegData() override { note("settings"); }
+  void SetResizeHandler(bool on) override { resizeHandler = on; }
   void SetTreeSorted(bool sorted) override { note(sorted ? "sorted" : "unsorted"); }
 
   static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
@@ -60,6 +61,7 @@ class RecordingFormVerw : public IFormVerw {
   TTreeNode* selected = nullptr;
   TDeviceInstanz* device = nullptr;
   int number = 0;
+  bool resizeHandler = false;
   std::vector<std::string> calls;
 };
 
