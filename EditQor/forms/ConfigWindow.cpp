@@ -23,7 +23,6 @@
 #include <set>
 
 #include "ChildListModel.h"
-#include "HelpFile.h"
 #include "ModelTreeModel.h"
 #include "ParameterGridDelegate.h"
 #include "ParameterGridModel.h"
@@ -529,8 +528,6 @@ void ConfigWindow::postTabToGrid() {
   const int key = keyNow_ == Qt::Key_Backtab ? Qt::Key_Backtab : Qt::Key_Tab;
   QCoreApplication::postEvent(grid_, new QKeyEvent(QEvent::KeyPress, key, modifiersNow_));
 }
-
-void ConfigWindow::winHelp(const AnsiString& file, int command, int data) { showHelpFile(this, file, command, data); }
 
 void ConfigWindow::changeEvent(QEvent* event) {
   // Inside the main window's MDI area the area tells which child is active.
