@@ -24,7 +24,6 @@
 #include <set>
 
 #include "ChildListModel.h"
-#include "HelpFile.h"
 #include "ModelTreeModel.h"
 #include "ParameterGridDelegate.h"
 #include "ParameterGridModel.h"
@@ -530,8 +529,6 @@ void ConfigWindow::postTabToGrid() {
   const int key = keyNow_ == Qt::Key_Backtab ? Qt::Key_Backtab : Qt::Key_Tab;
   QCoreApplication::postEvent(grid_, new QKeyEvent(QEvent::KeyPress, key, modifiersNow_));
 }
-
-void ConfigWindow::winHelp(const AnsiString& file, int command, int data) { showHelpFile(this, file, command, data); }
 
 void ConfigWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -67,7 +67,6 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   int textWidth(const AnsiString& text) override;
   void openPopupMenu() override;
   void postTabToGrid() override;
-  void winHelp(const AnsiString& file, int command, int data) override;
   void createHelpPane() override;
   bool hasHelpPane() const override;
   void raiseHelpPane() override;

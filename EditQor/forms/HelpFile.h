@@ -1,16 +1,14 @@
 #pragma once
-// The program's help file on screen. There is no help engine of its own
-// here: the desktop opens the file with the viewer it has for it. A missing
-// file is said in a box, as the help engine would say it.
+// The program's help viewer: there is no help engine of its own here, the
+// desktop opens the help file with the viewer it has for it. The data module
+// decides which file and says when it is missing.
 #include "AnsiString.h"
-
-class QWidget;
 
 namespace qorforms {
 
-// Opens the help file for the owner window; command and data name what the
-// help engine should show (contents, a context), which a desktop viewer
-// cannot be told. False when the file is missing or nothing opened it.
-bool showHelpFile(QWidget* owner, const AnsiString& file, int command, int data);
+// Opens an existing file with the desktop's viewer; command and data name
+// what a help engine would show, which a desktop viewer cannot be told.
+// False when nothing opened it.
+bool openHelpFile(const AnsiString& path, int command, int data);
 
 }  // namespace qorforms

@@ -1,8 +1,10 @@
 #include "MainDialogs.h"
 
 #include "DlgOptionenForm.h"
+#include "HelpFile.h"
 #include "MainActions.h"
 #include "MainRoads.h"
+#include "TDM.h"
 
 namespace qorforms {
 
@@ -15,9 +17,11 @@ MainDialogs::MainDialogs(QWidget* frame, MainRoads& roads, qoredit::MainActions&
     DlgOptionenForm form(core, frame);
     return form.exec();
   });
+  actions_.DataModule().HelpViewer = openHelpFile;
 }
 
 MainDialogs::~MainDialogs() {
+  actions_.DataModule().HelpViewer = nullptr;
   actions_.SetOptionsDialog({});
   actions_.SetGlobalParameterDialogs(nullptr);
   roads_.SetDialogs(nullptr);

@@ -2,7 +2,7 @@
 // The main window's dialogs and printer handed to the core while the frame
 // lives: the report printer (preview, printer, PDF) and the file dialogs of
 // the roads, the options dialog and the windows of the global-parameter
-// transfer, each over the frame. Without them the core runs headless:
+// transfer, each over the frame, and the desktop's viewer for the help file. Without them the core runs headless:
 // nothing is printed and no dialog shows.
 #include "GlobalParameterDialogsQt.h"
 #include "ReportPrinter.h"

@@ -50,8 +50,6 @@ class IFormVerwView {
   virtual void openPopupMenu() = 0;
   // Hands a Tab key-down to the grid, as if it had been pressed there.
   virtual void postTabToGrid() = 0;
-  // Opens the help file with a help command and its data, owned by the window.
-  virtual void winHelp(const AnsiString& file, int command, int data) = 0;
 
   // The quick-help pane below the right side: created (or shown again) and whether it exists.
   virtual void createHelpPane() = 0;

@@ -1,12 +1,10 @@
 #include "MainActions.h"
 
-#include "Cp1252.h"
 #include "GlobalParameterDialogs.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "MainRoads.h"
 #include "OpenDevices.h"
-#include "Prompt.h"
 #include "TDM.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanz.h"
@@ -65,7 +63,7 @@ int MainActions::AOptionExecute() {
   host.EtsObjektCheck = [this] {
     if (devices_.AktDevInst) devices_.AktDevInst->EtsObjektCheck();
   };
-  host.Help = [this](int) { ShowHelp(); };
+  host.Help = [this](int context) { dm_.ShowHelpFile(TDM::kHelpContext, context); };
   return qoredit::AOptionExecute(dm_, device, variant7704, main_.Cdi(), std::move(host), runOptions_);
 }
 
@@ -86,9 +84,7 @@ void MainActions::CreateDlgLinkToGrpAddr() {
 
 void MainActions::ShowHelp() {
   QOR_TRACE("TDM::A_DeviceHelpExecute");
-  platform::messageBox(
-      platform::utf8ToCp1252("Für dieses Programm ist keine Hilfeanzeige installiert.\n\nHilfedatei: ") + dm_.HelpFile,
-      "Hilfe", platform::Buttons::Ok, platform::Icon::Information);
+  dm_.ShowHelpFile(TDM::kHelpFinder, TDM::kHelpFinderData);
 }
 
 }  // namespace qoredit

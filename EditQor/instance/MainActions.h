@@ -32,6 +32,7 @@ class MainActions {
 
   void SetOptionsDialog(RunDlgOptionen run) { runOptions_ = std::move(run); }
   void SetGlobalParameterDialogs(IGlobalParameterDialogs* dialogs) { globalParameterDialogs_ = dialogs; }
+  TDM& DataModule() const { return dm_; }
 
   // --- the actions' work -----------------------------------------------------
   // The options dialog for the current device; its modal result (0 when it did not run).
@@ -39,8 +40,8 @@ class MainActions {
   // The global-parameter transfer for the selected node; the first dialog's modal result (0 when it did not run).
   int CreateDlgGlobalParameter();
   void CreateDlgLinkToGrpAddr();
-  // The help (the help action, F1, the dialogs' help buttons). The program
-  // carries no help viewer: a box says so and names the help file.
+  // The help action: the help file's contents, through the data module's help
+  // viewer (the options dialog's help button opens it at its context).
   void ShowHelp();
 
  private:

@@ -50,6 +50,15 @@ class TDM {
   void AAboutExecute();
   void ASpracheExecute();
 
+  // The help file on screen through HelpViewer, at a command and its data
+  // (HELP_FINDER with 10: the contents; HELP_CONTEXT with a context). A
+  // missing file, or no viewer installed, is said in a box that names the
+  // file. True when the viewer took the file.
+  static constexpr int kHelpContext = 1;
+  static constexpr int kHelpFinder = 11;
+  static constexpr int kHelpFinderData = 10;
+  bool ShowHelpFile(int command, int data);
+
   // Settings and state.
   AnsiString EtsIniFile;
   AnsiString GrpAdrLevelSection;
@@ -95,6 +104,10 @@ class TDM {
   std::function<std::optional<int>()> CurrentDeviceTypeNumber;
   // The language dialog; without one nothing changes.
   std::function<bool(const RecDlgDprache&)> LanguageDialog;
+  // Opens an existing help file (its real path) on screen; command and data
+  // name what to show, for a viewer that can be told. False when nothing
+  // opened it. Without one the program has no help viewer.
+  std::function<bool(const AnsiString& path, int command, int data)> HelpViewer;
 
  private:
   void DataModuleCreate();

@@ -573,7 +573,7 @@ bool TFormVerw::FormKeyDown(int key, bool ctrl) {
     return true;
   }
   if (key == kKeyF1) {
-    view_->winHelp(dm_.HelpFile, kHelpFinder, kHelpFinderData);
+    dm_.ShowHelpFile(TDM::kHelpFinder, TDM::kHelpFinderData);
     return true;
   }
   if (key != kKeyF6) return false;

@@ -34,9 +34,6 @@ class TFormVerw : public IFormVerw {
   static constexpr int kKeyTab = 9;
   static constexpr int kKeyF1 = 112;
   static constexpr int kKeyF6 = 117;
-  // The help command that opens the help file's contents and index, and the data F1 gives it.
-  static constexpr int kHelpFinder = 11;
-  static constexpr int kHelpFinderData = 10;
 
   // Takes the next window number. The window is created (FormCreate) once a view is attached.
   TFormVerw(qoredit::IFormVerwHost& host, TDM& dm);

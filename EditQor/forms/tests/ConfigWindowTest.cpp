@@ -27,6 +27,7 @@
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "FormVerwHost.h"
+#include "HelpFile.h"
 #include "ModelTreeModel.h"
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
@@ -429,12 +430,14 @@ class ConfigWindowTest : public QObject {
     QTRY_VERIFY(core().Grid().GetActiveCell(col, row) && row == window->gridView()->currentIndex().row());
     QVERIFY(window->treeView()->hasFocus());
 
-    // No help file: the box names it, as the help engine would.
+    // F1 reaches the desktop's viewer; there is no help file, so a box names it.
+    demo->dm->HelpViewer = qorforms::openHelpFile;
     const std::size_t boxes = demo->prompt.count();
     QTest::keyClick(window->treeView(), Qt::Key_F1);
+    demo->dm->HelpViewer = nullptr;
     QCOMPARE(demo->prompt.count(), boxes + 1);
     const auto box = demo->prompt.requests().back();
-    QVERIFY(box.text.find(demo->dm->HelpFile) != std::string::npos);
+    QCOMPARE(box.text, "Datei nicht gefunden.\n" + demo->dm->HelpFile);
   }
 
   void theHelpPaneFloatsAndComesBackDockedAfterItsHostClosed() {

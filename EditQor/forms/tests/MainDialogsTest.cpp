@@ -62,6 +62,8 @@ class MainDialogsTest : public QObject {
     });
     p.window->action("AOption")->trigger();
     QVERIFY(options);
+    // The help file opens with the desktop's viewer while the frame's dialogs are in.
+    QVERIFY(p.dm.HelpViewer != nullptr);
 
     TTreeNodes nodes;
     qoredit::buildModelTree(p.devices->AktDevInst->Objects(), nodes);
@@ -78,6 +80,8 @@ class MainDialogsTest : public QObject {
     });
     p.window->action("AGlobalParameter")->trigger();
     QVERIFY(globalParameter);
+    p.dialogs.reset();
+    QVERIFY(p.dm.HelpViewer == nullptr);
   }
 
   void printingReachesThePreviewAndThePdfFile() {

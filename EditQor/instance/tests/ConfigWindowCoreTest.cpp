@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "ConfigWindowFixture.h"
 #include "QuickHelp.h"
@@ -317,17 +318,22 @@ TEST_F(ConfigWindowTest, WindowKeysActOnlyWhereTheirFocusAndRightSideAllow) {
   EXPECT_FALSE(window->Grid().GetActiveCell(col, row));
   EXPECT_FALSE(window->Building());
 
-  // F1 opens the help file's contents; Ctrl+F1 the quick-help pane, once.
+  // F1 opens the help file's contents through the data module's viewer; Ctrl+F1 the quick-help pane, once.
+  std::vector<std::tuple<AnsiString, int, int>> helpCalls;
+  dm->HelpViewer = [&](const AnsiString& path, int command, int data) {
+    helpCalls.emplace_back(path, command, data);
+    return true;
+  };
+  std::filesystem::create_directories(std::filesystem::path(dm->HelpFile).parent_path());
+  std::ofstream(dm->HelpFile) << "help";
   EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, false));
-  ASSERT_EQ(view->helpCalls.size(), 1u);
-  EXPECT_EQ(view->helpCalls[0].file, dm->HelpFile);
-  EXPECT_EQ(view->helpCalls[0].command, 11);
-  EXPECT_EQ(view->helpCalls[0].data, 10);
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_EQ(helpCalls[0], std::make_tuple(dm->HelpFile, 11, 10));
   EXPECT_FALSE(view->pane);
   EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, true));
   EXPECT_TRUE(view->pane);
   EXPECT_FALSE(window->FormKeyDown(TFormVerw::kKeyF1, true));
-  EXPECT_EQ(view->helpCalls.size(), 1u);
+  EXPECT_EQ(helpCalls.size(), 1u);
 }
 
 TEST_F(ConfigWindowTest, TheSelectedNodeDecidesWhichActionsItsMenuOffers) {

@@ -38,7 +38,6 @@ class FakeFormVerwView : public IFormVerwView {
   }
   void openPopupMenu() override { ++popups; }
   void postTabToGrid() override { ++tabsToGrid; }
-  void winHelp(const AnsiString& file, int command, int data) override { helpCalls.push_back({file, command, data}); }
   void createHelpPane() override { pane = true; }
   bool hasHelpPane() const override { return pane; }
   void raiseHelpPane() override {}
@@ -61,12 +60,6 @@ class FakeFormVerwView : public IFormVerwView {
   std::map<AnsiString, int> widths;
   int popups = 0;
   int tabsToGrid = 0;
-  struct HelpCall {
-    AnsiString file;
-    int command;
-    int data;
-  };
-  std::vector<HelpCall> helpCalls;
   bool pane = false;
   std::vector<AnsiString> helpLines;
   std::string helpRtf;

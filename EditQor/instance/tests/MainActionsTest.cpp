@@ -1,11 +1,13 @@
 // The main window's actions on the current device: printing and the file
 // roads reach the frame's printer and dialogs, the options dialog and the
 // global-parameter transfer open for the current device and the selected
-// node, the help says that no viewer is installed, the configuration
+// node, the help opens the help file through the data module's viewer, the configuration
 // windows follow the current one, and reset takes the type's initial-data
 // settings. Without a current device nothing is printed or opened.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "Cp1252.h"
@@ -231,7 +233,8 @@ TEST_F(MainActionsTest, LinkDialogOpensForASelectedCommunicationObjectOnly) {
   EXPECT_EQ(host.shownLink, 1);
 }
 
-TEST_F(MainActionsTest, HelpSaysNoViewerIsInstalledAndNamesTheHelpFile) {
+TEST_F(MainActionsTest, HelpOpensTheHelpFileThroughTheViewerOrSaysWhatIsMissing) {
+  // Without a viewer a box says so and names the help file.
   run("ADeviceHelp");
   ASSERT_EQ(prompt.count(), 1u);
   EXPECT_EQ(prompt.requests()[0].caption, "Hilfe");
@@ -239,6 +242,44 @@ TEST_F(MainActionsTest, HelpSaysNoViewerIsInstalledAndNamesTheHelpFile) {
       prompt.requests()[0].text,
       platform::utf8ToCp1252("Für dieses Programm ist keine Hilfeanzeige installiert.\n\nHilfedatei: ") + dm.HelpFile);
   EXPECT_NE(dm.HelpFile.find("qor/Help/"), AnsiString::npos);
+
+  struct Shown {
+    AnsiString path;
+    int command, data;
+  };
+  std::vector<Shown> shown;
+  dm.HelpViewer = [&](const AnsiString& path, int command, int data) {
+    shown.push_back({path, command, data});
+    return true;
+  };
+  // A missing file is said in a box; the viewer is not asked.
+  run("ADeviceHelp");
+  ASSERT_EQ(prompt.count(), 2u);
+  EXPECT_EQ(prompt.requests()[1].caption, "Hinweis");
+  EXPECT_EQ(prompt.requests()[1].text, "Datei nicht gefunden.\n" + dm.HelpFile);
+  EXPECT_TRUE(shown.empty());
+
+  // The file is found whatever the case of its folder and name: the help
+  // action opens its contents, the options dialog's button its context.
+  const std::string real = dir.path() + "/qor/help/QOR.HLP";
+  std::filesystem::create_directories(dir.path() + "/qor/help");
+  std::ofstream(real) << "help";
+  run("ADeviceHelp");
+  actions->SetOptionsDialog([](TDlgOptionen& d) {
+    d.FormCreate();
+    d.BtnHelpClick();
+    return 2;
+  });
+  open();
+  EXPECT_EQ(actions->AOptionExecute(), 2);
+  EXPECT_EQ(prompt.count(), 2u);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].path, real);
+  EXPECT_EQ(shown[0].command, 11);
+  EXPECT_EQ(shown[0].data, 10);
+  EXPECT_EQ(shown[1].path, real);
+  EXPECT_EQ(shown[1].command, 1);
+  EXPECT_EQ(shown[1].data, 5000);
 }
 
 TEST_F(MainActionsTest, ResetTakesTheTypesInitialDataSettingsAndBringsTheWindowsInLine) {
