@@ -24,24 +24,6 @@ namespace {
 
 constexpr const char* kSourceFile = "ObjektBasis";
 
-// Cell tags of the object's grid rows.
-enum : int {
-  kTagNummer = 1,
-  kTagObjektname = 2,
-  kTagGruppenadressen = 3,
-  kTagSendendeAdresse = 4,
-  kTagObjekttyp = 5,
-  kTagFlagKommunikation = 6,
-  kTagFlagLesen = 7,
-  kTagFlagSchreiben = 8,
-  kTagFlagUebertragen = 9,
-  kTagFlagAktualisieren = 10,
-  kTagFlagStatus = 11,
-  kTagGruppeAllgemein = 12,
-  kTagGruppeAdressen = 13,
-  kTagGruppeFlags = 14,
-};
-
 // Each "%s" of the format takes the next argument, in order.
 AnsiString formatTexts(const AnsiString& format, std::initializer_list<AnsiString> args) {
   AnsiString out;

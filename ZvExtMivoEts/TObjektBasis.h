@@ -22,6 +22,24 @@ class TObject;
 
 class TObjektBasis : public TDataBasis {
  public:
+  // The row tags of the object's property grid.
+  enum GridTag : int {
+    kTagNummer = 1,
+    kTagObjektname = 2,
+    kTagGruppenadressen = 3,
+    kTagSendendeAdresse = 4,
+    kTagObjekttyp = 5,
+    kTagFlagKommunikation = 6,
+    kTagFlagLesen = 7,
+    kTagFlagSchreiben = 8,
+    kTagFlagUebertragen = 9,
+    kTagFlagAktualisieren = 10,
+    kTagFlagStatus = 11,
+    kTagGruppeAllgemein = 12,
+    kTagGruppeAdressen = 13,
+    kTagGruppeFlags = 14,
+  };
+
   // Index of one flag in the flag operations.
   enum TEnumObjektFlag {
     eofKommunikation = 0,

@@ -65,6 +65,10 @@ class IFormVerw {
   virtual void Abgleich(IFormVerw& source) = 0;
   // The tree's selected node; null when none.
   virtual TTreeNode* SelectedNode() = 0;
+  // The tree node that shows the model object; null when the tree has none.
+  virtual TTreeNode* GetNodeFromData(TDataBasis* object) const = 0;
+  // Opens the node's parents and selects it as the user would: the right side shows its object.
+  virtual void SelectNode(TTreeNode* node) = 0;
   // Sorting of the tree's nodes: by data, or none while the tree is rebuilt.
   virtual void SetTreeSorted(bool sorted) = 0;
   // Writes the window's settings.

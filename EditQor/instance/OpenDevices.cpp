@@ -14,6 +14,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "HostMessages.h"
+#include "IFormVerw.h"
 #include "MainRoads.h"
 #include "Prompt.h"
 #include "RegKeys.h"
@@ -168,7 +169,15 @@ bool OpenDevices::OpenMivoVisible(int deviceId) {
   return true;
 }
 
-void OpenDevices::SelectObject(int) {}
+void OpenDevices::SelectObject(int deviceObjectId) {
+  QOR_TRACE("TFormMain::SelectObject");
+  IFormVerw* window = main_.FormVerw;
+  if (!AktDevInst || !window) return;
+  TEtsObjekt* object = AktDevInst->GetObjectFromObjectId(deviceObjectId);
+  if (!object) return;
+  // An object the tree does not show leaves the window's selection as it is.
+  if (TTreeNode* node = window->GetNodeFromData(object)) window->SelectNode(node);
+}
 
 bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
   QOR_TRACE("TFormMain::CreateDevice");

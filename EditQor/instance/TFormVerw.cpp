@@ -450,12 +450,15 @@ void TFormVerw::ListViewDragDrop(TObject* source, TListItem* target) {
 
 void TFormVerw::ListViewDblClick(TListItem* item) {
   if (item == nullptr) return;
-  if (TTreeNode* node = ctrlTree_.GetNodeFromData(item->Data)) {
-    node->MakeVisible();
-    tree_.Selected = node;
-    changed();
-    TreeChange(node);
-  }
+  SelectNode(ctrlTree_.GetNodeFromData(item->Data));
+}
+
+void TFormVerw::SelectNode(TTreeNode* node) {
+  if (node == nullptr) return;
+  node->MakeVisible();
+  tree_.Selected = node;
+  changed();
+  TreeChange(node);
 }
 
 int TFormVerw::tagOfRow(int row) const {

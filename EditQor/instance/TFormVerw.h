@@ -73,7 +73,8 @@ class TFormVerw : public IFormVerw {
   void AktualisiereAnsicht(int col, int row) override { AktualisiereAnsicht(nullptr, col, row); }
   void DeleteNode(int, TDataBasis* object);
   TTreeNode* AddChildNode2Data(TDataBasis* parent, TDataBasis* child, bool makeVisible);
-  TTreeNode* GetNodeFromData(TDataBasis* object) const { return ctrlTree_.GetNodeFromData(object); }
+  TTreeNode* GetNodeFromData(TDataBasis* object) const override { return ctrlTree_.GetNodeFromData(object); }
+  void SelectNode(TTreeNode* node) override;
   TDataBasis* GetSelData() const override { return ctrlTree_.GetSelData(); }
   void TreeCollapseAll() override;
   void TreeExpandAll() override;

@@ -135,7 +135,7 @@ TEST_F(ObjectGrid, ClosedGroupsShowOnlyTheirTitleUnlessPrinting) {
 TEST_F(ObjectGrid, AcceptedFlagChangeRewritesTheRecordAndRefreshesOtherViews) {
   o->BuildInfoWindow(&grid, nullptr, false, -1, -1);
   host.clearCalls();
-  choose(rowOfTag(7), 1);
+  choose(rowOfTag(TObjektBasis::kTagFlagLesen), 1);
   bool read, write, comm, transmit, update, status;
   o->GetFlags(read, write, comm, transmit, update, status);
   EXPECT_TRUE(read);
@@ -150,7 +150,7 @@ TEST_F(ObjectGrid, RefusedFlagChangeRestoresTheFlagAndRefreshesTheCell) {
   o->BuildInfoWindow(&grid, nullptr, false, -1, -1);
   host.clearCalls();
   host.setAnswer("ChangeObjektFlag", 0);
-  choose(rowOfTag(7), 1);
+  choose(rowOfTag(TObjektBasis::kTagFlagLesen), 1);
   bool read, write, comm, transmit, update, status;
   o->GetFlags(read, write, comm, transmit, update, status);
   EXPECT_FALSE(read);
@@ -161,12 +161,12 @@ TEST_F(ObjectGrid, RefusedFlagChangeRestoresTheFlagAndRefreshesTheCell) {
 TEST_F(ObjectGrid, ChoosingTheValueTheFlagHasDoesNothing) {
   o->BuildInfoWindow(&grid, nullptr, false, -1, -1);
   host.clearCalls();
-  choose(rowOfTag(10), 1);
-  choose(rowOfTag(6), 0);
+  choose(rowOfTag(TObjektBasis::kTagFlagAktualisieren), 1);
+  choose(rowOfTag(TObjektBasis::kTagFlagKommunikation), 0);
   EXPECT_TRUE(host.calls().empty());
   // Neither does a change without an in-place combo box.
-  TCell& cell = *grid.GetCell(1, rowOfTag(6));
-  grid.OnGridComboBoxChange(nullptr, cell, 1, rowOfTag(6));
+  TCell& cell = *grid.GetCell(1, rowOfTag(TObjektBasis::kTagFlagKommunikation));
+  grid.OnGridComboBoxChange(nullptr, cell, 1, rowOfTag(TObjektBasis::kTagFlagKommunikation));
   EXPECT_TRUE(host.calls().empty());
 }
 

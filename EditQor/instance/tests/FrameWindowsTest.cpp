@@ -17,6 +17,7 @@
 #include "ProgramFixture.h"
 #include "RecordTypes.h"
 #include "TDeviceInstanzQor.h"
+#include "TEtsObjekt.h"
 #include "TFormVerw.h"
 #include "TFunktionBasis.h"
 #include "T_DB_EnumFunktionsContainer.h"
@@ -182,6 +183,37 @@ TEST_F(FrameWindowsTest, AResizeWhileEditingDropsTheCellEditorAndFocusesTheTree)
   view.focus = "grid";
   window.FormResize();
   EXPECT_EQ(view.focus, "grid");
+
+TEST_F(FrameWindowsTest, EditObjectOpensTheDeviceWithTheObjectsNodeSelectedAndShown) {
+  openEditor();
+  first().TreeCollapseAll();
+  int deviceObjectId = 0;
+  for (const auto& [handle, o] : device()->Objects()) {
+    if (auto* object = dynamic_cast<TEtsObjekt*>(o.get()); object && object->GetDeviceObjectId() != 0) {
+      deviceObjectId = object->GetDeviceObjectId();
+      break;
+    }
+  }
+  ASSERT_NE(deviceObjectId, 0);
+
+  bool sendReturn = true;
+  int result = 0;
+  main->OnCdiEditObject(sendReturn, result, deviceObjectId);
+  platform::MessageQueue::current().processMessages();
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(sendReturn) << "ETS2 is answered when the editor ends";
+  TEtsObjekt* object = device()->GetObjectFromObjectId(deviceObjectId);
+  ASSERT_NE(object, nullptr);
+  TTreeNode* node = first().Tree().Selected;
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(dataOf(node), object);
+  EXPECT_EQ(first().ShownObject(), object);
+  for (TTreeNode* p = node->Parent(); p != nullptr; p = p->Parent()) EXPECT_TRUE(p->Expanded);
+
+  // An object the device does not have leaves the selection alone.
+  devices->SelectObject(deviceObjectId + 100000);
+  EXPECT_EQ(first().Tree().Selected, node);
+  EXPECT_EQ(first().ShownObject(), object);
 }
 
 TEST_F(FrameWindowsTest, FurtherWindowsCopyTheCurrentOneAndFollowTheModelsNotices) {

@@ -33,6 +33,11 @@ class RecordingFormVerw : public IFormVerw {
   void ActivateCell(int col, int row) override { note("activate " + cell(col, row)); }
   void Abgleich(IFormVerw& source) override { note(&source == this ? "abgleich self" : "abgleich"); }
   TTreeNode* SelectedNode() override { return selected; }
+  TTreeNode* GetNodeFromData(TDataBasis*) const override { return nullptr; }
+  void SelectNode(TTreeNode* node) override {
+    note("select");
+    selected = node;
+  }
   TDrawGridSE* ObjectGrid() override { return &grid; }
   TListView* ObjectList() override { return nullptr; }
   int WindowNumber() const override { return number; }
