@@ -183,6 +183,7 @@ TEST_F(FrameWindowsTest, AResizeWhileEditingDropsTheCellEditorAndFocusesTheTree)
   view.focus = "grid";
   window.FormResize();
   EXPECT_EQ(view.focus, "grid");
+}
 
 TEST_F(FrameWindowsTest, EditObjectOpensTheDeviceWithTheObjectsNodeSelectedAndShown) {
   openEditor();
