@@ -79,6 +79,9 @@ class Ets2StandIn {
   // Messages of the program that were neither requests nor answers to a
   // command (its stop, a return that came when no command waited).
   std::vector<etsbridge::Ets2PeerMessage> otherMessages() const;
+  // Waits up to timeoutMs until a request with this function code has been
+  // answered at position `from` of requestCodes() or later; true when one was.
+  bool waitForRequest(std::uint16_t code, std::size_t from, std::int64_t timeoutMs);
 
  private:
   void serve();

@@ -23,7 +23,14 @@ struct QueueHolder {
 };
 
 void dispatch(QueuedMessage& m) {
-  const MessageResult result = dispatchToWindow(m.window, m.message, m.wParam, m.lParam);
+  MessageResult result = 0;
+  try {
+    result = dispatchToWindow(m.window, m.message, m.wParam, m.lParam);
+  } catch (...) {
+    // The sender is answered 0 and waits no longer; the exception goes on to the owner's loop.
+    if (m.onResult) m.onResult(0);
+    throw;
+  }
   if (m.onResult) m.onResult(result);
 }
 

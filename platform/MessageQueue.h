@@ -47,6 +47,8 @@ class MessageQueue {
 
   // Owner thread: handles the sent messages, then the posted ones that were
   // waiting when the call began (posts made meanwhile wait for the next call).
+  // An exception that escapes a window ends the call; a sender waiting for
+  // that message is answered 0, and the messages after it wait for the next call.
   int processMessages();
   int processSentMessages();
   // Owner thread: as processMessages, but of the posted messages only those

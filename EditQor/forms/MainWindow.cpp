@@ -100,12 +100,8 @@ void MainWindow::actionsChanged() {
 void MainWindow::runAction(const std::string& name) {
   TAction* a = dm_.FindAction(name);
   if (!a) return;
-  try {
-    a->Execute();
-  } catch (const std::exception& e) {
-    // The program goes on after the user has read what went wrong.
-    platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
-  }
+  // What the action throws is shown after the auto-save copy is written, and the program goes on.
+  main_.RunGuarded([a] { a->Execute(); });
   // The model's notices reach the windows, and the actions show what the command left.
   main_.afterEvent();
 }

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "MessageQueue.h"
-#include "Prompt.h"
 #include "QorEditProgram.h"
+#include "TFormMain.h"
 
 namespace qorforms {
 
@@ -24,12 +24,9 @@ QtProgramLoop::~QtProgramLoop() { platform::MessageQueue::current().setWakeHook(
 void QtProgramLoop::turn() {
   pending_ = false;
   std::optional<std::int64_t> due;
-  // Nothing may leave a Qt event handler: what a turn throws is shown, and the program goes on.
-  try {
-    due = program_.Turn();
-  } catch (const std::exception& e) {
-    platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
-  }
+  // Nothing may leave a Qt event handler: what a turn throws is shown after
+  // the auto-save copy is written, and the program goes on.
+  program_.MainWindow().RunGuarded([&] { due = program_.Turn(); });
   if (program_.Ended()) {
     timer_.stop();
     QCoreApplication::quit();

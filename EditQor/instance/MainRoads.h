@@ -72,7 +72,8 @@ class MainRoads {
   // Replaces the current device's model by the file's data. ask: the user
   // chooses whether the file's group addresses are taken over; otherwise they
   // are not. The auto-save timer is off and the configuration windows hold
-  // still meanwhile. Cancelled: the user declined the question, nothing changed.
+  // still meanwhile. Cancelled: nothing changed, because the user declined the
+  // question or the device went away while it was asked ("Device not found!!!").
   ImportOutcome DatenImportOutcome(const AnsiString& path, bool ask);
   // True also when the user declined the question (nothing was imported).
   bool DatenImport(const AnsiString& path, bool ask) { return DatenImportOutcome(path, ask) != ImportOutcome::Failed; }

@@ -66,12 +66,17 @@ class WindowsHeldStill {
 class AutoSavePaused {
  public:
   explicit AutoSavePaused(TDM& dm) : dm_(dm) { dm_.SetTimerAutoSave(false); }
-  ~AutoSavePaused() { dm_.SetTimerAutoSave(true); }
+  ~AutoSavePaused() {
+    if (resume_) dm_.SetTimerAutoSave(true);
+  }
+  // The device went away: the timer stays as the work that came in meanwhile left it.
+  void dontResume() { resume_ = false; }
   AutoSavePaused(const AutoSavePaused&) = delete;
   AutoSavePaused& operator=(const AutoSavePaused&) = delete;
 
  private:
   TDM& dm_;
+  bool resume_ = true;
 };
 
 }  // namespace
@@ -114,12 +119,20 @@ MainRoads::ImportOutcome MainRoads::DatenImportOutcome(const AnsiString& path, b
   QOR_TRACE("TFormMain::DatenImport");
   TDeviceInstanz* device = devices_.AktDevInst;
   if (!device) return ImportOutcome::Failed;
+  const int deviceId = device->GetDeviceId();
   AutoSavePaused autoSave(dm_);
   bool withGroupAddresses = false;
   if (ask) {
     TFDlgImport question;
     if (qoredit::currentDialogHost().showImport(question) != 1) return ImportOutcome::Cancelled;
     withGroupAddresses = question.RBWithGroupAddress;
+    // The question let other work in (an ETS2 command may have deleted or
+    // replaced the device): the device must still be the one asked for.
+    if (devices_.AktDevInst != device || device->GetDeviceId() != deviceId) {
+      autoSave.dontResume();
+      deviceNotFound();
+      return ImportOutcome::Cancelled;
+    }
   }
   platform::BusyCursor busy;
   std::string data;

@@ -12,31 +12,6 @@ namespace {
 
 bool numberChar(unsigned char c) { return (c >= '0' && c <= '9') || c == ','; }
 
-// Splits "Taste 10" into "Taste " and 10; false when the text does not end in
-// a digit or comma. A tail that is no whole number gives -1.
-bool splitNumber(const AnsiString& text, AnsiString& front, int& number) {
-  if (text.empty() || !numberChar(static_cast<unsigned char>(text.back()))) return false;
-  std::size_t start = text.size();
-  while (start > 0 && numberChar(static_cast<unsigned char>(text[start - 1]))) --start;
-  const AnsiString run = text.substr(start);
-  number = -1;
-  if (run.find(',') == AnsiString::npos && run.size() <= 9) number = std::stoi(run);
-  front = text.substr(0, start);
-  return true;
-}
-
-int compareText(const AnsiString& a, const AnsiString& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 void addChildren(TTreeNodes& nodes, TTreeNode* node, TDataBasis* owner,
                  const std::map<int, std::unique_ptr<TDataBasis>>& objects, int depth) {
   // A model whose parent handles form a loop stops here instead of recursing without end.
@@ -63,15 +38,38 @@ void addChildren(TTreeNodes& nodes, TTreeNode* node, TDataBasis* owner,
 
 }  // namespace
 
+bool splitTrailingNumber(const AnsiString& text, AnsiString& front, int& number) {
+  if (text.empty() || !numberChar(static_cast<unsigned char>(text.back()))) return false;
+  std::size_t start = text.size();
+  while (start > 0 && numberChar(static_cast<unsigned char>(text[start - 1]))) --start;
+  number = StrToIntDef(text.substr(start), -1);
+  front = text.substr(0, start);
+  return true;
+}
+
 int compareTreeNodes(int posIdA, const AnsiString& textA, int posIdB, const AnsiString& textB) {
   if (posIdA != posIdB) return posIdA < posIdB ? -1 : 1;
-  AnsiString frontA, frontB;
-  int numberA = 0, numberB = 0;
-  if (splitNumber(textA, frontA, numberA) && splitNumber(textB, frontB, numberB)) {
-    if (const int c = compareText(frontA, frontB)) return c;
-    return numberA == numberB ? 0 : (numberA < numberB ? -1 : 1);
-  }
-  return compareText(textA, textB);
+  // Each text is its front (the whole text when it has no trailing number),
+  // then whether it has a number, then the number. Comparing these in turn is
+  // an order a sort can rely on: "Taste 2" < "Taste 10" as before, while a
+  // text without a number that goes on after another's front ("a1b" after
+  // "a") follows every number of that front instead of falling between them.
+  struct Key {
+    AnsiString front;
+    bool numbered = false;
+    int number = 0;
+  };
+  auto keyOf = [](const AnsiString& text) {
+    Key k;
+    k.numbered = splitTrailingNumber(text, k.front, k.number);
+    if (!k.numbered) k.front = text;
+    return k;
+  };
+  const Key a = keyOf(textA);
+  const Key b = keyOf(textB);
+  if (const int c = AnsiCompareText(a.front, b.front)) return c < 0 ? -1 : 1;
+  if (a.numbered != b.numbered) return a.numbered ? 1 : -1;
+  return a.number == b.number ? 0 : (a.number < b.number ? -1 : 1);
 }
 
 void buildModelTree(const std::map<int, std::unique_ptr<TDataBasis>>& objects, TTreeNodes& nodes) {

@@ -17,7 +17,15 @@ namespace qoredit {
 // Replaces the nodes by the model's tree; nothing when the map has no device root.
 void buildModelTree(const std::map<int, std::unique_ptr<TDataBasis>>& objects, TTreeNodes& nodes);
 
-// The tree's order of two nodes' objects and texts: negative puts the first first.
+// The tree's order of two nodes' objects and texts: negative puts the first
+// first, 0 for equals. Position id first, then the text: a trailing number is
+// compared as a number after the text before it, letters without regard to
+// case. A strict weak order, so sorts may rely on it.
 int compareTreeNodes(int posIdA, const AnsiString& textA, int posIdB, const AnsiString& textB);
+
+// Splits a trailing run of digits and commas off the text ("Taste 10": "Taste "
+// and 10); false, and nothing touched, when the text does not end in one. A
+// run that is no whole number gives -1.
+bool splitTrailingNumber(const AnsiString& text, AnsiString& front, int& number);
 
 }  // namespace qoredit

@@ -87,9 +87,11 @@ QorEditProgram::~QorEditProgram() {
 }
 
 std::optional<std::int64_t> QorEditProgram::Turn() {
-  platform::MessageQueue::current().processMessages();
+  // What a message or a timer throws is shown after the auto-save copy is
+  // written; the loop goes on with the work still waiting.
+  main_->RunGuarded([] { platform::MessageQueue::current().processMessages(); });
   if (main_->Closed()) return std::nullopt;
-  timers_.FireDue();
+  main_->RunGuarded([this] { timers_.FireDue(); });
   if (main_->Closed()) return std::nullopt;
   if (auto due = timers_.DueInMs()) return clock_->realMs(*due);
   return std::nullopt;

@@ -36,7 +36,8 @@ class QorEditProgram {
   void CloseOnTerminateSignal();
   // One turn of the loop for a loop of another kind (a GUI toolkit's): the
   // messages, then the timers that are due; answers the real ms until the
-  // next timer is due (none: no timer runs).
+  // next timer is due (none: no timer runs). An exception that escapes a
+  // message or a timer is shown (TFormMain::RunGuarded) and the turn goes on.
   std::optional<std::int64_t> Turn();
   bool Ended() const;
 
@@ -45,6 +46,8 @@ class QorEditProgram {
   OpenDevices& Devices() { return *devices_; }
   // The actions served by the roads and dialogs on the current device.
   qoredit::MainActions& Actions() { return *actions_; }
+  // The program's timers, on its (scaled) clock.
+  TTimerList& Timers() { return timers_; }
 
  private:
   std::unique_ptr<ScaledClock> clock_;

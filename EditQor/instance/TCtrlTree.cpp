@@ -4,6 +4,7 @@
 
 #include "BusyCursor.h"
 #include "Exception.h"
+#include "ModelTree.h"
 #include "Prompt.h"
 #include "TDataBasis.h"
 #include "TListView.h"
@@ -21,8 +22,6 @@ void setIcon(TTreeNode* node, TDataBasis* object) {
   node->SelectedIndex = icon;
   node->StateIndex = icon;
 }
-
-bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == ','; }
 
 }  // namespace
 
@@ -164,27 +163,15 @@ void TCtrlTree::Expand() {
 }
 
 bool TCtrlTree::TrenneZahlenUndString(const AnsiString& text, AnsiString& front, int& number) {
-  if (text.empty() || !isNumberChar(text.back())) return false;
-  std::size_t start = text.size();
-  while (start > 0 && isNumberChar(text[start - 1])) --start;
-  number = StrToIntDef(text.substr(start), -1);
-  front = text.substr(0, start);
-  return true;
+  return qoredit::splitTrailingNumber(text, front, number);
 }
 
 int TCtrlTree::Compare(TTreeNode* node1, TTreeNode* node2) const {
   TDataBasis* a = dataOf(node1);
   TDataBasis* b = dataOf(node2);
-  if (a == nullptr || b == nullptr) return 0;
-  const int byPosition = a->GetPosId() - b->GetPosId();
-  if (byPosition != 0) return byPosition;
-  AnsiString front1, front2;
-  int number1 = 0, number2 = 0;
-  if (TrenneZahlenUndString(node1->Text, front1, number1) && TrenneZahlenUndString(node2->Text, front2, number2)) {
-    const int byFront = AnsiCompareText(front1, front2);
-    return byFront != 0 ? byFront : number1 - number2;
-  }
-  return AnsiCompareText(node1->Text, node2->Text);
+  // Nodes without an object keep their order behind those with one.
+  if (a == nullptr || b == nullptr) return (a == nullptr) - (b == nullptr);
+  return qoredit::compareTreeNodes(a->GetPosId(), node1->Text, b->GetPosId(), node2->Text);
 }
 
 TTreeNode* TCtrlTree::MakeGrpAdrFolder(const std::map<int, TMivoGrpAdrBasis*>& mainGroups, TDataBasis* folder) {

@@ -43,7 +43,8 @@ class TCtrlTree {
   // The selected node and everything below it.
   void Expand();
 
-  // Negative: node1 goes first. Nodes without an object compare as 0.
+  // Negative: node1 goes first (the tree's order, qoredit::compareTreeNodes);
+  // nodes without an object go behind those with one.
   int Compare(TTreeNode* node1, TTreeNode* node2) const;
   // Splits a trailing run of digits and commas off the text; number -1 when the run is no integer.
   static bool TrenneZahlenUndString(const AnsiString& text, AnsiString& front, int& number);

@@ -218,24 +218,7 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
   bool s = sendReturn;
   int r = result;
   const bool ran = guiCall_->Run([&] {
-    try {
-      body(s, r);
-    } catch (...) {
-      AnsiString what = "unknown exception";
-      try {
-        throw;
-      } catch (const std::exception& e) {
-        what = e.what();
-      } catch (...) {
-      }
-      // The device's edits are kept before the box waits for the user.
-      if (roads_) {
-        try {
-          roads_->SaveToFile("0");
-        } catch (...) {
-        }
-      }
-      errorBox("Exception from Server:\n" + what, Spredit::Text(Spredit::Fehler));
+    if (!RunGuarded([&] { body(s, r); })) {
       r = 0;
       s = true;
     }
@@ -247,6 +230,30 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
   }
   sendReturn = s;
   result = r;
+}
+
+bool TFormMain::RunGuarded(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (...) {
+    AnsiString what = "unknown exception";
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    // The device's edits are kept before the box waits for the user.
+    if (roads_) {
+      try {
+        roads_->SaveToFile("0");
+      } catch (...) {
+      }
+    }
+    errorBox("Exception from Server:\n" + what, Spredit::Text(Spredit::Fehler));
+    return false;
+  }
 }
 
 void TFormMain::TimerTimeoutCloseStart(int ms) {

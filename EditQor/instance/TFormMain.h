@@ -222,6 +222,11 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // Set when a progress dialog reports cancel.
   bool ProgressAbort = false;
 
+  // Runs work on the GUI thread (a command's body, a message, a timer, a menu
+  // action). An exception that escapes it is shown after the current device's
+  // auto-save copy is written, so that no edit is lost to it; then false.
+  bool RunGuarded(const std::function<void()>& work);
+
  protected:
   platform::MessageResult windowProc(platform::MessageId message, platform::WParam wParam,
                                      platform::LParam lParam) override;
@@ -244,7 +249,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // After every command: a hidden editor always has its idle close running.
   void KeepIdleCloseRunning();
   // Runs a handler's body on the GUI thread; an exception that escapes it is
-  // shown and fails the command.
+  // shown (RunGuarded) and fails the command.
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
   void BindSlots();
   void BindFrameActions(bool bind);

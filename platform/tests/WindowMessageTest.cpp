@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,25 @@ TEST(WindowMessages, SendFromAnotherThreadWaitsUntilTheOwnerHandledIt) {
   EXPECT_EQ(result, kWmUser + 7);
   ASSERT_EQ(w.seen.size(), 1u);
   EXPECT_EQ(w.seen[0].thread, std::this_thread::get_id());
+}
+
+TEST(WindowMessages, AnExceptionOfAWindowReachesTheLoopAndItsSenderIsAnsweredZero) {
+  RecordingWindow w;
+  w.answer = [](MessageId message, WParam, LParam) -> MessageResult {
+    if (message == kWmUser + 1) throw std::runtime_error("Kaputt");
+    return 7;
+  };
+  std::atomic<MessageResult> result{-1};
+  std::thread sender([&] { result = sendMessage(w.handle(), kWmUser + 1, 0, 0); });
+  MessageQueue::current().waitForWork(std::nullopt, true);
+  ASSERT_TRUE(postMessage(w.handle(), kWmUser + 2, 0, 0));
+  EXPECT_THROW(processMessages(), std::runtime_error);
+  sender.join();
+  EXPECT_EQ(result, 0);
+  // The post behind it is handled by the next call.
+  EXPECT_EQ(processMessages(), 1);
+  ASSERT_EQ(w.seen.size(), 2u);
+  EXPECT_EQ(w.seen[1].message, kWmUser + 2);
 }
 
 TEST(WindowMessages, PostsWaitForProcessMessagesAndKeepTheirOrderBehindSentOnes) {

@@ -225,6 +225,27 @@ TEST_F(MenuImportExportTest, WithoutADeviceBothRoadsSayDeviceNotFound) {
   EXPECT_FALSE(devices->Roads().DatenImport(dir.path() + "/nichts.q53", false));
 }
 
+TEST_F(MenuImportExportTest, ADeviceDeletedWhileTheTemplateQuestionIsOpenIsNotImportedInto) {
+  const std::string file = dir.path() + "/vorlage.q53";
+  ASSERT_FALSE(exportFile(file).empty());
+  const std::string stored = blob();
+  prompt.push(platform::Answer::Yes);
+  dialogs.name = file;
+  // ETS2's delete is served while the question waits for the user.
+  host.onImport = [&](TFDlgImport&) {
+    devices->DeleteDevice(kDemoDeviceId);
+    return 1;
+  };
+  const std::size_t count = prompt.count();
+  dm.FindAction("AImport")->Execute();
+  EXPECT_EQ(host.shownImport, 1);
+  EXPECT_EQ(prompt.count(), count + 2) << "the question, then one box";
+  EXPECT_EQ(lastBox().text, "Device not found!!!");
+  EXPECT_EQ(devices->AktDevInst, nullptr);
+  EXPECT_EQ(blob(), stored);
+  EXPECT_FALSE(dm.TimerAutoSave.Enabled());
+}
+
 TEST_F(MenuImportExportTest, TheWindowsHoldStillDuringTheImportAndFollowTheCurrentOne) {
   const std::string file = dir.path() + "/vorlage.q53";
   ASSERT_FALSE(exportFile(file).empty());

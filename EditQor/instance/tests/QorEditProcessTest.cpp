@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -298,6 +299,160 @@ TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
   // The program waits on, hidden, for ETS2's next command.
   EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
   EXPECT_EQ(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ETS2's view of each command: the requests the program makes while serving
+// it, in order, and what it answers. A run of reads of project data counts as
+// one step ("reads"): how many records a step reads is the project's matter.
+class CommandSequenceProcessTest : public QorEditRoadsProcessTest {
+ protected:
+  using Steps = std::vector<std::string>;
+  static Steps steps(const std::vector<std::uint16_t>& codes) {
+    Steps out;
+    for (std::uint16_t code : codes) {
+      const std::string name = functionName(code);
+      const bool read = name.rfind("FKT_DalGet", 0) == 0;
+      if (read && !out.empty() && out.back() == "reads") continue;
+      out.push_back(read ? "reads" : name);
+    }
+    return out;
+  }
+  static Steps join(std::initializer_list<Steps> parts) {
+    Steps out;
+    for (const Steps& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+};
+
+// Import and copy alike: the filled-in model reconciled with ETS2's objects, told on the meter's lines 1 and 2.
+const std::vector<std::string> kReconcile = {
+    "FKT_CoMeterSetText1", "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetText1", "FKT_CoMeterSetPosition", "reads",
+    "FKT_CoMeterSetText2", "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetText2", "FKT_CoMeterSetPosition", "reads"};
+
+// The meter's end after an import or a copy: its text lines cleared, positions 80 to 99, closed.
+const std::vector<std::string> kMeterEnd = [] {
+  std::vector<std::string> out{"FKT_CoMeterSetText1", "FKT_CoMeterSetText2"};
+  out.insert(out.end(), 20, "FKT_CoMeterSetPosition");
+  out.push_back("FKT_CoMeterDlgClose");
+  return out;
+}();
+
+TEST_F(CommandSequenceProcessTest, ExportImportCopyAndDelete) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  ASSERT_EQ(command({"link", "1", "81", "1003"}).result, 1);
+  const std::int32_t imported = duplicate(1);
+  const std::int32_t copied = duplicate(1);
+  struct Step {
+    std::vector<std::string> words;
+    std::function<void()> before;
+    CommandOutcome::Status status;
+    std::int64_t result;
+    Steps requests;
+  };
+  const Step table[] = {
+      // The device id to ETS2, the device loaded (which tells the id again), its group addresses read.
+      {{"export", "1"},
+       nullptr,
+       CommandOutcome::Status::Exported,
+       0,
+       {"FKT_GetEtsInfo", "reads", "FKT_CoSetDeviceParameterValueLong", "FKT_GetEtsInfo", "FKT_GetEtsInfo", "reads",
+        "FKT_ClBlobRead", "reads", "FKT_CoSetDeviceParameterValueLong", "reads"}},
+      // No version check; the file under the old id in ETS2's work folder, read under the meter, written as the
+      // new device's BLOB, the new id to ETS2, the meter closed.
+      {{"import", std::to_string(imported)},
+       [&] {
+         std::filesystem::create_directories(dir.path() + "/ets");
+         std::filesystem::copy_file(dir.path() + "/Qor/AutoSave/1.qvp", dir.path() + "/ets/1.qvp");
+       },
+       CommandOutcome::Status::Returned,
+       1,
+       join({{"reads", "FKT_CoMeterDlgOpen", "FKT_CoMeterSetCaption", "FKT_CoMeterSetText", "reads", "FKT_GetEtsInfo",
+              "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetText",
+              "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetText", "FKT_CoMeterSetPosition", "reads"},
+             kReconcile,
+             {"FKT_ClBlobWrite", "reads", "FKT_CoSetDeviceParameterValueLong"},
+             kMeterEnd})},
+      // No version check; the source's BLOB read under the meter, the new id to ETS2, then the new BLOB written.
+      {{"copy", std::to_string(copied), std::to_string(imported)},
+       nullptr,
+       CommandOutcome::Status::Returned,
+       1,
+       join({{"FKT_CoMeterDlgOpen", "FKT_CoMeterSetCaption", "FKT_CoMeterSetText", "reads", "FKT_CoMeterSetPosition",
+              "reads", "FKT_ClBlobRead", "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetPosition", "reads",
+              "FKT_CoMeterSetText", "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetText", "FKT_CoMeterSetPosition"},
+             kReconcile,
+             {"FKT_CoSetDeviceParameterValueLong", "reads", "FKT_ClBlobWrite"},
+             kMeterEnd})},
+      // Neither a version check nor any other request; always 0.
+      {{"delete", "1"}, nullptr, CommandOutcome::Status::Returned, 0, {}},
+  };
+  for (const Step& step : table) {
+    if (step.before) step.before();
+    const auto mark = standIn->requestCodes().size();
+    const CommandOutcome outcome = command(step.words);
+    EXPECT_EQ(outcome.status, step.status) << step.words[0];
+    if (step.status == CommandOutcome::Status::Returned) {
+      EXPECT_EQ(outcome.result, step.result) << step.words[0];
+    }
+    EXPECT_EQ(steps(codesSince(mark)), step.requests) << step.words[0];
+  }
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(CommandSequenceProcessTest, EditLoadsTheDeviceAndTheCloseWritesItsBlobOnce) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const auto mark = standIn->requestCodes().size();
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
+  // The editor is open once the device id went to ETS2; then the desktop closes the window.
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  ::kill(*pid, SIGTERM);
+  const CommandOutcome answer = edit.get();
+  EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(answer.result, 1);
+  const auto codes = codesSince(mark);
+  const auto opened = std::find(codes.begin(), codes.end(), FKT_CoSetDeviceParameterValueLong) + 1;
+  EXPECT_EQ(steps({codes.begin(), opened}), (Steps{"FKT_GetEtsInfo", "FKT_GetEtsInfo", "FKT_GetEtsInfo", "reads",
+                                                   "FKT_ClBlobRead", "reads", "FKT_CoSetDeviceParameterValueLong"}));
+  // Unchanged data: only the BLOB is written, no parameter flag is cleared.
+  Steps closing = steps({opened, codes.end()});
+  std::erase(closing, "reads");
+  EXPECT_EQ(closing, (Steps{"FKT_ClBlobWrite"}));
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(CommandSequenceProcessTest, Ets120100IsRefusedAfterTheVersionRequestAlone) {
+  auto project = ets2sim::demoProject();
+  project.ets.fileVersion = {1, 2, 0, 100};
+  startStandIn(std::move(project));
+  startProgram();
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+  const std::vector<std::vector<std::string>> refused = {{"create", "1"},
+                                                         {"params", "1"},
+                                                         {"object", "1"},
+                                                         {"download", "1"},
+                                                         {"link", "1", "81", "1003"},
+                                                         {"unlink", "1", "81", "1003"},
+                                                         {"export", "1"}};
+  for (const auto& words : refused) {
+    const auto mark = standIn->requestCodes().size();
+    const CommandOutcome o = command(words);
+    if (words[0] == "export") {
+      // The export is answered with its block, here without files.
+      EXPECT_EQ(o.status, CommandOutcome::Status::Exported);
+      EXPECT_TRUE(o.files.empty());
+    } else {
+      EXPECT_EQ(o.status, CommandOutcome::Status::Returned) << words[0];
+      EXPECT_EQ(o.result, 0) << words[0];
+    }
+    EXPECT_EQ(steps(codesSince(mark)), (Steps{"FKT_GetEtsInfo"})) << words[0];
+  }
   EXPECT_EQ(stopAndWait(), 0);
 }
 
