@@ -379,21 +379,6 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   return true;
 }
 
-bool OpenDevices::EndEditing(bool write) {
-  QOR_TRACE("TFormMain::EndEditing");
-  if (!write) {
-    AktDevInst = nullptr;
-    return true;
-  }
-  if (!AktDevInst) return false;
-  const bool written = AktDevInst->WriteBlob();
-  SaveToFile("0");
-  const int deviceId = AktDevInst->GetDeviceId();
-  DeleteDevice(deviceId);
-  RecoveryCheck(false, deviceId);
-  return written;
-}
-
 namespace {
 
 std::vector<AnsiString> splitComma(const AnsiString& text) {

@@ -8,12 +8,16 @@
 #include <future>
 
 #include "AtomicFile.h"
+#include "BusyCursor.h"
 #include "CommandDriver.h"
 #include "DemoProject.h"
+#include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "Exception.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
+#include "RecordingFormVerw.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
@@ -29,18 +33,6 @@ using ets2sim::test::TempDir;
 
 class OpenDevicesTest : public ProgramFixture {
  protected:
-  // Sends an edit command as ETS2 does; the answer comes when the editor ends.
-  std::future<CommandOutcome> startEdit(std::int32_t deviceId) {
-    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn->server().snapshot());
-    auto answer = std::async(std::launch::async, [this, c] { return standIn->runCommand(c.code, c.block, 10000); });
-    EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
-    return answer;
-  }
-  CommandOutcome finish(std::future<CommandOutcome>& answer) {
-    EXPECT_TRUE(etsbridge::test::pumpUntil(
-        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    return answer.get();
-  }
   TDeviceInstanzQor* current() { return dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst); }
   std::string autoSaveCopy(std::int32_t deviceId = kDemoDeviceId) {
     std::string text;
@@ -101,7 +93,7 @@ TEST_F(OpenDevicesTest, CreatingAnOpenDeviceReplacesItsInstance) {
   EXPECT_NE(current()->RecordLines(), withKey);
   const std::string created = blob();
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
-  ASSERT_TRUE(devices->EndEditing(true));
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
   EXPECT_EQ(blob(), created);
 }
 
@@ -226,6 +218,54 @@ TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheL
   EXPECT_EQ(finish(answer).result, 1);
   EXPECT_EQ(notClosed(), "");
   EXPECT_NE(blob().find("Jalousie"), std::string::npos);
+}
+
+// A configuration window whose settings cannot be written.
+class FailingSettingsWindow : public qoredit::test::RecordingFormVerw {
+ public:
+  void SetRegData() override { throw Exception("Datentr\xE4ger voll"); }
+};
+
+TEST_F(RecoveryTest, AnEndWhoseBlobEtsRefusesAnswersZeroAndKeepsTheDeviceListed) {
+  platform::RecordingDialogKit kit;
+  platform::DialogKitScope kitScope(kit);
+  auto answer = startEdit(kDemoDeviceId);
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  const std::string stored = blob();
+  standIn->server().faults().add({ets2sim::FaultKind::NoAcknowledge, 0, FKT_ClBlobWrite});
+  {
+    platform::ManualClock waiting(1000);
+    platform::ClockScope scope(waiting);
+    main->ApplCloseOrHide(false, false);
+  }
+  EXPECT_EQ(finish(answer).result, 0);
+  EXPECT_EQ(blob(), stored);
+  // The edits wait in the auto-save copy, which the next open offers.
+  EXPECT_NE(autoSaveCopy().find("Jalousie"), std::string::npos);
+  EXPECT_EQ(notClosed(), "1");
+  EXPECT_FALSE(kit.open(false));
+  EXPECT_FALSE(main->Visible());
+}
+
+TEST_F(RecoveryTest, AnExceptionWhileEndingClosesTheProgressAndTheEndCanBeTriedAgain) {
+  platform::RecordingDialogKit kit;
+  platform::DialogKitScope kitScope(kit);
+  auto answer = startEdit(kDemoDeviceId);
+  FailingSettingsWindow failing;
+  main->FormVerw = &failing;
+  EXPECT_THROW(main->ApplCloseOrHide(false, false), Exception);
+  EXPECT_FALSE(kit.open(false));
+  EXPECT_EQ(platform::busyDepth(), 0);
+  EXPECT_TRUE(main->TimerTimeoutClose().Enabled());
+  EXPECT_FALSE(dm.TimerAutoSave.Enabled());
+  EXPECT_EQ(notClosed(), "1");
+  EXPECT_TRUE(main->Visible()) << "the editor stays open";
+  ASSERT_NE(current(), nullptr);
+
+  main->FormVerw = nullptr;
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), "");
 }
 
 }  // namespace

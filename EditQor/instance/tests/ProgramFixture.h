@@ -26,4 +26,18 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
         [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return answer.get();
   }
+
+  // Sends an edit command as ETS2 does and serves the GUI thread until the
+  // editor shows; the answer comes when the editor ends.
+  std::future<ets2sim::CommandOutcome> startEdit(std::int32_t deviceId) {
+    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn->server().snapshot());
+    auto answer = std::async(std::launch::async, [this, c] { return standIn->runCommand(c.code, c.block, 10000); });
+    EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
+    return answer;
+  }
+  ets2sim::CommandOutcome finish(std::future<ets2sim::CommandOutcome>& answer) {
+    EXPECT_TRUE(etsbridge::test::pumpUntil(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    return answer.get();
+  }
 };
