@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <utility>
 
 #include "CommandDriver.h"
 #include "Cp1252.h"
@@ -26,8 +27,6 @@ class LanguageChangeTest : public ProgramFixture {
   void SetUp() override {
     ProgramFixture::SetUp();
     ::setenv("QOR_REGISTRY_FILE", registry.c_str(), 1);
-    // The program's language code is kept under the executable's path, as the dialog kit keeps it.
-    dm.ExeName = platform::programPath();
     platform::writeFileAtomically(dm.IniFile,
                                   "[Sprache]\nCount=2\nSprache0=Deutsch\nSprachExt0=DEU\nSprache1=Englisch\n"
                                   "SprachExt1=ENU\n");
@@ -45,6 +44,14 @@ class LanguageChangeTest : public ProgramFixture {
     auto answer = std::async(std::launch::async, [this, c] { return standIn->runCommand(c.code, c.block, 10000); });
     EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
     return answer;
+  }
+  // The program's language code as the program reads it: under the executable's
+  // path, where the dialog kit keeps it (the test's data module has a path of its own).
+  AnsiString programLanguage() {
+    const AnsiString own = std::exchange(dm.ExeName, platform::programPath());
+    const AnsiString language = main->GetLocaleLanguage();
+    dm.ExeName = own;
+    return language;
   }
   CommandOutcome endEditing(std::future<CommandOutcome>& answer) {
     EXPECT_TRUE(dm.FindAction("ABeenden")->Execute());
@@ -74,7 +81,7 @@ TEST_F(LanguageChangeTest, TheChosenLanguageIsKeptForTheNextStartAndEndingTheEdi
             platform::utf8ToCp1252("Die Änderungen werden erst nach einem Neustart des Programms wirksam."));
   EXPECT_EQ(prompt.requests()[0].caption, platform::utf8ToCp1252("Sprache geändert."));
   EXPECT_TRUE(dm.LanguageChanged);
-  EXPECT_EQ(main->GetLocaleLanguage(), "ENU");
+  EXPECT_EQ(programLanguage(), "ENU");
   // The editor stays open until the user ends it.
   EXPECT_TRUE(main->Visible());
   EXPECT_FALSE(main->Closed());
@@ -93,7 +100,7 @@ TEST_F(LanguageChangeTest, CancelledTheProgramKeepsItsLanguageAndWaitsForEtsAgai
   EXPECT_EQ(prompt.count(), 0u);
   EXPECT_FALSE(dm.LanguageChanged);
   EXPECT_FALSE(std::filesystem::exists(registry));
-  EXPECT_EQ(main->GetLocaleLanguage(), "DEU");
+  EXPECT_EQ(programLanguage(), "DEU");
 
   EXPECT_EQ(endEditing(answer).result, 1);
   EXPECT_FALSE(main->Closed());
