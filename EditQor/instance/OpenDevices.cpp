@@ -116,7 +116,9 @@ void OpenDevices::updateObjektAnzahl(int count, int maximum) {
 }
 
 bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) {
-  return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links);
+  return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links, [this](int context) {
+           dm_.ShowHelpFile(TDM::kHelpContext, context);
+         });
 }
 
 void OpenDevices::post(const qoredit::MainNotice& notice) { main_.PostNotice(notice); }

@@ -21,6 +21,7 @@
 #include "TMivoEtsDevice.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
+#include "UserRegistry.h"
 
 TFormMain* FormMain = nullptr;
 
@@ -390,7 +391,8 @@ void TFormMain::TraceClose() {
 AnsiString TFormMain::GetLocaleLanguage() {
   QOR_TRACE("TFormMain::GetLocaleLanguage");
   AnsiString language;
-  TMyRegistry().ReadRegString(kLocaleRoot, kLocaleKeyPath, dm_.ExeName, "DEU", language);
+  TMyRegistry().ReadRegString(platform::kLocaleOverrideRoot, platform::kLocaleOverrideKeyPath, dm_.ExeName,
+                              platform::kDefaultLocale, language);
   return language;
 }
 

@@ -76,8 +76,6 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The language code of the initial device data: the user's per-program
   // locale value for this executable, "DEU" when there is none.
   AnsiString GetLocaleLanguage();
-  static constexpr const char* kLocaleRoot = "HKEY_CURRENT_USER";
-  static constexpr const char* kLocaleKeyPath = "Software\\Qor\\Locales";
 
   bool EtsVersionCheck();
   // Hands the settings of how a new device of this type gets its initial data
