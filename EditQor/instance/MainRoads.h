@@ -50,6 +50,7 @@ class MainRoads {
   int DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path);
 
   // --- compile and download ------------------------------------------------------
+  // The device's new image from its configuration; a failed compile leaves it empty.
   bool Compiler(int meterHandle, int deviceId, std::uint16_t physicalAddress);
   bool Download(int meterHandle, int deviceId, std::uint16_t physicalAddress, std::uint16_t word8, int value18,
                 int value14, int value10, std::uint16_t flags);
