@@ -4,26 +4,33 @@
 // process; the test's thread is the GUI thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 
 #include "AtomicFile.h"
 #include "BusyCursor.h"
 #include "CommandDriver.h"
+#include "Cp1252.h"
 #include "DemoProject.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
+#include "HostMessages.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
 #include "RecordingFormVerw.h"
+#include "ScriptedDialogHost.h"
+#include "Spredit.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
+#include "TEtsObjekt.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "T_DB_EnumFunktionsContainer.h"
+#include "Window.h"
 
 namespace {
 
@@ -77,6 +84,18 @@ TEST_F(OpenDevicesTest, DiscardAnswersZeroWritesNothingAndEndsTheProgram) {
   main->ApplCloseOrHide(true, true);
   EXPECT_EQ(finish(answer).result, 0);
   EXPECT_EQ(blob(), stored);
+  EXPECT_TRUE(main->Closed());
+}
+
+TEST_F(OpenDevicesTest, AfterALanguageChangeEndingTheEditorSavesAndEndsTheProgram) {
+  auto answer = startEdit(kDemoDeviceId);
+  dm.LanguageDialog = [](const RecDlgDprache&) { return true; };
+  dm.FindAction("ASprache")->Execute();
+  EXPECT_FALSE(main->Closed()) << "the new language waits for the end of editing";
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  dm.FindAction("ABeenden")->Execute();
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_NE(blob().find("Jalousie"), std::string::npos);
   EXPECT_TRUE(main->Closed());
 }
 
@@ -153,6 +172,8 @@ TEST_F(OpenDevicesTest, AutoSaveTimerWritesTheCopyWhileTheEditorIsOpen) {
 
 namespace {
 
+const AnsiString kEtsCheckCaption = platform::utf8ToCp1252("Ets-Datenbank überprüfen.");
+
 class RecoveryTest : public OpenDevicesTest {
  protected:
   AnsiString notClosed() {
@@ -162,6 +183,95 @@ class RecoveryTest : public OpenDevicesTest {
   }
   void setNotClosed(const AnsiString& text) { TMyRegistry().WriteString(dm.IniFile, "Options", "NotClosed", text); }
 };
+
+// The copy is loaded as an import with its group addresses: the check dialog
+// settles an address the project lacks, the windows hold still meanwhile and
+// follow the new model, and ETS2's objects are checked afterwards.
+TEST_F(RecoveryTest, RestoreImportsTheCopyWithItsGroupAddressesWhileTheWindowsHoldStill) {
+  qoredit::test::ScriptedDialogHost host;
+  qoredit::DialogHostScope hostScope{host};
+  qoredit::test::RecordingFormVerw windows[2];
+  for (auto& w : windows)
+    platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_CREATED, 0, reinterpret_cast<platform::LParam>(&w));
+  platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_ACTIVATED, 0,
+                        reinterpret_cast<platform::LParam>(&windows[1]));
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  TEtsObjekt* object = nullptr;
+  for (const auto& [handle, o] : current()->Objects()) {
+    if (!object) object = dynamic_cast<TEtsObjekt*>(o.get());
+  }
+  ASSERT_NE(object, nullptr);
+  const int number = object->GetObjektNummer();
+  ASSERT_TRUE(current()->LinkToSubGroup(1003, object->GetHandle(), true));
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string copy = autoSaveCopy();
+  const std::string copyFile = current()->GetAutoSaveFile();
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkDimmen);
+  object->DeleteSubGroupLink(1003);
+  current()->WriteObject(*object);
+  const auto edited = current()->RecordLines();
+  for (auto& w : windows) w.take();
+
+  // Restores the copy with the answer to the question; the boxes it showed.
+  const auto restore = [&](platform::Answer answer) {
+    const std::size_t shown = prompt.requests().size();
+    prompt.push(answer);
+    devices->RestoreSaveCopy();
+    const auto all = prompt.requests();
+    return std::vector<platform::PromptRequest>(all.begin() + static_cast<long>(shown), all.end());
+  };
+  const std::vector<std::string> heldStill[2] = {
+      {"drop", "begin", "unsorted", "abgleich", "end", "sorted"},
+      {"drop", "begin", "unsorted", "drop", "clear", "resync", "refresh 1,0", "end", "sorted"}};
+
+  // Declined: nothing imported, the timer runs again.
+  EXPECT_EQ(restore(platform::Answer::No).size(), 1u);
+  EXPECT_EQ(current()->RecordLines(), edited);
+  EXPECT_TRUE(windows[1].take().empty());
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+
+  // A copy whose address the project lacks: the check dialog, cancelled, fails the import.
+  std::string other = copy;
+  const std::size_t at = other.find(",1003,1,");
+  ASSERT_NE(at, std::string::npos);
+  platform::writeFileAtomically(copyFile, other.replace(at, 8, ",1003,7,"));
+  auto boxes = restore(platform::Answer::Yes);
+  EXPECT_EQ(host.shownCheck, 1);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].text, Spredit::Text(9133));
+  EXPECT_EQ(boxes[1].caption, "Import");
+  EXPECT_EQ(boxes[1].icon, platform::Icon::Warning);
+  EXPECT_EQ(boxes[2].caption, kEtsCheckCaption);
+  EXPECT_EQ(current()->RecordLines(), edited);
+  EXPECT_EQ(windows[0].take(), heldStill[0]);
+  EXPECT_EQ(windows[1].take(), heldStill[1]);
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+
+  // The copy as saved: the key and the object's link come back.
+  platform::writeFileAtomically(copyFile, copy);
+  boxes = restore(platform::Answer::Yes);
+  EXPECT_EQ(host.shownCheck, 1);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].text, "Import beendet");
+  EXPECT_EQ(boxes[1].icon, platform::Icon::None);
+  EXPECT_EQ(boxes[2].caption, kEtsCheckCaption);
+  EXPECT_NE(current()->RecordLines(), edited);
+  ASSERT_NE(current()->GetObjectFromObjectNr(number), nullptr);
+  EXPECT_EQ(current()->GetObjectFromObjectNr(number)->GetSubGroupLinks(),
+            (std::vector<TObjektBasis::RecGrpAdrId>{{1003, 1}}));
+  EXPECT_EQ(windows[0].take(), heldStill[0]);
+  EXPECT_EQ(windows[1].take(), heldStill[1]);
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+
+  // Not restoring at the recovery question checks ETS2's objects all the same.
+  setNotClosed("1");
+  const std::size_t shown = prompt.requests().size();
+  prompt.push(platform::Answer::No);
+  devices->RecoveryCheck(true, kDemoDeviceId);
+  ASSERT_EQ(prompt.requests().size() - shown, 2u);
+  EXPECT_EQ(prompt.requests().back().caption, kEtsCheckCaption);
+}
 
 TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
   struct Case {
@@ -204,14 +314,16 @@ TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheL
   prompt.push(platform::Answer::Yes);
   auto answer = startEdit(kDemoDeviceId);
   const auto requests = prompt.requests();
-  ASSERT_EQ(requests.size() - shown, 3u);
+  ASSERT_EQ(requests.size() - shown, 4u);
   EXPECT_EQ(requests[shown].text,
             "Das Programm wurde nicht ordentlich geschlossen.\nSollen die Daten der letzten automatischen Sicherung "
             "wiederhergestellt werden?");
   EXPECT_EQ(requests[shown + 1].text.rfind("Letzte Datensicherung: ", 0), 0u);
   EXPECT_EQ(requests[shown + 2].text, "Import beendet");
+  EXPECT_EQ(requests[shown + 3].caption, kEtsCheckCaption);
   ASSERT_NE(current(), nullptr);
-  EXPECT_EQ(current()->RecordLines(), edited);
+  // The import numbers the chained records anew and ETS2 gives the objects new ids.
+  EXPECT_EQ(recordTypes(current()->RecordLines()), recordTypes(edited));
   EXPECT_EQ(notClosed(), "1");
 
   main->ApplCloseOrHide(false, false);
