@@ -1,7 +1,8 @@
 // The main window's settings around editing: what it reads of ETS2's own
 // settings when a device is opened, what it writes when editing ends, and
-// where the auto-save copy goes when its folder cannot be made. The stand-in
-// runs in this process; the test's thread is the GUI thread.
+// where the auto-save copy goes when its folder cannot be made, and what the
+// saves trace on the way. The stand-in runs in this process; the test's
+// thread is the GUI thread.
 #include <gtest/gtest.h>
 
 #include <filesystem>

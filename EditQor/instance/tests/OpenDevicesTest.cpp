@@ -1,7 +1,8 @@
 // The open devices behind ETS2's commands: edit opens the device hidden,
 // ending the editor saves its BLOB into ETS2's project and frees it, create
-// replaces an open instance, the auto-save copy. The stand-in runs in this
-// process; the test's thread is the GUI thread.
+// replaces an open instance, the auto-save copy and its restore, and the end
+// of the program after a language change. The stand-in runs in this process;
+// the test's thread is the GUI thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
