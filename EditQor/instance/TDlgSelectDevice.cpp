@@ -85,36 +85,8 @@ namespace qoredit {
 bool SaveGlobalParameterToFile(const TMemoryStream* stream, const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveGlobalParameterToFile");
   if (stream == nullptr || fileName.empty()) return false;
-  const auto slash = fileName.find_last_of("/\\");
-  const AnsiString name = slash == AnsiString::npos ? fileName : fileName.substr(slash + 1);
-  bool saved = false;
-  try {
-    std::string folder;
-    switch (forceSaveFolder(folderOf(fileName), folder)) {
-      case SaveFolder::Ready:
-        platform::writeFileAtomically(folder + name, stream->view());
-        saved = true;
-        break;
-      case SaveFolder::NotMade:
-        platform::messageBox("Cannot create save file:\n" + fileName, "Error Autosave");
-        break;
-      case SaveFolder::BadName:
-        // One more try under the same name; a backup has no second place.
-        try {
-          platform::writeFileAtomically(fileName, stream->view());
-          saved = true;
-        } catch (const std::exception&) {
-        }
-        break;
-    }
-  } catch (const std::exception&) {
-    saved = false;
-  }
-  if (!saved) {
-    platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + fileName,
-                         Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok);
-  }
-  return saved;
+  // A backup has no second place: one more try under the same name.
+  return saveIntoFolder(fileName, stream->view(), [&] { return fileName; });
 }
 
 }  // namespace qoredit
