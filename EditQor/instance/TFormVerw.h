@@ -157,7 +157,6 @@ class TFormVerw : public IFormVerw {
 
  private:
   void EnableNodeActions(TTreeNode* node);
-  void unbindGridEvents();
   // The shown object's grid again after an edit, as the grid shows what the editor left; no notice.
   void refreshShownGrid();
   int tagOfRow(int row) const;
