@@ -8,6 +8,7 @@
 
 #include "AtomicFile.h"
 #include "Exception.h"
+#include "ProgramGround.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFDlgVorschau.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-using ets2sim::test::TempDir;
 using qoredit::ChildRect;
 
 class FakePreview : public qoredit::IPreviewView {
@@ -86,7 +86,7 @@ class FakeFrame : public qoredit::IMainWindowView {
   std::vector<std::unique_ptr<FakePreview>> previews;
 };
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public ::testing::Test, protected ProgramGround {
  protected:
   std::unique_ptr<TFormMain> startMain() {
     etsbridge::Ets2CdiOptions noEts;
@@ -107,12 +107,6 @@ class MainFrameTest : public ::testing::Test {
   }
   std::string picture(int type) { return dir.path() + "/" + std::to_string(type) + ".bmp"; }
 
-  TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, dir.path() + "/qoredit"};
   FakeFrame frame;
 };
 
