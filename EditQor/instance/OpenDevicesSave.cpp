@@ -1,11 +1,14 @@
 // The current device's data saved into a file: its auto-save copy or a file
 // the caller names. The copy is exactly the device's BLOB text.
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "CaseInsensitivePath.h"
 #include "OpenDevices.h"
+#include "Prompt.h"
 #include "SaveFolder.h"
+#include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
 #include "TMemoryStream.h"
@@ -28,17 +31,20 @@ AnsiString fallbackFile(TEts2Cdi* cdi, int deviceId) {
 bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveToFile");
   if (!AktDevInst) return false;
+  QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
   TMemoryStream stream;
   try {
     AktDevInst->CopyStrukturDatenToDB(nullptr, &stream);
   } catch (const std::exception&) {
-    qoredit::sayNotSaved(target);
+    QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel,
+                   "!!Unknown Ecxeption: Can't Create Directory / WriteFile" + target);
+    platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + target, Spredit::Text(Spredit::Hinweis));
     return false;
   }
-  // Only the auto-save copy has a second place.
-  return qoredit::saveIntoFolder(target, stream.view(), [&]() -> AnsiString {
-    return autoSavePath ? fallbackFile(Cdi(), AktDevInst->GetDeviceId()) : AnsiString();
-  });
+  // Only the copy has a second place; an explicit file name has none.
+  std::function<AnsiString()> second;
+  if (autoSavePath) second = [this] { return fallbackFile(Cdi(), AktDevInst->GetDeviceId()); };
+  return qoredit::saveIntoFolder(stream.view(), target, second, {"TFormMain::SaveToFile", "Stream"});
 }

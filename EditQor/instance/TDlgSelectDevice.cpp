@@ -83,11 +83,14 @@ namespace qoredit {
 
 // Writes the caller's stream, unchanged, into the file; the folder is made
 // when missing. A failure is shown and answered false; no half file is left.
-bool SaveGlobalParameterToFile(const TMemoryStream* stream, const AnsiString& fileName) {
+bool SaveGlobalParameterToFile(const TDeviceInstanz* device, const TMemoryStream* stream, const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveGlobalParameterToFile");
-  if (stream == nullptr || fileName.empty()) return false;
-  // A backup has no second place: one more try under the same name.
-  return saveIntoFolder(fileName, stream->view(), [&] { return fileName; });
+  if (stream == nullptr || device == nullptr || fileName.empty()) return false;
+  QOR_TRACE_TEXT("TFormMain::SaveGlobalParameterToFile", kSaveTraceLevel,
+                 "!!SaveGlobalParameterFile:" + device->GetAutoSaveFile());
+  // A backup has no second place: the same name is tried once more.
+  return saveIntoFolder(stream->view(), fileName, [&] { return fileName; },
+                        {"TFormMain::SaveGlobalParameterToFile", "_pBlobData"});
 }
 
 }  // namespace qoredit
@@ -466,7 +469,7 @@ bool TDlgSelectDevice::BackupBlobData(const TMemoryStream* blob, const SDeviceDa
   for (int k = 1; fileExists(existing + file.substr(folder.size())); ++k) {
     file = folder + name + "_" + IntToStr(k) + ".gps";
   }
-  return qoredit::SaveGlobalParameterToFile(blob, file);
+  return qoredit::SaveGlobalParameterToFile(Context.Device, blob, file);
 }
 
 bool TDlgSelectDevice::ResetParameterFlag(int deviceId, AnsiString& text) {
