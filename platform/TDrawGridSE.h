@@ -91,6 +91,18 @@ class TDrawGridSE : public TObject {
   TGridSpinLimitEvent OnGridSpinEditOverflow;
   TGridSpinLimitEvent OnGridSpinEditUnderflow;
   TGridGroupTitleEvent OnGridGroupTitleClick;
+  // Drops the handlers of the cell editors (edit, combo box, spin edit,
+  // ellipsis, check box, leaving a cell and the grid), so that a new content
+  // binds only its own.
+  void UnbindEditorEvents() {
+    OnGridEditChange = nullptr;
+    OnGridComboBoxChange = nullptr;
+    OnGridSpinEditChange = nullptr;
+    OnGridEllipseClick = nullptr;
+    OnGridEnterCheckBox = nullptr;
+    OnGridExitCell = nullptr;
+    OnGridExit = nullptr;
+  }
   // The mouse wheel, once per wheel event; handled true keeps the grid's own scrolling out.
   std::function<void(bool& handled)> OnMouseWheelDown;
   std::function<void(bool& handled)> OnMouseWheelUp;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <initializer_list>
+#include <iterator>
 
 namespace qorforms {
 namespace {
@@ -105,6 +106,27 @@ void drawOutline(QPainter& p, std::initializer_list<QPointF> points) {
   p.drawPath(path);
 }
 
+enum class Tile { Round, Square };
+
+// Up to three tiles one inside the other about the picture's middle, the
+// outermost first, each filled with its own colour.
+void drawNested(QPainter& p, Tile tile, std::initializer_list<QColor> fills) {
+  static constexpr double kSide[] = {13, 7, 3};
+  static constexpr double kCorner[] = {2, 1, 0.5};
+  std::size_t level = 0;
+  for (const QColor& fill : fills) {
+    if (level == std::size(kSide)) break;
+    const double side = kSide[level];
+    const QRectF rect(9 - side / 2, 9 - side / 2, side, side);
+    p.setBrush(fill);
+    if (tile == Tile::Round)
+      p.drawEllipse(rect);
+    else
+      p.drawRoundedRect(rect, kCorner[level], kCorner[level]);
+    ++level;
+  }
+}
+
 void draw(QPainter& p, const IconSpec& spec) {
   const QColor dark = spec.colour.darker(160);
   p.setPen(QPen(dark, 1));
@@ -149,13 +171,9 @@ void draw(QPainter& p, const IconSpec& spec) {
         for (int j = 0; j < 2; ++j) p.drawRect(QRectF(4.5 + j * 5, 9.5 + i * 3.5, 4, 2.5));
       break;
     }
-    case Shape::Key: {
-      p.setBrush(Qt::white);
-      p.drawRoundedRect(QRectF(2.5, 2.5, 13, 13), 2, 2);
-      p.setBrush(spec.colour);
-      p.drawRoundedRect(QRectF(5.5, 5.5, 7, 7), 1, 1);
+    case Shape::Key:
+      drawNested(p, Tile::Square, {Qt::white, spec.colour});
       break;
-    }
     case Shape::LockOn:
     case Shape::LockOff: {
       p.setBrush(Qt::NoBrush);
@@ -179,22 +197,14 @@ void draw(QPainter& p, const IconSpec& spec) {
       break;
     }
     case Shape::Controller: {
-      p.drawEllipse(QRectF(2.5, 2.5, 13, 13));
-      p.setBrush(Qt::white);
-      p.drawEllipse(QRectF(5.5, 5.5, 7, 7));
+      drawNested(p, Tile::Round, {spec.colour, Qt::white});
       p.setPen(QPen(dark, 2));
       p.drawLine(QPointF(9, 9), QPointF(12, 6));
       break;
     }
-    case Shape::SetPoint: {
-      p.setBrush(Qt::white);
-      p.drawEllipse(QRectF(2.5, 2.5, 13, 13));
-      p.setBrush(spec.colour);
-      p.drawEllipse(QRectF(5.5, 5.5, 7, 7));
-      p.setBrush(Qt::white);
-      p.drawEllipse(QRectF(7.5, 7.5, 3, 3));
+    case Shape::SetPoint:
+      drawNested(p, Tile::Round, {Qt::white, spec.colour, Qt::white});
       break;
-    }
     case Shape::Output:
       drawOutline(p, {{2.5, 6.5}, {10, 6.5}, {10, 3}, {16, 9}, {10, 15}, {10, 11.5}, {2.5, 11.5}});
       break;

@@ -2,6 +2,7 @@
 
 #include "Spredit.h"
 #include "Sprmivoets.h"
+#include "StringReplaceAll.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanz.h"
 #include "TDrawGridSE.h"
@@ -10,12 +11,6 @@
 
 namespace qoredit {
 namespace {
-
-AnsiString oneLine(AnsiString text) {
-  for (std::size_t at = text.find("\r\n"); at != AnsiString::npos; at = text.find("\r\n", at + 1))
-    text.replace(at, 2, " ");
-  return text;
-}
 
 void addNode(ReportContent& report, TTreeNode* node, int level, TDrawGridSE& grid) {
   if (!node || !node->Data) return;
@@ -46,7 +41,7 @@ std::vector<AnsiString> reportHeader(const tagRecDeviceEtsInfo& info) {
   std::vector<AnsiString> lines;
   lines.push_back(Spredit::Text(9181) + ": " + info.Projekt);
   lines.push_back(Spredit::Text(9019) + ": " + info.Name + ", " + Sprmivoets::Text(1036) + ": " + info.PhysAdr);
-  if (!info.Beschreibung.empty()) lines.push_back("[" + oneLine(info.Beschreibung) + "]");
+  if (!info.Beschreibung.empty()) lines.push_back("[" + StringReplaceAll(info.Beschreibung, "\r\n", " ") + "]");
   return lines;
 }
 

@@ -14,18 +14,4 @@ AnsiString physAddressText(std::uint16_t address, char separator) {
   return buffer;
 }
 
-AnsiString replaceCrLf(const AnsiString& text) {
-  AnsiString out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += ' ';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace qoredit

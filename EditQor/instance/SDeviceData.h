@@ -30,7 +30,4 @@ namespace qoredit {
 // "-.-.-" for 0, else area, line and device as "%02d", "%02d" and "%03d" with the separator between.
 AnsiString physAddressText(std::uint16_t address, char separator);
 
-// Every CR LF replaced by one blank.
-AnsiString replaceCrLf(const AnsiString& text);
-
 }  // namespace qoredit

@@ -171,6 +171,15 @@ void TDM::SetTimerAutoSave(bool on) {
   TimerAutoSave.SetEnabled(on && AutoSave);
 }
 
+void TDM::WriteGridLook() const {
+  TMyRegistry reg;
+  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCommon, ColorGridCommon);
+  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridTitle, ColorGridTitle);
+  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCell, ColorGridCell);
+  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCellReadOnly, ColorGridCellReadOnly);
+  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::Gitternetzlinien, Gitternetzlinien);
+}
+
 void TDM::TimerAutoSaveTimer() {
   QOR_TRACE("TDM::TimerAutoSaveTimer");
   if (OnAutoSave) OnAutoSave();

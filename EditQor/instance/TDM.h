@@ -29,6 +29,8 @@ class TDM {
   // Interval AutoSaveMinuten x 60000 ms; runs only when on and AutoSave.
   void SetTimerAutoSave(bool on);
   void TimerAutoSaveTimer();
+  // The grid's colours and lines into the Options section of IniFile.
+  void WriteGridLook() const;
   // The captions of the actions from the language texts.
   void LadeTexte();
   // Runs the action whose shortcut the key is; handled tells whether one did.

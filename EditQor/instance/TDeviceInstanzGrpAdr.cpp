@@ -1,6 +1,7 @@
 // The device's group addresses: the ETS2 tree, the model's nodes, new
 // addresses, the next free one and their texts.
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "BusyCursor.h"
@@ -20,40 +21,41 @@
 #include "TMivoGrpAdrSub.h"
 #include "Trace.h"
 
-TMivoGrpAdrBasis* TDeviceInstanz::AddMainNode(TEtsMainGroup& group) {
-  auto it = GrpAdrMainMap.find(group.lMainGroupId);
-  if (it != GrpAdrMainMap.end()) return it->second.node.get();
-  GroupNode entry;
-  auto adapter = std::make_unique<qoredit::EtsMainGroupAdapter>(group);
-  entry.node = std::make_unique<TMivoGrpAdrMain>(this, 0, 0, "", 1, adapter.get());
-  entry.node->SetPosId(entry.node->GetGrpAddr());
+namespace {
+
+// The model's node of an ETS2 group, made once per id: the map keeps it with
+// the adapter it reads the group through; finish sets what the kind adds.
+template <class Node, class Adapter, class Map, class Group, class Owner, class Finish>
+TMivoGrpAdrBasis* groupNode(Map& map, typename Map::key_type id, Group& group, Owner* owner, Finish finish) {
+  if (auto it = map.find(id); it != map.end()) return it->second.node.get();
+  typename Map::mapped_type entry;
+  auto adapter = std::make_unique<Adapter>(group);
+  auto node = std::make_unique<Node>(owner, 0, 0, "", 1, adapter.get());
+  finish(*node);
+  entry.node = std::move(node);
   entry.group = std::move(adapter);
-  return GrpAdrMainMap.emplace(group.lMainGroupId, std::move(entry)).first->second.node.get();
+  return map.emplace(id, std::move(entry)).first->second.node.get();
+}
+
+}  // namespace
+
+TMivoGrpAdrBasis* TDeviceInstanz::AddMainNode(TEtsMainGroup& group) {
+  return groupNode<TMivoGrpAdrMain, qoredit::EtsMainGroupAdapter>(
+      GrpAdrMainMap, group.lMainGroupId, group, this, [](TMivoGrpAdrMain& node) { node.SetPosId(node.GetGrpAddr()); });
 }
 
 TMivoGrpAdrBasis* TDeviceInstanz::AddMiddleNode(TEtsMiddleGroup& group) {
-  auto it = GrpAdrMap.find(group.lMiddleGroupId);
-  if (it != GrpAdrMap.end()) return it->second.node.get();
-  GroupNode entry;
-  auto adapter = std::make_unique<qoredit::EtsMiddleGroupAdapter>(group);
-  entry.node = std::make_unique<TMivoGrpAdrMiddle>(this, 0, 0, "", 1, adapter.get());
-  entry.node->SetPosId(entry.node->GetGrpAddr());
-  entry.group = std::move(adapter);
-  return GrpAdrMap.emplace(group.lMiddleGroupId, std::move(entry)).first->second.node.get();
+  return groupNode<TMivoGrpAdrMiddle, qoredit::EtsMiddleGroupAdapter>(
+      GrpAdrMap, group.lMiddleGroupId, group, this, [](TMivoGrpAdrMiddle& node) { node.SetPosId(node.GetGrpAddr()); });
 }
 
 TMivoGrpAdrBasis* TDeviceInstanz::AddSubNode(TEtsSubGroup& group) {
-  auto it = GrpAdrMap.find(group.lSubGroupId);
-  if (it != GrpAdrMap.end()) return it->second.node.get();
-  GroupNode entry;
-  auto adapter = std::make_unique<qoredit::EtsSubGroupAdapter>(group);
-  auto node = std::make_unique<TMivoGrpAdrSub>(this, 0, 0, "", 1, adapter.get());
-  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
-  node->SetPosId(three ? node->GetGrpAddr() : (node->GetKomplettGrpAdr(0) & 0x7FF));
-  node->SetSubAdrTyp(group.snObjectType);
-  entry.node = std::move(node);
-  entry.group = std::move(adapter);
-  return GrpAdrMap.emplace(group.lSubGroupId, std::move(entry)).first->second.node.get();
+  return groupNode<TMivoGrpAdrSub, qoredit::EtsSubGroupAdapter>(
+      GrpAdrMap, group.lSubGroupId, group, this, [&](TMivoGrpAdrSub& node) {
+        const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+        node.SetPosId(three ? node.GetGrpAddr() : (node.GetKomplettGrpAdr(0) & 0x7FF));
+        node.SetSubAdrTyp(group.snObjectType);
+      });
 }
 
 void TDeviceInstanz::ClearGroupNodes() {

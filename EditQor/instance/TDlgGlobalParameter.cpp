@@ -131,12 +131,7 @@ void TDlgGlobalParameter::AktualisiereAnsicht(TTreeNode* node, int col, int row)
     Grid.SetColCount(2);
     Object->BuildInfoWindow(&Grid, &ListView, false, col, row);
     // The dialog handles the choice itself; the object's own grid handlers stay unbound.
-    Grid.OnGridEditChange = nullptr;
-    Grid.OnGridSpinEditChange = nullptr;
-    Grid.OnGridEllipseClick = nullptr;
-    Grid.OnGridEnterCheckBox = nullptr;
-    Grid.OnGridExitCell = nullptr;
-    Grid.OnGridExit = nullptr;
+    Grid.UnbindEditorEvents();
     Grid.OnGridSpinEditOverflow = nullptr;
     Grid.OnGridSpinEditUnderflow = nullptr;
     Grid.OnGridGroupTitleClick = nullptr;

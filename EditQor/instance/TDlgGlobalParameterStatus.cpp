@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Prompt.h"
 #include "Spredit.h"
+#include "StringReplaceAll.h"
 #include "TDM.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanz.h"
@@ -103,7 +104,7 @@ bool TDlgGlobalParameterStatus::FillMemoWitchDeviceStatus() {
   EmptyLine();
   OutLine(Spredit::Text(Spredit::Projekt) + ": " + info.Projekt, header);
   OutLine(Spredit::Text(Spredit::Geraet) + ": " + info.Name, header);
-  const AnsiString description = qoredit::replaceCrLf(info.Beschreibung);
+  const AnsiString description = StringReplaceAll(info.Beschreibung, "\r\n", " ");
   OutLine(Spredit::Text(Spredit::Beschreibung) + ": " + (description.empty() ? AnsiString("-") : description), header);
   OutLine(Spredit::Text(Spredit::Version) + ": " +
               GetFormatedVersion(Context.ProgramVersion,

@@ -242,11 +242,7 @@ void TDlgOptionen::SetRegData() {
   reg.WriteBool(file, Options, TableAutoCellActivate, CheckBoxAutoCell);
   Dm.TableAutoCellRow = StrToIntDef(EditAutoCellRow, 1) - 1;
   reg.WriteInteger(file, Options, TableAutoCellRow, Dm.TableAutoCellRow);
-  reg.WriteInteger(file, Options, ColorGridCommon, Dm.ColorGridCommon);
-  reg.WriteInteger(file, Options, ColorGridTitle, Dm.ColorGridTitle);
-  reg.WriteInteger(file, Options, ColorGridCell, Dm.ColorGridCell);
-  reg.WriteInteger(file, Options, ColorGridCellReadOnly, Dm.ColorGridCellReadOnly);
-  reg.WriteInteger(file, Options, Gitternetzlinien, Dm.Gitternetzlinien);
+  Dm.WriteGridLook();
   if (InitModus != 2) {
     reg.WriteInteger(file, Initialisierung, InitKey(Modus), InitModus);
   } else if (std::error_code error; fs::is_regular_file(fs::path(InitFile), error)) {

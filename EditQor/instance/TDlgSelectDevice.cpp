@@ -18,6 +18,7 @@
 #include "Prompt.h"
 #include "SaveFolder.h"
 #include "Spredit.h"
+#include "StringReplaceAll.h"
 #include "TDM.h"
 #include "TDataBasis.h"
 #include "TDatenManager.h"
@@ -67,7 +68,7 @@ AnsiString folderOf(const AnsiString& path) {
 
 // The detail text stays on the device's report line: line breaks become blanks.
 AnsiString cutStatusText(const AnsiString& text) {
-  AnsiString line = qoredit::replaceCrLf(text);
+  AnsiString line = StringReplaceAll(text, "\r\n", " ");
   std::replace(line.begin(), line.end(), '\r', ' ');
   std::replace(line.begin(), line.end(), '\n', ' ');
   return line.substr(0, SDeviceData::kMaxStatusText);
@@ -161,7 +162,7 @@ bool TDlgSelectDevice::GetDevicesFromProject(long projectId, long kindId) {
       auto entry = std::make_unique<SDeviceData>();
       entry->EtsDeviceId = d.lDeviceId;
       entry->ProductName = etsbridge::dalText(d.szName);
-      entry->DescriptionText = qoredit::replaceCrLf(etsbridge::dalText(d.szDescription));
+      entry->DescriptionText = StringReplaceAll(etsbridge::dalText(d.szDescription), "\r\n", " ");
       DeviceList.push_back(std::move(entry));
     }
     platform::processMessages();

@@ -529,6 +529,12 @@ bool TFormMain::OpenCommand(int& result, const Opening& steps) {
   return true;
 }
 
+void TFormMain::AnswerCommand(bool& sendReturn) {
+  sendReturn = true;
+  TimerTimeoutCloseStart(-1);
+  dm_.SetTimerAutoSave(false);
+}
+
 void TFormMain::OnCdiEditParameters(bool& sendReturn, int& result, std::int32_t deviceId) {
   QOR_TRACE("TFormMain::OnCdiEditParameters");
   if (!OpenCommand(result, {})) return;
@@ -559,10 +565,8 @@ void TFormMain::OnCdiCreateDevice(bool& sendReturn, int& result, std::int32_t de
   } else {
     result = roads_ && roads_->CreateDevice(record) ? 1 : 0;
   }
-  TimerTimeoutCloseStart(-1);
-  dm_.SetTimerAutoSave(false);
   dm_.DataChanged = false;
-  sendReturn = true;
+  AnswerCommand(sendReturn);
 }
 
 void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t deviceId) {
@@ -582,9 +586,7 @@ void TFormMain::OnCdiDoDownload2(bool& sendReturn, int& result, const DownloadCo
   if (!OpenCommand(result, {})) return;
   result = roads_ ? roads_->Download(command) : 0;
   dm_.DataChanged = false;
-  sendReturn = true;
-  TimerTimeoutCloseStart(-1);
-  dm_.SetTimerAutoSave(false);
+  AnswerCommand(sendReturn);
 }
 
 void TFormMain::OnCdiLinkObjToSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
@@ -592,9 +594,7 @@ void TFormMain::OnCdiLinkObjToSubGroup(bool& sendReturn, int& result, std::int32
   QOR_TRACE("TFormMain::OnCdiLinkObjToSubGroup");
   if (!OpenCommand(result, {})) return;
   result = roads_ ? roads_->LinkObjToSubGroup(deviceId, objectNumber, subGroupId) : 0;
-  sendReturn = true;
-  TimerTimeoutCloseStart(-1);
-  dm_.SetTimerAutoSave(false);
+  AnswerCommand(sendReturn);
 }
 
 void TFormMain::OnCdiUnlinkObjFromSubGroup(bool& sendReturn, int& result, std::int32_t deviceId, int objectNumber,
@@ -609,9 +609,7 @@ void TFormMain::OnCdiUnlinkObjFromSubGroup(bool& sendReturn, int& result, std::i
   }
   StopIdleClose();
   result = roads_ ? roads_->UnlinkObjFromSubGroup(deviceId, objectNumber, subGroupId) : 0;
-  sendReturn = true;
-  TimerTimeoutCloseStart(-1);
-  dm_.SetTimerAutoSave(false);
+  AnswerCommand(sendReturn);
 }
 
 void TFormMain::OnCdiEditObject(bool& sendReturn, int& result, std::int32_t deviceObjectId) {
@@ -647,9 +645,7 @@ void TFormMain::OnCdiExportDevice(bool& sendReturn, int& result, std::int32_t de
     return;
   }
   result = roads_ ? roads_->ExportDevice(deviceId, files) : 0;
-  sendReturn = true;
-  TimerTimeoutCloseStart(-1);
-  dm_.SetTimerAutoSave(false);
+  AnswerCommand(sendReturn);
 }
 
 void TFormMain::OnCdiImportDevice(bool& sendReturn, int& result, std::int32_t deviceId) {
@@ -661,15 +657,14 @@ void TFormMain::OnCdiImportDevice(bool& sendReturn, int& result, std::int32_t de
     result = 0;
     dm_.DataChanged = false;
   }
-  sendReturn = true;
-  dm_.SetTimerAutoSave(false);
-  TimerTimeoutCloseStart(-1);
+  AnswerCommand(sendReturn);
 }
 
 void TFormMain::OnCdiCopyDevice(bool& sendReturn, int& result, std::int32_t newDeviceId, std::int32_t sourceDeviceId,
                                 bool option) {
   QOR_TRACE("TFormMain::OnCdiCopyDevice");
   OpenCommand(result, {.checkVersion = false});
+  // Auto-save stops before the copy is made.
   dm_.SetTimerAutoSave(false);
   if (roads_ && roads_->CopyDevice(newDeviceId, sourceDeviceId, option)) {
     result = 1;
@@ -677,8 +672,7 @@ void TFormMain::OnCdiCopyDevice(bool& sendReturn, int& result, std::int32_t newD
     result = 0;
     dm_.DataChanged = false;
   }
-  sendReturn = true;
-  TimerTimeoutCloseStart(-1);
+  AnswerCommand(sendReturn);
 }
 
 void TFormMain::OnCdiDoReconstruct(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t deviceTypeNumber,

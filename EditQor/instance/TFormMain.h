@@ -257,6 +257,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
     bool stopIdleClose = true;
   };
   bool OpenCommand(int& result, const Opening& steps);
+  // How a command that ETS2 waits for ends: answered at once, the idle close
+  // running again, no auto-save while ETS2 holds the device.
+  void AnswerCommand(bool& sendReturn);
   void TraceStart();
   void TraceClose();
   void StopIdleClose() { timerTimeoutClose_.SetEnabled(false); }

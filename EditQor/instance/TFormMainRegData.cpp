@@ -63,11 +63,7 @@ void TFormMain::SetRegData() {
   // A minimised editor opens again normal.
   reg.WriteInteger(ini, RegKeys::Window, RegKeys::MainState, place.state == 1 ? 0 : place.state);
 
-  reg.WriteInteger(ini, Options, ColorGridCommon, dm_.ColorGridCommon);
-  reg.WriteInteger(ini, Options, ColorGridTitle, dm_.ColorGridTitle);
-  reg.WriteInteger(ini, Options, ColorGridCell, dm_.ColorGridCell);
-  reg.WriteInteger(ini, Options, ColorGridCellReadOnly, dm_.ColorGridCellReadOnly);
-  reg.WriteInteger(ini, Options, Gitternetzlinien, dm_.Gitternetzlinien);
+  dm_.WriteGridLook();
   reg.WriteBool(ini, Options, ShowGlobalParameterTag, dm_.ShowGlobalParameterTag);
   reg.WriteString(ini, Options, FileCharTab, dm_.FileCharTab);
 

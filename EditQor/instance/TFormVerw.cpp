@@ -220,17 +220,6 @@ void TFormVerw::ResyncWithDevice() {
   changed();
 }
 
-void TFormVerw::unbindGridEvents() {
-  TDrawGridSE& grid = Grid();
-  grid.OnGridEditChange = nullptr;
-  grid.OnGridComboBoxChange = nullptr;
-  grid.OnGridSpinEditChange = nullptr;
-  grid.OnGridEllipseClick = nullptr;
-  grid.OnGridExitCell = nullptr;
-  grid.OnGridExit = nullptr;
-  grid.OnGridEnterCheckBox = nullptr;
-}
-
 void TFormVerw::AktualisiereAnsicht(TTreeNode* node, int col, int row) {
   QOR_TRACE("TFormVerw::AktualisiereAnsicht");
   if (view_ == nullptr) return;
@@ -240,7 +229,7 @@ void TFormVerw::AktualisiereAnsicht(TTreeNode* node, int col, int row) {
   TDrawGridSE& grid = Grid();
   if (grid.Visible && grid.Enabled && col >= 0 && row >= 0) view_->focusGrid();
   grid.Clear();
-  unbindGridEvents();
+  grid.UnbindEditorEvents();
   TDataBasis* object = dataOf(node);
   const int style = object != nullptr ? object->ListStyle() : 0;
   if (style == 0) {
@@ -370,7 +359,7 @@ void TFormVerw::DeleteTreeViewNodes() {
   TDrawGridSE& grid = Grid();
   grid.DeleteZellenKomponente();
   grid.Clear();
-  unbindGridEvents();
+  grid.UnbindEditorEvents();
   shown_ = nullptr;
   list_.Items.Clear();
   list_.Selected = nullptr;

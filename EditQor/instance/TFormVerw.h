@@ -86,7 +86,6 @@ class TFormVerw : public IFormVerw {
   // The nodes go, and the right side that showed their objects.
   void DeleteTreeViewNodes() override;
   void SetTreeSorted(bool sorted) override { tree_.SetSortType(sorted ? TTreeView::stData : TTreeView::stNone); }
-  void DeleteGrpAdr() {}
   // Removes the grid's cell editor.
   void DropCellEditor() override;
   // The model activates a cell of the shown grid.
@@ -159,7 +158,6 @@ class TFormVerw : public IFormVerw {
 
  private:
   void EnableNodeActions(TTreeNode* node);
-  void unbindGridEvents();
   // The shown object's grid again after an edit, as the grid shows what the editor left; no notice.
   void refreshShownGrid();
   int tagOfRow(int row) const;

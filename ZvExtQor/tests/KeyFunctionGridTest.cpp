@@ -4,37 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "KeyDevice.h"
-#include "TFunktionsContainer.h"
-#include "TQorFunktionAnalogWertgeber.h"
-#include "TQorFunktionDimmen.h"
-#include "TQorFunktionJalousie.h"
-#include "TQorFunktionKeineFkt.h"
-#include "TQorFunktionLichtszenennebenstelle.h"
-#include "TQorFunktionLuefterstufen.h"
-#include "TQorFunktionPraesenzTaste.h"
-#include "TQorFunktionSchalten.h"
-#include "TQorFunktionSollwertOffset.h"
-#include "TQorFunktionWertgeber.h"
+#include "KeyFunctionKinds.h"
 
 using qortest::GridView;
 using qortest::KeyDevice;
+using namespace qortest::kinds;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
-
-using C = TFunktionsContainer;
-using Keine = TQorFunktionKeineFkt;
-using Schalten = TQorFunktionSchalten;
-using Dimmen = TQorFunktionDimmen;
-using Jalousie = TQorFunktionJalousie;
-using Szene = TQorFunktionLichtszenennebenstelle;
-using Wert = TQorFunktionWertgeber;
-using Analog = TQorFunktionAnalogWertgeber;
-using Praesenz = TQorFunktionPraesenzTaste;
-using Offset = TQorFunktionSollwertOffset;
-using Luefter = TQorFunktionLuefterstufen;
 
 std::vector<std::string> captions(const GridView& view) {
   std::vector<std::string> texts;

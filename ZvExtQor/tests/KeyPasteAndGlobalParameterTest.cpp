@@ -7,32 +7,15 @@
 
 #include "E_DataBasis.h"
 #include "KeyDevice.h"
-#include "TFunktionsContainer.h"
-#include "TQorFunktionAnalogWertgeber.h"
-#include "TQorFunktionDimmen.h"
-#include "TQorFunktionJalousie.h"
-#include "TQorFunktionLichtszenennebenstelle.h"
-#include "TQorFunktionLuefterstufen.h"
-#include "TQorFunktionSchalten.h"
-#include "TQorFunktionSollwertOffset.h"
-#include "TQorFunktionWertgeber.h"
+#include "KeyFunctionKinds.h"
 
 using qortest::GridView;
 using qortest::KeyDevice;
+using namespace qortest::kinds;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
-
-using C = TFunktionsContainer;
-using Schalten = TQorFunktionSchalten;
-using Dimmen = TQorFunktionDimmen;
-using Jalousie = TQorFunktionJalousie;
-using Szene = TQorFunktionLichtszenennebenstelle;
-using Wert = TQorFunktionWertgeber;
-using Analog = TQorFunktionAnalogWertgeber;
-using Offset = TQorFunktionSollwertOffset;
-using Luefter = TQorFunktionLuefterstufen;
 
 // A record set holding copies of the device's records.
 std::unique_ptr<TDatenManager<TDatenStruktur>> copyOf(KeyDevice& device) {

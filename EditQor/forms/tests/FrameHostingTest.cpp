@@ -27,6 +27,7 @@
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
 #include "ParameterGridView.h"
+#include "ProgramStandIn.h"
 #include "Prompt.h"
 #include "QtClipboard.h"
 #include "RecordTypes.h"
@@ -52,36 +53,15 @@ TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis
 class FrameHostingTest : public QObject {
   Q_OBJECT
 
-  struct Program {
+  struct Program : ProgramStandIn {
     Program() {
-      ets2sim::StandInOptions options;
-      options.baseDir = dir.path();
-      standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-      main = std::make_unique<TFormMain>(dm, timers, "244_ID", standIn->linkOptions());
-      devices = std::make_unique<OpenDevices>(*main, dm);
-      main->SetRoads(devices.get());
-      etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; });
-      standIn->waitForProgram(10000);
+      start(ets2sim::demoProject());
       window = std::make_unique<MainWindow>(dm, *main);
     }
-    ~Program() {
-      window.reset();
-      main->SetRoads(nullptr);
-      devices.reset();
-      main.reset();
-    }
-    ets2sim::test::TempDir dir;
-    platform::ManualClock clock;
-    TTimerList timers{clock};
-    TDM dm{timers, dir.path() + "/qoredit"};
-    std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-    std::unique_ptr<TFormMain> main;
-    std::unique_ptr<OpenDevices> devices;
+    ~Program() { window.reset(); }
     std::unique_ptr<MainWindow> window;
   };
 
-  platform::ScriptedPrompt prompt_;
-  std::unique_ptr<platform::PromptScope> promptScope_;
   qorforms::QtClipboard clipboard_;
   std::unique_ptr<platform::ClipboardScope> clipboardScope_;
   std::unique_ptr<Program> p_;
@@ -125,7 +105,6 @@ class FrameHostingTest : public QObject {
 
  private slots:
   void init() {
-    promptScope_ = std::make_unique<platform::PromptScope>(prompt_);
     clipboardScope_ = std::make_unique<platform::ClipboardScope>(clipboard_);
     clipboard_.clear();
     p_ = std::make_unique<Program>();
@@ -133,7 +112,6 @@ class FrameHostingTest : public QObject {
   void cleanup() {
     p_.reset();
     clipboardScope_.reset();
-    promptScope_.reset();
   }
 
   void anEditOpensTheFirstConfigurationWindowInsideTheFrame() {
@@ -191,7 +169,7 @@ class FrameHostingTest : public QObject {
     paste->trigger();
     settle();
     QCOMPARE(functionOf(w, 2), int{ncQorFunktionSchalten});
-    QCOMPARE(prompt_.count(), std::size_t{0});
+    QCOMPARE(p_->prompt.count(), std::size_t{0});
     // The tree shows the communication object the pasted function brought below the key.
     TTreeNode* key2 = keyNode(w, 2);
     QVERIFY(key2);
@@ -245,7 +223,7 @@ class FrameHostingTest : public QObject {
       settle();
     }
     QCOMPARE(configs().size(), std::size_t{3});
-    prompt_.push(platform::Answer::Yes);
+    p_->prompt.push(platform::Answer::Yes);
     p_->window->action(QStringLiteral("ADefault"))->trigger();
     settle();
     QCOMPARE(configs().size(), std::size_t{1});

@@ -13,6 +13,7 @@
 #include "CommandDriver.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
+#include "ProgramGround.h"
 #include "Spredit.h"
 #include "StandInFixture.h"
 #include "TDM.h"
@@ -22,7 +23,6 @@
 namespace {
 
 using ets2sim::CommandOutcome;
-using ets2sim::test::TempDir;
 
 // The device roads, played: each answers as told and records its calls and thread.
 class FakeRoads : public IDeviceRoads {
@@ -92,7 +92,7 @@ class FakeRoads : public IDeviceRoads {
   std::vector<std::thread::id> threads;
 };
 
-class CommandServiceTest : public ::testing::Test {
+class CommandServiceTest : public ::testing::Test, protected ProgramGround {
  protected:
   void SetUp() override { start(ets2sim::demoProject()); }
 
@@ -128,12 +128,6 @@ class CommandServiceTest : public ::testing::Test {
     EXPECT_EQ(o.result, result);
   }
 
-  TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, dir.path() + "/qoredit"};
   FakeRoads roads;
   std::unique_ptr<ets2sim::Ets2StandIn> standIn;
   std::unique_ptr<TFormMain> main;

@@ -10,6 +10,7 @@
 #include "BusyCursor.h"
 #include "DialogKit.h"
 #include "Exception.h"
+#include "ProgramGround.h"
 #include "RecordingFormVerw.h"
 #include "StandInFixture.h"
 #include "TDM.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-using ets2sim::test::TempDir;
 using qoredit::ChildRect;
 
 class FakePreview : public qoredit::IPreviewView {
@@ -96,7 +96,7 @@ class FakeFrame : public qoredit::IMainWindowView {
   std::vector<std::unique_ptr<FakePreview>> previews;
 };
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public ::testing::Test, protected ProgramGround {
  protected:
   std::unique_ptr<TFormMain> startMain() {
     etsbridge::Ets2CdiOptions noEts;
@@ -117,12 +117,6 @@ class MainFrameTest : public ::testing::Test {
   }
   std::string picture(int type) { return dir.path() + "/" + std::to_string(type) + ".bmp"; }
 
-  TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, dir.path() + "/qoredit"};
   FakeFrame frame;
 };
 

@@ -2,28 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
+#include "ProgramGround.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFormMain.h"
 
 namespace {
 
-using ets2sim::test::TempDir;
-
-class MainWindowStartTest : public ::testing::Test {
+class MainWindowStartTest : public ::testing::Test, protected ProgramGround {
  protected:
   std::unique_ptr<TFormMain> startMain(AnsiString module = "244_ID") {
     etsbridge::Ets2CdiOptions noEts;
     noEts.socketPath = "";
     return std::make_unique<TFormMain>(dm, timers, std::move(module), noEts);
   }
-
-  TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, dir.path() + "/qoredit"};
 };
 
 TEST_F(MainWindowStartTest, WithoutAModuleNameTheUserIsAskedBeforeTheLinkIsMade) {

@@ -8,11 +8,12 @@
 
 #include "DemoProject.h"
 #include "OpenDevices.h"
+#include "ProgramGround.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFormMain.h"
 
-struct ProgramStandIn {
+struct ProgramStandIn : ProgramGround {
   ProgramStandIn() = default;
   ~ProgramStandIn() { stop(); }
   ProgramStandIn(const ProgramStandIn&) = delete;
@@ -43,12 +44,6 @@ struct ProgramStandIn {
     });
   }
 
-  ets2sim::test::TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  TDM dm{timers, dir.path() + "/qoredit"};
   std::unique_ptr<ets2sim::Ets2StandIn> standIn;
   std::unique_ptr<TFormMain> main;
   std::unique_ptr<OpenDevices> devices;
