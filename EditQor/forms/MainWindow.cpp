@@ -185,6 +185,13 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
 
 void MainWindow::hideMain() { hide(); }
 
+void MainWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
+
+void MainWindow::bringToFront() {
+  raise();
+  activateWindow();
+}
+
 std::optional<qoredit::WindowPlacement> MainWindow::currentPlacement() {
   // The normal place also while minimised or maximised; the core keeps it only for the normal state.
   const std::uint8_t state = isMinimized() ? 1 : isMaximized() ? 2 : 0;

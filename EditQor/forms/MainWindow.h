@@ -67,6 +67,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   IFormVerw* createConfigWindow() override;
   void deleteConfigWindow(IFormVerw& window) override;
   void showPreview(qoredit::IPreviewView& preview) override;
+  void setCaption(const AnsiString& caption) override;
+  void bringToFront() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -102,6 +102,10 @@ class IMainWindowView {
   virtual void deleteConfigWindow(IFormVerw& window) = 0;
   // Shows a child window made by createPreview.
   virtual void showPreview(IPreviewView& preview) = 0;
+  // The frame's caption (also the program's title); a frame without one ignores it.
+  virtual void setCaption(const AnsiString& /*caption*/) {}
+  // Puts the frame in front of the desktop's other windows; a frame without a desktop ignores it.
+  virtual void bringToFront() {}
 };
 
 }  // namespace qoredit

@@ -509,9 +509,11 @@ bool TDeviceInstanz::UpdateObjectAssociations() {
       result = false;
       continue;
     }
+    const std::vector<TObjektBasis::RecGrpAdrId> before = ets->GetSubGroupLinks();
     ets->ClearAllSubGroupLink();
     for (const auto& e : list) ets->AddSubGroupLink(e.SubGroupId, static_cast<std::uint16_t>(e.Address), false);
-    WriteObject(*ets);
+    // Only a changed object is written: a rewrite renumbers its further records.
+    if (ets->GetSubGroupLinks() != before) WriteObject(*ets);
   }
   if (!result) {
     ShowDetail(Spredit::Text(Spredit::FehlerLadenGruppenadressen), error, "TDeviceInstanz::UpdateObjectAssociations",

@@ -20,6 +20,7 @@
 #include "TEtsObjekt.h"
 #include "TFormVerw.h"
 #include "TFunktionBasis.h"
+#include "TMivoGrpAdrSub.h"
 #include "T_DB_EnumFunktionsContainer.h"
 
 namespace {
@@ -342,6 +343,28 @@ TEST_F(FrameWindowsTest, TreeCommandsAndQuickHelpActOnTheCurrentWindow) {
   dm.FindAction("AQuickHelp")->Execute();
   dm.FindAction("AQuickHelp")->Execute();
   EXPECT_TRUE(view.pane);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameWindowsTest, AGroupAddressCreatedWhileEditingGetsItsNodesInEveryWindow) {
+  openEditor();
+  dm.FindAction("AProjektierungsfenster")->Execute();
+  ASSERT_EQ(frame->windows.size(), 2u);
+  TFormVerw& second = *frame->windows.back();
+  ASSERT_NE(devices->AktDevInst->GetEtsGruppenAdressen(), nullptr);
+  // A main group the project does not have yet: its groups get nodes too.
+  TMivoGrpAdrSub* address = devices->AktDevInst->CreateGrpAddr(3, 0, 7, "Neu");
+  ASSERT_NE(address, nullptr);
+  for (TFormVerw* w : {&first(), &second}) {
+    const TTreeNode* node = w->GetNodeFromData(address);
+    ASSERT_NE(node, nullptr) << w->WindowNumber();
+    ASSERT_NE(node->Parent(), nullptr);
+    ASSERT_NE(node->Parent()->Parent(), nullptr);
+    EXPECT_EQ(dataOf(node->Parent()->Parent()->Parent()), w->GetGrpAdrFolder()) << w->WindowNumber();
+  }
 }
 
 }  // namespace
