@@ -3,7 +3,7 @@
 // extended, and the about (info) dialog. Calls go to the process-wide current
 // kit: headless unless a GUI or a test puts another in place with
 // DialogKitScope. The cancel button of the extended progress dialog posts
-// WM_USER_PROGRESS_EX_CANCEL to the record's owner window.
+// WM_USER_PROGRESS_EX_CANCEL to the record's owner window, lParam 1 (cancel).
 #include <deque>
 #include <mutex>
 #include <optional>

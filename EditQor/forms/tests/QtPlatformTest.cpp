@@ -35,10 +35,12 @@ void whenADialogShows(std::function<void(QWidget*)> act) {
 class RecordingWindow : public platform::Window {
  public:
   std::vector<platform::MessageId> received;
+  platform::LParam lastLParam = 0;
 
  protected:
-  platform::MessageResult windowProc(platform::MessageId message, platform::WParam, platform::LParam) override {
+  platform::MessageResult windowProc(platform::MessageId message, platform::WParam, platform::LParam lParam) override {
     received.push_back(message);
+    lastLParam = lParam;
     return 0;
   }
 };
@@ -138,6 +140,7 @@ class QtPlatformTest : public QObject {
     cancel->click();
     platform::processMessages();
     QCOMPARE(owner.received, std::vector<platform::MessageId>{platform::kWmUserProgressExCancel});
+    QCOMPARE(owner.lastLParam, platform::LParam{1});
     kit.stopProgress(true);
   }
 };
