@@ -13,6 +13,7 @@
 #include "HostMessages.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
+#include "QuietFrame.h"
 #include "RecordingFormVerw.h"
 #include "TDeviceInstanz.h"
 #include "TEtsObjekt.h"
@@ -45,23 +46,9 @@ class CancellingKit : public RecordingDialogKit {
 };
 
 // The frame: its caption and how often it came to the front.
-class TitleFrame : public qoredit::IMainWindowView {
+class TitleFrame : public qoredit::test::QuietFrame {
  public:
   explicit TitleFrame(std::vector<std::string>& log) : calls(log) {}
-  void showMain(const qoredit::WindowPlacement&) override {}
-  void hideMain() override {}
-  void closeMain() override {}
-  void setMenus(const std::vector<qoredit::MenuSpec>&) override {}
-  void actionsChanged() override {}
-  void setStatusPanel(int, const AnsiString&) override {}
-  qoredit::ChildRect clientArea() override { return {0, 0, 800, 600}; }
-  int childCount(bool) override { return 0; }
-  void cascadeChildren() override {}
-  void placeChildren(bool, const std::vector<qoredit::ChildRect>&) override {}
-  qoredit::IPreviewView* createPreview(std::function<void()>) override { return nullptr; }
-  IFormVerw* createConfigWindow() override { return nullptr; }
-  void deleteConfigWindow(IFormVerw&) override {}
-  void showPreview(qoredit::IPreviewView&) override {}
   void setCaption(const AnsiString& text) override { caption = text; }
   void bringToFront() override { calls.push_back("front"); }
 

@@ -15,6 +15,7 @@
 #include "GridEdit.h"
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
+#include "QuietFrame.h"
 #include "RecordTypes.h"
 #include "TDeviceInstanzQor.h"
 #include "TEtsObjekt.h"
@@ -32,23 +33,14 @@ constexpr int kTastenfunktionTag = 1;
 TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
 
 // The frame: makes and deletes configuration windows with fake windows on screen.
-class WindowFrame : public qoredit::IMainWindowView {
+class WindowFrame : public qoredit::test::QuietFrame {
  public:
   WindowFrame(qoredit::IFormVerwHost& host, TDM& dm) : host_(host), dm_(dm) {}
   ~WindowFrame() override { windows.clear(); }
 
   void showMain(const qoredit::WindowPlacement&) override { visible = true; }
   void hideMain() override { visible = false; }
-  void closeMain() override {}
-  void setMenus(const std::vector<qoredit::MenuSpec>&) override {}
   void actionsChanged() override { ++actionUpdates; }
-  void setStatusPanel(int, const AnsiString&) override {}
-  qoredit::ChildRect clientArea() override { return {0, 0, 800, 600}; }
-  int childCount(bool) override { return 0; }
-  void cascadeChildren() override {}
-  void placeChildren(bool, const std::vector<qoredit::ChildRect>&) override {}
-  qoredit::IPreviewView* createPreview(std::function<void()>) override { return nullptr; }
-  void showPreview(qoredit::IPreviewView&) override {}
   IFormVerw* createConfigWindow() override {
     views.push_back(std::make_unique<FakeFormVerwView>());
     windows.push_back(std::make_unique<TFormVerw>(host_, dm_));
