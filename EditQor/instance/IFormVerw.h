@@ -81,4 +81,7 @@ class IFormVerw {
   // current: the window is the current one (its new nodes are made visible).
   virtual void CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TDataBasis* groupAddress,
                                        bool current) = 0;
+  // Shows or hides the floating host of the message pane without bringing it
+  // to the front; the pane itself stays. False when the window has no pane.
+  virtual bool SetMessagePaneVisible(bool visible) = 0;
 };

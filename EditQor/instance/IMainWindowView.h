@@ -106,6 +106,9 @@ class IMainWindowView {
   virtual void setCaption(const AnsiString& /*caption*/) {}
   // Puts the frame in front of the desktop's other windows; a frame without a desktop ignores it.
   virtual void bringToFront() {}
+  // Puts the shown frame into that state (0 normal, 1 minimised, 2
+  // maximised); a view without windows of its own has nothing to do.
+  virtual void setFrameState(std::uint8_t /*state*/) {}
 };
 
 }  // namespace qoredit

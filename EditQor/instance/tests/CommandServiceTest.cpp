@@ -74,9 +74,9 @@ class FakeRoads : public IDeviceRoads {
     note("save " + name);
     return true;
   }
-  bool EndEditing(bool write) override {
-    note(write ? "end write" : "end");
-    return true;
+  void ForgetCurrentDevice() override { note("forget"); }
+  void RecoveryCheck(bool opening, int id) override {
+    note(std::string(opening ? "listed " : "closed ") + std::to_string(id));
   }
 
   void note(const std::string& call) {

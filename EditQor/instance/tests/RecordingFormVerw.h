@@ -60,6 +60,10 @@ class RecordingFormVerw : public IFormVerw {
   void CreateGroupAddressNodes(TDataBasis*, TDataBasis*, TDataBasis*, bool current) override {
     note(current ? "group address nodes, current" : "group address nodes");
   }
+  bool SetMessagePaneVisible(bool visible) override {
+    note(visible ? "pane shown" : "pane hidden");
+    return true;
+  }
 
   static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
   void note(const std::string& call) { calls.push_back(call); }
