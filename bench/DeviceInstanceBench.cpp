@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "CommandDriver.h"
-#include "MaximalDevice.h"
 #include "CompilerFixture.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "HeadlessMainWindow.h"
+#include "MaximalDevice.h"
 #include "OpenDevices.h"
 #include "Prompt.h"
 #include "TDM.h"
@@ -103,15 +103,19 @@ void BM_EditCommandUntilOpen(benchmark::State& state) {
   etsbridge::test::pumpUntil([&] { return main.Cdi()->GethWndServer() != 0; });
   setup.standIn->waitForProgram(10000);
   const auto c = ets2sim::parseDriverCommand({"params", std::to_string(kDeviceId)}, setup.standIn->server().snapshot());
+  std::size_t requests = 0;
   for (auto _ : state) {
+    const std::size_t before = setup.standIn->requestCodes().size();
     auto answer = std::async(std::launch::async, [&] { return setup.standIn->runCommand(c.code, c.block, 10000); });
     if (!etsbridge::test::pumpUntil([&] { return main.Visible(); })) state.SkipWithError("the editor did not open");
     state.PauseTiming();
+    requests = setup.standIn->requestCodes().size() - before;
     main.ApplCloseOrHide(false, false);
     etsbridge::test::pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     answer.get();
     state.ResumeTiming();
   }
+  state.counters["requests/open"] = static_cast<double>(requests);
   main.SetRoads(nullptr);
 }
 BENCHMARK(BM_EditCommandUntilOpen)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -267,6 +267,20 @@ std::int32_t Ets2Server::coEdit(std::uint16_t code, std::span<const std::uint8_t
   }
 }
 
+void Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link) {
+  std::lock_guard lock(mutex_);
+  const Device* d = db_.device(deviceId);
+  if (!d) return;
+  for (const DeviceObject& o : d->objects) {
+    if (o.number != objectNumber) continue;
+    if (link)
+      linkObject(o.id, subGroupId, 0);
+    else
+      unlinkObject(o.id, subGroupId);
+    return;
+  }
+}
+
 std::int32_t Ets2Server::linkObject(std::int32_t deviceObjectId, std::int32_t subGroupId, std::int16_t send) {
   DeviceObject* o = db_.deviceObject(deviceObjectId);
   SubGroup* g = db_.subGroup(subGroupId);

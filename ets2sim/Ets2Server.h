@@ -75,6 +75,10 @@ class Ets2Server {
     return f(bus_);
   }
 
+  // The user links (or unlinks) the object with that number of the device to
+  // the sub group in ETS2's own window, before ETS2 tells the program.
+  void linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
+
   FaultPlan& faults() { return faults_; }
   BusCost cost() const;
   void resetCost();

@@ -10,6 +10,7 @@
 
 #include "DemoProject.h"
 #include "Ets2Codes.h"
+#include "LittleEndian.h"
 #include "MessageTypes.h"
 #include "TEts2CdiWmUser.h"
 
@@ -17,6 +18,7 @@ namespace ets2sim {
 namespace {
 
 using namespace std::chrono_literals;
+namespace le = platform::le;
 
 // How long a message to the program may take; reached only when it hangs.
 constexpr auto kPatience = 30s;
@@ -205,6 +207,11 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     if (!connected_) return {CommandOutcome::Status::NotDelivered};
     awaiting_ = code;
     outcome_.reset();
+  }
+  // ETS2 has made (or removed) the link itself when it tells the program.
+  if ((code == FKT_CdiLinkObjToSubGroup || code == FKT_CdiUnlinkObjFromSubGroup) && block.size() >= 12) {
+    server_->linkByUser(le::getI32(block, 2), le::getU16(block, 6), le::getI32(block, 8),
+                        code == FKT_CdiLinkObjToSubGroup);
   }
   const auto delivered = peer_.sendBlock(code, block, kPatience);
   platform::Clock& c = clock();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -708,7 +709,7 @@ std::int32_t ProjectDatabase::nextDeviceObjectId() const {
   return m + 1;
 }
 
-std::int32_t ProjectDatabase::duplicateDevice(std::int32_t sourceId) {
+std::int32_t ProjectDatabase::duplicateDevice(std::int32_t sourceId, bool withLinks) {
   const Device* source = device(sourceId);
   if (source == nullptr) return 0;
   Device copy = *source;
@@ -722,7 +723,20 @@ std::int32_t ProjectDatabase::duplicateDevice(std::int32_t sourceId) {
   std::int32_t parameterId = nextDeviceParameterId();
   for (auto& p : copy.parameters) p.id = parameterId++;
   std::int32_t objectId = nextDeviceObjectId();
-  for (auto& o : copy.objects) o.id = objectId++;
+  std::map<std::int32_t, std::int32_t> newObjectIds;
+  for (auto& o : copy.objects) {
+    newObjectIds[o.id] = objectId;
+    o.id = objectId++;
+  }
+  if (withLinks) {
+    std::vector<GroupLink> copied;
+    std::int32_t linkId = nextLinkId();
+    for (const GroupLink& l : links) {
+      const auto found = newObjectIds.find(l.deviceObjectId);
+      if (found != newObjectIds.end()) copied.push_back({linkId++, l.subGroupId, found->second, l.sendFlag});
+    }
+    links.insert(links.end(), copied.begin(), copied.end());
+  }
   devices.push_back(std::move(copy));
   return devices.back().id;
 }

@@ -228,8 +228,10 @@ class ProjectDatabase {
 
   // A new device as ETS2 makes it when it copies or imports one: the same
   // program, line and parameter values, the next free device number on the
-  // line, new ids, no BLOB and no links. Answers its id; 0 when the source is unknown.
-  std::int32_t duplicateDevice(std::int32_t sourceId);
+  // line, new ids and no BLOB; its objects have the source's links when
+  // withLinks is set (an import of a project), none otherwise. Answers its
+  // id; 0 when the source is unknown.
+  std::int32_t duplicateDevice(std::int32_t sourceId, bool withLinks = false);
 };
 
 }  // namespace ets2sim

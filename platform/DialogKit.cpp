@@ -92,7 +92,7 @@ void RecordingDialogKit::setProgress(bool extended, int step, const RecDlgProgre
       cancelAt_.reset();
     }
   }
-  if (cancelTo) postMessage(cancelTo, kWmUserProgressExCancel, 0, 0);
+  if (cancelTo) postMessage(cancelTo, kWmUserProgressExCancel, 0, 1);
 }
 
 void RecordingDialogKit::stopProgress(bool extended) {

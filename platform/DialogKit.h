@@ -3,7 +3,7 @@
 // extended, the about (info) dialog and the language dialog. Calls go to the process-wide current
 // kit: headless unless a GUI or a test puts another in place with
 // DialogKitScope. The cancel button of the extended progress dialog posts
-// WM_USER_PROGRESS_EX_CANCEL to the record's owner window.
+// WM_USER_PROGRESS_EX_CANCEL to the record's owner window, lParam 1 (cancel).
 #include <deque>
 #include <map>
 #include <mutex>

@@ -181,6 +181,13 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
 
 void MainWindow::hideMain() { hide(); }
 
+void MainWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
+
+void MainWindow::bringToFront() {
+  raise();
+  activateWindow();
+}
+
 void MainWindow::setFrameState(std::uint8_t state) {
   if (isHidden()) return;
   switch (state) {

@@ -70,6 +70,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   IFormVerw* createConfigWindow() override;
   void deleteConfigWindow(IFormVerw& window) override;
   void showPreview(qoredit::IPreviewView& preview) override;
+  void setCaption(const AnsiString& caption) override;
+  void bringToFront() override;
   void setFrameState(std::uint8_t state) override;
 
  protected:

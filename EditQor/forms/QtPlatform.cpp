@@ -114,7 +114,7 @@ void QtDialogKit::startProgress(bool extended, const RecDlgProgressEx& record) {
   if (extended) {
     const platform::WindowHandle owner = record.Owner;
     QObject::connect(dialog, &QProgressDialog::canceled, dialog,
-                     [owner] { platform::postMessage(owner, platform::kWmUserProgressExCancel, 0, 0); });
+                     [owner] { platform::postMessage(owner, platform::kWmUserProgressExCancel, 0, 1); });
   }
   dialog->setValue(0);
   dialog->show();

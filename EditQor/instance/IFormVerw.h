@@ -76,6 +76,11 @@ class IFormVerw {
   // Whether a resize of the window takes down the cell editor and focuses the
   // tree: on while the window shows the device being edited.
   virtual void SetResizeHandler(bool on) = 0;
+  // Nodes for a group address just created in the project, below the
+  // group-address folder: those of its groups the tree lacks and its own;
+  // current: the window is the current one (its new nodes are made visible).
+  virtual void CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TDataBasis* groupAddress,
+                                       bool current) = 0;
   // Shows or hides the floating host of the message pane without bringing it
   // to the front; the pane itself stays. False when the window has no pane.
   virtual bool SetMessagePaneVisible(bool visible) = 0;

@@ -11,6 +11,7 @@
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
 #include "DeviceDataFile.h"
+#include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "HostMessages.h"
@@ -23,10 +24,12 @@
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TDlgSelGrpAddr.h"
+#include "TDrawGridSE.h"
 #include "TEts2Cdi.h"
 #include "TEtsObjekt.h"
 #include "TEtsProgressDialog.h"
 #include "TFormMain.h"
+#include "TMivoGrpAdrBasis.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
 
@@ -115,6 +118,11 @@ void OpenDevices::updateObjektAnzahl(int count, int maximum) {
   main_.UpdateObjektAnzahl(count, maximum);
 }
 
+void OpenDevices::createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) {
+  HeadlessMainWindow::createGroupAddressNodes(main, middle, sub);
+  main_.CreateGroupAddressNodes(main, middle, sub);
+}
+
 bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) {
   return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links, [this](int context) {
            dm_.ShowHelpFile(TDM::kHelpContext, context);
@@ -132,23 +140,78 @@ DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
   return record;
 }
 
-TDeviceInstanz* OpenDevices::FindOrMake(int deviceId) {
+TDeviceInstanz* OpenDevices::FindOrMake(int deviceId, const DAL_DEVICE& record) {
   auto found = devInstMap_.find(deviceId);
   if (found == devInstMap_.end()) {
-    auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), ReadDeviceRecord(deviceId));
+    auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), record);
     found = devInstMap_.emplace(deviceId, std::move(made)).first;
   }
   AktDevInst = found->second.get();
   return AktDevInst;
 }
 
+namespace {
+
+// The step progress dialog of a device's opening, closed on every way out.
+class OpenProgress {
+ public:
+  explicit OpenProgress(platform::WindowHandle owner) {
+    record_.Caption = Spredit::Text(Spredit::PlugInStarten);
+    record_.StepText = Spredit::Text(Spredit::LadeEtsDaten);
+    record_.Steps = 6;
+    record_.Owner = owner;
+    record_.Mode = 1;
+    _StartDlgProgress(record_);
+  }
+  ~OpenProgress() { _StopDlgProgress(); }
+  OpenProgress(const OpenProgress&) = delete;
+  OpenProgress& operator=(const OpenProgress&) = delete;
+
+  void step() { _SetDlgProgress(++step_, record_); }
+
+ private:
+  RecDlgProgress record_;
+  int step_ = 0;
+};
+
+}  // namespace
+
 bool OpenDevices::SetDevice(int deviceId, bool visible) {
   QOR_TRACE("TFormMain::SetDevice");
+  main_.ProgressAbort = false;
+  OpenProgress progress(main_.handle());
+  // The user's cancel reaches the main window while the steps wait for ETS2.
+  const auto aborted = [this] { return main_.ProgressAbort; };
+  if (aborted()) return false;
+  progress.step();
   main_.GetEtsRegData();
-  TDeviceInstanz* device = FindOrMake(deviceId);
+  const DAL_DEVICE record = ReadDeviceRecord(deviceId);
+  TDeviceInstanz* device = FindOrMake(deviceId, record);
   if (!device) return false;
+  // The titles first: a device whose ETS2 facts cannot be read ends the open
+  // in the next step, and its titles are those of its record then.
+  main_.SetDeviceTitle(record);
   main_.SetInitDataToDevice(device);
-  if (visible) main_.PrepareConfigWindow(*device);
+  if (visible) {
+    IFormVerw* window = main_.TakeConfigWindow();
+    if (!window) {
+      if (aborted()) return false;
+      progress.step();
+      window = main_.MakeConfigWindow();
+    }
+    if (window) window->SetDeviceCaption();
+    if (aborted()) return false;
+    progress.step();
+    if (window) window->SetDeviceInstanz(device);
+    if (aborted()) return false;
+    progress.step();
+    if (window) {
+      main_.LoadGridColors(*window);
+      window->SetResizeHandler(true);
+    }
+  }
+  if (aborted()) return false;
+  progress.step();
   // The data are read again on every open: ETS2 may have changed the device
   // meanwhile. The windows let go of the old objects and show the new ones.
   const bool shown = main_.ShowsDevice(device);
@@ -157,16 +220,32 @@ bool OpenDevices::SetDevice(int deviceId, bool visible) {
   main_.DeliverNotices();
   if (!loaded) return false;
   main_.SetParamDeviceIdToEts(deviceId);
-  return true;
+  // Unless ETS2 keeps the links itself, those it holds now stand in the model:
+  // the user may have linked or unlinked objects in ETS2 since the last save.
+  if (main_.CdiLinkObjToSubGroup) return true;
+  const bool linksRead = device->UpdateObjectAssociations();
+  if (visible) {
+    device->UpdateEtsSendGa();
+    if (main_.FormVerw) main_.FormVerw->UpdateTreeNamesAndIcon();
+  }
+  return linksRead;
 }
 
 bool OpenDevices::OpenMivoVisible(int deviceId) {
   QOR_TRACE("TFormMain::OpenMivoVisible");
+  platform::BusyCursor busy;
   if (!SetDevice(deviceId, true)) return false;
   RecoveryCheck(true, deviceId);
   main_.ShowMain();
   main_.SetStatusBar();
+  if (IFormVerw* window = main_.FormVerw) {
+    if (TDrawGridSE* grid = window->ObjectGrid()) grid->ResizeAktivFeld();
+    main_.BringToFront();
+    window->ShowMessagePane();
+  }
+  TMyRegistry().ReadBool(dm_.IniFile, RegKeys::Window, RegKeys::ShowPreview, true, main_.ShowPreview);
   if (main_.ShowPreview) main_.TimerOpenPreview().SetEnabled(true);
+  main_.AbgleichFormVerw(main_.FormVerw);
   dm_.SetTimerAutoSave(true);
   return true;
 }
@@ -220,8 +299,10 @@ int OpenDevices::LinkObjToSubGroup(int deviceId, int objectNumber, int subGroupI
   dm_.DataChanged = false;
   TEtsObjekt* object = AktDevInst ? AktDevInst->GetObjectFromObjectNr(objectNumber) : nullptr;
   if (!object) return 0;
-  // ETS2 made the link already: only the model follows.
-  const int result = AktDevInst->LinkToSubGroup(subGroupId, object->GetHandle(), false) ? 1 : 0;
+  // ETS2 made the link already: only the model follows, unless the open has
+  // read it from ETS2 already.
+  const int result =
+      object->ExistSubGroupId(subGroupId) || AktDevInst->LinkToSubGroup(subGroupId, object->GetHandle(), false) ? 1 : 0;
   AktDevInst->WriteBlob();
   AktDevInst->ClearGrpAdrAllLoaded();
   return result;
@@ -324,7 +405,7 @@ bool OpenDevices::ImportDevice(int deviceId) {
   auto record = etsext::emptyRecord<DAL_DEVICE>();
   // Without its record ETS2 has no device to import into: nothing is imported.
   if (Cdi()->DalGetDeviceData(DAL_BYID, deviceId, -1, -1, -1, -1, &record) != DAL_OK) return false;
-  if (!FindOrMake(deviceId)) return false;
+  if (!FindOrMake(deviceId, record)) return false;
   OpenMeter meter(Cdi(), 2, Spredit::EtsProjektImport);
   auto failed = [&] {
     platform::messageBox(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n" + AktDevInst->GetPhysAdrText(deviceId),
@@ -363,7 +444,7 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
                          platform::Buttons::Ok, platform::Icon::Error);
     return false;
   };
-  if (!FindOrMake(newDeviceId)) return false;
+  if (!FindOrMake(newDeviceId, ReadDeviceRecord(newDeviceId))) return false;
   meter.dialog()->EtsMeterSetPosition(5);
   if (meter.dialog()->EtsGetAbortFlag()) return failed();
   std::vector<std::uint8_t> blob;

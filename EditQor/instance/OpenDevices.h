@@ -65,6 +65,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   void setTimerAutoSave(bool on) override;
   AnsiString iniFileName() override;
   void updateObjektAnzahl(int count, int maximum) override;
+  // The open configuration windows show a group address just created.
+  void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) override;
   // Handed to the main window, which delivers it once the present handler is done.
   void post(const qoredit::MainNotice& notice) override;
   // The user picks a new device's template (proposed: the device's last one).
@@ -83,8 +85,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   TEts2Cdi* Cdi() const;
   // The device's ETS2 record; only its id when ETS2 cannot deliver it.
   DAL_DEVICE ReadDeviceRecord(int deviceId) const;
-  // The map's instance of the device, made and inserted when missing; it becomes current.
-  TDeviceInstanz* FindOrMake(int deviceId);
+  // The map's instance of the device, made from its record and inserted when missing; it becomes current.
+  TDeviceInstanz* FindOrMake(int deviceId, const DAL_DEVICE& record);
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
   AnsiString ImportFileName(int oldId);
 

@@ -23,6 +23,7 @@ inline constexpr int LadeEtsDaten = 9138;
 inline constexpr int EtsGeraetKopieren = 9175;
 inline constexpr int EtsProjektImport = 9177;
 inline constexpr int DatenabgleichBitteWarten = 9185;
+inline constexpr int PlugInStarten = 9187;
 inline constexpr int Achtung = 9022;
 inline constexpr int Bestaetigen = 9025;
 inline constexpr int VerbindungFehlgeschlagen = 9031;

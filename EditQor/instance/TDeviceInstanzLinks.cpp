@@ -2,6 +2,10 @@
 // the model, the sending mark, the objects' flags, the device's ETS2 facts
 // and the association table for the compiler.
 #include <algorithm>
+#include <list>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "BusyCursor.h"
 #include "Ets2Codes.h"
@@ -32,6 +36,36 @@ bool walkLinks(TEts2Cdi& cdi, std::int32_t subGroupId, std::int32_t deviceObject
     if (result != DAL_OK) return false;
     if (!take(r)) return true;
   }
+}
+
+// The group addresses linked to one device object, its sending one first;
+// addressOf answers a sub group's address (false: not readable).
+template <class AddressOf>
+bool readAssociationTable(TEts2Cdi& cdi, long deviceObjectId, std::list<RecGroupAddress>& list, AnsiString& errorText,
+                          AddressOf addressOf) {
+  bool result = true;
+  std::vector<DAL_SUB_TO_OBJECT> records;
+  if (!walkLinks(cdi, -1, static_cast<std::int32_t>(deviceObjectId), [&](const DAL_SUB_TO_OBJECT& r) {
+        records.push_back(r);
+        return true;
+      })) {
+    errorText += "\nEts2Cdi->DalGetSubgroupToObjectData()--> links of device object " + IntToStr(deviceObjectId) +
+                 " not readable!";
+    return false;
+  }
+  for (const auto& r : records) {
+    RecGroupAddress info;
+    if (!addressOf(r.lSubGroupId, info)) {
+      result = false;
+      continue;
+    }
+    if (r.snSendFlag > 0) {
+      list.push_front(info);
+    } else {
+      list.push_back(info);
+    }
+  }
+  return result;
 }
 
 void warnLink(int textId) {
@@ -244,6 +278,8 @@ bool TDeviceInstanz::GrpAdrSendend(long subGroupId, long deviceObjectId, bool se
     link = r;
   }
   if (set) {
+    // A link that is the sending one already stays as it is.
+    if (link->snSendFlag > 0) return true;
     if (!Cdi->CoUnlinkObjectFromSubGroup(dobj, sg, true)) {
       platform::messageBox("Unlink geht nicht", "Fehler");
       return false;
@@ -469,49 +505,47 @@ TEtsDeviceParam* TDeviceInstanz::GetEtsDeviceParam() {
 bool TDeviceInstanz::GetEtsAssociationTable(long deviceObjectId, std::list<RecGroupAddress>& list,
                                             AnsiString& errorText) {
   QOR_TRACE("DeviceInstanz::GetEtsAssociationTable");
-  bool result = true;
-  std::vector<DAL_SUB_TO_OBJECT> records;
-  if (!walkLinks(*Cdi, -1, static_cast<std::int32_t>(deviceObjectId), [&](const DAL_SUB_TO_OBJECT& r) {
-        records.push_back(r);
-        return true;
-      })) {
-    errorText += "\nEts2Cdi->DalGetSubgroupToObjectData()--> links of device object " + IntToStr(deviceObjectId) +
-                 " not readable!";
-    return false;
-  }
-  for (const auto& r : records) {
-    RecGroupAddress info;
-    if (!GetSubGroupAddressInfo(r.lSubGroupId, info, errorText)) {
-      result = false;
-      continue;
-    }
-    if (r.snSendFlag > 0) {
-      list.push_front(info);
-    } else {
-      list.push_back(info);
-    }
-  }
-  return result;
+  return readAssociationTable(*Cdi, deviceObjectId, list, errorText, [&](long subGroupId, RecGroupAddress& info) {
+    return GetSubGroupAddressInfo(subGroupId, info, errorText);
+  });
 }
 
 bool TDeviceInstanz::UpdateObjectAssociations() {
   QOR_TRACE("DeviceInstanz::UpdateObjectAssociations");
   bool result = true;
   AnsiString error;
+  // Objects share group addresses: each is read from ETS2 once in this pass.
+  std::map<long, std::optional<RecGroupAddress>> known;
+  const auto addressOf = [&](long subGroupId, RecGroupAddress& info) {
+    auto found = known.find(subGroupId);
+    if (found == known.end()) {
+      RecGroupAddress read;
+      found = known
+                  .emplace(subGroupId, GetSubGroupAddressInfo(subGroupId, read, error)
+                                           ? std::optional<RecGroupAddress>(read)
+                                           : std::nullopt)
+                  .first;
+    }
+    if (!found->second) return false;
+    info = *found->second;
+    return true;
+  };
   for (auto& [handle, object] : DataMap) {
     const int typ = object->GetTyp();
     if (typ != recordtype::kEtsObjekt && typ != recordtype::kMivoObjekt) continue;
     auto* ets = dynamic_cast<TEtsObjekt*>(object.get());
     if (ets == nullptr) continue;
     std::list<RecGroupAddress> list;
-    if (!GetEtsAssociationTable(ets->GetDeviceObjectId(), list, error)) {
+    if (!readAssociationTable(*Cdi, ets->GetDeviceObjectId(), list, error, addressOf)) {
       // The object keeps its links: an incomplete list is no picture of ETS2.
       result = false;
       continue;
     }
+    const std::vector<TObjektBasis::RecGrpAdrId> before = ets->GetSubGroupLinks();
     ets->ClearAllSubGroupLink();
     for (const auto& e : list) ets->AddSubGroupLink(e.SubGroupId, static_cast<std::uint16_t>(e.Address), false);
-    WriteObject(*ets);
+    // Only a changed object is written: a rewrite renumbers its further records.
+    if (ets->GetSubGroupLinks() != before) WriteObject(*ets);
   }
   if (!result) {
     ShowDetail(Spredit::Text(Spredit::FehlerLadenGruppenadressen), error, "TDeviceInstanz::UpdateObjectAssociations",

@@ -164,9 +164,12 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // A notice of the model, delivered in order once the present handler is done.
   void PostNotice(const qoredit::MainNotice& notice);
   void DeliverNotices();
-  // The window that shows a device opened for editing: the current one, made
-  // when there is none; it takes the device, its caption and the grid colours.
-  void PrepareConfigWindow(TDeviceInstanz& device);
+  // The current configuration window, the first one when none is current; null when there is none.
+  IFormVerw* TakeConfigWindow();
+  // A new configuration window, made the current one; null without a frame.
+  IFormVerw* MakeConfigWindow();
+  // The data module's grid colours and line width into the window.
+  void LoadGridColors(IFormVerw& window);
   // The windows that show the device let go of its objects before they go;
   // forget: they also forget the device.
   void ReleaseWindowsOf(const TDeviceInstanz* device, bool forget);
@@ -240,6 +243,18 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // action). An exception that escapes it is shown after the current device's
   // auto-save copy is written, so that no edit is lost to it; then false.
   bool RunGuarded(const std::function<void()>& work);
+
+  // --- the device being edited --------------------------------------------------
+  // The program's title and the frame's caption: the application title of the
+  // device's ETS2 record, with " [" name "]" when the record names the device.
+  void SetDeviceTitle(const DAL_DEVICE& record);
+  AnsiString ApplicationTitle;
+  AnsiString Caption;
+  // Brings the frame in front of the desktop's other windows.
+  void BringToFront();
+  // Every configuration window adds the nodes of a group address just created
+  // in the project (the current window makes them visible).
+  void CreateGroupAddressNodes(TDataBasis* mainGroup, TDataBasis* middleGroup, TDataBasis* groupAddress);
 
  protected:
   platform::MessageResult windowProc(platform::MessageId message, platform::WParam wParam,

@@ -15,6 +15,7 @@
 #include "RegKeys.h"
 #include "Spredit.h"
 #include "Sprqormodel.h"
+#include "StringReplaceAll.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TFDlgVorschau.h"
@@ -71,7 +72,25 @@ void TFormMain::BindFrameActions(bool bind) {
 
 void TFormMain::LadeTexte() {
   QOR_TRACE("TFormMain::LadeTexte");
-  if (view_) view_->setMenus(MainMenu());
+  ApplicationTitle.clear();
+  Caption.clear();
+  if (view_) {
+    view_->setMenus(MainMenu());
+    view_->setCaption(Caption);
+  }
+}
+
+void TFormMain::SetDeviceTitle(const DAL_DEVICE& record) {
+  QOR_TRACE("TFormMain::SetDeviceTitle");
+  ApplicationTitle = etsbridge::dalText(record.szName);
+  const AnsiString name = etsbridge::dalText(record.szDescription);
+  if (!name.empty()) ApplicationTitle += " [" + StringReplaceAll(name, "\r\n", " ") + "]";
+  Caption = ApplicationTitle;
+  if (view_) view_->setCaption(Caption);
+}
+
+void TFormMain::BringToFront() {
+  if (view_) view_->bringToFront();
 }
 
 std::vector<MenuSpec> TFormMain::MainMenu() const {

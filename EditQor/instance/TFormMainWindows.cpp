@@ -135,16 +135,27 @@ void TFormMain::afterEvent() {
 
 // --- the windows of a device ------------------------------------------------------------
 
-void TFormMain::PrepareConfigWindow(TDeviceInstanz& device) {
-  QOR_TRACE("TFormMain::PrepareConfigWindow");
+IFormVerw* TFormMain::TakeConfigWindow() {
   if (!FormVerw) FormVerw = FirstFormVerw();
-  if (!FormVerw && view_) FormVerw = view_->createConfigWindow();
-  if (!FormVerw) return;
-  FormVerw->SetDeviceCaption();
-  FormVerw->SetDeviceInstanz(&device);
-  FormVerw->LoadColor(dm_.ColorGridCommon, dm_.ColorGridCell, dm_.ColorGridTitle, dm_.ColorGridCellReadOnly,
-                      dm_.Gitternetzlinien);
-  FormVerw->SetResizeHandler(true);
+  return FormVerw;
+}
+
+IFormVerw* TFormMain::MakeConfigWindow() {
+  QOR_TRACE("TFormMain::MakeConfigWindow");
+  if (!view_) return nullptr;
+  if (IFormVerw* window = view_->createConfigWindow()) FormVerw = window;
+  return FormVerw;
+}
+
+void TFormMain::LoadGridColors(IFormVerw& window) {
+  window.LoadColor(dm_.ColorGridCommon, dm_.ColorGridCell, dm_.ColorGridTitle, dm_.ColorGridCellReadOnly,
+                   dm_.Gitternetzlinien);
+}
+
+void TFormMain::CreateGroupAddressNodes(TDataBasis* mainGroup, TDataBasis* middleGroup, TDataBasis* groupAddress) {
+  QOR_TRACE("TFormMain::CreateGroupAddressNodes");
+  for (IFormVerw* w : std::vector<IFormVerw*>(FormVerwList))
+    w->CreateGroupAddressNodes(mainGroup, middleGroup, groupAddress, w == FormVerw);
 }
 
 void TFormMain::ReleaseWindowsOf(const TDeviceInstanz* device, bool forget) {

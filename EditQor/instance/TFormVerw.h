@@ -108,7 +108,8 @@ class TFormVerw : public IFormVerw {
   // and adds the folder node with the main groups below it.
   void InitGrpAdr(TDataBasis* folder, const std::map<int, TMivoGrpAdrBasis*>& mainGroups, TDeviceInstanz* groups);
   TDataBasis* GetGrpAdrFolder() const { return grpAdrFolder_; }
-  void CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TDataBasis* groupAddress, bool makeVisible);
+  void CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TDataBasis* groupAddress,
+                               bool makeVisible) override;
 
   // --- quick help -----------------------------------------------------------
   void CreateMeldeFenster() override;

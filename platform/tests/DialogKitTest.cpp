@@ -14,10 +14,12 @@ namespace {
 class OwnerWindow : public Window {
  public:
   std::vector<MessageId> seen;
+  LParam lastLParam = 0;
 
  protected:
-  MessageResult windowProc(MessageId message, WParam, LParam) override {
+  MessageResult windowProc(MessageId message, WParam, LParam lParam) override {
     seen.push_back(message);
+    lastLParam = lParam;
     return 0;
   }
 };
@@ -67,6 +69,7 @@ TEST(DialogKitTest, CancelOfTheExtendedDialogIsPostedToItsOwner) {
   _SetDlgProgressEx(2, record);
   processMessages();
   EXPECT_EQ(owner.seen, (std::vector<MessageId>{kWmUserProgressExCancel}));
+  EXPECT_EQ(owner.lastLParam, 1) << "not 0: cancel";
   EXPECT_EQ(kWmUserProgressExCancel, 1209u);
   _StopDlgProgressEx();
   EXPECT_TRUE(kit.events().front().record.Extra1);

@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 #include "Clock.h"
+#include "EtsRecordConventions.h"
 #include "MainWindow.h"
 #include "PreviewWindow.h"
 #include "ProfileFile.h"
@@ -178,6 +180,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(p_->window.statusPanel(1)->text(), QStringLiteral("Assoziationen:3/200"));
     QCOMPARE(p_->window.statusPanel(2)->text(), QStringLiteral("3/10"));
     QCOMPARE(p_->window.statusPanel(2)->minimumWidth(), 250);
+  }
+
+  void captionNamesTheEditedDevice() {
+    QCOMPARE(p_->window.windowTitle(), QString());
+    auto record = etsext::emptyRecord<DAL_DEVICE>();
+    std::strcpy(record.szName, "Qor Raum-Controller");
+    std::strcpy(record.szDescription, "B\xFCro 1\r\nErdgeschoss");
+    p_->main.SetDeviceTitle(record);
+    QCOMPARE(p_->window.windowTitle(), QStringLiteral("Qor Raum-Controller [Büro 1 Erdgeschoss]"));
   }
 
   void tilingPutsChildWindowsSideBySideOrOneAboveTheOther() {

@@ -41,10 +41,12 @@ void whenADialogShows(std::function<void(QWidget*)> act) {
 class RecordingWindow : public platform::Window {
  public:
   std::vector<platform::MessageId> received;
+  platform::LParam lastLParam = 0;
 
  protected:
-  platform::MessageResult windowProc(platform::MessageId message, platform::WParam, platform::LParam) override {
+  platform::MessageResult windowProc(platform::MessageId message, platform::WParam, platform::LParam lParam) override {
     received.push_back(message);
+    lastLParam = lParam;
     return 0;
   }
 };
@@ -154,6 +156,7 @@ class QtPlatformTest : public QObject {
     cancel->click();
     platform::processMessages();
     QCOMPARE(owner.received, std::vector<platform::MessageId>{platform::kWmUserProgressExCancel});
+    QCOMPARE(owner.lastLParam, platform::LParam{1});
     kit.stopProgress(true);
   }
 

@@ -15,11 +15,13 @@
 #include "GridEdit.h"
 #include "MessageQueue.h"
 #include "ProgramFixture.h"
+#include "QuietFrame.h"
 #include "RecordTypes.h"
 #include "TDeviceInstanzQor.h"
 #include "TEtsObjekt.h"
 #include "TFormVerw.h"
 #include "TFunktionBasis.h"
+#include "TMivoGrpAdrSub.h"
 #include "T_DB_EnumFunktionsContainer.h"
 
 namespace {
@@ -31,23 +33,14 @@ constexpr int kTastenfunktionTag = 1;
 TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
 
 // The frame: makes and deletes configuration windows with fake windows on screen.
-class WindowFrame : public qoredit::IMainWindowView {
+class WindowFrame : public qoredit::test::QuietFrame {
  public:
   WindowFrame(qoredit::IFormVerwHost& host, TDM& dm) : host_(host), dm_(dm) {}
   ~WindowFrame() override { windows.clear(); }
 
   void showMain(const qoredit::WindowPlacement&) override { visible = true; }
   void hideMain() override { visible = false; }
-  void closeMain() override {}
-  void setMenus(const std::vector<qoredit::MenuSpec>&) override {}
   void actionsChanged() override { ++actionUpdates; }
-  void setStatusPanel(int, const AnsiString&) override {}
-  qoredit::ChildRect clientArea() override { return {0, 0, 800, 600}; }
-  int childCount(bool) override { return 0; }
-  void cascadeChildren() override {}
-  void placeChildren(bool, const std::vector<qoredit::ChildRect>&) override {}
-  qoredit::IPreviewView* createPreview(std::function<void()>) override { return nullptr; }
-  void showPreview(qoredit::IPreviewView&) override {}
   IFormVerw* createConfigWindow() override {
     views.push_back(std::make_unique<FakeFormVerwView>());
     windows.push_back(std::make_unique<TFormVerw>(host_, dm_));
@@ -342,6 +335,28 @@ TEST_F(FrameWindowsTest, TreeCommandsAndQuickHelpActOnTheCurrentWindow) {
   dm.FindAction("AQuickHelp")->Execute();
   dm.FindAction("AQuickHelp")->Execute();
   EXPECT_TRUE(view.pane);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameWindowsTest, AGroupAddressCreatedWhileEditingGetsItsNodesInEveryWindow) {
+  openEditor();
+  dm.FindAction("AProjektierungsfenster")->Execute();
+  ASSERT_EQ(frame->windows.size(), 2u);
+  TFormVerw& second = *frame->windows.back();
+  ASSERT_NE(devices->AktDevInst->GetEtsGruppenAdressen(), nullptr);
+  // A main group the project does not have yet: its groups get nodes too.
+  TMivoGrpAdrSub* address = devices->AktDevInst->CreateGrpAddr(3, 0, 7, "Neu");
+  ASSERT_NE(address, nullptr);
+  for (TFormVerw* w : {&first(), &second}) {
+    const TTreeNode* node = w->GetNodeFromData(address);
+    ASSERT_NE(node, nullptr) << w->WindowNumber();
+    ASSERT_NE(node->Parent(), nullptr);
+    ASSERT_NE(node->Parent()->Parent(), nullptr);
+    EXPECT_EQ(dataOf(node->Parent()->Parent()->Parent()), w->GetGrpAdrFolder()) << w->WindowNumber();
+  }
 }
 
 }  // namespace

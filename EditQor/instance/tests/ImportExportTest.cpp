@@ -32,8 +32,10 @@ class ImportExportTest : public ProgramFixture {
     }
     return nullptr;
   }
-  std::int32_t duplicate(std::int32_t id) {
-    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(id); });
+  // withLinks: as ETS2 imports a device, with its links.
+  std::int32_t duplicate(std::int32_t id, bool withLinks = false) {
+    return standIn->server().withProject(
+        [&](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(id, withLinks); });
   }
   std::vector<std::int32_t> deviceObjectIds(std::int32_t deviceId) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
@@ -84,7 +86,7 @@ TEST_F(ImportExportTest, LinkAndUnlinkFollowEtsInTheModelAndTheBlob) {
 TEST_F(ImportExportTest, ExportThenImportOnANewIdConvertsTheIdsAndKeepsTheLinks) {
   ASSERT_EQ(linkFirst(1003), 1);
   exportToWorkFolder();
-  const std::int32_t newId = duplicate(kDemoDeviceId);
+  const std::int32_t newId = duplicate(kDemoDeviceId, true);
   const auto mark = standIn->requestCodes().size();
   const CommandOutcome o = command({"import", std::to_string(newId)});
   EXPECT_EQ(o.result, 1);
@@ -113,7 +115,7 @@ TEST_F(ImportExportTest, ExportThenImportOnANewIdConvertsTheIdsAndKeepsTheLinks)
 TEST_F(ImportExportTest, ALinkWhoseAddressTheProjectLacksIsDroppedWithItsBox) {
   ASSERT_EQ(linkFirst(1003), 1);
   exportToWorkFolder();
-  const std::int32_t newId = duplicate(kDemoDeviceId);
+  const std::int32_t newId = duplicate(kDemoDeviceId, true);
   standIn->server().withProject([](ets2sim::ProjectDatabase& db) {
     std::erase_if(db.subGroups, [](const ets2sim::SubGroup& s) { return s.id == 1003; });
     std::erase_if(db.links, [](const ets2sim::GroupLink& l) { return l.subGroupId == 1003; });

@@ -60,6 +60,14 @@ class LanguageChangeTest : public ProgramFixture {
     return answer.get();
   }
 
+  // The language dialogs shown (opening the device shows its progress too).
+  std::vector<platform::RecordingDialogKit::Event> languageDialogs() const {
+    std::vector<platform::RecordingDialogKit::Event> shown;
+    for (const auto& e : kit.events())
+      if (e.call == platform::RecordingDialogKit::Call::Language) shown.push_back(e);
+    return shown;
+  }
+
   std::string registry = dir.path() + "/registry/registry.ini";
   platform::RecordingDialogKit kit;
   platform::DialogKitScope kitScope{kit};
@@ -71,7 +79,7 @@ TEST_F(LanguageChangeTest, TheChosenLanguageIsKeptForTheNextStartAndEndingTheEdi
   kit.pickLanguage("ENU");
   ASSERT_TRUE(dm.FindAction("ASprache")->Execute());
 
-  const auto events = kit.events();
+  const auto events = languageDialogs();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].language.Caption, platform::utf8ToCp1252("Spracheinstellung ändern"));
   EXPECT_EQ(events[0].language.Languages, (std::map<AnsiString, AnsiString>{{"DEU", "Deutsch"}, {"ENU", "Englisch"}}));
@@ -96,7 +104,7 @@ TEST_F(LanguageChangeTest, CancelledTheProgramKeepsItsLanguageAndWaitsForEtsAgai
   auto answer = startEdit();
   kit.pickLanguage(std::nullopt);
   ASSERT_TRUE(dm.FindAction("ASprache")->Execute());
-  EXPECT_EQ(kit.events().size(), 1u);
+  EXPECT_EQ(languageDialogs().size(), 1u);
   EXPECT_EQ(prompt.count(), 0u);
   EXPECT_FALSE(dm.LanguageChanged);
   EXPECT_FALSE(std::filesystem::exists(registry));

@@ -57,6 +57,9 @@ class RecordingFormVerw : public IFormVerw {
   void SetRegData() override { note("settings"); }
   void SetResizeHandler(bool on) override { resizeHandler = on; }
   void SetTreeSorted(bool sorted) override { note(sorted ? "sorted" : "unsorted"); }
+  void CreateGroupAddressNodes(TDataBasis*, TDataBasis*, TDataBasis*, bool current) override {
+    note(current ? "group address nodes, current" : "group address nodes");
+  }
   bool SetMessagePaneVisible(bool visible) override {
     note(visible ? "pane shown" : "pane hidden");
     return true;
