@@ -37,7 +37,7 @@ class IDeviceRoads {
   virtual void SelectObject(int deviceObjectId) = 0;
   // Creates the device from its ETS2 record; false when it failed.
   virtual bool CreateDevice(const DAL_DEVICE& record) = 0;
-  // Deletes the device (open or not) and takes it off the recovery list.
+  // Deletes the device (open or not).
   virtual void DeleteDevice(int deviceId) = 0;
   // Compile and download; the command's result (1 when the download succeeded).
   virtual int Download(const DownloadCommand& command) = 0;
@@ -56,4 +56,7 @@ class IDeviceRoads {
   // its auto-save copy is written, then the instance is freed; false when
   // ETS2 did not take the BLOB. Without write only no device is current any more.
   virtual bool EndEditing(bool write) = 0;
+  // The list of devices whose editing has not ended: opening offers a listed
+  // device's auto-save copy and lists it; closing takes the device off.
+  virtual void RecoveryCheck(bool opening, int deviceId) = 0;
 };

@@ -431,6 +431,8 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
       if (platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
                                platform::Icon::Information) == platform::Answer::Yes)
         RestoreSaveCopy();
+      else if (AktDevInst)
+        AktDevInst->EtsObjektCheck();
     }
     // Trimming drops the oldest entry; the device open now stays listed.
     if (ids.size() > 15) {

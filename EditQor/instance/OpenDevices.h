@@ -49,9 +49,10 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // --- recovery ----------------------------------------------------------------
   // Keeps the ids of the devices whose editing has not ended in the settings
   // ("Options", "NotClosed", at most 16, oldest first). opening: a device
-  // still listed offers its auto-save copy, then the id is listed (the
-  // oldest dropped beyond 16); closing: the id leaves the list.
-  void RecoveryCheck(bool opening, int deviceId);
+  // still listed offers its auto-save copy (declined, its objects are
+  // checked against ETS2), then the id is listed (the oldest dropped beyond
+  // 16); closing: the id leaves the list.
+  void RecoveryCheck(bool opening, int deviceId) override;
   // Asks, then loads the current device's auto-save copy as its data.
   void RestoreSaveCopy();
 

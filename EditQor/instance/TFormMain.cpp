@@ -507,7 +507,11 @@ void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t de
   QOR_TRACE("TFormMain::OnCdiDeleteDevice");
   OpenCommand(result, {.forgetDeletedDevice = false, .checkVersion = false, .stopIdleClose = false});
   DeletingDeviceId = deviceId;
-  if (roads_) roads_->DeleteDevice(deviceId);
+  if (roads_) {
+    roads_->DeleteDevice(deviceId);
+    // A device deleted in ETS2 leaves the recovery list: a later device with its id is not offered its copy.
+    roads_->RecoveryCheck(false, deviceId);
+  }
   result = 0;
   dm_.DataChanged = false;
   sendReturn = true;
