@@ -240,8 +240,11 @@ int OpenDevices::UnlinkObjFromSubGroup(int deviceId, int objectNumber, int subGr
 
 int OpenDevices::ExportDevice(int deviceId, TStringList& files) {
   QOR_TRACE("TFormMain::ExportDevice");
-  // A device that cannot be loaded has nothing to export: the command fails.
-  if (!SetDevice(deviceId, false) || !AktDevInst) return 0;
+  // A device that cannot be loaded has nothing to export: ETS2 gets an empty
+  // list of files (the export's result never reaches it) and the load has
+  // shown its boxes; the result stays as it was.
+  if (!SetDevice(deviceId, false)) return 1;
+  if (!AktDevInst) return 0;
   dm_.DataChanged = false;
   const AnsiString file =
       std::filesystem::path(AktDevInst->GetAutoSaveFile()).replace_extension("." + main_.ExportExt).string();

@@ -261,6 +261,14 @@ TEST_F(CommandServiceTest, DeviceWithoutDeviceIdParameterFailsTheExportWithItsBo
   EXPECT_EQ(boxes[0].caption, "SetDeviceParameter");
   EXPECT_EQ(boxes[0].text, Spredit::Text(9087) + "\n\nDeviceId");
   EXPECT_EQ(boxes[1].text, "Export Fehler");
+  // Reading the parameter back fails alike, with its own caption.
+  int stored = -7;
+  EXPECT_FALSE(main->GetParamDeviceIdFromEts(424242, stored));
+  EXPECT_EQ(stored, -7);
+  ASSERT_EQ(prompt.requests().size(), 3u);
+  EXPECT_EQ(prompt.requests()[2].caption, "GetDeviceParameter");
+  EXPECT_EQ(prompt.requests()[2].text, Spredit::Text(9087) + "\n\nDeviceId");
+  EXPECT_EQ(prompt.requests()[2].icon, platform::Icon::Error);
 }
 
 TEST_F(CommandServiceTest, ExceptionInABodyIsShownAfterTheAutoSaveAndFailsTheCommand) {
