@@ -19,9 +19,14 @@ inline bool isEnabled() { return detail::enabled.load(std::memory_order_relaxed)
 bool openFile(const std::string& path);
 // Starts writing entries to a stream that outlives the trace (tests).
 void openStream(std::ostream& out);
+// Ends the trace; the level, mask and time stamps go back to their defaults.
 void close();
 // Entries with a level above this are dropped (default: all).
 void setMaxLevel(int level);
+// Entries whose mask shares no bit with this one are dropped (default: -1, all).
+void setMask(int mask);
+// Whether each entry starts with its time stamp (default: yes).
+void setTimeStamps(bool on);
 
 }  // namespace platform::trace
 
@@ -30,9 +35,8 @@ int _LogFktStart(const char* function, int level, int mask, const char* file, co
 
 #define QOR_TRACE_STR2(x) #x
 #define QOR_TRACE_STR(x) QOR_TRACE_STR2(x)
-#define QOR_TRACE_LEVEL(name, level)                                                   \
-  do {                                                                                 \
-    if (::platform::trace::isEnabled())                                                \
-      ::_LogFktStart((name), (level), -1, __FILE__, QOR_TRACE_STR(__LINE__), ""); \
+#define QOR_TRACE_LEVEL(name, level)                                                                                \
+  do {                                                                                                              \
+    if (::platform::trace::isEnabled()) ::_LogFktStart((name), (level), -1, __FILE__, QOR_TRACE_STR(__LINE__), ""); \
   } while (0)
 #define QOR_TRACE(name) QOR_TRACE_LEVEL(name, ::platform::trace::kDefaultLevel)

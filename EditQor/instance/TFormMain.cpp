@@ -325,7 +325,10 @@ void TFormMain::KeepIdleCloseRunning() {
 void TFormMain::TraceStart() {
   if (!dm_.LogStart || traceOpen_) return;
   traceOpen_ = platform::trace::openFile(folderOf(dm_.ExeName) + "qoredit.log");
-  if (traceOpen_) platform::trace::setMaxLevel(dm_.LogPriority);
+  if (!traceOpen_) return;
+  platform::trace::setMaxLevel(dm_.LogPriority);
+  platform::trace::setMask(dm_.LogFreigabe);
+  platform::trace::setTimeStamps(dm_.LogTime);
 }
 
 void TFormMain::TraceClose() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -304,6 +305,31 @@ TEST_F(CommandServiceTest, TraceOpensForACommandWhenTheSettingsAskForIt) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/qoredit.log"));
   main.reset();
   EXPECT_FALSE(platform::trace::isEnabled());
+}
+
+TEST_F(CommandServiceTest, TheTracesMaskAndTimeStampsComeFromTheSettings) {
+  struct Case {
+    const char* debug;
+    long tabsPerLine;  // 0: nothing written
+  };
+  for (const Case& c : {Case{"LogFreigabe=0\n", 0}, Case{"LogTime=0\n", 4}, Case{"LogTime=1\n", 5}}) {
+    const std::string log = dir.path() + "/qoredit.log";
+    std::filesystem::remove(log);
+    platform::writeFileAtomically(dm.IniFile, std::string("[Debug]\nLogStart=1\n") + c.debug);
+    start(ets2sim::demoProject());
+    expectReturned(command({"create", "1", "mode=-2"}), 1);
+    main.reset();  // ends the trace
+    std::string text;
+    platform::tryReadWholeFile(log, text);
+    if (c.tabsPerLine == 0) {
+      EXPECT_EQ(text, "") << c.debug;
+      continue;
+    }
+    ASSERT_FALSE(text.empty()) << c.debug;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), c.tabsPerLine) << c.debug << line;
+  }
 }
 
 }  // namespace
