@@ -260,6 +260,12 @@ void MainWindow::showPreview(qoredit::IPreviewView& preview) {
   }
 }
 
+void MainWindow::bringToFront() {
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
+}
+
 std::vector<ConfigWindow*> MainWindow::configWindows() const {
   std::vector<ConfigWindow*> found;
   for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {

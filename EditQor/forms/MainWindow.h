@@ -67,6 +67,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   IFormVerw* createConfigWindow() override;
   void deleteConfigWindow(IFormVerw& window) override;
   void showPreview(qoredit::IPreviewView& preview) override;
+  void bringToFront() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

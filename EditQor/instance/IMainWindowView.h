@@ -102,6 +102,8 @@ class IMainWindowView {
   virtual void deleteConfigWindow(IFormVerw& window) = 0;
   // Shows a child window made by createPreview.
   virtual void showPreview(IPreviewView& preview) = 0;
+  // The frame comes in front of the desktop's other windows (a hidden one stays hidden).
+  virtual void bringToFront() = 0;
 };
 
 }  // namespace qoredit

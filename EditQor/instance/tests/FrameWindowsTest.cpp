@@ -48,6 +48,7 @@ class WindowFrame : public qoredit::IMainWindowView {
   void placeChildren(bool, const std::vector<qoredit::ChildRect>&) override {}
   qoredit::IPreviewView* createPreview(std::function<void()>) override { return nullptr; }
   void showPreview(qoredit::IPreviewView&) override {}
+  void bringToFront() override {}
   IFormVerw* createConfigWindow() override {
     views.push_back(std::make_unique<FakeFormVerwView>());
     windows.push_back(std::make_unique<TFormVerw>(host_, dm_));

@@ -8,11 +8,13 @@
 
 #include "AtomicFile.h"
 #include "Exception.h"
+#include "HostMessages.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFDlgVorschau.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
+#include "Window.h"
 #include "WindowTiling.h"
 
 namespace {
@@ -75,6 +77,7 @@ class FakeFrame : public qoredit::IMainWindowView {
   }
   void deleteConfigWindow(IFormVerw&) override {}
   void showPreview(qoredit::IPreviewView&) override { calls.push_back("preview"); }
+  void bringToFront() override { calls.push_back("front"); }
 
   bool visible = true;
   bool picturesReadable = true;
@@ -135,6 +138,17 @@ TEST_F(MainFrameTest, FrameStaysHiddenUntilAnEditShowsItAtItsPlaceThenHidesAgain
   EXPECT_FALSE(frame.visible);
   main->Close();
   EXPECT_EQ(frame.calls.back(), "close");
+}
+
+TEST_F(MainFrameTest, NewGridColoursBringTheFrameToTheFront) {
+  auto main = startMain();
+  frame.calls.clear();
+  EXPECT_EQ(platform::sendMessage(main->handle(), hostmsg::WM_USER_LOAD_COLOR, 0, 0), 0);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"front"});
+  // Headless there is no frame to raise.
+  main->SetView(nullptr);
+  EXPECT_EQ(platform::sendMessage(main->handle(), hostmsg::WM_USER_LOAD_COLOR, 0, 0), 0);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"front"});
 }
 
 TEST_F(MainFrameTest, MenusFollowTheActionsAndTheSettings) {
