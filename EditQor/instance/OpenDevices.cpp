@@ -69,6 +69,9 @@ AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
 
 namespace {
 
+// The help page of the dialog that picks a new device's template.
+constexpr int kUserTemplateHelpContext = 5045;
+
 // The settings key of the type's last user template, and its file dialog.
 struct UserTemplate {
   AnsiString key;
@@ -99,8 +102,11 @@ std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*
     platform::messageBox("Device not found!!!", "Fehler", platform::Buttons::Ok, platform::Icon::Warning);
     return std::nullopt;
   }
+  qoredit::FileDialogRequest request = userTemplate(*device).request;
+  request.helpContext = kUserTemplateHelpContext;
+  request.help = [this](int context) { dm_.ShowHelpFile(TDM::kHelpContext, context); };
   AnsiString path;
-  if (!mainRoads_->Dialogs().openFile(userTemplate(*device).request, path)) return std::nullopt;
+  if (!mainRoads_->Dialogs().openFile(request, path)) return std::nullopt;
   return path;
 }
 
