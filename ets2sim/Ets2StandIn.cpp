@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -101,6 +102,15 @@ std::vector<std::uint16_t> Ets2StandIn::requestCodes() const {
   return requestCodes_;
 }
 
+bool Ets2StandIn::waitForRequest(std::uint16_t code, std::size_t from, std::int64_t timeoutMs) {
+  platform::Clock& c = clock();
+  std::unique_lock lock(mutex_);
+  return c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] {
+    return from < requestCodes_.size() && std::find(requestCodes_.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    requestCodes_.end(), code) != requestCodes_.end();
+  });
+}
+
 std::vector<etsbridge::Ets2PeerMessage> Ets2StandIn::otherMessages() const {
   std::lock_guard lock(mutex_);
   return others_;
@@ -161,6 +171,7 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
       std::lock_guard lock(mutex_);
       requestCodes_.push_back(code);
     }
+    cv_.notify_all();
     // Acknowledgement and reply go out before the program's send returns, so
     // the request finds them waiting.
     peer_.respond(m, a.acknowledge, a.reply, 1);
