@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdio>
 
+#include "Bytes.h"
 #include "Cp1252.h"
+#include "Prompt.h"
+#include "UserRegistry.h"
 #include "Window.h"
 
 namespace platform {
@@ -27,6 +30,25 @@ RecDlgProgressEx extended(const RecDlgProgress& plain) {
 
 }  // namespace
 
+std::optional<AnsiString> IDialogKit::chooseLanguage(const RecDlgDprache&, const AnsiString&) { return std::nullopt; }
+
+std::vector<LanguageRow> languageRows(const RecDlgDprache& record) {
+  std::vector<LanguageRow> rows;
+  for (const auto& [code, name] : record.Languages) {
+    if (code.empty() && name.empty()) continue;
+    AnsiString text = name.empty() ? code : code.empty() ? name : name + " (" + code + ")";
+    rows.push_back({std::move(text), code});
+  }
+  return rows;
+}
+
+int presentLanguageRow(const std::vector<LanguageRow>& rows, const AnsiString& present) {
+  if (present.empty()) return -1;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (equalsIgnoreCase(rows[i].code, present)) return static_cast<int>(i);
+  return -1;
+}
+
 IDialogKit& currentDialogKit() {
   IDialogKit* k = current().load();
   return k ? *k : headless();
@@ -38,6 +60,17 @@ void HeadlessDialogKit::showInfo(const RecDlgInfoEx& r) {
   std::fprintf(stderr, "%s\n%s\n", cp1252ToUtf8(r.Caption).c_str(), cp1252ToUtf8(r.InfoEx).c_str());
 }
 
+void RecordingDialogKit::pickLanguage(std::optional<AnsiString> code) {
+  std::lock_guard lock(mutex_);
+  pick_ = std::move(code);
+}
+
+std::optional<AnsiString> RecordingDialogKit::chooseLanguage(const RecDlgDprache& record, const AnsiString& present) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({Call::Language, false, 0, {}, {}, record, present});
+  return pick_;
+}
+
 void RecordingDialogKit::cancelAtStep(int step) {
   std::lock_guard lock(mutex_);
   cancelAt_ = step;
@@ -45,7 +78,7 @@ void RecordingDialogKit::cancelAtStep(int step) {
 
 void RecordingDialogKit::startProgress(bool extended, const RecDlgProgressEx& record) {
   std::lock_guard lock(mutex_);
-  events_.push_back({Call::Start, extended, 0, record, {}});
+  events_.push_back({Call::Start, extended, 0, record, {}, {}, {}});
   open_[extended] = true;
 }
 
@@ -53,7 +86,7 @@ void RecordingDialogKit::setProgress(bool extended, int step, const RecDlgProgre
   WindowHandle cancelTo = 0;
   {
     std::lock_guard lock(mutex_);
-    events_.push_back({Call::Set, extended, step, record, {}});
+    events_.push_back({Call::Set, extended, step, record, {}, {}, {}});
     if (extended && open_[1] && cancelAt_ == step) {
       cancelTo = record.Owner;
       cancelAt_.reset();
@@ -64,13 +97,13 @@ void RecordingDialogKit::setProgress(bool extended, int step, const RecDlgProgre
 
 void RecordingDialogKit::stopProgress(bool extended) {
   std::lock_guard lock(mutex_);
-  events_.push_back({Call::Stop, extended, 0, {}, {}});
+  events_.push_back({Call::Stop, extended, 0, {}, {}, {}, {}});
   open_[extended] = false;
 }
 
 void RecordingDialogKit::showInfo(const RecDlgInfoEx& record) {
   std::lock_guard lock(mutex_);
-  events_.push_back({Call::Info, false, 0, {}, record});
+  events_.push_back({Call::Info, false, 0, {}, record, {}, {}});
 }
 
 std::vector<RecordingDialogKit::Event> RecordingDialogKit::events() const {
@@ -98,3 +131,25 @@ void _SetDlgProgressEx(int step, RecDlgProgressEx record) {
 }
 void _StopDlgProgressEx() { platform::currentDialogKit().stopProgress(true); }
 void _StartDlgInfoEx(int, RecDlgInfoEx record) { platform::currentDialogKit().showInfo(record); }
+
+bool _StartDlgSpracheinstellung(RecDlgDprache record) {
+  using namespace platform;
+  const AnsiString program = programPath();
+  const auto error = [&](const AnsiString& text) {
+    messageBox(text, record.ErrorCaption, Buttons::Ok, Icon::Error);
+    return false;
+  };
+  const std::optional<AnsiString> stored = readUserRegistry(kLocaleOverrideRoot, kLocaleOverrideKeyPath, program);
+  if (!stored) return error(record.RegistryOpenFailed);
+  const AnsiString present = stored->empty() ? AnsiString(kDefaultLocale) : *stored;
+  const std::optional<AnsiString> chosen = currentDialogKit().chooseLanguage(record, present);
+  if (!chosen || equalsIgnoreCase(*chosen, present)) return false;
+  if (chosen->empty() || record.Languages.count(*chosen) == 0) return error(record.Failed);
+  try {
+    writeUserRegistry(kLocaleOverrideRoot, kLocaleOverrideKeyPath, program, *chosen);
+  } catch (const std::exception&) {
+    return error(record.RegistryWriteFailed);
+  }
+  messageBox(record.RestartHint, record.Changed, Buttons::Ok, Icon::Information);
+  return true;
+}

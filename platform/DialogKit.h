@@ -1,10 +1,11 @@
 #pragma once
 // The maker's dialog kit (dlgkit): the step progress dialogs, plain and
-// extended, and the about (info) dialog. Calls go to the process-wide current
+// extended, the about (info) dialog and the language dialog. Calls go to the process-wide current
 // kit: headless unless a GUI or a test puts another in place with
 // DialogKitScope. The cancel button of the extended progress dialog posts
 // WM_USER_PROGRESS_EX_CANCEL to the record's owner window.
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -59,6 +60,15 @@ struct RecDlgInfoEx {
   AnsiString TextFiles;
 };
 
+// The record of the language dialog: its texts and the languages offered
+// (language code to name).
+struct RecDlgDprache {
+  AnsiString Caption, OkButton, CancelButton, Prompt;
+  std::map<AnsiString, AnsiString> Languages;
+  AnsiString RestartHint, Changed, Failed, ErrorCaption, RegistryWriteFailed, RegistryOpenFailed;
+  int Mode = 1;
+};
+
 void _StartDlgProgress(RecDlgProgress record);
 void _SetDlgProgress(int step, RecDlgProgress record);
 void _StopDlgProgress();
@@ -67,6 +77,13 @@ void _SetDlgProgressEx(int step, RecDlgProgressEx record);
 void _StopDlgProgressEx();
 // Modal; the first argument is 0 for every caller.
 void _StartDlgInfoEx(int reserved, RecDlgInfoEx record);
+// Modal. The user picks one of the record's languages; a language other than
+// the program's present one becomes the program's locale override in the
+// user's registry (UserRegistry.h), and the box "RestartHint" with the caption
+// "Changed" says it takes effect at the next start. True only then: cancel,
+// the present language again, or a failure (said in an error box: the
+// registry cannot be read or written, the language has no code) change nothing.
+bool _StartDlgSpracheinstellung(RecDlgDprache record);
 
 namespace platform {
 
@@ -79,14 +96,29 @@ class IDialogKit {
   virtual void setProgress(bool extended, int step, const RecDlgProgressEx& record) = 0;
   virtual void stopProgress(bool extended) = 0;
   virtual void showInfo(const RecDlgInfoEx& record) = 0;
+  // The language the user picks from the record (its code), none when the
+  // dialog is cancelled; present: the program's language code now, preselected.
+  // Without a person nobody picks.
+  virtual std::optional<AnsiString> chooseLanguage(const RecDlgDprache& record, const AnsiString& present);
 };
+
+// One line of the language dialog, in the record's order: what it shows and
+// the code it stands for. A language with neither name nor code is not offered.
+struct LanguageRow {
+  AnsiString text;  // "Name (CODE)", or the one of the two that is there
+  AnsiString code;
+};
+std::vector<LanguageRow> languageRows(const RecDlgDprache& record);
+// The row of the present language (codes match without regard to ASCII case), -1 when none.
+int presentLanguageRow(const std::vector<LanguageRow>& rows, const AnsiString& present);
 
 IDialogKit& currentDialogKit();
 // Replaces the current kit (null restores the headless one); answers the previous one.
 IDialogKit* setCurrentDialogKit(IDialogKit* kit);
 
 // Without a person: progress shows nothing, the about dialog writes its
-// caption and text to stderr (as UTF-8); nobody ever cancels.
+// caption and text to stderr (as UTF-8); nobody ever cancels a progress
+// dialog, nobody picks a language.
 class HeadlessDialogKit : public IDialogKit {
  public:
   void startProgress(bool, const RecDlgProgressEx&) override {}
@@ -96,19 +128,23 @@ class HeadlessDialogKit : public IDialogKit {
 };
 
 // Keeps every call for tests; can press cancel in the extended dialog when
-// it reaches a step.
+// it reaches a step, and picks the language it is told to (none: cancel).
 class RecordingDialogKit : public IDialogKit {
  public:
-  enum class Call { Start, Set, Stop, Info };
+  enum class Call { Start, Set, Stop, Info, Language };
   struct Event {
     Call call;
     bool extended = false;
     int step = 0;
     RecDlgProgressEx record;
     RecDlgInfoEx info;
+    RecDlgDprache language;
+    AnsiString presentLanguage;
   };
 
   void cancelAtStep(int step);
+  void pickLanguage(std::optional<AnsiString> code);
+  std::optional<AnsiString> chooseLanguage(const RecDlgDprache& record, const AnsiString& present) override;
   void startProgress(bool extended, const RecDlgProgressEx& record) override;
   void setProgress(bool extended, int step, const RecDlgProgressEx& record) override;
   void stopProgress(bool extended) override;
@@ -123,6 +159,7 @@ class RecordingDialogKit : public IDialogKit {
   std::vector<Event> events_;
   bool open_[2] = {false, false};
   std::optional<int> cancelAt_;
+  std::optional<AnsiString> pick_;
 };
 
 class DialogKitScope {

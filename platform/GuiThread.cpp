@@ -67,4 +67,10 @@ void GuiThreadDialogKit::showInfo(const RecDlgInfoEx& record) {
   gui_.run([&] { kit_.showInfo(record); });
 }
 
+std::optional<AnsiString> GuiThreadDialogKit::chooseLanguage(const RecDlgDprache& record, const AnsiString& present) {
+  std::optional<AnsiString> chosen;
+  gui_.run([&] { chosen = kit_.chooseLanguage(record, present); });
+  return chosen;
+}
+
 }  // namespace platform

@@ -57,6 +57,8 @@ class GuiThreadDialogKit : public IDialogKit {
   void setProgress(bool extended, int step, const RecDlgProgressEx& record) override;
   void stopProgress(bool extended) override;
   void showInfo(const RecDlgInfoEx& record) override;
+  // Cancelled when the GUI thread has ended.
+  std::optional<AnsiString> chooseLanguage(const RecDlgDprache& record, const AnsiString& present) override;
 
  private:
   GuiThread& gui_;

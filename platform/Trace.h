@@ -40,3 +40,9 @@ int _LogFktStart(const char* function, int level, int mask, const char* file, co
     if (::platform::trace::isEnabled()) ::_LogFktStart((name), (level), -1, __FILE__, QOR_TRACE_STR(__LINE__), ""); \
   } while (0)
 #define QOR_TRACE(name) QOR_TRACE_LEVEL(name, ::platform::trace::kDefaultLevel)
+// An entry that carries a text as well; the text is built only while tracing is on.
+#define QOR_TRACE_TEXT(name, level, text)                                                                \
+  do {                                                                                                   \
+    if (::platform::trace::isEnabled())                                                                  \
+      ::_LogFktStart((name), (level), -1, __FILE__, QOR_TRACE_STR(__LINE__), std::string(text).c_str()); \
+  } while (0)

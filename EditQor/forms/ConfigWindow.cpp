@@ -434,6 +434,10 @@ void ConfigWindow::raiseHelpPane() {
   if (helpDock_->isFloating()) helpDock_->raise();
 }
 
+void ConfigWindow::setHelpPaneVisible(bool visible) {
+  if (help_ != nullptr) helpDock_->setVisible(visible);
+}
+
 void ConfigWindow::showHelpLines(const std::vector<AnsiString>& lines) {
   if (help_ == nullptr) return;
   QStringList text;

@@ -72,6 +72,7 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   void raiseHelpPane() override;
   void showHelpLines(const std::vector<AnsiString>& lines) override;
   void showHelpRichText(const std::string& rtf, int helpIndex, bool indexLine) override;
+  void setHelpPaneVisible(bool visible) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -55,7 +55,7 @@ QTreeWidget* makeList(const QStringList& headers) {
   return list;
 }
 
-void addOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QWidget* leading) {
+void addOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QWidget* leading, QWidget* trailing) {
   auto* row = new QHBoxLayout;
   if (leading != nullptr) row->addWidget(leading);
   row->addStretch();
@@ -63,6 +63,7 @@ void addOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, 
   cancel = new QPushButton(text(Spredit::AbbrechenKnopf));
   row->addWidget(ok);
   row->addWidget(cancel);
+  if (trailing != nullptr) row->addWidget(trailing);
   layout->addLayout(row);
 }
 

@@ -27,7 +27,9 @@ QIcon overlaid(const QIcon& base);
 bool filterAddressKey(QEvent* event, const std::function<bool(unsigned char)>& forward);
 // A report list with these column headers, one row per line.
 QTreeWidget* makeList(const QStringList& headers);
-// The dialog's bottom row: "&Ok" and "Abbre&chen" on the right, a leading button (if any) on the left.
-void addOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QWidget* leading = nullptr);
+// The dialog's bottom row: "&Ok" and "Abbre&chen" on the right, a leading button (if any) on the left,
+// a trailing one (if any) right of them.
+void addOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QWidget* leading = nullptr,
+                    QWidget* trailing = nullptr);
 
 }  // namespace qorforms::dialogs

@@ -56,7 +56,8 @@ DlgSelGrpAddr::DlgSelGrpAddr(TDlgSelGrpAddr& logic, QWidget* parent) : QDialog(p
   rightLayout->addWidget(lists_[TDlgSelGrpAddr::Dest]);
   lists->addWidget(right, 1);
   layout->addLayout(lists);
-  addOkCancelRow(layout, ok_, cancel_);
+  help_ = new QPushButton(text(Spredit::HilfeKnopf));
+  addOkCancelRow(layout, ok_, cancel_, nullptr, help_);
 
   for (int s : {0, 1}) {
     const auto side = static_cast<TDlgSelGrpAddr::Side>(s);
@@ -85,6 +86,7 @@ DlgSelGrpAddr::DlgSelGrpAddr(TDlgSelGrpAddr& logic, QWidget* parent) : QDialog(p
   edit_->installEventFilter(this);
   connect(ok_, &QPushButton::clicked, this, [this] { done(logic_.BtnOkClick()); });
   connect(cancel_, &QPushButton::clicked, this, [this] { done(2); });
+  connect(help_, &QPushButton::clicked, this, [this] { logic_.BtnHelpClick(); });
   logic_.SetView(this);
   resize(640, 400);
   refresh();

@@ -28,6 +28,7 @@ class DlgSelGrpAddr : public QDialog, public ISelGrpAddrView {
   QPushButton* excludeAllButton() const { return excludeAll_; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
+  QPushButton* helpButton() const { return help_; }
 
  protected:
   // The address edit gets the focus when the dialog shows.
@@ -37,7 +38,7 @@ class DlgSelGrpAddr : public QDialog, public ISelGrpAddrView {
   TDlgSelGrpAddr& logic_;
   QTreeWidget* lists_[2];
   QLineEdit* edit_;
-  QPushButton *search_, *include_, *includeAll_, *exclude_, *excludeAll_, *ok_, *cancel_;
+  QPushButton *search_, *include_, *includeAll_, *exclude_, *excludeAll_, *ok_, *cancel_, *help_;
   bool refreshing_ = false;
 };
 

@@ -185,6 +185,21 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
 
 void MainWindow::hideMain() { hide(); }
 
+void MainWindow::setFrameState(std::uint8_t state) {
+  if (isHidden()) return;
+  switch (state) {
+    case 1:
+      if (!isMinimized()) showMinimized();
+      break;
+    case 2:
+      if (!isMaximized() || isMinimized()) showMaximized();
+      break;
+    default:
+      if (isMaximized() || isMinimized()) showNormal();
+      break;
+  }
+}
+
 std::optional<qoredit::WindowPlacement> MainWindow::currentPlacement() {
   // The normal place also while minimised or maximised; the core keeps it only for the normal state.
   const std::uint8_t state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
@@ -323,7 +338,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the frame ends the editing as the action ABeenden does; the
   // core hides the frame or ends the program.
   event->ignore();
-  main_.FormClose();
+  try {
+    main_.FormClose();
+  } catch (const std::exception& e) {
+    platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) main_.WindowStateChanged(isMinimized() ? 1 : isMaximized() ? 2 : 0);
+  QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) main_.FormActivate();
+  return QMainWindow::event(event);
 }
 
 bool MainWindow::isCellEditor(const QWidget* widget) {
@@ -336,6 +365,12 @@ bool MainWindow::isCellEditor(const QWidget* widget) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
+    if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive)
+      main_.ApplicationEventsActivate();
+    else
+      main_.ApplicationEventsDeactivate();
+  }
   if (event->type() == QEvent::Close && !closing_) {
     auto* frame = qobject_cast<QMdiSubWindow*>(watched);
     if (ConfigWindow* config = configOf(frame); config != nullptr && !main_.FreeOnClose(config->core())) {

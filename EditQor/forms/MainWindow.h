@@ -12,6 +12,9 @@
 // The actions' shortcuts work in every window of the program, but never take
 // a key from a cell editor that has the focus (a widget inside an item view,
 // or one marked with the property "qorCellEditor").
+//
+// Its window state changes, its activation and the application's activation
+// go to the core, which decides what the frame and the quick-help pane do.
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -67,10 +70,13 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   IFormVerw* createConfigWindow() override;
   void deleteConfigWindow(IFormVerw& window) override;
   void showPreview(qoredit::IPreviewView& preview) override;
+  void setFrameState(std::uint8_t state) override;
   void bringToFront() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

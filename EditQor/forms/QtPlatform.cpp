@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "LanguageDialog.h"
 #include "QtText.h"
 #include "Window.h"
 
@@ -142,6 +143,12 @@ void QtDialogKit::showInfo(const RecDlgInfoEx& record) {
   QMessageBox box(QMessageBox::Information, toQString(record.Caption), text, QMessageBox::Ok, parent_);
   if (!record.OkButton.empty()) box.button(QMessageBox::Ok)->setText(toQString(record.OkButton));
   box.exec();
+}
+
+std::optional<AnsiString> QtDialogKit::chooseLanguage(const RecDlgDprache& record, const AnsiString& present) {
+  LanguageDialog dialog(record, present, parent_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.chosen();
 }
 
 void QtBusyIndicator::setBusy(bool busy) {

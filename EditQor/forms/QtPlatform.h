@@ -38,9 +38,9 @@ class QtErrorBox : public platform::IErrorBox {
   QPointer<QWidget> parent_;
 };
 
-// The step progress dialogs (one of each kind at a time) and the about box.
-// The cancel button of the extended one posts WM_USER_PROGRESS_EX_CANCEL to
-// the record's owner window.
+// The step progress dialogs (one of each kind at a time), the about box and
+// the language dialog. The cancel button of the extended progress dialog posts
+// WM_USER_PROGRESS_EX_CANCEL to the record's owner window.
 class QtDialogKit : public platform::IDialogKit {
  public:
   explicit QtDialogKit(QWidget* parent = nullptr) : parent_(parent) {}
@@ -50,6 +50,7 @@ class QtDialogKit : public platform::IDialogKit {
   void setProgress(bool extended, int step, const RecDlgProgressEx& record) override;
   void stopProgress(bool extended) override;
   void showInfo(const RecDlgInfoEx& record) override;
+  std::optional<AnsiString> chooseLanguage(const RecDlgDprache& record, const AnsiString& present) override;
   QProgressDialog* progress(bool extended) const { return progress_[extended ? 1 : 0]; }
 
  private:

@@ -44,8 +44,8 @@ struct GlobalParameterContext {
 int CreateDlgGlobalParameter(const GlobalParameterContext& context, TTreeNode* selectedNode);
 
 // Writes the caller's stream, unchanged, into the file, making its folder
-// when missing; a failure is shown ("Fehler beim Schreiben der Datei.") and
+// when missing; nothing without the current device; a failure is shown ("Fehler beim Schreiben der Datei.") and
 // answered false, and leaves no half-written file.
-bool SaveGlobalParameterToFile(const TMemoryStream* stream, const AnsiString& fileName);
+bool SaveGlobalParameterToFile(const TDeviceInstanz* device, const TMemoryStream* stream, const AnsiString& fileName);
 
 }  // namespace qoredit

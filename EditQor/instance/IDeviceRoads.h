@@ -52,11 +52,10 @@ class IDeviceRoads {
   virtual int Reconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path) = 0;
   // Saves the current device into a file ("0": its auto-save file); false when nothing was written.
   virtual bool SaveToFile(const AnsiString& fileName) = 0;
-  // Ends the editing of the current device. write: its BLOB goes to ETS2 and
-  // its auto-save copy is written, then the instance is freed; false when
-  // ETS2 did not take the BLOB. Without write only no device is current any more.
-  virtual bool EndEditing(bool write) = 0;
-  // The list of devices whose editing has not ended: opening offers a listed
-  // device's auto-save copy and lists it; closing takes the device off.
+  // No device is current any more; its instance stays open until the program ends.
+  virtual void ForgetCurrentDevice() = 0;
+  // The list of devices whose editing has not ended properly: opening lists
+  // the device (and offers its auto-save copy when it was listed already);
+  // closing takes it off.
   virtual void RecoveryCheck(bool opening, int deviceId) = 0;
 };

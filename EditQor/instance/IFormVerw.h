@@ -76,4 +76,7 @@ class IFormVerw {
   // Whether a resize of the window takes down the cell editor and focuses the
   // tree: on while the window shows the device being edited.
   virtual void SetResizeHandler(bool on) = 0;
+  // Shows or hides the floating host of the message pane without bringing it
+  // to the front; the pane itself stays. False when the window has no pane.
+  virtual bool SetMessagePaneVisible(bool visible) = 0;
 };

@@ -61,6 +61,8 @@ class IFormVerwView {
   // section of the key (qoredit::rtfHelpSection on the text it shows), with
   // the line "Index: " + key before it when indexLine.
   virtual void showHelpRichText(const std::string& rtf, int helpIndex, bool indexLine) = 0;
+  // The quick-help pane's host shown or hidden; the pane stays as it is.
+  virtual void setHelpPaneVisible(bool visible) = 0;
 };
 
 }  // namespace qoredit

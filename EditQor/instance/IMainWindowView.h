@@ -102,6 +102,9 @@ class IMainWindowView {
   virtual void deleteConfigWindow(IFormVerw& window) = 0;
   // Shows a child window made by createPreview.
   virtual void showPreview(IPreviewView& preview) = 0;
+  // Puts the shown frame into that state (0 normal, 1 minimised, 2
+  // maximised); a view without windows of its own has nothing to do.
+  virtual void setFrameState(std::uint8_t /*state*/) {}
   // The frame comes in front of the desktop's other windows (a hidden one stays hidden).
   virtual void bringToFront() = 0;
 };

@@ -41,6 +41,10 @@ void MainActions::Bind(bool bind) {
   set("AGlobalParameter", [this] { CreateDlgGlobalParameter(); });
   set("ALinkObjectToGrpAddr", [this] { CreateDlgLinkToGrpAddr(); });
   set("ADeviceHelp", [this] { ShowHelp(); });
+  if (bind)
+    dm_.LanguageDialog = [](const RecDlgDprache& record) { return _StartDlgSpracheinstellung(record); };
+  else
+    dm_.LanguageDialog = nullptr;
 }
 
 TTreeNode* MainActions::Selection() const { return main_.FormVerw ? main_.FormVerw->SelectedNode() : nullptr; }

@@ -3,8 +3,9 @@
 // dialogs on the current device: printing (printer, page preview, file),
 // restoring the auto-save copy, the reconstruction menu, the options dialog,
 // the global-parameter transfer, linking the selected object to a new group
-// address, and the device help. Without a current device the roads and
-// dialogs do nothing (the restore says so). The options and global-parameter
+// address, the device help, and the language dialog (the dialog kit's).
+// Without a current device the roads and dialogs do nothing (the restore says
+// so); the language dialog runs with or without one. The options and global-parameter
 // windows come from the frame (SetOptionsDialog, SetGlobalParameterDialogs);
 // without them those two actions do nothing.
 //

@@ -196,6 +196,8 @@ bool MainRoads::Compiler(int meterHandle, int deviceId, std::uint16_t physicalAd
     showServerException("Compiler");
     result = false;
   }
+  // A compile that failed part way leaves no half image behind.
+  if (!result) device->GetNewImageStream().Clear();
   return result;
 }
 

@@ -19,8 +19,10 @@
 
 class OpenDevices;
 class TDM;
+class TDeviceInstanz;
 class TEts2Cdi;
 class TFormMain;
+class TMemoryStream;
 class TTreeNodes;
 
 class MainRoads {
@@ -48,6 +50,7 @@ class MainRoads {
   int DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path);
 
   // --- compile and download ------------------------------------------------------
+  // The device's new image from its configuration; a failed compile leaves it empty.
   bool Compiler(int meterHandle, int deviceId, std::uint16_t physicalAddress);
   bool Download(int meterHandle, int deviceId, std::uint16_t physicalAddress, std::uint16_t word8, int value18,
                 int value14, int value10, std::uint16_t flags);
@@ -76,6 +79,13 @@ class MainRoads {
   ImportOutcome DatenImportOutcome(const AnsiString& path, bool ask);
   // True also when the user declined the question (nothing was imported).
   bool DatenImport(const AnsiString& path, bool ask) { return DatenImportOutcome(path, ask) != ImportOutcome::Failed; }
+  // Replaces the device's model by the stream's data while the configuration
+  // windows hold still (no cell editor, no repainting, no sorting, the current
+  // window's tree emptied); the current window then takes the new model over
+  // and refreshes, and all sort by data again however the import ends. With
+  // group addresses the check dialog may ask the user. rereadLinks: ETS2's
+  // links and sending marks are read again before the refresh.
+  bool ImportHeldStill(TDeviceInstanz& device, TMemoryStream& stream, bool withGroupAddresses, bool rereadLinks);
   // The menu's export: the device's data into a file the user picks (its
   // folders made as needed), written under a temporary name and renamed.
   void Export();

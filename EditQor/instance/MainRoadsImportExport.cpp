@@ -127,20 +127,24 @@ MainRoads::ImportOutcome MainRoads::DatenImportOutcome(const AnsiString& path, b
   if (!platform::tryReadWholeFile(qoredit::findCaseInsensitive(path), data)) return ImportOutcome::Failed;
   TMemoryStream stream;
   stream.assign(data);
-  bool imported = false;
-  {
-    WindowsHeldStill still(main_.FormVerwList, main_.FormVerw);
-    imported = device->MivoImport(&stream, withGroupAddresses);
-    if (IFormVerw* current = main_.FormVerw) {
-      main_.AbgleichFormVerw(current);
+  return ImportHeldStill(*device, stream, withGroupAddresses, true) ? ImportOutcome::Imported : ImportOutcome::Failed;
+}
+
+bool MainRoads::ImportHeldStill(TDeviceInstanz& device, TMemoryStream& stream, bool withGroupAddresses,
+                                bool rereadLinks) {
+  WindowsHeldStill still(main_.FormVerwList, main_.FormVerw);
+  const bool imported = device.MivoImport(&stream, withGroupAddresses);
+  if (IFormVerw* current = main_.FormVerw) {
+    main_.AbgleichFormVerw(current);
+    if (rereadLinks) {
       // The association count shown is only a view of ETS2's links: a failed
       // re-read leaves the imported data in place.
-      device->UpdateObjectAssociations();
-      device->UpdateEtsSendGa();
-      current->AktualisiereAnsicht(1, 0);
+      device.UpdateObjectAssociations();
+      device.UpdateEtsSendGa();
     }
+    current->AktualisiereAnsicht(1, 0);
   }
-  return imported ? ImportOutcome::Imported : ImportOutcome::Failed;
+  return imported;
 }
 
 void MainRoads::Export() {

@@ -122,7 +122,9 @@ void OpenDevices::updateObjektAnzahl(int count, int maximum) {
 }
 
 bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) {
-  return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links);
+  return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links, [this](int context) {
+           dm_.ShowHelpFile(TDM::kHelpContext, context);
+         });
 }
 
 void OpenDevices::post(const qoredit::MainNotice& notice) { main_.PostNotice(notice); }
@@ -388,21 +390,6 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   return true;
 }
 
-bool OpenDevices::EndEditing(bool write) {
-  QOR_TRACE("TFormMain::EndEditing");
-  if (!write) {
-    AktDevInst = nullptr;
-    return true;
-  }
-  if (!AktDevInst) return false;
-  const bool written = AktDevInst->WriteBlob();
-  SaveToFile("0");
-  const int deviceId = AktDevInst->GetDeviceId();
-  DeleteDevice(deviceId);
-  RecoveryCheck(false, deviceId);
-  return written;
-}
-
 namespace {
 
 std::vector<AnsiString> splitComma(const AnsiString& text) {
@@ -457,38 +444,32 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
 
 void OpenDevices::RestoreSaveCopy() {
   QOR_TRACE("TFormMain::RestoreSaveCopy");
+  // No tick may write the half-imported model.
   dm_.SetTimerAutoSave(false);
-  if (!AktDevInst) {
+  TDeviceInstanz* device = AktDevInst;
+  std::string data;
+  if (!device) {
     platform::messageBox("Device not found!!!", Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok,
                          platform::Icon::Warning);
-  } else {
-    const std::string file = qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile());
-    std::string data;
-    if (!platform::tryReadWholeFile(file, data)) {
-      platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + AktDevInst->GetAutoSaveFile(),
-                           Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
-    } else if (platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" +
-                                        TDeviceInstanz::FileDateText(file) + "\n" + Spredit::Text(9023),
-                                    Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
-                                    platform::Icon::Information) == platform::Answer::Yes) {
-      const AnsiString before = AktDevInst->GetDatenStream().str();
-      AktDevInst->ClearDatenStream();
-      AktDevInst->GetDatenStream().assign(data);
-      bool imported = false;
-      try {
-        imported = AktDevInst->InitData();
-      } catch (const std::exception&) {
-        imported = false;
-      }
-      if (imported) {
-        platform::messageBox("Import beendet", Spredit::Text(9009), platform::Buttons::Ok, platform::Icon::None);
-      } else {
-        // A copy that cannot be read leaves the device's data as they were.
-        AktDevInst->ClearDatenStream();
-        AktDevInst->GetDatenStream().assign(before);
-        platform::messageBox(Spredit::Text(9133), Spredit::Text(9009), platform::Buttons::Ok, platform::Icon::Warning);
-      }
+  } else if (const std::string file = qoredit::findCaseInsensitive(device->GetAutoSaveFile());
+             !platform::tryReadWholeFile(file, data)) {
+    platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + device->GetAutoSaveFile(),
+                         Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
+  } else if (platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" +
+                                      TDeviceInstanz::FileDateText(file) + "\n" + Spredit::Text(9023),
+                                  Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
+                                  platform::Icon::Information) == platform::Answer::Yes) {
+    TMemoryStream stream;
+    stream.assign(data);
+    // With its group addresses: the check dialog lets the user settle those the project lacks.
+    if (mainRoads_->ImportHeldStill(*device, stream, true, false)) {
+      platform::messageBox(Spredit::Text(9132), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
+                           platform::Icon::None);
+    } else {
+      platform::messageBox(Spredit::Text(9133), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
+                           platform::Icon::Warning);
     }
+    device->EtsObjektCheck();
   }
   dm_.SetTimerAutoSave(true);
 }

@@ -44,16 +44,18 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   bool CopyDevice(int newDeviceId, int sourceDeviceId, bool option) override;
   int Reconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path) override;
   bool SaveToFile(const AnsiString& fileName) override;
-  bool EndEditing(bool write) override;
+  void ForgetCurrentDevice() override { AktDevInst = nullptr; }
 
   // --- recovery ----------------------------------------------------------------
   // Keeps the ids of the devices whose editing has not ended in the settings
   // ("Options", "NotClosed", at most 16, oldest first). opening: a device
-  // still listed offers its auto-save copy (declined, its objects are
-  // checked against ETS2), then the id is listed (the oldest dropped beyond
-  // 16); closing: the id leaves the list.
+  // still listed offers its auto-save copy, then the id is listed (the
+  // oldest dropped beyond 16); declining the copy checks ETS2's objects
+  // instead. closing: the id leaves the list.
   void RecoveryCheck(bool opening, int deviceId) override;
-  // Asks, then loads the current device's auto-save copy as its data.
+  // Asks, then imports the current device's auto-save copy with its group
+  // addresses (the check dialog may ask) while the windows hold still, and
+  // checks ETS2's objects. The auto-save timer is off meanwhile.
   void RestoreSaveCopy();
 
   // --- the main window's side of the instances -------------------------------

@@ -2,14 +2,35 @@
 // The folder of a file the program saves (auto-save copy, global-parameter
 // backup), made with its parents when missing. A folder the system refuses
 // to make is told apart from a name it cannot take at all (too long, not
-// valid): only the latter lets the auto-save copy try its second place.
+// valid): only the latter lets a save try its second place.
+#include <functional>
 #include <string>
+#include <string_view>
+
+#include "AnsiString.h"
 
 namespace qoredit {
 
-enum class SaveFolder { Ready, NotMade, BadName };
+// Ready: the folder was there; Made: it was made now.
+enum class SaveFolder { Ready, Made, NotMade, BadName };
 
 // made: the folder as it exists (found whatever its case), with a trailing '/'.
 SaveFolder forceSaveFolder(const std::string& folder, std::string& made);
+
+// How a save names itself in the trace: its function and its stream.
+struct SaveTraceNames {
+  const char* function;
+  const char* stream;
+};
+inline constexpr int kSaveTraceLevel = 1536;
+
+// Writes the data into the target under a temporary name and renames it,
+// making the target's folder when missing, and traces each step ("!!" lines).
+// A folder the system refuses shows "Cannot create save file:"; a name it
+// cannot take tries secondPlace once (none when it is null or gives an empty
+// name). Nothing written anywhere shows "Fehler beim Schreiben der Datei."
+// and answers false.
+bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::function<AnsiString()>& secondPlace,
+                    const SaveTraceNames& names);
 
 }  // namespace qoredit

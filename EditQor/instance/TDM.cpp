@@ -9,6 +9,7 @@
 #include "Sprqormodel.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
+#include "UserRegistry.h"
 
 TDM* DM = nullptr;
 
@@ -128,11 +129,7 @@ void TDM::DataModuleCreate() {
   FindAction("ASprache")->OnExecute = [this] { ASpracheExecute(); };
 }
 
-AnsiString TDM::GetLongExeName() {
-  std::error_code error;
-  const auto me = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? AnsiString("qoredit") : AnsiString(me.string());
-}
+AnsiString TDM::GetLongExeName() { return platform::programPath(); }
 
 void TDM::LadeTexte() {
   QOR_TRACE("TDM::LadeTexte");

@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "DialogKit.h"
 #include "TAction.h"
 #include "TTimer.h"
-
-// What the language dialog is handed: its texts and the languages offered
-// (extension to name); it answers true when the user changed the language.
-struct RecDlgDprache {
-  AnsiString Caption, OkButton, CancelButton, Prompt;
-  std::map<AnsiString, AnsiString> Languages;
-  AnsiString RestartHint, Changed, Failed, ErrorCaption, RegistryWriteFailed, RegistryOpenFailed;
-  int Mode = 1;
-};
 
 class TDM {
  public:
@@ -102,7 +94,8 @@ class TDM {
   std::function<void()> OnAutoSave;
   // The type number of the current device, none without one (about picture).
   std::function<std::optional<int>()> CurrentDeviceTypeNumber;
-  // The language dialog; without one nothing changes.
+  // The language dialog (the program's is the dialog kit's); it answers true
+  // when the user changed the language. Without one nothing changes.
   std::function<bool(const RecDlgDprache&)> LanguageDialog;
   // Opens an existing help file (its real path) on screen; command and data
   // name what to show, for a viewer that can be told. False when nothing

@@ -286,18 +286,25 @@ int TDlgSelGrpAddr::BtnOkClick() {
   return 1;
 }
 
+void TDlgSelGrpAddr::BtnHelpClick() {
+  QOR_TRACE("TDlgSelGrpAddr::BtnHelpClick");
+  if (Help) Help(kHelpContext);
+}
+
 void TDlgSelGrpAddr::Refresh() {
   if (View != nullptr) View->refresh();
 }
 
 namespace qoredit {
 
-bool SelectGroupAddresses(TDeviceInstanz& device, TDataBasis* object, std::vector<std::pair<int, int>>& links) {
+bool SelectGroupAddresses(TDeviceInstanz& device, TDataBasis* object, std::vector<std::pair<int, int>>& links,
+                          std::function<void(int context)> help) {
   auto* comm = dynamic_cast<TObjektBasis*>(object);
   if (comm == nullptr) return false;
   DeviceGroupAddresses project(device);
   TDlgSelGrpAddr dialog(project, links, comm->GetObjektTyp(), comm->GetNumberSelectableGrpAdr(),
                         device.GetMainWindow().grpAdrLevel());
+  dialog.SetHelp(std::move(help));
   return currentDialogHost().showSelGrpAddr(dialog) == 1;
 }
 

@@ -7,6 +7,7 @@
 //
 // The dialog's decisions live here; a view (ISelGrpAddrView) draws the state
 // and forwards the user's events.
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -54,6 +55,9 @@ class TDlgSelGrpAddr {
                  int limit, int level);
 
   void SetView(ISelGrpAddrView* view) { View = view; }
+  // Opens the help file at a topic (the program's help road); without it the help button does nothing.
+  void SetHelp(std::function<void(int context)> help) { Help = std::move(help); }
+  static constexpr int kHelpContext = 5110;
 
   // --- the view's data ---------------------------------------------------
   const List& GetList(Side side) const { return Lists[side]; }
@@ -81,6 +85,8 @@ class TDlgSelGrpAddr {
   void btnSearchAddClick();
   // Rewrites the caller's links from the right list; the modal result 1.
   int BtnOkClick();
+  // The help file at the dialog's topic; the dialog stays as it is.
+  void BtnHelpClick();
 
  private:
   void MakeAdrList();
@@ -102,12 +108,15 @@ class TDlgSelGrpAddr {
   List Lists[2];
   bool Include = false, IncludeAll = false, Exclude = false, ExcludeAll = false;
   AnsiString EditText;
+  std::function<void(int context)> Help;
 };
 
 namespace qoredit {
 
 // The selection dialog of a communication object of the device through the
 // current dialog host; true when the user accepted, with links rewritten.
-bool SelectGroupAddresses(TDeviceInstanz& device, TDataBasis* object, std::vector<std::pair<int, int>>& links);
+// help: what the dialog's help button opens (none: the button does nothing).
+bool SelectGroupAddresses(TDeviceInstanz& device, TDataBasis* object, std::vector<std::pair<int, int>>& links,
+                          std::function<void(int context)> help = {});
 
 }  // namespace qoredit

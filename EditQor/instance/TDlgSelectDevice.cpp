@@ -82,39 +82,14 @@ namespace qoredit {
 
 // Writes the caller's stream, unchanged, into the file; the folder is made
 // when missing. A failure is shown and answered false; no half file is left.
-bool SaveGlobalParameterToFile(const TMemoryStream* stream, const AnsiString& fileName) {
+bool SaveGlobalParameterToFile(const TDeviceInstanz* device, const TMemoryStream* stream, const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveGlobalParameterToFile");
-  if (stream == nullptr || fileName.empty()) return false;
-  const auto slash = fileName.find_last_of("/\\");
-  const AnsiString name = slash == AnsiString::npos ? fileName : fileName.substr(slash + 1);
-  bool saved = false;
-  try {
-    std::string folder;
-    switch (forceSaveFolder(folderOf(fileName), folder)) {
-      case SaveFolder::Ready:
-        platform::writeFileAtomically(folder + name, stream->view());
-        saved = true;
-        break;
-      case SaveFolder::NotMade:
-        platform::messageBox("Cannot create save file:\n" + fileName, "Error Autosave");
-        break;
-      case SaveFolder::BadName:
-        // One more try under the same name; a backup has no second place.
-        try {
-          platform::writeFileAtomically(fileName, stream->view());
-          saved = true;
-        } catch (const std::exception&) {
-        }
-        break;
-    }
-  } catch (const std::exception&) {
-    saved = false;
-  }
-  if (!saved) {
-    platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + fileName,
-                         Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok);
-  }
-  return saved;
+  if (stream == nullptr || device == nullptr || fileName.empty()) return false;
+  QOR_TRACE_TEXT("TFormMain::SaveGlobalParameterToFile", kSaveTraceLevel,
+                 "!!SaveGlobalParameterFile:" + device->GetAutoSaveFile());
+  // A backup has no second place: the same name is tried once more.
+  return saveIntoFolder(stream->view(), fileName, [&] { return fileName; },
+                        {"TFormMain::SaveGlobalParameterToFile", "_pBlobData"});
 }
 
 }  // namespace qoredit
@@ -493,7 +468,7 @@ bool TDlgSelectDevice::BackupBlobData(const TMemoryStream* blob, const SDeviceDa
   for (int k = 1; fileExists(existing + file.substr(folder.size())); ++k) {
     file = folder + name + "_" + IntToStr(k) + ".gps";
   }
-  return qoredit::SaveGlobalParameterToFile(blob, file);
+  return qoredit::SaveGlobalParameterToFile(Context.Device, blob, file);
 }
 
 bool TDlgSelectDevice::ResetParameterFlag(int deviceId, AnsiString& text) {

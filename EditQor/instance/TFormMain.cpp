@@ -3,8 +3,10 @@
 #include <exception>
 #include <utility>
 
+#include "BusyCursor.h"
 #include "DalWalk.h"
 #include "DeviceDataFile.h"
+#include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "IFormVerw.h"
@@ -19,6 +21,7 @@
 #include "TMivoEtsDevice.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
+#include "UserRegistry.h"
 
 TFormMain* FormMain = nullptr;
 
@@ -275,31 +278,82 @@ void TFormMain::HideMain() {
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
-  // An open cell editor goes first.
-  if (FormVerw) FormVerw->DropCellEditor();
-  // Edited data: ETS2 learns that the device's parameters changed.
-  if (dm_.DataChanged) ClearEtsParFlag();
-  // The program's settings, then the current window's, which keeps its place for the next edit.
-  SetRegData();
-  if (FormVerw) {
-    FormVerw->SetResizeHandler(false);
-    FormVerw->SetRegData();
+  platform::BusyCursor hourglass;
+  RecDlgProgress progress;
+  progress.Caption = Spredit::Text(Spredit::AnwendungSchliessen);
+  progress.StepText = Spredit::Text(Spredit::DatenabgleichBitteWarten);
+  progress.Steps = 9;
+  progress.Owner = handle();
+  progress.Mode = 1;
+  int step = 0;
+  const auto advance = [&] { _SetDlgProgress(++step, progress); };
+
+  TDeviceInstanz* device = roads_ ? roads_->CurrentDevice() : nullptr;
+  const int deviceId = device ? device->GetDeviceId() : -1;
+  // Set once ETS2 holds the device's data: only then has its editing ended properly.
+  bool saved = false;
+  std::exception_ptr failure;
+  try {
+    ProgressAbort = false;
+    _StartDlgProgress(progress);
+    advance();
+    // An open cell editor goes first.
+    if (FormVerw) FormVerw->DropCellEditor();
+    advance();
+    // Edited data: ETS2 learns that the device's parameters changed.
+    if (dm_.DataChanged) ClearEtsParFlag();
+    // A minimised editor comes back as it was before it was minimised.
+    if (const auto place = view_ ? view_->currentPlacement() : std::nullopt; place && place->state != 1)
+      MainState = place->state;
+    advance();
+    // The program's settings, then the current window's, which keeps its place for the next edit.
+    SetRegData();
+    if (FormVerw) {
+      FormVerw->SetResizeHandler(false);
+      FormVerw->SetMessagePaneVisible(false);
+      FormVerw->SetRegData();
+    }
+    advance();
+    if (quit) {
+      cdi_->ReturnToEts(discard ? 0 : 1);
+      progress.Steps = 5;
+      advance();
+      advance();
+      // The instance stays open until the program ends.
+      if (roads_) roads_->ForgetCurrentDevice();
+      advance();
+    } else {
+      const bool written = device != nullptr && device->WriteBlob();
+      advance();
+      advance();
+      advance();
+      if (roads_) roads_->SaveToFile("0");
+      // The windows let go of the device's objects before it goes.
+      if (device) roads_->DeleteDevice(deviceId);
+      advance();
+      // A BLOB that ETS2 did not take is no success.
+      cdi_->ReturnToEts(written ? 1 : 0);
+      advance();
+      saved = written;
+    }
+    if (dm_.LanguageChanged)
+      Close();
+    else
+      HideMain();
+  } catch (...) {
+    failure = std::current_exception();
   }
+  _StopDlgProgress();
   if (quit) {
-    if (roads_) roads_->EndEditing(false);
-    cdi_->ReturnToEts(discard ? 0 : 1);
+    Close();
+  } else {
     dm_.SetTimerAutoSave(false);
-    Close();
-    return;
+    _StopDlgProgress();
+    if (!closed_) TimerTimeoutCloseStart(-1);
+    // A device whose data did not reach ETS2 stays listed: its next open offers the auto-save copy.
+    if (saved) roads_->RecoveryCheck(false, deviceId);
   }
-  const bool written = roads_ && roads_->EndEditing(true);
-  cdi_->ReturnToEts(written ? 1 : 0);
-  if (dm_.LanguageChanged)
-    Close();
-  else
-    HideMain();
-  dm_.SetTimerAutoSave(false);
-  if (!closed_) TimerTimeoutCloseStart(-1);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TFormMain::ShowMain() {
@@ -340,7 +394,8 @@ void TFormMain::TraceClose() {
 AnsiString TFormMain::GetLocaleLanguage() {
   QOR_TRACE("TFormMain::GetLocaleLanguage");
   AnsiString language;
-  TMyRegistry().ReadRegString(kLocaleRoot, kLocaleKeyPath, dm_.ExeName, "DEU", language);
+  TMyRegistry().ReadRegString(platform::kLocaleOverrideRoot, platform::kLocaleOverrideKeyPath, dm_.ExeName,
+                              platform::kDefaultLocale, language);
   return language;
 }
 

@@ -63,6 +63,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // control back with 1 (0 when its BLOB was not written) and the program
   // waits hidden; quit true: ETS2 gets 0 with discard, 1 without, nothing is
   // written and the program ends.
+  // Runs with a progress dialog that closes on every way out; an exception
+  // goes on to the caller after the closing steps.
   void ApplCloseOrHide(bool quit, bool discard);
   bool Visible() const { return visible_; }
   // Closes the main window: the program ends.
@@ -74,8 +76,6 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The language code of the initial device data: the user's per-program
   // locale value for this executable, "DEU" when there is none.
   AnsiString GetLocaleLanguage();
-  static constexpr const char* kLocaleRoot = "HKEY_CURRENT_USER";
-  static constexpr const char* kLocaleKeyPath = "Software\\Qor\\Locales";
 
   bool EtsVersionCheck();
   // Hands the settings of how a new device of this type gets its initial data
@@ -134,6 +134,20 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // Asks, then puts the current device back to its initial data; the
   // configuration windows but the first go.
   void ResetAktDevInst();
+
+  // --- the frame's and the application's events --------------------------------
+  // The frame became the active window: it takes the state MainState keeps,
+  // and the current window's quick-help pane shows.
+  void FormActivate();
+  // The frame was minimised: the quick-help pane's floating host goes with it.
+  void ApplicationEventsMinimize();
+  // The frame came back from its icon: the pane shows in front.
+  void ApplicationEventsRestore();
+  // The program became the active one, or another program did.
+  void ApplicationEventsActivate();
+  void ApplicationEventsDeactivate();
+  // The frame's window state changed (0 normal, 1 minimised, 2 maximised).
+  void WindowStateChanged(std::uint8_t state);
 
   // --- the configuration windows ----------------------------------------------
   // Each window tells the main window of itself; the main window keeps the
@@ -264,6 +278,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   std::unique_ptr<TFDlgVorschau> preview_;
   bool visible_ = false;
   bool closed_ = false;
+  std::uint8_t windowState_ = 0;
   bool traceOpen_ = false;
   std::unique_ptr<platform::BusyCursor> treeUpdateBusy_;
   std::deque<qoredit::MainNotice> notices_;

@@ -267,3 +267,45 @@ void TFormMain::PreviewClosed() {
   reg.WriteInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosTop, preview_->View().top());
   reg.WriteInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosLeft, preview_->View().left());
 }
+
+// --- the frame's and the application's events -------------------------------------
+// They only touch the pane while a device is edited: a hidden editor shows no
+// stray quick help over ETS2.
+
+void TFormMain::FormActivate() {
+  QOR_TRACE("TFormMain::FormActivate");
+  if (!visible_) return;
+  if (view_) view_->setFrameState(MainState);
+  if (FormVerw) FormVerw->SetMessagePaneVisible(true);
+}
+
+void TFormMain::ApplicationEventsMinimize() {
+  QOR_TRACE("TFormMain::ApplicationEventsMinimize");
+  if (view_) view_->setFrameState(1);
+  if (FormVerw) FormVerw->SetMessagePaneVisible(false);
+}
+
+void TFormMain::ApplicationEventsRestore() {
+  QOR_TRACE("TFormMain::ApplicationEventsRestore");
+  if (visible_ && FormVerw) FormVerw->ShowMessagePane();
+}
+
+void TFormMain::ApplicationEventsActivate() {
+  if (visible_ && FormVerw) FormVerw->SetMessagePaneVisible(true);
+}
+
+void TFormMain::ApplicationEventsDeactivate() {
+  if (visible_ && FormVerw) FormVerw->SetMessagePaneVisible(true);
+}
+
+void TFormMain::WindowStateChanged(std::uint8_t state) {
+  const std::uint8_t before = windowState_;
+  windowState_ = state;
+  if (state == 1) {
+    if (before != 1) ApplicationEventsMinimize();
+    return;
+  }
+  // The state the user chose is the one the next activation keeps; the icon is never kept.
+  MainState = state;
+  if (before == 1) ApplicationEventsRestore();
+}

@@ -127,8 +127,14 @@ void TFormVerw::EndTreeUpdate() {
 }
 
 bool TFormVerw::ShowMessagePane() {
-  if (view_ == nullptr || !view_->hasHelpPane()) return false;
+  if (!SetMessagePaneVisible(true)) return false;
   view_->raiseHelpPane();
+  return true;
+}
+
+bool TFormVerw::SetMessagePaneVisible(bool visible) {
+  if (view_ == nullptr || !view_->hasHelpPane()) return false;
+  view_->setHelpPaneVisible(visible);
   return true;
 }
 

@@ -97,6 +97,7 @@ class TFormVerw : public IFormVerw {
   void BeginTreeUpdate() override { ++treeUpdates_; }
   void EndTreeUpdate() override;
   bool ShowMessagePane() override;
+  bool SetMessagePaneVisible(bool visible) override;
   bool GridVisible() override { return Grid().Visible; }
   void GetActiveCell(int& col, int& row) override;
   void ActivateCell(int col, int row) override { SetActiveCell(col, row); }

@@ -1,18 +1,9 @@
 #include "TMyRegistry.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "ProfileFile.h"
-
-namespace {
-
-const char* nonEmptyEnv(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : nullptr;
-}
-
-}  // namespace
+#include "UserRegistry.h"
 
 bool TMyRegistry::ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                              const AnsiString& defaultValue, AnsiString& value) {
@@ -65,22 +56,9 @@ bool TMyRegistry::SectionExists(const AnsiString& file, const AnsiString& sectio
 
 bool TMyRegistry::ReadRegString(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
                                 const AnsiString& defaultValue, AnsiString& value) {
-  bool ok = true;
-  AnsiString text = defaultValue;
-  try {
-    const platform::ProfileFile registry(RegistryFile());
-    const AnsiString section = rootKey + "\\" + keyPath;
-    if (registry.hasSection(section)) text = registry.readString(section, valueName, "");
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  value = text.empty() ? defaultValue : text;
-  return ok;
+  const std::optional<AnsiString> text = platform::readUserRegistry(rootKey, keyPath, valueName);
+  value = text && !text->empty() ? *text : defaultValue;
+  return text.has_value();
 }
 
-std::string TMyRegistry::RegistryFile() {
-  if (const char* file = nonEmptyEnv("QOR_REGISTRY_FILE")) return file;
-  if (const char* config = nonEmptyEnv("XDG_CONFIG_HOME")) return std::string(config) + "/qoredit/registry.ini";
-  if (const char* home = nonEmptyEnv("HOME")) return std::string(home) + "/.config/qoredit/registry.ini";
-  return "qoredit-registry.ini";
-}
+std::string TMyRegistry::RegistryFile() { return platform::userRegistryFile(); }

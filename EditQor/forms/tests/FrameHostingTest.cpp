@@ -2,9 +2,11 @@
 // core against the stand-in: an edit opens the first window inside the MDI
 // area, copy and paste of a key take the window's tree selection through the
 // system clipboard, closing the first window only minimises it, and the reset
-// closes every further window.
+// closes every further window. The frame's state and the program's
+// activation reach the core, which shows or hides the quick-help pane.
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -197,6 +199,42 @@ class FrameHostingTest : public QObject {
     for (int i = 0; i < key2->Count(); ++i) shown |= dataOf(key2->Item(i))->GetTyp() == recordtype::kEtsObjekt;
     QVERIFY(shown);
     QVERIFY(w.treeModel()->rowCount(w.treeModel()->indexOf(key2)) == key2->Count());
+  }
+
+  void theFramesStateAndTheProgramsActivationReachTheCore() {
+    edit();
+    ConfigWindow& w = *configs().front();
+    w.core().CreateMeldeFenster();
+    QDockWidget* host = w.helpHost();
+    host->setFloating(true);
+    QVERIFY(!host->isHidden());
+    // The floating quick help goes with the frame's icon and comes back with the frame.
+    p_->window->showMaximized();
+    p_->window->showMinimized();
+    settle();
+    QVERIFY(host->isHidden());
+    p_->window->showMaximized();
+    settle();
+    QVERIFY(!host->isHidden());
+    QCOMPARE(p_->main->MainState, std::uint8_t{2});
+    // Another program becomes the active one: the pane shows.
+    host->hide();
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(qApp, &inactive);
+    QVERIFY(!host->isHidden());
+    // The frame's activation puts it back into the state the core keeps.
+    p_->main->MainState = 0;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(p_->window.get(), &activate);
+    QVERIFY(!p_->window->isMaximized());
+    // The end of editing hides the pane's host with the frame; the pane stays for the next edit.
+    p_->main->ApplCloseOrHide(false, false);
+    settle();
+    QVERIFY(!p_->window->isVisible());
+    QVERIFY(host->isHidden());
+    edit();
+    QCOMPARE(configs().front(), &w);
+    QVERIFY(!host->isHidden());
   }
 
   void resetClosesTheFurtherWindowsAndShowsTheNewModelInTheFirst() {

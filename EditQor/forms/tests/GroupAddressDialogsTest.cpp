@@ -124,6 +124,15 @@ class GroupAddressDialogsTest : public QObject {
     QVERIFY(d.includeButton()->isEnabled());
     QTest::mouseClick(d.includeButton(), Qt::LeftButton);
     QCOMPARE(column(d.list(TDlgSelGrpAddr::Dest)), (QStringList{"1/2/3"}));
+    // Help, right of Cancel, opens the dialog's topic and leaves the dialog open as it is.
+    std::vector<int> helpTopics;
+    logic.SetHelp([&](int context) { helpTopics.push_back(context); });
+    QCOMPARE(d.helpButton()->text(), u("&Hilfe"));
+    QVERIFY(d.helpButton()->x() > d.cancelButton()->x());
+    QTest::mouseClick(d.helpButton(), Qt::LeftButton);
+    QCOMPARE(helpTopics, std::vector<int>{5110});
+    QVERIFY(d.isVisible());
+    QCOMPARE(column(d.list(TDlgSelGrpAddr::Dest)), (QStringList{"1/2/3"}));
     QTest::mouseClick(d.cancelButton(), Qt::LeftButton);
     QCOMPARE(d.result(), 2);
     QVERIFY(links.empty());

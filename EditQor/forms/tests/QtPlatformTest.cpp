@@ -1,10 +1,13 @@
 // The platform's boxes and dialogs as Qt shows them: the button the user
 // presses is the answer, the input box gives the text typed, a command
 // thread's box is shown on the GUI thread, and the cancel button of the
-// extended progress dialog tells the owner window.
+// extended progress dialog tells the owner window; the language dialog
+// answers the language picked, none when cancelled.
 #include <QApplication>
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -12,9 +15,12 @@
 #include <atomic>
 #include <thread>
 
+#include "Cp1252.h"
 #include "GuiThread.h"
+#include "LanguageDialog.h"
 #include "MessageQueue.h"
 #include "QtPlatform.h"
+#include "QtText.h"
 #include "Window.h"
 
 namespace {
@@ -42,6 +48,16 @@ class RecordingWindow : public platform::Window {
     return 0;
   }
 };
+
+RecDlgDprache languageRecord() {
+  RecDlgDprache r;
+  r.Caption = platform::utf8ToCp1252("Spracheinstellung ändern");
+  r.OkButton = "&Ok";
+  r.CancelButton = "Abbre&chen";
+  r.Prompt = platform::utf8ToCp1252("Bitte wählen Sie eine Sprache:");
+  r.Languages = {{"DEU", "Deutsch"}, {"ENU", "Englisch"}, {"FRA", platform::utf8ToCp1252("Französisch")}};
+  return r;
+}
 
 }  // namespace
 
@@ -139,6 +155,44 @@ class QtPlatformTest : public QObject {
     platform::processMessages();
     QCOMPARE(owner.received, std::vector<platform::MessageId>{platform::kWmUserProgressExCancel});
     kit.stopProgress(true);
+  }
+
+  void languageDialogShowsTheLanguagesWithThePresentOneSelected() {
+    qorforms::LanguageDialog dialog(languageRecord(), "enu");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (const QByteArray dir = qgetenv("QOR_SCREENSHOTS"); !dir.isEmpty())
+      dialog.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("LanguageDialog.png"));
+    QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Spracheinstellung ändern"));
+    QCOMPARE(dialog.list()->count(), 3);
+    QCOMPARE(dialog.list()->item(2)->text(), QString::fromUtf8("Französisch (FRA)"));
+    QCOMPARE(dialog.list()->currentRow(), 1);
+    QCOMPARE(dialog.chosen(), std::optional<AnsiString>("ENU"));
+    QVERIFY(dialog.okButton()->isEnabled());
+    dialog.list()->clearSelection();
+    QVERIFY(!dialog.okButton()->isEnabled());
+    QCOMPARE(dialog.chosen(), std::nullopt);
+    dialog.list()->setCurrentRow(2);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosen(), std::optional<AnsiString>("FRA"));
+  }
+
+  void theKitsLanguageDialogAnswersThePickOrNoneWhenCancelled() {
+    qorforms::QtDialogKit kit;
+    whenADialogShows([](QWidget* w) {
+      auto* d = qobject_cast<qorforms::LanguageDialog*>(w);
+      QVERIFY(d);
+      d->list()->setCurrentRow(0);
+      d->okButton()->click();
+    });
+    QCOMPARE(kit.chooseLanguage(languageRecord(), "ENU"), std::optional<AnsiString>("DEU"));
+    whenADialogShows([](QWidget* w) {
+      auto* d = qobject_cast<qorforms::LanguageDialog*>(w);
+      QVERIFY(d);
+      d->cancelButton()->click();
+    });
+    QCOMPARE(kit.chooseLanguage(languageRecord(), "ENU"), std::nullopt);
   }
 };
 

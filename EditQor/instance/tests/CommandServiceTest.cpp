@@ -75,12 +75,9 @@ class FakeRoads : public IDeviceRoads {
     note("save " + name);
     return true;
   }
-  bool EndEditing(bool write) override {
-    note(write ? "end write" : "end");
-    return true;
-  }
+  void ForgetCurrentDevice() override { note("forget"); }
   void RecoveryCheck(bool opening, int id) override {
-    note(std::string(opening ? "recovery opening " : "recovery closing ") + std::to_string(id));
+    note(std::string(opening ? "listed " : "closed ") + std::to_string(id));
   }
 
   void note(const std::string& call) {
@@ -234,7 +231,7 @@ TEST_F(CommandServiceTest, UnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
   expectReturned(command({"delete", "5"}), 0);
   expectReturned(command({"unlink", "5", "2", "7"}), 1);
   expectReturned(command({"unlink", "6", "2", "7"}), 1);
-  EXPECT_EQ(roads.calls, (std::vector<std::string>{"delete 5", "recovery closing 5", "unlink 6 2 7"}));
+  EXPECT_EQ(roads.calls, (std::vector<std::string>{"delete 5", "closed 5", "unlink 6 2 7"}));
   expectReturned(command({"create", "1", "mode=-2"}), 1);
   expectReturned(command({"unlink", "5", "2", "7"}), 1);
   EXPECT_EQ(roads.calls.back(), "unlink 5 2 7");

@@ -268,6 +268,18 @@ TEST_F(ConfigWindowTest, TextHelpShowsTheSectionOfTheEnteredCellOnce) {
   EXPECT_EQ(window->LastHelpIndex(), 7);
 }
 
+TEST_F(ConfigWindowTest, ThePanesHostHidesAndShowsOnlyWhenThereIsAPane) {
+  EXPECT_FALSE(window->SetMessagePaneVisible(false));
+  EXPECT_FALSE(window->ShowMessagePane());
+  EXPECT_FALSE(view->pane) << "showing the host never makes a pane";
+  window->CreateMeldeFenster();
+  EXPECT_TRUE(window->SetMessagePaneVisible(false));
+  EXPECT_FALSE(view->paneVisible);
+  EXPECT_TRUE(view->pane) << "a hidden host keeps its pane";
+  EXPECT_TRUE(window->ShowMessagePane());
+  EXPECT_TRUE(view->paneVisible);
+}
+
 TEST_F(ConfigWindowTest, WindowKeysActOnlyWhereTheirFocusAndRightSideAllow) {
   std::map<std::string, int> runs;
   for (const char* name : {"ACopy", "APaste", "ACollapseAll", "AExpandAll", "APrint"}) {

@@ -38,7 +38,7 @@ class FakeFormVerwView : public IFormVerwView {
   }
   void openPopupMenu() override { ++popups; }
   void postTabToGrid() override { ++tabsToGrid; }
-  void createHelpPane() override { pane = true; }
+  void createHelpPane() override { pane = paneVisible = true; }
   bool hasHelpPane() const override { return pane; }
   void raiseHelpPane() override {}
   void showHelpLines(const std::vector<AnsiString>& lines) override {
@@ -51,6 +51,7 @@ class FakeFormVerwView : public IFormVerwView {
     helpIndexLine = indexLine;
     ++helpLoads;
   }
+  void setHelpPaneVisible(bool visible) override { paneVisible = visible; }
 
   AnsiString caption;
   WindowGeometry placed;
@@ -61,6 +62,7 @@ class FakeFormVerwView : public IFormVerwView {
   int popups = 0;
   int tabsToGrid = 0;
   bool pane = false;
+  bool paneVisible = true;
   std::vector<AnsiString> helpLines;
   std::string helpRtf;
   int helpIndex = -1;

@@ -126,7 +126,7 @@ TEST_F(ImportExportTest, ALinkWhoseAddressTheProjectLacksIsDroppedWithItsBox) {
   EXPECT_TRUE(firstObject()->GetSubGroupLinks().empty());
 }
 
-TEST_F(ImportExportTest, ImportWithoutItsFileFailsAndClosesTheMeter) {
+TEST_F(ImportExportTest, ImportFailuresAnswerZeroAndCloseAnyMeterOpened) {
   const std::int32_t newId = duplicate(kDemoDeviceId);
   const auto mark = standIn->requestCodes().size();
   EXPECT_EQ(command({"import", std::to_string(newId)}).result, 0);
@@ -150,8 +150,21 @@ TEST_F(ImportExportTest, ImportWithoutItsFileFailsAndClosesTheMeter) {
   EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
   EXPECT_EQ(dialogs.asked[0].initialDir, dir.path() + "/ets/");
   EXPECT_TRUE(dialogs.asked[0].fileMustExist);
-  // No device record: nothing imported, and that is a failure.
+  // No device record: nothing imported, and that is a failure; no meter was opened.
+  std::size_t from = standIn->requestCodes().size();
   EXPECT_EQ(command({"import", "4242"}).result, 0);
+  EXPECT_EQ(meterCalls(from), std::make_pair(0, 0));
+  // No id of the export to be had: the box, and the meter closed.
+  const std::int32_t bare = duplicate(kDemoDeviceId);
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.device(bare)->parameters,
+                  [&](const ets2sim::DeviceParameter& p) { return db.parameter(p.parameterId)->name == "DeviceId"; });
+    return 0;
+  });
+  from = standIn->requestCodes().size();
+  EXPECT_EQ(command({"import", std::to_string(bare)}).result, 0);
+  EXPECT_EQ(meterCalls(from), std::make_pair(1, 1));
+  EXPECT_EQ(prompt.requests().back().text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
 }
 
 TEST_F(ImportExportTest, CopyDropsEveryLinkAndTakesTheNewDevicesIds) {

@@ -22,6 +22,7 @@
 #include "TDataBasis.h"
 #include "TDeviceInstanzQor.h"
 #include "TDlgGlobalParameter.h"
+#include "TDlgSelGrpAddr.h"
 #include "TTreeNodes.h"
 
 namespace {
@@ -280,6 +281,24 @@ TEST_F(MainActionsTest, HelpOpensTheHelpFileThroughTheViewerOrSaysWhatIsMissing)
   EXPECT_EQ(shown[1].path, real);
   EXPECT_EQ(shown[1].command, 1);
   EXPECT_EQ(shown[1].data, 5000);
+
+  // The group-address selection dialog's help button opens its topic and leaves the dialog as it is.
+  qoredit::test::ScriptedDialogHost host;
+  qoredit::DialogHostScope hostScope(host);
+  host.onSelect = [](TDlgSelGrpAddr& d) {
+    d.BtnHelpClick();
+    return 2;
+  };
+  TDataBasis* object = nullptr;
+  for (const auto& [handle, o] : devices->AktDevInst->Objects())
+    if (!object && (o->GetTyp() == 806 || o->GetTyp() == 807)) object = o.get();
+  ASSERT_NE(object, nullptr);
+  EXPECT_FALSE(devices->AktDevInst->OpenDlgGrpAdrToObject(object));
+  EXPECT_EQ(host.shownSelect, 1);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].path, real);
+  EXPECT_EQ(shown[2].command, 1);
+  EXPECT_EQ(shown[2].data, 5110);
 }
 
 TEST_F(MainActionsTest, ResetTakesTheTypesInitialDataSettingsAndBringsTheWindowsInLine) {

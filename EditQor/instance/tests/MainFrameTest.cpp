@@ -7,8 +7,11 @@
 #include <map>
 
 #include "AtomicFile.h"
+#include "BusyCursor.h"
+#include "DialogKit.h"
 #include "Exception.h"
 #include "HostMessages.h"
+#include "RecordingFormVerw.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFDlgVorschau.h"
@@ -77,9 +80,16 @@ class FakeFrame : public qoredit::IMainWindowView {
   }
   void deleteConfigWindow(IFormVerw&) override {}
   void showPreview(qoredit::IPreviewView&) override { calls.push_back("preview"); }
+  std::optional<qoredit::WindowPlacement> currentPlacement() override {
+    qoredit::WindowPlacement now = placement;
+    now.state = state;
+    return now;
+  }
+  void setFrameState(std::uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
   void bringToFront() override { calls.push_back("front"); }
 
   bool visible = true;
+  std::uint8_t state = 0;  // what the user made of the shown frame
   bool picturesReadable = true;
   qoredit::WindowPlacement placement;
   std::vector<std::string> calls;
@@ -363,6 +373,93 @@ TEST_F(MainFrameTest, ToolsEntriesStartTheirFileWithItsParameters) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].first, "/usr/bin/editor");
   EXPECT_EQ(started[0].second, "-n datei.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// The plain progress dialog's calls: "start" with its steps, each step as step/steps, "stop".
+std::vector<std::string> progressOf(const platform::RecordingDialogKit& kit) {
+  std::vector<std::string> seen;
+  for (const auto& e : kit.events()) {
+    if (e.extended) continue;
+    const std::string steps = std::to_string(e.record.Steps);
+    if (e.call == platform::RecordingDialogKit::Call::Start) seen.push_back("start " + steps);
+    if (e.call == platform::RecordingDialogKit::Call::Set) seen.push_back(std::to_string(e.step) + "/" + steps);
+    if (e.call == platform::RecordingDialogKit::Call::Stop) seen.push_back("stop");
+  }
+  return seen;
+}
+
+TEST_F(MainFrameTest, EndingTheEditRunsUnderItsProgressDialogAndKeepsTheWindowState) {
+  struct Row {
+    bool quit;
+    std::uint8_t frameState;
+    std::uint8_t mainStateAfter;
+    std::vector<std::string> progress;
+  };
+  const Row rows[] = {
+      {false, 2, 2, {"start 9", "1/9", "2/9", "3/9", "4/9", "5/9", "6/9", "7/9", "8/9", "9/9", "stop", "stop"}},
+      // Discard; a minimised editor comes back as it was before.
+      {true, 1, 0, {"start 9", "1/9", "2/9", "3/9", "4/9", "5/5", "6/5", "7/5", "stop"}},
+  };
+  for (const Row& row : rows) {
+    platform::RecordingDialogKit kit;
+    platform::DialogKitScope kitScope(kit);
+    qoredit::test::RecordingFormVerw window;
+    auto main = startMain();
+    main->FormVerw = &window;
+    main->ShowMain();
+    frame.state = row.frameState;
+    main->MainState = 0;
+    main->ApplCloseOrHide(row.quit, row.quit);
+
+    EXPECT_EQ(progressOf(kit), row.progress) << row.quit;
+    EXPECT_FALSE(kit.open(false));
+    const RecDlgProgress opened = kit.events().front().record;
+    EXPECT_EQ(opened.Caption, "Anwendung schliessen");
+    EXPECT_EQ(opened.StepText, "Datenabgleich mit der Ets...\nBitte warten.");
+    EXPECT_EQ(opened.Owner, main->handle());
+    EXPECT_EQ(opened.Mode, 1);
+    EXPECT_EQ(main->MainState, row.mainStateAfter) << row.quit;
+    // The cell editor goes, then the pane's host hides before the window writes its settings.
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"drop", "pane hidden", "settings"})) << row.quit;
+    EXPECT_EQ(platform::busyDepth(), 0);
+    EXPECT_EQ(main->Closed(), row.quit);
+    EXPECT_FALSE(main->Visible());
+  }
+}
+
+TEST_F(MainFrameTest, TheQuickHelpPaneFollowsTheFrameAndTheProgramWhileADeviceIsEdited) {
+  qoredit::test::RecordingFormVerw window;
+  auto main = startMain();
+  main->FormVerw = &window;
+  // A hidden editor shows no pane over ETS2.
+  main->FormActivate();
+  main->ApplicationEventsActivate();
+  main->ApplicationEventsDeactivate();
+  main->ApplicationEventsRestore();
+  EXPECT_TRUE(window.take().empty());
+
+  main->ShowMain();
+  main->WindowStateChanged(2);
+  EXPECT_EQ(main->MainState, 2);
+  EXPECT_TRUE(window.take().empty());
+  frame.calls.clear();
+  main->WindowStateChanged(1);
+  EXPECT_EQ(window.take(), std::vector<std::string>{"pane hidden"});
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"state 1"});
+  EXPECT_EQ(main->MainState, 2) << "the icon is never the state to restore";
+  main->WindowStateChanged(2);
+  EXPECT_EQ(window.take(), std::vector<std::string>{"pane"}) << "restored: shown in front";
+
+  main->FormActivate();
+  EXPECT_EQ(frame.calls.back(), "state 2");
+  EXPECT_EQ(window.take(), std::vector<std::string>{"pane shown"});
+  main->ApplicationEventsDeactivate();
+  main->ApplicationEventsActivate();
+  EXPECT_EQ(window.take(), (std::vector<std::string>{"pane shown", "pane shown"}));
 }
 
 }  // namespace

@@ -118,6 +118,25 @@ TEST_F(MainRoadsTest, DownloadKeepsTheImageOnlyWhenTheDeviceTookIt) {
   EXPECT_TRUE(devices->AktDevInst->GetCompDataStream().str().empty());
 }
 
+TEST_F(MainRoadsTest, FailedCompileDownloadsNothingAndKeepsTheLastImage) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  const AnsiString image = section(blob(), "CompData");
+  // A replacement file that is missing fails the compile after its first section.
+  ASSERT_TRUE(main->Cdi()->ProfileWrite("Debug: Compiler", "UseSoftwareFile", "1"));
+  ASSERT_TRUE(main->Cdi()->ProfileWrite("Debug: Compiler", "UserSoftwarePfad", "fehlt.s19"));
+  const auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(roads().DoDownload(download()), 0);
+  const auto codes = standIn->requestCodes();
+  const std::vector<std::uint16_t> since(codes.begin() + static_cast<long>(mark), codes.end());
+  EXPECT_TRUE(std::none_of(since.begin(), since.end(), [](std::uint16_t c) { return c >= 5100 && c < 5500; }))
+      << "no bus access";
+  EXPECT_NE(std::find(since.begin(), since.end(), FKT_ClBlobWrite), since.end());
+  EXPECT_EQ(section(blob(), "CompData"), image);
+  // No half image is left for a download from ETS2's database to take.
+  EXPECT_TRUE(devices->AktDevInst->GetNewImageStream().str().empty());
+}
+
 TEST_F(MainRoadsTest, DatabaseDownloadCompilesNothingAndLeavesNoImage) {
   createDevice();
   ASSERT_EQ(roads().DoDownload(download()), 1);

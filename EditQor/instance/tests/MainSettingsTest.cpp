@@ -1,11 +1,13 @@
 // The main window's settings around editing: what it reads of ETS2's own
 // settings when a device is opened, what it writes when editing ends, and
-// where the auto-save copy goes when its folder cannot be made. The stand-in
-// runs in this process; the test's thread is the GUI thread.
+// where the auto-save copy goes when its folder cannot be made, and what the
+// saves trace on the way. The stand-in runs in this process; the test's
+// thread is the GUI thread.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <future>
+#include <sstream>
 
 #include "AtomicFile.h"
 #include "DemoProject.h"
@@ -14,9 +16,11 @@
 #include "ProgramFixture.h"
 #include "RegKeys.h"
 #include "TDM.h"
+#include "TDeviceInstanz.h"
 #include "TFormMain.h"
 #include "TMemoryStream.h"
 #include "TMyRegistry.h"
+#include "Trace.h"
 
 namespace {
 
@@ -209,7 +213,12 @@ TEST_F(MainSettingsTest, AGlobalParameterBackupTellsWhyItWasNotSaved) {
   TMemoryStream stream;
   stream.assign("<DB>gesichert</DB>");
   const std::string made = dir.path() + "/neu/backup.gps";
-  ASSERT_TRUE(qoredit::SaveGlobalParameterToFile(&stream, made));
+  // Without the current device nothing is saved, and nothing is shown.
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(nullptr, &stream, made));
+  EXPECT_TRUE(prompt.requests().empty());
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  TDeviceInstanz* device = devices->AktDevInst;
+  ASSERT_TRUE(qoredit::SaveGlobalParameterToFile(device, &stream, made));
   std::string text;
   ASSERT_TRUE(platform::tryReadWholeFile(made, text));
   EXPECT_EQ(text, "<DB>gesichert</DB>");
@@ -217,7 +226,7 @@ TEST_F(MainSettingsTest, AGlobalParameterBackupTellsWhyItWasNotSaved) {
   platform::writeFileAtomically(dir.path() + "/datei", "x");
   const std::string blocked = dir.path() + "/datei/backup.gps";
   std::size_t before = prompt.requests().size();
-  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(&stream, blocked));
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(device, &stream, blocked));
   ASSERT_EQ(prompt.requests().size(), before + 2);
   EXPECT_EQ(prompt.requests()[before].text, "Cannot create save file:\n" + blocked);
   EXPECT_EQ(prompt.requests()[before].caption, "Error Autosave");
@@ -226,9 +235,67 @@ TEST_F(MainSettingsTest, AGlobalParameterBackupTellsWhyItWasNotSaved) {
   // A name the system cannot take: one more try, then the failure.
   const std::string tooLong = dir.path() + "/" + std::string(300, 'g') + "/backup.gps";
   before = prompt.requests().size();
-  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(&stream, tooLong));
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(device, &stream, tooLong));
   ASSERT_EQ(prompt.requests().size(), before + 1);
   EXPECT_EQ(prompt.requests()[before].text, "Fehler beim Schreiben der Datei.\n" + tooLong);
+}
+
+// The "!!" lines of the trace: what the save tried and where it failed.
+TEST_F(MainSettingsTest, SavesTraceEachStepOfTheirFolderHandling) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  TDeviceInstanz* device = devices->AktDevInst;
+  const std::string copy = device->GetAutoSaveFile();
+  std::ostringstream out;
+  platform::trace::openStream(out);
+  platform::trace::setMaxLevel(0x7fffffff);
+  struct Closed {
+    ~Closed() { platform::trace::close(); }
+  } closed;
+  // Each save's "!!" texts since the last call.
+  const auto lines = [&] {
+    std::vector<std::string> texts;
+    std::istringstream in(out.str());
+    out.str("");
+    for (std::string line; std::getline(in, line);) {
+      const auto text = line.rfind('\t');
+      if (line.compare(text + 1, 2, "!!") == 0) texts.push_back(line.substr(text + 1));
+    }
+    return texts;
+  };
+  const std::string folder = dir.path() + "/Qor/AutoSave/";
+  EXPECT_TRUE(devices->SaveToFile("0"));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"!!SaveFile:" + copy, "!!Path:" + folder, "!!Directory not found",
+                                               "!!Saved to file: " + copy}));
+  EXPECT_TRUE(devices->SaveToFile(""));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"!!SaveFile:" + copy, "!!Path:" + folder}));
+
+  platform::writeFileAtomically(dir.path() + "/datei", "x");
+  EXPECT_FALSE(devices->SaveToFile(dir.path() + "/datei/x.qvs"));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"!!SaveFile:" + copy, "!!Path:" + dir.path() + "/datei/", "!!Directory not found",
+                                      "!!Can't Create Directory" + dir.path() + "/datei/"}));
+
+  // A name the system cannot take: the copy tries its second place, which does not exist.
+  dm.ExeName = dir.path() + "/" + std::string(300, 'p') + "/qoredit";
+  devices->DeleteDevice(kDemoDeviceId);
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  const std::string longCopy = devices->AktDevInst->GetAutoSaveFile();
+  const std::string longFolder = longCopy.substr(0, longCopy.rfind('/') + 1);
+  EXPECT_FALSE(devices->SaveToFile("0"));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"!!SaveFile:" + longCopy, "!!Path:" + longFolder, "!!Directory not found",
+                                      "!!Exception: ForceDirectories", "!!Try: Stream->SaveToFile(s);" + longFolder,
+                                      "!!Exception: Stream->SaveToFile(s):" + longCopy}));
+
+  // The backup of global parameters tries the same name once more.
+  TMemoryStream stream;
+  stream.assign("<DB>gesichert</DB>");
+  const std::string tooLong = dir.path() + "/" + std::string(300, 'g') + "/";
+  EXPECT_FALSE(qoredit::SaveGlobalParameterToFile(devices->AktDevInst, &stream, tooLong + "b.gps"));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"!!SaveGlobalParameterFile:" + longCopy, "!!Path:" + tooLong,
+                                               "!!Directory not found", "!!Exception: ForceDirectories",
+                                               "!!Try: _pBlobData->SaveToFile(s);" + tooLong,
+                                               "!!Exception: _pBlobData->SaveToFile(s):" + tooLong + "b.gps"}));
 }
 
 }  // namespace

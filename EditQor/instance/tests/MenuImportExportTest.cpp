@@ -67,18 +67,6 @@ class MenuImportExportTest : public ProgramFixture {
     boxes = prompt.requests();
     return boxes.empty() ? none : boxes.back();
   }
-  // The type column of each record, sorted: the model's make-up without its handles.
-  static std::vector<std::string> recordTypes(const std::vector<AnsiString>& lines) {
-    std::vector<std::string> types;
-    for (const AnsiString& line : lines) {
-      const auto first = line.find(',');
-      const auto second = line.find(',', first + 1);
-      const auto third = line.find(',', second + 1);
-      types.push_back(line.substr(second + 1, third - second - 1));
-    }
-    std::sort(types.begin(), types.end());
-    return types;
-  }
   std::int32_t deviceIdParameter(std::int32_t deviceId) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
       for (const auto& p : db.device(deviceId)->parameters) {

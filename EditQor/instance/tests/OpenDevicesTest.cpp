@@ -1,25 +1,37 @@
 // The open devices behind ETS2's commands: edit opens the device hidden,
 // ending the editor saves its BLOB into ETS2's project and frees it, create
-// replaces an open instance, the auto-save copy. The stand-in runs in this
-// process; the test's thread is the GUI thread.
+// replaces an open instance, the auto-save copy and its restore, and the end
+// of the program after a language change. The stand-in runs in this process;
+// the test's thread is the GUI thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 
 #include "AtomicFile.h"
+#include "BusyCursor.h"
 #include "CommandDriver.h"
+#include "Cp1252.h"
 #include "DemoProject.h"
+#include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "Exception.h"
+#include "HostMessages.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
+#include "RecordingFormVerw.h"
+#include "ScriptedDialogHost.h"
+#include "Spredit.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
+#include "TEtsObjekt.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "T_DB_EnumFunktionsContainer.h"
+#include "Window.h"
 
 namespace {
 
@@ -29,18 +41,6 @@ using ets2sim::test::TempDir;
 
 class OpenDevicesTest : public ProgramFixture {
  protected:
-  // Sends an edit command as ETS2 does; the answer comes when the editor ends.
-  std::future<CommandOutcome> startEdit(std::int32_t deviceId) {
-    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn->server().snapshot());
-    auto answer = std::async(std::launch::async, [this, c] { return standIn->runCommand(c.code, c.block, 10000); });
-    EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
-    return answer;
-  }
-  CommandOutcome finish(std::future<CommandOutcome>& answer) {
-    EXPECT_TRUE(etsbridge::test::pumpUntil(
-        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    return answer.get();
-  }
   TDeviceInstanzQor* current() { return dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst); }
   std::string autoSaveCopy(std::int32_t deviceId = kDemoDeviceId) {
     std::string text;
@@ -88,6 +88,18 @@ TEST_F(OpenDevicesTest, DiscardAnswersZeroWritesNothingAndEndsTheProgram) {
   EXPECT_TRUE(main->Closed());
 }
 
+TEST_F(OpenDevicesTest, AfterALanguageChangeEndingTheEditorSavesAndEndsTheProgram) {
+  auto answer = startEdit(kDemoDeviceId);
+  dm.LanguageDialog = [](const RecDlgDprache&) { return true; };
+  dm.FindAction("ASprache")->Execute();
+  EXPECT_FALSE(main->Closed()) << "the new language waits for the end of editing";
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  dm.FindAction("ABeenden")->Execute();
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_NE(blob().find("Jalousie"), std::string::npos);
+  EXPECT_TRUE(main->Closed());
+}
+
 TEST_F(OpenDevicesTest, CreatingAnOpenDeviceReplacesItsInstance) {
   ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
   current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
@@ -101,7 +113,7 @@ TEST_F(OpenDevicesTest, CreatingAnOpenDeviceReplacesItsInstance) {
   EXPECT_NE(current()->RecordLines(), withKey);
   const std::string created = blob();
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
-  ASSERT_TRUE(devices->EndEditing(true));
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
   EXPECT_EQ(blob(), created);
 }
 
@@ -161,6 +173,8 @@ TEST_F(OpenDevicesTest, AutoSaveTimerWritesTheCopyWhileTheEditorIsOpen) {
 
 namespace {
 
+const AnsiString kEtsCheckCaption = platform::utf8ToCp1252("Ets-Datenbank überprüfen.");
+
 class RecoveryTest : public OpenDevicesTest {
  protected:
   AnsiString notClosed() {
@@ -170,6 +184,95 @@ class RecoveryTest : public OpenDevicesTest {
   }
   void setNotClosed(const AnsiString& text) { TMyRegistry().WriteString(dm.IniFile, "Options", "NotClosed", text); }
 };
+
+// The copy is loaded as an import with its group addresses: the check dialog
+// settles an address the project lacks, the windows hold still meanwhile and
+// follow the new model, and ETS2's objects are checked afterwards.
+TEST_F(RecoveryTest, RestoreImportsTheCopyWithItsGroupAddressesWhileTheWindowsHoldStill) {
+  qoredit::test::ScriptedDialogHost host;
+  qoredit::DialogHostScope hostScope{host};
+  qoredit::test::RecordingFormVerw windows[2];
+  for (auto& w : windows)
+    platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_CREATED, 0, reinterpret_cast<platform::LParam>(&w));
+  platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_ACTIVATED, 0,
+                        reinterpret_cast<platform::LParam>(&windows[1]));
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  TEtsObjekt* object = nullptr;
+  for (const auto& [handle, o] : current()->Objects()) {
+    if (!object) object = dynamic_cast<TEtsObjekt*>(o.get());
+  }
+  ASSERT_NE(object, nullptr);
+  const int number = object->GetObjektNummer();
+  ASSERT_TRUE(current()->LinkToSubGroup(1003, object->GetHandle(), true));
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string copy = autoSaveCopy();
+  const std::string copyFile = current()->GetAutoSaveFile();
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkDimmen);
+  object->DeleteSubGroupLink(1003);
+  current()->WriteObject(*object);
+  const auto edited = current()->RecordLines();
+  for (auto& w : windows) w.take();
+
+  // Restores the copy with the answer to the question; the boxes it showed.
+  const auto restore = [&](platform::Answer answer) {
+    const std::size_t shown = prompt.requests().size();
+    prompt.push(answer);
+    devices->RestoreSaveCopy();
+    const auto all = prompt.requests();
+    return std::vector<platform::PromptRequest>(all.begin() + static_cast<long>(shown), all.end());
+  };
+  const std::vector<std::string> heldStill[2] = {
+      {"drop", "begin", "unsorted", "abgleich", "end", "sorted"},
+      {"drop", "begin", "unsorted", "drop", "clear", "resync", "refresh 1,0", "end", "sorted"}};
+
+  // Declined: nothing imported, the timer runs again.
+  EXPECT_EQ(restore(platform::Answer::No).size(), 1u);
+  EXPECT_EQ(current()->RecordLines(), edited);
+  EXPECT_TRUE(windows[1].take().empty());
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+
+  // A copy whose address the project lacks: the check dialog, cancelled, fails the import.
+  std::string other = copy;
+  const std::size_t at = other.find(",1003,1,");
+  ASSERT_NE(at, std::string::npos);
+  platform::writeFileAtomically(copyFile, other.replace(at, 8, ",1003,7,"));
+  auto boxes = restore(platform::Answer::Yes);
+  EXPECT_EQ(host.shownCheck, 1);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].text, Spredit::Text(9133));
+  EXPECT_EQ(boxes[1].caption, "Import");
+  EXPECT_EQ(boxes[1].icon, platform::Icon::Warning);
+  EXPECT_EQ(boxes[2].caption, kEtsCheckCaption);
+  EXPECT_EQ(current()->RecordLines(), edited);
+  EXPECT_EQ(windows[0].take(), heldStill[0]);
+  EXPECT_EQ(windows[1].take(), heldStill[1]);
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+
+  // The copy as saved: the key and the object's link come back.
+  platform::writeFileAtomically(copyFile, copy);
+  boxes = restore(platform::Answer::Yes);
+  EXPECT_EQ(host.shownCheck, 1);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].text, "Import beendet");
+  EXPECT_EQ(boxes[1].icon, platform::Icon::None);
+  EXPECT_EQ(boxes[2].caption, kEtsCheckCaption);
+  EXPECT_NE(current()->RecordLines(), edited);
+  ASSERT_NE(current()->GetObjectFromObjectNr(number), nullptr);
+  EXPECT_EQ(current()->GetObjectFromObjectNr(number)->GetSubGroupLinks(),
+            (std::vector<TObjektBasis::RecGrpAdrId>{{1003, 1}}));
+  EXPECT_EQ(windows[0].take(), heldStill[0]);
+  EXPECT_EQ(windows[1].take(), heldStill[1]);
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+
+  // Not restoring at the recovery question checks ETS2's objects all the same.
+  setNotClosed("1");
+  const std::size_t shown = prompt.requests().size();
+  prompt.push(platform::Answer::No);
+  devices->RecoveryCheck(true, kDemoDeviceId);
+  ASSERT_EQ(prompt.requests().size() - shown, 2u);
+  EXPECT_EQ(prompt.requests().back().caption, kEtsCheckCaption);
+}
 
 TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
   struct Case {
@@ -245,20 +348,70 @@ TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheL
   prompt.push(platform::Answer::Yes);
   auto answer = startEdit(kDemoDeviceId);
   const auto requests = prompt.requests();
-  ASSERT_EQ(requests.size() - shown, 3u);
+  ASSERT_EQ(requests.size() - shown, 4u);
   EXPECT_EQ(requests[shown].text,
             "Das Programm wurde nicht ordentlich geschlossen.\nSollen die Daten der letzten automatischen Sicherung "
             "wiederhergestellt werden?");
   EXPECT_EQ(requests[shown + 1].text.rfind("Letzte Datensicherung: ", 0), 0u);
   EXPECT_EQ(requests[shown + 2].text, "Import beendet");
+  EXPECT_EQ(requests[shown + 3].caption, kEtsCheckCaption);
   ASSERT_NE(current(), nullptr);
-  EXPECT_EQ(current()->RecordLines(), edited);
+  // The import numbers the chained records anew and ETS2 gives the objects new ids.
+  EXPECT_EQ(recordTypes(current()->RecordLines()), recordTypes(edited));
   EXPECT_EQ(notClosed(), "1");
 
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(answer).result, 1);
   EXPECT_EQ(notClosed(), "");
   EXPECT_NE(blob().find("Jalousie"), std::string::npos);
+}
+
+// A configuration window whose settings cannot be written.
+class FailingSettingsWindow : public qoredit::test::RecordingFormVerw {
+ public:
+  void SetRegData() override { throw Exception("Datentr\xE4ger voll"); }
+};
+
+TEST_F(RecoveryTest, AnEndWhoseBlobEtsRefusesAnswersZeroAndKeepsTheDeviceListed) {
+  platform::RecordingDialogKit kit;
+  platform::DialogKitScope kitScope(kit);
+  auto answer = startEdit(kDemoDeviceId);
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  const std::string stored = blob();
+  standIn->server().faults().add({ets2sim::FaultKind::NoAcknowledge, 0, FKT_ClBlobWrite});
+  {
+    platform::ManualClock waiting(1000);
+    platform::ClockScope scope(waiting);
+    main->ApplCloseOrHide(false, false);
+  }
+  EXPECT_EQ(finish(answer).result, 0);
+  EXPECT_EQ(blob(), stored);
+  // The edits wait in the auto-save copy, which the next open offers.
+  EXPECT_NE(autoSaveCopy().find("Jalousie"), std::string::npos);
+  EXPECT_EQ(notClosed(), "1");
+  EXPECT_FALSE(kit.open(false));
+  EXPECT_FALSE(main->Visible());
+}
+
+TEST_F(RecoveryTest, AnExceptionWhileEndingClosesTheProgressAndTheEndCanBeTriedAgain) {
+  platform::RecordingDialogKit kit;
+  platform::DialogKitScope kitScope(kit);
+  auto answer = startEdit(kDemoDeviceId);
+  FailingSettingsWindow failing;
+  main->FormVerw = &failing;
+  EXPECT_THROW(main->ApplCloseOrHide(false, false), Exception);
+  EXPECT_FALSE(kit.open(false));
+  EXPECT_EQ(platform::busyDepth(), 0);
+  EXPECT_TRUE(main->TimerTimeoutClose().Enabled());
+  EXPECT_FALSE(dm.TimerAutoSave.Enabled());
+  EXPECT_EQ(notClosed(), "1");
+  EXPECT_TRUE(main->Visible()) << "the editor stays open";
+  ASSERT_NE(current(), nullptr);
+
+  main->FormVerw = nullptr;
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), "");
 }
 
 }  // namespace

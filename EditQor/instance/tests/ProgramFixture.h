@@ -3,6 +3,7 @@
 // as a test fixture, with ETS2's commands sent as the driver writes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -25,5 +26,32 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
     EXPECT_TRUE(etsbridge::test::pumpUntil(
         [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return answer.get();
+  }
+
+  // Sends an edit command as ETS2 does and serves the GUI thread until the
+  // editor shows; the answer comes when the editor ends.
+  std::future<ets2sim::CommandOutcome> startEdit(std::int32_t deviceId) {
+    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn->server().snapshot());
+    auto answer = std::async(std::launch::async, [this, c] { return standIn->runCommand(c.code, c.block, 10000); });
+    EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
+    return answer;
+  }
+  ets2sim::CommandOutcome finish(std::future<ets2sim::CommandOutcome>& answer) {
+    EXPECT_TRUE(etsbridge::test::pumpUntil(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    return answer.get();
+  }
+
+  // The type column of each record, sorted: the model's make-up without its
+  // handles and ETS2's ids, which an import gives anew.
+  static std::vector<std::string> recordTypes(const std::vector<AnsiString>& lines) {
+    std::vector<std::string> types;
+    for (const AnsiString& line : lines) {
+      const auto first = line.find(',');
+      const auto second = line.find(',', first + 1);
+      types.push_back(line.substr(second + 1, line.find(',', second + 1) - second - 1));
+    }
+    std::sort(types.begin(), types.end());
+    return types;
   }
 };

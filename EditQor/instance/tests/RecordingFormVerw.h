@@ -57,6 +57,10 @@ class RecordingFormVerw : public IFormVerw {
   void SetRegData() override { note("settings"); }
   void SetResizeHandler(bool on) override { resizeHandler = on; }
   void SetTreeSorted(bool sorted) override { note(sorted ? "sorted" : "unsorted"); }
+  bool SetMessagePaneVisible(bool visible) override {
+    note(visible ? "pane shown" : "pane hidden");
+    return true;
+  }
 
   static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
   void note(const std::string& call) { calls.push_back(call); }
