@@ -104,11 +104,6 @@ std::vector<std::uint16_t> Ets2StandIn::requestCodes() const {
   return requestCodes_;
 }
 
-std::vector<etsbridge::Ets2PeerMessage> Ets2StandIn::otherMessages() const {
-  std::lock_guard lock(mutex_);
-  return others_;
-}
-
 bool Ets2StandIn::waitForRequest(std::uint16_t code, std::size_t from, std::int64_t timeoutMs) {
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);
@@ -116,6 +111,11 @@ bool Ets2StandIn::waitForRequest(std::uint16_t code, std::size_t from, std::int6
     return from < requestCodes_.size() && std::find(requestCodes_.begin() + static_cast<std::ptrdiff_t>(from),
                                                     requestCodes_.end(), code) != requestCodes_.end();
   });
+}
+
+std::vector<etsbridge::Ets2PeerMessage> Ets2StandIn::otherMessages() const {
+  std::lock_guard lock(mutex_);
+  return others_;
 }
 
 void Ets2StandIn::serve() {

@@ -76,12 +76,12 @@ class Ets2StandIn {
 
   // The function codes of the requests answered so far, in order.
   std::vector<std::uint16_t> requestCodes() const;
+  // Waits until a request of that code is answered after the first `from`
+  // requests; false when none came within timeoutMs.
+  bool waitForRequest(std::uint16_t code, std::size_t from, std::int64_t timeoutMs);
   // Messages of the program that were neither requests nor answers to a
   // command (its stop, a return that came when no command waited).
   std::vector<etsbridge::Ets2PeerMessage> otherMessages() const;
-  // Waits up to timeoutMs until a request with this function code has been
-  // answered at position `from` of requestCodes() or later; true when one was.
-  bool waitForRequest(std::uint16_t code, std::size_t from, std::int64_t timeoutMs);
 
  private:
   void serve();

@@ -1,6 +1,8 @@
 #include "ProfileFile.h"
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "AtomicFile.h"
 #include "Bytes.h"
@@ -116,13 +118,18 @@ Line newLine(const Parsed& p, Line::Kind kind, const std::string& name, const st
   return line;
 }
 
-bool parseInt(const AnsiString& text, int& value) {
-  try {
-    value = StrToInt(text);
-    return true;
-  } catch (...) {
-    return false;
-  }
+// A present value as the Win32 profile call reads it: an optional sign, then
+// the decimal digits up to the first other character; 0 without digits.
+// Beyond 32 bits the number wraps, as the call's unsigned result does, so an
+// unsigned text of a colour (2147483664) reads as its signed value.
+int leadingInt(std::string_view text) {
+  std::size_t i = 0;
+  bool minus = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+  std::uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  return static_cast<int>(minus ? 0u - value : value);
 }
 
 }  // namespace
@@ -137,8 +144,7 @@ AnsiString ProfileFile::readString(const AnsiString& section, const AnsiString& 
 int ProfileFile::readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const {
   Parsed p = load(path_);
   auto i = findKey(p, section, key);
-  int value = 0;
-  return (i && parseInt(p.lines[*i].value, value)) ? value : defaultValue;
+  return i ? leadingInt(p.lines[*i].value) : defaultValue;
 }
 
 bool ProfileFile::readBool(const AnsiString& section, const AnsiString& key, bool defaultValue) const {

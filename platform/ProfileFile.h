@@ -18,9 +18,11 @@ class ProfileFile {
   const std::string& path() const { return path_; }
 
   AnsiString readString(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue) const;
-  // The value when it is a whole decimal number, else the default.
+  // A missing key gives the default; a present one its leading decimal
+  // number (an optional sign, digits up to the first other character), 0
+  // when it has none ("", "ja"); beyond 32 bits the number wraps.
   int readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const;
-  // Non-zero numbers are true; a value that is no number gives the default.
+  // Read as readInt: a missing key gives the default, a non-zero number is true.
   bool readBool(const AnsiString& section, const AnsiString& key, bool defaultValue) const;
   bool hasKey(const AnsiString& section, const AnsiString& key) const;
   bool hasSection(const AnsiString& section) const;

@@ -19,6 +19,8 @@ struct Sink {
   std::unique_ptr<std::ofstream> file;
   std::ostream* out = nullptr;
   int maxLevel = 0x7fffffff;
+  int mask = -1;
+  bool timeStamps = true;
 };
 
 Sink& sink() {
@@ -53,6 +55,9 @@ void close() {
   detail::enabled.store(false);
   s.out = nullptr;
   s.file.reset();
+  s.maxLevel = 0x7fffffff;
+  s.mask = -1;
+  s.timeStamps = true;
 }
 
 void setMaxLevel(int level) {
@@ -61,18 +66,31 @@ void setMaxLevel(int level) {
   s.maxLevel = level;
 }
 
+void setMask(int mask) {
+  Sink& s = sink();
+  std::lock_guard lock(s.mutex);
+  s.mask = mask;
+}
+
+void setTimeStamps(bool on) {
+  Sink& s = sink();
+  std::lock_guard lock(s.mutex);
+  s.timeStamps = on;
+}
+
 }  // namespace platform::trace
 
-int _LogFktStart(const char* function, int level, int /*mask*/, const char* file, const char* line,
-                 const char* text) {
+int _LogFktStart(const char* function, int level, int mask, const char* file, const char* line, const char* text) {
   using namespace platform::trace;
   auto& s = sink();
   std::lock_guard lock(s.mutex);
-  if (s.out == nullptr || level > s.maxLevel) return 0;
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  *s.out << ms << '\t' << std::this_thread::get_id() << '\t' << level << '\t' << (function ? function : "") << '\t'
+  if (s.out == nullptr || level > s.maxLevel || (mask & s.mask) == 0) return 0;
+  if (s.timeStamps) {
+    *s.out << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count()
+           << '\t';
+  }
+  *s.out << std::this_thread::get_id() << '\t' << level << '\t' << (function ? function : "") << '\t'
          << (file ? file : "") << ':' << (line ? line : "") << '\t' << (text ? text : "") << '\n';
   s.out->flush();
   return 1;

@@ -19,9 +19,14 @@ inline bool isEnabled() { return detail::enabled.load(std::memory_order_relaxed)
 bool openFile(const std::string& path);
 // Starts writing entries to a stream that outlives the trace (tests).
 void openStream(std::ostream& out);
+// Ends the trace; the level, mask and time stamps go back to their defaults.
 void close();
 // Entries with a level above this are dropped (default: all).
 void setMaxLevel(int level);
+// Entries whose mask shares no bit with this one are dropped (default: -1, all).
+void setMask(int mask);
+// Whether each entry starts with its time stamp (default: yes).
+void setTimeStamps(bool on);
 
 }  // namespace platform::trace
 

@@ -183,11 +183,6 @@ void MainWindow::hideMain() { hide(); }
 
 void MainWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
 
-void MainWindow::bringToFront() {
-  raise();
-  activateWindow();
-}
-
 void MainWindow::setFrameState(std::uint8_t state) {
   if (isHidden()) return;
   switch (state) {
@@ -276,6 +271,12 @@ void MainWindow::showPreview(qoredit::IPreviewView& preview) {
     frame->show();
     frame->raise();
   }
+}
+
+void MainWindow::bringToFront() {
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
 }
 
 std::vector<ConfigWindow*> MainWindow::configWindows() const {

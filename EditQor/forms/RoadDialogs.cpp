@@ -1,6 +1,9 @@
 #include "RoadDialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QPushButton>
 
 #include "QtText.h"
 
@@ -39,6 +42,23 @@ bool RoadDialogs::run(const qoredit::FileDialogRequest& request, bool save, Ansi
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
   }
   if (!request.fileName.empty()) dialog.selectFile(toQString(request.fileName));
+  if (request.helpContext != 0 && request.help) {
+    // Only Qt's own dialog takes a further button; it goes below the others,
+    // whose column beside the name rows has room for two.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (grid && buttons) {
+      auto* help = new QPushButton(QStringLiteral("Hilfe"), &dialog);
+      help->setObjectName(QStringLiteral("helpButton"));
+      help->setAutoDefault(false);
+      int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+      grid->getItemPosition(grid->indexOf(buttons), &row, &column, &rowSpan, &columnSpan);
+      grid->addWidget(help, grid->rowCount(), column);
+      QObject::connect(help, &QPushButton::clicked,
+                       [run = request.help, context = request.helpContext] { run(context); });
+    }
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = toAnsi(dialog.selectedFiles().first());
   return true;

@@ -37,7 +37,7 @@ class IDeviceRoads {
   virtual void SelectObject(int deviceObjectId) = 0;
   // Creates the device from its ETS2 record; false when it failed.
   virtual bool CreateDevice(const DAL_DEVICE& record) = 0;
-  // Deletes the device (open or not) and takes it off the recovery list.
+  // Deletes the device (open or not).
   virtual void DeleteDevice(int deviceId) = 0;
   // Compile and download; the command's result (1 when the download succeeded).
   virtual int Download(const DownloadCommand& command) = 0;

@@ -104,7 +104,8 @@ class IMainWindowView {
   virtual void showPreview(IPreviewView& preview) = 0;
   // The frame's caption (also the program's title); a frame without one ignores it.
   virtual void setCaption(const AnsiString& /*caption*/) {}
-  // Puts the frame in front of the desktop's other windows; a frame without a desktop ignores it.
+  // Puts the frame in front of the desktop's other windows (a hidden one
+  // stays hidden); a frame without a desktop ignores it.
   virtual void bringToFront() {}
   // Puts the shown frame into that state (0 normal, 1 minimised, 2
   // maximised); a view without windows of its own has nothing to do.

@@ -2,6 +2,8 @@
 // The main window's file dialogs as the roads ask for them: the title, the
 // filter ("text|pattern|text|pattern"), the default extension and the
 // options. The Qt side asks a person; without one every dialog is cancelled.
+#include <functional>
+
 #include "AnsiString.h"
 
 namespace qoredit {
@@ -16,6 +18,9 @@ struct FileDialogRequest {
   bool pathMustExist = false;
   bool fileMustExist = false;
   bool overwritePrompt = false;
+  // A help button when helpContext is not 0: it runs help at that context.
+  int helpContext = 0;
+  std::function<void(int context)> help;
 };
 
 class IRoadDialogs {

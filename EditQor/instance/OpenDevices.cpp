@@ -72,6 +72,9 @@ AnsiString OpenDevices::iniFileName() { return dm_.IniFile; }
 
 namespace {
 
+// The help page of the dialog that picks a new device's template.
+constexpr int kUserTemplateHelpContext = 5045;
+
 // The settings key of the type's last user template, and its file dialog.
 struct UserTemplate {
   AnsiString key;
@@ -102,8 +105,11 @@ std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*
     platform::messageBox("Device not found!!!", "Fehler", platform::Buttons::Ok, platform::Icon::Warning);
     return std::nullopt;
   }
+  qoredit::FileDialogRequest request = userTemplate(*device).request;
+  request.helpContext = kUserTemplateHelpContext;
+  request.help = [this](int context) { dm_.ShowHelpFile(TDM::kHelpContext, context); };
   AnsiString path;
-  if (!mainRoads_->Dialogs().openFile(userTemplate(*device).request, path)) return std::nullopt;
+  if (!mainRoads_->Dialogs().openFile(request, path)) return std::nullopt;
   return path;
 }
 
@@ -323,8 +329,11 @@ int OpenDevices::UnlinkObjFromSubGroup(int deviceId, int objectNumber, int subGr
 
 int OpenDevices::ExportDevice(int deviceId, TStringList& files) {
   QOR_TRACE("TFormMain::ExportDevice");
-  // A device that cannot be loaded has nothing to export: the command fails.
-  if (!SetDevice(deviceId, false) || !AktDevInst) return 0;
+  // A device that cannot be loaded has nothing to export: ETS2 gets an empty
+  // list of files (the export's result never reaches it) and the load has
+  // shown its boxes; the result stays as it was.
+  if (!SetDevice(deviceId, false)) return 1;
+  if (!AktDevInst) return 0;
   dm_.DataChanged = false;
   const AnsiString file =
       std::filesystem::path(AktDevInst->GetAutoSaveFile()).replace_extension("." + main_.ExportExt).string();

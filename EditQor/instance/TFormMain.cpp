@@ -386,7 +386,10 @@ void TFormMain::KeepIdleCloseRunning() {
 void TFormMain::TraceStart() {
   if (!dm_.LogStart || traceOpen_) return;
   traceOpen_ = platform::trace::openFile(folderOf(dm_.ExeName) + "qoredit.log");
-  if (traceOpen_) platform::trace::setMaxLevel(dm_.LogPriority);
+  if (!traceOpen_) return;
+  platform::trace::setMaxLevel(dm_.LogPriority);
+  platform::trace::setMask(dm_.LogFreigabe);
+  platform::trace::setTimeStamps(dm_.LogTime);
 }
 
 void TFormMain::TraceClose() {
@@ -573,7 +576,11 @@ void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t de
   QOR_TRACE("TFormMain::OnCdiDeleteDevice");
   OpenCommand(result, {.forgetDeletedDevice = false, .checkVersion = false, .stopIdleClose = false});
   DeletingDeviceId = deviceId;
-  if (roads_) roads_->DeleteDevice(deviceId);
+  if (roads_) {
+    roads_->DeleteDevice(deviceId);
+    // A device deleted in ETS2 leaves the recovery list: a later device with its id is not offered its copy.
+    roads_->RecoveryCheck(false, deviceId);
+  }
   result = 0;
   dm_.DataChanged = false;
   sendReturn = true;

@@ -147,6 +147,8 @@ void TFormMain::Dispatch(TMessage& m) {
         w.LoadColor(dm_.ColorGridCommon, dm_.ColorGridCell, dm_.ColorGridTitle, dm_.ColorGridCellReadOnly,
                     dm_.Gitternetzlinien);
       });
+      // The options dialog that sent the new colours has gone: the editor comes back in front.
+      if (view_) view_->bringToFront();
       return;
     case WM_USER_SET_ACTIVE_CELL:
       if (!FormVerw && !FormVerwList.empty()) FormVerw = FormVerwList.front();

@@ -55,12 +55,51 @@ TEST_F(ProfileFileTest, CaseInsensitiveFirstMatchTrimmedAndUnquoted) {
   EXPECT_EQ(ini.readString("", "key", "none"), "none");
 }
 
+// A present value is read as the Win32 profile call reads it: its leading
+// decimal number, 0 when there is none; only a missing key gives the default.
+TEST_F(ProfileFileTest, IntegersAreTheValuesLeadingNumber) {
+  struct Case {
+    const char* value;
+    int read;
+  };
+  const Case cases[] = {
+      {"12", 12},
+      {"-2147483632", -2147483632},
+      {"+7", 7},
+      {"  42  ", 42},  // blanks around the value are not part of it
+      {"\"8\"", 8},    // nor are quotes
+      {"12abc", 12},
+      {"3 4", 3},
+      {"-0", 0},
+      {"", 0},
+      {"ja", 0},
+      {"-", 0},
+      {"- 5", 0},
+      {"0x10", 0},  // decimal only
+      {"$10", 0},
+      {"2147483647", 2147483647},
+      {"2147483664", -2147483632},  // an unsigned colour value reads as its signed one
+      {"4294967295", -1},
+  };
+  std::string text = "[O]\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i) text += "K" + std::to_string(i) + "=" + cases[i].value + "\n";
+  writeFileAtomically(path_, text);
+  ProfileFile ini(path_);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ini.readInt("O", "K" + std::to_string(i), 99), cases[i].read) << "'" << cases[i].value << "'";
+  EXPECT_EQ(ini.readInt("O", "Missing", 99), 99);
+  EXPECT_EQ(ini.readInt("Fehlt", "K0", 99), 99);
+  // A bool read the same way: present but empty is false, missing is the default.
+  EXPECT_FALSE(ini.readBool("O", "K8", true));
+  EXPECT_TRUE(ini.readBool("O", "K5", false));
+  EXPECT_TRUE(ini.readBool("O", "Missing", true));
+}
+
 TEST_F(ProfileFileTest, NumbersAndBooleans) {
-  writeFileAtomically(path_, "[O]\nA=12\nB=-3\nC=abc\nD=0\nE=1\n");
+  writeFileAtomically(path_, "[O]\nA=12\nB=-3\nD=0\nE=1\n");
   ProfileFile ini(path_);
   EXPECT_EQ(ini.readInt("O", "A", 0), 12);
   EXPECT_EQ(ini.readInt("O", "B", 0), -3);
-  EXPECT_EQ(ini.readInt("O", "C", 5), 5);
   EXPECT_FALSE(ini.readBool("O", "D", true));
   EXPECT_TRUE(ini.readBool("O", "E", false));
   EXPECT_TRUE(ini.readBool("O", "Missing", true));

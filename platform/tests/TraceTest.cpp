@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "Trace.h"
@@ -28,4 +29,31 @@ TEST(Trace, WritesEntriesOnlyWhileOpenAndWithinLevel) {
   EXPECT_NE(text.find("TSample::Save\t"), std::string::npos);
   EXPECT_NE(text.find("\t!!Path:/tmp/a\n"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+TEST(Trace, MaskAndTimeStampsChooseWhatIsWritten) {
+  struct Case {
+    int mask;
+    bool timeStamps;
+    std::size_t fields;  // tab-separated fields of the entry; 0: no entry
+  };
+  for (const Case& c : {Case{-1, true, 6}, Case{-1, false, 5}, Case{0, true, 0}, Case{1, false, 5}}) {
+    std::ostringstream out;
+    platform::trace::openStream(out);
+    platform::trace::setMask(c.mask);
+    platform::trace::setTimeStamps(c.timeStamps);
+    traced();
+    platform::trace::close();
+    const std::string text = out.str();
+    const std::size_t fields =
+        text.empty() ? 0 : static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t')) + 1;
+    EXPECT_EQ(fields, c.fields) << c.mask << " " << c.timeStamps << ": " << text;
+  }
+  // Closing puts the defaults back: the next trace writes everything, with its time.
+  std::ostringstream out;
+  platform::trace::openStream(out);
+  traced();
+  platform::trace::close();
+  const std::string text = out.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 5);
 }

@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "RoadDialogs.h"
@@ -16,6 +20,49 @@ class RoadDialogsTest : public QObject {
     QCOMPARE(RoadDialogs::nameFilters("txt"), QStringList({"txt (*.txt)"}));
     QCOMPARE(RoadDialogs::nameFilters("Text|*.txt"), QStringList({"Text (*.txt)"}));
     QVERIFY(RoadDialogs::nameFilters("").isEmpty());
+  }
+
+  // A request with a help context shows "Hilfe", which runs the request's help at that context.
+  void helpButtonRunsTheRequestsHelp() {
+    qoredit::FileDialogRequest request;
+    request.title = "Initialisierungsdatei ausw\xE4hlen";
+    request.filter = "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*";
+    request.fileMustExist = true;
+    request.helpContext = 5045;
+    std::vector<int> helped;
+    request.help = [&](int context) { helped.push_back(context); };
+    bool seen = false;
+    const bool save = qEnvironmentVariableIsSet("QOR_SCREENSHOT_DIR");
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      auto* help = dialog->findChild<QPushButton*>("helpButton");
+      QVERIFY(help);
+      QVERIFY(help->isVisible());
+      QCOMPARE(help->text(), QStringLiteral("Hilfe"));
+      if (save) dialog->grab().save(qEnvironmentVariable("QOR_SCREENSHOT_DIR") + "/TemplateDialog.png");
+      help->click();
+      seen = true;
+      dialog->reject();
+    });
+    RoadDialogs dialogs;
+    AnsiString chosen;
+    QVERIFY(!dialogs.openFile(request, chosen));
+    QVERIFY(seen);
+    QCOMPARE(helped, std::vector<int>{5045});
+
+    // Without a context the dialog has no help button.
+    request.helpContext = 0;
+    seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QVERIFY(!dialog->findChild<QPushButton*>("helpButton"));
+      seen = true;
+      dialog->reject();
+    });
+    QVERIFY(!dialogs.openFile(request, chosen));
+    QVERIFY(seen);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -224,7 +225,7 @@ TEST_F(CommandServiceTest, UnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
   expectReturned(command({"delete", "5"}), 0);
   expectReturned(command({"unlink", "5", "2", "7"}), 1);
   expectReturned(command({"unlink", "6", "2", "7"}), 1);
-  EXPECT_EQ(roads.calls, (std::vector<std::string>{"delete 5", "unlink 6 2 7"}));
+  EXPECT_EQ(roads.calls, (std::vector<std::string>{"delete 5", "closed 5", "unlink 6 2 7"}));
   expectReturned(command({"create", "1", "mode=-2"}), 1);
   expectReturned(command({"unlink", "5", "2", "7"}), 1);
   EXPECT_EQ(roads.calls.back(), "unlink 5 2 7");
@@ -252,6 +253,14 @@ TEST_F(CommandServiceTest, DeviceWithoutDeviceIdParameterFailsTheExportWithItsBo
   EXPECT_EQ(boxes[0].caption, "SetDeviceParameter");
   EXPECT_EQ(boxes[0].text, Spredit::Text(9087) + "\n\nDeviceId");
   EXPECT_EQ(boxes[1].text, "Export Fehler");
+  // Reading the parameter back fails alike, with its own caption.
+  int stored = -7;
+  EXPECT_FALSE(main->GetParamDeviceIdFromEts(424242, stored));
+  EXPECT_EQ(stored, -7);
+  ASSERT_EQ(prompt.requests().size(), 3u);
+  EXPECT_EQ(prompt.requests()[2].caption, "GetDeviceParameter");
+  EXPECT_EQ(prompt.requests()[2].text, Spredit::Text(9087) + "\n\nDeviceId");
+  EXPECT_EQ(prompt.requests()[2].icon, platform::Icon::Error);
 }
 
 TEST_F(CommandServiceTest, ExceptionInABodyIsShownAfterTheAutoSaveAndFailsTheCommand) {
@@ -287,6 +296,31 @@ TEST_F(CommandServiceTest, TraceOpensForACommandWhenTheSettingsAskForIt) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/qoredit.log"));
   main.reset();
   EXPECT_FALSE(platform::trace::isEnabled());
+}
+
+TEST_F(CommandServiceTest, TheTracesMaskAndTimeStampsComeFromTheSettings) {
+  struct Case {
+    const char* debug;
+    long tabsPerLine;  // 0: nothing written
+  };
+  for (const Case& c : {Case{"LogFreigabe=0\n", 0}, Case{"LogTime=0\n", 4}, Case{"LogTime=1\n", 5}}) {
+    const std::string log = dir.path() + "/qoredit.log";
+    std::filesystem::remove(log);
+    platform::writeFileAtomically(dm.IniFile, std::string("[Debug]\nLogStart=1\n") + c.debug);
+    start(ets2sim::demoProject());
+    expectReturned(command({"create", "1", "mode=-2"}), 1);
+    main.reset();  // ends the trace
+    std::string text;
+    platform::tryReadWholeFile(log, text);
+    if (c.tabsPerLine == 0) {
+      EXPECT_EQ(text, "") << c.debug;
+      continue;
+    }
+    ASSERT_FALSE(text.empty()) << c.debug;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), c.tabsPerLine) << c.debug << line;
+  }
 }
 
 }  // namespace

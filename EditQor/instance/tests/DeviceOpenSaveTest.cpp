@@ -1,7 +1,11 @@
 // Opening a device from its BLOB (or its auto-save copy) and saving it back, against the ETS2 stand-in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <clocale>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -248,6 +252,36 @@ TEST_F(DeviceOpenSaveTest, BadDataFileKeepsTheModelAndItsBackup) {
   EXPECT_FALSE(device->WriteBlob());
   EXPECT_EQ(boxTexts().back(), "Beim Speichern der Daten ist ein Fehler aufgetreten.");
   EXPECT_TRUE(device->IsModified());
+}
+
+// The date of the auto-save copy as the recovery prompt shows it: the month
+// from the German table whatever the process's locale says.
+TEST(FileDateText, GermanMonthDayYearAndTime) {
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "C.utf8"), nullptr);
+  ets2sim::test::TempDir dir;
+  const std::string file = dir.path() + "/1.qvs";
+  platform::writeFileAtomically(file, "x");
+  struct Case {
+    int year, month, day, hour, minute;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{2026, 3, 3, 14, 5, " M\xE4rz 3, 2026 , 14:05"}, Case{2025, 1, 1, 0, 0, " Januar 1, 2025 , 00:00"},
+        Case{2024, 12, 31, 23, 59, " Dezember 31, 2024 , 23:59"}}) {
+    std::tm local{};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(TDeviceInstanz::FileDateText(file), c.text);
+  }
+  EXPECT_EQ(TDeviceInstanz::FileDateText(dir.path() + "/fehlt.qvs"), "");
+  std::setlocale(LC_ALL, locale.c_str());
 }
 
 }  // namespace

@@ -211,4 +211,26 @@ TEST_F(ImportExportTest, ExportWritesTheDeviceDataFileBesideTheAutoSaveCopy) {
   EXPECT_TRUE(none.files.empty());
 }
 
+TEST_F(ImportExportTest, ADeviceThatCannotBeLoadedExportsNothingAndKeepsTheResult) {
+  // ETS2 knows the device and its "DeviceId" parameter, but its BLOB is no device data and there is no copy.
+  const std::int32_t broken = duplicate(kDemoDeviceId);
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    db.device(broken)->blob = "kein Geraet\r\n";
+    return 0;
+  });
+  bool sendReturn = false;
+  int result = 0;
+  TStringList files;
+  main->OnCdiExportDevice(sendReturn, result, broken, files);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(sendReturn);
+  EXPECT_EQ(files.Count(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/" + std::to_string(broken) + ".qvp"));
+  for (const auto& box : prompt.requests()) EXPECT_EQ(box.text.find("Export Fehler"), std::string::npos) << box.text;
+  // Through the link ETS2 sees the empty list.
+  const CommandOutcome o = command({"export", std::to_string(broken)});
+  EXPECT_EQ(o.status, CommandOutcome::Status::Exported);
+  EXPECT_TRUE(o.files.empty());
+}
+
 }  // namespace

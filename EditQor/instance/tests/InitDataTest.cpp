@@ -77,6 +77,18 @@ TEST_F(InitDataTest, AnAskedTemplateBecomesTheLastOneOnlyOnceItIsImported) {
   EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
   EXPECT_TRUE(dialogs.asked[0].fileMustExist);
   EXPECT_EQ(last(), "");
+  // Its help button opens the program's help at the dialog's page.
+  EXPECT_EQ(dialogs.asked[0].helpContext, 5045);
+  ASSERT_TRUE(dialogs.asked[0].help);
+  dm.HelpFile = dir.path() + "/Qor.hlp";
+  platform::writeFileAtomically(dm.HelpFile, "Hilfe");
+  std::vector<std::string> shown;
+  dm.HelpViewer = [&](const AnsiString& path, int command, int data) {
+    shown.push_back(path + " " + std::to_string(command) + " " + std::to_string(data));
+    return true;
+  };
+  dialogs.asked[0].help(dialogs.asked[0].helpContext);
+  EXPECT_EQ(shown, std::vector<std::string>{dm.HelpFile + " " + std::to_string(TDM::kHelpContext) + " 5045"});
 
   const std::string good = dir.path() + "/vorlage.q53";
   ASSERT_TRUE(devices->SaveToFile(good));

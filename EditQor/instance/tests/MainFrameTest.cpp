@@ -10,6 +10,7 @@
 #include "BusyCursor.h"
 #include "DialogKit.h"
 #include "Exception.h"
+#include "HostMessages.h"
 #include "ProgramGround.h"
 #include "RecordingFormVerw.h"
 #include "StandInFixture.h"
@@ -17,6 +18,7 @@
 #include "TFDlgVorschau.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
+#include "Window.h"
 #include "WindowTiling.h"
 
 namespace {
@@ -84,6 +86,7 @@ class FakeFrame : public qoredit::IMainWindowView {
     return now;
   }
   void setFrameState(std::uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
+  void bringToFront() override { calls.push_back("front"); }
 
   bool visible = true;
   std::uint8_t state = 0;  // what the user made of the shown frame
@@ -139,6 +142,17 @@ TEST_F(MainFrameTest, FrameStaysHiddenUntilAnEditShowsItAtItsPlaceThenHidesAgain
   EXPECT_FALSE(frame.visible);
   main->Close();
   EXPECT_EQ(frame.calls.back(), "close");
+}
+
+TEST_F(MainFrameTest, NewGridColoursBringTheFrameToTheFront) {
+  auto main = startMain();
+  frame.calls.clear();
+  EXPECT_EQ(platform::sendMessage(main->handle(), hostmsg::WM_USER_LOAD_COLOR, 0, 0), 0);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"front"});
+  // Headless there is no frame to raise.
+  main->SetView(nullptr);
+  EXPECT_EQ(platform::sendMessage(main->handle(), hostmsg::WM_USER_LOAD_COLOR, 0, 0), 0);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"front"});
 }
 
 TEST_F(MainFrameTest, MenusFollowTheActionsAndTheSettings) {

@@ -295,6 +295,26 @@ TEST_F(MenuImportExportTest, EditedDataTellEtsThroughTheDeviceIdParameterWhenClo
   EXPECT_TRUE(main->ClearEtsParFlag()) << "no device: nothing to tell";
 }
 
+TEST_F(MenuImportExportTest, AWriteOfTheDeviceIdParameterThatEtsRefusesShowsItsBoxAndFails) {
+  struct Case {
+    std::uint32_t failingWrite;  // 1: the write of 1, 2: the write of the device id
+    const char* caption;
+  };
+  for (const Case& c : {Case{1, "Clear Par-Flag"}, Case{2, "SetDeviceParameter"}}) {
+    standIn->server().faults().clear();
+    standIn->server().faults().add({.kind = ets2sim::FaultKind::Result,
+                                    .value = 0,
+                                    .code = FKT_CoSetDeviceParameterValueLong,
+                                    .nth = c.failingWrite});
+    const std::size_t shown = prompt.requests().size();
+    EXPECT_FALSE(main->ClearEtsParFlag()) << c.caption;
+    ASSERT_EQ(prompt.requests().size(), shown + 1) << c.caption;
+    EXPECT_EQ(lastBox().text, Spredit::Text(Spredit::ParameterNichtGelesen) + "\n\nDeviceId");
+    EXPECT_EQ(lastBox().caption, c.caption);
+    EXPECT_EQ(lastBox().icon, platform::Icon::Error);
+  }
+}
+
 TEST_F(MenuImportExportTest, TheActionsRunTheRoadsOnlyWhileTheRoadsLive) {
   prompt.push(platform::Answer::No);
   EXPECT_TRUE(dm.FindAction("AImport")->Execute());

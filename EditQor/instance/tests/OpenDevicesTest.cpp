@@ -300,6 +300,39 @@ TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
   }
 }
 
+TEST_F(RecoveryTest, DecliningTheCopyChecksTheOpenDeviceAgainstEts) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  setNotClosed("1");
+  prompt.push(platform::Answer::No);
+  devices->RecoveryCheck(true, kDemoDeviceId);
+  const auto requests = prompt.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].caption, "Best\xE4tigen");
+  EXPECT_EQ(requests[1].caption,
+            "Ets-Datenbank \xFC"
+            "berpr\xFC"
+            "fen.");
+  EXPECT_EQ(notClosed(), "1");
+}
+
+TEST_F(RecoveryTest, ADeviceDeletedInEtsLeavesTheListSoItsIdIsNotOfferedTheOldCopy) {
+  // The editor of device 1 never ended: the program went while editing.
+  ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  devices->DeleteDevice(kDemoDeviceId);
+  main->HideMain();
+  setNotClosed("5,1,9");
+
+  EXPECT_EQ(command({"delete", std::to_string(kDemoDeviceId)}).result, 0);
+  EXPECT_EQ(notClosed(), "5,9");
+
+  const std::size_t shown = prompt.requests().size();
+  auto answer = startEdit(kDemoDeviceId);
+  EXPECT_EQ(prompt.requests().size(), shown) << "no recovery question: " << prompt.requests().back().text;
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+}
+
 TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {
   // Edits reach the auto-save copy, then the program goes without ending the editor.
   ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));

@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <optional>
+#include <set>
 
 #include "AtomicFile.h"
 #include "CommandDriver.h"
@@ -44,6 +47,43 @@ std::optional<int> waitForExit(pid_t pid, int timeoutMs) {
     }
   }
   return ets2sim::waitForProgram(pid);
+}
+
+// The nearest folder of the path that exists.
+std::filesystem::path nearestFolder(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  while (!std::filesystem::is_directory(folder) && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+// Waits until another process has made the file, watching its folder (or,
+// while that is missing, the nearest one there is) for new entries; false
+// when the file did not come within timeoutMs.
+bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::set<std::filesystem::path> watched;
+  bool found = false;
+  for (;;) {
+    // A folder made before its parent was watched is seen on the next turn of this loop.
+    for (std::filesystem::path folder = nearestFolder(file);; folder = nearestFolder(file)) {
+      if (watched.insert(folder).second) ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+      if (nearestFolder(file) == folder) break;
+    }
+    found = std::filesystem::exists(file);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (found || left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) > 0) {
+      char events[4096];
+      while (::read(fd, events, sizeof events) > 0) {
+      }
+    }
+  }
+  ::close(fd);
+  return found;
 }
 
 class QorEditProcessTest : public ::testing::Test {
@@ -243,8 +283,7 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   ASSERT_EQ(command({"create", "1"}).result, 1);
   EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
   const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
-  for (int i = 0; i < 200 && !std::filesystem::exists(copy); ++i) ::usleep(50000);
-  ASSERT_TRUE(std::filesystem::exists(copy)) << "the auto-save copy";
+  ASSERT_TRUE(waitForFile(copy, 10000)) << "the auto-save copy";
   ::kill(*pid, SIGKILL);
   ets2sim::waitForProgram(*pid);
   pid.reset();
@@ -280,11 +319,7 @@ TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
   const auto mark = standIn->requestCodes().size();
   auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
   // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
-  for (int i = 0; i < 1000; ++i) {
-    const auto codes = codesSince(mark);
-    if (std::find(codes.begin(), codes.end(), FKT_CoSetDeviceParameterValueLong) != codes.end()) break;
-    ::usleep(20000);
-  }
+  EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
   // The close comes while the edit is still being answered or while the device picture reads the device's type
   // from ETS2: it waits for that request to end, then saves through working requests.
   const auto writesBefore = standIn->requestCodes().size();
