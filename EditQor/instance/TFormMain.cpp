@@ -365,6 +365,9 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
 
 void TFormMain::ShowMain() {
   visible_ = true;
+  // An edit that comes within the start's first moments must not be hidden
+  // again by the start's own hide.
+  timerStartEdit_.SetEnabled(false);
   if (view_) view_->showMain(qoredit::WindowPlacement{MainTop, MainLeft, MainHeight, MainWidth, MainState});
 }
 

@@ -47,6 +47,15 @@ TEST_F(MainWindowStartTest, StartsHiddenWithItsTimers) {
   EXPECT_FALSE(main->Visible());
 }
 
+TEST_F(MainWindowStartTest, AnEditShownBeforeTheStartsHideStaysShown) {
+  auto main = startMain();
+  main->ShowMain();
+  clock.advance(10);
+  timers.FireDue();
+  EXPECT_TRUE(main->Visible());
+  EXPECT_FALSE(main->TimerStartEdit().Enabled());
+}
+
 TEST_F(MainWindowStartTest, SettingsComeFromTheIniFile) {
   platform::writeFileAtomically(dm.IniFile,
                                 "[Options]\nToolAccess=1\nTabelAutoCellActivateRowNumber=-5\nAutoSave=0\n"
