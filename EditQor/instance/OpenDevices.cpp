@@ -229,6 +229,9 @@ bool OpenDevices::SetDevice(int deviceId, bool visible) {
   // Unless ETS2 keeps the links itself, those it holds now stand in the model:
   // the user may have linked or unlinked objects in ETS2 since the last save.
   if (main_.CdiLinkObjToSubGroup) return true;
+  // Each link asks for its address several times, and links share addresses:
+  // within the open ETS2 is asked once for each.
+  const TDeviceInstanz::GroupAddressPass addresses(*device);
   const bool linksRead = device->UpdateObjectAssociations();
   if (visible) {
     device->UpdateEtsSendGa();

@@ -164,6 +164,20 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   AnsiString GetNextHighestAndFreeGrpAddr(int& level);
   static AnsiString GetGroupAddressString(std::uint16_t address, bool threeLevels);
   bool GetSubGroupAddressInfo(long subGroupId, RecGroupAddress& info, AnsiString& errorText);
+  // While a pass lives, each sub group's address is read from ETS2 once and
+  // then answered from memory. For one uninterrupted pass over the device
+  // (the open), during which nothing can move a group address; passes nest.
+  class GroupAddressPass {
+   public:
+    explicit GroupAddressPass(TDeviceInstanz& device);
+    ~GroupAddressPass();
+    GroupAddressPass(const GroupAddressPass&) = delete;
+    GroupAddressPass& operator=(const GroupAddressPass&) = delete;
+
+   private:
+    TDeviceInstanz& device_;
+    bool owner_;
+  };
   bool GetGrpAdrNr(long subGroupId, AnsiString* text);
   bool GetGrpAdrNrAsZahl(long subGroupId, int* word);
   bool IsGrpAdrAllLoaded() const { return GrpAdrAllLoaded; }
@@ -374,6 +388,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // for all its flag checks; a flag change drops what was read.
   bool FlagCacheOn = false;
   std::map<std::int32_t, DAL_DEVICE_OBJECT> FlagCache;
+  // The addresses read in the running group-address pass; empty outside one.
+  std::optional<std::map<long, RecGroupAddress>> AddressPass;
 
  private:
   // The parameter accessor; null with the error box naming the function.

@@ -250,8 +250,24 @@ AnsiString TDeviceInstanz::GetGroupAddressString(std::uint16_t address, bool thr
                             threeLevels ? groupaddress::kThreeLevels : groupaddress::kTwoLevels);
 }
 
+TDeviceInstanz::GroupAddressPass::GroupAddressPass(TDeviceInstanz& device)
+    : device_(device), owner_(!device.AddressPass) {
+  if (owner_) device_.AddressPass.emplace();
+}
+
+TDeviceInstanz::GroupAddressPass::~GroupAddressPass() {
+  if (owner_) device_.AddressPass.reset();
+}
+
 bool TDeviceInstanz::GetSubGroupAddressInfo(long subGroupId, RecGroupAddress& info, AnsiString& errorText) {
   QOR_TRACE("DeviceInstanz::GetSubGroupAddressInfo");
+  if (AddressPass) {
+    const auto known = AddressPass->find(subGroupId);
+    if (known != AddressPass->end()) {
+      info = known->second;
+      return true;
+    }
+  }
   auto sub = etsext::emptyRecord<DAL_SUBGROUP>();
   if (Cdi->DalGetSubgroupData(DAL_BYID, static_cast<std::int32_t>(subGroupId), -1, &sub) != DAL_OK) {
     errorText += "\nEts2Cdi->DalGetSubgroupData()--> SubGroup not found!";
@@ -269,6 +285,7 @@ bool TDeviceInstanz::GetSubGroupAddressInfo(long subGroupId, RecGroupAddress& in
   }
   info.SubGroupId = static_cast<std::int32_t>(subGroupId);
   info.Address = main.lMainGroupNumber * 2048 + middle.lMiddleGroupNumber * 256 + sub.lSubGroupNumber;
+  if (AddressPass) AddressPass->insert_or_assign(subGroupId, info);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "DemoProject.h"
 #include "DialogKit.h"
+#include "Ets2Codes.h"
 #include "HostMessages.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
@@ -251,6 +252,36 @@ TEST_F(DeviceOpeningTest, OpeningReadsTheLinksEtsHoldsNow) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "names"), c.visible && c.linkRead ? 1 : 0) << c.what;
     if (c.visible) main->ApplCloseOrHide(false, false);
   }
+}
+
+TEST_F(DeviceOpeningTest, AnOpenAsksEtsOnceForEachLinkedGroupAddress) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  std::vector<std::int32_t> objects;
+  for (const auto& [handle, object] : devices->AktDevInst->Objects())
+    if (auto* ets = dynamic_cast<TEtsObjekt*>(object.get())) objects.push_back(ets->GetDeviceObjectId());
+  ASSERT_GE(objects.size(), 2u);
+  // Three links on two group addresses, made in ETS2 while the program waits.
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    db.links.push_back({db.nextLinkId(), 1003, objects[0], 1});
+    db.links.push_back({db.nextLinkId(), 1004, objects[0], 0});
+    db.links.push_back({db.nextLinkId(), 1003, objects[1], 1});
+  });
+  const auto before = standIn->requestCodes().size();
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<long>(before), codes.end(), FKT_DalGetSubGroupData), 2);
+  // The model holds every link with its address.
+  const auto linksOf = [&](std::int32_t deviceObject) {
+    std::vector<std::pair<long, int>> out;
+    for (const auto& [handle, object] : devices->AktDevInst->Objects()) {
+      auto* ets = dynamic_cast<TEtsObjekt*>(object.get());
+      if (ets == nullptr || ets->GetDeviceObjectId() != deviceObject) continue;
+      for (const auto& link : ets->GetSubGroupLinks()) out.emplace_back(link.SubGroupId, link.AddressWord);
+    }
+    return out;
+  };
+  EXPECT_EQ(linksOf(objects[0]), (std::vector<std::pair<long, int>>{{1003, 0x0001}, {1004, 0x0002}}));
+  EXPECT_EQ(linksOf(objects[1]), (std::vector<std::pair<long, int>>{{1003, 0x0001}}));
 }
 
 TEST_F(DeviceOpeningTest, TheEditorComesToTheFrontWithItsPaneAndItsWindowsInStep) {

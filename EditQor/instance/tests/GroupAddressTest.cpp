@@ -202,5 +202,44 @@ TEST_F(GroupAddressTest, AddressOfASubGroupIsReadFromEtsOrReportedMissing) {
   EXPECT_EQ(shown[2].text, "Groupaddress not found\n\nEts2Cdi->DalGetMiddlegroupData()--> MiddleGroup not found!");
 }
 
+TEST_F(GroupAddressTest, APassReadsEachSubGroupOnceAndOnlyWhileItLives) {
+  auto device = makeInstance();
+  const auto groupReads = [&] {
+    const auto codes = standIn->requestCodes();
+    return std::count_if(codes.begin(), codes.end(), [](std::uint16_t c) {
+      return c == FKT_DalGetMainGroupData || c == FKT_DalGetMiddleGroupData ||
+             c == FKT_DalGetSubGroupData;
+    });
+  };
+  int word = 0;
+  const auto before = groupReads();
+  {
+    const TDeviceInstanz::GroupAddressPass pass(*device);
+    {
+      const TDeviceInstanz::GroupAddressPass inner(*device);
+      EXPECT_TRUE(device->GetGrpAdrNrAsZahl(1013, &word));
+    }
+    // The inner pass ended, the outer one still answers.
+    AnsiString text;
+    EXPECT_TRUE(device->GetGrpAdrNr(1013, &text));
+    EXPECT_EQ(text, "1/0/2");
+    EXPECT_TRUE(device->GetGrpAdrNrAsZahl(1013, &word));
+    EXPECT_EQ(word, 0x0802);
+    EXPECT_EQ(groupReads() - before, 3);
+    // A missing sub group is asked for every time and stays missing.
+    EXPECT_FALSE(device->GetGrpAdrNrAsZahl(4711, &word));
+    EXPECT_FALSE(device->GetGrpAdrNrAsZahl(4711, &word));
+    EXPECT_EQ(groupReads() - before, 5);
+  }
+  // After the pass ETS2 is asked again, and a moved address shows.
+  server().withProject([](ets2sim::ProjectDatabase& db) {
+    for (auto& sub : db.subGroups)
+      if (sub.id == 1013) sub.number = 7;
+  });
+  EXPECT_TRUE(device->GetGrpAdrNrAsZahl(1013, &word));
+  EXPECT_EQ(word, 0x0807);
+  EXPECT_EQ(groupReads() - before, 8);
+}
+
 }  // namespace
 }  // namespace qoredit::test
