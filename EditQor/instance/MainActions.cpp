@@ -23,9 +23,7 @@ MainActions::MainActions(TFormMain& main, TDM& dm, OpenDevices& devices) : main_
 MainActions::~MainActions() { Bind(false); }
 
 void MainActions::Bind(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) {
-    if (TAction* a = dm_.FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
-  };
+  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
   set("APrint", [this] { devices_.Roads().Drucken(); });
   set("APrintPreview", [this] { devices_.Roads().SeitenVorschau(); });
   set("APrintFile", [this] { devices_.Roads().DruckeInDatei(); });

@@ -102,9 +102,7 @@ MainRoads::MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices) : main_(mai
 MainRoads::~MainRoads() { BindActions(false); }
 
 void MainRoads::BindActions(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) {
-    if (TAction* a = dm_.FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
-  };
+  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
   set("AImport", [this] { Import(); });
   set("AExport", [this] { Export(); });
 }

@@ -143,6 +143,10 @@ TAction* TDM::FindAction(const AnsiString& name) {
   return nullptr;
 }
 
+void TDM::BindAction(const AnsiString& name, bool bind, std::function<void()> run) {
+  if (TAction* a = FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
+}
+
 void TDM::OnShortCut(int key, bool& handled) {
   handled = false;
   if (key == 0) return;

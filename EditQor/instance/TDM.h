@@ -40,6 +40,8 @@ class TDM {
   static bool KeyOfCellEditor(int key);
   void OnShortCut(int key, bool cellEditorHasFocus, bool& handled);
   TAction* FindAction(const AnsiString& name);
+  // Gives the named action its handler, or with bind false takes it away.
+  void BindAction(const AnsiString& name, bool bind, std::function<void()> run);
 
   void AAboutExecute();
   void ASpracheExecute();

@@ -60,9 +60,7 @@ void TFormMain::SetView(qoredit::IMainWindowView* view) {
 }
 
 void TFormMain::BindFrameActions(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) {
-    if (TAction* a = dm_.FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
-  };
+  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
   set("AUeberlappend", [this] { ArrangeChildren(Arrangement::Cascade); });
   set("ANebeneinander", [this] { ArrangeChildren(Arrangement::TileVertical); });
   set("AUebereinander", [this] { ArrangeChildren(Arrangement::TileHorizontal); });

@@ -47,9 +47,7 @@ class TreeUpdates {
 }  // namespace
 
 void TFormMain::BindWindowActions(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) {
-    if (TAction* a = dm_.FindAction(name)) a->OnExecute = bind ? std::move(run) : nullptr;
-  };
+  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
   set("AProjektierungsfenster", [this] { CreateFormVerw(); });
   set("ADefault", [this] { ResetAktDevInst(); });
   set("ACollapseAll", [this] { TreeCollapseAll(); });

@@ -207,8 +207,7 @@ TEST_F(GroupAddressTest, APassReadsEachSubGroupOnceAndOnlyWhileItLives) {
   const auto groupReads = [&] {
     const auto codes = standIn->requestCodes();
     return std::count_if(codes.begin(), codes.end(), [](std::uint16_t c) {
-      return c == FKT_DalGetMainGroupData || c == FKT_DalGetMiddleGroupData ||
-             c == FKT_DalGetSubGroupData;
+      return c == FKT_DalGetMainGroupData || c == FKT_DalGetMiddleGroupData || c == FKT_DalGetSubGroupData;
     });
   };
   int word = 0;
