@@ -181,6 +181,19 @@ class QtPlatformTest : public QObject {
     QCOMPARE(dialog.chosen(), std::optional<AnsiString>("FRA"));
   }
 
+  void aDoubleClickedLanguageIsTheChoice() {
+    qorforms::LanguageDialog dialog(languageRecord(), "enu");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget* list = dialog.list();
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    // A double click is a click that selects, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosen(), std::optional<AnsiString>("DEU"));
+  }
+
   void theKitsLanguageDialogAnswersThePickOrNoneWhenCancelled() {
     qorforms::QtDialogKit kit;
     whenADialogShows([](QWidget* w) {
