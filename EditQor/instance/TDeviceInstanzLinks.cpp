@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "BusyCursor.h"
@@ -514,21 +515,15 @@ bool TDeviceInstanz::UpdateObjectAssociations() {
   QOR_TRACE("DeviceInstanz::UpdateObjectAssociations");
   bool result = true;
   AnsiString error;
-  // Objects share group addresses: each is read from ETS2 once in this pass.
-  std::map<long, std::optional<RecGroupAddress>> known;
+  // Objects share group addresses: each is read from ETS2 once in this pass,
+  // and one that cannot be read is asked for (and reported) once.
+  const GroupAddressPass pass(*this);
+  std::set<long> unreadable;
   const auto addressOf = [&](long subGroupId, RecGroupAddress& info) {
-    auto found = known.find(subGroupId);
-    if (found == known.end()) {
-      RecGroupAddress read;
-      found = known
-                  .emplace(subGroupId, GetSubGroupAddressInfo(subGroupId, read, error)
-                                           ? std::optional<RecGroupAddress>(read)
-                                           : std::nullopt)
-                  .first;
-    }
-    if (!found->second) return false;
-    info = *found->second;
-    return true;
+    if (unreadable.count(subGroupId) != 0) return false;
+    if (GetSubGroupAddressInfo(subGroupId, info, error)) return true;
+    unreadable.insert(subGroupId);
+    return false;
   };
   for (auto& [handle, object] : DataMap) {
     const int typ = object->GetTyp();
