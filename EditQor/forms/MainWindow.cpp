@@ -12,11 +12,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
-#include <exception>
 
 #include "ConfigWindow.h"
 #include "PreviewWindow.h"
-#include "Prompt.h"
 #include "QorIcons.h"
 #include "QorKeys.h"
 #include "QtText.h"
@@ -334,13 +332,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   // Closing the frame ends the editing as the action ABeenden does; the
-  // core hides the frame or ends the program.
+  // core hides the frame or ends the program. What the close throws is shown
+  // after the auto-save copy is written, as for an action.
   event->ignore();
-  try {
-    main_.FormClose();
-  } catch (const std::exception& e) {
-    platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
-  }
+  main_.RunGuarded([this] { main_.FormClose(); });
 }
 
 void MainWindow::changeEvent(QEvent* event) {

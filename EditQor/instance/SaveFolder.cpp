@@ -41,13 +41,10 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
     if (found != SaveFolder::Ready) trace("!!Directory not found");
     switch (found) {
       case SaveFolder::Ready:
-        platform::writeFileAtomically(made + name, data);
-        saved = true;
-        break;
       case SaveFolder::Made:
         platform::writeFileAtomically(made + name, data);
         saved = true;
-        trace("!!Saved to file: " + target);
+        if (found == SaveFolder::Made) trace("!!Saved to file: " + target);
         break;
       case SaveFolder::NotMade:
         trace("!!Can't Create Directory" + folder);

@@ -12,6 +12,7 @@
 #include "AtomicFile.h"
 #include "DialogKit.h"
 #include "Prompt.h"
+#include "TestFolder.h"
 #include "UserRegistry.h"
 
 namespace platform {
@@ -22,10 +23,6 @@ namespace fs = std::filesystem;
 class LanguageDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qor_lang_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     useRegistry((dir_ / "config" / "registry.ini").string());
     record_.Caption = "Spracheinstellung";
     record_.Languages = {{"DEU", "Deutsch"}, {"ENU", "Englisch"}, {"", "Ohne Kennung"}};
@@ -36,10 +33,7 @@ class LanguageDialogTest : public ::testing::Test {
     record_.RegistryWriteFailed = "nicht eingetragen";
     record_.RegistryOpenFailed = "nicht geöffnet";
   }
-  void TearDown() override {
-    ::unsetenv("QOR_REGISTRY_FILE");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ::unsetenv("QOR_REGISTRY_FILE"); }
   void useRegistry(const std::string& file) {
     registry_ = file;
     ::setenv("QOR_REGISTRY_FILE", registry_.c_str(), 1);
@@ -49,7 +43,8 @@ class LanguageDialogTest : public ::testing::Test {
   }
   std::string section() const { return std::string("[") + kLocaleOverrideRoot + "\\" + kLocaleOverrideKeyPath + "]\n"; }
 
-  fs::path dir_;
+  platform::test::TestFolder folder_{"qor_lang_"};
+  const fs::path dir_ = folder_.path();
   std::string registry_;
   RecDlgDprache record_;
   RecordingDialogKit kit_;

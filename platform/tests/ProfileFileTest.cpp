@@ -7,24 +7,18 @@
 #include "AtomicFile.h"
 #include "Exception.h"
 #include "ProfileFile.h"
+#include "TestFolder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 class ProfileFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qor_ini_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "Qor.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string content() const { return readWholeFile(path_); }
 
-  fs::path dir_;
-  std::string path_;
+  platform::test::TestFolder folder_{"qor_ini_"};
+  const fs::path dir_ = folder_.path();
+  const std::string path_ = (dir_ / "Qor.ini").string();
 };
 
 TEST_F(ProfileFileTest, MissingFileSectionOrKeyGivesTheDefault) {

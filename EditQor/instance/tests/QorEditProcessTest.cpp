@@ -105,10 +105,16 @@ class QorEditProcessTest : public ::testing::Test {
     standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
   }
   void startProgram() { pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath()}); }
-  void startConnected() {
-    startStandIn();
+  void startConnected(ets2sim::ProjectDatabase project = ets2sim::demoProject()) {
+    startStandIn(std::move(project));
     startProgram();
     ASSERT_TRUE(standIn->waitForProgram(10000));
+  }
+  // The demo project under ETS2 1.2.0.100, which the program refuses to serve.
+  static ets2sim::ProjectDatabase refusedVersionProject() {
+    auto project = ets2sim::demoProject();
+    project.ets.fileVersion = {1, 2, 0, 100};
+    return project;
   }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 10000) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
@@ -147,11 +153,7 @@ TEST_F(QorEditProcessTest, DeviceInfoIsTakenButNotAnsweredAndTheProgramServesOn)
 }
 
 TEST_F(QorEditProcessTest, RefusesEts120100) {
-  auto project = ets2sim::demoProject();
-  project.ets.fileVersion = {1, 2, 0, 100};
-  startStandIn(std::move(project));
-  startProgram();
-  ASSERT_TRUE(standIn->waitForProgram(10000));
+  startConnected(refusedVersionProject());
   for (const auto& words : std::vector<std::vector<std::string>>{{"create", "1", "mode=-2"}, {"params", "1"}}) {
     const auto o = command(words);
     EXPECT_EQ(o.status, CommandOutcome::Status::Returned) << words[0];
@@ -463,11 +465,7 @@ TEST_F(CommandSequenceProcessTest, EditLoadsTheDeviceAndTheCloseWritesItsBlobOnc
 }
 
 TEST_F(CommandSequenceProcessTest, Ets120100IsRefusedAfterTheVersionRequestAlone) {
-  auto project = ets2sim::demoProject();
-  project.ets.fileVersion = {1, 2, 0, 100};
-  startStandIn(std::move(project));
-  startProgram();
-  ASSERT_TRUE(standIn->waitForProgram(10000));
+  startConnected(refusedVersionProject());
   const std::vector<std::vector<std::string>> refused = {{"create", "1"},
                                                          {"params", "1"},
                                                          {"object", "1"},
