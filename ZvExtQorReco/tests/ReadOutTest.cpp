@@ -144,8 +144,9 @@ struct WatchdogCase {
   int code;
   const char* caption;
   const char* firstLine;
-  std::size_t startComms;  // the first start, those before the tries, the one after the refusal
-  std::size_t userReads;   // identification reads only: no user-memory chunk was asked for
+  std::size_t startComms;       // the first start, those before the tries, the one after the refusal
+  std::size_t userReads;        // identification reads only: no user-memory chunk was asked for
+  bool restartRefused = false;  // the new start after the refusal fails too
 };
 
 const WatchdogCase kWatchdogCases[] = {
@@ -154,6 +155,8 @@ const WatchdogCase kWatchdogCases[] = {
     // Two runs after the sync rate, one after ConfigDes, one after the type: the fifth precedes the first chunk.
     {"UnknownCodeBeforeTheFirstUserChunk", 5, 42, "TRecoQorZielsystem::WatchdogTimerTriggern-Error",
      "Ets2Cdi->EibExecuteProcedure() = 42", 4, 3},
+    {"RestartRefusedAfterARefusedRun", 1, 3, "TRecoQorZielsystem::WatchdogTimerTriggern-Error",
+     "ETS2-Treiber-Fehler!\n\nEts2Cdi->EibStartComm()\n", 2, 0, true},
 };
 
 class ReadOutWatchdog : public ReadOut, public ::testing::WithParamInterface<WatchdogCase> {};
@@ -165,6 +168,11 @@ TEST_P(ReadOutWatchdog, RefusedRunWaitsStartsAgainAndEndsTheReadOut) {
   ets2sim::Fault fault{ets2sim::FaultKind::Result, c.code, FKT_EibExecuteProcedure};
   fault.nth = c.run;
   inject(fault);
+  if (c.restartRefused) {
+    ets2sim::Fault restart{ets2sim::FaultKind::Result, 3, FKT_EibStartComm};
+    restart.nth = 2;
+    inject(restart);
+  }
   const std::size_t from = standIn->requestCodes().size();
   TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
   EXPECT_FALSE(job.ReadoutDeviceImage());
