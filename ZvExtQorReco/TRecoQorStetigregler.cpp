@@ -59,15 +59,11 @@ bool TRecoQorStetigregler::RecoParameter() {
   if (!a) return false;
   a->Name = nextName;
   r->Next = a->Handle;
-  // As for the device root: the third record only in the 7704 variant.
-  TDatenStruktur unused;
-  TDatenStruktur* b = &unused;
-  if (m_b7704) {
-    b = m_pDatenbank->CreateDatensatz(1, recordtype::kNextRecord, r->Handle);
-    if (!b) return false;
-    b->Name = nextName + "(QOR7704)";
-    a->Next = b->Handle;
-  }
+  // The third record carries the 7704 settings; a 7700 keeps it empty.
+  TDatenStruktur* b = m_pDatenbank->CreateDatensatz(1, recordtype::kNextRecord, r->Handle);
+  if (!b) return false;
+  b->Name = nextName + "(QOR7704)";
+  a->Next = b->Handle;
   r->Param19 = 1;
 
   int v = 0;

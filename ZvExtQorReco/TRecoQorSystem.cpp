@@ -51,16 +51,11 @@ bool TRecoQorSystem::RecoParameter() {
   if (!c1) return false;
   c1->Name = nextName;
   root->Next = c1->Handle;
-  // The third record carries the 7704 parameters; the 7700 device model and
-  // its compiler take a chain of two, and a third would mark a 7704.
-  TDatenStruktur unused;
-  TDatenStruktur* c2 = &unused;
-  if (m_b7704) {
-    c2 = m_pDatenbank->CreateDatensatz(1, recordtype::kNextRecord, root->Handle);
-    if (!c2) return false;
-    c2->Name = nextName + "(QOR7704)";
-    c1->Next = c2->Handle;
-  }
+  // The third record carries the 7704 parameters; a 7700 keeps it empty.
+  TDatenStruktur* c2 = m_pDatenbank->CreateDatensatz(1, recordtype::kNextRecord, root->Handle);
+  if (!c2) return false;
+  c2->Name = nextName + "(QOR7704)";
+  c1->Next = c2->Handle;
   c1->Param16 = m_AnzahlTasten;
 
   TRecoDataManagament* s = m_pParameter;

@@ -19,7 +19,7 @@
 #include "QorMemoryMap.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
-#include "TADM1_Programm.h"
+#include "TADM1.h"
 #include "TADM1_Segment.h"
 #include "TAsmBlock.h"
 #include "TAsmKlasse.h"
@@ -160,14 +160,27 @@ bool TRecoQorZielsystem::WatchdogTimerTriggern(std::uint8_t value) {
   QOR_TRACE("TRecoQorZielsystem::WatchdogTimerTriggern");
   const auto& block = qormemory::kWatchdogBlock;
   const std::uint8_t bytes[] = {value, 0x00, 0xFF};
-  TADM1_Programm programm(3);
-  programm.Connect();
-  programm.WriteDirectUserMem(block.first, sizeof bytes, bytes);
-  programm.End();
-  // The procedure's segment over the block: nothing to write through it.
-  const TADM1_Segment segment(3, block.first, block.last);
-  return m_pCdi->EibExecuteProcedure(m_pOwner, m_PhysAdr, 0, programm.Entries(), programm.Count(), &segment.Record()) ==
-         0;
+  TADM1 procedure(100);
+  procedure.Add(std::make_unique<TADM1_Segment>(3, block.first, block.last));
+  procedure.Connect();
+  procedure.WriteDirectUserMem(block.first, sizeof bytes, bytes);
+  procedure.End();
+  // A run ETS2 refuses with a code of its own, or a communication that does
+  // not start again after the wait, ends the read-out; the user is told why.
+  const auto report = [&](const AnsiString& what, int line) {
+    const AnsiString text = errorText(what.c_str(), line);
+    platform::messageBox(text, "TRecoQorZielsystem::WatchdogTimerTriggern-Error", platform::Buttons::Ok,
+                         platform::Icon::Error);
+    throw E_ErrorStr(text);
+  };
+  try {
+    return procedure.Ausfuehrung(m_pCdi, m_pOwner, m_PhysAdr);
+  } catch (const Exception& e) {
+    report(e.Message, __LINE__);
+  } catch (const E_ADM1& e) {
+    report(e.Text, __LINE__);
+  }
+  return false;
 }
 
 bool TRecoQorZielsystem::Retry(const std::function<int()>& request, const std::function<void()>& before,
@@ -423,20 +436,20 @@ void TRecoQorZielsystem::FirmwareIdWrite(std::uint16_t firmwareId) {
 
 void TRecoQorZielsystem::SaveDeviceDataToX19File() {
   QOR_TRACE("TRecoQorZielsystem::SaveDeviceDataToX19File");
-  const std::filesystem::path path(m_FileName);
-  const std::filesystem::path dir = path.parent_path();
+  // The folder part of the name with its trailing separator, as the user typed it.
+  const auto cut = m_FileName.find_last_of('/');
+  const AnsiString folder = cut == AnsiString::npos ? AnsiString() : m_FileName.substr(0, cut + 1);
   std::error_code error;
-  if (!dir.empty() && !std::filesystem::is_directory(dir, error) && !std::filesystem::create_directories(dir, error)) {
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+    std::filesystem::create_directories(folder, error);
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
     AnsiString text = sr(24221);
     const auto at = text.find("%s");
-    if (at != AnsiString::npos) text.replace(at, 2, dir.string());
+    if (at != AnsiString::npos) text.replace(at, 2, folder);
     platform::messageBox(text, sq(Sprqormodel::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
     throw Exception("TRecoQorZielsystem::SaveDeviceDataToX19File");
   }
-  if (m_bCommunicationImage) {
-    const std::filesystem::path named = dir / (hex(m_PhysAdr, 4) + ".x19");
-    m_FileName = named.string();
-  }
+  if (m_bCommunicationImage) m_FileName = folder + hex(m_PhysAdr, 4) + ".x19";
   m_pImage->SaveToFile(m_FileName);
 }
 

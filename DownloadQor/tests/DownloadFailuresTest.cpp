@@ -2,8 +2,12 @@
 // tries, the fallbacks for partial firmware and type-data files, the progress log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
@@ -59,7 +63,7 @@ TEST_F(DownloadTest, EndListFailingEveryTryGivesFalseAfterItsWaits) {
   EXPECT_EQ(prompt.count(), shown);
 }
 
-TEST_F(DownloadTest, PartialTypeDataFailsTheStepPartialOldFirmwareMeansNormal) {
+TEST_F(DownloadTest, PartialTypeDataFailsTheStepUnreadableOldFirmwareMeansNormal) {
   const std::string work = server().workDir();
   // A type-data file whose second record is cut: in mode "Alles" the firmware step fails.
   writeFile(work + "typ5153.s19", "S113EE00000102030405060708090A0B0C0D0E0F86\r\nS113EE10\r\n");
@@ -70,20 +74,30 @@ TEST_F(DownloadTest, PartialTypeDataFailsTheStepPartialOldFirmwareMeansNormal) {
   EXPECT_EQ(device().user(0x8000), 0xFF) << "the user download did not run";
   EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u) << "the BCU list only";
 
-  // The device reports firmware 262 whose file is cut: no picture of the device, every firmware page is written.
-  auto project = ets2sim::demoProject();
-  project.busDevices[0].identity.firmwareVersion = 262;
-  start(project);
-  params = std::make_unique<TEtsDeviceParam>(link.get(), ets2sim::kDemoDeviceId);
-  meter = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(link->CoMeterDlgOpen(nullptr, 2)));
-  writeFile(server().workDir() + "old262.s19", "S1138400000102030405060708090A0B0C0D0E0F6E\r\nS1138410zz\r\n");
-  setProfile("UserFirmware7700", "262", "old262.s19");
-  prompt.push(platform::Answer::Yes);
-  from = standIn->requestCodes().size();
-  EXPECT_TRUE(download("", x19(sampleImage())));
-  // BCU list, the firmware pages 8 to 218 ("Normal" with its correction), the software pages, the end list.
-  EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u + 211u + 9u + 1u);
-  EXPECT_EQ(differences(sampleImage()), "");
+  // The device reports firmware 262 whose file is cut or cannot be loaded at all: no picture of the
+  // device, every firmware page is written, and the device ends with the image.
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present ? "cut file" : "no file");
+    auto project = ets2sim::demoProject();
+    project.busDevices[0].identity.firmwareVersion = 262;
+    start(project);
+    params = std::make_unique<TEtsDeviceParam>(link.get(), ets2sim::kDemoDeviceId);
+    meter = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(link->CoMeterDlgOpen(nullptr, 2)));
+    const std::string old = server().workDir() + "old262.s19";
+    std::filesystem::remove(old);
+    if (present) writeFile(old, "S1138400000102030405060708090A0B0C0D0E0F6E\r\nS1138410zz\r\n");
+    setProfile("UserFirmware7700", "262", "old262.s19");
+    prompt.push(platform::Answer::Yes);
+    from = standIn->requestCodes().size();
+    const std::size_t shown = prompt.count();
+    EXPECT_TRUE(download("", x19(sampleImage())));
+    // The question about the newer firmware; a cut file also the reader's box about its bad record.
+    ASSERT_EQ(prompt.count(), shown + (present ? 2 : 1));
+    EXPECT_EQ(boxes()[shown].buttons, platform::Buttons::YesNo);
+    // BCU list, the firmware pages 8 to 218 ("Normal" with its correction), the software pages, the end list.
+    EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u + 211u + 9u + 1u);
+    EXPECT_EQ(differences(sampleImage()), "");
+  }
 }
 
 TEST_F(DownloadTest, ProgressLogHoldsTheLastImagesPages) {

@@ -78,6 +78,12 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     ClearDatenStream();
     DatenStream.assign(stream->view());
     if (!InitData()) throw Exception("");
+    // A reconstruction chains a third record to the device root and to the
+    // controller in either variant. Written again by the model, the chains
+    // take the form of this device's variant, so that a stored third record
+    // marks a 7704 also when ETS2 later cannot tell the variant.
+    for (auto& [handle, object] : DataMap)
+      if (object->GetTyp() == ncQorSytem || object->GetTyp() == ncQorRegler) WriteObject(*object);
 
     if (!meterStep(progress, "Lade Gruppenadressen...", 15)) return false;
     LoadGrpAdrAll();

@@ -221,11 +221,19 @@ TEST_F(RecoFixture, ModeZeroKeepsOnlyTheControllerChain) {
   EXPECT_EQ(db().Find("Typ", ncQorReglerSollWert), nullptr);
 }
 
-TEST_F(RecoFixture, Variant7700ControllerChainHasTwoRecords) {
+TEST_F(RecoFixture, Variant7700ControllerChainHasAnEmptyThirdRecord) {
   QorImage image = controllerImage(false);
   image.set(image.controller() + 32, {0xFF});
   ASSERT_TRUE(run(image));
-  EXPECT_EQ(first(ncQorRegler, 1)->Next, 0);
+  TDatenStruktur* b = first(ncQorRegler, 2);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(first(ncQorRegler, 1)->Next, b->Handle);
+  EXPECT_EQ(b->Name, "Next from Stetigregler " + IntToStr(first(ncQorRegler)->Handle) + "(QOR7704)");
+  EXPECT_EQ(b->Next, 0);
+  // The fan stages, the mode switching and the mode after reset are the 7704's.
+  for (int p : {b->Param1, b->Param2, b->Param3, b->Param7, b->Param10, b->Param11, b->Param13, b->Param14, b->Param15,
+                b->Param16})
+    EXPECT_EQ(p, 0);
   EXPECT_EQ(object(95), nullptr);
 }
 

@@ -3,6 +3,7 @@
 // and a stopped connection, and never in a half-written image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "AtomicFile.h"
@@ -130,6 +131,84 @@ TEST_F(ReadOut, ProfileWithoutFirmwareIdsRefusesEveryDeviceAndListsTheKey) {
       << box;
   EXPECT_NE(platform::readWholeFile(server().profilePath()).find("wRecoFirmwareId0=0"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(connected());
+}
+
+// A watchdog run ETS2 refuses is followed by the wait of 5 s and a new start
+// of the communication; a refusal the procedure knows (3) ends the
+// identification with its box, any other code ends the read-out with a box
+// naming the code. Neither leaves an image or a started communication.
+struct WatchdogCase {
+  const char* name;
+  std::uint32_t run;  // the n-th procedure run of the read-out
+  int code;
+  const char* caption;
+  const char* firstLine;
+  std::size_t startComms;       // the first start, those before the tries, the one after the refusal
+  std::size_t userReads;        // identification reads only: no user-memory chunk was asked for
+  bool restartRefused = false;  // the new start after the refusal fails too
+};
+
+const WatchdogCase kWatchdogCases[] = {
+    {"RefusedDuringIdentification", 1, 3, "TRecoQorZielsystem::CheckTargetDevice-Error", "WatchdogTimerTriggern()", 2,
+     0},
+    // Two runs after the sync rate, one after ConfigDes, one after the type: the fifth precedes the first chunk.
+    {"UnknownCodeBeforeTheFirstUserChunk", 5, 42, "TRecoQorZielsystem::WatchdogTimerTriggern-Error",
+     "Ets2Cdi->EibExecuteProcedure() = 42", 4, 3},
+    {"RestartRefusedAfterARefusedRun", 1, 3, "TRecoQorZielsystem::WatchdogTimerTriggern-Error",
+     "ETS2-Treiber-Fehler!\n\nEts2Cdi->EibStartComm()\n", 2, 0, true},
+};
+
+class ReadOutWatchdog : public ReadOut, public ::testing::WithParamInterface<WatchdogCase> {};
+
+TEST_P(ReadOutWatchdog, RefusedRunWaitsStartsAgainAndEndsTheReadOut) {
+  const WatchdogCase& c = GetParam();
+  platform::ManualClock clock(1'000'000);
+  platform::ClockScope scope(clock);
+  ets2sim::Fault fault{ets2sim::FaultKind::Result, c.code, FKT_EibExecuteProcedure};
+  fault.nth = c.run;
+  inject(fault);
+  if (c.restartRefused) {
+    ets2sim::Fault restart{ets2sim::FaultKind::Result, 3, FKT_EibStartComm};
+    restart.nth = 2;
+    inject(restart);
+  }
+  const std::size_t from = standIn->requestCodes().size();
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
+  EXPECT_FALSE(job.ReadoutDeviceImage());
+  const auto codes = standIn->requestCodes();
+  const auto count = [&](std::uint16_t code) {
+    return static_cast<std::size_t>(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), code));
+  };
+  EXPECT_EQ(count(FKT_EibExecuteProcedure), c.run);
+  EXPECT_EQ(count(FKT_EibStartComm), c.startComms);
+  EXPECT_EQ(count(FKT_EibReadUserMemBlock), c.userReads);
+  EXPECT_EQ(clock.nowMs() - 1'000'000, 5000);
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests().back().caption, c.caption);
+  EXPECT_EQ(prompt.requests().back().text.rfind(std::string(c.firstLine) + "\nFile: ", 0), 0u)
+      << prompt.requests().back().text;
+  EXPECT_EQ(prompt.requests().back().icon, platform::Icon::Error);
+  EXPECT_EQ(detailBox.count(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReadOutWatchdog, ::testing::ValuesIn(kWatchdogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadOut, FolderThatCannotBeMadeIsNamedWithItsSeparator) {
+  platform::ManualClock clock;
+  platform::ClockScope scope(clock);
+  // A file where a folder of the path should be.
+  platform::writeFileAtomically(dir.path() + "/bilder", "");
+  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
+  EXPECT_FALSE(job.ReadoutDeviceImage());
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests().back().text, "Das Verzeichnis " + dir.path() + "/bilder/ konnte nicht angelegt werden.");
+  EXPECT_EQ(prompt.requests().back().caption, "Fehler");
+  EXPECT_EQ(prompt.requests().back().icon, platform::Icon::Warning);
+  EXPECT_EQ(platform::readWholeFile(dir.path() + "/bilder"), "");
   EXPECT_FALSE(connected());
 }
 

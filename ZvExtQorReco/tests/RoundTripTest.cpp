@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <list>
 #include <map>
 #include <set>
 #include <vector>
@@ -16,9 +17,12 @@
 #include "QorDownload.h"
 #include "RecoFixture.h"
 #include "RecoReadBack.h"
+#include "TQorRegler.h"
+#include "TQorSystem.h"
 #include "TRecoQorZielsystem.h"
 #include "T_DB_EnumFunktionsContainer.h"
 #include "T_DB_EnumQorRegler.h"
+#include "TestHost.h"
 
 namespace qorreco::test {
 namespace {
@@ -75,6 +79,37 @@ class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithPara
     qorcomp::test::addObjectRecord(records, 0, 1, true, true, false, true, true);
     qorcomp::test::addObjectRecord(records, 1, 2, false, true, true, false, true);
     qorcomp::test::addObjectRecord(records, 2, 4, true, false, true, true, false);
+  }
+
+  // The reconstruction as the device instance takes it in: its records become
+  // the device's, and the device root and the controller, built from theirs,
+  // write them again in the form of the variant the host names.
+  void takeInAsTheDevice(TDatenManager<TDatenStruktur>& reconstructed) {
+    mivobase::TestHost host;
+    host.setAnswer("IsQorVersion7704", GetParam().v7704);
+    host.store().addAll(reconstructed);
+    std::list<int> handles;
+    host.store().forEach([&](const TDatenStruktur& r) { handles.push_back(r.Handle); });
+    host.setHandles(handles);
+    const auto stored = [&](int typ) {
+      TDatenStruktur found;
+      EXPECT_TRUE(reconstructed.FindDatensatz("Typ", typ, found));
+      return host.store().find(found.System, found.Parent, found.Handle);
+    };
+    TDatenStruktur* rootRecord = stored(ncQorSytem);
+    TDatenStruktur* reglerRecord = stored(ncQorRegler);
+    ASSERT_TRUE(rootRecord && reglerRecord);
+    TQorSystem root(&host, rootRecord->System, rootRecord->Parent, rootRecord->Name, 244, 0, rootRecord->Handle,
+                    rootRecord->Bool5);
+    host.registerObject(root);
+    root.InitFromDB(*rootRecord);
+    TQorRegler regler(&host, reglerRecord->System, reglerRecord->Parent, reglerRecord->Name, reglerRecord->Handle);
+    host.registerObject(regler);
+    regler.InitFromDB(*reglerRecord);
+    root.Write(*rootRecord);
+    regler.Write(*reglerRecord);
+    reconstructed.Clear();
+    host.store().copyTo(reconstructed);
   }
 
   std::vector<int> userBytes() {
@@ -137,12 +172,13 @@ TEST_P(RoundTrip, ReconstructionCompilesToTheSameUserBytes) {
   AnsiString error;
   ASSERT_TRUE(reco.RecoDeviceImage(&db, false, "", "Qor", "1", GetParam().keys, {}, error)) << error;
 
-  // The records as the device instance imports them: the lines of the DB block.
+  // The records of the DB block, as the device instance imports them.
   const std::string text = db.str();
   const auto begin = text.find("<DB>\r\n") + 6;
   TMemoryStream lines;
   lines.assign(text.substr(begin, text.find("</DB>") - begin));
   records.LoadFromStream(&lines);
+  takeInAsTheDevice(records);
   stream.Clear();
   associations.clear();
   ASSERT_TRUE(compile(static_cast<std::uint8_t>(GetParam().v7704))) << ::testing::PrintToString(errorReports());

@@ -101,13 +101,20 @@ TEST_F(RecoFixture, SystemRecordsChainFromTheRoot) {
   EXPECT_EQ(c2->Parent, 1);
 }
 
-TEST_F(RecoFixture, Variant7700RootChainHasTwoRecords) {
-  // The 7700 model and its compiler take two; a third would mark a 7704 device.
-  ASSERT_TRUE(run(QorImage(false), 4));
-  EXPECT_EQ(first(ncQorSytem, 1)->Next, 0);
-  std::list<TDatenStruktur*> chained;
-  db().Filter("Typ", recordtype::kNextRecord, chained);
-  for (auto* r : chained) EXPECT_NE(r->Name, "Next from Qor 1(QOR7704)");
+TEST_F(RecoFixture, Variant7700RootChainHasAnEmptyThirdRecord) {
+  QorImage image(false);
+  // Bytes that the 7704 reads as its displays and external value stay out of a 7700's records.
+  for (std::uint32_t k = 8; k <= 13; ++k) image.at(image.system() + k) = 0xFF;
+  ASSERT_TRUE(run(image, 4));
+  TDatenStruktur* c2 = first(ncQorSytem, 2);
+  ASSERT_NE(c2, nullptr);
+  EXPECT_EQ(first(ncQorSytem, 1)->Next, c2->Handle);
+  EXPECT_EQ(c2->Name, "Next from Qor 1(QOR7704)");
+  EXPECT_EQ(c2->Next, 0);
+  for (int p :
+       {c2->Param1, c2->Param2, c2->Param3, c2->Param4, c2->Param5, c2->Param6, c2->Param8, c2->Param9, c2->Param11})
+    EXPECT_EQ(p, 0);
+  EXPECT_TRUE(lines().empty()) << ::testing::PrintToString(lines());
 }
 
 struct ObjectCase {

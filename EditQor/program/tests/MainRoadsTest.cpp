@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -45,6 +48,26 @@ AnsiString section(const std::string& blob, const char* name) {
   source.assign(blob);
   TDeviceInstanz::ParseData(source, out, name);
   return out.str();
+}
+
+// The number of records in the chain of the first record of the type: the record and those its Next leads to.
+std::size_t chainLength(const std::string& records, int typ) {
+  std::map<int, std::vector<std::string>> byHandle;
+  int start = 0;
+  std::istringstream in(records);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream columns(line);
+    for (std::string f; std::getline(columns, f, ',');) fields.push_back(f);
+    if (fields.size() < 6) continue;
+    const int handle = std::atoi(fields[0].c_str());
+    if (start == 0 && std::atoi(fields[2].c_str()) == typ) start = handle;
+    byHandle[handle] = fields;
+  }
+  std::size_t length = 0;
+  for (int at = start; at != 0 && byHandle.count(at) && length < 10; at = std::atoi(byHandle[at][5].c_str())) ++length;
+  return length;
 }
 
 class MainRoadsTest : public ::testing::Test {
@@ -163,6 +186,9 @@ TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
   const std::string after = blob();
   EXPECT_NE(after, before);
   EXPECT_NE(section(after, "DB").find(",106,"), AnsiString::npos);
+  // The reconstruction's chains of the device root and the controller are the 7700's: two records each.
+  EXPECT_EQ(chainLength(section(after, "DB"), 106), 2u);
+  EXPECT_EQ(chainLength(section(after, "DB"), 6183), 2u);
   // The reconstruction compiles and downloads again without a change to write.
   standIn->server().resetCost();
   EXPECT_EQ(roads().DoDownload(download()), 1);
