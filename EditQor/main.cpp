@@ -69,6 +69,7 @@ int runWithWindows(int argc, char** argv) {
   qorforms::QtDialogKit dialogKit;
   qorforms::QtBusyIndicator busy;
   qorforms::QtClipboard clipboard;
+  qorforms::QtDocumentOpener documents;
   platform::GuiThreadPrompt guiPrompt(gui, prompt);
   platform::GuiThreadErrorBox guiErrorBox(gui, errorBox);
   platform::GuiThreadDialogKit guiDialogKit(gui, dialogKit);
@@ -82,6 +83,7 @@ int runWithWindows(int argc, char** argv) {
     platform::setBusyIndicator(&busy);
   }
   platform::ClipboardScope clipboardScope(clipboard);
+  platform::DocumentOpenerScope documentScope(documents);
 
   int code = 0;
   try {

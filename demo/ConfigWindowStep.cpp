@@ -17,6 +17,7 @@
 #include "FormVerwHost.h"
 #include "ModelTreeModel.h"
 #include "RecordTypes.h"
+#include "StepApplication.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TEts2Cdi.h"
@@ -55,13 +56,7 @@ bool shoot(qorforms::ConfigWindow& window, const std::string& path) {
 }  // namespace
 
 bool configWindowStep(TEts2Cdi& link, const std::string& outDir) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  int argc = 1;
-  char name[] = "qordemo";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  StepApplication app;
 
   platform::SteadyClock clock;
   TTimerList timers{clock};

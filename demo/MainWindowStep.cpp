@@ -111,6 +111,9 @@ bool mainWindowStep(const std::string& outDir) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path program = folder / "qoredit";
   std::filesystem::copy_file(ets2sim::qorEditBesideMe(), program);
+  // Its help pages go with it, in its data folder.
+  std::filesystem::create_directories(folder / "Qor");
+  std::filesystem::copy(bin / "Qor" / "Help", folder / "Qor" / "Help", std::filesystem::copy_options::recursive, error);
   platform::writeFileAtomically((folder / (std::to_string(kDeviceTypeNumber) + ".bmp")).string(), devicePicture());
   platform::writeFileAtomically((folder / "qoredit.ini").string(),
                                 "[Window]\nMainTop=0\nMainLeft=0\nMainHeight=560\nMainWidth=760\nMainState=2\n"

@@ -27,6 +27,7 @@
 #include "E_DatenManager.h"
 #include "Ets2StandIn.h"
 #include "HeadlessMainWindow.h"
+#include "HelpStep.h"
 #include "MainWindowStep.h"
 #include "MessageQueue.h"
 #include "PrintStep.h"
@@ -178,6 +179,7 @@ int run(const std::string& outDir) {
   TMemoryStream image;
   if (!compile(link, *reopened, outDir, image)) return 1;
   if (!qordemo::configWindowStep(link, outDir)) return 1;
+  if (!qordemo::helpStep(outDir)) return 1;
   if (!demo::downloadStep(link, *standIn, main, outDir, image)) return 1;
   TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   bool sameUserBytes = false;
@@ -187,7 +189,7 @@ int run(const std::string& outDir) {
   if (!qordemo::printStep(link, main, outDir)) return 1;
   if (!demo::mainWindowStep(outDir)) return 1;
   if (!qordemo::programStep(outDir)) return 1;
-  std::printf("qordemo: 16 steps done; the reconstruction %s; files in %s\n",
+  std::printf("qordemo: 17 steps done; the reconstruction %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
               outDir.c_str());
   return 0;

@@ -67,4 +67,6 @@ std::string makeFolders(const std::string& folder) {
   return out;
 }
 
+std::string dataFolder(const std::string& programFolder) { return findCaseInsensitive(programFolder + "Qor") + "/"; }
+
 }  // namespace qoredit

@@ -16,4 +16,10 @@ std::string findCaseInsensitive(const std::string& path);
 // Exception when it cannot be made.
 std::string makeFolders(const std::string& folder);
 
+// The program's one data folder below programFolder (given with its trailing
+// '/'): the folder "Qor" as it exists in whatever case, else "Qor" itself;
+// with a trailing '/'. Auto-save copies, reconstruction files, printed files,
+// global-parameter backups and firmware all lie below it.
+std::string dataFolder(const std::string& programFolder);
+
 }  // namespace qoredit

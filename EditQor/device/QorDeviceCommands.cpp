@@ -46,9 +46,10 @@ bool modifyTastenLed(IQorModelHolder& holder, TDataBasis& key, bool wantsLed, bo
                                         Sprqormodel::Text(Sprqormodel::LED) + " " + IntToStr(position), position, 0);
     created->SetPosId(2);
     TDataBasis* neu = holder.Adopt(std::move(created));
-    if (services.AddEtsObjectByDisplayOrder(neu, parameter, 1, 1, true)) return true;
-    holder.Remove(neu);
-    return false;
+    // The LED stays when ETS2 refuses its status object: the refusal has
+    // shown its box, and the LED's own settings are kept.
+    services.AddEtsObjectByDisplayOrder(neu, parameter, 1, 1, true);
+    return true;
   }
   if (led == nullptr) return true;
   if (!services.AddEtsObjectByDisplayOrder(led, parameter, 0, 1, ask)) return false;

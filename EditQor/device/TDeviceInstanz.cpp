@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "CaseInsensitivePath.h"
 #include "E_InstVerw.h"
 #include "ErrorBox.h"
 #include "IEtsGroup.h"
@@ -17,12 +18,11 @@ constexpr const char* kSourceFile = "DevInst";
 TDeviceInstanz::TDeviceInstanz(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device)
     : FormMain(formMain), Cdi(cdi), DalDevice(device), DeviceId(device.lDeviceId) {
   QOR_TRACE("DeviceInstanz::DeviceInstanz");
-  const AnsiString folder = FormMain.programFolder();
-  AutoSaveDir = folder + AutoSaveSubDir;
+  const AnsiString data = qoredit::dataFolder(FormMain.programFolder());
+  AutoSaveDir = data + "AutoSave/";
   AutoSaveFile = AutoSaveDir + IntToStr(DeviceId) + ".qvs";
-  // One spelling of the program's folder ("Qor"); the original's file system did not tell cases apart.
-  RecoDataFile = folder + "Qor/Reconstruction/" + IntToStr(DeviceId) + ".qvr";
-  RecoImageFile = folder + "Qor/Reconstruction/" + IntToStr(DeviceId) + ".x19";
+  RecoDataFile = data + "Reconstruction/" + IntToStr(DeviceId) + ".qvr";
+  RecoImageFile = data + "Reconstruction/" + IntToStr(DeviceId) + ".x19";
   auto tags = [](const AnsiString& name, AnsiString& open, AnsiString& close) {
     open = "<" + name + ">";
     close = "</" + name + ">";

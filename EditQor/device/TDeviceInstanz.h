@@ -9,6 +9,7 @@
 // Runs on the thread of its caller (the GUI thread or an ETS2 command
 // thread); it takes no lock.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -190,6 +191,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // --- links ---------------------------------------------------------------
   virtual bool LinkToSubGroup(long subGroupId, int objectHandle, bool linkInEts);
   bool UnLinkFromSubGroup(long subGroupId, long deviceObjectId);
+  // The box for a link ETS2 would not remove.
+  static void ShowUnlinkRefused(TDataBasis& object);
   bool UnLinkAllSubGroups(TDataBasis* object);
   void RemoveObjektVerbindung(long subGroupId, long deviceObjectId);
   bool CheckObjectVerbunden(TDataBasis* object);
@@ -209,6 +212,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // address) or from another device's BLOB (copy: the objects lose their
   // links); every ETS2 id of the model is converted to this project. The
   // meter may be null; an abort at a step ends with false.
+  // A failure or an abort on the way leaves the device exactly as it was:
+  // its data, records and model objects, and nothing half-converted is saved.
   bool MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter);
   bool MivoCdiCopy(TMemoryStream* stream, bool option, TEtsProgressDialog* meter);
   // (Both convert the model's ETS2 ids with KonvertEtsIds below.)
@@ -352,7 +357,6 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   IMainWindow& FormMain;
   TEts2Cdi* Cdi;
   TDataSrc DataSrc = dsEts;
-  AnsiString AutoSaveSubDir = "Qor/AutoSave/";
   bool GrpAdrAllLoaded = false;
   std::unique_ptr<TEibHandle> HandleRegistry;
   mivobase::RecordStore DatenBySystem;
@@ -392,6 +396,13 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   std::optional<std::map<long, RecGroupAddress>> AddressPass;
 
  private:
+  // The device's data and model as a whole, put aside while an import or copy
+  // builds another one, and put back when that fails.
+  struct ModelState;
+  void SwapModelState(ModelState& other);
+  // Builds the model from the stream and runs the conversion on it; false
+  // (also for an exception) puts the device's own data and model back.
+  bool ReplaceModelOrKeep(TMemoryStream* stream, const std::function<bool()>& convert);
   // The parameter accessor; null with the error box naming the function.
   TEtsDeviceParam* DisplayOrderParams(const char* function, int line);
   // The model objects of the list, after the question when one has links; false when the user said no.

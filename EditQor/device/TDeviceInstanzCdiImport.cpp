@@ -32,31 +32,80 @@ void meterText(TEtsProgressDialog* meter, const AnsiString& text) {
 
 }  // namespace
 
+// The device's data and model; the objects stay the same objects when they
+// come back (windows may show them). The objects go before their records.
+struct TDeviceInstanz::ModelState {
+  AnsiString DatenText;
+  AnsiString CompDataText;
+  bool GlobalParamFlag = false;
+  bool Modified = false;
+  std::unique_ptr<TEibHandle> HandleRegistry;
+  mivobase::RecordStore DatenBySystem;
+  std::multimap<int, TDatenStruktur> DatenByParent;
+  std::map<int, TDatenStruktur> DatenByHandle;
+  std::multimap<short, TDatenStruktur> DatenByTyp;
+  TDataBasis* Device = nullptr;
+  std::map<int, std::unique_ptr<TDataBasis>> DataMap;
+};
+
+void TDeviceInstanz::SwapModelState(ModelState& other) {
+  AnsiString text = DatenStream.str();
+  DatenStream.assign(other.DatenText);
+  other.DatenText = std::move(text);
+  text = CompDataStream.str();
+  CompDataStream.assign(other.CompDataText);
+  other.CompDataText = std::move(text);
+  std::swap(GlobalParamFlag, other.GlobalParamFlag);
+  std::swap(Modified, other.Modified);
+  std::swap(HandleRegistry, other.HandleRegistry);
+  std::swap(DatenBySystem, other.DatenBySystem);
+  std::swap(DatenByParent, other.DatenByParent);
+  std::swap(DatenByHandle, other.DatenByHandle);
+  std::swap(DatenByTyp, other.DatenByTyp);
+  std::swap(Device, other.Device);
+  std::swap(DataMap, other.DataMap);
+  FlagCache.clear();
+}
+
+bool TDeviceInstanz::ReplaceModelOrKeep(TMemoryStream* stream, const std::function<bool()>& convert) {
+  ModelState own;
+  SwapModelState(own);
+  bool done = false;
+  try {
+    ClearDatenStream();
+    DatenStream.assign(stream->str());
+    done = InitData() && convert();
+  } catch (...) {
+    SwapModelState(own);
+    throw;
+  }
+  // Success drops the device's former model with `own`; failure drops the half-converted one.
+  if (!done) SwapModelState(own);
+  return done;
+}
+
 bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter) {
   QOR_TRACE("DeviceInstanz::MivoCdiImport");
   if (!stepOn(meter, 10) || stream == nullptr) return false;
-  ClearDatenStream();
-  DatenStream.assign(stream->str());
-  if (!InitData()) return false;
-  meterText(meter, "Lade Gruppenadressen...");
-  if (!stepOn(meter, 15)) return false;
-  LoadGrpAdrAll();
-  meterText(meter, "Konvertiere Ets-Datenbank Eintr\xE4ge ...");
-  if (!stepOn(meter, 20)) return false;
-  return KonvertEtsIds(0, meter);
+  return ReplaceModelOrKeep(stream, [&] {
+    meterText(meter, "Lade Gruppenadressen...");
+    if (!stepOn(meter, 15)) return false;
+    LoadGrpAdrAll();
+    meterText(meter, "Konvertiere Ets-Datenbank Eintr\xE4ge ...");
+    if (!stepOn(meter, 20)) return false;
+    return KonvertEtsIds(0, meter);
+  });
 }
 
 bool TDeviceInstanz::MivoCdiCopy(TMemoryStream* stream, bool /*option*/, TEtsProgressDialog* meter) {
   QOR_TRACE("DeviceInstanz::MivoCdiCopy");
   if (!stepOn(meter, 10) || stream == nullptr) return false;
-  ClearDatenStream();
-  DatenStream.assign(stream->str());
-  if (!InitData()) return false;
-  meterText(meter, "Lade Gruppenadressen...");
-  if (meter != nullptr) meter->EtsMeterSetPosition(15);
-  GetGrpAdrFromServer();
-  meterText(meter, "Konvertiere Ets-Datenbank Eintr\xE4ge ...");
-  if (meter != nullptr) meter->EtsMeterSetPosition(20);
-  return KonvertEtsIds(1, meter);
+  return ReplaceModelOrKeep(stream, [&] {
+    meterText(meter, "Lade Gruppenadressen...");
+    if (meter != nullptr) meter->EtsMeterSetPosition(15);
+    GetGrpAdrFromServer();
+    meterText(meter, "Konvertiere Ets-Datenbank Eintr\xE4ge ...");
+    if (meter != nullptr) meter->EtsMeterSetPosition(20);
+    return KonvertEtsIds(1, meter);
+  });
 }
-

@@ -207,7 +207,8 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
       if (link->Param15 > 0) {
         const auto word = static_cast<std::uint16_t>(link->Param15);
         int subGroupId = 0;
-        if (qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId) == qoredit::AddressMatch::Found) {
+        const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
+        if (match == qoredit::AddressMatch::Found) {
           link->Param14 = subGroupId;
           const int linked = Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, -1, false, true, true);
           if (linked == -1 || linked == -2) {
@@ -220,11 +221,14 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
         } else {
           link->Param14 = 0;
           link->Param15 = 0;
+          // Only an address the project has can be of the wrong type; a missing one is said as missing.
           warn(
               "Fehler beim konvertieren der Gruppenadresse aufgetreten.\nGruppenadresse konnte nicht konvertiert "
               "werden.\n" +
                   GetGroupAddressString(word, three) +
-                  "\nDer Typ der Gruppenadresse kann nicht dem Objekt zugewiesen werden.",
+                  (match == qoredit::AddressMatch::WrongType
+                       ? "\nDer Typ der Gruppenadresse kann nicht dem Objekt zugewiesen werden."
+                       : ""),
               kImport);
           result = false;
         }

@@ -191,8 +191,7 @@ bool TDeviceInstanz::UnlinkUnknownGA(TEtsObjekt* object) {
       });
   for (const std::int32_t subGroupId : foreign) {
     if (!UnLinkFromSubGroup(subGroupId, object->GetDeviceObjectId())) {
-      platform::messageBox("Verbindung konnte nicht gel\xF6scht werden.\n" + object->GetName(true), "Fehler",
-                           platform::Buttons::Ok, platform::Icon::Error);
+      ShowUnlinkRefused(*object);
       return false;
     }
   }

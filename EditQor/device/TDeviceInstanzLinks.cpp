@@ -155,6 +155,11 @@ bool TDeviceInstanz::UnLinkFromSubGroup(long subGroupId, long deviceObjectId) {
   return result;
 }
 
+void TDeviceInstanz::ShowUnlinkRefused(TDataBasis& object) {
+  platform::messageBox("Verbindung konnte nicht gel\xF6scht werden.\n" + object.GetName(true), "Fehler",
+                       platform::Buttons::Ok, platform::Icon::Error);
+}
+
 void TDeviceInstanz::RemoveObjektVerbindung(long subGroupId, long deviceObjectId) {
   QOR_TRACE("DeviceInstanz::RemoveObjektVerbindung");
   TEtsObjekt* object = GetObjectFromObjectId(deviceObjectId);
@@ -244,6 +249,9 @@ bool TDeviceInstanz::OpenDlgGrpAdrToObject(TDataBasis* object) {
     if (UnLinkFromSubGroup(removed.first, ets->GetDeviceObjectId())) {
       ets->DeleteSubGroupLink(removed.first);
       WriteObject(*ets);
+    } else {
+      // ETS2 keeps the link, and so does the object; the user learns it did not go.
+      ShowUnlinkRefused(*ets);
     }
   }
   for (const auto& a : added) {
@@ -362,20 +370,26 @@ bool TDeviceInstanz::ChangeObjektFlag(int deviceObjectId, int flag, int value) {
   QOR_TRACE("DeviceInstanz::ChangeObjektFlag");
   const bool on = value != 0;
   int word = 0;
+  const char* setter = "";
   switch (flag) {
     case 0:
+      setter = "SqlSetDeviceObjectCommFlag";
       word = Cdi->SqlSetDeviceObjectCommFlag(deviceObjectId, on);
       break;
     case 1:
+      setter = "SqlSetDeviceObjectReadFlag";
       word = Cdi->SqlSetDeviceObjectReadFlag(deviceObjectId, on);
       break;
     case 2:
+      setter = "SqlSetDeviceObjectWriteFlag";
       word = Cdi->SqlSetDeviceObjectWriteFlag(deviceObjectId, on);
       break;
     case 3:
+      setter = "SqlSetDeviceObjectTransFlag";
       word = Cdi->SqlSetDeviceObjectTransFlag(deviceObjectId, on);
       break;
     case 4:
+      setter = "SqlSetDeviceObjectUpdateFlag";
       word = Cdi->SqlSetDeviceObjectUpdateFlag(deviceObjectId, on);
       break;
     case 5:
@@ -390,6 +404,10 @@ bool TDeviceInstanz::ChangeObjektFlag(int deviceObjectId, int flag, int value) {
   if (word == 0) {
     platform::messageBox("Setting flag: " + IntToStr(flag), "Error: TDeviceInstanz::ChangeObjektFlag",
                          platform::Buttons::Ok, platform::Icon::Warning);
+  } else {
+    // ETS2 could not be reached or gave no answer: the flag stays as it was, and the user is told why.
+    platform::messageBox(Spredit::Text(Spredit::FehlerEtsDatenbank) + "\n\nError at " + setter,
+                         Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
   }
   return false;
 }
@@ -445,9 +463,8 @@ bool TDeviceInstanz::ChangeObjektFlag(TDataBasis*, int deviceObjectId, int flag,
 mivobase::CheckResult TDeviceInstanz::CheckObjektFlag(TDataBasis*, int deviceObjectId, int flag, int value) {
   try {
     return CheckObjektFlag(deviceObjectId, flag, value) ? mivobase::CheckResult::Yes : mivobase::CheckResult::No;
-  } catch (const Exception& e) {
-    platform::messageBox(Spredit::Text(Spredit::FehlerEtsDatenbank) + "\n\n" + e.Message,
-                         Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
+  } catch (const Exception&) {
+    // The check has shown its own box naming what failed; one box is enough.
     return mivobase::CheckResult::Unknown;
   }
 }

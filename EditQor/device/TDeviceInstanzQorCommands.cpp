@@ -101,10 +101,10 @@ bool TDeviceInstanzQor::GetDefaultName(TDataBasis* object, AnsiString& name) {
   auto* ets = dynamic_cast<TEtsObjekt*>(object);
   if (ets == nullptr) return false;
   auto r = etsext::emptyRecord<DAL_COMM_OBJECT>();
-  if (Cdi->DalGetCommunicationObjectData(DAL_BYID, ets->GetObjectId(), -1, -1, &r) == DAL_OK) {
-    ets->SetObjFunctionName(etsbridge::dalText(r.szFunction));
-    name = etsbridge::dalText(r.szName);
-  }
+  // Without ETS2's data there is no name to give: the object keeps its own.
+  if (Cdi->DalGetCommunicationObjectData(DAL_BYID, ets->GetObjectId(), -1, -1, &r) != DAL_OK) return false;
+  ets->SetObjFunctionName(etsbridge::dalText(r.szFunction));
+  name = etsbridge::dalText(r.szName);
   return true;
 }
 

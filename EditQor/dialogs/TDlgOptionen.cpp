@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "CaseInsensitivePath.h"
 #include "Exception.h"
 #include "Prompt.h"
 #include "RegKeys.h"
@@ -55,14 +56,15 @@ TDlgOptionen::TDlgOptionen(TDM& dm, bool variant7704, const tagRecDeviceEtsInfo&
   SectionUserFirmware = "UserFirmware" + VariantWord;
   SectionDefault = "Default" + VariantWord;
   const AnsiString exeFolder = folderOf(Dm.ExeName);
-  FirmwareFolder = exeFolder + "Qor/Firmware/";
+  const std::string data = qoredit::dataFolder(exeFolder);
+  FirmwareFolder = data + "Firmware/";
   AnsiString relative;
   if (!ets.EtsWorkDir.empty()) {
     std::error_code error;
     const fs::path rel = fs::relative(fs::path(exeFolder), fs::path(ets.EtsWorkDir), error);
     if (!error && !rel.empty() && rel != ".") relative = rel.generic_string() + "/";
   }
-  RelFirmwareFolder = "./" + relative + "Qor/Firmware/";
+  RelFirmwareFolder = "./" + relative + fs::path(data).parent_path().filename().string() + "/Firmware/";
 }
 
 AnsiString TDlgOptionen::InitKey(const char* word) const { return AnsiString(word) + "_" + TypExt + "_" + VariantWord; }

@@ -457,7 +457,7 @@ bool TDlgSelectDevice::CheckBlobVersionNo(int major, int minor) {
 bool TDlgSelectDevice::BackupBlobData(const TMemoryStream* blob, const SDeviceData* device) {
   QOR_TRACE("TDlgSelectDevice::BackupBlobData");
   if (blob == nullptr || device == nullptr || Context.Dm == nullptr) return false;
-  const AnsiString folder = folderOf(Context.Dm->ExeName) + "QOR/GlobalParameter/";
+  const AnsiString folder = qoredit::dataFolder(folderOf(Context.Dm->ExeName)) + "GlobalParameter/";
   const AnsiString name = qoredit::physAddressText(device->PhysAddress, '_') + "_" + IntToStr(device->EtsDeviceId);
   std::string existing = folder;
   try {

@@ -1,7 +1,6 @@
 #include "MainDialogs.h"
 
 #include "DlgOptionenForm.h"
-#include "HelpFile.h"
 #include "MainActions.h"
 #include "MainRoads.h"
 #include "TDM.h"
@@ -9,7 +8,7 @@
 namespace qorforms {
 
 MainDialogs::MainDialogs(QWidget* frame, MainRoads& roads, qoredit::MainActions& actions)
-    : roads_(roads), actions_(actions), printer_(frame), files_(frame), globalParameter_(frame) {
+    : roads_(roads), actions_(actions), printer_(frame), files_(frame), globalParameter_(frame), help_(frame) {
   roads_.SetReportPrinter(&printer_);
   roads_.SetDialogs(&files_);
   actions_.SetGlobalParameterDialogs(&globalParameter_);
@@ -17,11 +16,11 @@ MainDialogs::MainDialogs(QWidget* frame, MainRoads& roads, qoredit::MainActions&
     DlgOptionenForm form(core, frame);
     return form.exec();
   });
-  actions_.DataModule().HelpViewer = openHelpFile;
+  actions_.DataModule().HelpView = &help_;
 }
 
 MainDialogs::~MainDialogs() {
-  actions_.DataModule().HelpViewer = nullptr;
+  actions_.DataModule().HelpView = nullptr;
   actions_.SetOptionsDialog({});
   actions_.SetGlobalParameterDialogs(nullptr);
   roads_.SetDialogs(nullptr);

@@ -5,6 +5,7 @@
 // transfer, each over the frame, and the desktop's viewer for the help file. Without them the core runs headless:
 // nothing is printed and no dialog shows.
 #include "GlobalParameterDialogsQt.h"
+#include "HelpWindow.h"
 #include "ReportPrinter.h"
 #include "RoadDialogs.h"
 
@@ -31,6 +32,7 @@ class MainDialogs {
   ReportPrinter printer_;
   RoadDialogs files_;
   GlobalParameterDialogsQt globalParameter_;
+  HelpWindow help_;
 };
 
 }  // namespace qorforms

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <algorithm>
 #include <vector>
 
@@ -156,6 +158,11 @@ void QtBusyIndicator::setBusy(bool busy) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   else
     QGuiApplication::restoreOverrideCursor();
+}
+
+bool QtDocumentOpener::open(const std::string& target) {
+  const QString text = QString::fromStdString(target);
+  return QDesktopServices::openUrl(text.contains(QLatin1String("://")) ? QUrl(text) : QUrl::fromLocalFile(text));
 }
 
 }  // namespace qorforms

@@ -8,6 +8,7 @@
 
 #include "BusyCursor.h"
 #include "DialogKit.h"
+#include "DocumentOpener.h"
 #include "ErrorBox.h"
 #include "Prompt.h"
 
@@ -56,6 +57,12 @@ class QtDialogKit : public platform::IDialogKit {
  private:
   QPointer<QWidget> parent_;
   QPointer<QProgressDialog> progress_[2];
+};
+
+// Documents open with the desktop's handler for their type (QDesktopServices).
+class QtDocumentOpener : public platform::IDocumentOpener {
+ public:
+  bool open(const std::string& target) override;
 };
 
 class QtBusyIndicator : public platform::IBusyIndicator {

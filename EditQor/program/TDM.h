@@ -10,6 +10,7 @@
 
 #include "AnsiString.h"
 #include "DialogKit.h"
+#include "IHelpView.h"
 #include "TAction.h"
 #include "TTimer.h"
 
@@ -46,14 +47,16 @@ class TDM {
   void AAboutExecute();
   void ASpracheExecute();
 
-  // The help file on screen through HelpViewer, at a command and its data
-  // (HELP_FINDER with 10: the contents; HELP_CONTEXT with a context). A
-  // missing file, or no viewer installed, is said in a box that names the
-  // file. True when the viewer took the file.
+  // The help page of a command and its data (HELP_FINDER with 10: the
+  // contents; HELP_CONTEXT with a context) in HelpView, the page of the
+  // context first; a missing page or help folder is said there with the path
+  // looked for. Without a help window a box says so. True when the page showed.
   static constexpr int kHelpContext = 1;
   static constexpr int kHelpFinder = 11;
   static constexpr int kHelpFinderData = 10;
   bool ShowHelpFile(int command, int data);
+  // The folder of the help pages: the folder of HelpFile, with a trailing '/'.
+  std::string HelpFolder() const;
 
   // Settings and state.
   AnsiString EtsIniFile;
@@ -101,10 +104,8 @@ class TDM {
   // The language dialog (the program's is the dialog kit's); it answers true
   // when the user changed the language. Without one nothing changes.
   std::function<bool(const RecDlgDprache&)> LanguageDialog;
-  // Opens an existing help file (its real path) on screen; command and data
-  // name what to show, for a viewer that can be told. False when nothing
-  // opened it. Without one the program has no help viewer.
-  std::function<bool(const AnsiString& path, int command, int data)> HelpViewer;
+  // The program's help window; without one the program shows no help.
+  qoredit::IHelpView* HelpView = nullptr;
 
  private:
   void DataModuleCreate();

@@ -1,27 +1,31 @@
 #include <filesystem>
 
-#include "CaseInsensitivePath.h"
 #include "Cp1252.h"
+#include "HelpPages.h"
 #include "Prompt.h"
-#include "Spredit.h"
 #include "TDM.h"
 #include "Trace.h"
 
+std::string TDM::HelpFolder() const {
+  if (HelpFile.empty()) return {};
+  return std::filesystem::path(std::string(HelpFile)).parent_path().string() + "/";
+}
+
 bool TDM::ShowHelpFile(int command, int data) {
   QOR_TRACE("TDM::ShowHelpFile");
-  if (!HelpViewer) {
+  static_assert(kHelpContext == qoredit::kHelpCommandContext && kHelpFinder == qoredit::kHelpCommandFinder);
+  if (HelpView == nullptr) {
     platform::messageBox(
-        platform::utf8ToCp1252("Für dieses Programm ist keine Hilfeanzeige installiert.\n\nHilfedatei: ") + HelpFile,
+        platform::utf8ToCp1252("Für dieses Programm ist keine Hilfeanzeige installiert.\n\nHilfeseite: ") +
+            HelpFolder() + qoredit::helpPageName(command, data),
         "Hilfe", platform::Buttons::Ok, platform::Icon::Information);
     return false;
   }
-  // The file as the help engine would find it: the folder's spelling may differ.
-  const std::string path = qoredit::findCaseInsensitive(HelpFile);
-  std::error_code ec;
-  if (HelpFile.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + "\n" + HelpFile, Spredit::Text(Spredit::Hinweis),
-                         platform::Buttons::Ok, platform::Icon::Warning);
-    return false;
+  const qoredit::HelpPage page = qoredit::findHelpPage(HelpFolder(), command, data);
+  if (page.found) {
+    HelpView->showPage(page.path);
+  } else {
+    HelpView->showMessage(page.message);
   }
-  return HelpViewer(path, command, data);
+  return page.found;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "BusyCursor.h"
+#include "CaseInsensitivePath.h"
 #include "DalWalk.h"
 #include "DeviceDataFile.h"
 #include "DialogKit.h"
@@ -93,7 +94,7 @@ void TFormMain::FormCreate() {
   IdleCloseInterval = 1800000;
   HideMain();
   timerStartEdit_.SetEnabled(true);
-  DataDir = folderOf(dm_.ExeName) + "QOR/";
+  DataDir = qoredit::dataFolder(folderOf(dm_.ExeName));
   TimerTimeoutCloseStart(60000);
 }
 

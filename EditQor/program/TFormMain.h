@@ -121,7 +121,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void UpdateObjektAnzahl(int count, int limit);
   // The user closes the frame: editing ends as with the action ABeenden.
   void FormClose();
-  // Runs the entry of the Tools menu with that number: its file with its parameters.
+  // Runs the entry of the Tools menu with that number: its program with its
+  // parameters, or its document with the desktop's handler.
   void ClickMenuTool(int tag);
   // Starts a program with a command-line text of parameters and does not
   // wait for it; a failed start is not reported.

@@ -213,8 +213,11 @@ void TFormMain::Dispatch(TMessage& m) {
                                         : device->CheckObjektFlag(f.deviceObjectId, f.flag, f.value);
           m.Result = ok ? 1 : 0;
         } catch (const Exception& e) {
-          platform::messageBox(Spredit::Text(Spredit::FehlerEtsDatenbank) + "\n\n" + e.Message,
-                               Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
+          // A failed check has already shown its box naming the failed read.
+          if (m.WParam == 0) {
+            platform::messageBox(Spredit::Text(Spredit::FehlerEtsDatenbank) + "\n\n" + e.Message,
+                                 Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
+          }
           m.Result = 0;
         }
       }

@@ -7,6 +7,7 @@
 
 #include "BusyCursor.h"
 #include "Cp1252.h"
+#include "DocumentOpener.h"
 #include "Exception.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
@@ -21,6 +22,7 @@
 #include "TFDlgVorschau.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
+#include "ToolLaunch.h"
 #include "Trace.h"
 #include "WindowTiling.h"
 
@@ -209,6 +211,12 @@ void TFormMain::ClickMenuTool(int tag) {
   AnsiString file;
   reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolFile + std::to_string(tag), "", file);
   if (file.empty() || file == " ") return;
+  const qoredit::ToolLaunch launch = qoredit::decideToolLaunch(platform::cp1252ToUtf8(file));
+  if (launch.kind == qoredit::ToolKind::Document) {
+    // A document has no parameters of its own: the desktop's handler opens it.
+    platform::currentDocumentOpener().open(launch.target);
+    return;
+  }
   AnsiString params;
   reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolParam + std::to_string(tag), "", params);
   if (ShellOpen) ShellOpen(file, params);

@@ -294,5 +294,26 @@ TEST_F(DisplayOrderTest, KeyLedComesWithItsStatusObjectAndGoesOnlyAfterYes) {
   EXPECT_EQ(boxTexts(), (std::vector<AnsiString>{kAskLinks, kAskLinks}));
 }
 
+TEST_F(DisplayOrderTest, KeyLedStaysWhenEtsRefusesItsStatusObject) {
+  TDataBasis* key = nullptr;
+  for (const auto& [handle, o] : device->Objects()) {
+    if (o->GetTyp() == ncQorTaste && o->GetPosId() == 1) key = o.get();
+  }
+  ASSERT_NE(key, nullptr);
+  auto* function = dynamic_cast<TFunktionBasis*>(device->FindChild(key->GetHandle(), ncQorFunktionKeineFkt));
+  ASSERT_NE(function, nullptr);
+  function->SetFktStatusLed(T_DB_EnumQorFunktionBasis::slLedStatusobjekt);
+  inject({FaultKind::Result, 0, FKT_CoSetDeviceParameterValueLong});
+  EXPECT_TRUE(device->ModifyTastenLed(function, key->GetHandle(), true));
+  TDataBasis* led = device->FindChild(key->GetHandle(), ncQorTastenLed);
+  ASSERT_NE(led, nullptr);
+  EXPECT_EQ(object(32), nullptr);
+  EXPECT_EQ(etsValue(1700), 0);
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_EQ(boxTexts()[0].rfind("Objekt konnte nicht erzeugt werden.", 0), 0u) << boxTexts()[0];
+  // The LED is the device's: its record is there for the next save.
+  EXPECT_NE(device->FindDatenSatz(led->GetSystemHandle(), led->GetParentHandle(), led->GetHandle()), nullptr);
+}
+
 }  // namespace
 }  // namespace qoredit::test

@@ -51,16 +51,34 @@ TEST_F(FlagsAndFactsTest, UnknownFlagOrRefusalIsShown) {
   inject({FaultKind::Result, 0, FKT_SqlSetDeviceObjectReadFlag});
   EXPECT_FALSE(device->ChangeObjektFlag(id, 1, 1));
   EXPECT_EQ(boxTexts().back(), "Setting flag: 1");
-  // The model's question: a check that could not be answered is unknown, never no.
   mivobase::IDeviceServices& services = *device;
+  // A request that fails (-1): the flag stays, and the database box says why, once.
+  const struct {
+    int flag;
+    std::uint16_t code;
+    const char* setter;
+  } refused[] = {{0, FKT_SqlSetDeviceObjectCommFlag, "SqlSetDeviceObjectCommFlag"},
+                 {3, FKT_SqlSetDeviceObjectTransFlag, "SqlSetDeviceObjectTransFlag"}};
+  for (const auto& c : refused) {
+    const bool before = c.flag == 0 ? etsObject(id).commFlag : etsObject(id).transmitFlag;
+    inject({FaultKind::Result, -1, c.code});
+    const auto shown = boxTexts().size();
+    EXPECT_FALSE(services.ChangeObjektFlag(nullptr, id, c.flag, before ? 0 : 1)) << c.setter;
+    EXPECT_EQ(c.flag == 0 ? etsObject(id).commFlag : etsObject(id).transmitFlag, before) << c.setter;
+    ASSERT_EQ(boxTexts().size(), shown + 1) << c.setter;
+    EXPECT_EQ(boxTexts().back(), AnsiString("Fehler beim Zugriff auf die Ets Datenbank.\n\nError at ") + c.setter);
+    EXPECT_EQ(prompt.requests().back().caption, "Fehler");
+  }
+  // The model's question: a check that could not be answered is unknown, never no; its own box only.
+  auto shown = boxTexts().size();
   EXPECT_EQ(services.CheckObjektFlag(nullptr, id, 7, 1), mivobase::CheckResult::Unknown);
-  auto texts = boxTexts();
-  EXPECT_EQ(texts[texts.size() - 2], "unknown flag: 7");
-  EXPECT_EQ(texts.back(), "Fehler beim Zugriff auf die Ets Datenbank.\n\nunknown flag: 7");
+  EXPECT_EQ(boxTexts().size(), shown + 1);
+  EXPECT_EQ(boxTexts().back(), "unknown flag: 7");
   inject({FaultKind::Result, DAL_ERR, FKT_DalGetDeviceObjectData});
+  shown = boxTexts().size();
   EXPECT_EQ(services.CheckObjektFlag(nullptr, id, 0, 1), mivobase::CheckResult::Unknown);
-  texts = boxTexts();
-  EXPECT_EQ(texts[texts.size() - 2], "DAL_ERR: DalGetDeviceObjectData");
+  EXPECT_EQ(boxTexts().size(), shown + 1);
+  EXPECT_EQ(boxTexts().back(), "DAL_ERR: DalGetDeviceObjectData");
   EXPECT_THROW(device->CheckObjektFlag(4711, 0, 1), Exception);
   EXPECT_EQ(boxTexts().back(), "DAL_END: DalGetDeviceObjectData");
 }

@@ -190,6 +190,23 @@ TEST_F(LinkTest, SelectionDialogLinksAndUnlinksTheDifference) {
   EXPECT_EQ(schalten->GetSubGroupLinks(), (Links{{1004, 2}}));
 }
 
+TEST_F(LinkTest, SelectionDialogShowsAnUnlinkEtsRefusesAndKeepsThatLink) {
+  ASSERT_TRUE(device->LinkToSubGroup(1003, schalten->GetHandle(), true));
+  main.onSelect = [](TDataBasis*, std::vector<std::pair<int, int>>& links) {
+    links = {{1004, 2}};
+    return true;
+  };
+  inject({FaultKind::Result, 0, FKT_CoUnlinkObjectFromSubGroup});
+  const auto shown = boxTexts().size();
+  EXPECT_TRUE(device->OpenDlgGrpAdrToObject(schalten));
+  ASSERT_EQ(boxTexts().size(), shown + 1);
+  EXPECT_EQ(boxTexts().back(), "Verbindung konnte nicht gel\xF6scht werden.\n" + schalten->GetName(true));
+  EXPECT_EQ(prompt.requests().back().caption, "Fehler");
+  // ETS2 and the object keep the old link; the new one is made beside it.
+  EXPECT_EQ(schalten->GetSubGroupLinks(), (Links{{1003, 1}, {1004, 2}}));
+  EXPECT_EQ(etsLinks(dobj).size(), 2u);
+}
+
 TEST_F(LinkTest, GroupAddressListsTheObjectsLinkedToItInEts) {
   ASSERT_TRUE(device->LinkToSubGroup(1003, schalten->GetHandle(), true));
   TMivoGrpAdrBasis* node = nullptr;

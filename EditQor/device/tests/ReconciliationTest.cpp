@@ -35,6 +35,31 @@ TEST_F(ReconciliationTest, OpenTakesFlagsAndNamesFromEtsReadingEachObjectOnce) {
   EXPECT_EQ(main.noticeNames().back(), "SetStatusBar");
 }
 
+// ETS2 that cannot deliver an object's data gives no name: the object keeps its own, and so does the next save.
+TEST_F(ReconciliationTest, ObjectKeepsItsNameWhenEtsCannotDeliverItsData) {
+  AnsiString name;
+  {
+    auto device = makeBareInstance();
+    ASSERT_TRUE(device->GetDataFromServer(false));
+    name = addObject(*device, 1)->GetName(false);
+    ASSERT_TRUE(device->WriteBlob());
+  }
+  ASSERT_FALSE(name.empty());
+  ets2sim::Fault fault{ets2sim::FaultKind::Result, DAL_ERR, FKT_DalGetCommunicationObjectData};
+  fault.times = 0;
+  inject(fault);
+  auto device = makeInstance();
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  TEtsObjekt* object = device->GetObjectFromObjectNr(1);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->GetName(false), name);
+  AnsiString asked = "unchanged";
+  EXPECT_FALSE(device->GetDefaultName(object, asked));
+  EXPECT_EQ(asked, "unchanged");
+  ASSERT_TRUE(device->WriteBlob());
+  EXPECT_NE(blob().find("\"" + name + "\""), std::string::npos);
+}
+
 // ETS2 dropped one object of the device: reopening removes it from the model, saved with the next write.
 TEST_F(ReconciliationTest, ObjectThatEtsNoLongerHasGoesFromTheModel) {
   std::int32_t subGroup = 0;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "BlobSections.h"
 #include "DialogKit.h"
 #include "InstanceFixture.h"
 #include "RecordTypes.h"
@@ -204,6 +206,52 @@ TEST_F(FileImportTest, CheckedAddressesMoveEachLinkOnceAndPlannedOnesAreCreated)
   EXPECT_EQ(a->GetSubGroupLinks(), (std::vector<TObjektBasis::RecGrpAdrId>{{1004, 2}}));
   EXPECT_EQ(b->GetSubGroupLinks(), (std::vector<TObjektBasis::RecGrpAdrId>{{created, 4}}));
   EXPECT_EQ(etsSubGroups(b->GetDeviceObjectId()), (std::vector<std::int32_t>{created}));
+}
+
+TEST_F(FileImportTest, ReconciliationTellsAMissingAddressFromOneOfTheWrongType) {
+  ASSERT_TRUE(device->LinkToSubGroup(1003, first->GetHandle(), true));  // 0/0/1
+  ASSERT_TRUE(device->LinkToSubGroup(1004, first->GetHandle(), true));  // 0/0/2
+  const std::string file = exported();
+  ASSERT_TRUE(device->UnLinkAllSubGroups(first));
+  const AnsiString head =
+      "Fehler beim konvertieren der Gruppenadresse aufgetreten.\nGruppenadresse konnte nicht konvertiert "
+      "werden.\n0/0/2";
+  const struct {
+    const char* what;
+    std::function<void(ets2sim::ProjectDatabase&)> change;
+    AnsiString text;
+  } cases[] = {
+      {"wrong type",
+       [](ets2sim::ProjectDatabase& db) {
+         for (auto& g : db.subGroups)
+           if (g.id == 1004) g.typeCode = 5;
+       },
+       head + "\nDer Typ der Gruppenadresse kann nicht dem Objekt zugewiesen werden."},
+      {"missing",
+       [](ets2sim::ProjectDatabase& db) { std::erase_if(db.subGroups, [](const auto& g) { return g.id == 1004; }); },
+       head},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().withProject([&](ets2sim::ProjectDatabase& db) { c.change(db); });
+    device->GetGrpAdrFromServer();
+    AnsiString db;
+    ASSERT_TRUE(qoredit::parseSection(file, "DB", db));
+    TMemoryStream stream;
+    stream.assign(db);
+    TDatenManager<TDatenStruktur> records;
+    records.LoadFromStream(&stream);
+    const auto shown = boxTexts().size();
+    EXPECT_FALSE(device->MivoImportAbgleich(&records, true));
+    std::vector<AnsiString> said;
+    const auto boxes = prompt.requests();
+    for (std::size_t i = shown; i < boxes.size(); ++i) said.push_back(boxes[i].caption + ": " + boxes[i].text);
+    EXPECT_EQ(said, std::vector<AnsiString>{"Import: " + c.text});
+    // The other link of the object is still made.
+    TEtsObjekt* object = firstObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetSubGroupLinks(), (std::vector<TObjektBasis::RecGrpAdrId>{{1003, 1}}));
+  }
 }
 
 TEST_F(FileImportTest, GroupAddressPartsByLevelDropBitFifteen) {

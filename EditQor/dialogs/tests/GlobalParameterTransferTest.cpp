@@ -167,7 +167,7 @@ class GlobalParameterTest : public DeviceInstanceTest {
     };
   }
 
-  std::string backupFolder() const { return folder + "QOR/GlobalParameter/"; }
+  std::string backupFolder() const { return folder + "Qor/GlobalParameter/"; }
   std::int32_t deviceIdParameter(std::int32_t deviceId) {
     return server().withProject([&](ets2sim::ProjectDatabase& db) {
       const auto* d = db.device(deviceId);

@@ -18,6 +18,7 @@
 #include "ModelTree.h"
 #include "ProgramFixture.h"
 #include "RecordingFormVerw.h"
+#include "RecordingHelpView.h"
 #include "ScriptedDialogHost.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanzQor.h"
@@ -234,37 +235,28 @@ TEST_F(MainActionsTest, LinkDialogOpensForASelectedCommunicationObjectOnly) {
   EXPECT_EQ(host.shownLink, 1);
 }
 
-TEST_F(MainActionsTest, HelpOpensTheHelpFileThroughTheViewerOrSaysWhatIsMissing) {
-  // Without a viewer a box says so and names the help file.
+TEST_F(MainActionsTest, HelpShowsThePageOfItsContextInTheHelpWindowOrSaysWhatIsMissing) {
+  // Without a help window a box says so and names the page.
   run("ADeviceHelp");
   ASSERT_EQ(prompt.count(), 1u);
   EXPECT_EQ(prompt.requests()[0].caption, "Hilfe");
-  EXPECT_EQ(
-      prompt.requests()[0].text,
-      platform::utf8ToCp1252("Für dieses Programm ist keine Hilfeanzeige installiert.\n\nHilfedatei: ") + dm.HelpFile);
-  EXPECT_NE(dm.HelpFile.find("qor/Help/"), AnsiString::npos);
+  EXPECT_EQ(prompt.requests()[0].text,
+            platform::utf8ToCp1252("Für dieses Programm ist keine Hilfeanzeige installiert.\n\nHilfeseite: ") +
+                dm.HelpFolder() + "index.html");
+  EXPECT_EQ(dm.HelpFolder(), dir.path() + "/qor/Help/");
 
-  struct Shown {
-    AnsiString path;
-    int command, data;
-  };
-  std::vector<Shown> shown;
-  dm.HelpViewer = [&](const AnsiString& path, int command, int data) {
-    shown.push_back({path, command, data});
-    return true;
-  };
-  // A missing file is said in a box; the viewer is not asked.
+  qoredit::test::RecordingHelpView view;
+  dm.HelpView = &view;
+  // No help folder: the window says so, with the folder it looked for.
   run("ADeviceHelp");
-  ASSERT_EQ(prompt.count(), 2u);
-  EXPECT_EQ(prompt.requests()[1].caption, "Hinweis");
-  EXPECT_EQ(prompt.requests()[1].text, "Datei nicht gefunden.\n" + dm.HelpFile);
-  EXPECT_TRUE(shown.empty());
+  ASSERT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(view.shown[0], "message: Der Hilfeordner wurde nicht gefunden:\n" + dm.HelpFolder());
 
-  // The file is found whatever the case of its folder and name: the help
-  // action opens its contents, the options dialog's button its context.
-  const std::string real = dir.path() + "/qor/help/QOR.HLP";
-  std::filesystem::create_directories(dir.path() + "/qor/help");
-  std::ofstream(real) << "help";
+  // The folder is found whatever its case: the help action shows the contents,
+  // the options dialog's button its context's page, or says that page is missing.
+  const std::string folder = dir.path() + "/QOR/help/";
+  std::filesystem::create_directories(folder);
+  platform::writeFileAtomically(folder + "index.html", "<html><body>Inhalt</body></html>");
   run("ADeviceHelp");
   actions->SetOptionsDialog([](TDlgOptionen& d) {
     d.FormCreate();
@@ -273,16 +265,11 @@ TEST_F(MainActionsTest, HelpOpensTheHelpFileThroughTheViewerOrSaysWhatIsMissing)
   });
   open();
   EXPECT_EQ(actions->AOptionExecute(), 2);
-  EXPECT_EQ(prompt.count(), 2u);
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].path, real);
-  EXPECT_EQ(shown[0].command, 11);
-  EXPECT_EQ(shown[0].data, 10);
-  EXPECT_EQ(shown[1].path, real);
-  EXPECT_EQ(shown[1].command, 1);
-  EXPECT_EQ(shown[1].data, 5000);
+  platform::writeFileAtomically(folder + "5000.html", "<html><body>Optionen</body></html>");
+  EXPECT_EQ(actions->AOptionExecute(), 2);
 
-  // The group-address selection dialog's help button opens its topic and leaves the dialog as it is.
+  // The group-address selection dialog's help button shows its page and leaves the dialog as it is.
+  platform::writeFileAtomically(folder + "5110.html", "<html><body>Auswahl</body></html>");
   qoredit::test::ScriptedDialogHost host;
   qoredit::DialogHostScope hostScope(host);
   host.onSelect = [](TDlgSelGrpAddr& d) {
@@ -295,10 +282,15 @@ TEST_F(MainActionsTest, HelpOpensTheHelpFileThroughTheViewerOrSaysWhatIsMissing)
   ASSERT_NE(object, nullptr);
   EXPECT_FALSE(devices->AktDevInst->OpenDlgGrpAdrToObject(object));
   EXPECT_EQ(host.shownSelect, 1);
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[2].path, real);
-  EXPECT_EQ(shown[2].command, 1);
-  EXPECT_EQ(shown[2].data, 5110);
+  EXPECT_EQ(view.shown, (std::vector<std::string>{
+                            "message: Der Hilfeordner wurde nicht gefunden:\n" + dm.HelpFolder(),
+                            "page: " + folder + "index.html",
+                            "message: Die Hilfeseite wurde nicht gefunden:\n" + dm.HelpFolder() + "5000.html",
+                            "page: " + folder + "5000.html",
+                            "page: " + folder + "5110.html",
+                        }));
+  EXPECT_EQ(prompt.count(), 1u);
+  dm.HelpView = nullptr;
 }
 
 TEST_F(MainActionsTest, ResetTakesTheTypesInitialDataSettingsAndBringsTheWindowsInLine) {

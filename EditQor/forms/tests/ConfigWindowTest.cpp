@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -27,7 +28,7 @@
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "FormVerwHost.h"
-#include "HelpFile.h"
+#include "HelpWindow.h"
 #include "ModelTreeModel.h"
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
@@ -430,14 +431,16 @@ class ConfigWindowTest : public QObject {
     QTRY_VERIFY(core().Grid().GetActiveCell(col, row) && row == window->gridView()->currentIndex().row());
     QVERIFY(window->treeView()->hasFocus());
 
-    // F1 reaches the desktop's viewer; there is no help file, so a box names it.
-    demo->dm->HelpViewer = qorforms::openHelpFile;
+    // F1 reaches the program's help window; there is no help folder, so the window names it and no box shows.
+    HelpWindow help;
+    demo->dm->HelpView = &help;
     const std::size_t boxes = demo->prompt.count();
     QTest::keyClick(window->treeView(), Qt::Key_F1);
-    demo->dm->HelpViewer = nullptr;
-    QCOMPARE(demo->prompt.count(), boxes + 1);
-    const auto box = demo->prompt.requests().back();
-    QCOMPARE(box.text, "Datei nicht gefunden.\n" + demo->dm->HelpFile);
+    demo->dm->HelpView = nullptr;
+    QCOMPARE(demo->prompt.count(), boxes);
+    QVERIFY(help.isVisible());
+    QCOMPARE(help.browser()->toPlainText(),
+             QString::fromStdString("Der Hilfeordner wurde nicht gefunden:\n" + demo->dm->HelpFolder()));
   }
 
   void theHelpPaneFloatsAndComesBackDockedAfterItsHostClosed() {

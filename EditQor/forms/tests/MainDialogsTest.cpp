@@ -2,16 +2,19 @@
 // the options and the global-parameter dialog for the current device, and
 // printing reaches Qt's printer (the page preview, a PDF file through the
 // file dialog).
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QtTest>
 #include <memory>
 
 #include "DlgGlobalParameterForm.h"
 #include "DlgOptionenForm.h"
 #include "FormsStandIn.h"
+#include "HelpWindow.h"
 #include "HostMessages.h"
 #include "MainActions.h"
 #include "MainDialogs.h"
@@ -62,8 +65,24 @@ class MainDialogsTest : public QObject {
     });
     p.window->action("AOption")->trigger();
     QVERIFY(options);
-    // The help file opens with the desktop's viewer while the frame's dialogs are in.
-    QVERIFY(p.dm.HelpViewer != nullptr);
+    // The help shows in the program's own window while the frame's dialogs are in: the contents first.
+    QVERIFY(p.dm.HelpView != nullptr);
+    QDir().mkpath(QString::fromStdString(p.dm.HelpFolder()));
+    QFile page(QString::fromStdString(p.dm.HelpFolder() + "index.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h1>Qor Raum-Controller</h1><a href=\"5000.html\">Optionen</a></body></html>");
+    page.close();
+    p.window->action("ADeviceHelp")->trigger();
+    auto* help = p.window->findChild<HelpWindow*>();
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->isWindow());
+    QCOMPARE(help->browser()->source().fileName(), QString("index.html"));
+    QVERIFY(help->browser()->toPlainText().contains("Qor Raum-Controller"));
+    // A page that is missing is said in the window, with the path looked for.
+    p.dm.ShowHelpFile(TDM::kHelpContext, 5110);
+    QCOMPARE(help->browser()->toPlainText(),
+             QString::fromStdString("Die Hilfeseite wurde nicht gefunden:\n" + p.dm.HelpFolder() + "5110.html"));
 
     TTreeNodes nodes;
     qoredit::buildModelTree(p.devices->AktDevInst->Objects(), nodes);
@@ -81,7 +100,7 @@ class MainDialogsTest : public QObject {
     p.window->action("AGlobalParameter")->trigger();
     QVERIFY(globalParameter);
     p.dialogs.reset();
-    QVERIFY(p.dm.HelpViewer == nullptr);
+    QVERIFY(p.dm.HelpView == nullptr);
   }
 
   void printingReachesThePreviewAndThePdfFile() {

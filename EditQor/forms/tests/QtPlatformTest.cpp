@@ -4,6 +4,7 @@
 // extended progress dialog tells the owner window; the language dialog
 // answers the language picked, none when cancelled.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -62,6 +63,17 @@ RecDlgDprache languageRecord() {
 }
 
 }  // namespace
+
+// Takes the addresses QDesktopServices hands to the desktop for a scheme.
+class UrlReceiver : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void take(const QUrl& url) { urls.append(url); }
+};
 
 class QtPlatformTest : public QObject {
   Q_OBJECT
@@ -209,6 +221,19 @@ class QtPlatformTest : public QObject {
       d->cancelButton()->click();
     });
     QCOMPARE(kit.chooseLanguage(languageRecord(), "ENU"), std::nullopt);
+  }
+
+  void documentsGoToTheDesktopsHandlerAsFilesOrAddresses() {
+    UrlReceiver receiver;
+    QDesktopServices::setUrlHandler("file", &receiver, "take");
+    QDesktopServices::setUrlHandler("https", &receiver, "take");
+    qorforms::QtDocumentOpener opener;
+    QVERIFY(opener.open("/tmp/Handbuch Qor.pdf"));
+    QVERIFY(opener.open("https://www.example.org/qor"));
+    QDesktopServices::unsetUrlHandler("file");
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(receiver.urls,
+             (QList<QUrl>{QUrl::fromLocalFile("/tmp/Handbuch Qor.pdf"), QUrl("https://www.example.org/qor")}));
   }
 };
 

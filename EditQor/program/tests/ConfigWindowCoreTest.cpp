@@ -11,6 +11,7 @@
 
 #include "ConfigWindowFixture.h"
 #include "QuickHelp.h"
+#include "RecordingHelpView.h"
 #include "RegKeys.h"
 #include "TCtrlTree.h"
 #include "TFunktionsContainer.h"
@@ -330,22 +331,19 @@ TEST_F(ConfigWindowTest, WindowKeysActOnlyWhereTheirFocusAndRightSideAllow) {
   EXPECT_FALSE(window->Grid().GetActiveCell(col, row));
   EXPECT_FALSE(window->Building());
 
-  // F1 opens the help file's contents through the data module's viewer; Ctrl+F1 the quick-help pane, once.
-  std::vector<std::tuple<AnsiString, int, int>> helpCalls;
-  dm->HelpViewer = [&](const AnsiString& path, int command, int data) {
-    helpCalls.emplace_back(path, command, data);
-    return true;
-  };
-  std::filesystem::create_directories(std::filesystem::path(dm->HelpFile).parent_path());
-  std::ofstream(dm->HelpFile) << "help";
+  // F1 shows the help's contents in the data module's help window; Ctrl+F1 the quick-help pane, once.
+  qoredit::test::RecordingHelpView help;
+  dm->HelpView = &help;
+  std::filesystem::create_directories(dm->HelpFolder());
+  std::ofstream(dm->HelpFolder() + "index.html") << "<html></html>";
   EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, false));
-  ASSERT_EQ(helpCalls.size(), 1u);
-  EXPECT_EQ(helpCalls[0], std::make_tuple(dm->HelpFile, 11, 10));
+  EXPECT_EQ(help.shown, std::vector<std::string>{"page: " + dm->HelpFolder() + "index.html"});
   EXPECT_FALSE(view->pane);
   EXPECT_TRUE(window->FormKeyDown(TFormVerw::kKeyF1, true));
   EXPECT_TRUE(view->pane);
   EXPECT_FALSE(window->FormKeyDown(TFormVerw::kKeyF1, true));
-  EXPECT_EQ(helpCalls.size(), 1u);
+  EXPECT_EQ(help.shown.size(), 1u);
+  dm->HelpView = nullptr;
 }
 
 TEST_F(ConfigWindowTest, TheSelectedNodeDecidesWhichActionsItsMenuOffers) {

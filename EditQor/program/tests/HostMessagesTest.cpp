@@ -190,13 +190,12 @@ TEST_F(HostMessagesTest, EdgesOfTheTable) {
   EXPECT_FALSE(TMyRegistry().ValueExists(dm.IniFile, "Window", "ShowPreview"));
   dm.ShowGlobalParameterTag = true;
   EXPECT_EQ(send(WM_USER_SHOW_GLOBAL_PARAMETER_TAG), 1);
-  // An unknown flag number: the database box, and 0.
+  // A check of an unknown flag number: its one box, and 0.
   ObjektFlag flag{1, 99, 1};
   const auto before = prompt.count();
   EXPECT_EQ(send(WM_USER_OBJEKT_FLAG, 1, ptr(&flag)), 0);
-  ASSERT_GT(prompt.count(), before);
-  EXPECT_EQ(prompt.requests().back().caption, Spredit::Text(Spredit::Fehler));
-  EXPECT_EQ(prompt.requests().back().text.rfind(Spredit::Text(Spredit::FehlerEtsDatenbank) + "\n\n", 0), 0u);
+  ASSERT_EQ(prompt.count(), before + 1);
+  EXPECT_EQ(prompt.requests().back().text, "unknown flag: 99");
 }
 
 TEST_F(HostMessagesTest, CloseEndsTheEditingAndNeverClosesTheWindowItself) {

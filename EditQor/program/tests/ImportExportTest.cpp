@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "Ets2Codes.h"
 #include "MainRoads.h"
@@ -194,6 +195,53 @@ TEST_F(ImportExportTest, CopyOfADeviceWithoutBlobFailsWithItsBoxAndClosesTheMete
   ASSERT_FALSE(prompt.requests().empty());
   EXPECT_EQ(prompt.requests().back().text, Spredit::Text(Spredit::KopierenFehler));
   EXPECT_EQ(prompt.requests().back().caption, Spredit::Text(Spredit::EtsGeraetKopieren));
+}
+
+TEST_F(ImportExportTest, ACopyOrImportThatFailsPartWayLeavesTheOpenDeviceAsItWas) {
+  ASSERT_EQ(linkFirst(1003), 1);
+  const int missingNumber = firstObject()->GetObjektNummer();
+  for (const bool copy : {true, false}) {
+    SCOPED_TRACE(copy ? "copy" : "import");
+    const std::int32_t target = duplicate(kDemoDeviceId);
+    ASSERT_EQ(command({"create", std::to_string(target)}).result, 1);
+    int exportedId = 0;
+    ASSERT_TRUE(main->GetParamDeviceIdFromEts(target, exportedId));
+    if (!copy) {
+      exportToWorkFolder();
+      if (exportedId != kDemoDeviceId) std::filesystem::rename(workFile(kDemoDeviceId), workFile(exportedId));
+    }
+    ASSERT_TRUE(devices->SetDevice(target, false));
+    TDeviceInstanz* device = devices->AktDevInst;
+    const auto lines = device->RecordLines();
+    std::map<int, TDataBasis*> objects;
+    for (const auto& [handle, object] : device->Objects()) objects.emplace(handle, object.get());
+    const std::string stored = blob(target);
+    // The target lacks an object of the source: the conversion stops at it.
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      std::erase_if(db.device(target)->objects,
+                    [&](const ets2sim::DeviceObject& o) { return o.number == missingNumber; });
+      return 0;
+    });
+    const auto from = prompt.requests().size();
+    const CommandOutcome o = copy ? command({"copy", std::to_string(target), std::to_string(kDemoDeviceId)})
+                                  : command({"import", std::to_string(target)});
+    EXPECT_EQ(o.result, 0);
+    const auto boxes = prompt.requests();
+    ASSERT_EQ(boxes.size(), from + 2);
+    EXPECT_EQ(boxes[from].text.rfind("Objekt nicht gefunden.\n", 0), 0u) << boxes[from].text;
+    EXPECT_EQ(boxes[from + 1].caption, Spredit::Text(copy ? Spredit::EtsGeraetKopieren : Spredit::EtsProjektImport));
+    // The same device: its records, its very objects, and ETS2's BLOB untouched.
+    ASSERT_EQ(devices->AktDevInst, device);
+    EXPECT_EQ(device->RecordLines(), lines);
+    std::map<int, TDataBasis*> after;
+    for (const auto& [handle, object] : device->Objects()) after.emplace(handle, object.get());
+    EXPECT_EQ(after, objects);
+    EXPECT_EQ(blob(target), stored);
+    // What the next save stores is the device's own data.
+    ASSERT_TRUE(device->WriteBlob());
+    EXPECT_EQ(device->RecordLines(), lines);
+    std::filesystem::remove(workFile(exportedId));
+  }
 }
 
 TEST_F(ImportExportTest, ExportWritesTheDeviceDataFileBesideTheAutoSaveCopy) {

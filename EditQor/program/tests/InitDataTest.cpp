@@ -5,6 +5,7 @@
 
 #include "MainRoads.h"
 #include "ProgramFixture.h"
+#include "RecordingHelpView.h"
 #include "RegKeys.h"
 #include "ScriptedRoadDialogs.h"
 #include "TDeviceInstanzQor.h"
@@ -81,14 +82,12 @@ TEST_F(InitDataTest, AnAskedTemplateBecomesTheLastOneOnlyOnceItIsImported) {
   EXPECT_EQ(dialogs.asked[0].helpContext, 5045);
   ASSERT_TRUE(dialogs.asked[0].help);
   dm.HelpFile = dir.path() + "/Qor.hlp";
-  platform::writeFileAtomically(dm.HelpFile, "Hilfe");
-  std::vector<std::string> shown;
-  dm.HelpViewer = [&](const AnsiString& path, int command, int data) {
-    shown.push_back(path + " " + std::to_string(command) + " " + std::to_string(data));
-    return true;
-  };
+  platform::writeFileAtomically(dir.path() + "/5045.html", "<html><body>Vorlage</body></html>");
+  qoredit::test::RecordingHelpView view;
+  dm.HelpView = &view;
   dialogs.asked[0].help(dialogs.asked[0].helpContext);
-  EXPECT_EQ(shown, std::vector<std::string>{dm.HelpFile + " " + std::to_string(TDM::kHelpContext) + " 5045"});
+  EXPECT_EQ(view.shown, std::vector<std::string>{"page: " + dir.path() + "/5045.html"});
+  dm.HelpView = nullptr;
 
   const std::string good = dir.path() + "/vorlage.q53";
   ASSERT_TRUE(devices->SaveToFile(good));

@@ -9,6 +9,7 @@
 #include "AtomicFile.h"
 #include "BusyCursor.h"
 #include "DialogKit.h"
+#include "DocumentOpener.h"
 #include "Exception.h"
 #include "HostMessages.h"
 #include "ProgramGround.h"
@@ -354,19 +355,67 @@ TEST_F(MainFrameTest, CellEditorsKeepTheirKeysButFunctionKeysStillRunActions) {
 
 namespace {
 
-TEST_F(MainFrameTest, ToolsEntriesStartTheirFileWithItsParameters) {
-  platform::writeFileAtomically(dm.IniFile,
-                                "[Options]\nToolAccess=1\n[Tools]\nToolName0=Editor\nToolFile0=/usr/bin/editor\n"
-                                "ToolParam0=-n datei.txt\nToolName1=Leer\nToolFile1=\nToolParam1=x\n");
+// Opens nothing: remembers what the desktop was asked to open.
+class RecordingOpener : public platform::IDocumentOpener {
+ public:
+  bool open(const std::string& target) override {
+    opened.push_back(target);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments) {
+  const std::string manual = dir.path() + "/Handbuch Qor.pdf";
+  platform::writeFileAtomically(manual, "%PDF-1.4\n");
+  const std::string script = dir.path() + "/werkzeug.sh";
+  platform::writeFileAtomically(script, "#!/bin/sh\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const struct {
+    const char* file;
+    std::string target;  // empty: nothing happens
+    bool document;
+    const char* params;
+  } cases[] = {
+      {"/usr/bin/editor", "/usr/bin/editor", false, "-n datei.txt"},  // not here: a command started as asked
+      {"", "", false, "x"},
+      {"", manual, true, "-x"},
+      {"", script, false, "--schnell 2"},
+      {"", dir.path(), true, ""},
+      {"https://www.example.org/qor", "https://www.example.org/qor", true, "-x"},
+      {"editor", "editor", false, ""},
+  };
+  std::string ini = "[Options]\nToolAccess=1\n[Tools]\n";
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const std::string file = *cases[n].file != '\0' || cases[n].target.empty() ? cases[n].file : cases[n].target;
+    ini += "ToolName" + std::to_string(n) + "=T" + std::to_string(n) + "\nToolFile" + std::to_string(n) + "=" + file +
+           "\nToolParam" + std::to_string(n) + "=" + cases[n].params + "\n";
+  }
+  platform::writeFileAtomically(dm.IniFile, ini);
   auto main = startMain();
-  std::vector<std::pair<AnsiString, AnsiString>> started;
-  main->ShellOpen = [&](const AnsiString& file, const AnsiString& params) { started.emplace_back(file, params); };
-  main->ClickMenuTool(0);
-  main->ClickMenuTool(1);
-  main->ClickMenuTool(7);
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].first, "/usr/bin/editor");
-  EXPECT_EQ(started[0].second, "-n datei.txt");
+  RecordingOpener opener;
+  platform::DocumentOpenerScope openerScope(opener);
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(n);
+    std::vector<std::pair<AnsiString, AnsiString>> started;
+    main->ShellOpen = [&](const AnsiString& file, const AnsiString& params) { started.emplace_back(file, params); };
+    opener.opened.clear();
+    main->ClickMenuTool(static_cast<int>(n));
+    const auto& c = cases[n];
+    if (c.target.empty()) {
+      EXPECT_TRUE(started.empty());
+      EXPECT_TRUE(opener.opened.empty());
+    } else if (c.document) {
+      EXPECT_TRUE(started.empty());
+      EXPECT_EQ(opener.opened, std::vector<std::string>{c.target});
+    } else {
+      EXPECT_TRUE(opener.opened.empty());
+      EXPECT_EQ(started, (std::vector<std::pair<AnsiString, AnsiString>>{{c.target, c.params}}));
+    }
+  }
+  // An entry past the list does nothing.
+  main->ClickMenuTool(42);
+  EXPECT_TRUE(opener.opened.empty());
 }
 
 }  // namespace

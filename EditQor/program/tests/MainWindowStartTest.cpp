@@ -40,7 +40,7 @@ TEST_F(MainWindowStartTest, StartsHiddenWithItsTimers) {
   EXPECT_FALSE(main->Visible());
   EXPECT_TRUE(main->TimerStartEdit().Enabled());
   EXPECT_EQ(main->TimerTimeoutClose().Interval(), 60000);
-  EXPECT_EQ(main->DataDir, dir.path() + "/QOR/");
+  EXPECT_EQ(main->DataDir, dir.path() + "/Qor/");
   clock.advance(10);
   timers.FireDue();
   EXPECT_FALSE(main->TimerStartEdit().Enabled());

@@ -275,6 +275,40 @@ TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
   EXPECT_EQ(stopAndWait(), 0);
 }
 
+TEST_F(QorEditRoadsProcessTest, ACopyThatFailsPartWayLeavesTheTargetsDataAsTheyWere) {
+  startConnected();
+  EXPECT_EQ(command({"create", "1"}).result, 1);
+  const std::int32_t target = duplicate(1);
+  EXPECT_EQ(command({"create", std::to_string(target)}).result, 1);
+  const std::string stored = blob(target);
+  ASSERT_FALSE(stored.empty());
+  // The target lacks the source's object 81 ("Betriebsbereit"): the conversion stops there.
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.device(target)->objects, [](const ets2sim::DeviceObject& o) { return o.number == 81; });
+    return 0;
+  });
+  EXPECT_EQ(command({"copy", std::to_string(target), "1"}).result, 0);
+  EXPECT_EQ(blob(target), stored);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+TEST_F(QorEditRoadsProcessTest, ItsFilesGoToTheOneDataFolderWhateverItsCase) {
+  std::filesystem::create_directories(dir.path() + "/QOR");
+  startConnected();
+  EXPECT_EQ(command({"create", "1"}).result, 1);
+  const auto exported = command({"export", "1"});
+  ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
+  EXPECT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/QOR/AutoSave/1.qvp"}));
+  EXPECT_EQ(stopAndWait(), 0);
+  std::vector<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    for (char& ch : name) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    if (name == "qor") folders.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(folders, (std::vector<std::string>{"QOR"}));
+}
+
 TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheNextEdit) {
   startStandIn();
   // 100 times faster: the auto-save every 6 s, the idle close 0.6 s after start.
