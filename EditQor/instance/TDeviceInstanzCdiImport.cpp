@@ -35,6 +35,10 @@ void meterText(TEtsProgressDialog* meter, const AnsiString& text) {
 bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter) {
   QOR_TRACE("DeviceInstanz::MivoCdiImport");
   if (!stepOn(meter, 10) || stream == nullptr) return false;
+  // An empty file, or one without the device's records, is refused before the
+  // device's data are touched: imported, it would leave an empty device.
+  TDatenManager<TDatenStruktur> records;
+  if (!LoadDeviceRecords(stream->view(), records) || !HoldsDeviceRoot(records)) return false;
   ClearDatenStream();
   DatenStream.assign(stream->str());
   if (!InitData()) return false;
@@ -59,4 +63,3 @@ bool TDeviceInstanz::MivoCdiCopy(TMemoryStream* stream, bool /*option*/, TEtsPro
   if (meter != nullptr) meter->EtsMeterSetPosition(20);
   return KonvertEtsIds(1, meter);
 }
-
