@@ -208,6 +208,7 @@ TEST_F(DeviceOpenSaveTest, ADeviceWhoseDataDidNotLoadWritesNeitherEtsNorItsCopy)
   setBlob(empty);
   auto device = makeInstance();
   EXPECT_FALSE(device->GetDataFromServer(false));
+  ASSERT_FALSE(boxTexts().empty());
   EXPECT_EQ(boxTexts().back(), kNoDevice);
   EXPECT_EQ(device->GetDevice(), nullptr);
   EXPECT_FALSE(device->WriteAutoSave());
