@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <optional>
 
@@ -16,6 +15,7 @@
 #include "Ets2Codes.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
+#include "UnreadableFile.h"
 
 namespace {
 
@@ -165,18 +165,7 @@ TEST_F(DamagedInputProcessTest, ABlobWithoutItsDeviceOpensNoEditorAndKeepsTheAut
 TEST_F(DamagedInputProcessTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWrittenOver) {
   const fs::path target = dir.path() + "/einstellungen";
   fs::create_directory(target);
-  struct Case {
-    const char* what;
-    std::function<void()> make;
-    std::function<bool()> unchanged;
-  };
-  const Case cases[] = {
-      {"a folder in its place", [&] { fs::create_directory(ini); },
-       [&] { return fs::is_directory(ini) && !fs::is_symlink(ini); }},
-      {"a link to a folder", [&] { fs::create_directory_symlink(target, ini); },
-       [&] { return fs::is_symlink(ini) && fs::read_symlink(ini) == target; }},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : qoredit::test::unreadableFiles(ini, target)) {
     fs::remove(ini);
     c.make();
     startConnected();

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "AtomicFile.h"
 #include "ProgramGround.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFormMain.h"
+#include "UnreadableFile.h"
 
 namespace {
 
@@ -99,18 +99,7 @@ TEST_F(MainWindowStartTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWrittenOv
   const std::filesystem::path ini = dm.IniFile;
   const std::filesystem::path target = dir.path() + "/einstellungen";
   std::filesystem::create_directory(target);
-  struct Case {
-    const char* what;
-    std::function<void()> make;
-    std::function<bool()> unchanged;
-  };
-  const Case cases[] = {
-      {"a folder in its place", [&] { std::filesystem::create_directory(ini); },
-       [&] { return std::filesystem::is_directory(ini) && !std::filesystem::is_symlink(ini); }},
-      {"a link to a folder", [&] { std::filesystem::create_directory_symlink(target, ini); },
-       [&] { return std::filesystem::is_symlink(ini) && std::filesystem::read_symlink(ini) == target; }},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : qoredit::test::unreadableFiles(ini, target)) {
     std::filesystem::remove(ini);
     c.make();
     const std::size_t before = prompt.count();
