@@ -1,6 +1,10 @@
 #include "ProgramStart.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +33,15 @@ pid_t startProgram(const ProgramLaunch& launch) {
 
   std::string program = launch.program, module = launch.moduleName;
   char* argv[] = {program.data(), module.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (!launch.errorFile.empty()) {
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+  }
   pid_t pid = 0;
-  const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+  const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw Exception("cannot start " + launch.program + ": " + std::strerror(error));
   return pid;
 }
@@ -43,6 +54,24 @@ std::optional<int> waitForProgram(pid_t pid) {
   } while (done < 0 && errno == EINTR);
   if (done != pid || !WIFEXITED(status)) return std::nullopt;
   return WEXITSTATUS(status);
+}
+
+std::optional<int> waitForProgram(pid_t pid, int timeoutMs) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    ::close(fd);
+    if (ready <= 0) {
+      ::kill(pid, SIGKILL);
+      waitForProgram(pid);
+      return std::nullopt;
+    }
+  }
+  return waitForProgram(pid);
 }
 
 std::string qorEditBesideMe() {

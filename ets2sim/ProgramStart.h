@@ -19,12 +19,17 @@ struct ProgramLaunch {
   std::string program;  // path of the executable
   AnsiString moduleName;
   std::string socketPath;
+  // When set, the program's standard error (where a program without a
+  // display shows its boxes) goes to this file, made anew.
+  std::string errorFile = {};
 };
 
 // The started process; throws Exception when it cannot be started.
 pid_t startProgram(const ProgramLaunch& launch);
 // Waits for the process to end; its exit status, or nullopt when it did not end normally.
 std::optional<int> waitForProgram(pid_t pid);
+// The same within timeoutMs; a process still running then is killed, and the answer is nullopt.
+std::optional<int> waitForProgram(pid_t pid, int timeoutMs);
 // qoredit beside the running executable.
 std::string qorEditBesideMe();
 

@@ -37,8 +37,10 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     left -= static_cast<std::size_t>(n);
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else ::fchmod(fd, 0644);
+  if (::stat(path.c_str(), &st) == 0)
+    ::fchmod(fd, st.st_mode & 07777);
+  else
+    ::fchmod(fd, 0644);
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
@@ -60,8 +62,10 @@ bool tryReadWholeFile(const std::string& path, std::string& out) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int err = errno;
       ::close(fd);
       out.clear();
+      errno = err;
       return false;
     }
     if (n == 0) break;
@@ -69,6 +73,13 @@ bool tryReadWholeFile(const std::string& path, std::string& out) {
   }
   ::close(fd);
   return true;
+}
+
+bool readWholeFileIfPresent(const std::string& path, std::string& out) {
+  if (tryReadWholeFile(path, out)) return true;
+  const int err = errno;
+  if (err == ENOENT || err == ENOTDIR) return false;
+  fail("Cannot read", path, err);
 }
 
 std::string readWholeFile(const std::string& path) {

@@ -12,5 +12,9 @@ void writeFileAtomically(const std::string& path, std::string_view bytes);
 std::string readWholeFile(const std::string& path);
 // Answers false (and leaves out empty) when the file does not exist or cannot be read.
 bool tryReadWholeFile(const std::string& path, std::string& out);
+// Answers false (and leaves out empty) when the file does not exist; throws
+// Exception when it exists but cannot be read, which is not the same: a file
+// that is there must never be taken as empty and written over.
+bool readWholeFileIfPresent(const std::string& path, std::string& out);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "Bytes.h"
+#include "Exception.h"
 
 namespace platform {
 namespace {
@@ -68,9 +69,18 @@ Parsed parse(const std::string& bytes) {
   return p;
 }
 
+// Reads never fail: a file that cannot be read gives the defaults, as a missing one does.
 Parsed load(const std::string& path) {
   std::string bytes;
   if (!tryReadWholeFile(path, bytes)) return Parsed{};
+  return parse(bytes);
+}
+
+// A write starts from the file as it is; one that exists but cannot be read
+// throws, so that it is never replaced by the one line of the write.
+Parsed loadForWrite(const std::string& path) {
+  std::string bytes;
+  readWholeFileIfPresent(path, bytes);
   return parse(bytes);
 }
 
@@ -147,12 +157,43 @@ int ProfileFile::readInt(const AnsiString& section, const AnsiString& key, int d
   return i ? leadingInt(p.lines[*i].value) : defaultValue;
 }
 
+ProfileSection ProfileFile::section(const AnsiString& name) const {
+  ProfileSection out;
+  for (auto& [key, value] : entries(name)) out.values_.try_emplace(toLowerAscii(key), std::move(value));
+  return out;
+}
+
+std::optional<AnsiString> ProfileSection::find(const AnsiString& key) const {
+  const auto it = values_.find(toLowerAscii(key));
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+AnsiString ProfileSection::readString(const AnsiString& key, const AnsiString& defaultValue) const {
+  return find(key).value_or(defaultValue);
+}
+
+int ProfileSection::readInt(const AnsiString& key, int defaultValue) const {
+  const auto value = find(key);
+  return value ? leadingInt(*value) : defaultValue;
+}
+
 bool ProfileFile::readBool(const AnsiString& section, const AnsiString& key, bool defaultValue) const {
   return readInt(section, key, defaultValue ? 1 : 0) != 0;
 }
 
 bool ProfileFile::hasKey(const AnsiString& section, const AnsiString& key) const {
   return findKey(load(path_), section, key).has_value();
+}
+
+bool ProfileFile::unreadable() const {
+  std::string bytes;
+  try {
+    readWholeFileIfPresent(path_, bytes);
+    return false;
+  } catch (const Exception&) {
+    return true;
+  }
 }
 
 bool ProfileFile::hasSection(const AnsiString& section) const { return findSection(load(path_), section).has_value(); }
@@ -166,18 +207,24 @@ std::vector<AnsiString> ProfileFile::sections() const {
 }
 
 std::vector<AnsiString> ProfileFile::keys(const AnsiString& section) const {
-  Parsed p = load(path_);
   std::vector<AnsiString> out;
+  for (auto& [key, value] : entries(section)) out.push_back(std::move(key));
+  return out;
+}
+
+std::vector<std::pair<AnsiString, AnsiString>> ProfileFile::entries(const AnsiString& section) const {
+  Parsed p = load(path_);
+  std::vector<std::pair<AnsiString, AnsiString>> out;
   if (auto range = findSection(p, section)) {
     for (std::size_t i = range->first + 1; i < range->second; ++i) {
-      if (p.lines[i].kind == Line::Key) out.push_back(p.lines[i].name);
+      if (p.lines[i].kind == Line::Key) out.emplace_back(p.lines[i].name, p.lines[i].value);
     }
   }
   return out;
 }
 
 void ProfileFile::writeString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
-  Parsed p = load(path_);
+  Parsed p = loadForWrite(path_);
   if (auto i = findKey(p, section, key)) {
     Line& line = p.lines[*i];
     // An unchanged value leaves the file untouched: no rewrite, no flush to disk.
@@ -207,7 +254,7 @@ void ProfileFile::writeBool(const AnsiString& section, const AnsiString& key, bo
 }
 
 void ProfileFile::eraseKey(const AnsiString& section, const AnsiString& key) {
-  Parsed p = load(path_);
+  Parsed p = loadForWrite(path_);
   if (auto i = findKey(p, section, key)) {
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(*i));
     save(path_, p);
@@ -215,7 +262,7 @@ void ProfileFile::eraseKey(const AnsiString& section, const AnsiString& key) {
 }
 
 void ProfileFile::eraseSection(const AnsiString& section) {
-  Parsed p = load(path_);
+  Parsed p = loadForWrite(path_);
   if (auto range = findSection(p, section)) {
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(range->first),
                   p.lines.begin() + static_cast<std::ptrdiff_t>(range->second));

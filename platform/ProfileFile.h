@@ -3,14 +3,33 @@
 // sections and keys match without regard to ASCII case, the first match wins,
 // a missing file, section or key gives the default, and a write changes only
 // its own line and keeps every other line and its order. Booleans are "1"/"0".
-// Each call reads the file anew; each write replaces the file atomically.
+// Each call reads the file anew; each write replaces the file atomically. A
+// file that exists but cannot be read reads as empty and is never written.
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
 
 namespace platform {
+
+// One section of a profile file read once, its keys looked up as the file's
+// reads look them up: without regard to ASCII case, the first one wins.
+class ProfileSection {
+ public:
+  // The value; none when the key is missing.
+  std::optional<AnsiString> find(const AnsiString& key) const;
+  AnsiString readString(const AnsiString& key, const AnsiString& defaultValue) const;
+  // As ProfileFile::readInt.
+  int readInt(const AnsiString& key, int defaultValue) const;
+
+ private:
+  friend class ProfileFile;
+  std::unordered_map<std::string, AnsiString> values_;  // by the key in ASCII lower case
+};
 
 class ProfileFile {
  public:
@@ -28,8 +47,15 @@ class ProfileFile {
   bool hasSection(const AnsiString& section) const;
   std::vector<AnsiString> sections() const;
   std::vector<AnsiString> keys(const AnsiString& section) const;
+  // The keys of the section's first header with their values, in file order,
+  // from one reading of the file (a key written twice keeps both).
+  std::vector<std::pair<AnsiString, AnsiString>> entries(const AnsiString& section) const;
+  // The section from one reading of the file; empty when it is missing.
+  ProfileSection section(const AnsiString& name) const;
+  // True when the file exists but cannot be read; a missing file is readable.
+  bool unreadable() const;
 
-  // Writes throw Exception when the file cannot be written; the old file then stays as it was.
+  // Writes throw Exception when the file cannot be read or written; the old file then stays as it was.
   void writeString(const AnsiString& section, const AnsiString& key, const AnsiString& value);
   void writeInt(const AnsiString& section, const AnsiString& key, int value);
   void writeBool(const AnsiString& section, const AnsiString& key, bool value);

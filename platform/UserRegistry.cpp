@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "AtomicFile.h"
 #include "Exception.h"
 #include "ProfileFile.h"
 
@@ -28,24 +27,19 @@ std::string userRegistryFile() {
 
 std::optional<AnsiString> readUserRegistry(const AnsiString& rootKey, const AnsiString& keyPath,
                                            const AnsiString& valueName) {
-  const std::string file = userRegistryFile();
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    std::string bytes;
-    if (!tryReadWholeFile(file, bytes)) return std::nullopt;
-  }
-  return ProfileFile(file).readString(sectionOf(rootKey, keyPath), valueName, "");
+  const ProfileFile registry(userRegistryFile());
+  if (registry.unreadable()) return std::nullopt;
+  return registry.readString(sectionOf(rootKey, keyPath), valueName, "");
 }
 
 void writeUserRegistry(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
                        const AnsiString& value) {
   const std::string file = userRegistryFile();
-  // A registry that cannot be read is never replaced: its other values would be lost.
-  if (!readUserRegistry(rootKey, keyPath, valueName)) throw Exception("Cannot read " + file);
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   std::error_code ec;
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   if (ec) throw Exception("Cannot create " + folder.string() + ": " + ec.message());
+  // A registry that exists but cannot be read is never replaced (the write throws): its other values would be lost.
   ProfileFile(file).writeString(sectionOf(rootKey, keyPath), valueName, value);
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
@@ -115,6 +116,14 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   static bool ParseData(const TMemoryStream& source, TMemoryStream& destination, const AnsiString& name);
   static bool ReplaceData(TMemoryStream* data, const TMemoryStream* content, const AnsiString& name);
   static bool AddGlobalParamTagToBlob(TMemoryStream* blob);
+  // The records of the DB section of a device's data text (a BLOB, an
+  // auto-save copy, an export or template file); false, after a box that says
+  // why, when the section is missing or not closed or its records cannot be read.
+  bool LoadDeviceRecords(std::string_view text, TDatenManager<TDatenStruktur>& records) const;
+  // False, after a box, when none of the records is the device root: taken as
+  // the device's data they would give an empty device, and its next save
+  // would lose the device's data.
+  static bool HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records);
   bool WriteAll();
   void DeleteAll();
   bool CleanUpBlobDataDB();

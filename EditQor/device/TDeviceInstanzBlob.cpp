@@ -8,9 +8,11 @@
 #include "AtomicFile.h"
 #include "BlobSections.h"
 #include "CaseInsensitivePath.h"
+#include "E_DatenManager.h"
 #include "Exception.h"
 #include "ProfileFile.h"
 #include "Prompt.h"
+#include "RecordTypes.h"
 #include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
@@ -92,6 +94,36 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
   return true;
 }
 
+namespace {
+
+bool refuseFile(const AnsiString& why) {
+  platform::messageBox("Fehler beim Lesen der Datei:\n" + why, Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
+                       platform::Icon::Error);
+  return false;
+}
+
+}  // namespace
+
+bool TDeviceInstanz::LoadDeviceRecords(std::string_view text, TDatenManager<TDatenStruktur>& records) const {
+  AnsiString db;
+  if (!qoredit::parseSection(text, TagDB, db)) return refuseFile(TagDBOpen + " fehlt oder ist nicht abgeschlossen.");
+  try {
+    TMemoryStream dbStream;
+    dbStream.assign(db);
+    records.LoadFromStream(&dbStream);
+  } catch (const E_DatenManager& e) {
+    return refuseFile(e.Text);
+  }
+  return true;
+}
+
+bool TDeviceInstanz::HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) {
+  for (const auto& [key, r] : records.Records()) {
+    if (r.Typ == ncQorSytem) return true;
+  }
+  return refuseFile("<DB> enth\xE4lt kein Ger\xE4t.");
+}
+
 bool TDeviceInstanz::ReadSource(std::vector<std::uint8_t>& blob) {
   if (DataSrc != dsFile) return Cdi->BlobRead(blob, DeviceId);
   // A data file not there yet holds no data, as an empty BLOB: the device starts new.
@@ -109,17 +141,20 @@ bool TDeviceInstanz::WriteBlob() {
   // changes, so that saving unchanged data gives the same records.
   if (Device != nullptr && Modified) WriteObject(*Device);
   bool written = false;
-  try {
-    // The version line needs ETS2's device type number; without it nothing is written.
-    CopyStrukturDatenToDB(nullptr, &DatenStream);
-    if (DataSrc == dsFile) {
-      platform::writeFileAtomically(DataFileName, DatenStream.view());
-      written = true;
-    } else {
-      written = Cdi->BlobWrite(DatenStream.Memory(), static_cast<std::uint32_t>(DatenStream.Size()), DeviceId);
+  // Without its root the model holds no device: written, it would replace the device's data in ETS2.
+  if (Device != nullptr) {
+    try {
+      // The version line needs ETS2's device type number; without it nothing is written.
+      CopyStrukturDatenToDB(nullptr, &DatenStream);
+      if (DataSrc == dsFile) {
+        platform::writeFileAtomically(DataFileName, DatenStream.view());
+        written = true;
+      } else {
+        written = Cdi->BlobWrite(DatenStream.Memory(), static_cast<std::uint32_t>(DatenStream.Size()), DeviceId);
+      }
+    } catch (const Exception&) {
+      written = false;
     }
-  } catch (const Exception&) {
-    written = false;
   }
   if (!written) {
     platform::messageBox(Spredit::Text(Spredit::FehlerSpeichern), Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
@@ -133,6 +168,8 @@ bool TDeviceInstanz::WriteBlob() {
 
 bool TDeviceInstanz::WriteAutoSave() {
   QOR_TRACE("DeviceInstanz::WriteAutoSave");
+  // The copy is the device's last good data: a model without its root never replaces it.
+  if (Device == nullptr) return false;
   try {
     CopyStrukturDatenToDB(nullptr, &DatenStream);
     const std::string dir = qoredit::makeFolders(AutoSaveDir);

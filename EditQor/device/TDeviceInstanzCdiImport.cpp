@@ -87,6 +87,10 @@ bool TDeviceInstanz::ReplaceModelOrKeep(TMemoryStream* stream, const std::functi
 bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter) {
   QOR_TRACE("DeviceInstanz::MivoCdiImport");
   if (!stepOn(meter, 10) || stream == nullptr) return false;
+  // An empty file, or one without the device's records, is refused before the
+  // device's data are touched: imported, it would leave an empty device.
+  TDatenManager<TDatenStruktur> records;
+  if (!LoadDeviceRecords(stream->view(), records) || !HoldsDeviceRoot(records)) return false;
   return ReplaceModelOrKeep(stream, [&] {
     meterText(meter, "Lade Gruppenadressen...");
     if (!stepOn(meter, 15)) return false;

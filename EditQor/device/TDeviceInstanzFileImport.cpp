@@ -67,28 +67,15 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
     AnsiString versionSection;
     qoredit::parseSection(input->view(), TagVersion, versionSection);
     const AnsiString version = qoredit::sectionValue(versionSection, "Version");
-    AnsiString db;
-    if (!qoredit::parseSection(input->view(), TagDB, db)) {
-      // Taken as an empty device it would remove every object of the device.
-      platform::messageBox("Fehler beim Lesen der Datei:\n" + TagDBOpen + " fehlt oder ist nicht abgeschlossen.",
-                           "Fehler", platform::Buttons::Ok, platform::Icon::Error);
-      return false;
-    }
-    TMemoryStream dbStream;
-    dbStream.assign(db);
+    // Taken as an empty device it would remove every object of the device.
     TDatenManager<TDatenStruktur> records;
-    try {
-      records.LoadFromStream(&dbStream);
-    } catch (const E_DatenManager& e) {
-      platform::messageBox("Fehler beim Lesen der Datei:\n" + e.Text, "Fehler", platform::Buttons::Ok,
-                           platform::Icon::Error);
-      return false;
-    }
+    if (!LoadDeviceRecords(input->view(), records)) return false;
     AnsiString reason;
     if (!VersionCheck(&records, version, reason)) {
       ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), reason, "TDeviceInstanzQor::MivoImport");
       return false;
     }
+    if (!HoldsDeviceRoot(records)) return false;
     if (withGroupAddresses) {
       if (GetEtsGruppenAdressen() == nullptr) return false;
       std::list<RecNewGroupAddr> planned;

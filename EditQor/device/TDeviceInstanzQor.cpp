@@ -219,22 +219,7 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     qoredit::parseSection(text, TagVersion, versionSection);
     const AnsiString version = qoredit::sectionValue(versionSection, "Version");
     if (version.empty()) return false;
-    AnsiString db;
-    if (!qoredit::parseSection(text, TagDB, db)) {
-      // Loading it as an empty model would lose the device's data on the next save.
-      platform::messageBox("Fehler beim Lesen der Datei:\n" + TagDBOpen + " fehlt oder ist nicht abgeschlossen.",
-                           "Fehler", platform::Buttons::Ok, platform::Icon::Error);
-      return false;
-    }
-    try {
-      TMemoryStream dbStream;
-      dbStream.assign(db);
-      records.LoadFromStream(&dbStream);
-    } catch (const E_DatenManager& e) {
-      platform::messageBox("Fehler beim Lesen der Datei:\n" + e.Text, "Fehler", platform::Buttons::Ok,
-                           platform::Icon::Error);
-      return false;
-    }
+    if (!LoadDeviceRecords(text, records)) return false;
     AnsiString message;
     bool accepted = false;
     try {
@@ -247,6 +232,7 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
       ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), message);
       return false;
     }
+    if (!HoldsDeviceRoot(records)) return false;
     qoredit::parseSection(text, TagCompData, compData);
     AnsiString ignored;
     globalParam = qoredit::parseSection(text, TagGlobalParam, ignored);

@@ -30,7 +30,9 @@ AnsiString fallbackFile(TEts2Cdi* cdi, int deviceId) {
 
 bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   QOR_TRACE("TFormMain::SaveToFile");
-  if (!AktDevInst) return false;
+  // A device whose data did not load has no root; its empty model never
+  // replaces the auto-save copy, the last good data of the device.
+  if (!AktDevInst || AktDevInst->GetDevice() == nullptr) return false;
   QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;

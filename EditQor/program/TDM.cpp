@@ -1,6 +1,9 @@
 #include "TDM.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "Cp1252.h"
 #include "DialogKit.h"
@@ -171,7 +174,11 @@ void TDM::OnShortCut(int key, bool cellEditorHasFocus, bool& handled) {
 
 void TDM::SetTimerAutoSave(bool on) {
   QOR_TRACE("TDM::SetTimerAutoSave");
-  TimerAutoSave.SetInterval(AutoSaveMinuten * 60000);
+  // Minutes from the settings file may be any int: the product is taken in 64
+  // bits and held to what the timer takes, so a long interval never wraps into
+  // a short one or into none.
+  const std::int64_t ms = std::int64_t{AutoSaveMinuten} * 60000;
+  TimerAutoSave.SetInterval(static_cast<int>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<int>::max())));
   TimerAutoSave.SetEnabled(on && AutoSave);
 }
 
@@ -230,17 +237,20 @@ void TDM::ASpracheExecute() {
   r.RegistryWriteFailed = Spredit::Text(9115);
   r.RegistryOpenFailed = Spredit::Text(9106);
   TMyRegistry reg;
-  int count = 0;
-  reg.ReadInteger(IniFile, RegKeys::Sprache, RegKeys::SpracheCount, 0, count);
+  // One reading of the section; the entries end at the first one with neither
+  // key, whatever count the file gives, and only a missing half of an entry is
+  // written back.
+  const TMyRegistry::Section languages = reg.ReadSection(IniFile, RegKeys::Sprache);
+  const int count = languages.Integer(RegKeys::SpracheCount, 0);
   reg.WriteInteger(IniFile, RegKeys::Sprache, RegKeys::SpracheCount, count);
   for (int i = 0; i < count; ++i) {
     const std::string n = std::to_string(i);
-    AnsiString name, ext;
-    reg.ReadString(IniFile, RegKeys::Sprache, RegKeys::SpracheName + n, "", name);
-    reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SpracheName + n, name);
-    reg.ReadString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, "", ext);
-    reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, ext);
-    r.Languages.emplace(ext, name);
+    const std::optional<AnsiString> name = languages.Value(RegKeys::SpracheName + n);
+    const std::optional<AnsiString> ext = languages.Value(RegKeys::SprachExt + n);
+    if (!name && !ext) break;
+    if (!name) reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SpracheName + n, "");
+    if (!ext) reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, "");
+    r.Languages.emplace(ext.value_or(""), name.value_or(""));
   }
   r.Mode = 1;
   if (LanguageDialog && LanguageDialog(r)) LanguageChanged = true;

@@ -96,6 +96,12 @@ void TFormMain::FormCreate() {
   timerStartEdit_.SetEnabled(true);
   DataDir = qoredit::dataFolder(folderOf(dm_.ExeName));
   TimerTimeoutCloseStart(60000);
+  // Said once, here: the run goes on with the defaults, and no write touches the file.
+  if (TMyRegistry().Unreadable(dm_.IniFile)) {
+    platform::messageBox("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + dm_.IniFile +
+                             "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.",
+                         Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
+  }
 }
 
 void TFormMain::GetRegData() {
@@ -143,22 +149,26 @@ void TFormMain::GetRegData() {
   reg.ReadBool(ini, Debug, LogTime, true, dm_.LogTime);
   reg.WriteBool(ini, Debug, LogTime, dm_.LogTime);
 
+  // The numbered keys are read from one reading of their section, and each
+  // loop ends at the first entry that is missing, whatever count the file gives.
   ToolMenu.clear();
   reg.ReadBool(ini, Options, RegKeys::ToolAccess, false, ToolAccess);
   if (ToolAccess) {
+    const TMyRegistry::Section tools = reg.ReadSection(ini, Tools);
     for (int n = 0;; ++n) {
-      AnsiString name;
-      if (!reg.ReadString(ini, Tools, ToolName + std::to_string(n), "", name)) break;
-      ToolMenu.push_back(name);
+      const std::optional<AnsiString> name = tools.Value(ToolName + std::to_string(n));
+      if (!name || name->empty()) break;
+      ToolMenu.push_back(*name);
     }
   }
 
   dm_.InfoEx.clear();
-  int count = 0;
-  reg.ReadInteger(ini, RegKeys::InfoEx, InfoExCount, 0, count);
+  const TMyRegistry::Section infoEx = reg.ReadSection(ini, RegKeys::InfoEx);
+  const int count = infoEx.Integer(InfoExCount, 0);
   for (int n = 0; n < count; ++n) {
-    AnsiString line;
-    if (reg.ReadString(ini, RegKeys::InfoEx, InfoExExtension + std::to_string(n), "", line)) dm_.InfoEx += line + "\n";
+    const std::optional<AnsiString> line = infoEx.Value(InfoExExtension + std::to_string(n));
+    if (!line) break;
+    if (!line->empty()) dm_.InfoEx += *line + "\n";
   }
 }
 

@@ -5,10 +5,24 @@
 #include "ProfileFile.h"
 #include "UserRegistry.h"
 
+namespace {
+
+AnsiString cut(AnsiString text) {
+  if (text.size() > TMyRegistry::kMaxTextLength) text.resize(TMyRegistry::kMaxTextLength);
+  return text;
+}
+
+}  // namespace
+
+std::optional<AnsiString> TMyRegistry::Section::Value(const AnsiString& key) const {
+  std::optional<AnsiString> value = section_.find(key);
+  if (value) value = cut(std::move(*value));
+  return value;
+}
+
 bool TMyRegistry::ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                              const AnsiString& defaultValue, AnsiString& value) {
-  value = platform::ProfileFile(file).readString(section, key, defaultValue);
-  if (value.size() > kMaxTextLength) value.resize(kMaxTextLength);
+  value = cut(platform::ProfileFile(file).readString(section, key, defaultValue));
   return !value.empty();
 }
 
@@ -53,6 +67,12 @@ bool TMyRegistry::ValueExists(const AnsiString& file, const AnsiString& section,
 bool TMyRegistry::SectionExists(const AnsiString& file, const AnsiString& section) {
   return !platform::ProfileFile(file).keys(section).empty();
 }
+
+TMyRegistry::Section TMyRegistry::ReadSection(const AnsiString& file, const AnsiString& section) {
+  return Section(platform::ProfileFile(file).section(section));
+}
+
+bool TMyRegistry::Unreadable(const AnsiString& file) { return platform::ProfileFile(file).unreadable(); }
 
 bool TMyRegistry::ReadRegString(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
                                 const AnsiString& defaultValue, AnsiString& value) {

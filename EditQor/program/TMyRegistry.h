@@ -7,12 +7,27 @@
 // The one registry value the program reads (the per-program language code)
 // lives in an ini file of our own, the user's registry file: each registry
 // key is a section named root key, a backslash and the key path.
+#include <optional>
 #include <string>
 
 #include "AnsiString.h"
+#include "ProfileFile.h"
 
 class TMyRegistry {
  public:
+  // A section from one reading of the file, for the loops over numbered keys.
+  class Section {
+   public:
+    explicit Section(platform::ProfileSection section) : section_(std::move(section)) {}
+    // The value as ReadString gives it; none when the key is missing.
+    std::optional<AnsiString> Value(const AnsiString& key) const;
+    // As ReadInteger.
+    int Integer(const AnsiString& key, int defaultValue) const { return section_.readInt(key, defaultValue); }
+
+   private:
+    platform::ProfileSection section_;
+  };
+
   static constexpr std::size_t kMaxTextLength = 1023;
   static constexpr std::size_t kSectionBufferSize = 32000;
   static constexpr const char* kNoEntryMarker = "##kein Eintrag gefunden##";
@@ -34,6 +49,9 @@ class TMyRegistry {
   bool ValueExists(const AnsiString& file, const AnsiString& section, const AnsiString& key);
   // True when the section holds at least one entry.
   bool SectionExists(const AnsiString& file, const AnsiString& section);
+  Section ReadSection(const AnsiString& file, const AnsiString& section);
+  // True when the file exists but cannot be read: it then reads as empty and no write changes it.
+  bool Unreadable(const AnsiString& file);
 
   // One text value of the registry; the default when the key or the value is
   // missing or empty. False (with the default) when the registry could not be read.

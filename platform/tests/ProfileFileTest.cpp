@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "AtomicFile.h"
 #include "Exception.h"
@@ -161,6 +163,56 @@ TEST_F(ProfileFileTest, WriteIntoMissingFolderFailsAndLeavesNothing) {
   ProfileFile ini((dir_ / "no" / "such.ini").string());
   EXPECT_THROW(ini.writeString("A", "B", "C"), Exception);
   EXPECT_FALSE(fs::exists(dir_ / "no"));
+}
+
+// Only a missing file reads as empty. One that is there but cannot be read
+// (a folder in its place, a link to a folder: unreadable even for root) gives
+// the defaults, and every write refuses it rather than replace it.
+TEST_F(ProfileFileTest, AFileThatCannotBeReadGivesTheDefaultsAndIsNeverWritten) {
+  EXPECT_FALSE(ProfileFile(path_).unreadable()) << "a missing file";
+  const fs::path target = dir_ / "settings.d";
+  fs::create_directory(target);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<bool()> unchanged;
+  };
+  const Case cases[] = {
+      {"a folder in its place", [&] { fs::create_directory(path_); }, [&] { return fs::is_directory(path_); }},
+      {"a link to a folder", [&] { fs::create_directory_symlink(target, path_); },
+       [&] { return fs::is_symlink(path_) && fs::read_symlink(path_) == target; }},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path_);
+    c.make();
+    ProfileFile ini(path_);
+    EXPECT_TRUE(ini.unreadable()) << c.what;
+    EXPECT_EQ(ini.readString("Options", "AutoSave", "d"), "d") << c.what;
+    EXPECT_EQ(ini.readInt("Options", "AutoSave", 7), 7) << c.what;
+    EXPECT_TRUE(ini.keys("Options").empty()) << c.what;
+    EXPECT_THROW(ini.writeString("Options", "AutoSave", "1"), Exception) << c.what;
+    EXPECT_THROW(ini.eraseKey("Options", "AutoSave"), Exception) << c.what;
+    EXPECT_THROW(ini.eraseSection("Options"), Exception) << c.what;
+    EXPECT_TRUE(c.unchanged()) << c.what;
+    EXPECT_TRUE(fs::is_empty(target)) << c.what;
+  }
+}
+
+TEST_F(ProfileFileTest, ASectionReadOnceFindsItsKeysAsTheFileDoes) {
+  writeFileAtomically(path_,
+                      "[Other]\nCount=9\n[InfoEx]\n Count = 12abc \nextension0=eins\nEXTENSION0=zwei\n"
+                      "Extension1=\n[infoex]\nExtension2=spaet\n");
+  const ProfileFile ini(path_);
+  const ProfileSection section = ini.section("INFOEX");
+  EXPECT_EQ(section.readInt("count", 0), ini.readInt("InfoEx", "Count", 0));
+  EXPECT_EQ(section.readInt("Count", 0), 12);
+  EXPECT_EQ(section.find("Extension0"), AnsiString("eins")) << "the first of a key wins";
+  EXPECT_EQ(section.find("Extension1"), AnsiString("")) << "present, empty";
+  EXPECT_EQ(section.find("Extension2"), std::nullopt) << "only the first section of a name counts";
+  EXPECT_EQ(section.readString("Missing", "d"), "d");
+  EXPECT_EQ(section.readInt("Missing", -4), -4);
+  EXPECT_EQ(ini.section("None").find("Count"), std::nullopt);
+  EXPECT_EQ(ProfileFile((dir_ / "none.ini").string()).section("InfoEx").find("Count"), std::nullopt);
 }
 
 TEST_F(ProfileFileTest, HighBytesPassUnchanged) {

@@ -56,7 +56,10 @@ struct World {
     auto d = etsext::emptyRecord<DAL_DEVICE>();
     link->DalGetDeviceData(DAL_BYID, ets2sim::kDemoDeviceId, -1, -1, -1, -1, &d);
     device = std::make_unique<TDeviceInstanzQor>(main, link.get(), d);
-    version = device->GetVersion();
+    check(device->CreateNewDevice(), "the new device was not made");
+    TMemoryStream made;
+    device->CopyStrukturDatenToDB(nullptr, &made);
+    known = made.str();
   }
   SilentPrompt prompt;
   SilentErrorBox errors;
@@ -64,7 +67,8 @@ struct World {
   std::unique_ptr<ets2sim::Ets2StandIn> standIn;
   std::unique_ptr<TEts2Cdi_Extended1> link;
   std::unique_ptr<TDeviceInstanzQor> device;
-  AnsiString version;
+  // The BLOB text of a new device.
+  AnsiString known;
 };
 
 World& world() {
@@ -99,8 +103,8 @@ Outcome runBlob(const std::uint8_t* data, std::size_t size) {
   World& w = world();
   TDeviceInstanzQor& device = *w.device;
   // A known model first, so that a refusal can be seen to keep it.
-  device.GetDatenStream().assign("#x\r\n<Version>\r\nVersion=" + w.version + "\r\n</Version>\r\n<DB>\r\n</DB>\r\n");
-  check(device.InitData(), "the empty device did not load");
+  device.GetDatenStream().assign(w.known);
+  check(device.InitData(), "the new device did not load");
   const auto before = device.RecordLines();
 
   device.GetDatenStream().assign(text);
@@ -108,6 +112,8 @@ Outcome runBlob(const std::uint8_t* data, std::size_t size) {
     check(device.RecordLines() == before, "a refused load changed the model");
     return Outcome::Refused;
   }
+  // A model without its root (an empty text gives one) is written nowhere: there is no saved text to load.
+  if (device.GetDevice() == nullptr) return Outcome::Loaded;
   const auto lines = device.RecordLines();
   TMemoryStream saved;
   device.CopyStrukturDatenToDB(nullptr, &saved);

@@ -8,6 +8,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -28,6 +32,39 @@ using ets2sim::FaultKind;
 
 class DeviceOpenSaveTest : public DeviceInstanceTest {
  protected:
+  static constexpr const char* kNoDevice = "Fehler beim Lesen der Datei:\n<DB> enth\xE4lt kein Ger\xE4t.";
+  // The BLOB text with these record lines in its DB section.
+  static std::string withRecords(const std::string& text, const std::vector<std::string>& lines) {
+    const std::size_t start = text.find("<DB>\r\n") + 6;
+    std::string records;
+    for (const std::string& line : lines) records += line + "\r\n";
+    return text.substr(0, start) + records + text.substr(text.find("</DB>"));
+  }
+  // The record lines of the text's DB section.
+  static std::vector<std::string> dbRecords(const std::string& text) {
+    const std::size_t start = text.find("<DB>\r\n") + 6;
+    std::istringstream db(text.substr(start, text.find("</DB>") - start));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(db, line);) lines.push_back(line.substr(0, line.size() - 1));
+    return lines;
+  }
+  // Where the line's type column (its third) lies.
+  static std::pair<std::size_t, std::size_t> typeColumn(const std::string& line) {
+    const std::size_t start = line.find(',', line.find(',') + 1) + 1;
+    return {start, line.find(',', start) - start};
+  }
+  static std::vector<std::string> recordsWithout(const std::string& text, int typ) {
+    std::vector<std::string> lines;
+    for (const std::string& line : dbRecords(text)) {
+      const auto [at, length] = typeColumn(line);
+      if (line.substr(at, length) != std::to_string(typ)) lines.push_back(line);
+    }
+    return lines;
+  }
+  static std::string retyped(std::string line, int typ) {
+    const auto [at, length] = typeColumn(line);
+    return line.replace(at, length, std::to_string(typ));
+  }
   // A device opened from an empty BLOB, with two keys and a heating controller, saved to ETS2.
   std::unique_ptr<TDeviceInstanzQor> savedDevice() {
     auto device = makeBareInstance();
@@ -118,6 +155,10 @@ TEST_F(DeviceOpenSaveTest, DamagedBlobShowsItsErrorAndKeepsThePreviousModel) {
        "Fehler beim Lesen der Datei:\nTDatenStruktur::Fill(String Datensatz)\nHandle: 7\nName  : kaputt"},
       {"DB section missing", good.substr(0, good.find("<DB>")), "Fehler beim Lesen der Datei:\n<DB> fehlt"},
       {"DB section not closed", good.substr(0, good.find("</DB>")), "Fehler beim Lesen der Datei:\n<DB> fehlt"},
+      {"DB section empty", withRecords(good, {}), kNoDevice},
+      {"records of other types only", withRecords(good, recordsWithout(good, ncQorSytem)), kNoDevice},
+      {"records of an unknown type only", withRecords(good, {retyped(recordsWithout(good, ncQorSytem).front(), 4711)}),
+       kNoDevice},
   };
   for (const auto& c : cases) {
     setBlob(c.text);
@@ -153,6 +194,36 @@ TEST_F(DeviceOpenSaveTest, UnreadableBlobOpensTheAutoSaveCopyFoundWhateverTheFol
   // The next save writes into the folder that is there.
   ASSERT_TRUE(second->WriteAutoSave());
   EXPECT_FALSE(std::filesystem::exists(folder + "Qor"));
+}
+
+// The auto-save copy is the device's last good data: a copy without the
+// device is refused as such a BLOB is, and a device whose data did not load
+// writes neither into ETS2 nor over the copy.
+TEST_F(DeviceOpenSaveTest, ADeviceWhoseDataDidNotLoadWritesNeitherEtsNorItsCopy) {
+  auto saved = savedDevice();
+  ASSERT_TRUE(saved->WriteAutoSave());
+  const std::string copyFile = folder + "Qor/AutoSave/1.qvs";
+  const std::string copy = platform::readWholeFile(copyFile);
+  const std::string empty = withRecords(blob(), {});
+  setBlob(empty);
+  auto device = makeInstance();
+  EXPECT_FALSE(device->GetDataFromServer(false));
+  ASSERT_FALSE(boxTexts().empty());
+  EXPECT_EQ(boxTexts().back(), kNoDevice);
+  EXPECT_EQ(device->GetDevice(), nullptr);
+  EXPECT_FALSE(device->WriteAutoSave());
+  EXPECT_FALSE(device->WriteBlob());
+  EXPECT_EQ(boxTexts().back(), "Beim Speichern der Daten ist ein Fehler aufgetreten.");
+  EXPECT_EQ(platform::readWholeFile(copyFile), copy);
+  EXPECT_EQ(blob(), empty);
+
+  platform::writeFileAtomically(copyFile, withRecords(copy, {}));
+  inject({FaultKind::WrongReplySize, -8, FKT_ClBlobRead});
+  auto fromCopy = makeInstance();
+  EXPECT_FALSE(fromCopy->GetDataFromServer(false));
+  EXPECT_TRUE(fromCopy->GetFromAutoSave());
+  EXPECT_EQ(boxTexts().back(), kNoDevice);
+  EXPECT_EQ(fromCopy->GetDevice(), nullptr);
 }
 
 TEST_F(DeviceOpenSaveTest, UnreadableBlobWithoutCopyFailsAndSwitchesAutoSaveOn) {

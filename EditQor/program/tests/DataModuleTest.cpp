@@ -2,6 +2,10 @@
 // with its shortcuts, the language and about commands.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <map>
+
 #include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DialogKit.h"
@@ -28,33 +32,48 @@ TEST_F(DataModuleTest, PathsFollowTheExecutable) {
   EXPECT_EQ(dm.GrpAdrLevel, 3);
 }
 
+// Minutes the timer cannot take in ms (35792 and more) are held to its
+// longest interval: none wraps into a short interval or into none.
 TEST_F(DataModuleTest, AutoSaveTimerRunsOnlyWhenSwitchedOnWithANonZeroInterval) {
+  constexpr int kLongest = std::numeric_limits<int>::max();
   struct Row {
     bool autoSave;
     int minutes;
     bool on;
+    int intervalMs;
     int firesAfterMs;  // 0: never
   };
-  const Row rows[] = {{true, 10, true, 600000}, {true, 10, false, 0}, {false, 10, true, 0}, {true, 0, true, 0}};
+  const Row rows[] = {
+      {true, 10, true, 600000, 600000},
+      {true, 10, false, 600000, 0},
+      {false, 10, true, 600000, 0},
+      {true, 0, true, 0, 0},
+      {true, 35791, true, 2147460000, 2147460000},
+      {true, 35792, true, kLongest, kLongest},
+      {true, 71583, true, kLongest, kLongest},  // once every 12.7 s
+      {true, kLongest, true, kLongest, kLongest},
+      {true, -1, true, 0, 0},
+      {true, std::numeric_limits<int>::min(), true, 0, 0},
+  };
   for (const auto& row : rows) {
     int saves = 0;
     dm.OnAutoSave = [&] { ++saves; };
     dm.AutoSave = row.autoSave;
     dm.AutoSaveMinuten = row.minutes;
     dm.SetTimerAutoSave(row.on);
-    EXPECT_EQ(dm.TimerAutoSave.Interval(), row.minutes * 60000);
+    EXPECT_EQ(dm.TimerAutoSave.Interval(), row.intervalMs) << row.minutes;
     if (row.firesAfterMs) {
       clock.advance(row.firesAfterMs - 1);
       timers.FireDue();
-      EXPECT_EQ(saves, 0);
+      EXPECT_EQ(saves, 0) << row.minutes;
       clock.advance(1);
       timers.FireDue();
-      EXPECT_EQ(saves, 1);
+      EXPECT_EQ(saves, 1) << row.minutes;
       clock.advance(row.firesAfterMs);
       timers.FireDue();
       EXPECT_EQ(saves, 2) << "it stays on";
     } else {
-      clock.advance(24 * 3600 * 1000);
+      clock.advance(std::int64_t{kLongest} * 2);
       timers.FireDue();
       EXPECT_EQ(saves, 0) << row.autoSave << " " << row.minutes << " " << row.on;
     }
@@ -119,10 +138,35 @@ TEST_F(DataModuleTest, LanguageCommandOffersTheConfiguredLanguagesAndWritesTheKe
   EXPECT_FALSE(fresh.LanguageChanged);
 }
 
-TEST_F(DataModuleTest, CountedLanguageEntriesWithoutKeysGetThemWrittenEmpty) {
-  platform::writeFileAtomically(dm.IniFile, "[Sprache]\nCount=1\n");
-  dm.ASpracheExecute();
-  EXPECT_EQ(platform::readWholeFile(dm.IniFile), "[Sprache]\nCount=1\nSprache0=\nSprachExt0=\n");
+// Whatever count the file gives, the entries end at the first with neither
+// key; only the missing half of an entry is written back, empty.
+TEST_F(DataModuleTest, LanguageEntriesEndAtTheFirstMissingOneAndOnlyAMissingHalfIsWritten) {
+  struct Row {
+    const char* file;
+    std::map<AnsiString, AnsiString> languages;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"[Sprache]\nCount=2147483647\nSprache0=Deutsch\nSprachExt0=DEU\nSprache1=Englisch\nSprachExt1=ENU\n"
+       "Sprache3=Verloren\nSprachExt3=FRA\n",
+       {{"DEU", "Deutsch"}, {"ENU", "Englisch"}},
+       nullptr},
+      {"[Sprache]\nCount=2147483647\nSprache0=Deutsch\nSprachExt1=ENU\n",
+       {{"", "Deutsch"}, {"ENU", ""}},
+       "[Sprache]\nCount=2147483647\nSprache0=Deutsch\nSprachExt1=ENU\nSprachExt0=\nSprache1=\n"},
+      {"[Sprache]\nCount=1\n", {}, nullptr},
+  };
+  for (const Row& row : rows) {
+    platform::writeFileAtomically(dm.IniFile, row.file);
+    RecDlgDprache seen;
+    dm.LanguageDialog = [&](const RecDlgDprache& r) {
+      seen = r;
+      return false;
+    };
+    dm.ASpracheExecute();
+    EXPECT_EQ(seen.Languages, row.languages) << row.file;
+    EXPECT_EQ(platform::readWholeFile(dm.IniFile), row.after ? row.after : row.file);
+  }
 }
 
 TEST_F(DataModuleTest, AboutShowsTheDevicePictureOrTheProgramsOwn) {

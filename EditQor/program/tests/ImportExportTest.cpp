@@ -170,6 +170,39 @@ TEST_F(ImportExportTest, ImportFailuresAnswerZeroAndCloseAnyMeterOpened) {
   EXPECT_EQ(prompt.requests().back().text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
 }
 
+// An import file that holds no device (empty, or its DB section empty) is
+// refused before anything changes: 0 with its boxes, the meter closed, and
+// the device's data in ETS2 and the file as they were.
+TEST_F(ImportExportTest, AnImportFileWithoutTheDeviceIsRefusedAndLosesNothing) {
+  exportToWorkFolder();
+  const std::string exported = platform::readWholeFile(workFile(kDemoDeviceId));
+  const std::size_t records = exported.find("<DB>\r\n") + 6;
+  const std::string before = blob();
+  const struct {
+    const char* what;
+    std::string text;
+    const char* box;
+  } cases[] = {
+      {"an empty file", "", "Fehler beim Lesen der Datei:\n<DB> fehlt oder ist nicht abgeschlossen."},
+      {"an empty DB section", exported.substr(0, records) + exported.substr(exported.find("</DB>")),
+       "Fehler beim Lesen der Datei:\n<DB> enth\xE4lt kein Ger\xE4t."},
+  };
+  for (const auto& c : cases) {
+    platform::writeFileAtomically(workFile(kDemoDeviceId), c.text);
+    const std::size_t mark = standIn->requestCodes().size();
+    const std::size_t boxes = prompt.count();
+    EXPECT_EQ(command({"import", std::to_string(kDemoDeviceId)}).result, 0) << c.what;
+    ASSERT_EQ(prompt.count(), boxes + 2) << c.what;
+    EXPECT_EQ(prompt.requests()[boxes].text, c.box) << c.what;
+    EXPECT_EQ(prompt.requests()[boxes + 1].text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
+    EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1)) << c.what;
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(std::count(codes.begin() + static_cast<long>(mark), codes.end(), FKT_ClBlobWrite), 0) << c.what;
+    EXPECT_EQ(blob(), before) << c.what;
+    EXPECT_EQ(platform::readWholeFile(workFile(kDemoDeviceId)), c.text) << c.what;
+  }
+}
+
 TEST_F(ImportExportTest, CopyDropsEveryLinkAndTakesTheNewDevicesIds) {
   ASSERT_EQ(linkFirst(1003), 1);
   const std::int32_t newId = duplicate(kDemoDeviceId);

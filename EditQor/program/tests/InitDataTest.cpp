@@ -58,6 +58,25 @@ TEST_F(InitDataTest, ATemplateThatCannotBeImportedGivesTheDefaultModelWithItsBox
   EXPECT_NE(blob().find("\"Taste 1\",6171"), std::string::npos) << "the default model";
 }
 
+// A template whose DB section holds no device would leave the new device
+// empty: it is refused, and the device gets the default model.
+TEST_F(InitDataTest, ATemplateWithoutTheDeviceGivesTheDefaultModelWithItsBoxes) {
+  ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  const std::string full = dir.path() + "/voll.q53";
+  ASSERT_TRUE(devices->SaveToFile(full));
+  const std::string text = platform::readWholeFile(full);
+  const std::string empty = dir.path() + "/leer.q53";
+  platform::writeFileAtomically(empty, text.substr(0, text.find("<DB>\r\n") + 6) + text.substr(text.find("</DB>")));
+  set("Modus_q53_7700", "2");
+  set("CreateIniFile_q53_7700", empty);
+  const std::size_t boxes = prompt.count();
+  EXPECT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  ASSERT_EQ(prompt.count(), boxes + 2);
+  EXPECT_EQ(prompt.requests()[boxes].text, "Fehler beim Lesen der Datei:\n<DB> enth\xE4lt kein Ger\xE4t.");
+  EXPECT_EQ(prompt.requests()[boxes + 1].text, "Die Initialisierung erfolgt ohne weitere Daten.");
+  EXPECT_NE(blob().find("\"Taste 1\",6171"), std::string::npos) << "the default model";
+}
+
 TEST_F(InitDataTest, AnAskedTemplateBecomesTheLastOneOnlyOnceItIsImported) {
   ScriptedRoadDialogs dialogs;
   devices->Roads().SetDialogs(&dialogs);

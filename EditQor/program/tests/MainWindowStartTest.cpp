@@ -1,11 +1,14 @@
 // The main window's start: the module name and the settings it reads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AtomicFile.h"
 #include "ProgramGround.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFormMain.h"
+#include "UnreadableFile.h"
 
 namespace {
 
@@ -61,7 +64,8 @@ TEST_F(MainWindowStartTest, SettingsComeFromTheIniFile) {
                                 "[Options]\nToolAccess=1\nTabelAutoCellActivateRowNumber=-5\nAutoSave=0\n"
                                 "AutoSaveMinuten=3\nColorGridCell=255\n"
                                 "[Tools]\nToolName0=Editor\nToolName1=Rechner\nToolName2=\nToolName3=Verloren\n"
-                                "[InfoEx]\nCount=3\nExtension0=Zeile eins\nExtension2=Zeile drei\n"
+                                "[InfoEx]\nCount=5\nExtension0=Zeile eins\nExtension1=\nExtension2=Zeile drei\n"
+                                "Extension4=Verloren\n"
                                 "[Window]\nMainWidth=800\nShowPreview=0\n");
   auto main = startMain();
   EXPECT_EQ(main->ToolMenu, (std::vector<AnsiString>{"Editor", "Rechner"}));
@@ -78,6 +82,42 @@ TEST_F(MainWindowStartTest, SettingsComeFromTheIniFile) {
   EXPECT_FALSE(main->ShowPreview);
   EXPECT_EQ(dm.LogPriority, 1024);
   EXPECT_TRUE(dm.LogTime);
+}
+
+// A count far beyond the entries the file holds ends at the first missing
+// one: the start does not read the file two thousand million times.
+TEST_F(MainWindowStartTest, AHugeCountOfExtraInfoLinesEndsAtTheFirstMissingOne) {
+  platform::writeFileAtomically(dm.IniFile, "[InfoEx]\nCount=2147483647\nExtension0=eins\nExtension1=zwei\n");
+  auto main = startMain();
+  EXPECT_EQ(dm.InfoEx, "eins\nzwei\n");
+}
+
+// Settings that are there but cannot be read (a folder in the file's place, a
+// link to a folder: unreadable even for root) are said once; the program runs
+// with the defaults and its writes leave the file's place as it was.
+TEST_F(MainWindowStartTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWrittenOver) {
+  const std::filesystem::path ini = dm.IniFile;
+  const std::filesystem::path target = dir.path() + "/einstellungen";
+  std::filesystem::create_directory(target);
+  for (const auto& c : qoredit::test::unreadableFiles(ini, target)) {
+    std::filesystem::remove(ini);
+    c.make();
+    const std::size_t before = prompt.count();
+    auto main = startMain();
+    ASSERT_EQ(prompt.count(), before + 1) << c.what;
+    EXPECT_EQ(prompt.requests().back().text,
+              "Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + dm.IniFile +
+                  "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.")
+        << c.what;
+    EXPECT_EQ(prompt.requests().back().caption, "Achtung") << c.what;
+    EXPECT_EQ(dm.AutoSaveMinuten, 10) << c.what;
+    EXPECT_EQ(main->MainWidth, 640) << c.what;
+    // Ending the editor writes the window's settings: refused, without another box.
+    main->SetRegData();
+    EXPECT_EQ(prompt.count(), before + 1) << c.what;
+    EXPECT_TRUE(c.unchanged()) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(target)) << c.what;
+  }
 }
 
 TEST_F(MainWindowStartTest, LocaleLanguageComesFromTheUsersRegistryFile) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <limits>
 
 #include "AtomicFile.h"
 #include "BusyCursor.h"
@@ -150,6 +151,52 @@ TEST_F(OpenDevicesTest, SaveToFileTargets) {
   EXPECT_FALSE(devices->SaveToFile(dir.path() + "/datei/x.qvs"));
   ASSERT_FALSE(prompt.requests().empty());
   EXPECT_EQ(prompt.requests().back().text, "Fehler beim Schreiben der Datei.\n" + dir.path() + "/datei/x.qvs");
+}
+
+// Minutes from the settings beyond what the timer takes in ms (71583 wraps
+// into 12.7 s in 32 bits) give the timer's longest interval.
+TEST_F(OpenDevicesTest, AnAutoSaveIntervalBeyondTheTimersIsHeldToItsLongest) {
+  platform::writeFileAtomically(dm.IniFile, "[Options]\nAutoSave=1\nAutoSaveMinuten=71583\n");
+  start(ets2sim::demoProject());
+  ASSERT_EQ(dm.AutoSaveMinuten, 71583);
+  auto answer = startEdit(kDemoDeviceId);
+  EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+  EXPECT_EQ(dm.TimerAutoSave.Interval(), std::numeric_limits<int>::max());
+  clock.advance(3600 * 1000);
+  timers.FireDue();
+  EXPECT_TRUE(autoSaveCopy().empty()) << "not within the first hour";
+  clock.advance(std::numeric_limits<int>::max() - 3600 * 1000);
+  timers.FireDue();
+  EXPECT_FALSE(autoSaveCopy().empty());
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+}
+
+// A BLOB without its device root opens no editor: the edit answers 0 after
+// its box, and no save road writes the empty model, neither into ETS2 nor
+// over the auto-save copy, the device's last good data.
+TEST_F(OpenDevicesTest, ABlobWithoutItsDeviceOpensNoEditorAndKeepsTheCopy) {
+  ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string copy = autoSaveCopy();
+  devices->DeleteDevice(kDemoDeviceId);
+  const std::string good = blob();
+  const std::string empty = good.substr(0, good.find("<DB>\r\n") + 6) + good.substr(good.find("</DB>"));
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    db.device(kDemoDeviceId)->blob = empty;
+    return 0;
+  });
+  const CommandOutcome edit = command({"params", std::to_string(kDemoDeviceId)});
+  EXPECT_EQ(edit.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(edit.result, 0);
+  EXPECT_FALSE(main->Visible());
+  ASSERT_FALSE(prompt.requests().empty());
+  EXPECT_EQ(prompt.requests().back().text, "Fehler beim Lesen der Datei:\n<DB> enth\xE4lt kein Ger\xE4t.");
+  EXPECT_FALSE(dm.TimerAutoSave.Enabled());
+  EXPECT_FALSE(devices->SaveToFile("0"));
+  EXPECT_EQ(autoSaveCopy(), copy);
+  EXPECT_EQ(blob(), empty);
 }
 
 TEST_F(OpenDevicesTest, AutoSaveTimerWritesTheCopyWhileTheEditorIsOpen) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "AtomicFile.h"
@@ -78,6 +80,33 @@ TEST_F(SettingsStoreTest, FailedWriteAnswersFalseAndLeavesNothing) {
   AnsiString value;
   reg.ReadString(blocked, "Options", "FileCharTab", "", value);
   EXPECT_TRUE(value.empty());
+}
+
+TEST_F(SettingsStoreTest, ASectionReadOnceGivesEachValueAsReadStringDoes) {
+  fileWith("[InfoEx]\nCount=2\nExtension0=" + std::string(1500, 'x') + "\nextension1=\n");
+  const TMyRegistry::Section section = reg.ReadSection(ini, "infoex");
+  EXPECT_EQ(section.Integer("COUNT", 0), 2);
+  EXPECT_EQ(section.Integer("Missing", 7), 7);
+  EXPECT_EQ(section.Value("Extension0"), std::string(1023, 'x'));
+  EXPECT_EQ(section.Value("Extension1"), AnsiString());
+  EXPECT_EQ(section.Value("Extension2"), std::nullopt);
+}
+
+// A link to a folder stands for a file that is there but cannot be read (as
+// one of mode 000 is for a user; root reads those).
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadReadsItsDefaultsAndRefusesEveryWrite) {
+  const std::filesystem::path target = dir.path() + "/einstellungen";
+  std::filesystem::create_directory(target);
+  std::filesystem::create_directory_symlink(target, ini);
+  EXPECT_TRUE(reg.Unreadable(ini));
+  EXPECT_FALSE(reg.Unreadable(dir.path() + "/none.ini")) << "a missing file reads as empty";
+  int value = 0;
+  reg.ReadInteger(ini, "Options", "AutoSaveMinuten", 10, value);
+  EXPECT_EQ(value, 10);
+  EXPECT_FALSE(reg.WriteString(ini, "Options", "FileCharTab", "x"));
+  EXPECT_FALSE(reg.WriteBool(ini, "Options", "AutoSave", true));
+  EXPECT_TRUE(std::filesystem::is_symlink(ini));
+  EXPECT_TRUE(std::filesystem::is_empty(target));
 }
 
 class RegistryFileTest : public SettingsStoreTest {

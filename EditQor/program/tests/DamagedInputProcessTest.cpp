@@ -1,0 +1,181 @@
+// The real qoredit under the ETS2 stand-in, given settings and device data
+// that are damaged: each gets a clear box and loses nothing. The program's
+// boxes go to its standard error, which the test keeps in a file; each test
+// runs a private copy of the program, so its ini file is its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <future>
+#include <optional>
+
+#include "AtomicFile.h"
+#include "CommandDriver.h"
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "ProgramStart.h"
+#include "StandInFixture.h"
+#include "UnreadableFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ets2sim::CommandOutcome;
+using ets2sim::kDemoDeviceId;
+
+// The record lines of a device data text.
+std::size_t recordCount(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(",Ende\r\n"); at != std::string::npos; at = text.find(",Ende\r\n", at + 1)) ++n;
+  return n;
+}
+
+// The text with its DB section emptied.
+std::string withoutRecords(const std::string& text) {
+  return text.substr(0, text.find("<DB>\r\n") + 6) + text.substr(text.find("</DB>"));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class DamagedInputProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::copy_file(QOREDIT_PATH, program); }
+  void TearDown() override {
+    if (pid) {
+      ::kill(*pid, SIGKILL);
+      ets2sim::waitForProgram(*pid);
+    }
+  }
+  void startConnected() {
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath(), boxesFile});
+    ASSERT_TRUE(standIn->waitForProgram(10000)) << boxes();
+  }
+  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 10000) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+    return standIn->runCommand(c.code, c.block, timeoutMs);
+  }
+  std::optional<int> stopAndWait() {
+    EXPECT_TRUE(standIn->stopProgram());
+    const auto status = ets2sim::waitForProgram(*pid, 10000);
+    pid.reset();
+    return status;
+  }
+  std::string boxes() const {
+    std::string text;
+    platform::tryReadWholeFile(boxesFile, text);
+    return text;
+  }
+  std::string blob() {
+    return standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(kDemoDeviceId)->blob; });
+  }
+  void setBlob(const std::string& text) {
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      db.device(kDemoDeviceId)->blob = text;
+      return 0;
+    });
+  }
+
+  ets2sim::test::TempDir dir;
+  const std::string program = dir.path() + "/qoredit";
+  const std::string ini = program + ".ini";
+  const std::string boxesFile = dir.path() + "/boxes.txt";
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+  std::optional<pid_t> pid;
+};
+
+// Counts far beyond the entries in the settings end at the first missing
+// entry: the start connects and serves at once.
+TEST_F(DamagedInputProcessTest, HugeCountsInTheSettingsDoNotHoldTheStart) {
+  platform::writeFileAtomically(ini, "[InfoEx]\nCount=2147483647\n[Sprache]\nCount=2147483647\n");
+  startConnected();
+  EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+// ETS2's import of a file that holds no device is refused as a template's
+// is: 0 with its box, the device's data in ETS2 and the file as they were.
+TEST_F(DamagedInputProcessTest, AnImportFileWithoutTheDeviceIsRefusedAndLosesNothing) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const std::string created = blob();
+  ASSERT_GT(recordCount(created), 0u);
+  const std::string file = dir.path() + "/ets/1.qvp";
+  fs::create_directories(dir.path() + "/ets");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* box;
+  } cases[] = {
+      {"an empty file", "", "<DB> fehlt oder ist nicht abgeschlossen."},
+      {"an empty DB section", withoutRecords(created), "<DB> enthält kein Gerät."},
+  };
+  for (const auto& c : cases) {
+    platform::writeFileAtomically(file, c.text);
+    const auto answer = command({"import", "1"});
+    EXPECT_EQ(answer.status, CommandOutcome::Status::Returned) << c.what;
+    EXPECT_EQ(answer.result, 0) << c.what;
+    EXPECT_NE(boxes().find(c.box), std::string::npos) << c.what << ": " << boxes();
+    EXPECT_EQ(blob(), created) << c.what;
+    EXPECT_EQ(platform::readWholeFile(file), c.text) << c.what;
+  }
+  const auto exported = command({"export", "1"});
+  ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
+  ASSERT_EQ(exported.files.size(), 1u);
+  EXPECT_EQ(recordCount(platform::readWholeFile(exported.files[0])), recordCount(created));
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+// A BLOB whose DB section holds no device opens no editor, and the auto-save
+// copy, the device's last good data, stays as it was.
+TEST_F(DamagedInputProcessTest, ABlobWithoutItsDeviceOpensNoEditorAndKeepsTheAutoSaveCopy) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  // An edit ended by the desktop's close writes the auto-save copy.
+  const auto mark = standIn->requestCodes().size();
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  ::kill(*pid, SIGTERM);
+  ASSERT_EQ(edit.get().result, 1);
+  const std::string copyFile = dir.path() + "/Qor/AutoSave/1.qvs";
+  const std::string copy = platform::readWholeFile(copyFile);
+  ASSERT_GT(recordCount(copy), 0u);
+
+  const std::string empty = withoutRecords(blob());
+  setBlob(empty);
+  const auto refused = command({"params", "1"});
+  EXPECT_EQ(refused.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(refused.result, 0);
+  EXPECT_NE(boxes().find("<DB> enthält kein Gerät."), std::string::npos) << boxes();
+  EXPECT_EQ(stopAndWait(), 0);
+  EXPECT_EQ(platform::readWholeFile(copyFile), copy);
+  EXPECT_EQ(blob(), empty);
+}
+
+// Settings that are there but cannot be read (a folder in the file's place,
+// a link to a folder: unreadable even for root, as mode 000 is for a user)
+// are said once; the program serves with the defaults and never writes over
+// them.
+TEST_F(DamagedInputProcessTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWrittenOver) {
+  const fs::path target = dir.path() + "/einstellungen";
+  fs::create_directory(target);
+  for (const auto& c : qoredit::test::unreadableFiles(ini, target)) {
+    fs::remove(ini);
+    c.make();
+    startConnected();
+    EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1) << c.what;
+    EXPECT_EQ(stopAndWait(), 0) << c.what;
+    EXPECT_EQ(occurrences(boxes(), "Die Einstellungen können nicht gelesen werden:\n" + ini), 1u)
+        << c.what << ": " << boxes();
+    EXPECT_TRUE(c.unchanged()) << c.what;
+    EXPECT_TRUE(fs::is_empty(target)) << c.what;
+  }
+}
+
+}  // namespace
