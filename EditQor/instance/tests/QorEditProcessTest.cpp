@@ -321,7 +321,11 @@ TEST_F(QorEditRoadsProcessTest, TheProgramSavesItsOwnVersionAndNamesItInAVersion
   ASSERT_FALSE(version.empty());
   startConnected();
   ASSERT_EQ(command({"create", "1"}).result, 1);
-  EXPECT_NE(blob(1).find("\r\nSW-Version=" + version + "\r\n</Version>\r\n"), std::string::npos) << blob(1);
+  const std::string line = "\r\nSW-Version=" + version + "\r\n</Version>\r\n";
+  EXPECT_NE(blob(1).find(line), std::string::npos) << blob(1);
+  const auto exported = command({"export", "1"});
+  ASSERT_EQ(exported.files.size(), 1u);
+  EXPECT_NE(platform::readWholeFile(exported.files[0]).find(line), std::string::npos) << "the exported file too";
   EXPECT_EQ(stopAndWait(), 0);
 
   // Data of a newer program: the box names this program's version as the installed one.
