@@ -32,6 +32,17 @@ std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); 
 
 std::string blobOf(TDeviceInstanzQor& device) { return device.GetDatenStream().str(); }
 
+// The lines of the BLOB's version section, joined by "; ": the data's version and the program that wrote them.
+std::string versionHeader(const std::string& blob) {
+  const std::string open = "<Version>\r\n", close = "\r\n</Version>";
+  const auto from = blob.find(open);
+  const auto to = from == std::string::npos ? std::string::npos : blob.find(close, from);
+  if (to == std::string::npos) return "(none)";
+  std::string lines = blob.substr(from + open.size(), to - from - open.size());
+  for (auto at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.replace(at, 2, "; ");
+  return platform::cp1252ToUtf8(lines);
+}
+
 }  // namespace
 
 std::unique_ptr<TDeviceInstanzQor> openDevice(TEts2Cdi& link, qoredit::IMainWindow& main, std::int32_t deviceId) {
@@ -89,6 +100,7 @@ std::unique_ptr<TDeviceInstanzQor> saveAndReopen(TEts2Cdi& link, qoredit::IMainW
   if (!device.WriteBlob()) return nullptr;
   const std::string saved = blobOf(device);
   platform::writeFileAtomically(outDir + "/device.qvs", saved);
+  std::printf("BLOB header: %s\n", versionHeader(saved).c_str());
   auto record = etsext::emptyRecord<DAL_DEVICE>();
   if (link.DalGetDeviceData(DAL_BYID, device.GetDeviceId(), -1, -1, -1, -1, &record) != DAL_OK) return nullptr;
   auto reopened = std::make_unique<TDeviceInstanzQor>(main, &link, record);

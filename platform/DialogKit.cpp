@@ -5,6 +5,7 @@
 
 #include "Bytes.h"
 #include "Cp1252.h"
+#include "FileVersion.h"
 #include "Prompt.h"
 #include "UserRegistry.h"
 #include "Window.h"
@@ -56,8 +57,16 @@ IDialogKit& currentDialogKit() {
 
 IDialogKit* setCurrentDialogKit(IDialogKit* kit) { return current().exchange(kit); }
 
+AnsiString aboutText(const RecDlgInfoEx& record) {
+  AnsiString text = record.Version + ": " + shortVersion(programFileVersion(), record.VersionPlaces);
+  if (!record.Copyright.empty()) text += "\n" + record.Copyright;
+  if (!record.InfoEx.empty()) text += "\n\n" + record.InfoEx;
+  return text;
+}
+
 void HeadlessDialogKit::showInfo(const RecDlgInfoEx& r) {
-  std::fprintf(stderr, "%s\n%s\n", cp1252ToUtf8(r.Caption).c_str(), cp1252ToUtf8(r.InfoEx).c_str());
+  std::fprintf(stderr, "%s\n%s\n%s\n", cp1252ToUtf8(r.Caption).c_str(), cp1252ToUtf8(aboutText(r)).c_str(),
+               cp1252ToUtf8(r.Picture).c_str());
 }
 
 void RecordingDialogKit::pickLanguage(std::optional<AnsiString> code) {

@@ -112,12 +112,18 @@ std::vector<LanguageRow> languageRows(const RecDlgDprache& record);
 // The row of the present language (codes match without regard to ASCII case), -1 when none.
 int presentLanguageRow(const std::vector<LanguageRow>& rows, const AnsiString& present);
 
+// What the about dialog says, one line each: the record's version label, ": "
+// and the running program's file version cut to the record's places; the
+// copyright; then, after an empty line, the extra lines of InfoEx. The picture
+// (the record's path) shows beside it when it is there.
+AnsiString aboutText(const RecDlgInfoEx& record);
+
 IDialogKit& currentDialogKit();
 // Replaces the current kit (null restores the headless one); answers the previous one.
 IDialogKit* setCurrentDialogKit(IDialogKit* kit);
 
 // Without a person: progress shows nothing, the about dialog writes its
-// caption and text to stderr (as UTF-8); nobody ever cancels a progress
+// caption, its text and its picture's path to stderr (as UTF-8); nobody ever cancels a progress
 // dialog, nobody picks a language.
 class HeadlessDialogKit : public IDialogKit {
  public:

@@ -5,13 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "FileVersion.h"
 #include "IMainWindow.h"
 
 namespace qoredit {
 
-// Without windows: fixed paths, three levels unless told otherwise, the
-// status texts and notices kept for whoever wants to look, the selection
-// dialog and the file-open dialog answered by hooks (cancelled without one).
+// Without windows: fixed paths, three levels unless told otherwise, no
+// global-parameter markers, the status texts, tree brackets and notices kept
+// for whoever wants to look, the selection dialog and the file-open dialog
+// answered by hooks (cancelled without one).
 class HeadlessMainWindow : public IMainWindow {
  public:
   explicit HeadlessMainWindow(AnsiString folder = "./", AnsiString exeName = "qoredit");
@@ -23,6 +25,8 @@ class HeadlessMainWindow : public IMainWindow {
   void setTimerAutoSave(bool on) override { autoSaveTimer = on; }
   AnsiString iniFileName() override { return iniFile; }
   void setStatusText(const AnsiString& text) override { statusTexts.push_back(text); }
+  bool showGlobalParameterTag() override { return showTag; }
+  void treeUpdate(int mode) override { treeUpdates.push_back(mode); }
   void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) override;
   void updateObjektAnzahl(int count, int maximum) override {
     objectCount = count;
@@ -39,11 +43,15 @@ class HeadlessMainWindow : public IMainWindow {
   // The names of the notices posted, in order.
   std::vector<std::string> noticeNames() const;
 
-  AnsiString version = "1.0.0.0";
+  // The running program's version unless a test pins one.
+  AnsiString version = platform::programFileVersion();
   int level = 3;
   bool autoSaveTimer = false;
   AnsiString iniFile;
   std::vector<AnsiString> statusTexts;
+  bool showTag = false;
+  // The tree brackets asked for, in order (1 begin, 0 end).
+  std::vector<int> treeUpdates;
   std::vector<MainNotice> notices;
   std::vector<AnsiString> importedDataFiles;
   int createdNodeCalls = 0;

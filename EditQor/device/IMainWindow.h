@@ -44,6 +44,11 @@ class IMainWindow {
   virtual AnsiString iniFileName() = 0;
   // Panel 2 of the status bar.
   virtual void setStatusText(const AnsiString& text) = 0;
+  // The user's option that the rows of global parameters carry the "* " marker.
+  virtual bool showGlobalParameterTag() = 0;
+  // The bracket of a change of many tree nodes: 1 begins it (the busy cursor
+  // shows, the trees hold still), any other value ends it (one redraw).
+  virtual void treeUpdate(int mode) = 0;
   // The nodes of a newly inserted group address (each may be null) in every tree window.
   virtual void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) = 0;
   // The device's number of communication objects against its maximum.

@@ -43,6 +43,23 @@ inline constexpr int GruppenadressenTitel = 9130;
 inline constexpr int LetzteDatensicherung = 9136;
 inline constexpr int LadeGruppenadressen = 9139;
 inline constexpr int BitteWarten = 9180;
+// The device's objects against ETS2's: the check and the display-order parameters.
+inline constexpr int UeberpruefeDaten = 9011;
+inline constexpr int UeberpruefungBeendet = 9016;
+inline constexpr int UeberpruefungKorrigiert = 9017;
+inline constexpr int DatenbankKorrigiert = 9018;
+inline constexpr int DisplayOrder = 9020;
+inline constexpr int AssoziationenLoeschen = 9026;
+inline constexpr int EtsDatenbankUeberpruefen = 9032;
+inline constexpr int DatenbankNichtRepariert = 9085;
+inline constexpr int UeberzaehligeDaten = 9090;
+inline constexpr int ObjektNichtInEts = 9091;
+inline constexpr int FehlerLadenParameter = 9096;
+inline constexpr int FehlerErzeugenObjekt = 9102;
+inline constexpr int ObjektNichtGefunden = 9103;
+inline constexpr int ObjektNichtErzeugt = 9104;
+inline constexpr int LadeDaten = 9137;
+inline constexpr int ParameterValue = 9179;
 // The global-parameter transfer and the options dialog.
 inline constexpr int FeldaktivierungTitel = 9002;
 inline constexpr int AutomatischeAktivierung = 9003;

@@ -314,9 +314,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   }
   int OpenDlgGrpAdrToObjekt(TDataBasis* object) override { return OpenDlgGrpAdrToObject(object) ? 1 : 0; }
   int GetPhysAdr(int deviceId, AnsiString& text) override;
-  void TreeUpdate(int) override {}
+  void TreeUpdate(int mode) override { FormMain.treeUpdate(mode); }
   int InternGrpAdrLinkObjekt(int, int) override { return 0; }
-  bool ShowGlobalParameterTag() override { return false; }
+  bool ShowGlobalParameterTag() override { return FormMain.showGlobalParameterTag(); }
   bool GetSubGroupId(int, int&) override { return false; }
   void RefreshViews(int col, int row) override { post("RefreshViews", col, row); }
   void DataChanged() override;

@@ -9,6 +9,7 @@
 #include "EtsRecordConventions.h"
 #include "Prompt.h"
 #include "Spredit.h"
+#include "Sprqormodel.h"
 #include "TDeviceInstanz.h"
 #include "TEtsDeviceParam.h"
 #include "TEtsObjekt.h"
@@ -16,11 +17,9 @@
 
 namespace {
 
-const AnsiString kAssoziationenLoeschen = "Dieser Vorgang wird Assoziationen l\xF6schen.\nFortfahren?";
-
 bool askDeleteLinks() {
-  return platform::messageBox(kAssoziationenLoeschen, Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
-                              platform::Icon::Question) == platform::Answer::Yes;
+  return platform::messageBox(Spredit::Text(Spredit::AssoziationenLoeschen), Spredit::Text(Spredit::Bestaetigen),
+                              platform::Buttons::YesNo, platform::Icon::Question) == platform::Answer::Yes;
 }
 
 }  // namespace
@@ -29,22 +28,23 @@ bool TDeviceInstanz::CheckObjectParamResult(unsigned char result, int displayOrd
   if (result == 0) return true;
   AnsiString text;
   if (result == 1) {
-    text = "Objekt nicht gefunden.";
+    text = Spredit::Text(Spredit::ObjektNichtGefunden);
   } else if (result == 2) {
-    text = "Beim Erzeugen des Objektes ist ein Fehler aufgetreten.";
+    text = Spredit::Text(Spredit::FehlerErzeugenObjekt);
   } else {
-    text = "Objekt konnte nicht erzeugt werden.\n Unbekannter Fehler.";
+    text = Spredit::Text(Spredit::ObjektNichtErzeugt);
   }
-  text += "\nDisplayOrder: " + IntToStr(displayOrder) + "\nParameterValue: " + IntToStr(static_cast<int>(value));
-  platform::messageBox(text, "Fehler", platform::Buttons::Ok, platform::Icon::None);
+  text += "\n" + Spredit::Text(Spredit::DisplayOrder) + ": " + IntToStr(displayOrder) + "\n" +
+          Spredit::Text(Spredit::ParameterValue) + ": " + IntToStr(static_cast<int>(value));
+  platform::messageBox(text, Sprqormodel::Text(Sprqormodel::Fehler), platform::Buttons::Ok, platform::Icon::None);
   return false;
 }
 
 TEtsDeviceParam* TDeviceInstanz::DisplayOrderParams(const char* function, int line) {
   TEtsDeviceParam* params = GetEtsDeviceParam();
   if (params == nullptr) {
-    _ShowDetailMessageBox("Fehler: Laden der Parameter aus der ETS.", "QOR7700", "Error loading ETS-Parameter",
-                          "DevInst", IntToStr(line).c_str(), function, 16);
+    _ShowDetailMessageBox(Spredit::Text(Spredit::FehlerLadenParameter).c_str(), "QOR7700",
+                          "Error loading ETS-Parameter", "DevInst", IntToStr(line).c_str(), function, 16);
   }
   return params;
 }

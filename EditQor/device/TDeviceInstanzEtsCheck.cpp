@@ -17,17 +17,6 @@
 #include "TEts2Cdi.h"
 #include "Trace.h"
 
-namespace {
-
-const AnsiString kCheckCaption =
-    "Ets-Datenbank \xFC"
-    "berpr\xFC"
-    "fen.";
-const AnsiString kNichtRepariert =
-    "Die Datenbank konnte nicht repariert werden.\nBitte l\xF6schen Sie das Ger\xE4t und legen Sie es neu an.";
-
-}  // namespace
-
 void TDeviceInstanz::CreateEtsDBList(std::list<DAL_DEVICE_PARAM>& params, std::list<DAL_DEVICE_OBJECT>& objects) {
   QOR_TRACE("DeviceInstanz::CreateEtsDBList");
   if (Cdi == nullptr) return;
@@ -84,11 +73,11 @@ bool TDeviceInstanz::EtsObjektCheck() {
   QOR_TRACE("DeviceInstanz::EtsObjektCheck");
   std::uint8_t outcome = 0;
   RecDlgProgress progress;
-  progress.Caption = kCheckCaption;
-  progress.StepText = "Lade Daten";
+  progress.Caption = Spredit::Text(Spredit::EtsDatenbankUeberpruefen);
+  progress.StepText = Spredit::Text(Spredit::LadeDaten);
   progress.Steps = 3;
   _StartDlgProgress(progress);
-  progress.StepText = "Lade Ets Daten...";
+  progress.StepText = Spredit::Text(Spredit::LadeEtsDaten);
   _SetDlgProgress(1, progress);
 
   std::vector<int> numbers;
@@ -107,10 +96,7 @@ bool TDeviceInstanz::EtsObjektCheck() {
   CreateEtsDBList(params, objects);
 
   progress.Steps += static_cast<int>(numbers.size());
-  progress.StepText =
-      "\xDC"
-      "berpr\xFC"
-      "fe Daten...";
+  progress.StepText = Spredit::Text(Spredit::UeberpruefeDaten);
   _SetDlgProgress(2, progress);
 
   for (const int number : numbers) {
@@ -126,8 +112,8 @@ bool TDeviceInstanz::EtsObjektCheck() {
       });
     }
     if (present) continue;
-    platform::messageBox("Achtung: Objekt nicht in der Ets-Datenbank gefundne.\nObjekt Nr.:" + IntToStr(number) +
-                             "\n\n" + kNichtRepariert,
+    platform::messageBox(Spredit::Text(Spredit::ObjektNichtInEts) + IntToStr(number) + "\n\n" +
+                             Spredit::Text(Spredit::DatenbankNichtRepariert),
                          Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Error);
     outcome = 1;
   }
@@ -138,17 +124,15 @@ bool TDeviceInstanz::EtsObjektCheck() {
     int number = 0;
     if (!GetObjectNrFromParameterId(p.lParameterId, p.lValue, objects, number)) continue;
     if (GetObjectFromObjectNr(number) != nullptr) continue;
-    AnsiString text =
-        "Achtung: Ets-Datenbank enth\xE4lt \xFC"
-        "berz\xE4hlige Daten.\nObjekt Nr.:" +
-        IntToStr(number);
+    AnsiString text = Spredit::Text(Spredit::UeberzaehligeDaten) + IntToStr(number);
     const int result = Cdi->CoSetDeviceParameterValueLong(p.lDeviceParamId, 0, false, false);
     if (result == 1 || result == 2) {
-      text += "\n\nDatenbank wurde korrigiert.";
-      platform::messageBox(text, kCheckCaption, platform::Buttons::Ok, platform::Icon::Warning);
+      text += "\n\n" + Spredit::Text(Spredit::DatenbankKorrigiert);
+      platform::messageBox(text, Spredit::Text(Spredit::EtsDatenbankUeberpruefen), platform::Buttons::Ok,
+                           platform::Icon::Warning);
       outcome = 2;
     } else {
-      text += "\n\n" + kNichtRepariert;
+      text += "\n\n" + Spredit::Text(Spredit::DatenbankNichtRepariert);
       platform::messageBox(text, Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Error);
       outcome = 1;
     }
@@ -156,19 +140,16 @@ bool TDeviceInstanz::EtsObjektCheck() {
   _StopDlgProgress();
 
   if (outcome == 0) {
-    platform::messageBox(
-        "Datenbank \xDC"
-        "berpr\xFC"
-        "fung erfogreich beendet.",
-        kCheckCaption, platform::Buttons::Ok, platform::Icon::None);
+    platform::messageBox(Spredit::Text(Spredit::UeberpruefungBeendet), Spredit::Text(Spredit::EtsDatenbankUeberpruefen),
+                         platform::Buttons::Ok, platform::Icon::None);
   } else if (outcome == 2) {
-    platform::messageBox(
-        "Datenbank \xDC"
-        "berpr\xFC"
-        "fung erfolgreich beendet.\nFehler wurden korrigiert.",
-        kCheckCaption, platform::Buttons::Ok, platform::Icon::Warning);
+    platform::messageBox(Spredit::Text(Spredit::UeberpruefungKorrigiert),
+                         Spredit::Text(Spredit::EtsDatenbankUeberpruefen), platform::Buttons::Ok,
+                         platform::Icon::Warning);
   } else {
-    platform::messageBox(kNichtRepariert, kCheckCaption, platform::Buttons::Ok, platform::Icon::Error);
+    platform::messageBox(Spredit::Text(Spredit::DatenbankNichtRepariert),
+                         Spredit::Text(Spredit::EtsDatenbankUeberpruefen), platform::Buttons::Ok,
+                         platform::Icon::Error);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "ProjectGroupAddresses.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
+#include "Spredit.h"
 #include "TDeviceInstanzQor.h"
 #include "TEts2Cdi.h"
 #include "TEtsDeviceParam.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-const AnsiString kImport = "Import";
+// The caption of the import's boxes and progress.
+AnsiString importCaption() { return Spredit::Text(Spredit::Import); }
 
 void warn(const AnsiString& text, const AnsiString& caption) {
   platform::messageBox(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
@@ -83,7 +85,7 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
       qoredit::DeviceGroupAddresses project(*this);
       TFDlgGaCheck check(&planned, &used, FormMain.grpAdrLevel() == groupaddress::kThreeLevels, project);
       if (check.CheckGaConsistence(&records) != 1) return false;
-      if (!planned.empty() && !ImportCreateNewGroupAddresses(planned)) warn("Fehler beim GAs anlegen", kImport);
+      if (!planned.empty() && !ImportCreateNewGroupAddresses(planned)) warn("Fehler beim GAs anlegen", importCaption());
       // Each link moves by the address it was imported with, so a chain of
       // changes (a to b, b to c) never carries a link further than the user chose.
       for (auto& [key, r] : records.Records()) {
@@ -121,7 +123,7 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   bool result = true;
   TEtsDeviceParam* params = GetEtsDeviceParam();
   RecDlgProgress progress;
-  progress.Caption = kImport;
+  progress.Caption = importCaption();
   progress.Steps = 6;
   progress.Mode = 2;
   const auto step = [&progress](int number, const AnsiString& text) {
@@ -147,7 +149,7 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
     if (!AddEtsObjectByDisplayOrder(nullptr, r.Param16, 0, 0, false)) {
       warn("Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: " + r.Name +
                "\nNummer: " + IntToStr(r.Param4),
-           kImport);
+           importCaption());
     }
   }
 
@@ -216,7 +218,7 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
                   (match == qoredit::AddressMatch::WrongType
                        ? "\nDer Typ der Gruppenadresse kann nicht dem Objekt zugewiesen werden."
                        : ""),
-              kImport);
+              importCaption());
           result = false;
         }
       }
@@ -252,11 +254,12 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   if (!InitData()) {
     platform::messageBox(
         "Fehler: Beim Daten Import ist ein Fehler aufgetreten. Die vorhandenen Daten k\xF6nnen fehlerhaft sein.",
-        kImport);
+        importCaption());
     result = false;
   }
   if (!DatenAbgleich(true, 1)) {
-    platform::messageBox("Fehler: Die Importierten Daten konnten nicht vollst\xE4ndig abgeglichen werden.", kImport);
+    platform::messageBox("Fehler: Die Importierten Daten konnten nicht vollst\xE4ndig abgeglichen werden.",
+                         importCaption());
     result = false;
   }
 

@@ -4,6 +4,7 @@
 
 #include "AtomicFile.h"
 #include "Exception.h"
+#include "FileVersion.h"
 #include "Prompt.h"
 #include "Spredit.h"
 #include "StringReplaceAll.h"
@@ -170,13 +171,7 @@ AnsiString TDlgGlobalParameterStatus::StatusToString(std::uint8_t status) {
 }
 
 AnsiString TDlgGlobalParameterStatus::GetFormatedVersion(const AnsiString& version, unsigned char parts) {
-  if (version.empty() || parts < 1 || parts > 4) return AnsiString();
-  const AnsiString padded = version + ".0.0.0";
-  int n[4] = {0, 0, 0, 0};
-  if (std::sscanf(padded.c_str(), "%d.%d.%d.%d", &n[0], &n[1], &n[2], &n[3]) != 4) return AnsiString();
-  AnsiString out = IntToStr(n[0]);
-  for (int i = 1; i < parts; ++i) out += "." + IntToStr(n[i]);
-  return out;
+  return platform::shortVersion(version, parts);
 }
 
 AnsiString TDlgGlobalParameterStatus::MakeDateTimeStamp() const {

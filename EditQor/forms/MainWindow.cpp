@@ -208,7 +208,10 @@ void MainWindow::closeMain() {
 }
 
 void MainWindow::setStatusPanel(int panel, const AnsiString& text) {
-  if (panel >= 0 && panel < 4) panels_[panel]->setText(toQString(text));
+  if (panel < 0 || panel >= 4) return;
+  panels_[panel]->setText(toQString(text));
+  // The program's work that follows runs before Qt's loop turns again.
+  panels_[panel]->repaint();
 }
 
 qoredit::ChildRect MainWindow::clientArea() {

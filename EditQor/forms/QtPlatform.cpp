@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
@@ -139,10 +140,12 @@ void QtDialogKit::stopProgress(bool extended) {
 }
 
 void QtDialogKit::showInfo(const RecDlgInfoEx& record) {
-  QString text = toQString(record.Version);
-  if (!record.Copyright.empty()) text += QStringLiteral("\n") + toQString(record.Copyright);
-  if (!record.InfoEx.empty()) text += QStringLiteral("\n\n") + toQString(record.InfoEx);
-  QMessageBox box(QMessageBox::Information, toQString(record.Caption), text, QMessageBox::Ok, parent_);
+  QMessageBox box(QMessageBox::Information, toQString(record.Caption), toQString(platform::aboutText(record)),
+                  QMessageBox::Ok, parent_);
+  box.setObjectName(QStringLiteral("AboutBox"));
+  // The device's picture in place of the icon; a missing one leaves the icon.
+  const QPixmap picture(toQString(record.Picture));
+  if (!picture.isNull()) box.setIconPixmap(picture);
   if (!record.OkButton.empty()) box.button(QMessageBox::Ok)->setText(toQString(record.OkButton));
   box.exec();
 }

@@ -8,6 +8,7 @@ class TDeviceInstanz;
 class TDrawGridSE;
 class TListView;
 class TTreeNode;
+class TTreeNodes;
 
 class IFormVerw {
  public:
@@ -32,6 +33,10 @@ class IFormVerw {
   // The grid and list that a model object fills when it shows itself.
   virtual TDrawGridSE* ObjectGrid() = 0;
   virtual TListView* ObjectList() = 0;
+  // The nodes of the window's tree as the user has them: the model's objects
+  // and the group-address folder with the groups loaded into it. Printing
+  // and the tree's data file walk them.
+  virtual TTreeNodes* TreeNodes() = 0;
 
   // --- what the window commands of the main window use ----------------------
   // The window's number: 0 for the first window, then one more per window.

@@ -83,6 +83,7 @@ class IMainWindowView {
   virtual void setMenus(const std::vector<MenuSpec>& menus) = 0;
   // The actions' captions, shortcuts, visibility or enabling changed.
   virtual void actionsChanged() = 0;
+  // Shows the text at once: a text set before long work is seen during it.
   virtual void setStatusPanel(int panel, const AnsiString& text) = 0;
   // The frame's client area, where the child windows lie.
   virtual ChildRect clientArea() = 0;

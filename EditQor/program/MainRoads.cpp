@@ -16,7 +16,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
-#include "ModelTree.h"
+#include "IFormVerw.h"
 #include "OpenDevices.h"
 #include "ProfileFile.h"
 #include "Prompt.h"
@@ -108,6 +108,8 @@ void MainRoads::BindActions(bool bind) {
 }
 
 TEts2Cdi* MainRoads::Cdi() const { return main_.Cdi(); }
+
+TTreeNodes* MainRoads::WindowTree() const { return main_.FormVerw ? main_.FormVerw->TreeNodes() : nullptr; }
 
 qoredit::IRoadDialogs& MainRoads::Dialogs() { return dialogs_ ? *dialogs_ : noDialogs_; }
 
@@ -421,7 +423,8 @@ void MainRoads::ReconstructDevice() {
 bool MainRoads::RecoDataPrintToFile() {
   QOR_TRACE("TFormMain::RecoDataPrintToFile");
   TDeviceInstanz* device = devices_.AktDevInst;
-  if (!device) return false;
+  TTreeNodes* nodes = WindowTree();
+  if (!device || !nodes) return false;
   qoredit::FileDialogRequest request;
   request.filterIndex = 2;
   request.defaultExt = "txt";
@@ -432,12 +435,6 @@ bool MainRoads::RecoDataPrintToFile() {
   platform::BusyCursor busy;
   const AnsiString deviceText = device->GetDeviceEtsInfo().Name;
   TDrawGridSE grid;
-  TTreeNodes own;
-  TTreeNodes* nodes = treeNodes_;
-  if (!nodes) {
-    qoredit::buildModelTree(device->Objects(), own);
-    nodes = &own;
-  }
   TRecoDataPrintToFile printer(nodes, &grid, nullptr, deviceText, file);
   printer.Start();
   return true;

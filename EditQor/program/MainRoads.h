@@ -35,8 +35,6 @@ class MainRoads {
   // The Qt side's dialogs and printer; null: none (dialogs cancelled, nothing printed).
   void SetDialogs(qoredit::IRoadDialogs* dialogs) { dialogs_ = dialogs; }
   void SetReportPrinter(qoredit::IReportPrinter* printer) { printer_ = printer; }
-  // The configuration window's tree nodes; null: the roads build the model's tree themselves.
-  void SetTreeNodes(TTreeNodes* nodes) { treeNodes_ = nodes; }
   // The file dialogs in place (none: every dialog is cancelled).
   qoredit::IRoadDialogs& Dialogs();
 
@@ -92,6 +90,8 @@ class MainRoads {
   void Export();
 
   // --- printing --------------------------------------------------------------------
+  // Each prints the current configuration window's tree; without that window
+  // (or without a current device) nothing is printed.
   void SeitenVorschau();
   void Drucken();
   void DruckeInDatei();
@@ -105,6 +105,8 @@ class MainRoads {
   enum class Output { Preview, Printer, File };
   void MakeDrucken(Output output, const AnsiString& file);
   TEts2Cdi* Cdi() const;
+  // The tree nodes of the current configuration window; null when there is none.
+  TTreeNodes* WindowTree() const;
 
   TFormMain& main_;
   TDM& dm_;
@@ -112,6 +114,5 @@ class MainRoads {
   qoredit::IRoadDialogs* dialogs_ = nullptr;
   qoredit::NoRoadDialogs noDialogs_;
   qoredit::IReportPrinter* printer_ = nullptr;
-  TTreeNodes* treeNodes_ = nullptr;
   std::unique_ptr<qoredit::ReportContent> report_;
 };

@@ -1,10 +1,10 @@
-// The printing roads of the main window: the configuration of the current
-// device as a report, on screen, on the printer or into a PDF file.
+// The printing roads of the main window: the current configuration window's
+// tree of the current device as a report, on screen, on the printer or into a PDF file.
 #include <algorithm>
 
 #include "BusyCursor.h"
+#include "IFormVerw.h"
 #include "MainRoads.h"
-#include "ModelTree.h"
 #include "OpenDevices.h"
 #include "Spredit.h"
 #include "TDeviceInstanz.h"
@@ -63,14 +63,9 @@ void MainRoads::DruckeInDatei() {
 void MainRoads::MakeDrucken(Output output, const AnsiString& file) {
   QOR_TRACE("TFormMain::MakeDrucken");
   TDeviceInstanz* device = devices_.AktDevInst;
-  if (!device || !device->GetDevice()) return;
+  TTreeNodes* nodes = WindowTree();
+  if (!nodes || !device || !device->GetDevice()) return;
   platform::BusyCursor busy;
-  TTreeNodes own;
-  TTreeNodes* nodes = treeNodes_;
-  if (!nodes) {
-    qoredit::buildModelTree(device->Objects(), own);
-    nodes = &own;
-  }
   TDrawGridSE grid;
   grid.Clear();
   const tagRecDeviceEtsInfo info = device->GetDeviceEtsInfo();

@@ -32,6 +32,7 @@
 #include "TMivoGrpAdrBasis.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
+#include "Window.h"
 
 OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
     : main_(main), dm_(dm), mainRoads_(std::make_unique<MainRoads>(main, dm, *this)) {
@@ -63,6 +64,8 @@ AnsiString OpenDevices::programFolder() {
   const std::filesystem::path folder = std::filesystem::path(dm_.ExeName).parent_path();
   return folder.empty() ? AnsiString("./") : AnsiString(folder.string() + "/");
 }
+
+AnsiString OpenDevices::swVersion() { return dm_.GetSwVersion(); }
 
 int OpenDevices::grpAdrLevel() { return dm_.GetGrpAdrLevel(); }
 
@@ -122,6 +125,20 @@ void OpenDevices::deviceDataFileImported(const AnsiString& path) {
 void OpenDevices::updateObjektAnzahl(int count, int maximum) {
   HeadlessMainWindow::updateObjektAnzahl(count, maximum);
   main_.UpdateObjektAnzahl(count, maximum);
+}
+
+void OpenDevices::setStatusText(const AnsiString& text) {
+  HeadlessMainWindow::setStatusText(text);
+  main_.SetStatusText(text);
+}
+
+bool OpenDevices::showGlobalParameterTag() {
+  return platform::sendMessage(main_.handle(), hostmsg::WM_USER_SHOW_GLOBAL_PARAMETER_TAG, 0, 0) != 0;
+}
+
+void OpenDevices::treeUpdate(int mode) {
+  HeadlessMainWindow::treeUpdate(mode);
+  platform::sendMessage(main_.handle(), hostmsg::WM_USER_TREE_UPDATE, static_cast<platform::WParam>(mode), 0);
 }
 
 void OpenDevices::createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) {

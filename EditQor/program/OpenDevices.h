@@ -61,10 +61,16 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // --- the main window's side of the instances -------------------------------
   AnsiString longExeName() override;
   AnsiString programFolder() override;
+  // The data module's: the running program's own version.
+  AnsiString swVersion() override;
   int grpAdrLevel() override;
   void setTimerAutoSave(bool on) override;
   AnsiString iniFileName() override;
   void updateObjektAnzahl(int count, int maximum) override;
+  // The main window's: its status bar, its option and its trees' bracket.
+  void setStatusText(const AnsiString& text) override;
+  bool showGlobalParameterTag() override;
+  void treeUpdate(int mode) override;
   // The open configuration windows show a group address just created.
   void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) override;
   // Handed to the main window, which delivers it once the present handler is done.

@@ -7,6 +7,7 @@
 
 #include "Cp1252.h"
 #include "DialogKit.h"
+#include "FileVersion.h"
 #include "RegKeys.h"
 #include "Spredit.h"
 #include "Sprqormodel.h"
@@ -171,6 +172,8 @@ void TDM::OnShortCut(int key, bool cellEditorHasFocus, bool& handled) {
   if (cellEditorHasFocus && KeyOfCellEditor(key)) return;
   OnShortCut(key, handled);
 }
+
+AnsiString TDM::GetSwVersion() const { return platform::programFileVersion(); }
 
 void TDM::SetTimerAutoSave(bool on) {
   QOR_TRACE("TDM::SetTimerAutoSave");

@@ -23,8 +23,9 @@ class TDM {
   TDM& operator=(const TDM&) = delete;
 
   static AnsiString GetLongExeName();
-  // The program's version text; empty while the executable carries none.
-  AnsiString GetSwVersion() const { return {}; }
+  // The program's version text: the file version of the running program,
+  // empty when it carries none.
+  AnsiString GetSwVersion() const;
   int GetGrpAdrLevel() const { return GrpAdrLevel; }
 
   // Interval AutoSaveMinuten x 60000 ms; runs only when on and AutoSave.

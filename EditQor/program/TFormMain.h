@@ -119,6 +119,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void SetStatusBar(int groupAddresses, int associations);
   // Panel 2: count/limit when limit is above 0.
   void UpdateObjektAnzahl(int count, int limit);
+  // Panel 2: a text of the device while it works (empty: it goes again).
+  void SetStatusText(const AnsiString& text);
   // The user closes the frame: editing ends as with the action ABeenden.
   void FormClose();
   // Runs the entry of the Tools menu with that number: its program with its
@@ -285,6 +287,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // shown (RunGuarded) and fails the command.
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
   void BindSlots();
+  void SetStatusPanel(int panel, const AnsiString& text);
   void BindFrameActions(bool bind);
   void BindWindowActions(bool bind);
   void AddFormVerw(IFormVerw* window);

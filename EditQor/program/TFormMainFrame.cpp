@@ -167,23 +167,25 @@ std::vector<MenuSpec> TFormMain::MainMenu() const {
   return menus;
 }
 
+void TFormMain::SetStatusPanel(int panel, const AnsiString& text) {
+  panelTexts_[static_cast<std::size_t>(panel)] = text;
+  if (view_) view_->setStatusPanel(panel, text);
+}
+
 void TFormMain::SetStatusBar(int groupAddresses, int associations) {
   QOR_TRACE("TFormMain::SetStatusBar");
-  const auto set = [this](int panel, const AnsiString& text) {
-    panelTexts_[static_cast<std::size_t>(panel)] = text;
-    if (view_) view_->setStatusPanel(panel, text);
-  };
-  set(0, Spredit::Text(Spredit::Gruppenadressen) + ":" + std::to_string(groupAddresses) + "/" +
-             std::to_string(TDeviceInstanz::kMaxGroupAddresses));
-  set(1, Spredit::Text(Spredit::Assoziationen) + ":" + std::to_string(associations) + "/" +
-             std::to_string(TDeviceInstanz::kMaxConnections));
+  SetStatusPanel(0, Spredit::Text(Spredit::Gruppenadressen) + ":" + std::to_string(groupAddresses) + "/" +
+                        std::to_string(TDeviceInstanz::kMaxGroupAddresses));
+  SetStatusPanel(1, Spredit::Text(Spredit::Assoziationen) + ":" + std::to_string(associations) + "/" +
+                        std::to_string(TDeviceInstanz::kMaxConnections));
 }
 
 void TFormMain::UpdateObjektAnzahl(int count, int limit) {
   if (limit <= 0) return;
-  panelTexts_[2] = std::to_string(count) + "/" + std::to_string(limit);
-  if (view_) view_->setStatusPanel(2, panelTexts_[2]);
+  SetStatusPanel(2, std::to_string(count) + "/" + std::to_string(limit));
 }
+
+void TFormMain::SetStatusText(const AnsiString& text) { SetStatusPanel(2, text); }
 
 void TFormMain::FormClose() {
   QOR_TRACE("TFormMain::FormClose");

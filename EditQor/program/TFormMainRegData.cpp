@@ -35,8 +35,8 @@ void TFormMain::GetEtsRegData() {
   int level = 3;
   // ETS2 names its file in any case; a missing or unreadable file gives 3 levels.
   reg.ReadInteger(qoredit::findCaseInsensitive(dm_.EtsIniFile), dm_.GrpAdrLevelSection, dm_.GrpAdrLevelName, 3, level);
-  // Addresses are shown with 3 or 2 levels; any other number is not ETS2's and counts as 3.
-  dm_.GrpAdrLevel = level == 2 ? 2 : 3;
+  // Three levels only when ETS2 says 3; any other value shows two.
+  dm_.GrpAdrLevel = level == 3 ? 3 : 2;
   bool linkedByEts = false;
   if (!TEtsProfile(cdi_.get()).Read(kProfileSwitches, kProfileLinkObjToSubGroup, false, linkedByEts))
     linkedByEts = false;

@@ -151,6 +151,7 @@ class TFormVerw : public IFormVerw {
 
   // --- what the window on screen draws --------------------------------------
   TTreeView& Tree() { return tree_; }
+  TTreeNodes* TreeNodes() override { return &tree_.Items; }
   TListView& ListView() { return list_; }
   TDrawGridSE& Grid() { return gridCtl_.grid; }
   TDataBasis* ShownObject() const { return shown_; }

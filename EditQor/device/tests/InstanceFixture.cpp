@@ -10,6 +10,8 @@ void DeviceInstanceTest::SetUp() {
   StandInLinkTest::SetUp();
   folder = dir.path() + "/";
   main = HeadlessMainWindow(folder);
+  // The program version of the golden BLOB texts.
+  main.version = "1.0.0.0";
 }
 
 std::unique_ptr<TDeviceInstanzQor> DeviceInstanceTest::makeInstance(std::int32_t deviceId) {

@@ -44,6 +44,44 @@ TEST(TextUnitTest, TextsKeepTheirExactWordingInWindows1252) {
             "e");
 }
 
+// The boxes and progress texts of the device's checks quote these ids.
+TEST(TextUnitTest, TheDeviceChecksTextsAreInTheTable) {
+  struct Row {
+    int id;
+    const char* utf8;
+  };
+  const Row rows[] = {
+      {Spredit::UeberpruefeDaten, "Überprüfe Daten..."},
+      {Spredit::UeberpruefungBeendet, "Datenbank Überprüfung erfogreich beendet."},
+      {Spredit::UeberpruefungKorrigiert, "Datenbank Überprüfung erfolgreich beendet.\nFehler wurden korrigiert."},
+      {Spredit::DatenbankKorrigiert, "Datenbank wurde korrigiert."},
+      {Spredit::DisplayOrder, "DisplayOrder"},
+      {Spredit::AssoziationenLoeschen, "Dieser Vorgang wird Assoziationen löschen.\nFortfahren?"},
+      {Spredit::EtsDatenbankUeberpruefen, "Ets-Datenbank überprüfen."},
+      {Spredit::DatenbankNichtRepariert,
+       "Die Datenbank konnte nicht repariert werden.\nBitte löschen Sie das Gerät und legen Sie es neu an."},
+      {Spredit::UeberzaehligeDaten, "Achtung: Ets-Datenbank enthält überzählige Daten.\nObjekt Nr.:"},
+      {Spredit::ObjektNichtInEts, "Achtung: Objekt nicht in der Ets-Datenbank gefundne.\nObjekt Nr.:"},
+      {Spredit::FehlerLadenParameter, "Fehler: Laden der Parameter aus der ETS."},
+      {Spredit::FehlerErzeugenObjekt, "Beim Erzeugen des Objektes ist ein Fehler aufgetreten."},
+      {Spredit::ObjektNichtGefunden, "Objekt nicht gefunden."},
+      {Spredit::ObjektNichtErzeugt, "Objekt konnte nicht erzeugt werden.\n Unbekannter Fehler."},
+      {Spredit::LadeDaten, "Lade Daten"},
+      {Spredit::LadeEtsDaten, "Lade Ets Daten..."},
+      {Spredit::ParameterValue, "ParameterValue"},
+      {Spredit::Import, "Import"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Spredit::Text(row.id), platform::utf8ToCp1252(row.utf8)) << row.id;
+  EXPECT_EQ(Spredit::UeberpruefungBeendet, 9016);
+  EXPECT_EQ(Spredit::DatenbankKorrigiert, 9018);
+  EXPECT_EQ(Spredit::EtsDatenbankUeberpruefen, 9032);
+  EXPECT_EQ(Spredit::ObjektNichtInEts, 9091);
+  EXPECT_EQ(Spredit::FehlerErzeugenObjekt, 9102);
+  EXPECT_EQ(Spredit::ObjektNichtGefunden, 9103);
+  EXPECT_EQ(Spredit::ObjektNichtErzeugt, 9104);
+  EXPECT_EQ(Spredit::LadeDaten, 9137);
+}
+
 TEST(TextUnitTest, AUnitStartedTwiceLoadsOnceAndIsFreedByTheLastEnd) {
   int loads = 0;
   qoredit::TextUnit unit([&] {

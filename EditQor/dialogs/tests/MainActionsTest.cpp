@@ -124,6 +124,12 @@ TEST_F(MainActionsTest, PrintActionsReachTheFramesPrinterWithTheCurrentDevice) {
 
   open();
   run("APrint");
+  EXPECT_TRUE(printer.calls.empty()) << "no configuration window: no tree to print";
+  RecordingFormVerw window;
+  qoredit::buildModelTree(devices->AktDevInst->Objects(), window.nodes);
+  addWindow(window);
+  activate(window);
+  run("APrint");
   run("APrintPreview");
   files.name = dir.path() + "/Bericht";
   run("APrintFile");
@@ -133,6 +139,9 @@ TEST_F(MainActionsTest, PrintActionsReachTheFramesPrinterWithTheCurrentDevice) {
 
 TEST_F(MainActionsTest, FileRoadsAskTheirDialogAndStopWhenItIsCancelled) {
   open();
+  RecordingFormVerw window;
+  addWindow(window);
+  activate(window);
   struct Row {
     const char* action;
     bool save;

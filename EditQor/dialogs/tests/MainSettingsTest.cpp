@@ -48,8 +48,10 @@ TEST_F(MainSettingsTest, OpeningADeviceReadsTheGroupAddressLevelsOfEtsIniFile) {
       {"two levels", "[Common]\r\nGroupAddressLevels=2\r\n", 2},
       {"three levels", "[common]\r\ngroupaddresslevels=3\r\n", 3},
       {"no such key", "[Common]\r\nAnders=2\r\n", 3},
-      {"not a number", "[Common]\r\nGroupAddressLevels=zwei\r\n", 3},
-      {"not a level ETS2 knows", "[Common]\r\nGroupAddressLevels=7\r\n", 3},
+      {"not a number (read as 0)", "[Common]\r\nGroupAddressLevels=zwei\r\n", 2},
+      {"another number", "[Common]\r\nGroupAddressLevels=7\r\n", 2},
+      {"zero", "[Common]\r\nGroupAddressLevels=0\r\n", 2},
+      {"three with more after it", "[Common]\r\nGroupAddressLevels=3 Stufen\r\n", 3},
       {"damaged file", AnsiString("\0\xff[Com\r\n=\r\n[[\x01", 14), 3},
       {"empty file", "", 3},
   };

@@ -1,7 +1,7 @@
 // The main window's actions open their dialogs over the frame, offscreen:
 // the options and the global-parameter dialog for the current device, and
-// printing reaches Qt's printer (the page preview, a PDF file through the
-// file dialog).
+// printing reaches Qt's printer with the configuration window's tree (the
+// page preview, a PDF file through the file dialog).
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -107,6 +107,11 @@ class MainDialogsTest : public QObject {
     Program p;
     QVERIFY(p.main->Cdi()->GethWndServer() != 0);
     QVERIFY(p.devices->SetDevice(ets2sim::kDemoDeviceId, false));
+    // What is printed is the current configuration window's tree.
+    qoredit::test::RecordingFormVerw window;
+    qoredit::buildModelTree(p.devices->AktDevInst->Objects(), window.nodes);
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(p.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&window));
     bool preview = false;
     whenActive<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
       preview = true;

@@ -6,17 +6,21 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <thread>
 
 #include "Cp1252.h"
+#include "DialogKit.h"
+#include "FileVersion.h"
 #include "GuiThread.h"
 #include "LanguageDialog.h"
 #include "MessageQueue.h"
@@ -234,6 +238,50 @@ class QtPlatformTest : public QObject {
     QDesktopServices::unsetUrlHandler("https");
     QCOMPARE(receiver.urls,
              (QList<QUrl>{QUrl::fromLocalFile("/tmp/Handbuch Qor.pdf"), QUrl("https://www.example.org/qor")}));
+  }
+
+  void theAboutBoxShowsTheProgramsVersionAndTheDevicePicture() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString picture = folder.filePath("21.bmp");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(picture));
+    RecDlgInfoEx record;
+    record.Caption = "Info";
+    record.Version = "Version";
+    record.Copyright = "Copyright";
+    record.VersionPlaces = 3;
+    record.OkButton = "&Ok";
+    qorforms::QtDialogKit kit;
+    struct Shown {
+      QString text;
+      QSize picture;
+      QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    const auto show = [&](const QString& path) {
+      record.Picture = path.toStdString();
+      Shown shown;
+      whenADialogShows([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        shown.text = box->text();
+        shown.picture = box->iconPixmap().size();
+        shown.icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+      });
+      kit.showInfo(record);
+      return shown;
+    };
+    const QString version = qorforms::toQString(platform::shortVersion(platform::programFileVersion(), 3));
+    QVERIFY(!version.isEmpty());
+    const Shown withPicture = show(picture);
+    QCOMPARE(withPicture.text, "Version: " + version + "\nCopyright");
+    QCOMPARE(withPicture.picture, QSize(40, 30));
+    // A device without a picture: the box keeps its icon.
+    const Shown without = show(folder.filePath("22.bmp"));
+    QCOMPARE(without.text, withPicture.text);
+    QCOMPARE(without.icon, QMessageBox::Information);
   }
 };
 

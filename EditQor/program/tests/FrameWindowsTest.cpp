@@ -23,6 +23,7 @@
 #include "TFunktionBasis.h"
 #include "TMivoGrpAdrSub.h"
 #include "T_DB_EnumFunktionsContainer.h"
+#include "WindowFrame.h"
 
 namespace {
 
@@ -32,60 +33,8 @@ constexpr int kTastenfunktionTag = 1;
 
 TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
 
-// The frame: makes and deletes configuration windows with fake windows on screen.
-class WindowFrame : public qoredit::test::QuietFrame {
- public:
-  WindowFrame(qoredit::IFormVerwHost& host, TDM& dm) : host_(host), dm_(dm) {}
-  ~WindowFrame() override { windows.clear(); }
-
-  void showMain(const qoredit::WindowPlacement&) override { visible = true; }
-  void hideMain() override { visible = false; }
-  void actionsChanged() override { ++actionUpdates; }
-  IFormVerw* createConfigWindow() override {
-    views.push_back(std::make_unique<FakeFormVerwView>());
-    windows.push_back(std::make_unique<TFormVerw>(host_, dm_));
-    windows.back()->FormCreate(*views.back());
-    return windows.back().get();
-  }
-  void deleteConfigWindow(IFormVerw& window) override {
-    std::erase_if(windows, [&](const auto& w) { return w.get() == &window; });
-  }
-  FakeFormVerwView& viewOf(const TFormVerw* window) {
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-      if (windows[i].get() == window) return *views[i];
-    }
-    throw std::runtime_error("no such window");
-  }
-
-  bool visible = false;
-  int actionUpdates = 0;
-  std::vector<std::unique_ptr<FakeFormVerwView>> views;
-  std::vector<std::unique_ptr<TFormVerw>> windows;
-
- private:
-  qoredit::IFormVerwHost& host_;
-  TDM& dm_;
-};
-
-class FrameWindowsTest : public ProgramFixture {
+class FrameWindowsTest : public qoredit::test::FramedProgramFixture {
  protected:
-  void SetUp() override {
-    ProgramFixture::SetUp();
-    frame = std::make_unique<WindowFrame>(*main, dm);
-    main->SetView(frame.get());
-  }
-  void TearDown() override {
-    main->SetView(nullptr);
-    frame.reset();
-    ProgramFixture::TearDown();
-  }
-  void openEditor() {
-    ASSERT_TRUE(devices->OpenMivoVisible(ets2sim::kDemoDeviceId));
-    platform::MessageQueue::current().processMessages();
-    ASSERT_EQ(frame->windows.size(), 1u);
-  }
-  TDeviceInstanzQor* device() { return dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst); }
-  TFormVerw& first() { return *frame->windows.front(); }
   TTreeNode* keyNode(TFormVerw& window, int position) {
     for (TTreeNode* n : window.Tree().Items.InOrder()) {
       if (dataOf(n) && dataOf(n)->GetTyp() == ncQorTaste && dataOf(n)->GetPosId() == position) return n;
@@ -120,7 +69,6 @@ class FrameWindowsTest : public ProgramFixture {
 
   platform::HeadlessClipboard clipboard;
   platform::ClipboardScope clipboardScope{clipboard};
-  std::unique_ptr<WindowFrame> frame;
 };
 
 TEST_F(FrameWindowsTest, AnEditOpensTheFirstWindowOnTheDeviceAndTheEndOfEditingLetsGoOfIt) {

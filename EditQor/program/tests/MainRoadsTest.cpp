@@ -18,14 +18,18 @@
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "HostMessages.h"
 #include "MainRoads.h"
+#include "ModelTree.h"
 #include "OpenDevices.h"
+#include "RecordingFormVerw.h"
 #include "ScriptedRoadDialogs.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanz.h"
 #include "TFormMain.h"
 #include "TMemoryStream.h"
+#include "Window.h"
 
 namespace {
 
@@ -98,6 +102,13 @@ class MainRoadsTest : public ::testing::Test {
     ASSERT_EQ(main->Cdi()->DalGetDeviceData(DAL_BYID, kDemoDeviceId, -1, -1, -1, -1, &record), DAL_OK);
     ASSERT_TRUE(devices->CreateDevice(record));
   }
+  // A configuration window with the device's tree becomes the current one: what printing walks.
+  void showInWindow() {
+    window.nodes.Clear();
+    qoredit::buildModelTree(devices->AktDevInst->Objects(), window.nodes);
+    for (const auto message : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(main->handle(), message, 0, reinterpret_cast<platform::LParam>(&window));
+  }
   DownloadCommand download(std::uint16_t flags = 0) {
     DownloadCommand c;
     c.deviceId = kDemoDeviceId;
@@ -122,6 +133,7 @@ class MainRoadsTest : public ::testing::Test {
   TDM dm{timers, dir.path() + "/qoredit"};
   ScriptedRoadDialogs dialogs;
   RecordingPrinter printer;
+  qoredit::test::RecordingFormVerw window;
   std::unique_ptr<ets2sim::Ets2StandIn> standIn;
   std::unique_ptr<TFormMain> main;
   std::unique_ptr<OpenDevices> devices;
@@ -251,6 +263,7 @@ TEST(MergeGrpAdrStringToWord, ReadsAreaLineDevice) {
 
 TEST_F(MainRoadsTest, ReportHoldsTheHeaderAndEveryObjectsRows) {
   createDevice();
+  showInWindow();
   roads().SeitenVorschau();
   ASSERT_NE(roads().Report(), nullptr);
   const qoredit::ReportContent& report = *roads().Report();
@@ -277,6 +290,7 @@ TEST(ReportHeader, LinesOfTheDevicesFacts) {
 
 TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
   createDevice();
+  showInWindow();
   const struct {
     const char* typed;
     const char* written;
@@ -297,6 +311,7 @@ TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
 
 TEST_F(MainRoadsTest, TreeDataGoesIntoTheChosenTextFile) {
   createDevice();
+  showInWindow();
   EXPECT_FALSE(roads().RecoDataPrintToFile());
   dialogs.name = dir.path() + "/baum.txt";
   ASSERT_TRUE(roads().RecoDataPrintToFile());

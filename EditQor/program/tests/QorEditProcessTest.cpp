@@ -24,6 +24,7 @@
 #include "CommandDriver.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
+#include "FileVersion.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
 
@@ -105,6 +106,16 @@ class QorEditProcessTest : public ::testing::Test {
     standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
   }
   void startProgram() { pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath()}); }
+  // Starts the program with its error output, where its boxes go, into the file.
+  void startProgramWithBoxesTo(const std::string& log) {
+    const int saved = ::dup(2);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    startProgram();
+    ::dup2(saved, 2);
+    ::close(file);
+    ::close(saved);
+  }
   void startConnected(ets2sim::ProjectDatabase project = ets2sim::demoProject()) {
     startStandIn(std::move(project));
     startProgram();
@@ -327,15 +338,9 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
 
   // The next start asks; its boxes go to its error output, each answered with its first button.
   const std::string log = dir.path() + "/boxes.txt";
-  const int saved = ::dup(2);
-  const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(file, 2);
   standIn.reset();
   startStandIn();
-  startProgram();
-  ::dup2(saved, 2);
-  ::close(file);
-  ::close(saved);
+  startProgramWithBoxesTo(log);
   ASSERT_TRUE(standIn->waitForProgram(10000));
   EXPECT_EQ(command({"params", "1"}, 1000).status, CommandOutcome::Status::NoAnswer);
   EXPECT_TRUE(standIn->stopProgram());
@@ -343,6 +348,35 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   pid.reset();
   const std::string boxes = platform::readWholeFile(log);
   EXPECT_NE(boxes.find("Das Programm wurde nicht ordentlich geschlossen."), std::string::npos) << boxes;
+}
+
+TEST_F(QorEditRoadsProcessTest, TheProgramSavesItsOwnVersionAndNamesItInAVersionConflict) {
+  const AnsiString version = platform::programFileVersion();
+  ASSERT_FALSE(version.empty());
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const std::string line = "\r\nSW-Version=" + version + "\r\n</Version>\r\n";
+  EXPECT_NE(blob(1).find(line), std::string::npos) << blob(1);
+  const auto exported = command({"export", "1"});
+  ASSERT_EQ(exported.files.size(), 1u);
+  EXPECT_NE(platform::readWholeFile(exported.files[0]).find(line), std::string::npos) << "the exported file too";
+  EXPECT_EQ(stopAndWait(), 0);
+
+  // Data of a newer program: the box names this program's version as the installed one.
+  auto project = ets2sim::demoProject();
+  project.device(1)->blob =
+      "#Handle\r\n<Version>\r\nVersion=SX Version: 9. 9 Typ:mivo/Qor5153\r\nSW-Version=9.0.0.0\r\n</Version>\r\n"
+      "<DB>\r\n</DB>\r\n";
+  standIn.reset();
+  startStandIn(std::move(project));
+  const std::string log = dir.path() + "/boxes.txt";
+  startProgramWithBoxesTo(log);
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+  command({"export", "1"});
+  EXPECT_EQ(stopAndWait(), 0);
+  const std::string boxes = platform::readWholeFile(log);
+  EXPECT_NE(boxes.find("installed software:\nDevice = QOR\n"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("\nSW-Version = " + version + "\nPhys.Adr. = "), std::string::npos) << boxes;
 }
 
 }  // namespace

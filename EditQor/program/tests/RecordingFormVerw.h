@@ -1,12 +1,13 @@
 #pragma once
 // A configuration window as the main window sees it, for tests: it records
-// what it was asked, one text a call, and has a selected tree node to give.
+// what it was asked, one text a call, and has a tree and a selected node to give.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "IFormVerw.h"
 #include "TDrawGridSE.h"
+#include "TTreeNodes.h"
 
 namespace qoredit::test {
 
@@ -39,6 +40,7 @@ class RecordingFormVerw : public IFormVerw {
     selected = node;
   }
   TDrawGridSE* ObjectGrid() override { return &grid; }
+  TTreeNodes* TreeNodes() override { return &nodes; }
   TListView* ObjectList() override { return nullptr; }
   int WindowNumber() const override { return number; }
   TDataBasis* GetSelData() const override { return nullptr; }
@@ -70,6 +72,8 @@ class RecordingFormVerw : public IFormVerw {
   std::vector<std::string> take() { return std::exchange(calls, {}); }
 
   TDrawGridSE grid;
+  // The window's tree; empty unless a test fills it.
+  TTreeNodes nodes;
   TTreeNode* selected = nullptr;
   TDeviceInstanz* device = nullptr;
   int number = 0;
