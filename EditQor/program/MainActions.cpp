@@ -1,18 +1,14 @@
 #include "MainActions.h"
 
-#include "GlobalParameterDialogs.h"
-#include "HostMessages.h"
 #include "IFormVerw.h"
+#include "IProgramDialogs.h"
 #include "MainRoads.h"
 #include "OpenDevices.h"
 #include "TDM.h"
 #include "TDataBasis.h"
-#include "TDeviceInstanz.h"
-#include "TDlgLinkToGrpAddr.h"
 #include "TFormMain.h"
 #include "TTreeNode.h"
 #include "Trace.h"
-#include "Window.h"
 
 namespace qoredit {
 
@@ -48,40 +44,19 @@ void MainActions::Bind(bool bind) {
 TTreeNode* MainActions::Selection() const { return main_.FormVerw ? main_.FormVerw->SelectedNode() : nullptr; }
 
 int MainActions::AOptionExecute() {
-  QOR_TRACE("TDM::AOptionExecute");
-  TDeviceInstanz* device = devices_.AktDevInst;
-  if (!device || !runOptions_) return 0;
-  TDataBasis* root = device->GetDevice();
-  const bool variant7704 = devices_.Roads().IsQorVersion7704(root ? device->GetDeviceId() : 0);
-  OptionenHost host;
-  const platform::WindowHandle window = main_.handle();
-  host.LoadColor = [window] { platform::sendMessage(window, hostmsg::WM_USER_LOAD_COLOR, 0, 0); };
-  host.LoadSize = [window] { platform::sendMessage(window, hostmsg::WM_USER_LOAD_SIZE, 0, 0); };
-  host.RefreshViews = [window] {
-    const auto none = static_cast<platform::WParam>(static_cast<std::intptr_t>(-1));
-    platform::postMessage(window, hostmsg::WM_USER_REFRESH_VIEWS, none, static_cast<platform::LParam>(-1));
-  };
-  // The check runs on the device that is open now, as the main window's message would.
-  host.EtsObjektCheck = [this] {
-    if (devices_.AktDevInst) devices_.AktDevInst->EtsObjektCheck();
-  };
-  host.Help = [this](int context) { dm_.ShowHelpFile(TDM::kHelpContext, context); };
-  return qoredit::AOptionExecute(dm_, device, variant7704, main_.Cdi(), std::move(host), runOptions_);
+  IProgramDialogs* dialogs = devices_.Dialogs();
+  return dialogs ? dialogs->options() : 0;
 }
 
 int MainActions::CreateDlgGlobalParameter() {
-  GlobalParameterContext context;
-  context.Cdi = main_.Cdi();
-  context.Device = devices_.AktDevInst;
-  context.Dm = &dm_;
-  context.ProgramVersion = dm_.GetSwVersion();
-  context.Dialogs = globalParameterDialogs_;
-  return qoredit::CreateDlgGlobalParameter(context, Selection());
+  IProgramDialogs* dialogs = devices_.Dialogs();
+  return dialogs ? dialogs->globalParameter(Selection()) : 0;
 }
 
 void MainActions::CreateDlgLinkToGrpAddr() {
   TTreeNode* node = Selection();
-  qoredit::CreateDlgLinkToGrpAddr(devices_.AktDevInst, node ? static_cast<TDataBasis*>(node->Data) : nullptr);
+  if (IProgramDialogs* dialogs = devices_.Dialogs())
+    dialogs->linkToGroupAddress(node ? static_cast<TDataBasis*>(node->Data) : nullptr);
 }
 
 void MainActions::ShowHelp() {

@@ -5,15 +5,14 @@
 // the global-parameter transfer, linking the selected object to a new group
 // address, the device help, and the language dialog (the dialog kit's).
 // Without a current device the roads and dialogs do nothing (the restore says
-// so); the language dialog runs with or without one. The options and global-parameter
-// windows come from the frame (SetOptionsDialog, SetGlobalParameterDialogs);
-// without them those two actions do nothing.
+// so); the language dialog runs with or without one. The options, the
+// global-parameter transfer and the link open through the program's dialogs
+// (OpenDevices::SetDialogs); without them those actions do nothing.
 //
 // Binds the actions while it lives. GUI thread only.
 #include <functional>
 
 #include "AnsiString.h"
-#include "TDlgOptionen.h"
 
 class OpenDevices;
 class TDM;
@@ -22,8 +21,6 @@ class TTreeNode;
 
 namespace qoredit {
 
-class IGlobalParameterDialogs;
-
 class MainActions {
  public:
   MainActions(TFormMain& main, TDM& dm, OpenDevices& devices);
@@ -31,8 +28,6 @@ class MainActions {
   MainActions(const MainActions&) = delete;
   MainActions& operator=(const MainActions&) = delete;
 
-  void SetOptionsDialog(RunDlgOptionen run) { runOptions_ = std::move(run); }
-  void SetGlobalParameterDialogs(IGlobalParameterDialogs* dialogs) { globalParameterDialogs_ = dialogs; }
   TDM& DataModule() const { return dm_; }
 
   // --- the actions' work -----------------------------------------------------
@@ -53,8 +48,6 @@ class MainActions {
   TFormMain& main_;
   TDM& dm_;
   OpenDevices& devices_;
-  RunDlgOptionen runOptions_;
-  IGlobalParameterDialogs* globalParameterDialogs_ = nullptr;
 };
 
 }  // namespace qoredit

@@ -16,6 +16,7 @@
 #include "MainActions.h"
 #include "MainRoads.h"
 #include "ModelTree.h"
+#include "ProgramDialogs.h"
 #include "ProgramFixture.h"
 #include "RecordingFormVerw.h"
 #include "ScriptedDialogHost.h"
@@ -86,11 +87,13 @@ class MainActionsTest : public ProgramFixture {
   void SetUp() override {
     ProgramFixture::SetUp();
     actions = std::make_unique<MainActions>(*main, dm, *devices);
+    dialogs = std::make_unique<qoredit::ProgramDialogs>(*main, dm, *devices);
     devices->Roads().SetDialogs(&files);
     devices->Roads().SetReportPrinter(&printer);
-    actions->SetGlobalParameterDialogs(&globalParameter);
+    dialogs->SetGlobalParameterDialogs(&globalParameter);
   }
   void TearDown() override {
+    dialogs.reset();
     actions.reset();
     ProgramFixture::TearDown();
   }
@@ -107,6 +110,7 @@ class MainActionsTest : public ProgramFixture {
   RecordingPrinter printer;
   ScriptedGlobalParameter globalParameter;
   std::unique_ptr<MainActions> actions;
+  std::unique_ptr<qoredit::ProgramDialogs> dialogs;
 };
 
 TEST_F(MainActionsTest, PrintActionsReachTheFramesPrinterWithTheCurrentDevice) {
@@ -161,7 +165,7 @@ TEST_F(MainActionsTest, FileRoadsAskTheirDialogAndStopWhenItIsCancelled) {
 TEST_F(MainActionsTest, OptionsOpenForTheCurrentDeviceAndTheirLooksReachTheWindows) {
   int shown = 0;
   AnsiString typeExtension;
-  actions->SetOptionsDialog([&](TDlgOptionen& d) {
+  dialogs->SetOptionsDialog([&](TDlgOptionen& d) {
     ++shown;
     d.FormCreate();
     typeExtension = d.TypeExtension();
@@ -206,7 +210,7 @@ TEST_F(MainActionsTest, GlobalParameterOpensForTheSelectedNodeOnly) {
   run("AGlobalParameter");
   EXPECT_EQ(globalParameter.opened, (std::vector<TDataBasis*>{static_cast<TDataBasis*>(node->Data)}));
 
-  actions->SetGlobalParameterDialogs(nullptr);
+  dialogs->SetGlobalParameterDialogs(nullptr);
   EXPECT_EQ(actions->CreateDlgGlobalParameter(), 0);
 }
 
@@ -266,7 +270,7 @@ TEST_F(MainActionsTest, HelpOpensTheHelpFileThroughTheViewerOrSaysWhatIsMissing)
   std::filesystem::create_directories(dir.path() + "/qor/help");
   std::ofstream(real) << "help";
   run("ADeviceHelp");
-  actions->SetOptionsDialog([](TDlgOptionen& d) {
+  dialogs->SetOptionsDialog([](TDlgOptionen& d) {
     d.FormCreate();
     d.BtnHelpClick();
     return 2;

@@ -19,6 +19,7 @@
 #include "MainWindow.h"
 #include "ModelTree.h"
 #include "OpenDevices.h"
+#include "ProgramDialogs.h"
 #include "ProgramStandIn.h"
 #include "QtText.h"
 #include "RecordingFormVerw.h"
@@ -36,15 +37,18 @@ class MainDialogsTest : public QObject {
     Program() {
       start(ets2sim::demoProject());
       actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
+      programDialogs = std::make_unique<qoredit::ProgramDialogs>(*main, dm, *devices);
       window = std::make_unique<MainWindow>(dm, *main);
-      dialogs = std::make_unique<MainDialogs>(window.get(), devices->Roads(), *actions);
+      dialogs = std::make_unique<MainDialogs>(window.get(), devices->Roads(), *programDialogs);
     }
     ~Program() {
       dialogs.reset();
       window.reset();
+      programDialogs.reset();
       actions.reset();
     }
     std::unique_ptr<qoredit::MainActions> actions;
+    std::unique_ptr<qoredit::ProgramDialogs> programDialogs;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainDialogs> dialogs;
   };
