@@ -20,10 +20,38 @@ MainActions::~MainActions() { Bind(false); }
 
 void MainActions::Bind(bool bind) {
   const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
+  // Datei
   set("APrint", [this] { devices_.Roads().Drucken(); });
+  set("AImport", [this] { devices_.Roads().Import(); });
+  set("AExport", [this] { devices_.Roads().Export(); });
+  set("ABeenden", [this] { main_.ApplCloseOrHide(false, false); });
+  set("AVerwerfen", [this] { main_.ApplCloseOrHide(true, true); });
   set("APrintPreview", [this] { devices_.Roads().SeitenVorschau(); });
   set("APrintFile", [this] { devices_.Roads().DruckeInDatei(); });
   set("ARestoreSaveCopy", [this] { devices_.RestoreSaveCopy(); });
+  // Einstellung and Hilfe
+  set("AOption", [this] { AOptionExecute(); });
+  set("ASprache", [this] { dm_.ASpracheExecute(); });
+  set("ADeviceHelp", [this] { ShowHelp(); });
+  set("AQuickHelp", [this] { main_.StartQuickHelp(); });
+  set("AAbout", [this] { dm_.AAboutExecute(); });
+  // Projektierung
+  set("ACollapseAll", [this] { main_.TreeCollapseAll(); });
+  set("AExpandAll", [this] { main_.TreeExpandAll(); });
+  set("ACopy", [this] { main_.Kopieren(); });
+  set("APaste", [this] { main_.Einfuegen(); });
+  set("AExpand", [this] { main_.TreeExpand(); });
+  set("ADefault", [this] { main_.ResetAktDevInst(); });
+  set("AProjektierungsfenster", [this] { main_.CreateFormVerw(); });
+  set("AVorschau", [this] { main_.OpenPreview(); });
+  set("ALinkObjectToGrpAddr", [this] { CreateDlgLinkToGrpAddr(); });
+  set("AGlobalParameter", [this] { CreateDlgGlobalParameter(); });
+  // Fenster
+  set("AUeberlappend", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Cascade); });
+  set("ANebeneinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileVertical); });
+  set("AUebereinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileHorizontal); });
+  set("ASymbole", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Icons); });
+  // Rekonstruktion
   set("AReconstructDevice", [this] { devices_.Roads().ReconstructDevice(); });
   set("AReadDeviceImage", [this] {
     AnsiString file;
@@ -31,10 +59,6 @@ void MainActions::Bind(bool bind) {
   });
   set("AReconstructDeviceImage", [this] { devices_.Roads().ReconstructDeviceImage(true, {}, false); });
   set("ARecoDataPrintToFile", [this] { devices_.Roads().RecoDataPrintToFile(); });
-  set("AOption", [this] { AOptionExecute(); });
-  set("AGlobalParameter", [this] { CreateDlgGlobalParameter(); });
-  set("ALinkObjectToGrpAddr", [this] { CreateDlgLinkToGrpAddr(); });
-  set("ADeviceHelp", [this] { ShowHelp(); });
   if (bind)
     dm_.LanguageDialog = [](const RecDlgDprache& record) { return _StartDlgSpracheinstellung(record); };
   else

@@ -1,15 +1,18 @@
 #pragma once
-// The data module's actions that the main window serves with its roads and
-// dialogs on the current device: printing (printer, page preview, file),
-// restoring the auto-save copy, the reconstruction menu, the options dialog,
-// the global-parameter transfer, linking the selected object to a new group
-// address, the device help, and the language dialog (the dialog kit's).
+// The one binder of the data module's 31 actions, each to its handler: the
+// main window's (ending or discarding the edit, its windows, trees, copy and
+// paste, quick help, device picture), the roads' on the current device
+// (printing, template import and export, the reconstruction menu), the open
+// devices' restore of the auto-save copy, the data module's (about, language)
+// and the program's dialogs (options, global-parameter transfer, linking the
+// selected object to a new group address), and the device help.
 // Without a current device the roads and dialogs do nothing (the restore says
 // so); the language dialog runs with or without one. The options, the
 // global-parameter transfer and the link open through the program's dialogs
 // (OpenDevices::SetDialogs); without them those actions do nothing.
 //
-// Binds the actions while it lives. GUI thread only.
+// Binds every action while it lives, and takes them all back when it goes.
+// GUI thread only.
 #include <functional>
 
 #include "AnsiString.h"

@@ -284,8 +284,6 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // shown (RunGuarded) and fails the command.
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
   void BindSlots();
-  void BindFrameActions(bool bind);
-  void BindWindowActions(bool bind);
   void AddFormVerw(IFormVerw* window);
   void RemoveFormVerw(IFormVerw* window);
   IFormVerw* FirstFormVerw() const;

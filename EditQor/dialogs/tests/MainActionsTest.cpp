@@ -86,7 +86,6 @@ class MainActionsTest : public ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    actions = std::make_unique<MainActions>(*main, dm, *devices);
     dialogs = std::make_unique<qoredit::ProgramDialogs>(*main, dm, *devices);
     devices->Roads().SetDialogs(&files);
     devices->Roads().SetReportPrinter(&printer);
@@ -94,7 +93,6 @@ class MainActionsTest : public ProgramFixture {
   }
   void TearDown() override {
     dialogs.reset();
-    actions.reset();
     ProgramFixture::TearDown();
   }
   void run(const char* action) { ASSERT_TRUE(dm.FindAction(action)->Execute()) << action; }
@@ -109,7 +107,6 @@ class MainActionsTest : public ProgramFixture {
   ScriptedFiles files;
   RecordingPrinter printer;
   ScriptedGlobalParameter globalParameter;
-  std::unique_ptr<MainActions> actions;
   std::unique_ptr<qoredit::ProgramDialogs> dialogs;
 };
 

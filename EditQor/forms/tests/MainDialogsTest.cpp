@@ -36,7 +36,6 @@ class MainDialogsTest : public QObject {
   struct Program : ProgramStandIn {
     Program() {
       start(ets2sim::demoProject());
-      actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
       programDialogs = std::make_unique<qoredit::ProgramDialogs>(*main, dm, *devices);
       window = std::make_unique<MainWindow>(dm, *main);
       dialogs = std::make_unique<MainDialogs>(window.get(), devices->Roads(), *programDialogs);
@@ -45,9 +44,7 @@ class MainDialogsTest : public QObject {
       dialogs.reset();
       window.reset();
       programDialogs.reset();
-      actions.reset();
     }
-    std::unique_ptr<qoredit::MainActions> actions;
     std::unique_ptr<qoredit::ProgramDialogs> programDialogs;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainDialogs> dialogs;
