@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Cp1252.h"
+#include "ProgramDialogs.h"
 #include "Prompt.h"
 #include "QorEditProgram.h"
 
@@ -89,6 +90,7 @@ int runWithWindows(int argc, char** argv) {
   try {
     QorEditProgram program(moduleName(argc, argv), timeFactor());
     program.CloseOnTerminateSignal();
+    qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());
     qorforms::QtProgramLoop loop(program);
     // The frame is built once ETS2 has found the program (or the program
     // shows itself before): ETS2 waits for the connection, not for the windows.
@@ -108,7 +110,7 @@ int runWithWindows(int argc, char** argv) {
       if (somebodyLooks) {
         dialogHost.emplace(window.get());
         dialogHostScope.emplace(*dialogHost);
-        mainDialogs.emplace(window.get(), program.Devices().Roads(), program.Actions());
+        mainDialogs.emplace(window.get(), program.Devices().Roads(), dialogs);
       }
       return true;
     };
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
   try {
     QorEditProgram program(moduleName(argc, argv), timeFactor());
     program.CloseOnTerminateSignal();
+    qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());
     return program.Run();
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);

@@ -17,6 +17,7 @@
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "HeadlessMainWindow.h"
+#include "MainActions.h"
 #include "MaximalDevice.h"
 #include "OpenDevices.h"
 #include "Prompt.h"
@@ -100,6 +101,7 @@ void BM_EditCommandUntilOpen(benchmark::State& state) {
   TFormMain main(dm, timers, "244_ID", setup.standIn->linkOptions());
   OpenDevices devices(main, dm);
   main.SetRoads(&devices);
+  qoredit::MainActions actions(main, dm, devices);
   etsbridge::test::pumpUntil([&] { return main.Cdi()->GethWndServer() != 0; });
   setup.standIn->waitForProgram(10000);
   const auto c = ets2sim::parseDriverCommand({"params", std::to_string(kDeviceId)}, setup.standIn->server().snapshot());

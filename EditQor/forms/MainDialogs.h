@@ -13,14 +13,14 @@ class MainRoads;
 class QWidget;
 
 namespace qoredit {
-class MainActions;
+class ProgramDialogs;
 }
 
 namespace qorforms {
 
 class MainDialogs {
  public:
-  MainDialogs(QWidget* frame, MainRoads& roads, qoredit::MainActions& actions);
+  MainDialogs(QWidget* frame, MainRoads& roads, qoredit::ProgramDialogs& dialogs);
   // Takes them back from the core.
   ~MainDialogs();
   MainDialogs(const MainDialogs&) = delete;
@@ -28,7 +28,7 @@ class MainDialogs {
 
  private:
   MainRoads& roads_;
-  qoredit::MainActions& actions_;
+  qoredit::ProgramDialogs& dialogs_;
   ReportPrinter printer_;
   RoadDialogs files_;
   GlobalParameterDialogsQt globalParameter_;

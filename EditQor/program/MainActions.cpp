@@ -1,18 +1,14 @@
 #include "MainActions.h"
 
-#include "GlobalParameterDialogs.h"
-#include "HostMessages.h"
 #include "IFormVerw.h"
+#include "IProgramDialogs.h"
 #include "MainRoads.h"
 #include "OpenDevices.h"
 #include "TDM.h"
 #include "TDataBasis.h"
-#include "TDeviceInstanz.h"
-#include "TDlgLinkToGrpAddr.h"
 #include "TFormMain.h"
 #include "TTreeNode.h"
 #include "Trace.h"
-#include "Window.h"
 
 namespace qoredit {
 
@@ -24,10 +20,38 @@ MainActions::~MainActions() { Bind(false); }
 
 void MainActions::Bind(bool bind) {
   const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
+  // Datei
   set("APrint", [this] { devices_.Roads().Drucken(); });
+  set("AImport", [this] { devices_.Roads().Import(); });
+  set("AExport", [this] { devices_.Roads().Export(); });
+  set("ABeenden", [this] { main_.ApplCloseOrHide(false, false); });
+  set("AVerwerfen", [this] { main_.ApplCloseOrHide(true, true); });
   set("APrintPreview", [this] { devices_.Roads().SeitenVorschau(); });
   set("APrintFile", [this] { devices_.Roads().DruckeInDatei(); });
   set("ARestoreSaveCopy", [this] { devices_.RestoreSaveCopy(); });
+  // Einstellung and Hilfe
+  set("AOption", [this] { AOptionExecute(); });
+  set("ASprache", [this] { dm_.ASpracheExecute(); });
+  set("ADeviceHelp", [this] { ShowHelp(); });
+  set("AQuickHelp", [this] { main_.StartQuickHelp(); });
+  set("AAbout", [this] { dm_.AAboutExecute(); });
+  // Projektierung
+  set("ACollapseAll", [this] { main_.TreeCollapseAll(); });
+  set("AExpandAll", [this] { main_.TreeExpandAll(); });
+  set("ACopy", [this] { main_.Kopieren(); });
+  set("APaste", [this] { main_.Einfuegen(); });
+  set("AExpand", [this] { main_.TreeExpand(); });
+  set("ADefault", [this] { main_.ResetAktDevInst(); });
+  set("AProjektierungsfenster", [this] { main_.CreateFormVerw(); });
+  set("AVorschau", [this] { main_.OpenPreview(); });
+  set("ALinkObjectToGrpAddr", [this] { CreateDlgLinkToGrpAddr(); });
+  set("AGlobalParameter", [this] { CreateDlgGlobalParameter(); });
+  // Fenster
+  set("AUeberlappend", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Cascade); });
+  set("ANebeneinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileVertical); });
+  set("AUebereinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileHorizontal); });
+  set("ASymbole", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Icons); });
+  // Rekonstruktion
   set("AReconstructDevice", [this] { devices_.Roads().ReconstructDevice(); });
   set("AReadDeviceImage", [this] {
     AnsiString file;
@@ -35,10 +59,6 @@ void MainActions::Bind(bool bind) {
   });
   set("AReconstructDeviceImage", [this] { devices_.Roads().ReconstructDeviceImage(true, {}, false); });
   set("ARecoDataPrintToFile", [this] { devices_.Roads().RecoDataPrintToFile(); });
-  set("AOption", [this] { AOptionExecute(); });
-  set("AGlobalParameter", [this] { CreateDlgGlobalParameter(); });
-  set("ALinkObjectToGrpAddr", [this] { CreateDlgLinkToGrpAddr(); });
-  set("ADeviceHelp", [this] { ShowHelp(); });
   if (bind)
     dm_.LanguageDialog = [](const RecDlgDprache& record) { return _StartDlgSpracheinstellung(record); };
   else
@@ -48,40 +68,19 @@ void MainActions::Bind(bool bind) {
 TTreeNode* MainActions::Selection() const { return main_.FormVerw ? main_.FormVerw->SelectedNode() : nullptr; }
 
 int MainActions::AOptionExecute() {
-  QOR_TRACE("TDM::AOptionExecute");
-  TDeviceInstanz* device = devices_.AktDevInst;
-  if (!device || !runOptions_) return 0;
-  TDataBasis* root = device->GetDevice();
-  const bool variant7704 = devices_.Roads().IsQorVersion7704(root ? device->GetDeviceId() : 0);
-  OptionenHost host;
-  const platform::WindowHandle window = main_.handle();
-  host.LoadColor = [window] { platform::sendMessage(window, hostmsg::WM_USER_LOAD_COLOR, 0, 0); };
-  host.LoadSize = [window] { platform::sendMessage(window, hostmsg::WM_USER_LOAD_SIZE, 0, 0); };
-  host.RefreshViews = [window] {
-    const auto none = static_cast<platform::WParam>(static_cast<std::intptr_t>(-1));
-    platform::postMessage(window, hostmsg::WM_USER_REFRESH_VIEWS, none, static_cast<platform::LParam>(-1));
-  };
-  // The check runs on the device that is open now, as the main window's message would.
-  host.EtsObjektCheck = [this] {
-    if (devices_.AktDevInst) devices_.AktDevInst->EtsObjektCheck();
-  };
-  host.Help = [this](int context) { dm_.ShowHelpFile(TDM::kHelpContext, context); };
-  return qoredit::AOptionExecute(dm_, device, variant7704, main_.Cdi(), std::move(host), runOptions_);
+  IProgramDialogs* dialogs = devices_.Dialogs();
+  return dialogs ? dialogs->options() : 0;
 }
 
 int MainActions::CreateDlgGlobalParameter() {
-  GlobalParameterContext context;
-  context.Cdi = main_.Cdi();
-  context.Device = devices_.AktDevInst;
-  context.Dm = &dm_;
-  context.ProgramVersion = dm_.GetSwVersion();
-  context.Dialogs = globalParameterDialogs_;
-  return qoredit::CreateDlgGlobalParameter(context, Selection());
+  IProgramDialogs* dialogs = devices_.Dialogs();
+  return dialogs ? dialogs->globalParameter(Selection()) : 0;
 }
 
 void MainActions::CreateDlgLinkToGrpAddr() {
   TTreeNode* node = Selection();
-  qoredit::CreateDlgLinkToGrpAddr(devices_.AktDevInst, node ? static_cast<TDataBasis*>(node->Data) : nullptr);
+  if (IProgramDialogs* dialogs = devices_.Dialogs())
+    dialogs->linkToGroupAddress(node ? static_cast<TDataBasis*>(node->Data) : nullptr);
 }
 
 void MainActions::ShowHelp() {

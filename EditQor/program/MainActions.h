@@ -1,19 +1,21 @@
 #pragma once
-// The data module's actions that the main window serves with its roads and
-// dialogs on the current device: printing (printer, page preview, file),
-// restoring the auto-save copy, the reconstruction menu, the options dialog,
-// the global-parameter transfer, linking the selected object to a new group
-// address, the device help, and the language dialog (the dialog kit's).
+// The one binder of the data module's 31 actions, each to its handler: the
+// main window's (ending or discarding the edit, its windows, trees, copy and
+// paste, quick help, device picture), the roads' on the current device
+// (printing, template import and export, the reconstruction menu), the open
+// devices' restore of the auto-save copy, the data module's (about, language)
+// and the program's dialogs (options, global-parameter transfer, linking the
+// selected object to a new group address), and the device help.
 // Without a current device the roads and dialogs do nothing (the restore says
-// so); the language dialog runs with or without one. The options and global-parameter
-// windows come from the frame (SetOptionsDialog, SetGlobalParameterDialogs);
-// without them those two actions do nothing.
+// so); the language dialog runs with or without one. The options, the
+// global-parameter transfer and the link open through the program's dialogs
+// (OpenDevices::SetDialogs); without them those actions do nothing.
 //
-// Binds the actions while it lives. GUI thread only.
+// Binds every action while it lives, and takes them all back when it goes.
+// GUI thread only.
 #include <functional>
 
 #include "AnsiString.h"
-#include "TDlgOptionen.h"
 
 class OpenDevices;
 class TDM;
@@ -22,8 +24,6 @@ class TTreeNode;
 
 namespace qoredit {
 
-class IGlobalParameterDialogs;
-
 class MainActions {
  public:
   MainActions(TFormMain& main, TDM& dm, OpenDevices& devices);
@@ -31,8 +31,6 @@ class MainActions {
   MainActions(const MainActions&) = delete;
   MainActions& operator=(const MainActions&) = delete;
 
-  void SetOptionsDialog(RunDlgOptionen run) { runOptions_ = std::move(run); }
-  void SetGlobalParameterDialogs(IGlobalParameterDialogs* dialogs) { globalParameterDialogs_ = dialogs; }
   TDM& DataModule() const { return dm_; }
 
   // --- the actions' work -----------------------------------------------------
@@ -53,8 +51,6 @@ class MainActions {
   TFormMain& main_;
   TDM& dm_;
   OpenDevices& devices_;
-  RunDlgOptionen runOptions_;
-  IGlobalParameterDialogs* globalParameterDialogs_ = nullptr;
 };
 
 }  // namespace qoredit

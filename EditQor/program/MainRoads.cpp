@@ -95,17 +95,9 @@ qoredit::FileDialogRequest imageFileRequest(int titleId) {
 
 }  // namespace
 
-MainRoads::MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices) : main_(main), dm_(dm), devices_(devices) {
-  BindActions(true);
-}
+MainRoads::MainRoads(TFormMain& main, TDM& dm, OpenDevices& devices) : main_(main), dm_(dm), devices_(devices) {}
 
-MainRoads::~MainRoads() { BindActions(false); }
-
-void MainRoads::BindActions(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
-  set("AImport", [this] { Import(); });
-  set("AExport", [this] { Export(); });
-}
+MainRoads::~MainRoads() = default;
 
 TEts2Cdi* MainRoads::Cdi() const { return main_.Cdi(); }
 

@@ -100,8 +100,6 @@ class MainRoads {
   const qoredit::ReportContent* Report() const { return report_.get(); }
 
  private:
-  // The menu actions of these roads run them (bind false: they run nothing).
-  void BindActions(bool bind);
   enum class Output { Preview, Printer, File };
   void MakeDrucken(Output output, const AnsiString& file);
   TEts2Cdi* Cdi() const;

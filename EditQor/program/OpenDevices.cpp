@@ -16,6 +16,7 @@
 #include "EtsRecordConventions.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
+#include "IProgramDialogs.h"
 #include "MainRoads.h"
 #include "Prompt.h"
 #include "RegKeys.h"
@@ -23,7 +24,6 @@
 #include "Sprqormodel.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
-#include "TDlgSelGrpAddr.h"
 #include "TDrawGridSE.h"
 #include "TEts2Cdi.h"
 #include "TEtsObjekt.h"
@@ -147,9 +147,7 @@ void OpenDevices::createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBas
 }
 
 bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) {
-  return AktDevInst != nullptr && qoredit::SelectGroupAddresses(*AktDevInst, object, links, [this](int context) {
-           dm_.ShowHelpFile(TDM::kHelpContext, context);
-         });
+  return AktDevInst != nullptr && dialogs_ != nullptr && dialogs_->selectGroupAddresses(*AktDevInst, object, links);
 }
 
 void OpenDevices::post(const qoredit::MainNotice& notice) { main_.PostNotice(notice); }

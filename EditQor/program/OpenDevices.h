@@ -20,6 +20,10 @@ class TEts2Cdi;
 class TFormMain;
 class MainRoads;
 
+namespace qoredit {
+class IProgramDialogs;
+}
+
 class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
  public:
   OpenDevices(TFormMain& main, TDM& dm);
@@ -79,13 +83,17 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) override;
   // An imported template is kept in the settings as the type's last one.
   void deviceDataFileImported(const AnsiString& path) override;
-  // The group-address selection dialog of one object of the current device.
+  // The group-address selection dialog of one object of the current device
+  // through the program's dialogs; cancelled without them.
   bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) override;
 
   TDeviceInstanz* AktDevInst = nullptr;
   // The compile, download, read-out, reconstruction and printing roads on the current device.
   MainRoads& Roads() { return *mainRoads_; }
   const std::map<int, std::unique_ptr<TDeviceInstanz>>& DevInstMap() const { return devInstMap_; }
+  // The dialogs the program opens on its current device; null when none are there.
+  void SetDialogs(qoredit::IProgramDialogs* dialogs) { dialogs_ = dialogs; }
+  qoredit::IProgramDialogs* Dialogs() const { return dialogs_; }
 
  private:
   TEts2Cdi* Cdi() const;
@@ -100,4 +108,5 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   TDM& dm_;
   std::map<int, std::unique_ptr<TDeviceInstanz>> devInstMap_;
   std::unique_ptr<MainRoads> mainRoads_;
+  qoredit::IProgramDialogs* dialogs_ = nullptr;
 };

@@ -129,8 +129,6 @@ void TDM::DataModuleCreate() {
   InfoEx.clear();
   FindAction("APrintFile")->Visible = false;
   FindAction("AVerwerfen")->Visible = false;
-  FindAction("AAbout")->OnExecute = [this] { AAboutExecute(); };
-  FindAction("ASprache")->OnExecute = [this] { ASpracheExecute(); };
 }
 
 AnsiString TDM::GetLongExeName() { return platform::programPath(); }

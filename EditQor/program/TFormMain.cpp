@@ -57,8 +57,6 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
   timerOpenPreview_.OnTimer = [this] { TimerOpenPreviewTimer(); };
   ShellOpen = StartProgramInBackground;
   FormCreate();
-  BindFrameActions(true);
-  BindWindowActions(true);
 }
 
 TFormMain::~TFormMain() {
@@ -67,13 +65,8 @@ TFormMain::~TFormMain() {
   // end waits for them.
   guiCall_->Close();
   SetView(nullptr);
-  BindFrameActions(false);
-  BindWindowActions(false);
   FormVerwList.clear();
   FormVerw = nullptr;
-  for (const char* name : {"ABeenden", "AVerwerfen"}) {
-    if (TAction* a = dm_.FindAction(name)) a->OnExecute = nullptr;
-  }
   cdi_.reset();
   TraceClose();
 }
@@ -89,8 +82,6 @@ void TFormMain::FormCreate() {
   }
   cdi_ = std::make_unique<TEts2Cdi_Extended1>(ModulName, false, linkOptions_);
   BindSlots();
-  if (TAction* a = dm_.FindAction("ABeenden")) a->OnExecute = [this] { ApplCloseOrHide(false, false); };
-  if (TAction* a = dm_.FindAction("AVerwerfen")) a->OnExecute = [this] { ApplCloseOrHide(true, true); };
   IdleCloseInterval = 1800000;
   HideMain();
   timerStartEdit_.SetEnabled(true);

@@ -288,8 +288,6 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
   void BindSlots();
   void SetStatusPanel(int panel, const AnsiString& text);
-  void BindFrameActions(bool bind);
-  void BindWindowActions(bool bind);
   void AddFormVerw(IFormVerw* window);
   void RemoveFormVerw(IFormVerw* window);
   IFormVerw* FirstFormVerw() const;

@@ -61,15 +61,6 @@ void TFormMain::SetView(qoredit::IMainWindowView* view) {
     view_->hideMain();
 }
 
-void TFormMain::BindFrameActions(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
-  set("AUeberlappend", [this] { ArrangeChildren(Arrangement::Cascade); });
-  set("ANebeneinander", [this] { ArrangeChildren(Arrangement::TileVertical); });
-  set("AUebereinander", [this] { ArrangeChildren(Arrangement::TileHorizontal); });
-  set("ASymbole", [this] { ArrangeChildren(Arrangement::Icons); });
-  set("AVorschau", [this] { OpenPreview(); });
-}
-
 void TFormMain::LadeTexte() {
   QOR_TRACE("TFormMain::LadeTexte");
   ApplicationTitle.clear();

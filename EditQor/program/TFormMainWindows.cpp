@@ -46,18 +46,6 @@ class TreeUpdates {
 
 }  // namespace
 
-void TFormMain::BindWindowActions(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
-  set("AProjektierungsfenster", [this] { CreateFormVerw(); });
-  set("ADefault", [this] { ResetAktDevInst(); });
-  set("ACollapseAll", [this] { TreeCollapseAll(); });
-  set("AExpandAll", [this] { TreeExpandAll(); });
-  set("AExpand", [this] { TreeExpand(); });
-  set("ACopy", [this] { Kopieren(); });
-  set("APaste", [this] { Einfuegen(); });
-  set("AQuickHelp", [this] { StartQuickHelp(); });
-}
-
 // --- the list of windows -----------------------------------------------------------
 
 void TFormMain::AddFormVerw(IFormVerw* window) {

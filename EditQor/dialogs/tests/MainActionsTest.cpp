@@ -16,6 +16,7 @@
 #include "MainActions.h"
 #include "MainRoads.h"
 #include "ModelTree.h"
+#include "ProgramDialogs.h"
 #include "ProgramFixture.h"
 #include "RecordingFormVerw.h"
 #include "RecordingHelpView.h"
@@ -86,13 +87,13 @@ class MainActionsTest : public ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    actions = std::make_unique<MainActions>(*main, dm, *devices);
+    dialogs = std::make_unique<qoredit::ProgramDialogs>(*main, dm, *devices);
     devices->Roads().SetDialogs(&files);
     devices->Roads().SetReportPrinter(&printer);
-    actions->SetGlobalParameterDialogs(&globalParameter);
+    dialogs->SetGlobalParameterDialogs(&globalParameter);
   }
   void TearDown() override {
-    actions.reset();
+    dialogs.reset();
     ProgramFixture::TearDown();
   }
   void run(const char* action) { ASSERT_TRUE(dm.FindAction(action)->Execute()) << action; }
@@ -107,7 +108,7 @@ class MainActionsTest : public ProgramFixture {
   ScriptedFiles files;
   RecordingPrinter printer;
   ScriptedGlobalParameter globalParameter;
-  std::unique_ptr<MainActions> actions;
+  std::unique_ptr<qoredit::ProgramDialogs> dialogs;
 };
 
 TEST_F(MainActionsTest, PrintActionsReachTheFramesPrinterWithTheCurrentDevice) {
@@ -171,7 +172,7 @@ TEST_F(MainActionsTest, FileRoadsAskTheirDialogAndStopWhenItIsCancelled) {
 TEST_F(MainActionsTest, OptionsOpenForTheCurrentDeviceAndTheirLooksReachTheWindows) {
   int shown = 0;
   AnsiString typeExtension;
-  actions->SetOptionsDialog([&](TDlgOptionen& d) {
+  dialogs->SetOptionsDialog([&](TDlgOptionen& d) {
     ++shown;
     d.FormCreate();
     typeExtension = d.TypeExtension();
@@ -216,7 +217,7 @@ TEST_F(MainActionsTest, GlobalParameterOpensForTheSelectedNodeOnly) {
   run("AGlobalParameter");
   EXPECT_EQ(globalParameter.opened, (std::vector<TDataBasis*>{static_cast<TDataBasis*>(node->Data)}));
 
-  actions->SetGlobalParameterDialogs(nullptr);
+  dialogs->SetGlobalParameterDialogs(nullptr);
   EXPECT_EQ(actions->CreateDlgGlobalParameter(), 0);
 }
 
@@ -267,7 +268,7 @@ TEST_F(MainActionsTest, HelpShowsThePageOfItsContextInTheHelpWindowOrSaysWhatIsM
   std::filesystem::create_directories(folder);
   platform::writeFileAtomically(folder + "index.html", "<html><body>Inhalt</body></html>");
   run("ADeviceHelp");
-  actions->SetOptionsDialog([](TDlgOptionen& d) {
+  dialogs->SetOptionsDialog([](TDlgOptionen& d) {
     d.FormCreate();
     d.BtnHelpClick();
     return 2;

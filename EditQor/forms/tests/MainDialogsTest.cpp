@@ -22,6 +22,7 @@
 #include "MainWindow.h"
 #include "ModelTree.h"
 #include "OpenDevices.h"
+#include "ProgramDialogs.h"
 #include "ProgramStandIn.h"
 #include "QtText.h"
 #include "RecordingFormVerw.h"
@@ -38,16 +39,16 @@ class MainDialogsTest : public QObject {
   struct Program : ProgramStandIn {
     Program() {
       start(ets2sim::demoProject());
-      actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
+      programDialogs = std::make_unique<qoredit::ProgramDialogs>(*main, dm, *devices);
       window = std::make_unique<MainWindow>(dm, *main);
-      dialogs = std::make_unique<MainDialogs>(window.get(), devices->Roads(), *actions);
+      dialogs = std::make_unique<MainDialogs>(window.get(), devices->Roads(), *programDialogs);
     }
     ~Program() {
       dialogs.reset();
       window.reset();
-      actions.reset();
+      programDialogs.reset();
     }
-    std::unique_ptr<qoredit::MainActions> actions;
+    std::unique_ptr<qoredit::ProgramDialogs> programDialogs;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainDialogs> dialogs;
   };

@@ -17,7 +17,9 @@
 
 #include "Clock.h"
 #include "EtsRecordConventions.h"
+#include "MainActions.h"
 #include "MainWindow.h"
+#include "OpenDevices.h"
 #include "PreviewWindow.h"
 #include "ProfileFile.h"
 #include "Prompt.h"
@@ -34,7 +36,11 @@ class MainWindowTest : public QObject {
 
   struct Program {
     explicit Program(const QString& folder)
-        : dm(timers, qorforms::toAnsi(folder + "/qoredit")), main(dm, timers, "244_ID", noEts()), window(dm, main) {}
+        : dm(timers, qorforms::toAnsi(folder + "/qoredit")),
+          main(dm, timers, "244_ID", noEts()),
+          devices(main, dm),
+          actions(main, dm, devices),
+          window(dm, main) {}
     static etsbridge::Ets2CdiOptions noEts() {
       etsbridge::Ets2CdiOptions options;
       options.socketPath = "";
@@ -44,6 +50,8 @@ class MainWindowTest : public QObject {
     TTimerList timers{clock};
     TDM dm;
     TFormMain main;
+    OpenDevices devices;
+    qoredit::MainActions actions;
     MainWindow window;
   };
 

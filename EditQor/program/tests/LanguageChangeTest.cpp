@@ -30,10 +30,8 @@ class LanguageChangeTest : public ProgramFixture {
     platform::writeFileAtomically(dm.IniFile,
                                   "[Sprache]\nCount=2\nSprache0=Deutsch\nSprachExt0=DEU\nSprache1=Englisch\n"
                                   "SprachExt1=ENU\n");
-    actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
   }
   void TearDown() override {
-    actions.reset();
     ::unsetenv("QOR_REGISTRY_FILE");
     ProgramFixture::TearDown();
   }
@@ -71,7 +69,6 @@ class LanguageChangeTest : public ProgramFixture {
   std::string registry = dir.path() + "/registry/registry.ini";
   platform::RecordingDialogKit kit;
   platform::DialogKitScope kitScope{kit};
-  std::unique_ptr<qoredit::MainActions> actions;
 };
 
 TEST_F(LanguageChangeTest, TheChosenLanguageIsKeptForTheNextStartAndEndingTheEditorEndsTheProgram) {

@@ -12,6 +12,8 @@
 #include "DocumentOpener.h"
 #include "Exception.h"
 #include "HostMessages.h"
+#include "MainActions.h"
+#include "OpenDevices.h"
 #include "ProgramGround.h"
 #include "RecordingFormVerw.h"
 #include "StandInFixture.h"
@@ -105,8 +107,13 @@ class MainFrameTest : public ::testing::Test, protected ProgramGround {
   std::unique_ptr<TFormMain> startMain() {
     etsbridge::Ets2CdiOptions noEts;
     noEts.socketPath = "";
+    actions.reset();
+    devices.reset();
     auto main = std::make_unique<TFormMain>(dm, timers, "244_ID", noEts);
     main->SetView(&frame);
+    // The actions reach the frame through their binder, as in the program.
+    devices = std::make_unique<OpenDevices>(*main, dm);
+    actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
     return main;
   }
   const qoredit::MenuSpec& menu(const std::string& name) {
@@ -122,6 +129,8 @@ class MainFrameTest : public ::testing::Test, protected ProgramGround {
   std::string picture(int type) { return dir.path() + "/" + std::to_string(type) + ".bmp"; }
 
   FakeFrame frame;
+  std::unique_ptr<OpenDevices> devices;
+  std::unique_ptr<qoredit::MainActions> actions;
 };
 
 TEST_F(MainFrameTest, FrameStaysHiddenUntilAnEditShowsItAtItsPlaceThenHidesAgain) {

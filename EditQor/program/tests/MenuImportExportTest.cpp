@@ -322,6 +322,8 @@ TEST_F(MenuImportExportTest, TheActionsRunTheRoadsOnlyWhileTheRoadsLive) {
   EXPECT_EQ(prompt.requests()[0].text, Spredit::Text(9134));
   devices->Roads().SetDialogs(nullptr);
   main->SetRoads(nullptr);
+  // As the program ends: the actions' binder goes before the roads it serves them with.
+  actions.reset();
   devices.reset();
   EXPECT_FALSE(dm.FindAction("AImport")->Execute());
   EXPECT_FALSE(dm.FindAction("AExport")->Execute());

@@ -1,12 +1,13 @@
 #pragma once
 // The program's core against the ETS2 stand-in in this process: the data
-// module, the main window connected to the stand-in and the open devices as
-// its roads. The caller's thread is the GUI thread; prompts are scripted and
+// module, the main window connected to the stand-in, the open devices as its
+// roads and the actions bound to their handlers. The caller's thread is the GUI thread; prompts are scripted and
 // time comes from a manual clock. Shared by the core's tests and the windows' tests.
 #include <memory>
 #include <string>
 
 #include "DemoProject.h"
+#include "MainActions.h"
 #include "OpenDevices.h"
 #include "ProgramGround.h"
 #include "StandInFixture.h"
@@ -28,10 +29,12 @@ struct ProgramStandIn : ProgramGround {
     main = std::make_unique<TFormMain>(dm, timers, "244_ID", standIn->linkOptions());
     devices = std::make_unique<OpenDevices>(*main, dm);
     main->SetRoads(devices.get());
+    actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
     return etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }) &&
            standIn->waitForProgram(10000);
   }
   void stop() {
+    actions.reset();
     if (main) main->SetRoads(nullptr);
     devices.reset();
     main.reset();
@@ -47,4 +50,5 @@ struct ProgramStandIn : ProgramGround {
   std::unique_ptr<ets2sim::Ets2StandIn> standIn;
   std::unique_ptr<TFormMain> main;
   std::unique_ptr<OpenDevices> devices;
+  std::unique_ptr<qoredit::MainActions> actions;
 };
