@@ -1,6 +1,9 @@
 #include "ProgramStart.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +46,24 @@ std::optional<int> waitForProgram(pid_t pid) {
   } while (done < 0 && errno == EINTR);
   if (done != pid || !WIFEXITED(status)) return std::nullopt;
   return WEXITSTATUS(status);
+}
+
+void endProgram(pid_t pid, std::chrono::milliseconds grace) {
+  // Watched through a descriptor of its own: its end wakes the wait.
+  const int watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  ::kill(pid, SIGTERM);
+  bool ended = false;
+  if (watch >= 0) {
+    pollfd p{watch, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, static_cast<int>(grace.count()));
+    } while (ready < 0 && errno == EINTR);
+    ended = ready > 0;
+    ::close(watch);
+  }
+  if (!ended) ::kill(pid, SIGKILL);
+  waitForProgram(pid);
 }
 
 std::string qorEditBesideMe() {

@@ -4,6 +4,7 @@
 // (QOR_ETS2_SOCKET).
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ struct ProgramLaunch {
 pid_t startProgram(const ProgramLaunch& launch);
 // Waits for the process to end; its exit status, or nullopt when it did not end normally.
 std::optional<int> waitForProgram(pid_t pid);
+// Ends a started process that will not be told (it never connected): SIGTERM,
+// then SIGKILL when it has not ended within grace; it is waited for either way.
+void endProgram(pid_t pid, std::chrono::milliseconds grace);
 // qoredit beside the running executable.
 std::string qorEditBesideMe();
 

@@ -114,6 +114,8 @@ int run(const Arguments& a) {
   }
   if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
     std::cerr << "ets2sim: no program connected within " << a.connectTimeout << " s\n";
+    // The program it started would otherwise live on with nobody to stop it.
+    if (started) endProgram(*started, std::chrono::seconds(5));
     return 1;
   }
   CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -198,6 +199,38 @@ TEST_F(QorEditProcessTest, ClosesItselfWhenIdleAfterStart) {
   EXPECT_EQ(status, 0);
 }
 
+// A kill during a save leaves its temporary file beside the copy; the next
+// start removes such files from its own folders, and nothing else.
+TEST_F(QorEditProcessTest, StartRemovesWhatKilledSavesLeftInItsOwnFoldersOnly) {
+  namespace fs = std::filesystem;
+  const fs::path base = dir.path();
+  const auto leave = [](const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    platform::writeFileAtomically(file.string(), "half");
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const std::vector<fs::path> gone = {base / "Qor/AutoSave/1.qvs.tmpAb12Cd", base / "Qor/AutoSave/1.qvp.tmp0x9Z7q",
+                                      base / "Qor/Reconstruction/1.x19.tmpQq11Ww", base / "qoredit.ini.tmpIni123"};
+  const std::vector<fs::path> kept = {base / "Qor/AutoSave/1.qvs",          base / "Qor/AutoSave/notes.txt",
+                                      base / "Qor/AutoSave/1.qvs.tmp12345", base / "Qor/AutoSave/old/1.qvs.tmpAb12Cd",
+                                      base / "other.ini.tmpAb12Cd",         base / "ets/1.qvp.tmpAb12Cd"};
+  for (const auto& file : gone) leave(file);
+  for (const auto& file : kept) leave(file);
+  // Another instance's save at work holds its file.
+  const fs::path atWork = base / "Qor/AutoSave/2.qvs.tmpWork00";
+  leave(atWork);
+  const int held = ::open(atWork.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  startConnected();
+  for (const auto& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_TRUE(fs::exists(atWork));
+  ::close(held);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
 TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
   const std::string driver = dir.path() + "/ets2sim";
   std::filesystem::copy_file(ETS2SIM_PATH, driver);
@@ -309,6 +342,55 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   pid.reset();
   const std::string boxes = platform::readWholeFile(log);
   EXPECT_NE(boxes.find("Das Programm wurde nicht ordentlich geschlossen."), std::string::npos) << boxes;
+}
+
+// ETS2 may send a command while an edit is open: that command gets its own
+// answer, and the edit still gets the editor's close.
+TEST_F(QorEditRoadsProcessTest, ACommandWhileAnEditIsOpenGetsItsOwnAnswerAndTheEditKeepsItsOwn) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const auto mark = standIn->requestCodes().size();
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  // A device the program never opened: answered 0, as every delete.
+  const CommandOutcome other = command({"delete", "99"});
+  EXPECT_EQ(other.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(other.result, 0);
+  ::kill(*pid, SIGTERM);
+  const CommandOutcome answer = edit.get();
+  EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+// ETS2 goes away (its end of the socket closes) while the program idles or
+// while the user edits a device: the program ends within seconds, and the open
+// device's data is kept in its auto-save copy, whose next open is offered.
+TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDeviceInItsAutoSaveCopy) {
+  const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "an editor is open" : "idle");
+    startConnected();
+    std::string stored;
+    if (editing) {
+      ASSERT_EQ(command({"create", "1"}).result, 1);
+      const auto mark = standIn->requestCodes().size();
+      EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
+      // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
+      ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+      stored = blob(1);
+      ASSERT_FALSE(std::filesystem::exists(copy)) << "no auto-save tick has come yet";
+    }
+    standIn.reset();
+    const auto status = waitForExit(*pid, 20000);
+    pid.reset();
+    EXPECT_EQ(status, 0) << "ended by itself";
+    EXPECT_EQ(std::filesystem::exists(copy), editing);
+    if (editing) {
+      EXPECT_EQ(platform::readWholeFile(copy), stored) << "the device's data whole";
+      EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
