@@ -57,10 +57,11 @@ std::filesystem::path nearestFolder(const std::filesystem::path& file) {
   return folder;
 }
 
-// Waits until another process has made the file, watching its folder (or,
-// while that is missing, the nearest one there is) for new entries; false
-// when the file did not come within timeoutMs.
-bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
+// Waits until another process has made the file and its content passes the
+// test, watching its folder (or, while that is missing, the nearest one there
+// is) for new and rewritten entries; false when that did not come within timeoutMs.
+bool waitForFileWhere(const std::filesystem::path& file, const std::function<bool(const std::string&)>& test,
+                      int timeoutMs) {
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -69,10 +70,12 @@ bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
   for (;;) {
     // A folder made before its parent was watched is seen on the next turn of this loop.
     for (std::filesystem::path folder = nearestFolder(file);; folder = nearestFolder(file)) {
-      if (watched.insert(folder).second) ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+      if (watched.insert(folder).second)
+        ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
       if (nearestFolder(file) == folder) break;
     }
-    found = std::filesystem::exists(file);
+    std::string content;
+    found = platform::tryReadWholeFile(file.string(), content) && test(content);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (found || left <= 0) break;
@@ -85,6 +88,11 @@ bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
   }
   ::close(fd);
   return found;
+}
+
+bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
+  return waitForFileWhere(
+      file, [](const std::string&) { return true; }, timeoutMs);
 }
 
 class QorEditProcessTest : public ::testing::Test {
@@ -376,7 +384,10 @@ TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDevice
       ASSERT_EQ(command({"create", "1"}).result, 1);
       const auto mark = standIn->requestCodes().size();
       EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
-      // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
+      // The editor is open once the device is listed as being edited (a loaded machine may take seconds).
+      ASSERT_TRUE(waitForFileWhere(
+          program + ".ini", [](const std::string& ini) { return ini.find("NotClosed=1") != std::string::npos; },
+          20000));
       ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
       stored = blob(1);
       ASSERT_FALSE(std::filesystem::exists(copy)) << "no auto-save tick has come yet";
