@@ -175,6 +175,14 @@ class CommandDriverSessionTest : public ::testing::Test {
     options.baseDir = dir.path();
     standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
   }
+  // An edit that stays open: answered when the user closes the editor.
+  static TCdiDeviceIdEvent openEditor(std::atomic<bool>& editing) {
+    return [&editing](bool& sendReturn, int& result, int, std::int32_t) {
+      sendReturn = false;
+      result = 1;
+      editing = true;
+    };
+  }
   TempDir dir;
   std::unique_ptr<Ets2StandIn> standIn;
   std::ostringstream out;
@@ -214,13 +222,7 @@ TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {
   options.clock = &clock;
   standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
   std::atomic<bool> editing{false};
-  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
-    link.OnCdiEditParameters = [&](bool& sendReturn, int& result, int, std::int32_t) {
-      sendReturn = false;  // answered when the user closes the editor
-      result = 1;
-      editing = true;
-    };
-  });
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) { link.OnCdiEditParameters = openEditor(editing); });
   // The stand-in's own waits run on the manual clock; this one is in real time.
   ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return standIn->programConnected(); }));
   CommandDriver driver(*standIn, out, 600000);
@@ -235,11 +237,7 @@ TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {
 TEST_F(CommandDriverSessionTest, ACommandSentWhileAnEditIsOpenKeepsItsOwnAnswer) {
   std::atomic<bool> editing{false};
   ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
-    link.OnCdiEditParameters = [&](bool& sendReturn, int& result, int, std::int32_t) {
-      sendReturn = false;  // answered when the user closes the editor
-      result = 1;
-      editing = true;
-    };
+    link.OnCdiEditParameters = openEditor(editing);
     link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t, AnsiString) { result = 7; };
   });
   ASSERT_TRUE(standIn->waitForProgram(10000));

@@ -272,6 +272,14 @@ class QorEditRoadsProcessTest : public QorEditProcessTest {
   std::int32_t duplicate(std::int32_t id) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(id); });
   }
+  // ETS2's edit of device 1, open once the device id went to ETS2 (a loaded
+  // machine may take seconds); its answer comes when the editor closes.
+  std::future<CommandOutcome> openEditor() {
+    const auto mark = standIn->requestCodes().size();
+    auto edit = std::async(std::launch::async, [this] { return command({"params", "1"}, 20000); });
+    EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+    return edit;
+  }
 };
 
 TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
@@ -357,9 +365,7 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
 TEST_F(QorEditRoadsProcessTest, ACommandWhileAnEditIsOpenGetsItsOwnAnswerAndTheEditKeepsItsOwn) {
   startConnected();
   ASSERT_EQ(command({"create", "1"}).result, 1);
-  const auto mark = standIn->requestCodes().size();
-  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
-  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  auto edit = openEditor();
   // A device the program never opened: answered 0, as every delete.
   const CommandOutcome other = command({"delete", "99"});
   EXPECT_EQ(other.status, CommandOutcome::Status::Returned);
@@ -411,10 +417,7 @@ namespace {
 TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
   startConnected();
   ASSERT_EQ(command({"create", "1"}).result, 1);
-  const auto mark = standIn->requestCodes().size();
-  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
-  // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
-  EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  auto edit = openEditor();
   // The close comes while the edit is still being answered or while the device picture reads the device's type
   // from ETS2: it waits for that request to end, then saves through working requests.
   const auto writesBefore = standIn->requestCodes().size();
