@@ -144,7 +144,8 @@ void Ets2StandIn::serve() {
     {
       std::lock_guard lock(mutex_);
       connected_ = false;
-      if (awaiting_ && !outcome_) outcome_ = CommandOutcome{CommandOutcome::Status::NotDelivered};
+      for (auto& w : waiting_)
+        if (!w.outcome) w.outcome = CommandOutcome{CommandOutcome::Status::NotDelivered};
     }
     cv_.notify_all();
   }
@@ -157,8 +158,8 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
       CommandOutcome outcome{CommandOutcome::Status::Exported};
       outcome.exportBlock = m.data;
       outcome.files = exportedFiles(m.data);
-      if (awaiting_ == FKT_CdiExportDevice && !outcome_)
-        outcome_ = std::move(outcome);
+      if (WaitingCommand* w = answerTakerLocked(true, m.isSend))
+        w->outcome = std::move(outcome);
       else
         others_.push_back(m);
     }
@@ -182,10 +183,10 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
   if (m.message == TEts2CdiWmUser::WM_USER_CL_RETURN) {
     {
       std::lock_guard lock(mutex_);
-      if (awaiting_ && *awaiting_ != FKT_CdiExportDevice && !outcome_) {
+      if (WaitingCommand* w = answerTakerLocked(false, m.isSend)) {
         CommandOutcome outcome{CommandOutcome::Status::Returned};
         outcome.result = m.lParam;
-        outcome_ = std::move(outcome);
+        w->outcome = std::move(outcome);
       } else {
         others_.push_back(m);
       }
@@ -201,12 +202,27 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
   if (m.isSend) peer_.answer(m, 0);
 }
 
+Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bool sentReturn) {
+  const auto isEdit = [](std::uint16_t code) { return code >= FKT_CdiEditDevice && code <= FKT_CdiEditObject; };
+  WaitingCommand* edit = nullptr;
+  for (auto& w : waiting_) {
+    if (w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
+    if (exportBlock) return &w;
+    if (!isEdit(w.code)) {
+      if (sentReturn) return &w;
+    } else if (!edit) {
+      edit = &w;
+    }
+  }
+  return edit;
+}
+
 CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs) {
+  std::list<WaitingCommand>::iterator mine;
   {
     std::lock_guard lock(mutex_);
     if (!connected_) return {CommandOutcome::Status::NotDelivered};
-    awaiting_ = code;
-    outcome_.reset();
+    mine = waiting_.insert(waiting_.end(), WaitingCommand{code, std::nullopt});
   }
   // ETS2 has made (or removed) the link itself when it tells the program.
   if ((code == FKT_CdiLinkObjToSubGroup || code == FKT_CdiUnlinkObjFromSubGroup) && block.size() >= 12) {
@@ -218,13 +234,12 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   std::unique_lock lock(mutex_);
   CommandOutcome result{CommandOutcome::Status::NotDelivered};
   if (delivered) {
-    if (c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return outcome_.has_value(); }))
-      result = *outcome_;
+    if (c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return mine->outcome.has_value(); }))
+      result = *mine->outcome;
     else
       result.status = CommandOutcome::Status::NoAnswer;
   }
-  awaiting_.reset();
-  outcome_.reset();
+  waiting_.erase(mine);
   return result;
 }
 

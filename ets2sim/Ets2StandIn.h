@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,11 @@ class Ets2StandIn {
   // Sends the command block and waits up to timeoutMs for the answer. Call
   // it from a thread other than the one that serves the program's link in
   // this process: the command reaches the program's status window while this waits.
+  // Several commands may wait at once, each on its own thread, and each gets
+  // its own answer: the export its answer block; a return the program sends
+  // (its command thread) the oldest waiting command other than an edit, or
+  // else the oldest edit; a return it posts (the end of an edit) the oldest
+  // waiting edit (1200 to 1202).
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
   // ETS2 stops: WM_USER_SV_STOP to the program.
   bool stopProgram();
@@ -99,8 +105,13 @@ class Ets2StandIn {
   bool stopping_ = false;
   bool connected_ = false;
   std::optional<std::int64_t> handshake_;
-  std::optional<std::uint16_t> awaiting_;  // the command whose answer is awaited
-  std::optional<CommandOutcome> outcome_;
+  struct WaitingCommand {
+    std::uint16_t code;
+    std::optional<CommandOutcome> outcome;
+  };
+  // Whose answer comes next; null when nobody waits for it.
+  WaitingCommand* answerTakerLocked(bool exportBlock, bool sentReturn);
+  std::list<WaitingCommand> waiting_;  // oldest first
   std::vector<std::uint16_t> requestCodes_;
   std::vector<etsbridge::Ets2PeerMessage> others_;
   std::thread thread_;

@@ -56,22 +56,35 @@ std::optional<int> waitForProgram(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
+namespace {
+// Waits up to timeoutMs for the process to end, watched through a descriptor
+// of its own so that its end wakes the wait; true when it has ended.
+bool endsWithin(pid_t pid, int timeoutMs) {
+  const int watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (watch < 0) return false;
+  pollfd p{watch, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&p, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  ::close(watch);
+  return ready > 0;
+}
+}  // namespace
+
 std::optional<int> waitForProgram(pid_t pid, int timeoutMs) {
-  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    int ready;
-    do {
-      ready = ::poll(&p, 1, timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    ::close(fd);
-    if (ready <= 0) {
-      ::kill(pid, SIGKILL);
-      waitForProgram(pid);
-      return std::nullopt;
-    }
+  if (!endsWithin(pid, timeoutMs)) {
+    ::kill(pid, SIGKILL);
+    waitForProgram(pid);
+    return std::nullopt;
   }
   return waitForProgram(pid);
+}
+
+void endProgram(pid_t pid, std::chrono::milliseconds grace) {
+  ::kill(pid, SIGTERM);
+  if (!endsWithin(pid, static_cast<int>(grace.count()))) ::kill(pid, SIGKILL);
+  waitForProgram(pid);
 }
 
 std::string qorEditBesideMe() {

@@ -4,6 +4,7 @@
 // (QOR_ETS2_SOCKET).
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,9 @@ pid_t startProgram(const ProgramLaunch& launch);
 std::optional<int> waitForProgram(pid_t pid);
 // The same within timeoutMs; a process still running then is killed, and the answer is nullopt.
 std::optional<int> waitForProgram(pid_t pid, int timeoutMs);
+// Ends a started process that will not be told (it never connected): SIGTERM,
+// then SIGKILL when it has not ended within grace; it is waited for either way.
+void endProgram(pid_t pid, std::chrono::milliseconds grace);
 // qoredit beside the running executable.
 std::string qorEditBesideMe();
 

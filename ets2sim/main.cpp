@@ -8,7 +8,8 @@
 // The stand-in listens on the socket (a fresh one when none is given; its
 // path is printed), starts the program with --program (with the module name
 // as its only argument and the socket path in QOR_ETS2_SOCKET), waits for a
-// program to connect, sends the commands and prints each answer. With --save
+// program to connect (a program it started that does not connect in time is
+// ended), sends the commands and prints each answer. With --save
 // the project, as the program left it, is written back to its file.
 #include <chrono>
 #include <exception>
@@ -114,6 +115,8 @@ int run(const Arguments& a) {
   }
   if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
     std::cerr << "ets2sim: no program connected within " << a.connectTimeout << " s\n";
+    // The program it started would otherwise live on with nobody to stop it.
+    if (started) endProgram(*started, std::chrono::seconds(5));
     return 1;
   }
   CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);

@@ -90,11 +90,22 @@ void TEts2Cdi::Connect() {
     path = fromEnvironment;
   }
   if (path.empty()) return;
+  const HWND statusWindow = hWndClient_;
+  const UINT goneMessage = form_->ServerGoneMessage();
   try {
-    connection_ = std::make_unique<platform::RemoteWindowConnection>(path, hWndClient_);
+    connection_ = std::make_unique<platform::RemoteWindowConnection>(
+        path, hWndClient_, [this, statusWindow, goneMessage] { ServerGone(statusWindow, goneMessage); });
   } catch (const Exception&) {
     // ETS2 is not there: the link stays as without ETS2, and requests time out.
   }
+}
+
+void TEts2Cdi::ServerGone(HWND statusWindow, UINT goneMessage) {
+  // Nothing can reach ETS2 any more: a waiting request fails at once rather
+  // than after its time-out, and so does every later one.
+  usable_ = false;
+  WakeWaiters();
+  PostMessage(statusWindow, goneMessage, 0, 0);
 }
 
 int TEts2Cdi::GetRunTime() const { return form_ ? form_->RunTime() : 0; }

@@ -245,6 +245,9 @@ class TEts2Cdi {
   TCdiCheckDeviceEvent OnCdiShowDeviceMemory;
   TCdiSwitchLedEvent OnCdiSwitchLed;
   TCdiWordIdEvent OnCdiDoPrint;
+  // ETS2 went away (its end of the connection closed): called once, on the
+  // status window's thread; the link is no longer usable.
+  TCdiNotifyEvent onServerGone;
 
  protected:
   // One exchange of the request frame. Throws Exception with the step text
@@ -284,6 +287,8 @@ class TEts2Cdi {
   // Lets the status window handle what reached it before this point.
   void FlushForm();
   void Connect();
+  // From the connection's own thread, when ETS2's end closed.
+  void ServerGone(HWND statusWindow, UINT goneMessage);
 
   // Called by the status window on the GUI thread.
   // ETS2 wrote to the link: its window, and a return is owed again.

@@ -14,7 +14,10 @@
 using etsbridge::CdiCommands;
 using etsbridge::CommandRule;
 
-TFormEts2Cdi::TFormEts2Cdi(TEts2Cdi& link) : link_(link), flushMessage_(RegisterWindowMessage("TEts2Cdi flush")) {
+TFormEts2Cdi::TFormEts2Cdi(TEts2Cdi& link)
+    : link_(link),
+      flushMessage_(RegisterWindowMessage("TEts2Cdi flush")),
+      serverGoneMessage_(RegisterWindowMessage("TEts2Cdi server gone")) {
   FormCreate();
 }
 
@@ -138,6 +141,11 @@ LRESULT TFormEts2Cdi::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COPYDATA) {
     DispatchCdiCommand(wParam, lParam);
     return 1;
+  }
+  if (message == serverGoneMessage_) {
+    Log(TEts2Cdi::MakeTimeString() + ": ETS2 gone");
+    Notify(link_.onServerGone);
+    return 0;
   }
   if (message == flushMessage_) {
     if (wParam > flushed_) flushed_ = wParam;

@@ -64,6 +64,8 @@ class TFormEts2Cdi : public platform::Window {
 
   // Lets a request on another thread wait until what reached the window before it was handled.
   UINT FlushMessage() const { return flushMessage_; }
+  // Posted to the window when ETS2's end of the connection closed.
+  UINT ServerGoneMessage() const { return serverGoneMessage_; }
   std::uint64_t FlushedToken() const { return flushed_; }
 
  protected:
@@ -84,5 +86,6 @@ class TFormEts2Cdi : public platform::Window {
   std::atomic<int> stoppedRunTime_{-1};
   std::array<std::unique_ptr<etsbridge::CommandThread>, kCommandKinds> threads_;
   const UINT flushMessage_;
+  const UINT serverGoneMessage_;
   std::atomic<std::uint64_t> flushed_{0};
 };

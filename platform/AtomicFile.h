@@ -1,13 +1,22 @@
 #pragma once
 // Whole-file writes that never leave half a file: the bytes go to a temporary
 // file beside the target, which is then renamed into place.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 // Throws Exception with the path and the system's reason when the file cannot be written.
+// The temporary file is the target's name, ".tmp" and six letters or digits;
+// its writer holds a lock on it until it is renamed into place.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
+// Removes from the folder (not below it) the temporary files of
+// writeFileAtomically that a process killed midway left: those no writer
+// holds and that are older than kStaleTemporarySeconds; with a target's
+// name, only that target's. A missing folder has none. Answers how many went.
+inline constexpr int kStaleTemporarySeconds = 10;
+std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName = {});
 // Throws Exception when the file cannot be read.
 std::string readWholeFile(const std::string& path);
 // Answers false (and leaves out empty) when the file does not exist or cannot be read.

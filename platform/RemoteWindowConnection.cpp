@@ -34,11 +34,12 @@ bool isRegisteredNumber(MessageId m) { return m >= kFirstRegisteredMessage && m 
 
 class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enable_shared_from_this<Endpoint> {
  public:
-  Endpoint(UnixStreamSocket socket, WindowHandle localWindow)
+  Endpoint(UnixStreamSocket socket, WindowHandle localWindow, std::function<void()> onLost)
       : socket_(std::move(socket)),
         local_(localWindow),
         frames_(socket_),
-        nudgeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+        nudgeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        onLost_(std::move(onLost)) {}
   ~Endpoint() override {
     if (nudgeFd_ >= 0) ::close(nudgeFd_);
   }
@@ -108,14 +109,25 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
   }
   void close() {
     std::map<std::uint32_t, std::shared_ptr<PendingResult>> pending;
+    std::function<void()> lost;
     {
       std::lock_guard lock(mutex_);
-      open_ = false;
+      if (open_.exchange(false)) lost.swap(onLost_);
       pending.swap(pending_);
     }
     drained_.notify_all();
     socket_.shutdown();
+    // The owner hears first: a send that returns now finds it told.
+    if (lost) lost();
     for (auto& [sequence, p] : pending) p->complete(0);
+  }
+  // The owner ends the connection: nobody is told that the other side went.
+  void closeByOwner() {
+    {
+      std::lock_guard lock(mutex_);
+      onLost_ = nullptr;
+    }
+    close();
   }
 
  private:
@@ -323,13 +335,16 @@ class RemoteWindowConnection::Endpoint : public IRemoteWindow, public std::enabl
   std::mutex mutex_;
   std::uint32_t sequence_ = 0;
   std::map<std::uint32_t, std::shared_ptr<PendingResult>> pending_;
+  std::function<void()> onLost_;
 };
 
-RemoteWindowConnection::RemoteWindowConnection(const std::string& socketPath, WindowHandle localWindow) {
-  endpoint_ = std::make_shared<Endpoint>(UnixStreamSocket::connectTo(socketPath), localWindow);
+RemoteWindowConnection::RemoteWindowConnection(const std::string& socketPath, WindowHandle localWindow,
+                                               std::function<void()> onLost) {
+  endpoint_ = std::make_shared<Endpoint>(UnixStreamSocket::connectTo(socketPath), localWindow, std::move(onLost));
   remoteHandle_ = registerRemoteWindow(endpoint_);
   if (!endpoint_->sayHello(remoteHandle_)) {
     unregisterRemoteWindow(remoteHandle_);
+    endpoint_->closeByOwner();
     throw Exception("cannot introduce the window on " + socketPath);
   }
   reader_ = std::thread([endpoint = endpoint_] { endpoint->readLoop(); });
@@ -337,7 +352,7 @@ RemoteWindowConnection::RemoteWindowConnection(const std::string& socketPath, Wi
 
 RemoteWindowConnection::~RemoteWindowConnection() {
   unregisterRemoteWindow(remoteHandle_);
-  endpoint_->close();
+  endpoint_->closeByOwner();
   if (reader_.joinable()) reader_.join();
 }
 

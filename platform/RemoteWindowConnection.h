@@ -15,6 +15,7 @@
 // the connection stops reading until the window has handled some, so a peer
 // that floods blocks cannot grow this process's memory without bound.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,8 +29,10 @@ class RemoteWindowConnection {
   static constexpr std::size_t kMaxQueuedSends = 256;
   static constexpr std::size_t kMaxQueuedBytes = 32u * 1024u * 1024u;
 
-  // Throws Exception when the socket cannot be reached.
-  RemoteWindowConnection(const std::string& socketPath, WindowHandle localWindow);
+  // Throws Exception when the socket cannot be reached. onLost runs once, on
+  // whichever thread notices, when the other side goes away; never when this
+  // object ends the connection itself.
+  RemoteWindowConnection(const std::string& socketPath, WindowHandle localWindow, std::function<void()> onLost = {});
   ~RemoteWindowConnection();
   RemoteWindowConnection(const RemoteWindowConnection&) = delete;
   RemoteWindowConnection& operator=(const RemoteWindowConnection&) = delete;

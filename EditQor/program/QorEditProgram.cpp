@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "MainActions.h"
 #include "MessageQueue.h"
 #include "OpenDevices.h"
+#include "SaveFolder.h"
 #include "ScaledClock.h"
 #include "TDM.h"
 #include "TFormMain.h"
@@ -23,6 +25,8 @@ QorEditProgram::QorEditProgram(AnsiString moduleName, int timeFactor, AnsiString
   QOR_TRACE("QorEditProgram::QorEditProgram");
   dm_ = std::make_unique<TDM>(timers_, std::move(exeName));
   DM = dm_.get();
+  // Before the program writes anything of its own.
+  qoredit::removeStaleSaveFiles(std::filesystem::path(dm_->ExeName).parent_path().string(), dm_->IniFile);
   main_ = std::make_unique<TFormMain>(*dm_, timers_, std::move(moduleName), std::move(linkOptions));
   FormMain = main_.get();
   devices_ = std::make_unique<OpenDevices>(*main_, *dm_);

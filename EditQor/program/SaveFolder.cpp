@@ -79,4 +79,16 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
   return saved;
 }
 
+void removeStaleSaveFiles(const std::string& programFolder, const std::string& settingsFile) {
+  std::string base = programFolder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  // The folders that the device instances write (found whatever their case).
+  for (const char* own : {"Qor/AutoSave/", "Qor/Reconstruction/"})
+    platform::removeStaleTemporaryFiles(findCaseInsensitive(base + own));
+  const std::filesystem::path settings(settingsFile);
+  if (settings.has_filename())
+    platform::removeStaleTemporaryFiles(settings.parent_path().empty() ? "." : settings.parent_path().string(),
+                                        settings.filename().string());
+}
+
 }  // namespace qoredit

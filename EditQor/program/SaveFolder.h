@@ -33,4 +33,10 @@ inline constexpr int kSaveTraceLevel = 1536;
 bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::function<AnsiString()>& secondPlace,
                     const SaveTraceNames& names);
 
+// What saves killed midway left behind, removed at the start: the temporary
+// files in the program's own save folders (its auto-save and reconstruction
+// folders below programFolder) and those of its settings file beside it. A
+// save still at work (another instance's) keeps its file; nothing else is touched.
+void removeStaleSaveFiles(const std::string& programFolder, const std::string& settingsFile);
+
 }  // namespace qoredit

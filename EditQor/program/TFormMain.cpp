@@ -14,6 +14,7 @@
 #include "LittleEndian.h"
 #include "Prompt.h"
 #include "RegKeys.h"
+#include "RegisteredMessages.h"
 #include "Spredit.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
@@ -50,7 +51,8 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
       timerTimeoutClose_(timers, 1800000, true),
       timerStartEdit_(timers, 10, false),
       timerOpenPreview_(timers, 1, false),
-      guiCall_(std::make_unique<GuiThreadCall>()) {
+      guiCall_(std::make_unique<GuiThreadCall>()),
+      ets2GoneMessage_(platform::registerWindowMessage("qoredit ETS2 gone")) {
   QOR_TRACE("TFormMain::TFormMain");
   timerTimeoutClose_.OnTimer = [this] { TimerTimeoutCloseTimer(); };
   timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
@@ -176,6 +178,8 @@ void TFormMain::BindSlots() {
   };
   // ETS2's stop arrives on the GUI thread.
   c.OnWmUserSvStop = [this](bool&, int&, int) { OnWmUserSvStop(); };
+  // ETS2 gone may be heard inside a request's wait: the program ends from its loop.
+  c.onServerGone = [this](bool&, int&, int) { platform::postMessage(handle(), ets2GoneMessage_, 0, 0); };
   c.OnCdiDoDownload2 = [this](bool& sr, int& r, int, std::uint16_t meter, std::int32_t id, std::uint16_t address,
                               std::uint16_t word8, tagEIB_BASE_PROGRAMMING p, std::uint16_t flags) {
     DownloadCommand d;
@@ -700,5 +704,20 @@ void TFormMain::OnCdiDoReconstruct(bool& sendReturn, int& result, std::int32_t d
 
 void TFormMain::OnWmUserSvStop() {
   QOR_TRACE("TFormMain::OnWmUserSvStop");
+  Close();
+}
+
+void TFormMain::ets2Gone() {
+  QOR_TRACE("TFormMain::ets2Gone");
+  if (closed_) return;
+  // Nothing can reach ETS2 any more: the open device's edits are kept in its
+  // auto-save copy, which its next open offers (it stays listed as not closed).
+  if (roads_ && roads_->CurrentDevice()) {
+    try {
+      roads_->SaveToFile("0");
+    } catch (...) {
+      // The save shows its own failures; the program ends all the same.
+    }
+  }
   Close();
 }

@@ -106,6 +106,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void OnCdiDoReconstruct(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t deviceTypeNumber,
                           std::int32_t mode, const AnsiString& path);
   void OnWmUserSvStop();
+  // ETS2 went away (the link heard its end close): the current device's
+  // auto-save copy is written and the main window closes.
+  void ets2Gone();
 
   // --- the frame: view, menus, status bar, child windows, preview ------------
   // Puts the frame's view in place (null: headless); it takes the frame's
@@ -309,6 +312,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   std::deque<qoredit::MainNotice> notices_;
   bool delivering_ = false;
   std::unique_ptr<GuiThreadCall> guiCall_;
+  const platform::MessageId ets2GoneMessage_;
   std::unique_ptr<TEts2Cdi_Extended1> cdi_;
 };
 

@@ -80,6 +80,10 @@ bool TFormMain::LoadGrpAdr() {
 
 platform::MessageResult TFormMain::windowProc(platform::MessageId message, platform::WParam wParam,
                                               platform::LParam lParam) {
+  if (message == ets2GoneMessage_) {
+    ets2Gone();
+    return 1;
+  }
   TMessage m{message, wParam, lParam, 0};
   Dispatch(m);
   return m.Result;

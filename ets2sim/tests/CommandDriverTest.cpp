@@ -1,6 +1,7 @@
 // The command driver: the blocks of ETS2's commands, and the commands sent to
 // a scripted program over the socket with their answers printed.
 #include <atomic>
+#include <future>
 #include <sstream>
 
 #include "AtomicFile.h"
@@ -174,6 +175,14 @@ class CommandDriverSessionTest : public ::testing::Test {
     options.baseDir = dir.path();
     standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
   }
+  // An edit that stays open: answered when the user closes the editor.
+  static TCdiDeviceIdEvent openEditor(std::atomic<bool>& editing) {
+    return [&editing](bool& sendReturn, int& result, int, std::int32_t) {
+      sendReturn = false;
+      result = 1;
+      editing = true;
+    };
+  }
   TempDir dir;
   std::unique_ptr<Ets2StandIn> standIn;
   std::ostringstream out;
@@ -213,19 +222,39 @@ TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {
   options.clock = &clock;
   standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
   std::atomic<bool> editing{false};
-  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
-    link.OnCdiEditParameters = [&](bool& sendReturn, int& result, int, std::int32_t) {
-      sendReturn = false;  // answered when the user closes the editor
-      result = 1;
-      editing = true;
-    };
-  });
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) { link.OnCdiEditParameters = openEditor(editing); });
   // The stand-in's own waits run on the manual clock; this one is in real time.
   ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return standIn->programConnected(); }));
   CommandDriver driver(*standIn, out, 600000);
   EXPECT_FALSE(driver.run({"params", "1"}));
   EXPECT_EQ(out.str(), "params (1201): no answer within 600000 ms\n");
   EXPECT_EQ(clock.nowMs(), 600000);
+}
+
+// The link serves commands of different kinds at once: a command sent while
+// an edit is open gets its own answer, and the edit gets the one the program
+// posts when the user closes the editor.
+TEST_F(CommandDriverSessionTest, ACommandSentWhileAnEditIsOpenKeepsItsOwnAnswer) {
+  std::atomic<bool> editing{false};
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiEditParameters = openEditor(editing);
+    link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t, AnsiString) { result = 7; };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(10000));
+  const auto send = [&](const std::vector<std::string>& words) {
+    const DriverCommand c = parseDriverCommand(words, standIn->server().snapshot());
+    return standIn->runCommand(c.code, c.block, 20000);
+  };
+  auto edit = std::async(std::launch::async, [&] { return send({"params", "1"}); });
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return editing.load(); }));
+  const CommandOutcome create = send({"create", "1"});
+  EXPECT_EQ(create.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(create.result, 7);
+  program.run([&] { program.link().ReturnToEts(3); });
+  const CommandOutcome edited = edit.get();
+  EXPECT_EQ(edited.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(edited.result, 3);
+  EXPECT_TRUE(standIn->otherMessages().empty());
 }
 
 TEST_F(CommandDriverSessionTest, WithoutProgramNothingIsDelivered) {

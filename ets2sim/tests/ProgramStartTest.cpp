@@ -1,7 +1,12 @@
 // Starting the program the way ETS2 does.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "AtomicFile.h"
 #include "Exception.h"
@@ -23,6 +28,57 @@ TEST(ProgramStartTest, ProgramGetsTheModuleNameAndTheSocketPath) {
 
 TEST(ProgramStartTest, MissingProgramIsReported) {
   EXPECT_THROW(startProgram({"/no/such/qoredit", "244_ID", "/tmp/ets2.sock"}), Exception);
+}
+
+// True while a process of that id exists (a zombie counts).
+bool running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+std::string makeScript(const std::string& path, const std::string& body) {
+  platform::writeFileAtomically(path, "#!/bin/sh\n" + body);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+TEST(ProgramStartTest, EndProgramEndsAProgramThatObeysTheStopAndOneThatIgnoresIt) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    const char* body;
+    std::chrono::milliseconds grace;
+  };
+  // The grace is waited only by the program that ignores SIGTERM.
+  const Case cases[] = {{"obeys", "exec sleep 600\n", std::chrono::seconds(60)},
+                        {"ignores", "trap '' TERM\nexec sleep 600\n", std::chrono::milliseconds(100)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t pid = startProgram({makeScript(dir.path() + "/" + c.name + ".sh", c.body), "244_ID", "/tmp/x.sock"});
+    endProgram(pid, c.grace);
+    EXPECT_FALSE(running(pid));
+  }
+}
+
+// The command line starts the program beside the stand-in; one that never
+// connects is ended when the connect time-out has passed, not left running.
+TEST(ProgramStartTest, TheCommandLineEndsTheProgramItStartedWhenItNeverConnects) {
+  test::TempDir dir;
+  const std::string pidFile = dir.path() + "/pid";
+  const std::string program = makeScript(dir.path() + "/program.sh", "echo $$ > " + pidFile + ".part && mv " + pidFile +
+                                                                         ".part " + pidFile + "\nexec sleep 600\n");
+  const std::string line = std::string(ETS2SIM_PATH) + " --demo --base " + dir.path() + " --program " + program +
+                           " --connect-timeout 2 create 1 mode=-2 2>&1";
+  FILE* out = ::popen(line.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+  const int status = ::pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+  EXPECT_NE(text.find("no program connected within 2 s"), std::string::npos) << text;
+  std::string pidText;
+  ASSERT_TRUE(platform::tryReadWholeFile(pidFile, pidText)) << "the program ran";
+  const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+  EXPECT_FALSE(running(pid));
+  if (running(pid)) ::kill(pid, SIGKILL);
 }
 
 }  // namespace

@@ -241,3 +241,34 @@ TEST_F(RequestFrame, WorkPostedToTheWaitingThreadRunsAfterTheRequestAndItsOwnReq
     ets2->setResponder(nullptr);
   }
 }
+
+// ETS2 going away (its end of the connection closes) is noticed whether the
+// link idles or a request waits for ETS2: the program is told once, the
+// waiting request fails at once without the time-out's box, and so does
+// every later one, sending nothing.
+TEST_F(RequestFrame, Ets2GoingAwayEndsTheWaitingRequestAtOnceAndIsToldOnce) {
+  for (const bool requestWaits : {false, true}) {
+    SCOPED_TRACE(requestWaits ? "a request waits" : "idle");
+    if (!link) {
+      ets2 = std::make_unique<ScriptedEts2>();
+      connect(Ets2CdiTimeouts());
+    }
+    int gone = 0;
+    link->onServerGone = [&](bool&, int&, int) { ++gone; };
+    DAL_AREA area{};
+    if (requestWaits) {
+      ets2->hang([&] { ets2->peer().close(); });
+      EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+    } else {
+      ets2->peer().close();
+    }
+    EXPECT_TRUE(pumpUntil([&] { return gone > 0; }));
+    EXPECT_FALSE(link->Betriebsbereit());
+    const auto sent = ets2->requests().size();
+    EXPECT_EQ(readArea(8, area), kEts2ExchangeFailed);
+    EXPECT_EQ(ets2->requests().size(), sent) << "nothing sent once ETS2 is gone";
+    EXPECT_EQ(prompt.count(), 0u) << "no time-out box";
+    EXPECT_EQ(gone, 1);
+    link.reset();
+  }
+}

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "Clock.h"
@@ -205,6 +207,45 @@ TEST(RemoteWindow, WhenTheOtherSideGoesAwayAWaitingSendAnswersZeroAndPostsFail) 
   EXPECT_FALSE(connection.connected());
   EXPECT_FALSE(postMessage(connection.remoteWindow(), kWmUser, 0, 0));
   EXPECT_EQ(sendMessage(connection.remoteWindow(), kWmUser, 0, 0), 0);
+}
+
+// The owner hears once that the other side went, whether it was idle or a
+// send waited; its own end of the connection is no such news.
+TEST(RemoteWindow, TheOtherSideGoingAwayIsToldOnceAndTheOwnersOwnEndIsNot) {
+  struct Case {
+    const char* name;
+    bool sendWaits;
+    bool peerGoes;
+  };
+  for (const Case c : {Case{"idle", false, true}, Case{"a send waits", true, true}, Case{"own end", false, false}}) {
+    SCOPED_TRACE(c.name);
+    RawPeer peer;
+    LocalWindow local;
+    std::mutex mutex;
+    std::condition_variable told;
+    int lost = 0;
+    {
+      RemoteWindowConnection connection(peer.path, local.handle(), [&] {
+        std::lock_guard lock(mutex);
+        ++lost;
+        told.notify_all();
+      });
+      peer.accept();
+      std::thread other([&] {
+        if (c.sendWaits) peer.read();
+        if (c.peerGoes) peer.conn.shutdown();
+      });
+      if (c.sendWaits) {
+        EXPECT_EQ(sendMessage(connection.remoteWindow(), kWmUser, 0, 0), 0);
+      }
+      other.join();
+      if (c.peerGoes) {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(told.wait_for(lock, 10s, [&] { return lost > 0; }));
+      }
+    }
+    EXPECT_EQ(lost, c.peerGoes ? 1 : 0);
+  }
 }
 
 TEST(RemoteWindow, APeerFloodingBlocksIsReadOnlyAsFastAsTheWindowHandlesThem) {

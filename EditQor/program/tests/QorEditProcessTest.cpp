@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -57,10 +58,11 @@ std::filesystem::path nearestFolder(const std::filesystem::path& file) {
   return folder;
 }
 
-// Waits until another process has made the file, watching its folder (or,
-// while that is missing, the nearest one there is) for new entries; false
-// when the file did not come within timeoutMs.
-bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
+// Waits until another process has made the file and its content passes the
+// test, watching its folder (or, while that is missing, the nearest one there
+// is) for new and rewritten entries; false when that did not come within timeoutMs.
+bool waitForFileWhere(const std::filesystem::path& file, const std::function<bool(const std::string&)>& test,
+                      int timeoutMs) {
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -69,10 +71,12 @@ bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
   for (;;) {
     // A folder made before its parent was watched is seen on the next turn of this loop.
     for (std::filesystem::path folder = nearestFolder(file);; folder = nearestFolder(file)) {
-      if (watched.insert(folder).second) ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+      if (watched.insert(folder).second)
+        ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
       if (nearestFolder(file) == folder) break;
     }
-    found = std::filesystem::exists(file);
+    std::string content;
+    found = platform::tryReadWholeFile(file.string(), content) && test(content);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (found || left <= 0) break;
@@ -85,6 +89,11 @@ bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
   }
   ::close(fd);
   return found;
+}
+
+bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
+  return waitForFileWhere(
+      file, [](const std::string&) { return true; }, timeoutMs);
 }
 
 class QorEditProcessTest : public ::testing::Test {
@@ -209,6 +218,38 @@ TEST_F(QorEditProcessTest, ClosesItselfWhenIdleAfterStart) {
   EXPECT_EQ(status, 0);
 }
 
+// A kill during a save leaves its temporary file beside the copy; the next
+// start removes such files from its own folders, and nothing else.
+TEST_F(QorEditProcessTest, StartRemovesWhatKilledSavesLeftInItsOwnFoldersOnly) {
+  namespace fs = std::filesystem;
+  const fs::path base = dir.path();
+  const auto leave = [](const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    platform::writeFileAtomically(file.string(), "half");
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const std::vector<fs::path> gone = {base / "Qor/AutoSave/1.qvs.tmpAb12Cd", base / "Qor/AutoSave/1.qvp.tmp0x9Z7q",
+                                      base / "Qor/Reconstruction/1.x19.tmpQq11Ww", base / "qoredit.ini.tmpIni123"};
+  const std::vector<fs::path> kept = {base / "Qor/AutoSave/1.qvs",          base / "Qor/AutoSave/notes.txt",
+                                      base / "Qor/AutoSave/1.qvs.tmp12345", base / "Qor/AutoSave/old/1.qvs.tmpAb12Cd",
+                                      base / "other.ini.tmpAb12Cd",         base / "ets/1.qvp.tmpAb12Cd"};
+  for (const auto& file : gone) leave(file);
+  for (const auto& file : kept) leave(file);
+  // Another instance's save at work holds its file.
+  const fs::path atWork = base / "Qor/AutoSave/2.qvs.tmpWork00";
+  leave(atWork);
+  const int held = ::open(atWork.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  startConnected();
+  for (const auto& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_TRUE(fs::exists(atWork));
+  ::close(held);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
 TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
   const std::string driver = dir.path() + "/ets2sim";
   std::filesystem::copy_file(ETS2SIM_PATH, driver);
@@ -241,6 +282,14 @@ class QorEditRoadsProcessTest : public QorEditProcessTest {
   }
   std::int32_t duplicate(std::int32_t id) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(id); });
+  }
+  // ETS2's edit of device 1, open once the device id went to ETS2 (a loaded
+  // machine may take seconds); its answer comes when the editor closes.
+  std::future<CommandOutcome> openEditor() {
+    const auto mark = standIn->requestCodes().size();
+    auto edit = std::async(std::launch::async, [this] { return command({"params", "1"}, 20000); });
+    EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+    return edit;
   }
 };
 
@@ -379,6 +428,56 @@ TEST_F(QorEditRoadsProcessTest, TheProgramSavesItsOwnVersionAndNamesItInAVersion
   EXPECT_NE(boxes.find("\nSW-Version = " + version + "\nPhys.Adr. = "), std::string::npos) << boxes;
 }
 
+// ETS2 may send a command while an edit is open: that command gets its own
+// answer, and the edit still gets the editor's close.
+TEST_F(QorEditRoadsProcessTest, ACommandWhileAnEditIsOpenGetsItsOwnAnswerAndTheEditKeepsItsOwn) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto edit = openEditor();
+  // A device the program never opened: answered 0, as every delete.
+  const CommandOutcome other = command({"delete", "99"});
+  EXPECT_EQ(other.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(other.result, 0);
+  ::kill(*pid, SIGTERM);
+  const CommandOutcome answer = edit.get();
+  EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+// ETS2 goes away (its end of the socket closes) while the program idles or
+// while the user edits a device: the program ends within seconds, and the open
+// device's data is kept in its auto-save copy, whose next open is offered.
+TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDeviceInItsAutoSaveCopy) {
+  const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "an editor is open" : "idle");
+    startConnected();
+    std::string stored;
+    if (editing) {
+      ASSERT_EQ(command({"create", "1"}).result, 1);
+      const auto mark = standIn->requestCodes().size();
+      EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
+      // The editor is open once the device is listed as being edited (a loaded machine may take seconds).
+      ASSERT_TRUE(waitForFileWhere(
+          program + ".ini", [](const std::string& ini) { return ini.find("NotClosed=1") != std::string::npos; },
+          20000));
+      ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+      stored = blob(1);
+      ASSERT_FALSE(std::filesystem::exists(copy)) << "no auto-save tick has come yet";
+    }
+    standIn.reset();
+    const auto status = waitForExit(*pid, 20000);
+    pid.reset();
+    EXPECT_EQ(status, 0) << "ended by itself";
+    EXPECT_EQ(std::filesystem::exists(copy), editing);
+    if (editing) {
+      EXPECT_EQ(platform::readWholeFile(copy), stored) << "the device's data whole";
+      EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -386,10 +485,7 @@ namespace {
 TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
   startConnected();
   ASSERT_EQ(command({"create", "1"}).result, 1);
-  const auto mark = standIn->requestCodes().size();
-  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
-  // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
-  EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  auto edit = openEditor();
   // The close comes while the edit is still being answered or while the device picture reads the device's type
   // from ETS2: it waits for that request to end, then saves through working requests.
   const auto writesBefore = standIn->requestCodes().size();
