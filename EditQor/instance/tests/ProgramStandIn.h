@@ -29,7 +29,7 @@ struct ProgramStandIn : ProgramGround {
     devices = std::make_unique<OpenDevices>(*main, dm);
     main->SetRoads(devices.get());
     return etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }) &&
-           standIn->waitForProgram(10000);
+           standIn->waitForProgram(etsbridge::test::kPatienceMs);
   }
   void stop() {
     if (main) main->SetRoads(nullptr);
