@@ -205,8 +205,8 @@ TEST_F(CommandDriverSessionTest, CommandsReachTheProgramAndTheirAnswersArePrinte
       result = 1;
     };
   });
-  ASSERT_TRUE(standIn->waitForProgram(10000));
-  CommandDriver driver(*standIn, out, 10000);
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
   EXPECT_TRUE(driver.runScript("# a session\ndownload 1 flags=1\n\nexport 1\ncost\n"));
   EXPECT_EQ(downloadDevice, 1);
   EXPECT_EQ(downloadAddress, kDemoPhysicalAddress);

@@ -32,7 +32,7 @@ void StandInLinkTest::start(ProjectDatabase project) {
   standIn = std::make_unique<Ets2StandIn>(std::move(project), options);
   link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
   ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }));
-  ASSERT_TRUE(standIn->waitForProgram(10000));
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
 }
 
 }  // namespace ets2sim::test

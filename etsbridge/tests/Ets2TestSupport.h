@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,7 +26,10 @@ namespace etsbridge::test {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-inline constexpr auto kPatience = 10s;  // only reached when a test fails
+// The longest a test waits for an event it needs: reached only when the test fails, so it is generous; a loaded
+// machine or the sanitizer build takes many times the usual time.
+inline constexpr auto kPatience = 120s;
+inline constexpr std::int64_t kPatienceMs = std::chrono::milliseconds(kPatience).count();
 
 std::string uniqueSocketPath();
 std::string hex(const Bytes& bytes);

@@ -45,7 +45,7 @@ struct DemoCopiesStandIn {
     standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(db), options);
     link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
     etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; });
-    standIn->waitForProgram(10000);
+    standIn->waitForProgram(etsbridge::test::kPatienceMs);
   }
 
   // The device opened, its controller set to heating and its BLOB saved to ETS2.

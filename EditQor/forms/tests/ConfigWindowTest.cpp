@@ -46,6 +46,7 @@
 #include "TTimer.h"
 
 using namespace qorforms;
+using etsbridge::test::kPatienceMs;
 
 namespace {
 
@@ -69,7 +70,8 @@ struct DemoDevice {
     options.baseDir = dir.path();
     standIn = ets2sim::startDemoStandIn(options);
     link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
-    if (!etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }) || !standIn->waitForProgram(10000)) {
+    if (!etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }) ||
+        !standIn->waitForProgram(kPatienceMs)) {
       return;
     }
     dm = std::make_unique<TDM>(timers, dir.path() + "/qoredit");
@@ -108,7 +110,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(index.isValid());
     window->treeView()->setCurrentIndex(index);
     TTreeNode* node = window->treeModel()->nodeOf(index);
-    QTRY_COMPARE(core().Tree().Selected, node);
+    QTRY_COMPARE_WITH_TIMEOUT(core().Tree().Selected, node, kPatienceMs);
   }
   // The grid row whose caption cell has that tag.
   int rowOfTag(int tag) {
@@ -146,7 +148,7 @@ class ConfigWindowTest : public QObject {
     for (TTreeNode* n : core().Tree().Items.InOrder()) {
       if (dataOf(n) == nullptr || dataOf(n)->ListStyle() != 1 || dataOf(n)->GetTyp() >= 5000) continue;
       window->treeView()->setCurrentIndex(window->treeModel()->indexOf(n));
-      if (!QTest::qWaitFor([&] { return core().Tree().Selected == n; })) return false;
+      if (!QTest::qWaitFor([&] { return core().Tree().Selected == n; }, kPatienceMs)) return false;
       if (rowOfKind(kind) >= 0) return true;
     }
     return false;
@@ -160,7 +162,7 @@ class ConfigWindowTest : public QObject {
     window = std::make_unique<ConfigWindow>(demo->device.get(), *demo->dm, *demo->host);
     window->resize(900, 560);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kPatienceMs));
   }
 
   void cleanup() {
@@ -198,12 +200,14 @@ class ConfigWindowTest : public QObject {
     QAbstractItemModelTester gridTester(window->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QModelIndex folder = window->treeModel()->index(1, 0);
     window->treeView()->expand(folder);
-    QTRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0,
+        kPatienceMs);
     select(window->treeModel()->index(1, 0));
-    QTRY_VERIFY(window->listView()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->listView()->isVisible(), kPatienceMs);
     QCOMPARE(window->listModel()->rowCount(), 2);
     select(window->treeModel()->index(0, 0));
-    QTRY_VERIFY(window->gridView()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->gridView()->isVisible(), kPatienceMs);
   }
 
   void editingEachKindOfCellChangesTheRecordAndPostsTheNotices() {
@@ -217,10 +221,10 @@ class ConfigWindowTest : public QObject {
     QVERIFY(edit != nullptr);
     edit->setText(QStringLiteral("Flurlicht"));
     QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_VERIFY(recordOf(key).find("Flurlicht") != std::string::npos);
+    QTRY_VERIFY_WITH_TIMEOUT(recordOf(key).find("Flurlicht") != std::string::npos, kPatienceMs);
     QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"DataChanged", "RefreshOtherViews", "UpdateViews"}));
-    QTRY_COMPARE(window->treeModel()->indexOf(core().Tree().Selected).data().toString(),
-                 qorforms::toQString(key->GetName(true)));
+    QTRY_COMPARE_WITH_TIMEOUT(window->treeModel()->indexOf(core().Tree().Selected).data().toString(),
+                              qorforms::toQString(key->GetName(true)), kPatienceMs);
 
     // Combo: the controller's mode, heating.
     select(nodeOfTyp(ncQorRegler));
@@ -233,8 +237,8 @@ class ConfigWindowTest : public QObject {
     QVERIFY(combo != nullptr);
     combo->setCurrentIndex(1);
     emit combo->activated(1);
-    QTRY_VERIFY(recordOf(controller) != before);
-    QTRY_VERIFY(!demo->host->notices.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(recordOf(controller) != before, kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo->host->notices.empty(), kPatienceMs);
     // The records first, then the windows: the tree again, the view, the cell.
     const auto names = demo->host->noticeNames();
     const auto abgleich = std::find(names.begin(), names.end(), "AbgleichFormVerw");
@@ -250,7 +254,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(kind != nullptr);
     kind->setCurrentIndex(2);
     emit kind->activated(2);
-    QTRY_VERIFY(rowOfKind(TCell::ctSpinEdit) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rowOfKind(TCell::ctSpinEdit) >= 0, kPatienceMs);
     const int spinRow = rowOfKind(TCell::ctSpinEdit);
     const AnsiString spinBefore = recordOf(controller);
     demo->host->notices.clear();
@@ -259,7 +263,7 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(spin->decimals(), 1);
     spin->setValue(2.5);
     QTest::keyClick(spin, Qt::Key_Return);
-    QTRY_VERIFY(recordOf(controller) != spinBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(recordOf(controller) != spinBefore, kPatienceMs);
     QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"DataChanged", "RefreshOtherViews"}));
     QCOMPARE(core().Grid().GetCell(1, spinRow)->FloatValue, 2.5);
 
@@ -277,10 +281,11 @@ class ConfigWindowTest : public QObject {
     auto* button = shownEditor<QToolButton>(QStringLiteral("ellipsisButton"));
     QVERIFY(button != nullptr);
     button->click();
-    QTRY_VERIFY(object->ExistSubGroupId(1003));
-    QTRY_COMPARE(demo->host->noticeNames(),
-                 (std::vector<std::string>{"DataChanged", "UpdateTreeNodes", "SetStatusBar", "UpdateViews",
-                                           "DataChanged", "RefreshViews", "SetActiveCell"}));
+    QTRY_VERIFY_WITH_TIMEOUT(object->ExistSubGroupId(1003), kPatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(demo->host->noticeNames(),
+                              (std::vector<std::string>{"DataChanged", "UpdateTreeNodes", "SetStatusBar", "UpdateViews",
+                                                        "DataChanged", "RefreshViews", "SetActiveCell"}),
+                              kPatienceMs);
 
     // Group title: a click closes the group and the grid loses its rows.
     const int rows = core().Grid().GetRowCount();
@@ -296,7 +301,7 @@ class ConfigWindowTest : public QObject {
     demo->host->notices.clear();
     const QRect cell = window->gridView()->visualRect(window->gridModel()->index(titleRow, 0));
     QTest::mouseClick(window->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
-    QTRY_VERIFY(core().Grid().GetRowCount() < rows);
+    QTRY_VERIFY_WITH_TIMEOUT(core().Grid().GetRowCount() < rows, kPatienceMs);
     QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"RefreshViews", "SetActiveCell"}));
     QCOMPARE(demo->host->notices[0].second, titleRow);
     QCOMPARE(window->gridModel()->rowCount(), core().Grid().GetRowCount());
@@ -304,10 +309,12 @@ class ConfigWindowTest : public QObject {
 
   void dragAndDropFollowsTheModelsRules() {
     window->treeView()->expand(window->treeModel()->index(1, 0));
-    QTRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0,
+        kPatienceMs);
     const QModelIndex light = window->treeModel()->index(0, 0, window->treeModel()->index(1, 0));
     window->treeView()->expand(light);
-    QTRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, light)) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->treeModel()->rowCount(window->treeModel()->index(0, 0, light)) > 0, kPatienceMs);
     const QModelIndex address = window->treeModel()->index(0, 0, window->treeModel()->index(0, 0, light));
     const QModelIndex object = nodeIndex([](TTreeNode* n) { return dynamic_cast<TEtsObjekt*>(dataOf(n)) != nullptr; });
     const QModelIndex key = nodeOfTyp(6171);
@@ -329,8 +336,8 @@ class ConfigWindowTest : public QObject {
     const int subGroup = dynamic_cast<TMivoGrpAdrBasis*>(dataOf(window->treeModel()->nodeOf(address)))->GetEtsId();
     demo->host->notices.clear();
     window->treeModel()->dropMimeData(mime.get(), Qt::LinkAction, -1, -1, object);
-    QTRY_VERIFY(target->ExistSubGroupId(subGroup));
-    QTRY_VERIFY(!demo->host->notices.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(target->ExistSubGroupId(subGroup), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo->host->notices.empty(), kPatienceMs);
   }
 
   void groupAddressFolderExpandsLevelByLevel() {
@@ -339,17 +346,19 @@ class ConfigWindowTest : public QObject {
     const QModelIndex light = tree->index(0, 0, folder);
     QCOMPARE(tree->rowCount(light), 0);
     window->treeView()->expand(folder);
-    QTRY_COMPARE(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1, kPatienceMs);
     QCOMPARE(demo->host->groupAddressRequests, 1);
     const QModelIndex office = tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)));
     QCOMPARE(office.data().toString(), QStringLiteral("[0] Büro"));
     QCOMPARE(tree->rowCount(office), 0);
     window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
-    QTRY_COMPARE(tree->rowCount(tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)))), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)))), 2, kPatienceMs);
     // Expanding again adds nothing twice.
     window->treeView()->collapse(tree->index(0, 0, tree->index(1, 0)));
     window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
-    QTest::qWait(20);
+    // The expansion's work waits in the event queue: once that has run, nothing was added.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(tree->rowCount(tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)))), 2);
     QVERIFY(window->treeView()->isExpanded(tree->index(1, 0)));
   }
@@ -358,8 +367,8 @@ class ConfigWindowTest : public QObject {
     demo->host->allowGroupAddresses = false;
     const QModelIndex folder = window->treeModel()->index(1, 0);
     window->treeView()->expand(folder);
-    QTRY_COMPARE(demo->host->groupAddressRequests, 1);
-    QTRY_VERIFY(!window->treeView()->isExpanded(window->treeModel()->index(1, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(demo->host->groupAddressRequests, 1, kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->treeView()->isExpanded(window->treeModel()->index(1, 0)), kPatienceMs);
   }
 
   void quickHelpFollowsTheEnteredCell() {
@@ -389,9 +398,9 @@ class ConfigWindowTest : public QObject {
     }
     QVERIFY(first >= 0 && second >= 0);
     window->gridView()->setCurrentIndex(window->gridModel()->index(first, 1));
-    QTRY_COMPARE(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(first));
+    QTRY_COMPARE_WITH_TIMEOUT(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(first), kPatienceMs);
     window->gridView()->setCurrentIndex(window->gridModel()->index(second, 1));
-    QTRY_COMPARE(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(second));
+    QTRY_COMPARE_WITH_TIMEOUT(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(second), kPatienceMs);
     QVERIFY(window->helpPane()->isReadOnly());
   }
 
@@ -426,9 +435,10 @@ class ConfigWindowTest : public QObject {
     const QModelIndex before = window->gridView()->currentIndex();
     QVERIFY(before.isValid());
     QTest::keyClick(window->treeView(), Qt::Key_Tab);
-    QTRY_VERIFY(window->gridView()->currentIndex() != before);
+    QTRY_VERIFY_WITH_TIMEOUT(window->gridView()->currentIndex() != before, kPatienceMs);
     int col = -1, row = -1;
-    QTRY_VERIFY(core().Grid().GetActiveCell(col, row) && row == window->gridView()->currentIndex().row());
+    QTRY_VERIFY_WITH_TIMEOUT(core().Grid().GetActiveCell(col, row) && row == window->gridView()->currentIndex().row(),
+                             kPatienceMs);
     QVERIFY(window->treeView()->hasFocus());
 
     // F1 reaches the program's help window; there is no help folder, so the window names it and no box shows.
@@ -451,7 +461,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(host->isVisible());
     QVERIFY(!host->isFloating());
     QCOMPARE(host->windowTitle(), QStringLiteral("Parameter Hilfe"));
-    QTRY_VERIFY(host->height() >= 60 && host->height() <= 140);
+    QTRY_VERIFY_WITH_TIMEOUT(host->height() >= 60 && host->height() <= 140, kPatienceMs);
 
     host->setFloating(true);
     QVERIFY(host->isFloating());
@@ -473,7 +483,7 @@ class ConfigWindowTest : public QObject {
     QTest::keyClick(window->treeView(), Qt::Key_F1, Qt::ControlModifier);
     QVERIFY(window->helpPane() != nullptr);
     QVERIFY(!host->isFloating());
-    QTRY_VERIFY(window->helpPane()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->helpPane()->isVisible(), kPatienceMs);
   }
 
   void eachWheelEventScrollsOneRow() {

@@ -40,7 +40,7 @@ class FileImportEndToEndTest : public QObject {
     ets2sim::Ets2StandIn standIn(std::move(project), options);
     TEts2Cdi_Extended1 link("244_ID", false, standIn.linkOptions());
     QVERIFY(etsbridge::test::pumpUntil([&] { return link.GethWndServer() != 0; }));
-    QVERIFY(standIn.waitForProgram(10000));
+    QVERIFY(standIn.waitForProgram(etsbridge::test::kPatienceMs));
     qoredit::HeadlessMainWindow main(dir.path() + "/");
     auto d = etsext::emptyRecord<DAL_DEVICE>();
     QCOMPARE(link.DalGetDeviceData(DAL_BYID, ets2sim::kDemoDeviceId, -1, -1, -1, -1, &d), DAL_OK);

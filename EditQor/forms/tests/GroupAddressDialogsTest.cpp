@@ -9,11 +9,13 @@
 #include <QtTest>
 
 #include "Cp1252.h"
+#include "Ets2TestSupport.h"
 #include "GroupAddressDialogs.h"
 #include "Prompt.h"
 #include "QtText.h"
 
 using namespace qorforms;
+using etsbridge::test::kPatienceMs;
 
 namespace {
 
@@ -68,7 +70,7 @@ class GroupAddressDialogsTest : public QObject {
     TDlgSelGrpAddr logic(project, links, 1, 2, 3);
     DlgSelGrpAddr d(logic);
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, kPatienceMs));
     QCOMPARE(d.windowTitle(), u("Gruppenadressen"));
     QCOMPARE(column(d.list(TDlgSelGrpAddr::Source)), (QStringList{"0/0/1", "1/2/3"}));
     QCOMPARE(column(d.list(TDlgSelGrpAddr::Dest)), (QStringList{"0/0/2"}));
@@ -107,7 +109,7 @@ class GroupAddressDialogsTest : public QObject {
     TDlgSelGrpAddr logic(project, links, 1, 0, 3);
     DlgSelGrpAddr d(logic);
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, kPatienceMs));
     d.edit()->setFocus();
     QTest::keyClicks(d.edit(), "1a/8x/0");
     QCOMPARE(d.edit()->text(), u("1/8/0"));
@@ -155,7 +157,7 @@ class GroupAddressDialogsTest : public QObject {
     TFDlgGrpAddrChange logic(&info, project, true, &planned, &result);
     DlgGrpAddrChange d(logic);
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, kPatienceMs));
     QCOMPARE(d.windowTitle(), u("Gruppenadresse wechseln"));
     QCOMPARE(d.edit()->text(), u("1/2/3"));
     QVERIFY(d.okButton()->isEnabled());
@@ -261,7 +263,7 @@ class GroupAddressDialogsTest : public QObject {
     TDlgLinkToGrpAddr logic(3, &main, &middle, &sub, &name, "1/2/4");
     DlgLinkToGroupAddr d(logic);
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, kPatienceMs));
     QCOMPARE(d.windowTitle(), u("Mit Gruppenadresse verbinden"));
     QCOMPARE(d.addressEdit()->text(), u("1/2/4"));
     shoot(d, "DlgLinkToGroupAddr");
@@ -282,7 +284,7 @@ class GroupAddressDialogsTest : public QObject {
     DlgPromptText d(platform::utf8ToCp1252("Gruppenadresse anlegen"),
                     platform::utf8ToCp1252("Geben Sie den Namen der Gruppenadresse ein."), &text);
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, kPatienceMs));
     shoot(d, "DlgPromptText");
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
     QCOMPARE(d.result(), 1);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "DlgImport.h"
+#include "Ets2TestSupport.h"
 #include "QtDialogHost.h"
 #include "QtText.h"
 #include "TFDlgImport.h"
@@ -34,7 +35,7 @@ class ImportDialogTest : public QObject {
     QCOMPARE(d.okButton()->text(), QStringLiteral("&Ok"));
     QCOMPARE(d.cancelButton()->text(), QStringLiteral("Abbre&chen"));
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, etsbridge::test::kPatienceMs));
     QCOMPARE(d.size(), QSize(TFDlgImport::kWidth, TFDlgImport::kHeight));
     const QByteArray dir = qgetenv("QOR_SCREENSHOTS");
     if (!dir.isEmpty()) d.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("DlgImport.png"));

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Clock.h"
+#include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "MainActions.h"
 #include "MainWindow.h"
@@ -63,7 +64,7 @@ class MainWindowTest : public QObject {
   void showAndActivate() {
     p_->main.ShowMain();
     p_->window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p_->window));
+    QVERIFY(QTest::qWaitForWindowActive(&p_->window, etsbridge::test::kPatienceMs));
   }
 
  private slots:
@@ -235,10 +236,10 @@ class MainWindowTest : public QObject {
     preview->frame()->move(30, 40);
     QPointer<QMdiSubWindow> frame = preview->frame();
     frame->close();
-    QTRY_VERIFY(frame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), etsbridge::test::kPatienceMs);
     QCOMPARE(p_->main.FDlgVorschau(), nullptr);
     p_->window.action("AVorschau")->trigger();
-    QTRY_VERIFY(p_->window.findChild<qorforms::PreviewWindow*>());
+    QTRY_VERIFY_WITH_TIMEOUT(p_->window.findChild<qorforms::PreviewWindow*>(), etsbridge::test::kPatienceMs);
     QCOMPARE(p_->window.findChild<qorforms::PreviewWindow*>()->frame()->pos(), QPoint(30, 40));
   }
 

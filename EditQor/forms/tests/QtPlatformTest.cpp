@@ -21,6 +21,7 @@
 #include "Cp1252.h"
 #include "DialogKit.h"
 #include "FileVersion.h"
+#include "Ets2TestSupport.h"
 #include "GuiThread.h"
 #include "LanguageDialog.h"
 #include "MessageQueue.h"
@@ -138,7 +139,7 @@ class QtPlatformTest : public QObject {
       answer = prompt.ask({"Bus belegt", "Fehler", platform::Buttons::RetryCancel});
       done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, etsbridge::test::kPatienceMs);
     command.join();
     platform::MessageQueue::current().setWakeHook(nullptr);
     QCOMPARE(answer, platform::Answer::Retry);
@@ -179,7 +180,7 @@ class QtPlatformTest : public QObject {
   void languageDialogShowsTheLanguagesWithThePresentOneSelected() {
     qorforms::LanguageDialog dialog(languageRecord(), "enu");
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, etsbridge::test::kPatienceMs));
     if (const QByteArray dir = qgetenv("QOR_SCREENSHOTS"); !dir.isEmpty())
       dialog.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("LanguageDialog.png"));
     QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Spracheinstellung ändern"));
@@ -200,7 +201,7 @@ class QtPlatformTest : public QObject {
   void aDoubleClickedLanguageIsTheChoice() {
     qorforms::LanguageDialog dialog(languageRecord(), "enu");
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, etsbridge::test::kPatienceMs));
     QListWidget* list = dialog.list();
     const QPoint at = list->visualItemRect(list->item(0)).center();
     // A double click is a click that selects, then the second press.

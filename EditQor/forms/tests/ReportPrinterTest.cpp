@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Ets2TestSupport.h"
 #include "QorDevice.h"
 #include "QtText.h"
 #include "ReportContent.h"
@@ -27,7 +28,7 @@ QString squeezed(QString text) {
 QString pdfText(const QString& file) {
   QProcess p;
   p.start("pdftotext", {"-raw", "-enc", "UTF-8", file, "-"});
-  if (!p.waitForFinished(30000)) return {};
+  if (!p.waitForFinished(etsbridge::test::kPatienceMs)) return {};
   // Without the page numbers, which stand between the lines of a row that a page break split.
   QString text = QString::fromUtf8(p.readAllStandardOutput());
   text.replace(QRegularExpression("\\n\\d+\\n?\\f"), "\n");

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "Ets2TestSupport.h"
 #include "MessageWindow.h"
 #include "RichTextView.h"
 
@@ -92,7 +93,7 @@ class RichTextTest : public QObject {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
     QProcess text;
     text.start("pdftotext", {file, "-"});
-    QVERIFY(text.waitForFinished(10000));
+    QVERIFY(text.waitForFinished(etsbridge::test::kPatienceMs));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY(printed.contains("Zeile 1\n"));
     QVERIFY(printed.contains("Zeile 120"));

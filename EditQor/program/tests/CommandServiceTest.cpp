@@ -108,7 +108,7 @@ class CommandServiceTest : public ::testing::Test, protected ProgramGround {
     roads.main = main.get();
     roads.folder = dir.path();
     ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }));
-    ASSERT_TRUE(standIn->waitForProgram(10000));
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   }
 
   void setEtsVersion(std::array<std::uint16_t, 4> version) {
@@ -116,7 +116,7 @@ class CommandServiceTest : public ::testing::Test, protected ProgramGround {
   }
 
   // Sends a command of the driver's notation as ETS2 does, serving the GUI thread meanwhile.
-  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 10000) {
+  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
     auto answer = std::async(std::launch::async, [&] { return standIn->runCommand(c.code, c.block, timeoutMs); });
     EXPECT_TRUE(etsbridge::test::pumpUntil(

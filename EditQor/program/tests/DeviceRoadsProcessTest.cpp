@@ -56,7 +56,7 @@ class DeviceRoadsProcessTest : public ::testing::Test {
     ::dup2(saved, 2);
     ::close(log);
     ::close(saved);
-    ASSERT_TRUE(standIn->waitForProgram(10000));
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
     ASSERT_EQ(command({"create", "1"}).result, 1);
   }
   void TearDown() override {
@@ -68,7 +68,7 @@ class DeviceRoadsProcessTest : public ::testing::Test {
   }
   std::string boxesFile() const { return dir.path() + "/boxes.txt"; }
   std::string boxes() const { return platform::readWholeFile(boxesFile()); }
-  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 60000) {
+  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
     return standIn->runCommand(c.code, c.block, timeoutMs);
   }

@@ -59,16 +59,16 @@ class LoopExceptionTest : public ::testing::Test {
       TFormMain& main = program->MainWindow();
       return main.Cdi()->GethWndServer() != 0 && !main.TimerStartEdit().Enabled();
     }));
-    ASSERT_TRUE(standIn->waitForProgram(10000));
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   }
   void TearDown() override {
     program.reset();
     standIn.reset();
   }
 
-  // Turns the program's loop as its Run does until done() holds (false after 10 s).
+  // Turns the program's loop as its Run does until done() holds (false once the tests' patience ran out).
   bool turnUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       const std::int64_t due = program->Turn().value_or(50);
@@ -91,7 +91,8 @@ class LoopExceptionTest : public ::testing::Test {
 TEST_F(LoopExceptionTest, IsShownAfterTheAutoSaveCopyAndTheLoopGoesOnWithoutLosingEdits) {
   TFormMain& main = program->MainWindow();
   const auto c = ets2sim::parseDriverCommand({"params", std::to_string(kDemoDeviceId)}, standIn->server().snapshot());
-  auto edit = std::async(std::launch::async, [&] { return standIn->runCommand(c.code, c.block, 20000); });
+  auto edit = std::async(std::launch::async,
+                         [&] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
   ASSERT_TRUE(turnUntil([&] { return main.Visible(); }));
   auto* device = dynamic_cast<TDeviceInstanzQor*>(program->Devices().AktDevInst);
   ASSERT_NE(device, nullptr);

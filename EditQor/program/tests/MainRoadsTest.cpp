@@ -86,7 +86,7 @@ class MainRoadsTest : public ::testing::Test {
     roads().SetDialogs(&dialogs);
     roads().SetReportPrinter(&printer);
     ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }));
-    ASSERT_TRUE(standIn->waitForProgram(10000));
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   }
   void TearDown() override {
     main->SetRoads(nullptr);

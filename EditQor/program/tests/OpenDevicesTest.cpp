@@ -469,11 +469,13 @@ TEST_F(OpenDevicesTest, AfterTheEditIsAnsweredTheGuiThreadStillReachesEts) {
   auto answer = startEdit(kDemoDeviceId);
   dm.FindAction("ABeenden")->Execute();
   EXPECT_EQ(finish(answer).result, 1);
-  const auto start = std::chrono::steady_clock::now();
+  // On this clock a request that waited out its time-out moves the time on; one answered moves nothing.
+  platform::ManualClock waiting(1000);
+  platform::ClockScope scope(waiting);
   tagETSINFO info;
   EXPECT_TRUE(main->Cdi()->GetEtsInfo(info));
   EXPECT_TRUE(devices->SetDevice(kDemoDeviceId, false));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(waiting.nowMs(), 1000) << "no request waited out its time-out";
   EXPECT_TRUE(prompt.requests().empty());
 }
 

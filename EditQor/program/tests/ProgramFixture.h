@@ -20,7 +20,8 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
   void start(ets2sim::ProjectDatabase project) { ASSERT_TRUE(ProgramStandIn::start(std::move(project))); }
 
   // Sends a command of the driver's notation as ETS2 does and serves the GUI thread until it is answered.
-  ets2sim::CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 10000) {
+  ets2sim::CommandOutcome command(const std::vector<std::string>& words,
+                                  std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
     auto answer = std::async(std::launch::async, [&] { return standIn->runCommand(c.code, c.block, timeoutMs); });
     EXPECT_TRUE(etsbridge::test::pumpUntil(
@@ -32,7 +33,8 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
   // editor shows; the answer comes when the editor ends.
   std::future<ets2sim::CommandOutcome> startEdit(std::int32_t deviceId) {
     const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn->server().snapshot());
-    auto answer = std::async(std::launch::async, [this, c] { return standIn->runCommand(c.code, c.block, 10000); });
+    auto answer = std::async(std::launch::async,
+                             [this, c] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
     EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
     return answer;
   }

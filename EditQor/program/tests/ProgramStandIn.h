@@ -31,7 +31,7 @@ struct ProgramStandIn : ProgramGround {
     main->SetRoads(devices.get());
     actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
     return etsbridge::test::pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }) &&
-           standIn->waitForProgram(10000);
+           standIn->waitForProgram(etsbridge::test::kPatienceMs);
   }
   void stop() {
     actions.reset();

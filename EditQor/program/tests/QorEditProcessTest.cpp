@@ -33,14 +33,15 @@ namespace {
 
 using ets2sim::CommandOutcome;
 using ets2sim::test::TempDir;
+using etsbridge::test::kPatienceMs;
 
 // The exit status of the process once it ended within timeoutMs; none when it
 // did not (it is then killed).
-std::optional<int> waitForExit(pid_t pid, int timeoutMs) {
+std::optional<int> waitForExit(pid_t pid, std::int64_t timeoutMs) {
   const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (fd >= 0) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeoutMs);
+    const int ready = ::poll(&p, 1, static_cast<int>(timeoutMs));
     ::close(fd);
     if (ready <= 0) {
       ::kill(pid, SIGKILL);
@@ -58,25 +59,17 @@ std::filesystem::path nearestFolder(const std::filesystem::path& file) {
   return folder;
 }
 
-// Waits until another process has made the file and its content passes the
-// test, watching its folder (or, while that is missing, the nearest one there
-// is) for new and rewritten entries; false when that did not come within timeoutMs.
-bool waitForFileWhere(const std::filesystem::path& file, const std::function<bool(const std::string&)>& test,
-                      int timeoutMs) {
+// Waits until look() holds, looking again whenever a watched path changes;
+// watch(fd) places the watches before each look, so a change after the look
+// is not missed. False when look() did not hold within timeoutMs.
+bool waitWatching(const std::function<void(int)>& watch, const std::function<bool()>& look, std::int64_t timeoutMs) {
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::set<std::filesystem::path> watched;
   bool found = false;
   for (;;) {
-    // A folder made before its parent was watched is seen on the next turn of this loop.
-    for (std::filesystem::path folder = nearestFolder(file);; folder = nearestFolder(file)) {
-      if (watched.insert(folder).second)
-        ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
-      if (nearestFolder(file) == folder) break;
-    }
-    std::string content;
-    found = platform::tryReadWholeFile(file.string(), content) && test(content);
+    watch(fd);
+    found = look();
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (found || left <= 0) break;
@@ -91,9 +84,41 @@ bool waitForFileWhere(const std::filesystem::path& file, const std::function<boo
   return found;
 }
 
-bool waitForFile(const std::filesystem::path& file, int timeoutMs) {
+// Waits until another process has made the file and its content passes the
+// test, watching its folder (or, while that is missing, the nearest one there
+// is) for new and rewritten entries; false when that did not come within timeoutMs.
+bool waitForFileWhere(const std::filesystem::path& file, const std::function<bool(const std::string&)>& test,
+                      std::int64_t timeoutMs) {
+  std::set<std::filesystem::path> watched;
+  const auto watch = [&](int fd) {
+    // A folder made before its parent was watched is seen on the next turn.
+    for (std::filesystem::path folder = nearestFolder(file);; folder = nearestFolder(file)) {
+      if (watched.insert(folder).second)
+        ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+      if (nearestFolder(file) == folder) break;
+    }
+  };
+  const auto look = [&] {
+    std::string content;
+    return platform::tryReadWholeFile(file.string(), content) && test(content);
+  };
+  return waitWatching(watch, look, timeoutMs);
+}
+
+bool waitForFile(const std::filesystem::path& file, std::int64_t timeoutMs) {
   return waitForFileWhere(
       file, [](const std::string&) { return true; }, timeoutMs);
+}
+
+// Waits until the file holds the text, watching it for writes; false when the
+// text did not come within timeoutMs.
+bool waitForText(const std::string& file, const std::string& text, std::int64_t timeoutMs) {
+  const auto watch = [&](int fd) { ::inotify_add_watch(fd, file.c_str(), IN_MODIFY); };
+  const auto look = [&] {
+    std::string content;
+    return platform::tryReadWholeFile(file, content) && content.find(text) != std::string::npos;
+  };
+  return waitWatching(watch, look, timeoutMs);
 }
 
 class QorEditProcessTest : public ::testing::Test {
@@ -128,7 +153,7 @@ class QorEditProcessTest : public ::testing::Test {
   void startConnected(ets2sim::ProjectDatabase project = ets2sim::demoProject()) {
     startStandIn(std::move(project));
     startProgram();
-    ASSERT_TRUE(standIn->waitForProgram(10000));
+    ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   }
   // The demo project under ETS2 1.2.0.100, which the program refuses to serve.
   static ets2sim::ProjectDatabase refusedVersionProject() {
@@ -136,13 +161,13 @@ class QorEditProcessTest : public ::testing::Test {
     project.ets.fileVersion = {1, 2, 0, 100};
     return project;
   }
-  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 10000) {
+  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
     return standIn->runCommand(c.code, c.block, timeoutMs);
   }
   std::optional<int> stopAndWait() {
     EXPECT_TRUE(standIn->stopProgram());
-    auto status = waitForExit(*pid, 10000);
+    auto status = waitForExit(*pid, kPatienceMs);
     pid.reset();
     return status;
   }
@@ -192,10 +217,12 @@ TEST_F(QorEditProcessTest, CreateWritesTheNewDeviceAndEditOpensItForTheUser) {
   const std::string created = blob();
   EXPECT_EQ(created.rfind("#Handle", 0), 0u);
   EXPECT_NE(created.find("<CompData>"), std::string::npos);
-  // The editor is open (hidden): ETS2 is answered only when the user ends it.
+  // The editor opens (hidden) with the device's BLOB and the device id to ETS2; ETS2 is answered only when the
+  // user ends it.
+  const auto mark = standIn->requestCodes().size();
   EXPECT_EQ(command({"params", "1"}, 500).status, CommandOutcome::Status::NoAnswer);
-  const auto codes = standIn->requestCodes();
-  EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobRead), codes.end());
+  EXPECT_TRUE(standIn->waitForRequest(FKT_ClBlobRead, mark, kPatienceMs));
+  EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
   EXPECT_EQ(stopAndWait(), 0);
 }
 
@@ -213,7 +240,7 @@ TEST_F(QorEditProcessTest, ClosesItselfWhenIdleAfterStart) {
   startProgram();
   ::unsetenv("QOR_TIME_FACTOR");
   // 60 s of the program's time are 60 ms here.
-  const auto status = waitForExit(*pid, 10000);
+  const auto status = waitForExit(*pid, kPatienceMs);
   pid.reset();
   EXPECT_EQ(status, 0);
 }
@@ -253,7 +280,8 @@ TEST_F(QorEditProcessTest, StartRemovesWhatKilledSavesLeftInItsOwnFoldersOnly) {
 TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
   const std::string driver = dir.path() + "/ets2sim";
   std::filesystem::copy_file(ETS2SIM_PATH, driver);
-  const std::string line = driver + " --demo --base " + dir.path() + " --timeout 10 create 1 mode=-2 2>&1";
+  const std::string line = driver + " --demo --base " + dir.path() + " --timeout " +
+                           std::to_string(kPatienceMs / 1000) + " create 1 mode=-2 2>&1";
   FILE* out = ::popen(line.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;
@@ -287,8 +315,9 @@ class QorEditRoadsProcessTest : public QorEditProcessTest {
   // machine may take seconds); its answer comes when the editor closes.
   std::future<CommandOutcome> openEditor() {
     const auto mark = standIn->requestCodes().size();
-    auto edit = std::async(std::launch::async, [this] { return command({"params", "1"}, 20000); });
-    EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+    auto edit = std::async(std::launch::async, [this] { return command({"params", "1"}, kPatienceMs); });
+    // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
+    EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
     return edit;
   }
 };
@@ -371,15 +400,17 @@ TEST_F(QorEditRoadsProcessTest, ItsFilesGoToTheOneDataFolderWhateverItsCase) {
 
 TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheNextEdit) {
   startStandIn();
-  // 100 times faster: the auto-save every 6 s, the idle close 0.6 s after start.
-  ::setenv("QOR_TIME_FACTOR", "100", 1);
+  // An auto-save every minute, the program's timers 6 times faster: a copy every 10 s. The idle close after the
+  // start (also 10 s) leaves a slow start time enough to take the first command.
+  platform::writeFileAtomically(program + ".ini", "[Options]\nAutoSaveMinuten=1\n");
+  ::setenv("QOR_TIME_FACTOR", "6", 1);
   startProgram();
   ::unsetenv("QOR_TIME_FACTOR");
-  ASSERT_TRUE(standIn->waitForProgram(10000));
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   ASSERT_EQ(command({"create", "1"}).result, 1);
   EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
   const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
-  ASSERT_TRUE(waitForFile(copy, 10000)) << "the auto-save copy";
+  ASSERT_TRUE(waitForFile(copy, kPatienceMs)) << "the auto-save copy";
   ::kill(*pid, SIGKILL);
   ets2sim::waitForProgram(*pid);
   pid.reset();
@@ -390,13 +421,13 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   standIn.reset();
   startStandIn();
   startProgramWithBoxesTo(log);
-  ASSERT_TRUE(standIn->waitForProgram(10000));
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   EXPECT_EQ(command({"params", "1"}, 1000).status, CommandOutcome::Status::NoAnswer);
+  const std::string asked = "Das Programm wurde nicht ordentlich geschlossen.";
+  EXPECT_TRUE(waitForText(log, asked, kPatienceMs)) << platform::readWholeFile(log);
   EXPECT_TRUE(standIn->stopProgram());
-  waitForExit(*pid, 10000);
+  waitForExit(*pid, kPatienceMs);
   pid.reset();
-  const std::string boxes = platform::readWholeFile(log);
-  EXPECT_NE(boxes.find("Das Programm wurde nicht ordentlich geschlossen."), std::string::npos) << boxes;
 }
 
 TEST_F(QorEditRoadsProcessTest, TheProgramSavesItsOwnVersionAndNamesItInAVersionConflict) {
@@ -420,7 +451,7 @@ TEST_F(QorEditRoadsProcessTest, TheProgramSavesItsOwnVersionAndNamesItInAVersion
   startStandIn(std::move(project));
   const std::string log = dir.path() + "/boxes.txt";
   startProgramWithBoxesTo(log);
-  ASSERT_TRUE(standIn->waitForProgram(10000));
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   command({"export", "1"});
   EXPECT_EQ(stopAndWait(), 0);
   const std::string boxes = platform::readWholeFile(log);
@@ -610,9 +641,9 @@ TEST_F(CommandSequenceProcessTest, EditLoadsTheDeviceAndTheCloseWritesItsBlobOnc
   startConnected();
   ASSERT_EQ(command({"create", "1"}).result, 1);
   const auto mark = standIn->requestCodes().size();
-  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}); });
   // The editor is open once the device id went to ETS2; then the desktop closes the window.
-  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
   ::kill(*pid, SIGTERM);
   const CommandOutcome answer = edit.get();
   EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
