@@ -240,10 +240,10 @@ TEST_F(CommandDriverSessionTest, ACommandSentWhileAnEditIsOpenKeepsItsOwnAnswer)
     link.OnCdiEditParameters = openEditor(editing);
     link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t, AnsiString) { result = 7; };
   });
-  ASSERT_TRUE(standIn->waitForProgram(10000));
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   const auto send = [&](const std::vector<std::string>& words) {
     const DriverCommand c = parseDriverCommand(words, standIn->server().snapshot());
-    return standIn->runCommand(c.code, c.block, 20000);
+    return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
   };
   auto edit = std::async(std::launch::async, [&] { return send({"params", "1"}); });
   ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return editing.load(); }));

@@ -13,6 +13,7 @@
 #include "CommandDriver.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
+#include "Ets2TestSupport.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
 #include "UnreadableFile.h"
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ets2sim::CommandOutcome;
 using ets2sim::kDemoDeviceId;
+using etsbridge::test::kPatienceMs;
 
 // The record lines of a device data text.
 std::size_t recordCount(const std::string& text) {
@@ -55,15 +57,15 @@ class DamagedInputProcessTest : public ::testing::Test {
     options.baseDir = dir.path();
     standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
     pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath(), boxesFile});
-    ASSERT_TRUE(standIn->waitForProgram(10000)) << boxes();
+    ASSERT_TRUE(standIn->waitForProgram(kPatienceMs)) << boxes();
   }
-  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = 10000) {
+  CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
     return standIn->runCommand(c.code, c.block, timeoutMs);
   }
   std::optional<int> stopAndWait() {
     EXPECT_TRUE(standIn->stopProgram());
-    const auto status = ets2sim::waitForProgram(*pid, 10000);
+    const auto status = ets2sim::waitForProgram(*pid, static_cast<int>(kPatienceMs));
     pid.reset();
     return status;
   }
@@ -139,8 +141,8 @@ TEST_F(DamagedInputProcessTest, ABlobWithoutItsDeviceOpensNoEditorAndKeepsTheAut
   ASSERT_EQ(command({"create", "1"}).result, 1);
   // An edit ended by the desktop's close writes the auto-save copy.
   const auto mark = standIn->requestCodes().size();
-  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, 20000); });
-  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}, kPatienceMs); });
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
   ::kill(*pid, SIGTERM);
   ASSERT_EQ(edit.get().result, 1);
   const std::string copyFile = dir.path() + "/Qor/AutoSave/1.qvs";

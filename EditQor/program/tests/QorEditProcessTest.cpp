@@ -38,18 +38,7 @@ using etsbridge::test::kPatienceMs;
 // The exit status of the process once it ended within timeoutMs; none when it
 // did not (it is then killed).
 std::optional<int> waitForExit(pid_t pid, std::int64_t timeoutMs) {
-  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(timeoutMs));
-    ::close(fd);
-    if (ready <= 0) {
-      ::kill(pid, SIGKILL);
-      ets2sim::waitForProgram(pid);
-      return std::nullopt;
-    }
-  }
-  return ets2sim::waitForProgram(pid);
+  return ets2sim::waitForProgram(pid, static_cast<int>(timeoutMs));
 }
 
 // The nearest folder of the path that exists.
@@ -492,13 +481,13 @@ TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDevice
       // The editor is open once the device is listed as being edited (a loaded machine may take seconds).
       ASSERT_TRUE(waitForFileWhere(
           program + ".ini", [](const std::string& ini) { return ini.find("NotClosed=1") != std::string::npos; },
-          20000));
-      ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, 20000));
+          kPatienceMs));
+      ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
       stored = blob(1);
       ASSERT_FALSE(std::filesystem::exists(copy)) << "no auto-save tick has come yet";
     }
     standIn.reset();
-    const auto status = waitForExit(*pid, 20000);
+    const auto status = waitForExit(*pid, kPatienceMs);
     pid.reset();
     EXPECT_EQ(status, 0) << "ended by itself";
     EXPECT_EQ(std::filesystem::exists(copy), editing);
