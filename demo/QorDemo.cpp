@@ -181,9 +181,8 @@ int run(const std::string& outDir) {
   if (!qordemo::configWindowStep(link, outDir)) return 1;
   if (!qordemo::helpStep(outDir)) return 1;
   if (!demo::downloadStep(link, *standIn, main, outDir, image)) return 1;
-  TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
   bool sameUserBytes = false;
-  if (!qordemo::readBackAndReconstruct(link, *standIn, params, image, reopened->GetQorSystem()->GetAnzahlTasten(),
+  if (!qordemo::readBackAndReconstruct(link, *standIn, *reopened, image, reopened->GetQorSystem()->GetAnzahlTasten(),
                                        outDir, sameUserBytes))
     return 1;
   if (!qordemo::printStep(link, main, outDir)) return 1;

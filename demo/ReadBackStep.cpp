@@ -7,15 +7,14 @@
 
 #include "Clock.h"
 #include "Cp1252.h"
+#include "DemoDownload.h"
 #include "DemoProject.h"
 #include "ErrorBox.h"
 #include "Ets2StandIn.h"
-#include "QorCompiler.h"
 #include "QorMemoryMap.h"
 #include "RecoReadBack.h"
 #include "TCdiHexData.h"
-#include "TDatenManager.h"
-#include "TDatenStruktur.h"
+#include "TDeviceInstanzQor.h"
 #include "TEts2Cdi.h"
 #include "TMemoryStream.h"
 #include "TRecoErrors.h"
@@ -43,7 +42,7 @@ std::vector<int> userBytes(const TMemoryStream& image) {
 
 }  // namespace
 
-bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TEtsDeviceParam& params,
+bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TDeviceInstanzQor& device,
                             const TMemoryStream& compiled, int keys, const std::string& outDir, bool& sameUserBytes) {
   std::printf("\n== Read-back and reconstruction ==\n");
   const std::vector<int> user = userBytes(compiled);
@@ -71,7 +70,8 @@ bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TEtsD
   TRecoQor reco(file, false);
   TMemoryStream db;
   AnsiString error;
-  if (!reco.RecoDeviceImage(&db, true, outDir + "/reconstructed.txt", "Qor", "1", keys, {}, error)) {
+  if (!reco.RecoDeviceImage(&db, true, outDir + "/reconstructed.txt", device.GetDeviceEtsInfo().Name,
+                            device.GetVersion(), keys, {}, error)) {
     std::fprintf(stderr, "qordemo: %s\n", platform::cp1252ToUtf8(error).c_str());
     return false;
   }
@@ -80,17 +80,15 @@ bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TEtsD
   if (!reco.CreateCommunicationPart(outDir + "/Kommunikation.txt")) return false;
   std::printf("communication part: %s/Kommunikation.txt\n", outDir.c_str());
 
-  const std::string text(db.view());
-  const auto begin = text.find("<DB>\r\n") + 6;
-  TMemoryStream lines;
-  lines.assign(text.substr(begin, text.find("</DB>") - begin));
-  TDatenManager<TDatenStruktur> records(&lines);
-  std::map<long, unsigned short> associations;
+  // The reconstruction goes into the device as ETS2's reconstruct command
+  // puts it there, and the device is compiled again as the download does.
+  if (!device.ReconstructionItToolImport(&db, nullptr)) {
+    std::fprintf(stderr, "qordemo: the reconstruction could not be taken into the device\n");
+    return false;
+  }
   TMemoryStream again;
-  void* meter = link.CoMeterDlgOpen(nullptr, 2);
-  if (_QorCompiler(&link, static_cast<int>(reinterpret_cast<std::intptr_t>(meter)), ets2sim::kDemoDeviceId,
-                   ets2sim::kDemoPhysicalAddress, &records, &params, &again, &associations, 0) != 1) {
-    std::fprintf(stderr, "qordemo: the reconstructed records do not compile\n");
+  if (!demo::compileDevice(link, device, again)) {
+    std::fprintf(stderr, "qordemo: the reconstructed device does not compile\n");
     return false;
   }
   const std::vector<int> after = userBytes(again);
