@@ -304,7 +304,10 @@ TEST_F(MainActionsTest, HelpShowsThePageOfItsContextInTheHelpWindowOrSaysWhatIsM
 }
 
 TEST_F(MainActionsTest, ResetTakesTheTypesInitialDataSettingsAndBringsTheWindowsInLine) {
+  // Numbered as the program numbers its windows: the reset keeps the first.
   RecordingFormVerw current, other;
+  current.number = 1;
+  other.number = 2;
   addWindow(current);
   addWindow(other);
   activate(current);
