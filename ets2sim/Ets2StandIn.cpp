@@ -72,6 +72,12 @@ Ets2StandIn::~Ets2StandIn() {
   }
   peer_.close();
   thread_.join();
+  // The serving thread's end answered every waiting command; each has left
+  // runCommand before the stand-in goes.
+  {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return waiting_.empty(); });
+  }
   peer_.closeAndWait();
 }
 
@@ -240,6 +246,7 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
       result.status = CommandOutcome::Status::NoAnswer;
   }
   waiting_.erase(mine);
+  cv_.notify_all();
   return result;
 }
 

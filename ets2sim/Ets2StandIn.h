@@ -75,7 +75,8 @@ class Ets2StandIn {
   // its own answer: the export its answer block; a return the program sends
   // (its command thread) the oldest waiting command other than an edit, or
   // else the oldest edit; a return it posts (the end of an edit) the oldest
-  // waiting edit (1200 to 1202).
+  // waiting edit (1200 to 1202). A command still waiting when the program or
+  // the stand-in goes is answered NotDelivered.
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
   // ETS2 stops: WM_USER_SV_STOP to the program.
   bool stopProgram();

@@ -302,6 +302,9 @@ class QorEditRoadsProcessTest : public QorEditProcessTest {
   }
   // ETS2's edit of device 1, open once the device id went to ETS2 (a loaded
   // machine may take seconds); its answer comes when the editor closes.
+  static bool answered(const std::future<CommandOutcome>& command) {
+    return command.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
   std::future<CommandOutcome> openEditor() {
     const auto mark = standIn->requestCodes().size();
     auto edit = std::async(std::launch::async, [this] { return command({"params", "1"}, kPatienceMs); });
@@ -397,12 +400,14 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   ::unsetenv("QOR_TIME_FACTOR");
   ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   ASSERT_EQ(command({"create", "1"}).result, 1);
-  EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
+  auto edit = openEditor();
   const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
   ASSERT_TRUE(waitForFile(copy, kPatienceMs)) << "the auto-save copy";
+  EXPECT_FALSE(answered(edit)) << "the editor is still open";
   ::kill(*pid, SIGKILL);
   ets2sim::waitForProgram(*pid);
   pid.reset();
+  EXPECT_EQ(edit.get().status, CommandOutcome::Status::NotDelivered);
   EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
 
   // The next start asks; its boxes go to its error output, each answered with its first button.
@@ -411,9 +416,10 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   startStandIn();
   startProgramWithBoxesTo(log);
   ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
-  EXPECT_EQ(command({"params", "1"}, 1000).status, CommandOutcome::Status::NoAnswer);
+  auto reopen = std::async(std::launch::async, [this] { return command({"params", "1"}); });
   const std::string asked = "Das Programm wurde nicht ordentlich geschlossen.";
   EXPECT_TRUE(waitForText(log, asked, kPatienceMs)) << platform::readWholeFile(log);
+  EXPECT_FALSE(answered(reopen)) << "the edit waits for the editor";
   EXPECT_TRUE(standIn->stopProgram());
   waitForExit(*pid, kPatienceMs);
   pid.reset();
@@ -474,19 +480,21 @@ TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDevice
     SCOPED_TRACE(editing ? "an editor is open" : "idle");
     startConnected();
     std::string stored;
+    std::future<CommandOutcome> edit;
     if (editing) {
       ASSERT_EQ(command({"create", "1"}).result, 1);
-      const auto mark = standIn->requestCodes().size();
-      EXPECT_EQ(command({"params", "1"}, 200).status, CommandOutcome::Status::NoAnswer);
+      edit = openEditor();
       // The editor is open once the device is listed as being edited (a loaded machine may take seconds).
       ASSERT_TRUE(waitForFileWhere(
           program + ".ini", [](const std::string& ini) { return ini.find("NotClosed=1") != std::string::npos; },
           kPatienceMs));
-      ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
       stored = blob(1);
       ASSERT_FALSE(std::filesystem::exists(copy)) << "no auto-save tick has come yet";
     }
     standIn.reset();
+    if (editing) {
+      EXPECT_EQ(edit.get().status, CommandOutcome::Status::NotDelivered) << "ETS2 went away";
+    }
     const auto status = waitForExit(*pid, kPatienceMs);
     pid.reset();
     EXPECT_EQ(status, 0) << "ended by itself";
