@@ -2,6 +2,8 @@
 // communication objects rebuilt when a display-order parameter is set.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Ets2Codes.h"
 #include "InstanceFixture.h"
 #include "RecordTypes.h"
@@ -157,6 +159,14 @@ class DisplayOrderTest : public DeviceModelBuildTest {
     root = device->GetDevice();
   }
   TEtsObjekt* object(int number) { return device->GetObjectFromObjectNr(number); }
+  // Key 1 and its function (none yet); null where the new device lacks them.
+  std::pair<TDataBasis*, TFunktionBasis*> firstKey() {
+    for (const auto& [handle, o] : device->Objects()) {
+      if (o->GetTyp() == ncQorTaste && o->GetPosId() == 1)
+        return {o.get(), dynamic_cast<TFunktionBasis*>(device->FindChild(o->GetHandle(), ncQorFunktionKeineFkt))};
+    }
+    return {nullptr, nullptr};
+  }
   std::unique_ptr<TDeviceInstanzQor> device;
   TDataBasis* root = nullptr;
 };
@@ -252,12 +262,8 @@ TEST_F(DisplayOrderTest, DeleteCheckAsksOnlyForLinkedObjects) {
 }
 
 TEST_F(DisplayOrderTest, KeyLedComesWithItsStatusObjectAndGoesOnlyAfterYes) {
-  TDataBasis* key = nullptr;
-  for (const auto& [handle, o] : device->Objects()) {
-    if (o->GetTyp() == ncQorTaste && o->GetPosId() == 1) key = o.get();
-  }
+  const auto [key, function] = firstKey();
   ASSERT_NE(key, nullptr);
-  auto* function = dynamic_cast<TFunktionBasis*>(device->FindChild(key->GetHandle(), ncQorFunktionKeineFkt));
   ASSERT_NE(function, nullptr);
   function->SetFktStatusLed(T_DB_EnumQorFunktionBasis::slLedStatusobjekt);
 
@@ -295,12 +301,8 @@ TEST_F(DisplayOrderTest, KeyLedComesWithItsStatusObjectAndGoesOnlyAfterYes) {
 }
 
 TEST_F(DisplayOrderTest, KeyLedStaysWhenEtsRefusesItsStatusObject) {
-  TDataBasis* key = nullptr;
-  for (const auto& [handle, o] : device->Objects()) {
-    if (o->GetTyp() == ncQorTaste && o->GetPosId() == 1) key = o.get();
-  }
+  const auto [key, function] = firstKey();
   ASSERT_NE(key, nullptr);
-  auto* function = dynamic_cast<TFunktionBasis*>(device->FindChild(key->GetHandle(), ncQorFunktionKeineFkt));
   ASSERT_NE(function, nullptr);
   function->SetFktStatusLed(T_DB_EnumQorFunktionBasis::slLedStatusobjekt);
   inject({FaultKind::Result, 0, FKT_CoSetDeviceParameterValueLong});
