@@ -1,12 +1,17 @@
 // Bad images and files refused before anything is written, the end list's
-// tries, the fallbacks for partial firmware and type-data files, the progress log.
+// tries, the fallbacks for partial firmware and type-data files, the progress
+// log, and every error path with its boxes and what the device then holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "DownloadFixture.h"
@@ -115,6 +120,194 @@ TEST_F(DownloadTest, ProgressLogHoldsTheLastImagesPages) {
   // Page 0 first, nothing written yet: no estimate, 0 %.
   EXPECT_EQ(lines[0].substr(lines[0].find(',')), ",0,0,0,0,75,0");
   EXPECT_EQ(lines[8].substr(lines[8].find(',') + 1, 4), "220,");
+}
+
+// The download's error paths, one fault a row: the boxes the user sees in
+// order, the result, and what the device holds then.
+class DownloadFailuresTest : public DownloadTest {
+ protected:
+  // What a failed download may have changed in the device.
+  std::string reached() {
+    const ets2sim::SimQorDevice& d = device();
+    return state(d.bcu(0x10D), d.bcu(0x116), d.bcu(0x11D), d.user(0x8001), d.user(0x7100), d.restarts());
+  }
+  // BCU 0x10D, the error flag: 0xFF after the BCU list, 0x00 again after the finale; BCU 0x116, the table length:
+  // 0x01 during the download, the image's own 0x03 after the finale; BCU 0x11D, an image byte; user 0x8001, a byte
+  // of software page 0; user 0x7100, WatchDogTime from the page lists, WatchDogReset from the end list.
+  static std::string state(int errorFlag, int tableLength, int bcuByte, int software, int watchdog, int restarts) {
+    char text[96];
+    std::snprintf(text, sizeof text, "BCU 10D=%02X 116=%02X 11D=%02X, user 8001=%02X 7100=%02X, %d restarts", errorFlag,
+                  tableLength, bcuByte, software, watchdog, restarts);
+    return text;
+  }
+  // The demo device with another firmware version, a fresh meter and parameters.
+  void startWithFirmware(std::uint16_t version) {
+    auto project = ets2sim::demoProject();
+    project.busDevices[0].identity.firmwareVersion = version;
+    params.reset();
+    start(project);
+    params = std::make_unique<TEtsDeviceParam>(link.get(), ets2sim::kDemoDeviceId);
+    meter = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(link->CoMeterDlgOpen(nullptr, 2)));
+  }
+  // Every request of the code from its n-th on answers the result.
+  void failFrom(std::uint16_t code, std::uint32_t nth, int result) {
+    Fault f{FaultKind::Result, result, code};
+    f.nth = nth;
+    f.times = 0;
+    server().faults().add(f);
+  }
+  // Every request of the code that touches the range answers the result.
+  void failTouching(std::uint16_t code, std::uint32_t first, std::uint32_t last, bool userMemory, int result) {
+    Fault f{FaultKind::Result, result, code, first};
+    f.rangeLast = last;
+    f.userMemory = userMemory;
+    f.times = 0;
+    server().faults().add(f);
+  }
+};
+
+// An error report as the user reads it: caption, then the text with what
+// failed, the unit and its line (any line: "#").
+std::string report(const char* method, const std::string& firstLine, const char* unit) {
+  return std::string(method) + "-Error | " + firstLine + "\nFile: " + unit + "\nLine: #\n";
+}
+
+std::string seen(const platform::PromptRequest& box) {
+  std::string text = box.text;
+  const std::size_t at = text.rfind("\nLine: ");
+  if (at != std::string::npos) {
+    std::size_t end = at + 7;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > at + 7) text.replace(at + 7, end - at - 7, "#");
+  }
+  return box.caption + " | " + text;
+}
+
+TEST_F(DownloadFailuresTest, ErrorPathsShowTheirReportsAndLeaveTheDeviceAsReached) {
+  constexpr const char* kBcu = "TDownloadBcu::BcuMemApplicationDownload()";
+  constexpr const char* kFinale = "TDownloadBcu::BcuDownloadFinale()";
+  constexpr const char* kInfo = "TDownloadTreiber::GetEtsDeviceInfo()";
+  const std::string unknownCode =
+      report("TDownloadTreiber::ADM1_BefehlAusfuehrung()",
+             "Ets2Cdi->EibExecuteProcedure() = 42 -> 'The manufacturer of the target device is not identical with "
+             "the projected device manufacturer!",
+             "DownloadTreiber");
+  const std::vector<std::string> noAppNumber = {report(kInfo, "no [AppNumber] for 5153 in INI-file", "DownloadTreiber"),
+                                                report(kInfo, "Read-Error", "DownloadTreiber")};
+  // The device as the stand-in makes it; after the BCU list alone; after the BCU part with its finale.
+  const std::string untouched = state(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0);
+  const std::string listOnly = state(0xFF, 0x01, 0x01, 0xFF, 0xFF, 0);
+  const std::string bcuDone = state(0x00, 0x03, 0x01, 0xFF, 0xFF, 1);
+  // The connection test and the identity read have addressed, opened and closed the device once each.
+  constexpr std::uint32_t kFinales = 3;
+  struct Row {
+    const char* what;
+    std::function<void()> arrange;
+    std::uint16_t flags;
+    std::vector<std::string> boxes;
+    std::string reached;
+    std::size_t lists;  // command lists sent to the device
+  };
+  const Row rows[] = {
+      {"no application number for the type, own road", [&] { setProfile("AppNumber7700", "5153", ""); }, 0, noAppNumber,
+       untouched, 0},
+      {"no application number for the type, ETS road", [&] { setProfile("AppNumber7700", "5153", ""); }, 1, noAppNumber,
+       untouched, 0},
+      {"the BCU list answered with a code of no list's",
+       [&] { failTouching(FKT_EibExecuteProcedure, 0x100, 0x1FF, false, 42); },
+       0,
+       {unknownCode, report(kBcu, "ADM1_BefehlAusfuehrung()", "DownloadBcu")},
+       untouched,
+       1},
+      {"the BCU list refused on every try",
+       [&] { failTouching(FKT_EibExecuteProcedure, 0x100, 0x1FF, false, 5); },
+       0,
+       {report(kBcu, "MaxRepeat", "DownloadBcu")},
+       untouched,
+       3},
+      {"finale: the device cannot be addressed",
+       [&] { failFrom(FKT_EibSetAddress, kFinales, 4); },
+       0,
+       {report(kFinale, "EibSetAddress()", "DownloadBcu")},
+       listOnly,
+       1},
+      {"finale: no connection",
+       [&] { failFrom(FKT_EibStartComm, kFinales, 3); },
+       0,
+       {report(kFinale, "EibStartComm()", "DownloadBcu")},
+       listOnly,
+       1},
+      {"finale: the error flag not written",
+       [&] { failTouching(FKT_EibWriteMemBlock, 0x10D, 0x10D, false, 5); },
+       0,
+       {report(kFinale, "EibWriteMemBlock(bBcuErrFlag)", "DownloadBcu")},
+       listOnly,
+       1},
+      {"finale: the table length not written",
+       [&] { failTouching(FKT_EibWriteMemBlock, 0x116, 0x116, false, 5); },
+       0,
+       {report(kFinale, "EibWriteMemBlock(bAdressTabelleLaenge)", "DownloadBcu")},
+       state(0x00, 0x01, 0x01, 0xFF, 0xFF, 0),
+       1},
+      {"finale: the two bytes not read back",
+       [&] { failTouching(FKT_EibReadMemBlock, 0x10D, 0x116, false, 6); },
+       0,
+       {report(kFinale, "EibReadMemBlock(Verify)", "DownloadBcu")},
+       state(0x00, 0x03, 0x01, 0xFF, 0xFF, 0),
+       1},
+      {"finale: the connection not closed",
+       [&] { failFrom(FKT_EibStopComm, kFinales, 5); },
+       0,
+       {report(kFinale, "EibStopComm()", "DownloadBcu")},
+       state(0x00, 0x03, 0x01, 0xFF, 0xFF, 0),
+       1},
+      {"finale: the BCU not reset",
+       [&] { failFrom(FKT_EibResetEibBcu, 1, 8); },
+       0,
+       {report(kFinale, "EibResetEibBcu()", "DownloadBcu")},
+       state(0x00, 0x03, 0x01, 0xFF, 0xFF, 0),
+       1},
+      {"the firmware's page list refused on every try",
+       [&] {
+         startWithFirmware(260);
+         failTouching(FKT_EibExecuteProcedure, 0x8400, 0xED7F, true, 5);
+       },
+       0,
+       {report("TDownloadUserFirmware::UserMemFirmwareDownload()", "MaxRepeat", "DownloadUserFirmware")},
+       bcuDone,
+       1 + 3},
+      {"the software's page list refused on every try",
+       [&] { failTouching(FKT_EibExecuteProcedure, 0x8000, 0x83FF, true, 5); },
+       0,
+       {report("TDownloadUserSoftware::UserMemSoftwareDownload()", "MaxRepeat", "DownloadUserSoftware")},
+       bcuDone,
+       1 + 3},
+      {"the end list answered with a code of no list's",
+       [&] { failTouching(FKT_EibExecuteProcedure, 0x7110, 0x7111, true, 42); },
+       0,
+       {unknownCode, report("TDownloadUser::UserMemDownloadEnde()", "ADM1_BefehlAusfuehrung()", "DownloadUser"),
+        report("TDownloadUser::UserMemApplicationDownload()", "catch(...)", "DownloadUser")},
+       state(0x00, 0x03, 0x01, 0x07, 30, 1),
+       1 + 9 + 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    restart();
+    row.arrange();
+    const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
+    EXPECT_FALSE(download("", row.flags & 1 ? "" : x19(sampleImage()), row.flags));
+    const auto all = boxes();
+    std::vector<std::string> shownNow;
+    for (std::size_t i = shown; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].icon, platform::Icon::Error) << all[i].caption;
+      shownNow.push_back(seen(all[i]));
+    }
+    EXPECT_EQ(shownNow, row.boxes);
+    EXPECT_EQ(reached(), row.reached);
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(count(codes, from, FKT_EibExecuteProcedure), row.lists);
+    EXPECT_EQ(count(codes, from, FKT_EibDbDoDownload2), 0u);
+  }
 }
 
 }  // namespace

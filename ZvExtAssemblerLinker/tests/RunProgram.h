@@ -51,16 +51,18 @@ inline std::string readFile(const std::string& path) {
   return text.str();
 }
 
-// Runs program with args; its stdout and stderr go to outputPath. Answers the
-// exit code, or -1 when it could not run or did not exit normally.
+// Runs program with args; its stdout and stderr go to outputPath, its stdin
+// comes from inputPath (nothing when empty). Answers the exit code, or -1 when
+// it could not run or did not exit normally.
 inline int runProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& outputPath = "/dev/null") {
+                      const std::string& outputPath = "/dev/null", const std::string& inputPath = "") {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!inputPath.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = 0;

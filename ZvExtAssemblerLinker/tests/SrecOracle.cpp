@@ -39,16 +39,17 @@ bool srecToolsAvailable() {
   writeFile(ours, text.data(), text.size());
   const std::string log = dir.file("log.txt");
 
-  // srec_cat must read our text without complaint.
-  std::vector<std::string> catArgs{ours};
+  // srec_cat must read our text without complaint. It reads it from its
+  // standard input: a complaint names no path, which srec_cat would wrap
+  // over several lines when it is long.
+  std::vector<std::string> catArgs{"-"};
   if (intel) catArgs.push_back("-intel");
   catArgs.insert(catArgs.end(), {"-o", dir.file("canonical.srec")});
-  if (runProgram(QOR_SREC_CAT, catArgs, log) != 0) {
+  if (runProgram(QOR_SREC_CAT, catArgs, log, ours) != 0) {
     // srec_cat stops on an Intel-HEX file without data records; for an empty
     // image that verdict is the agreement, as long as it is the only complaint.
     const std::string complaint = readFile(log);
-    const bool onlyNoData =
-        complaint.find("file contains no data") != std::string::npos && complaint.find('\n') == complaint.size() - 1;
+    const bool onlyNoData = complaint == "srec_cat: standard input: 1: file contains no data\n";
     if (intel && image.empty() && onlyNoData) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "srec_cat refused our output:\n" << complaint << "\n" << text;
   }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Cp1252.h"
+#include "DemoProject.h"
+#include "FileVersion.h"
 #include "GlobalParameterDialogs.h"
 #include "HostMessages.h"
 #include "MainActions.h"
@@ -24,7 +26,9 @@
 #include "TDataBasis.h"
 #include "TDeviceInstanzQor.h"
 #include "TDlgGlobalParameter.h"
+#include "TDlgGlobalParameterStatus.h"
 #include "TDlgSelGrpAddr.h"
+#include "TDlgSelectDevice.h"
 #include "TTreeNodes.h"
 
 namespace {
@@ -70,17 +74,31 @@ class RecordingPrinter : public qoredit::IReportPrinter {
   }
 };
 
-// The transfer's first window: what it was opened for, then the user's answer.
+// The transfer's first window: what it was opened for, then the user's
+// answer: cancel, or on with every device to the status report.
 class ScriptedGlobalParameter : public qoredit::IGlobalParameterDialogs {
  public:
   int runGlobalParameter(TDlgGlobalParameter& d) override {
     d.FormCreate();
     opened.push_back(d.GetObject());
+    if (!goOn) return 2;
+    d.BtnNextClick();
+    return d.ModalResult;
+  }
+  int runSelectDevice(TDlgSelectDevice& d) override {
+    d.FormCreate();
+    d.BtnAllClick();
+    d.BtnNextClick();
+    return d.ModalResult;
+  }
+  int runStatus(TDlgGlobalParameterStatus& d) override {
+    d.FormCreate();
+    report = d.PlainText();
     return 2;
   }
-  int runSelectDevice(TDlgSelectDevice&) override { return 2; }
-  int runStatus(TDlgGlobalParameterStatus&) override { return 2; }
   std::vector<TDataBasis*> opened;
+  bool goOn = false;
+  AnsiString report;
 };
 
 class MainActionsTest : public ProgramFixture {
@@ -216,6 +234,16 @@ TEST_F(MainActionsTest, GlobalParameterOpensForTheSelectedNodeOnly) {
   window.selected = node;
   run("AGlobalParameter");
   EXPECT_EQ(globalParameter.opened, (std::vector<TDataBasis*>{static_cast<TDataBasis*>(node->Data)}));
+
+  // On to the report with another device of the program: its version line is the program's, in the places the
+  // settings ask for.
+  standIn->server().withProject(
+      [](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(ets2sim::kDemoDeviceId); });
+  globalParameter.goOn = true;
+  run("AGlobalParameter");
+  EXPECT_NE(globalParameter.report.find("\r\nVersion: " + platform::shortVersion(dm.GetSwVersion(), 3) + "\r\n"),
+            std::string::npos)
+      << globalParameter.report;
 
   dialogs->SetGlobalParameterDialogs(nullptr);
   EXPECT_EQ(actions->CreateDlgGlobalParameter(), 0);

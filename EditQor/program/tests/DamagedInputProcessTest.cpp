@@ -4,10 +4,12 @@
 // runs a private copy of the program, so its ini file is its own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <string>
 
 #include "AtomicFile.h"
 #include "CommandDriver.h"
@@ -52,11 +54,13 @@ class DamagedInputProcessTest : public ::testing::Test {
       ets2sim::waitForProgram(*pid);
     }
   }
-  void startConnected() {
+  // A launcher starts the program in its own way (as another user, who must reach the stand-in's socket).
+  void startConnected(const std::string& launcher = {}) {
     ets2sim::StandInOptions options;
     options.baseDir = dir.path();
     standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-    pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath(), boxesFile});
+    if (!launcher.empty()) fs::permissions(standIn->socketPath(), fs::perms::all);
+    pid = ets2sim::startProgram({launcher.empty() ? program : launcher, "244_ID", standIn->socketPath(), boxesFile});
     ASSERT_TRUE(standIn->waitForProgram(kPatienceMs)) << boxes();
   }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
@@ -178,6 +182,37 @@ TEST_F(DamagedInputProcessTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWritt
     EXPECT_TRUE(c.unchanged()) << c.what;
     EXPECT_TRUE(fs::is_empty(target)) << c.what;
   }
+}
+
+// The settings file of mode 000, which its user cannot read: said once, and
+// the file stays as it was, byte for byte. Root reads every file, so under
+// root the program runs as an unprivileged user who owns its folder and the
+// file, as a user owns them.
+TEST_F(DamagedInputProcessTest, SettingsFileOfMode000IsSaidOnceAndKeptByteForByte) {
+  const std::string settings = "[Options]\nAutoSaveMinuten=7\n\n[Window]\nMainTop=12\n";
+  platform::writeFileAtomically(ini, settings);
+  fs::permissions(ini, fs::perms::none);
+  std::string launcher;
+  if (::geteuid() == 0) {
+    constexpr uid_t kNobody = 65534;
+    const std::string setpriv = "/usr/bin/setpriv";
+    ASSERT_EQ(::access(setpriv.c_str(), X_OK), 0) << "setpriv (util-linux) runs the program unprivileged";
+    for (const std::string& path : {dir.path(), ini}) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+    launcher = dir.path() + "/als-nobody";
+    platform::writeFileAtomically(launcher, "#!/bin/sh\nexec " + setpriv + " --reuid=" + std::to_string(kNobody) +
+                                                " --regid=" + std::to_string(kNobody) + " --clear-groups " + program +
+                                                " \"$@\"\n");
+    fs::permissions(launcher, fs::perms::owner_all);
+  }
+  startConnected(launcher);
+  EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+  EXPECT_EQ(occurrences(boxes(), "Die Einstellungen können nicht gelesen werden:\n" + ini), 1u) << boxes();
+  EXPECT_EQ(fs::status(ini).permissions(), fs::perms::none) << "the same file, never replaced";
+  fs::permissions(ini, fs::perms::owner_read);
+  std::string kept;
+  ASSERT_TRUE(platform::tryReadWholeFile(ini, kept));
+  EXPECT_EQ(kept, settings);
 }
 
 }  // namespace

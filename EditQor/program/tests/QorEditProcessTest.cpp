@@ -20,6 +20,8 @@
 #include <future>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "CommandDriver.h"
@@ -370,7 +372,16 @@ TEST_F(QorEditRoadsProcessTest, ACopyThatFailsPartWayLeavesTheTargetsDataAsTheyW
   });
   EXPECT_EQ(command({"copy", std::to_string(target), "1"}).result, 0);
   EXPECT_EQ(blob(target), stored);
-  EXPECT_EQ(stopAndWait(), 0);
+  // The target stays the open device. ETS2 goes away: the program keeps the open device's data in its auto-save
+  // copy, and that is the target's own data, not the half-converted copy.
+  standIn.reset();
+  EXPECT_EQ(waitForExit(*pid, kPatienceMs), 0);
+  pid.reset();
+  std::vector<std::string> copies;
+  std::error_code none;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() + "/Qor/AutoSave", none))
+    if (entry.path().extension() == ".qvs") copies.push_back(platform::readWholeFile(entry.path().string()));
+  EXPECT_EQ(copies, std::vector<std::string>{stored});
 }
 
 TEST_F(QorEditRoadsProcessTest, ItsFilesGoToTheOneDataFolderWhateverItsCase) {
