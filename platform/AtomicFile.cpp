@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <vector>
 
 #include "Exception.h"
 
@@ -75,32 +77,92 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   }
 }
 
-std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
-  std::string base = folder;
-  if (!base.empty() && base.back() != '/') base += '/';
+namespace {
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator<(const FileId& o) const { return device != o.device ? device < o.device : inode < o.inode; }
+};
+
+// The files that some process has open, but for one descriptor of ours.
+std::set<FileId> filesOpenAnywhere(int ownDescriptorToSkip) {
+  std::set<FileId> open;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return open;
+  const std::string self = std::to_string(::getpid());
+  while (const dirent* process = ::readdir(proc)) {
+    const std::string_view pid = process->d_name;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const std::string fdFolder = "/proc/" + std::string(pid) + "/fd";
+    DIR* fds = ::opendir(fdFolder.c_str());
+    if (!fds) continue;
+    while (const dirent* fd = ::readdir(fds)) {
+      const std::string_view number = fd->d_name;
+      if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) continue;
+      if (pid == self && number == std::to_string(ownDescriptorToSkip)) continue;
+      struct stat st {};
+      if (::stat((fdFolder + "/" + std::string(number)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        open.insert({st.st_dev, st.st_ino});
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return open;
+}
+
+}  // namespace
+
+std::size_t removeStaleTemporaryFiles(const std::string& folder,
+                                      const std::function<bool(std::string_view)>& ownTarget) {
+  // The folder itself, never a folder that its name links to.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return 0;
+  DIR* dir = ::fdopendir(folderFd);
+  if (!dir) {
+    ::close(folderFd);
+    return 0;
+  }
   const std::time_t now = std::time(nullptr);
-  std::size_t removed = 0;
+  const uid_t user = ::geteuid();
+  struct Candidate {
+    std::string name;
+    FileId id;
+  };
+  std::vector<Candidate> candidates;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (!isTemporaryName(name)) continue;
-    if (!targetName.empty() && (name.size() != targetName.size() + kTemporaryMark.size() + kTemporaryLetters ||
-                                name.substr(0, targetName.size()) != targetName))
-      continue;
-    const std::string path = base + std::string(name);
-    // Only plain files, never what a link points to.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
+    if (ownTarget && !ownTarget(name.substr(0, name.size() - kTemporaryMark.size() - kTemporaryLetters))) continue;
     struct stat st {};
+    // Only plain files of the running user, never what a link points to.
     // Young files may belong to a write between its start and its lock, or
     // between its close and its rename.
-    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleTemporarySeconds;
-    if (stale && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) ++removed;
+    if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == user &&
+        now - st.st_mtime > kStaleTemporarySeconds)
+      candidates.push_back({std::string(name), {st.st_dev, st.st_ino}});
+  }
+  std::size_t removed = 0;
+  for (const Candidate& c : candidates) {
+    const int fd = ::openat(folderFd, c.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    // The lock tells a writer of ours at work; a file open in any process,
+    // locked or not, is somebody's still.
+    const bool same = ::fstat(fd, &st) == 0 && st.st_dev == c.id.device && st.st_ino == c.id.inode;
+    if (same && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && filesOpenAnywhere(fd).count(c.id) == 0 &&
+        ::unlinkat(folderFd, c.name.c_str(), 0) == 0)
+      ++removed;
     ::close(fd);
   }
   ::closedir(dir);
   return removed;
+}
+
+std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName) {
+  if (targetName.empty()) return removeStaleTemporaryFiles(folder, std::function<bool(std::string_view)>());
+  const std::string target(targetName);
+  return removeStaleTemporaryFiles(folder, [&](std::string_view name) { return name == target; });
 }
 
 bool tryReadWholeFile(const std::string& path, std::string& out) {

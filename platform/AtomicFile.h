@@ -2,6 +2,7 @@
 // Whole-file writes that never leave half a file: the bytes go to a temporary
 // file beside the target, which is then renamed into place.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,15 @@ namespace platform {
 // its writer holds a lock on it until it is renamed into place.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 // Removes from the folder (not below it) the temporary files of
-// writeFileAtomically that a process killed midway left: those no writer
-// holds and that are older than kStaleTemporarySeconds; with a target's
-// name, only that target's. A missing folder has none. Answers how many went.
+// writeFileAtomically that a process killed midway left: plain files of the
+// running user that no process holds open (locked or not) and that are
+// older than kStaleTemporarySeconds; only those of targets the caller owns
+// (ownTarget answers for the target's name; null: any). A missing folder, or
+// a folder name that is a link, has none. Answers how many went.
 inline constexpr int kStaleTemporarySeconds = 10;
+std::size_t removeStaleTemporaryFiles(const std::string& folder,
+                                      const std::function<bool(std::string_view target)>& ownTarget);
+// With a target's name, only that target's; without, any target's.
 std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName = {});
 // Throws Exception when the file cannot be read.
 std::string readWholeFile(const std::string& path);

@@ -1,5 +1,8 @@
 #include "ProfileFile.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -31,7 +34,10 @@ std::string unquote(std::string_view v) {
   return std::string(v);
 }
 
+std::atomic<std::size_t> parses{0};
+
 Parsed parse(const std::string& bytes) {
+  parses.fetch_add(1, std::memory_order_relaxed);
   Parsed p;
   if (bytes.find("\r\n") != std::string::npos) p.eol = "\r\n";
   std::size_t pos = 0;
@@ -284,6 +290,31 @@ AnsiString ProfileSnapshot::readString(const AnsiString& section, const AnsiStri
   return i ? data_->parsed.lines[*i].value : defaultValue;
 }
 
+int ProfileSnapshot::readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const {
+  auto i = findKey(data_->parsed, section, key);
+  return i ? leadingInt(data_->parsed.lines[*i].value) : defaultValue;
+}
+
+ProfileSection ProfileSnapshot::section(const AnsiString& name) const {
+  ProfileSection out;
+  const Parsed& p = data_->parsed;
+  if (auto range = findSection(p, name)) {
+    for (std::size_t i = range->first + 1; i < range->second; ++i)
+      if (p.lines[i].kind == Line::Key) out.values_.try_emplace(toLowerAscii(p.lines[i].name), p.lines[i].value);
+  }
+  return out;
+}
+
+std::vector<AnsiString> ProfileSnapshot::keys(const AnsiString& section) const {
+  std::vector<AnsiString> out;
+  const Parsed& p = data_->parsed;
+  if (auto range = findSection(p, section)) {
+    for (std::size_t i = range->first + 1; i < range->second; ++i)
+      if (p.lines[i].kind == Line::Key) out.push_back(p.lines[i].name);
+  }
+  return out;
+}
+
 void ProfileSnapshot::setString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
   Parsed& p = data_->parsed;
   if (auto i = findKey(p, section, key)) {
@@ -304,5 +335,56 @@ void ProfileSnapshot::setString(const AnsiString& section, const AnsiString& key
     p.lines.push_back(line);
   }
 }
+
+namespace {
+
+// What tells one state of a file from another; a missing file is one state.
+struct FileState {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;  // ns
+  std::int64_t changed = 0;   // ns
+  bool operator==(const FileState&) const = default;
+};
+
+FileState stateOf(const std::string& path) {
+  struct stat st {};
+  FileState state;
+  if (::stat(path.c_str(), &st) != 0) return state;
+  state.present = true;
+  state.device = st.st_dev;
+  state.inode = st.st_ino;
+  state.size = st.st_size;
+  state.modified = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  state.changed = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  return state;
+}
+
+}  // namespace
+
+struct ProfileReader::State {
+  std::string path;
+  FileState file;
+  std::unique_ptr<ProfileSnapshot> snapshot;
+};
+
+ProfileReader::ProfileReader() : state_(std::make_unique<State>()) {}
+
+ProfileReader::~ProfileReader() = default;
+
+const ProfileSnapshot& ProfileReader::file(const std::string& path) {
+  // The state is taken before the read: a change during the read is read again next time.
+  const FileState now = stateOf(path);
+  if (!state_->snapshot || state_->path != path || !(state_->file == now)) {
+    state_->snapshot = std::make_unique<ProfileSnapshot>(path);
+    state_->path = path;
+    state_->file = now;
+  }
+  return *state_->snapshot;
+}
+
+std::size_t profileParseCount() { return parses.load(std::memory_order_relaxed); }
 
 }  // namespace platform

@@ -28,6 +28,7 @@ class ProfileSection {
 
  private:
   friend class ProfileFile;
+  friend class ProfileSnapshot;
   std::unordered_map<std::string, AnsiString> values_;  // by the key in ASCII lower case
 };
 
@@ -73,11 +74,35 @@ class ProfileSnapshot {
   explicit ProfileSnapshot(const std::string& path);
   ~ProfileSnapshot();
   AnsiString readString(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue) const;
+  int readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const;
+  ProfileSection section(const AnsiString& name) const;
+  std::vector<AnsiString> keys(const AnsiString& section) const;
   void setString(const AnsiString& section, const AnsiString& key, const AnsiString& value);
 
  private:
   struct Data;
   std::unique_ptr<Data> data_;
 };
+
+// The reads of one use of a profile file (key after key): the file is read
+// and parsed once, and again only when it has changed since (another file,
+// size or time), so a large file costs one parse, not one for every key.
+class ProfileReader {
+ public:
+  ProfileReader();
+  ~ProfileReader();
+  ProfileReader(const ProfileReader&) = delete;
+  ProfileReader& operator=(const ProfileReader&) = delete;
+  // The file as it is now.
+  const ProfileSnapshot& file(const std::string& path);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// How many times this process has parsed a profile file (for the tests that
+// hold the reads of a use to one parse).
+std::size_t profileParseCount();
 
 }  // namespace platform

@@ -1,11 +1,16 @@
 #include "TDeviceInstanz.h"
 
+#include <exception>
+#include <filesystem>
 #include <new>
 
 #include "CaseInsensitivePath.h"
 #include "E_InstVerw.h"
 #include "ErrorBox.h"
+#include "Ets2Codes.h"
+#include "EtsRecordConventions.h"
 #include "IEtsGroup.h"
+#include "TEts2Cdi.h"
 #include "TEtsDeviceParam.h"
 #include "TEtsGruppenAdressen.h"
 #include "TMivoGrpAdrBasis.h"
@@ -20,7 +25,10 @@ TDeviceInstanz::TDeviceInstanz(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_D
   QOR_TRACE("DeviceInstanz::DeviceInstanz");
   const AnsiString data = qoredit::dataFolder(FormMain.programFolder());
   AutoSaveDir = data + "AutoSave/";
-  AutoSaveFile = AutoSaveDir + IntToStr(DeviceId) + ".qvs";
+  // The project's id and name come with its record; a project ETS2 cannot
+  // name keeps its id only, and its copy is found by no other project's name.
+  Project = ReadProject(Cdi, DalDevice.lProjectId);
+  AutoSaveFile = AutoSaveDir + qoredit::deviceStem(DeviceId, Project) + ".qvs";
   RecoDataFile = data + "Reconstruction/" + IntToStr(DeviceId) + ".qvr";
   RecoImageFile = data + "Reconstruction/" + IntToStr(DeviceId) + ".x19";
   auto tags = [](const AnsiString& name, AnsiString& open, AnsiString& close) {
@@ -32,6 +40,34 @@ TDeviceInstanz::TDeviceInstanz(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_D
   tags(TagCompData, TagCompDataOpen, TagCompDataClose);
   tags(TagGlobalParam, TagGlobalParamOpen, TagGlobalParamClose);
 }
+
+AnsiString TDeviceInstanz::GetUnqualifiedAutoSaveFile() const { return AutoSaveDir + IntToStr(DeviceId) + ".qvs"; }
+
+qoredit::EtsProject TDeviceInstanz::ReadProject(TEts2Cdi* cdi, std::int32_t projectId) {
+  qoredit::EtsProject project{projectId, {}};
+  if (cdi == nullptr || projectId == 0) return project;
+  try {
+    auto record = etsext::emptyRecord<DAL_PROJECT>();
+    if (cdi->DalGetProjectData(DAL_BYID, projectId, &record) == DAL_OK)
+      project.name = etsbridge::dalText(record.szName);
+  } catch (const std::exception&) {
+    // ETS2 gone: the id alone names the project.
+  }
+  return project;
+}
+
+bool TDeviceInstanz::TakeUnqualifiedAutoSave() {
+  const std::string folder = qoredit::findCaseInsensitive(AutoSaveDir);
+  if (qoredit::showsOtherProject(qoredit::fileStems(folder, ".qvs"), qoredit::projectKey(Project))) return false;
+  const std::string own = qoredit::findCaseInsensitive(AutoSaveFile);
+  const std::string plain = qoredit::findCaseInsensitive(GetUnqualifiedAutoSaveFile());
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(own, error) && std::filesystem::is_regular_file(plain, error))
+    std::filesystem::rename(plain, own, error);
+  return true;
+}
+
+AnsiString TDeviceInstanz::GetDeviceName() const { return etsbridge::dalText(DalDevice.szName); }
 
 TDeviceInstanz::~TDeviceInstanz() {
   QOR_TRACE("DeviceInstanz::~DeviceInstanz");

@@ -23,6 +23,7 @@
 #include "IDeviceServices.h"
 #include "IHostWindow.h"
 #include "IMainWindow.h"
+#include "ProjectFiles.h"
 #include "RecObjektData.h"
 #include "RecordStore.h"
 #include "TDataBasis.h"
@@ -129,7 +130,22 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool CleanUpBlobDataDB();
   bool CleanUpBlob(bool doIt);
   bool GetFromAutoSave() const { return FromAutoSave; }
+  // The device's auto-save copy, named by the device and its ETS2 project.
   const AnsiString& GetAutoSaveFile() const { return AutoSaveFile; }
+  // The copy as the program named it before the project was part of the name.
+  AnsiString GetUnqualifiedAutoSaveFile() const;
+  // The ETS2 project the device belonged to when the instance was made.
+  const qoredit::EtsProject& GetProject() const { return Project; }
+  // The device's name in ETS2 when the instance was made.
+  AnsiString GetDeviceName() const;
+  // ETS2's id and name of the project; the id alone when ETS2 cannot name it.
+  static qoredit::EtsProject ReadProject(TEts2Cdi* cdi, std::int32_t projectId);
+  // What the program named by the device id alone, before the project was
+  // part of the name, is this device's while it can belong to this project
+  // only: no copy in the folder shows another project. Then a copy under
+  // that name becomes the device's copy, unless the device has one. False
+  // when another project shows.
+  bool TakeUnqualifiedAutoSave();
   const AnsiString& GetAutoSaveDir() const { return AutoSaveDir; }
   const AnsiString& GetRecoDataFile() const { return RecoDataFile; }
   const AnsiString& GetRecoImageFile() const { return RecoImageFile; }
@@ -392,6 +408,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
       TagGlobalParamOpen, TagGlobalParamClose;
   AnsiString AutoSaveFile;
   AnsiString AutoSaveDir;
+  qoredit::EtsProject Project;
   bool FromAutoSave = false;
   AnsiString RecoDataFile;
   AnsiString RecoImageFile;

@@ -45,6 +45,7 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
     platform::messageBox(Spredit::Text(Spredit::EtsDatenNichtErreicht), Spredit::Text(Spredit::Achtung),
                          platform::Buttons::Ok, platform::Icon::Information);
     FromAutoSave = true;
+    TakeUnqualifiedAutoSave();
     const std::string file = qoredit::findCaseInsensitive(AutoSaveFile);
     std::string text;
     if (!platform::tryReadWholeFile(file, text)) {
@@ -173,7 +174,7 @@ bool TDeviceInstanz::WriteAutoSave() {
   try {
     CopyStrukturDatenToDB(nullptr, &DatenStream);
     const std::string dir = qoredit::makeFolders(AutoSaveDir);
-    platform::writeFileAtomically(dir + IntToStr(DeviceId) + ".qvs", DatenStream.view());
+    platform::writeFileAtomically(dir + std::filesystem::path(AutoSaveFile).filename().string(), DatenStream.view());
     return true;
   } catch (const Exception&) {
     return false;

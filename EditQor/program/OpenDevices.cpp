@@ -165,6 +165,7 @@ TDeviceInstanz* OpenDevices::FindOrMake(int deviceId, const DAL_DEVICE& record) 
   auto found = devInstMap_.find(deviceId);
   if (found == devInstMap_.end()) {
     auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), record);
+    projects_[deviceId] = made->GetProject();
     found = devInstMap_.emplace(deviceId, std::move(made)).first;
   }
   AktDevInst = found->second.get();
@@ -294,6 +295,7 @@ bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
     devInstMap_.erase(old);
   }
   auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), record);
+  projects_[deviceId] = made->GetProject();
   AktDevInst = made.get();
   devInstMap_.emplace(deviceId, std::move(made));
   main_.SetInitDataToDevice(AktDevInst);
@@ -353,8 +355,9 @@ int OpenDevices::ExportDevice(int deviceId, TStringList& files) {
   if (!SetDevice(deviceId, false)) return 1;
   if (!AktDevInst) return 0;
   dm_.DataChanged = false;
+  // ETS2 takes the file by the name it is given and copies it away at once.
   const AnsiString file =
-      std::filesystem::path(AktDevInst->GetAutoSaveFile()).replace_extension("." + main_.ExportExt).string();
+      std::filesystem::path(AktDevInst->GetUnqualifiedAutoSaveFile()).replace_extension("." + main_.ExportExt).string();
   int result = 1;
   if (!AktDevInst->UpdateGroupAddressFromId()) result = 0;
   if (SaveToFile(file)) {
@@ -511,13 +514,46 @@ AnsiString joinComma(const std::vector<AnsiString>& items) {
 
 }  // namespace
 
+qoredit::EtsProject OpenDevices::ProjectOf(int deviceId) const {
+  if (auto open = devInstMap_.find(deviceId); open != devInstMap_.end()) return open->second->GetProject();
+  if (auto known = projects_.find(deviceId); known != projects_.end()) return known->second;
+  // ETS2 gone: a project of id 0 and no name, whose marks no other project takes.
+  if (Cdi() == nullptr) return {};
+  try {
+    return TDeviceInstanz::ReadProject(Cdi(), ReadDeviceRecord(deviceId).lProjectId);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
   QOR_TRACE("TFormMain::RecoveryCheck");
   TMyRegistry settings;
   AnsiString text;
   settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
   std::vector<AnsiString> ids = splitComma(text);
-  const AnsiString id = std::to_string(deviceId);
+  // The device's mark names its project: another project's device of the
+  // same id has a mark of its own.
+  const qoredit::EtsProject project = ProjectOf(deviceId);
+  const AnsiString id = qoredit::deviceStem(deviceId, project);
+  // A mark of the device id alone was written before the project was named;
+  // it is this device's while nothing shows another project.
+  const AnsiString plain = std::to_string(deviceId);
+  const auto plainMark = std::find(ids.begin(), ids.end(), plain);
+  const AnsiString key = qoredit::projectKey(project);
+  if (plainMark != ids.end() && !qoredit::showsOtherProject(ids, key)) {
+    // Opening, the device takes the copy of the id alone too; closing, the copies must not show another project.
+    const std::string copies = qoredit::findCaseInsensitive(qoredit::dataFolder(programFolder()) + "AutoSave/");
+    const bool takeIt =
+        opening ? AktDevInst && AktDevInst->GetDeviceId() == deviceId && AktDevInst->TakeUnqualifiedAutoSave()
+                : !qoredit::showsOtherProject(qoredit::fileStems(copies, ".qvs"), key);
+    if (takeIt) {
+      if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        *plainMark = id;
+      else
+        ids.erase(plainMark);
+    }
+  }
   if (opening) {
     bool found = false;
     for (const AnsiString& entry : ids) {
@@ -541,6 +577,17 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
   settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
 }
 
+namespace {
+
+// The lines of the restore question that say whose copy it is.
+AnsiString copyOwner(const TDeviceInstanz& device) {
+  const AnsiString name = device.GetDeviceName();
+  return Spredit::Text(Spredit::Projekt) + ": " + device.GetProject().name + "\n" + Spredit::Text(Spredit::Geraet) +
+         ": " + (name.empty() ? std::to_string(device.GetDeviceId()) : name) + "\n";
+}
+
+}  // namespace
+
 void OpenDevices::RestoreSaveCopy() {
   QOR_TRACE("TFormMain::RestoreSaveCopy");
   // No tick may write the half-imported model.
@@ -555,7 +602,8 @@ void OpenDevices::RestoreSaveCopy() {
     platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + device->GetAutoSaveFile(),
                          Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
   } else if (platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" +
-                                      TDeviceInstanz::FileDateText(file) + "\n" + Spredit::Text(9023),
+                                      TDeviceInstanz::FileDateText(file) + "\n" + copyOwner(*device) +
+                                      Spredit::Text(9023),
                                   Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
                                   platform::Icon::Information) == platform::Answer::Yes) {
     TMemoryStream stream;

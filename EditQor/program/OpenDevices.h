@@ -13,6 +13,7 @@
 
 #include "HeadlessMainWindow.h"
 #include "IDeviceRoads.h"
+#include "ProjectFiles.h"
 
 class TDM;
 class TDeviceInstanz;
@@ -51,8 +52,9 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   void ForgetCurrentDevice() override { AktDevInst = nullptr; }
 
   // --- recovery ----------------------------------------------------------------
-  // Keeps the ids of the devices whose editing has not ended in the settings
-  // ("Options", "NotClosed", at most 16, oldest first). opening: a device
+  // Keeps the marks of the devices whose editing has not ended in the settings
+  // ("Options", "NotClosed", at most 16, oldest first), each the device id
+  // with its ETS2 project (as the auto-save copy is named). opening: a device
   // still listed offers its auto-save copy, then the id is listed (the
   // oldest dropped beyond 16); declining the copy checks ETS2's objects
   // instead. closing: the id leaves the list.
@@ -101,12 +103,17 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   DAL_DEVICE ReadDeviceRecord(int deviceId) const;
   // The map's instance of the device, made from its record and inserted when missing; it becomes current.
   TDeviceInstanz* FindOrMake(int deviceId, const DAL_DEVICE& record);
+  // The ETS2 project of the device: its instance's, or that of ETS2's record.
+  qoredit::EtsProject ProjectOf(int deviceId) const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
   AnsiString ImportFileName(int oldId);
 
   TFormMain& main_;
   TDM& dm_;
   std::map<int, std::unique_ptr<TDeviceInstanz>> devInstMap_;
+  // The projects of the devices made in this run, kept after their instances
+  // go: a device deleted in ETS2 is told by ETS2 no longer.
+  std::map<int, qoredit::EtsProject> projects_;
   std::unique_ptr<MainRoads> mainRoads_;
   qoredit::IProgramDialogs* dialogs_ = nullptr;
 };

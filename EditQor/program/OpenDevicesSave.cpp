@@ -1,6 +1,7 @@
 // The current device's data saved into a file: its auto-save copy or a file
 // the caller names. The copy is exactly the device's BLOB text.
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,12 +19,13 @@ namespace {
 
 // The copy's second place when its folder's name cannot be taken: below
 // ETS2's library folder, in a folder that is never made here.
-AnsiString fallbackFile(TEts2Cdi* cdi, int deviceId) {
+AnsiString fallbackFile(TEts2Cdi* cdi, const AnsiString& copyFile) {
   tagETSINFO info;
   if (cdi == nullptr || !cdi->GetEtsInfo(info) || info.DllWorkDir.empty()) return {};
   AnsiString folder = info.DllWorkDir;
   if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-  return qoredit::findCaseInsensitive(folder + "../ZvExt/ Qor/AutoSave/" + std::to_string(deviceId) + ".ids");
+  return qoredit::findCaseInsensitive(folder + "../ZvExt/ Qor/AutoSave/" +
+                                      std::filesystem::path(copyFile).stem().string() + ".ids");
 }
 
 }  // namespace
@@ -47,6 +49,6 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   }
   // Only the copy has a second place; an explicit file name has none.
   std::function<AnsiString()> second;
-  if (autoSavePath) second = [this] { return fallbackFile(Cdi(), AktDevInst->GetDeviceId()); };
+  if (autoSavePath) second = [this] { return fallbackFile(Cdi(), AktDevInst->GetAutoSaveFile()); };
   return qoredit::saveIntoFolder(stream.view(), target, second, {"TFormMain::SaveToFile", "Stream"});
 }

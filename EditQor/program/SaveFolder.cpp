@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
 
 #include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
+#include "ProjectFiles.h"
 #include "Prompt.h"
 #include "Spredit.h"
 #include "Trace.h"
@@ -79,12 +82,46 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
   return saved;
 }
 
+namespace {
+
+// Whether the name is a device's file of one of the extensions.
+bool deviceFileName(std::string_view name, std::initializer_list<std::string_view> extensions) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = name.substr(dot + 1);
+  for (const std::string_view own : extensions)
+    if (extension == own) return isDeviceStem(AnsiString(name.substr(0, dot)));
+  return false;
+}
+
+// The folder below base, found whatever its case, when neither it nor a
+// folder between is a link; empty otherwise.
+std::string realFolderBelow(const std::string& base, const std::string& relative) {
+  const std::string folder = findCaseInsensitive(base + relative);
+  std::error_code error;
+  for (std::filesystem::path path = folder; path.string().size() > base.size(); path = path.parent_path()) {
+    if (path.filename().empty()) continue;
+    if (std::filesystem::is_symlink(path, error)) return {};
+  }
+  return folder;
+}
+
+}  // namespace
+
 void removeStaleSaveFiles(const std::string& programFolder, const std::string& settingsFile) {
   std::string base = programFolder;
   if (!base.empty() && base.back() != '/') base += '/';
-  // The folders that the device instances write (found whatever their case).
-  for (const char* own : {"Qor/AutoSave/", "Qor/Reconstruction/"})
-    platform::removeStaleTemporaryFiles(findCaseInsensitive(base + own));
+  // The folders that the device instances write, and only the names they write there.
+  const struct {
+    const char* folder;
+    std::initializer_list<std::string_view> extensions;
+  } owns[] = {{"Qor/AutoSave/", {"qvs", "qvp"}}, {"Qor/Reconstruction/", {"qvr", "x19"}}};
+  for (const auto& own : owns) {
+    const std::string folder = realFolderBelow(base, own.folder);
+    if (folder.empty()) continue;
+    platform::removeStaleTemporaryFiles(
+        folder, [&](std::string_view target) { return deviceFileName(target, own.extensions); });
+  }
   const std::filesystem::path settings(settingsFile);
   if (settings.has_filename())
     platform::removeStaleTemporaryFiles(settings.parent_path().empty() ? "." : settings.parent_path().string(),

@@ -34,9 +34,11 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
                     const SaveTraceNames& names);
 
 // What saves killed midway left behind, removed at the start: the temporary
-// files in the program's own save folders (its auto-save and reconstruction
-// folders below programFolder) and those of its settings file beside it. A
-// save still at work (another instance's) keeps its file; nothing else is touched.
+// files of the device files the program writes in its own save folders (its
+// auto-save and reconstruction folders below programFolder, when neither they
+// nor "Qor" are links) and those of its settings file beside it; only the
+// running user's, and none that a process holds open (another instance's
+// save at work). Nothing else is touched.
 void removeStaleSaveFiles(const std::string& programFolder, const std::string& settingsFile);
 
 }  // namespace qoredit

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "BusyCursor.h"
 #include "Cp1252.h"
@@ -185,14 +186,16 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::StartProgramInBackground(const AnsiString& file, const AnsiString& params) {
-  // The shell starts the program in the background and ends at once; the
-  // parameters are one command-line text, split as a shell splits it.
+  // The shell only starts the program in the background and ends at once:
+  // the program and its words come as its positional parameters, which
+  // "$@" hands on one by one, unsplit and unexpanded.
   const std::string fileUtf8 = platform::cp1252ToUtf8(file);
-  const std::string paramsUtf8 = platform::cp1252ToUtf8(params);
-  const char* argv[] = {"/bin/sh",          "-c",   "exec \"$0\" $1 </dev/null >/dev/null 2>&1 &", fileUtf8.c_str(),
-                        paramsUtf8.c_str(), nullptr};
+  const std::vector<std::string> words = qoredit::splitToolParameters(platform::cp1252ToUtf8(params));
+  std::vector<const char*> argv = {"/bin/sh", "-c", "exec \"$@\" </dev/null >/dev/null 2>&1 &", "sh", fileUtf8.c_str()};
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv.data()), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
   }
@@ -207,7 +210,13 @@ void TFormMain::ClickMenuTool(int tag) {
   const qoredit::ToolLaunch launch = qoredit::decideToolLaunch(platform::cp1252ToUtf8(file));
   if (launch.kind == qoredit::ToolKind::Document) {
     // A document has no parameters of its own: the desktop's handler opens it.
-    platform::currentDocumentOpener().open(launch.target);
+    // Without one the click would end unseen.
+    if (!platform::currentDocumentOpener().open(launch.target)) {
+      platform::messageBox(platform::utf8ToCp1252("„") + file +
+                               platform::utf8ToCp1252("“ kann nicht geöffnet werden: Auf diesem Rechner ist dafür kein "
+                                                      "Programm eingerichtet."),
+                           Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok, platform::Icon::Warning);
+    }
     return;
   }
   AnsiString params;

@@ -22,7 +22,7 @@ std::optional<AnsiString> TMyRegistry::Section::Value(const AnsiString& key) con
 
 bool TMyRegistry::ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                              const AnsiString& defaultValue, AnsiString& value) {
-  value = cut(platform::ProfileFile(file).readString(section, key, defaultValue));
+  value = cut(reader_.file(file).readString(section, key, defaultValue));
   return !value.empty();
 }
 
@@ -36,7 +36,7 @@ bool TMyRegistry::ReadBool(const AnsiString& file, const AnsiString& section, co
 
 bool TMyRegistry::ReadInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                               int defaultValue, int& value) {
-  value = platform::ProfileFile(file).readInt(section, key, defaultValue);
+  value = reader_.file(file).readInt(section, key, defaultValue);
   return true;
 }
 
@@ -65,11 +65,11 @@ bool TMyRegistry::ValueExists(const AnsiString& file, const AnsiString& section,
 }
 
 bool TMyRegistry::SectionExists(const AnsiString& file, const AnsiString& section) {
-  return !platform::ProfileFile(file).keys(section).empty();
+  return !reader_.file(file).keys(section).empty();
 }
 
 TMyRegistry::Section TMyRegistry::ReadSection(const AnsiString& file, const AnsiString& section) {
-  return Section(platform::ProfileFile(file).section(section));
+  return Section(reader_.file(file).section(section));
 }
 
 bool TMyRegistry::Unreadable(const AnsiString& file) { return platform::ProfileFile(file).unreadable(); }

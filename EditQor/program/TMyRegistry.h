@@ -1,6 +1,7 @@
 #pragma once
 // The program's settings: every read and write goes to the ini file named by
-// the caller (the data module's IniFile), nothing is cached. Reads never fail:
+// the caller (the data module's IniFile). One object's reads read the file
+// once, and again only after it changed (a write, another program's). Reads never fail:
 // a missing file, section or key gives the caller's default. Booleans are
 // "1" and "0", integers signed decimal, texts come back cut to 1023 characters.
 //
@@ -61,4 +62,7 @@ class TMyRegistry {
   // The user's registry file: $QOR_REGISTRY_FILE, else
   // $XDG_CONFIG_HOME/qoredit/registry.ini, else ~/.config/qoredit/registry.ini.
   static std::string RegistryFile();
+
+ private:
+  platform::ProfileReader reader_;
 };

@@ -3,6 +3,7 @@
 // parameters; anything else (a document, a folder, a web address) opens with
 // the desktop's handler for it, as the shell's "open" did.
 #include <string>
+#include <vector>
 
 namespace qoredit {
 
@@ -18,5 +19,14 @@ struct ToolLaunch {
 // executable file, or a name that is no file here (a command looked up on the
 // search path), is a program. A start that fails is not reported.
 ToolLaunch decideToolLaunch(const std::string& file);
+
+// An entry's parameters, one command-line text, split into the program's
+// arguments as a shell splits words: blanks and tabs part them; '...' keeps
+// everything inside; "..." keeps everything but a backslash before " \ $ `;
+// a backslash outside quotes keeps the next character; a quote left open runs
+// to the end. Nothing is expanded or substituted ($x, *, ?, [...], ~, `...`
+// stay as they are) and nothing else (; | & < >) has a meaning: every word
+// reaches the program as it stands.
+std::vector<std::string> splitToolParameters(const std::string& text);
 
 }  // namespace qoredit

@@ -78,3 +78,51 @@ TEST(StaleTemporaryFiles, ATargetsNameLimitsThemToItsOwnAndAMissingFolderHasNone
   EXPECT_TRUE(fs::exists(dir / "qoredit.ini.bak.tmpAb12Cd"));
   EXPECT_EQ(platform::removeStaleTemporaryFiles((dir / "missing").string()), 0u);
 }
+
+// The caller names the targets it writes; a file somebody holds open without
+// a lock, another user's file and a folder reached through a link are kept.
+TEST(StaleTemporaryFiles, OnlyTheCallersOwnTargetsOfTheRunningUserThatNobodyHoldsGo) {
+  platform::test::TestFolder folder("qor_stale_");
+  const fs::path dir = folder.path() / "AutoSave";
+  fs::create_directories(dir);
+  const auto own = [](std::string_view target) { return target == "1.qvs" || target == "2.qvs"; };
+  struct Case {
+    const char* name;
+    bool goes;
+  };
+  const Case cases[] = {
+      {"1.qvs.tmpAb12Cd", true},
+      {"Notizen.tmp2024ab", false},  // a user's file of the same form
+      {"1.qvs.bak.tmpAb12Cd", false},
+      {"3.qvs.tmpAb12Cd", false},
+  };
+  for (const Case& c : cases) makeFile(dir / c.name, std::chrono::hours(1));
+  // Open in this process, without a lock, as an editor may hold it.
+  const fs::path open = dir / "2.qvs.tmpOpen00";
+  makeFile(open, std::chrono::hours(1));
+  const int fd = ::open(open.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // Another user's file: only the superuser can make one.
+  const fs::path foreign = dir / "2.qvs.tmpUser00";
+  makeFile(foreign, std::chrono::hours(1));
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  // A folder name that links to another folder is not followed.
+  const fs::path elsewhere = folder.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  makeFile(elsewhere / "1.qvs.tmpAb12Cd", std::chrono::hours(1));
+  fs::create_directory_symlink(elsewhere, folder.path() / "Linked");
+
+  EXPECT_EQ(platform::removeStaleTemporaryFiles((folder.path() / "Linked").string(), own), 0u);
+  EXPECT_TRUE(fs::exists(elsewhere / "1.qvs.tmpAb12Cd"));
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), own), asRoot ? 1u : 2u);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.goes) << c.name;
+  EXPECT_TRUE(fs::exists(open));
+  EXPECT_EQ(fs::exists(foreign), asRoot);
+  ::close(fd);
+  // Once nobody holds it, it goes too.
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), own), 1u);
+  EXPECT_FALSE(fs::exists(open));
+}

@@ -25,12 +25,12 @@ TEST_F(DataFolderTest, EveryFileOfTheDeviceGoesToTheOneFolderThatExists) {
     EXPECT_EQ(qoredit::dataFolder(folder), data);
     auto device = makeInstance();
     EXPECT_EQ(device->GetAutoSaveDir(), data + "AutoSave/");
-    EXPECT_EQ(device->GetAutoSaveFile(), data + "AutoSave/1.qvs");
+    EXPECT_EQ(device->GetAutoSaveFile(), data + "AutoSave/1_1_Demo-Projekt.qvs");
     EXPECT_EQ(device->GetRecoDataFile(), data + "Reconstruction/1.qvr");
     EXPECT_EQ(device->GetRecoImageFile(), data + "Reconstruction/1.x19");
     ASSERT_TRUE(device->GetDataFromServer(false));
     ASSERT_TRUE(device->WriteAutoSave());
-    EXPECT_TRUE(std::filesystem::exists(data + "AutoSave/1.qvs"));
+    EXPECT_TRUE(std::filesystem::exists(data + "AutoSave/1_1_Demo-Projekt.qvs"));
     // No second spelling beside it.
     int spellings = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -178,7 +178,7 @@ TEST_F(DeviceOpenSaveTest, DamagedBlobShowsItsErrorAndKeepsThePreviousModel) {
 TEST_F(DeviceOpenSaveTest, UnreadableBlobOpensTheAutoSaveCopyFoundWhateverTheFolderCase) {
   auto first = savedDevice();
   ASSERT_TRUE(first->WriteAutoSave());
-  ASSERT_TRUE(std::filesystem::exists(folder + "Qor/AutoSave/1.qvs"));
+  ASSERT_TRUE(std::filesystem::exists(folder + "Qor/AutoSave/1_1_Demo-Projekt.qvs"));
   std::filesystem::rename(folder + "Qor", folder + "QOR");
   std::filesystem::rename(folder + "QOR/AutoSave", folder + "QOR/autosave");
   inject({FaultKind::WrongReplySize, -8, FKT_ClBlobRead});
@@ -202,7 +202,7 @@ TEST_F(DeviceOpenSaveTest, UnreadableBlobOpensTheAutoSaveCopyFoundWhateverTheFol
 TEST_F(DeviceOpenSaveTest, ADeviceWhoseDataDidNotLoadWritesNeitherEtsNorItsCopy) {
   auto saved = savedDevice();
   ASSERT_TRUE(saved->WriteAutoSave());
-  const std::string copyFile = folder + "Qor/AutoSave/1.qvs";
+  const std::string copyFile = folder + "Qor/AutoSave/1_1_Demo-Projekt.qvs";
   const std::string copy = platform::readWholeFile(copyFile);
   const std::string empty = withRecords(blob(), {});
   setBlob(empty);
@@ -231,7 +231,7 @@ TEST_F(DeviceOpenSaveTest, UnreadableBlobWithoutCopyFailsAndSwitchesAutoSaveOn) 
   auto device = makeInstance();
   EXPECT_FALSE(device->GetDataFromServer(false));
   EXPECT_TRUE(main.autoSaveTimer);
-  EXPECT_EQ(boxTexts().back(), "Datei nicht gefunden.:\n" + folder + "Qor/AutoSave/1.qvs");
+  EXPECT_EQ(boxTexts().back(), "Datei nicht gefunden.:\n" + folder + "Qor/AutoSave/1_1_Demo-Projekt.qvs");
   EXPECT_EQ(device->GetDevice(), nullptr);
 }
 

@@ -180,7 +180,7 @@ TEST_F(MainSettingsTest, AnAutoSaveFolderInTheWayIsReported) {
   platform::writeFileAtomically(dir.path() + "/Qor", "x");
   const std::size_t before = prompt.requests().size();
   EXPECT_FALSE(devices->SaveToFile("0"));
-  const std::string target = dir.path() + "/Qor/AutoSave/" + std::to_string(kDemoDeviceId) + ".qvs";
+  const std::string target = dir.path() + "/Qor/AutoSave/" + std::to_string(kDemoDeviceId) + "_1_Demo-Projekt.qvs";
   ASSERT_EQ(prompt.requests().size(), before + 2);
   EXPECT_EQ(prompt.requests()[before].text, "Cannot create save file:\n" + target);
   EXPECT_EQ(prompt.requests()[before].caption, "Error Autosave");
@@ -192,7 +192,8 @@ TEST_F(MainSettingsTest, AnAutoSaveFolderWhoseNameCannotBeTakenFallsBackBelowEts
   // A program folder whose name is longer than the system takes.
   dm.ExeName = dir.path() + "/" + std::string(300, 'p') + "/qoredit";
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
-  const std::string second = dir.path() + "/ZvExt/ Qor/AutoSave/" + std::to_string(kDemoDeviceId) + ".ids";
+  const std::string second =
+      dir.path() + "/ZvExt/ Qor/AutoSave/" + std::to_string(kDemoDeviceId) + "_1_Demo-Projekt.ids";
 
   // The second place is never made: nothing saved is a failure.
   const std::size_t before = prompt.requests().size();

@@ -149,7 +149,7 @@ TEST_F(DamagedInputProcessTest, ABlobWithoutItsDeviceOpensNoEditorAndKeepsTheAut
   ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
   ::kill(*pid, SIGTERM);
   ASSERT_EQ(edit.get().result, 1);
-  const std::string copyFile = dir.path() + "/Qor/AutoSave/1.qvs";
+  const std::string copyFile = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs";
   const std::string copy = platform::readWholeFile(copyFile);
   ASSERT_GT(recordCount(copy), 0u);
 

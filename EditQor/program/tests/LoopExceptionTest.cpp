@@ -120,7 +120,7 @@ TEST_F(LoopExceptionTest, IsShownAfterTheAutoSaveCopyAndTheLoopGoesOnWithoutLosi
        }},
       {"timer", [&] { timer.SetEnabled(true); }},
   };
-  const std::string copy = dir.path() + "/Qor/AutoSave/" + std::to_string(kDemoDeviceId) + ".qvs";
+  const std::string copy = dir.path() + "/Qor/AutoSave/" + std::to_string(kDemoDeviceId) + "_1_Demo-Projekt.qvs";
   for (const Source& s : sources) {
     std::filesystem::remove(copy);
     const std::size_t boxes = prompt.count();

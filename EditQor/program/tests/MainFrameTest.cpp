@@ -8,6 +8,7 @@
 
 #include "AtomicFile.h"
 #include "BusyCursor.h"
+#include "Cp1252.h"
 #include "DialogKit.h"
 #include "DocumentOpener.h"
 #include "Exception.h"
@@ -425,6 +426,48 @@ TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments
   // An entry past the list does nothing.
   main->ClickMenuTool(42);
   EXPECT_TRUE(opener.opened.empty());
+}
+
+// The desktop has no program for the document: the click says so instead of ending unseen.
+TEST_F(MainFrameTest, AToolsDocumentWithoutADesktopHandlerSaysSoInABox) {
+  const std::string plan = dir.path() + "/Plan.xyz";
+  platform::writeFileAtomically(plan, "?");
+  platform::writeFileAtomically(dm.IniFile, "[Options]\nToolAccess=1\n[Tools]\nToolName0=Plan\nToolFile0=" + plan +
+                                                "\nToolName1=Web\nToolFile1=https://www.example.org/\n");
+  auto main = startMain();
+  struct : platform::IDocumentOpener {
+    bool open(const std::string& target) override {
+      opened.push_back(target);
+      return taken;
+    }
+    bool taken = false;
+    std::vector<std::string> opened;
+  } opener;
+  platform::DocumentOpenerScope openerScope(opener);
+  const struct {
+    int tag;
+    bool taken;
+  } cases[] = {{0, false}, {1, false}, {0, true}};
+  for (const auto& c : cases) {
+    const std::string target = c.tag == 0 ? plan : "https://www.example.org/";
+    SCOPED_TRACE(target + (c.taken ? " taken" : " refused"));
+    opener.taken = c.taken;
+    opener.opened.clear();
+    const std::size_t before = prompt.requests().size();
+    main->ClickMenuTool(c.tag);
+    EXPECT_EQ(opener.opened, std::vector<std::string>{target});
+    if (c.taken) {
+      EXPECT_EQ(prompt.requests().size(), before);
+      continue;
+    }
+    ASSERT_EQ(prompt.requests().size(), before + 1);
+    const platform::PromptRequest box = prompt.requests().back();
+    EXPECT_EQ(box.text, platform::utf8ToCp1252("„" + target +
+                                               "“ kann nicht geöffnet werden: Auf diesem Rechner ist dafür kein "
+                                               "Programm eingerichtet."));
+    EXPECT_EQ(box.caption, "Hinweis");
+    EXPECT_EQ(box.icon, platform::Icon::Warning);
+  }
 }
 
 }  // namespace

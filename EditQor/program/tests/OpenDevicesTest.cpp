@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <limits>
+#include <map>
 
 #include "AtomicFile.h"
 #include "BusyCursor.h"
@@ -45,7 +46,7 @@ class OpenDevicesTest : public ProgramFixture {
   TDeviceInstanzQor* current() { return dynamic_cast<TDeviceInstanzQor*>(devices->AktDevInst); }
   std::string autoSaveCopy(std::int32_t deviceId = kDemoDeviceId) {
     std::string text;
-    platform::tryReadWholeFile(dir.path() + "/Qor/AutoSave/" + std::to_string(deviceId) + ".qvs", text);
+    platform::tryReadWholeFile(dir.path() + "/Qor/AutoSave/" + std::to_string(deviceId) + "_1_Demo-Projekt.qvs", text);
     return text;
   }
 };
@@ -138,8 +139,9 @@ TEST_F(OpenDevicesTest, SaveToFileTargets) {
     std::string file;
   };
   const std::string explicitFile = dir.path() + "/neu/unter/00";
-  for (const Case& c : {Case{"", dir.path() + "/Qor/AutoSave/1.qvs"}, Case{"0", dir.path() + "/Qor/AutoSave/1.qvs"},
-                        Case{explicitFile, explicitFile}}) {
+  for (const Case& c :
+       {Case{"", dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"},
+        Case{"0", dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"}, Case{explicitFile, explicitFile}}) {
     std::filesystem::remove_all(dir.path() + "/Qor");
     ASSERT_TRUE(devices->SaveToFile(c.name)) << c.name;
     std::string text;
@@ -221,6 +223,8 @@ TEST_F(OpenDevicesTest, AutoSaveTimerWritesTheCopyWhileTheEditorIsOpen) {
 namespace {
 
 const AnsiString kEtsCheckCaption = platform::utf8ToCp1252("Ets-Datenbank überprüfen.");
+// The mark of the demo device of the demo project among the devices not closed.
+const AnsiString kMark = "1_1_Demo-Projekt";
 
 class RecoveryTest : public OpenDevicesTest {
  protected:
@@ -313,7 +317,7 @@ TEST_F(RecoveryTest, RestoreImportsTheCopyWithItsGroupAddressesWhileTheWindowsHo
   EXPECT_TRUE(dm.TimerAutoSave.Enabled());
 
   // Not restoring at the recovery question checks ETS2's objects all the same.
-  setNotClosed("1");
+  setNotClosed(kMark);
   const std::size_t shown = prompt.requests().size();
   prompt.push(platform::Answer::No);
   devices->RecoveryCheck(true, kDemoDeviceId);
@@ -325,31 +329,38 @@ TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
   struct Case {
     AnsiString before;
     bool opening;
-    int id;
     AnsiString after;
     std::size_t prompts;
   };
-  const AnsiString sixteen = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16";
+  // Marks of other devices of the project, numbered from..to.
+  const auto marks = [](int from, int to) {
+    AnsiString text;
+    for (int n = from; n <= to; ++n) text += (text.empty() ? "" : ",") + std::to_string(n) + "_1_Demo-Projekt";
+    return text;
+  };
   for (const Case& c : {
-           Case{"", true, 7, "7", 0},
-           Case{sixteen, true, 99, "2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,99", 0},
+           Case{"", true, kMark, 0},
+           Case{marks(2, 17), true, marks(3, 17) + "," + kMark, 0},
            // The device open now stays listed when the list is trimmed.
-           Case{sixteen, true, 1, "1,3,4,5,6,7,8,9,10,11,12,13,14,15,16", 1},
-           Case{"3,5,7", false, 5, "3,7", 0},
-           Case{"3,7", false, 5, "3,7", 0},
+           Case{kMark + "," + marks(3, 17), true, kMark + "," + marks(4, 17), 1},
+           Case{marks(3, 3) + "," + kMark + "," + marks(7, 7), false, marks(3, 3) + "," + marks(7, 7), 0},
+           Case{marks(3, 3) + "," + marks(7, 7), false, marks(3, 3) + "," + marks(7, 7), 0},
+           // Another project's device of the same id keeps its mark.
+           Case{"1_2_Anderes", true, "1_2_Anderes," + kMark, 0},
+           Case{"1_2_Anderes," + kMark, false, "1_2_Anderes", 0},
        }) {
     setNotClosed(c.before);
     const std::size_t shown = prompt.requests().size();
     prompt.push(platform::Answer::No);
-    devices->RecoveryCheck(c.opening, c.id);
-    EXPECT_EQ(notClosed(), c.after) << c.before << " " << c.id;
-    EXPECT_EQ(prompt.requests().size() - shown, c.prompts) << c.before << " " << c.id;
+    devices->RecoveryCheck(c.opening, kDemoDeviceId);
+    EXPECT_EQ(notClosed(), c.after) << c.before;
+    EXPECT_EQ(prompt.requests().size() - shown, c.prompts) << c.before;
   }
 }
 
 TEST_F(RecoveryTest, DecliningTheCopyChecksTheOpenDeviceAgainstEts) {
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
-  setNotClosed("1");
+  setNotClosed(kMark);
   prompt.push(platform::Answer::No);
   devices->RecoveryCheck(true, kDemoDeviceId);
   const auto requests = prompt.requests();
@@ -359,7 +370,7 @@ TEST_F(RecoveryTest, DecliningTheCopyChecksTheOpenDeviceAgainstEts) {
             "Ets-Datenbank \xFC"
             "berpr\xFC"
             "fen.");
-  EXPECT_EQ(notClosed(), "1");
+  EXPECT_EQ(notClosed(), kMark);
 }
 
 TEST_F(RecoveryTest, ADeviceDeletedInEtsLeavesTheListSoItsIdIsNotOfferedTheOldCopy) {
@@ -368,10 +379,10 @@ TEST_F(RecoveryTest, ADeviceDeletedInEtsLeavesTheListSoItsIdIsNotOfferedTheOldCo
   ASSERT_TRUE(devices->SaveToFile("0"));
   devices->DeleteDevice(kDemoDeviceId);
   main->HideMain();
-  setNotClosed("5,1,9");
+  setNotClosed("5_1_Demo-Projekt," + kMark + ",9_1_Demo-Projekt");
 
   EXPECT_EQ(command({"delete", std::to_string(kDemoDeviceId)}).result, 0);
-  EXPECT_EQ(notClosed(), "5,9");
+  EXPECT_EQ(notClosed(), "5_1_Demo-Projekt,9_1_Demo-Projekt");
 
   const std::size_t shown = prompt.requests().size();
   auto answer = startEdit(kDemoDeviceId);
@@ -383,7 +394,7 @@ TEST_F(RecoveryTest, ADeviceDeletedInEtsLeavesTheListSoItsIdIsNotOfferedTheOldCo
 TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {
   // Edits reach the auto-save copy, then the program goes without ending the editor.
   ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
-  EXPECT_EQ(notClosed(), "1");
+  EXPECT_EQ(notClosed(), kMark);
   current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
   const auto edited = current()->RecordLines();
   ASSERT_TRUE(devices->SaveToFile("0"));
@@ -405,12 +416,168 @@ TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheL
   ASSERT_NE(current(), nullptr);
   // The import numbers the chained records anew and ETS2 gives the objects new ids.
   EXPECT_EQ(recordTypes(current()->RecordLines()), recordTypes(edited));
-  EXPECT_EQ(notClosed(), "1");
+  EXPECT_EQ(notClosed(), kMark);
 
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(answer).result, 1);
   EXPECT_EQ(notClosed(), "");
   EXPECT_NE(blob().find("Jalousie"), std::string::npos);
+}
+
+// Two ETS2 projects share the program, each with a device 1 of its own: the
+// stand-in plays the one ETS2 or the other, each with its project's name, its
+// device's name and its device's data.
+class TwoProjectsTest : public RecoveryTest {
+ protected:
+  void SetUp() override {
+    RecoveryTest::SetUp();
+    blobs_["Projekt A"] = blobs_["Projekt B"] = blob();
+    playing_ = "Projekt A";
+    play("Projekt A");
+  }
+  void play(const std::string& project) {
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      blobs_[playing_] = db.device(kDemoDeviceId)->blob;
+      db.projectName = project;
+      db.device(kDemoDeviceId)->name = "Raum " + project.substr(project.size() - 1);
+      db.device(kDemoDeviceId)->blob = blobs_[project];
+      return 0;
+    });
+    playing_ = project;
+  }
+  // The program ends without ending the editor: its instance is gone, the mark stays.
+  void killed() {
+    devices->DeleteDevice(kDemoDeviceId);
+    main->HideMain();
+  }
+  std::vector<platform::PromptRequest> boxesSince(std::size_t shown) {
+    const auto all = prompt.requests();
+    return {all.begin() + static_cast<long>(shown), all.end()};
+  }
+
+ private:
+  std::map<std::string, std::string> blobs_;
+  std::string playing_;
+};
+
+TEST_F(TwoProjectsTest, AnEditorEndedInOneProjectLeavesTheOtherProjectsMarkAndCopy) {
+  // Project B edits device 1, its copy is written, and the program goes.
+  play("Projekt B");
+  ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  killed();
+
+  // Project A edits and ends its device 1: no question, its copy and mark are its own.
+  play("Projekt A");
+  std::size_t shown = prompt.requests().size();
+  auto answer = startEdit(kDemoDeviceId);
+  EXPECT_EQ(prompt.requests().size(), shown) << prompt.requests().back().text;
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(blob().find("Jalousie"), std::string::npos);
+
+  // Project B's next edit offers B's copy, naming the project, the device and the copy's date.
+  play("Projekt B");
+  shown = prompt.requests().size();
+  prompt.push(platform::Answer::Yes);
+  prompt.push(platform::Answer::Yes);
+  answer = startEdit(kDemoDeviceId);
+  const auto boxes = boxesSince(shown);
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, Spredit::Text(9024));
+  const AnsiString question = boxes[1].text;
+  EXPECT_EQ(question.rfind("Letzte Datensicherung: ", 0), 0u) << question;
+  EXPECT_NE(question.find("\nProjekt: Projekt B\nGer\xE4t: Raum B\n"), std::string::npos) << question;
+  EXPECT_EQ(boxes[2].text, "Import beendet");
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_NE(blob().find("Jalousie"), std::string::npos);
+  EXPECT_EQ(notClosed(), "");
+}
+
+TEST_F(TwoProjectsTest, AProjectsCrashIsNeverOfferedAnotherProjectsCopy) {
+  // Project A edits and ends device 1: its copy holds the new key.
+  auto answer = startEdit(kDemoDeviceId);
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+
+  // Project B opens its device 1 and the program goes before any copy.
+  play("Projekt B");
+  ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
+  killed();
+
+  const std::size_t shown = prompt.requests().size();
+  prompt.push(platform::Answer::Yes);
+  prompt.push(platform::Answer::Yes);
+  answer = startEdit(kDemoDeviceId);
+  const auto boxes = boxesSince(shown);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, Spredit::Text(9024));
+  EXPECT_EQ(boxes[1].text.rfind("Datei nicht gefunden.:\n", 0), 0u) << boxes[1].text;
+  EXPECT_EQ(current()->GetDeviceName(), "Raum B");
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(blob().find("Jalousie"), std::string::npos);
+  play("Projekt A");
+  EXPECT_NE(blob().find("Jalousie"), std::string::npos);
+}
+
+// A copy and a mark of the device id alone (as the program wrote them before
+// the project was part of the name) are the device's while nothing shows a
+// second project; then they take the project's name.
+TEST_F(RecoveryTest, ACopyAndAMarkOfTheIdAloneAreFoundWhileTheyCanBelongToOneProjectOnly) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string own = current()->GetAutoSaveFile();
+  const std::string plain = dir.path() + "/Qor/AutoSave/1.qvs";
+  EXPECT_EQ(own, dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs");
+  const std::string copy = platform::readWholeFile(own);
+  devices->DeleteDevice(kDemoDeviceId);
+  const struct {
+    const char* marks;
+    const char* otherCopy;  // another file in the copies' folder
+    bool offered;
+    const char* marksAfter;
+  } cases[] = {
+      {"1", "", true, "1_1_Demo-Projekt"},
+      {"5,1", "5.qvs", true, "5,1_1_Demo-Projekt"},
+      {"1", "5_1_Demo-Projekt.qvs", true, "1_1_Demo-Projekt"},
+      {"1,5_2_Anderes", "", false, "1,5_2_Anderes,1_1_Demo-Projekt"},
+      {"1", "5_2_Anderes.qvs", false, "1,1_1_Demo-Projekt"},
+      {"1", "1_1_Demo-Projekt-2.qvs", false, "1,1_1_Demo-Projekt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.marks) + " " + c.otherCopy);
+    std::filesystem::remove_all(dir.path() + "/Qor/AutoSave");
+    std::filesystem::create_directories(dir.path() + "/Qor/AutoSave");
+    platform::writeFileAtomically(plain, copy);
+    if (*c.otherCopy != '\0') platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/" + c.otherCopy, "x");
+    setNotClosed(c.marks);
+    const std::size_t shown = prompt.requests().size();
+    if (c.offered) {
+      prompt.push(platform::Answer::Yes);
+      prompt.push(platform::Answer::No);
+    }
+    ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
+    const auto all = prompt.requests();
+    if (c.offered) {
+      ASSERT_GE(all.size(), shown + 2);
+      EXPECT_EQ(all[shown].text, Spredit::Text(9024));
+      EXPECT_EQ(all[shown + 1].text.rfind("Letzte Datensicherung: ", 0), 0u) << all[shown + 1].text;
+      EXPECT_EQ(platform::readWholeFile(own), copy);
+      EXPECT_FALSE(std::filesystem::exists(plain));
+    } else {
+      EXPECT_EQ(all.size(), shown) << all.back().text;
+      EXPECT_FALSE(std::filesystem::exists(own));
+      EXPECT_EQ(platform::readWholeFile(plain), copy);
+    }
+    EXPECT_EQ(notClosed(), c.marksAfter);
+    devices->DeleteDevice(kDemoDeviceId);
+    main->HideMain();
+  }
 }
 
 // A configuration window whose settings cannot be written.
@@ -435,7 +602,7 @@ TEST_F(RecoveryTest, AnEndWhoseBlobEtsRefusesAnswersZeroAndKeepsTheDeviceListed)
   EXPECT_EQ(blob(), stored);
   // The edits wait in the auto-save copy, which the next open offers.
   EXPECT_NE(autoSaveCopy().find("Jalousie"), std::string::npos);
-  EXPECT_EQ(notClosed(), "1");
+  EXPECT_EQ(notClosed(), kMark);
   EXPECT_FALSE(kit.open(false));
   EXPECT_FALSE(main->Visible());
 }
@@ -451,7 +618,7 @@ TEST_F(RecoveryTest, AnExceptionWhileEndingClosesTheProgressAndTheEndCanBeTriedA
   EXPECT_EQ(platform::busyDepth(), 0);
   EXPECT_TRUE(main->TimerTimeoutClose().Enabled());
   EXPECT_FALSE(dm.TimerAutoSave.Enabled());
-  EXPECT_EQ(notClosed(), "1");
+  EXPECT_EQ(notClosed(), kMark);
   EXPECT_TRUE(main->Visible()) << "the editor stays open";
   ASSERT_NE(current(), nullptr);
 

@@ -412,7 +412,7 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   ASSERT_EQ(command({"create", "1"}).result, 1);
   auto edit = openEditor();
-  const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
+  const std::string copy = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs";
   ASSERT_TRUE(waitForFile(copy, kPatienceMs)) << "the auto-save copy";
   EXPECT_FALSE(answered(edit)) << "the editor is still open";
   ::kill(*pid, SIGKILL);
@@ -486,7 +486,7 @@ TEST_F(QorEditRoadsProcessTest, ACommandWhileAnEditIsOpenGetsItsOwnAnswerAndTheE
 // while the user edits a device: the program ends within seconds, and the open
 // device's data is kept in its auto-save copy, whose next open is offered.
 TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDeviceInItsAutoSaveCopy) {
-  const std::string copy = dir.path() + "/Qor/AutoSave/1.qvs";
+  const std::string copy = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs";
   for (const bool editing : {false, true}) {
     SCOPED_TRACE(editing ? "an editor is open" : "idle");
     startConnected();
@@ -535,7 +535,7 @@ TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
   const auto codes = codesSince(writesBefore);
   EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobWrite), codes.end()) << "saved into ETS2";
   EXPECT_FALSE(blob(1).empty());
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1.qvs"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
   // The program waits on, hidden, for ETS2's next command.
   EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
   EXPECT_EQ(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "ProfileFile.h"
 #include "RegKeys.h"
 #include "StandInFixture.h"
 #include "TMyRegistry.h"
@@ -27,6 +28,45 @@ class SettingsStoreTest : public ::testing::Test {
   std::string ini = dir.path() + "/qoredit.ini";
   TMyRegistry reg;
 };
+
+// A large value costs one reading of the file for all the keys of one use,
+// not one for each key; a change of the file is read all the same.
+TEST_F(SettingsStoreTest, OneUseReadsTheFileOnceForAllItsKeysAndAgainOnlyAfterAChange) {
+  fileWith("[Window]\nMainTop=5\n[Options]\nGross=" + std::string(1 << 20, 'x') +
+           "\nAutoSave=0\n[Tools]\nToolName0=A\n");
+  const std::size_t before = platform::profileParseCount();
+  int top = 0;
+  bool autoSave = true;
+  AnsiString text;
+  for (int round = 0; round < 50; ++round) {
+    reg.ReadInteger(ini, "Window", "MainTop", 0, top);
+    reg.ReadBool(ini, "Options", "AutoSave", true, autoSave);
+    reg.ReadString(ini, "Options", "Gross", "", text);
+    EXPECT_TRUE(reg.ValueExists(ini, "Tools", "ToolName0"));
+    EXPECT_TRUE(reg.SectionExists(ini, "Tools"));
+    EXPECT_EQ(reg.ReadSection(ini, "Tools").Value("toolname0"), AnsiString("A"));
+  }
+  EXPECT_EQ(top, 5);
+  EXPECT_FALSE(autoSave);
+  EXPECT_EQ(text.size(), TMyRegistry::kMaxTextLength);
+  EXPECT_EQ(platform::profileParseCount() - before, 1u);
+
+  // Written by this use or by another: the next read sees it.
+  ASSERT_TRUE(reg.WriteInteger(ini, "Window", "MainTop", 7));
+  reg.ReadInteger(ini, "Window", "MainTop", 0, top);
+  EXPECT_EQ(top, 7);
+  ASSERT_TRUE(TMyRegistry().WriteInteger(ini, "Window", "MainTop", 8));
+  reg.ReadInteger(ini, "Window", "MainTop", 0, top);
+  EXPECT_EQ(top, 8);
+  std::filesystem::remove(ini);
+  reg.ReadInteger(ini, "Window", "MainTop", 3, top);
+  EXPECT_EQ(top, 3);
+  // Another file is another file.
+  const std::string other = dir.path() + "/other.ini";
+  platform::writeFileAtomically(other, "[Window]\nMainTop=9\n");
+  reg.ReadInteger(other, "Window", "MainTop", 0, top);
+  EXPECT_EQ(top, 9);
+}
 
 TEST_F(SettingsStoreTest, ColourDefaultSurvivesWriteBackAsSignedDecimal) {
   int colour = 0;

@@ -1,0 +1,78 @@
+// What saves killed midway left behind goes at the start: only temporaries of
+// the names the program writes, in its own folders (never through a link),
+// of the running user, and none that a process still holds.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "SaveFolder.h"
+#include "StandInFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void leave(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  platform::writeFileAtomically(file.string(), "half");
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST(StaleSaveFiles, OnlyTheProgramsOwnNamesInItsOwnFoldersGo) {
+  ets2sim::test::TempDir dir;
+  const fs::path base = dir.path();
+  const struct {
+    const char* file;
+    bool goes;
+  } cases[] = {
+      {"Qor/AutoSave/1.qvs.tmpAb12Cd", true},
+      {"Qor/AutoSave/1_1_Demo-Projekt.qvs.tmpAb12Cd", true},
+      {"Qor/AutoSave/-4_2_B_ro~0123abcd.qvs.tmpAb12Cd", true},
+      {"Qor/AutoSave/1.qvp.tmp0x9Z7q", true},
+      {"Qor/Reconstruction/1.x19.tmpQq11Ww", true},
+      {"Qor/Reconstruction/1.qvr.tmpQq11Ww", true},
+      {"qoredit.ini.tmpIni123", true},
+      {"Qor/AutoSave/Notizen.tmp2024ab", false},
+      {"Qor/AutoSave/Notizen.qvs.tmp2024ab", false},
+      {"Qor/AutoSave/1.txt.tmpAb12Cd", false},
+      {"Qor/AutoSave/1.x19.tmpAb12Cd", false},  // not a name written in that folder
+      {"Qor/Reconstruction/1.qvs.tmpAb12Cd", false},
+      {"Qor/AutoSave/old/1.qvs.tmpAb12Cd", false},
+      {"other.ini.tmpAb12Cd", false},
+  };
+  for (const auto& c : cases) leave(base / c.file);
+  // A file held open, without a lock, by some program.
+  const fs::path held = base / "Qor/AutoSave/2.qvs.tmpHeld00";
+  leave(held);
+  const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+
+  qoredit::removeStaleSaveFiles(base.string(), (base / "qoredit.ini").string());
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(base / c.file), !c.goes) << c.file;
+  EXPECT_TRUE(fs::exists(held));
+  ::close(fd);
+}
+
+TEST(StaleSaveFiles, AFolderThatIsALinkIsNotFollowed) {
+  for (const char* link : {"Qor", "Qor/AutoSave"}) {
+    SCOPED_TRACE(link);
+    ets2sim::test::TempDir dir;
+    const fs::path base = dir.path();
+    const fs::path elsewhere = base / "fremd";
+    leave(elsewhere / "AutoSave/1.qvs.tmpAb12Cd");
+    leave(elsewhere / "1.qvs.tmpAb12Cd");
+    fs::create_directories((base / link).parent_path());
+    fs::create_directory_symlink(std::string(link) == "Qor" ? elsewhere : elsewhere / "AutoSave", base / link);
+    qoredit::removeStaleSaveFiles(base.string(), (base / "qoredit.ini").string());
+    EXPECT_TRUE(fs::exists(elsewhere / "AutoSave/1.qvs.tmpAb12Cd"));
+    EXPECT_TRUE(fs::exists(elsewhere / "1.qvs.tmpAb12Cd"));
+  }
+}
+
+}  // namespace
