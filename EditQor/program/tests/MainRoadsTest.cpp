@@ -246,6 +246,26 @@ TEST_F(MainRoadsTest, MenuReconstructionOfADownloadedDeviceKeepsTheUsersTable) {
   EXPECT_EQ(after.statusEditable, before.statusEditable);
 }
 
+TEST_F(MainRoadsTest, MenuReconstructionOfADeviceWithoutApplicationSaysSoInOneBox) {
+  createDevice();
+  const std::string before = blob();
+  prompt.push(platform::Answer::Yes);
+  {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    roads().ReconstructDevice();
+  }
+  // The question, then the one box that says why: nothing else is asked or shown.
+  EXPECT_EQ(prompt.count(), 1u);
+  ASSERT_EQ(errors.count(), 1u);
+  const auto shown = errors.shown().front();
+  EXPECT_EQ(shown.caption, "Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.");
+  EXPECT_EQ(shown.programId, "Raum-Controller");
+  EXPECT_EQ(shown.text.rfind("Im Ger\xE4t ist keine Applikation geladen: ", 0), 0u) << shown.text;
+  EXPECT_EQ(shown.function, "TFormMain::ReconstructDeviceImage");
+  EXPECT_EQ(blob(), before);
+}
+
 TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
   createDevice();
   const std::string before = blob();
