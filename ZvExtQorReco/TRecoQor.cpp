@@ -1,5 +1,6 @@
 #include "TRecoQor.h"
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
@@ -100,6 +101,17 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
   if (!m_Blocks[kBcu]) return false;
   unsigned char n = 0;
   if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
+  // A BCU without an application reads its erased length byte 0xFF: that
+  // table would run past the BCU's memory, and no table can be read.
+  if (kBcuFirst + 2u * n + 2u > kBcuLast) {
+    char length[8];
+    std::snprintf(length, sizeof length, "0x%02X", n);
+    m_TablesUnreadable =
+        AnsiString("Im Ger\xE4t ist keine Applikation geladen: die L\xE4nge der Gruppenadress-Tabelle (") + length +
+        " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n"
+        "Bitte laden Sie das Ger\xE4t zuerst mit einem Download und rekonstruieren Sie es dann.";
+    return false;
+  }
   if (!CutBlock(kAdressen, kBcu, {kBcuFirst, kBcuFirst + 2u * n + 2u}, 0)) return false;
   if (!CutBlock(kObjekte, kUser, m_Objekte, 0)) return false;
   if (!CutBlock(kVerbindungen, kUser, m_Verbindungen, 0)) return false;
@@ -185,6 +197,7 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
   }
   if (failed != 0) {
     errorText = failed >= Sprrecobase::kFirstId ? Sprrecobase::Text(failed) : Sprqormodel::Text(failed);
+    if (failed == 24223 && !m_TablesUnreadable.empty()) errorText = m_TablesUnreadable;
     return false;
   }
   m_pErrors->ShowErrors();
@@ -204,8 +217,9 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
   else if (!CreateObjektManagement({}))
     failed = 24223;
   if (failed != 0) {
-    recobase::showDetailMessageBox(Sprrecobase::Text(failed), Sprqormodel::Text(Sprqormodel::RaumController), "",
-                                   "RecoQor", __LINE__, "TRecoQor::CreateCommunicationPart", recobase::kIconError);
+    recobase::showDetailMessageBox(Sprrecobase::Text(failed), Sprqormodel::Text(Sprqormodel::RaumController),
+                                   failed == 24223 ? m_TablesUnreadable : AnsiString(), "RecoQor", __LINE__,
+                                   "TRecoQor::CreateCommunicationPart", recobase::kIconError);
     return false;
   }
   TRecoDataManagament& adressen = *m_Blocks[kAdressen];

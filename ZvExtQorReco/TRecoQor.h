@@ -63,6 +63,8 @@ class TRecoQor {
   std::unique_ptr<TRecoErrors> m_pErrors;
   std::unique_ptr<TMemoryStream> m_Streams[kBlockCount];
   AnsiString m_ImageFile;
+  // Why the communication tables could not be read, in words for the user; empty when no more is known.
+  AnsiString m_TablesUnreadable;
   bool m_bByteOrder = false;
   unsigned short m_FirmwareId = 0;
   bool m_b7704;

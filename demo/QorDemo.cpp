@@ -6,7 +6,8 @@
 // <out>/records.txt and reads the file back; links communication objects to
 // group addresses in ETS2, compiles the device into its x19 image
 // <out>/Qor.x19, downloads it to the simulated device and prints the bus
-// cost; reads the device back over the bus and reconstructs it. One line per step; whole files stay in <out>.
+// cost; reads the device back over the bus and reconstructs it, also through
+// the program's menu. One line per step; whole files stay in <out>.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "HeadlessMainWindow.h"
 #include "HelpStep.h"
 #include "MainWindowStep.h"
+#include "MenuReconstructStep.h"
 #include "MessageQueue.h"
 #include "PrintStep.h"
 #include "ProgramStep.h"
@@ -185,10 +187,11 @@ int run(const std::string& outDir) {
   if (!qordemo::readBackAndReconstruct(link, *standIn, *reopened, image, reopened->GetQorSystem()->GetAnzahlTasten(),
                                        outDir, sameUserBytes))
     return 1;
+  if (!qordemo::menuReconstructStep(outDir)) return 1;
   if (!qordemo::printStep(link, main, outDir)) return 1;
   if (!demo::mainWindowStep(outDir)) return 1;
   if (!qordemo::programStep(outDir)) return 1;
-  std::printf("qordemo: 17 steps done; the reconstruction %s; files in %s\n",
+  std::printf("qordemo: 18 steps done; the reconstruction %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
               outDir.c_str());
   return 0;

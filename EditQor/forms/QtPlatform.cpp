@@ -92,8 +92,12 @@ bool QtPrompt::askText(const platform::PromptRequest& request, AnsiString& value
 void QtPrompt::beep() { QApplication::beep(); }
 
 void QtErrorBox::show(const platform::ErrorDetail& detail) {
-  QMessageBox box(QMessageBox::Critical, toQString(detail.caption.empty() ? detail.programId : detail.caption),
-                  toQString(detail.text), QMessageBox::Ok, parent_);
+  // The caption is the box's message, often a whole sentence: it goes into the
+  // box whole, the short header names the window, the detail text follows.
+  const bool headed = !detail.caption.empty();
+  QMessageBox box(QMessageBox::Critical, toQString(detail.programId), toQString(headed ? detail.caption : detail.text),
+                  QMessageBox::Ok, parent_);
+  if (headed) box.setInformativeText(toQString(detail.text));
   box.setDetailedText(QStringLiteral("%1\n%2 (%3)\n%4")
                           .arg(toQString(detail.programId), toQString(detail.sourceFile), QString::number(detail.line),
                                toQString(detail.function)));

@@ -190,6 +190,12 @@ void TFormVerw::Assign(TFormVerw* source) {
 void TFormVerw::Abgleich(TFormVerw* source) {
   QOR_TRACE("TFormVerw::Abgleich");
   if (source == nullptr || source == this) return;
+  // A window that let go of its device at the end of an edit has no view of
+  // its own to keep: it shows the source's device as a new window does.
+  if (GetDeviceInstanz() == nullptr) {
+    Assign(source);
+    return;
+  }
   ctrlTree_.Abgleich(&source->tree_, false);
   changed();
   AktualisiereAnsicht(nullptr, -1, -1);

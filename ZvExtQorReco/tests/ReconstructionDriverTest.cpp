@@ -43,7 +43,13 @@ const StepCase kSteps[] = {
     {"BcuSectionMissing", [](QorImage& i) { i.withBcu = false; },
      "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden."},
     {"AddressTableBeyondTheBcuWindow", [](QorImage& i) { i.at(0x116) = 113; },
-     "Der Daten-Manager für die Objekte konnte nicht erstellt werden."},
+     "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0x71 an Adresse 0x0116) passt "
+     "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
+     "dann."},
+    {"ErasedBcuOfADeviceWithoutApplication", [](QorImage& i) { i.at(0x116) = 0xFF; },
+     "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) passt "
+     "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
+     "dann."},
 };
 
 class DriverSteps : public RecoFixture, public ::testing::WithParamInterface<StepCase> {};
@@ -54,6 +60,8 @@ TEST_P(DriverSteps, FailingStepNamesItselfAndWritesNothing) {
   EXPECT_FALSE(run(image));
   EXPECT_EQ(platform::cp1252ToUtf8(errorText), GetParam().text);
   EXPECT_EQ(output.Size(), 0);
+  // The error text is all the caller shows: no box of the step's own.
+  EXPECT_EQ(detailBox.count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DriverSteps, ::testing::ValuesIn(kSteps),

@@ -20,6 +20,7 @@
 
 #include "Cp1252.h"
 #include "DialogKit.h"
+#include "ErrorBox.h"
 #include "FileVersion.h"
 #include "Ets2TestSupport.h"
 #include "GuiThread.h"
@@ -100,6 +101,26 @@ class QtPlatformTest : public QObject {
     QCOMPARE(answer, platform::Answer::No);
     QCOMPARE(shownText, QString::fromUtf8("Fortsetzen?\nGerät"));
     QCOMPARE(shownCaption, QString::fromUtf8("Bestätigen"));
+  }
+
+  void theDetailBoxShowsItsWholeMessageInTheBoxAndItsHeaderAsTitle() {
+    qorforms::QtErrorBox errorBox;
+    platform::ErrorBoxScope scope(errorBox);
+    QString title, text, informative;
+    whenADialogShows([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      informative = box->informativeText();
+      box->button(QMessageBox::Ok)->click();
+    });
+    _ShowDetailMessageBox("Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.", "Raum-Controller",
+                          "Im Ger\xE4t ist keine Applikation geladen.", "Main", "12",
+                          "TFormMain::ReconstructDeviceImage", 16);
+    QCOMPARE(title, QStringLiteral("Raum-Controller"));
+    QCOMPARE(text, QString::fromUtf8("Das ausgelesene Geräte-Image konnte nicht rekonstruiert werden."));
+    QCOMPARE(informative, QString::fromUtf8("Im Gerät ist keine Applikation geladen."));
   }
 
   void theInputBoxGivesTheTextTyped() {

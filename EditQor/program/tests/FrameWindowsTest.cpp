@@ -308,3 +308,29 @@ TEST_F(FrameWindowsTest, AGroupAddressCreatedWhileEditingGetsItsNodesInEveryWind
 }
 
 }  // namespace
+
+TEST_F(FrameWindowsTest, TheNextDeviceOpensExpandedInEveryWindowAfterAnEditWithTwoWindows) {
+  const std::int32_t other = standIn->server().withProject(
+      [](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(ets2sim::kDemoDeviceId); });
+  ASSERT_EQ(command({"create", std::to_string(other)}).result, 1);
+  openEditor();
+  dm.FindAction("AProjektierungsfenster")->Execute();
+  ASSERT_EQ(frame->windows.size(), 2u);
+  TFormVerw& second = *frame->windows.back();
+  second.FormActivate();
+  dm.FindAction("ABeenden")->Execute();
+
+  ASSERT_TRUE(devices->OpenMivoVisible(other));
+  platform::MessageQueue::current().processMessages();
+  // Each window shows the device as its first open does: the root selected and open on its children.
+  for (TFormVerw* w : {&first(), &second}) {
+    SCOPED_TRACE(w->WindowNumber());
+    EXPECT_EQ(w->GetDeviceInstanz(), devices->AktDevInst);
+    ASSERT_GT(w->Tree().Items.TopCount(), 0);
+    TTreeNode* root = w->Tree().Items.Top(0);
+    EXPECT_EQ(dataOf(root), devices->AktDevInst->GetDevice());
+    EXPECT_TRUE(root->Expanded);
+    EXPECT_EQ(w->Tree().Selected, root);
+    EXPECT_TRUE(treeShowsLiveObjects(*w, *devices->AktDevInst));
+  }
+}

@@ -206,6 +206,66 @@ TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
   EXPECT_EQ(roads().DoDownload(download()), 1);
 }
 
+// What the user's table shows of the model's records: the root's open groups
+// and, per object number, whether the status flag can be edited.
+struct ShownTable {
+  std::vector<bool> rootGroupsOpen;
+  std::map<int, bool> statusEditable;
+};
+
+ShownTable shownTable(TDeviceInstanz& device) {
+  TDatenManager<TDatenStruktur> records;
+  device.CopyStrukturDatenToDB(&records, nullptr);
+  ShownTable shown;
+  for (const auto& [key, r] : records.Records()) {
+    if (r.Typ == 106) shown.rootGroupsOpen = {r.Bool6, r.Bool7, r.Bool8, r.Bool9, r.Bool10};
+    if (r.Typ == 806) shown.statusEditable[r.Param4] = (r.Param18 & 32) != 0;
+  }
+  return shown;
+}
+
+TEST_F(MainRoadsTest, MenuReconstructionOfADownloadedDeviceKeepsTheUsersTable) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  const ShownTable before = shownTable(*devices->AktDevInst);
+  ASSERT_FALSE(before.statusEditable.empty());
+  for (const auto& [number, editable] : before.statusEditable) ASSERT_TRUE(editable) << number;
+  prompt.push(platform::Answer::Yes);
+  prompt.push(platform::Answer::Ok);
+  {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    roads().ReconstructDevice();
+  }
+  const auto asked = prompt.requests();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().text, "Das Ger\xE4t wurde erfolgreich rekonstruiert.");
+  EXPECT_EQ(errors.count(), 0u);
+  const ShownTable after = shownTable(*devices->AktDevInst);
+  EXPECT_EQ(after.rootGroupsOpen, before.rootGroupsOpen);
+  EXPECT_EQ(after.statusEditable, before.statusEditable);
+}
+
+TEST_F(MainRoadsTest, MenuReconstructionOfADeviceWithoutApplicationSaysSoInOneBox) {
+  createDevice();
+  const std::string before = blob();
+  prompt.push(platform::Answer::Yes);
+  {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    roads().ReconstructDevice();
+  }
+  // The question, then the one box that says why: nothing else is asked or shown.
+  EXPECT_EQ(prompt.count(), 1u);
+  ASSERT_EQ(errors.count(), 1u);
+  const auto shown = errors.shown().front();
+  EXPECT_EQ(shown.caption, "Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.");
+  EXPECT_EQ(shown.programId, "Raum-Controller");
+  EXPECT_EQ(shown.text.rfind("Im Ger\xE4t ist keine Applikation geladen: ", 0), 0u) << shown.text;
+  EXPECT_EQ(shown.function, "TFormMain::ReconstructDeviceImage");
+  EXPECT_EQ(blob(), before);
+}
+
 TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
   createDevice();
   const std::string before = blob();

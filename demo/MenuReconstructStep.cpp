@@ -1,0 +1,133 @@
+#include "MenuReconstructStep.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "Clock.h"
+#include "Cp1252.h"
+#include "DemoProject.h"
+#include "ErrorBox.h"
+#include "Ets2Codes.h"
+#include "Ets2StandIn.h"
+#include "EtsRecordConventions.h"
+#include "MainActions.h"
+#include "MessageQueue.h"
+#include "OpenDevices.h"
+#include "Prompt.h"
+#include "TDM.h"
+#include "TEts2Cdi.h"
+#include "TFormMain.h"
+#include "TTimer.h"
+
+namespace qordemo {
+namespace {
+
+constexpr std::int64_t kPatienceMs = 10000;
+
+std::string utf8(const AnsiString& text) {
+  std::string line = platform::cp1252ToUtf8(text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return line;
+}
+
+bool pumpUntil(const std::function<bool()>& ready) {
+  auto& queue = platform::MessageQueue::current();
+  platform::SteadyClock clock;
+  platform::ClockScope scope(clock);
+  const auto deadline = clock.nowMs() + kPatienceMs;
+  for (;;) {
+    queue.processMessages();
+    if (ready()) return true;
+    if (clock.nowMs() >= deadline) return false;
+    queue.waitForWork(clock.nowMs() + 50);
+  }
+}
+
+// The menu's action as the user chooses it; every box it shows is answered
+// with its first button and printed. True when it ended in the success box.
+bool chooseReconstruct(TDM& dm, const char* when) {
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope(prompt);
+  platform::RecordingErrorBox errors;
+  platform::ErrorBoxScope errorScope(errors);
+  {
+    // The read-out's waits take no real time here.
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    dm.FindAction("AReconstructDevice")->Execute();
+  }
+  std::printf("\"Rekonstruktion\" > \"Gerät rekonstruieren...\" %s:\n", when);
+  for (const auto& r : prompt.requests())
+    std::printf("  box \"%s\": %s\n", utf8(r.caption).c_str(), utf8(r.text).c_str());
+  for (const auto& e : errors.shown())
+    std::printf("  error box \"%s\": %s | %s\n", utf8(e.programId).c_str(), utf8(e.caption).c_str(),
+                utf8(e.text).c_str());
+  const auto asked = prompt.requests();
+  return errors.count() == 0 && !asked.empty() && asked.back().text == "Das Ger\xE4t wurde erfolgreich rekonstruiert.";
+}
+
+}  // namespace
+
+bool menuReconstructStep(const std::string& outDir) {
+  std::printf("\n== Read-back and reconstruction through the program's menu ==\n");
+  const std::string folder = outDir + "/menu";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  platform::SteadyClock clock;
+  TTimerList timers{clock};
+  TDM dm{timers, folder + "/qoredit"};
+  ets2sim::StandInOptions options;
+  options.baseDir = folder;
+  auto standIn = ets2sim::startDemoStandIn(options);
+  auto main = std::make_unique<TFormMain>(dm, timers, "244_ID", standIn->linkOptions());
+  auto devices = std::make_unique<OpenDevices>(*main, dm);
+  main->SetRoads(devices.get());
+  auto actions = std::make_unique<qoredit::MainActions>(*main, dm, *devices);
+  struct Teardown {
+    std::unique_ptr<qoredit::MainActions>& actions;
+    std::unique_ptr<OpenDevices>& devices;
+    TFormMain& main;
+    ~Teardown() {
+      actions.reset();
+      main.SetRoads(nullptr);
+      devices.reset();
+    }
+  } teardown{actions, devices, *main};
+  if (!pumpUntil([&] { return main->Cdi()->GethWndServer() != 0; }) || !standIn->waitForProgram(kPatienceMs)) {
+    std::fprintf(stderr, "qordemo: the program's core did not find the stand-in\n");
+    return false;
+  }
+  auto record = etsext::emptyRecord<DAL_DEVICE>();
+  if (main->Cdi()->DalGetDeviceData(DAL_BYID, ets2sim::kDemoDeviceId, -1, -1, -1, -1, &record) != DAL_OK ||
+      !devices->CreateDevice(record) || !devices->OpenMivoVisible(ets2sim::kDemoDeviceId)) {
+    std::fprintf(stderr, "qordemo: the program did not open the demo device for editing\n");
+    return false;
+  }
+  std::printf("qoredit's core edits device %d of a fresh stand-in (not downloaded)\n", ets2sim::kDemoDeviceId);
+  if (chooseReconstruct(dm, "before the download")) {
+    std::fprintf(stderr, "qordemo: a device without application was reconstructed\n");
+    return false;
+  }
+  DownloadCommand download;
+  download.deviceId = ets2sim::kDemoDeviceId;
+  download.physicalAddress = ets2sim::kDemoPhysicalAddress;
+  {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    if (devices->Download(download) != 1) {
+      std::fprintf(stderr, "qordemo: ETS2's download command failed\n");
+      return false;
+    }
+  }
+  std::printf("ETS2's download command: the device took its application\n");
+  if (!chooseReconstruct(dm, "after the download")) {
+    std::fprintf(stderr, "qordemo: the downloaded device was not reconstructed through the menu\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qordemo
