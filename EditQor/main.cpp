@@ -33,6 +33,7 @@
 #include "QtDialogHost.h"
 #include "QtPlatform.h"
 #include "QtProgramLoop.h"
+#include "QtTranslations.h"
 #include "TFormMain.h"
 #endif
 
@@ -90,6 +91,9 @@ int runWithWindows(int argc, char** argv) {
   try {
     QorEditProgram program(moduleName(argc, argv), timeFactor());
     program.CloseOnTerminateSignal();
+    // Qt's own dialogs, buttons and key names speak the program's language;
+    // without Qt's translations they stay English.
+    qorforms::installQtTranslations(program.MainWindow().GetLocaleLanguage());
     qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());
     qorforms::QtProgramLoop loop(program);
     // The frame is built once ETS2 has found the program (or the program

@@ -149,19 +149,43 @@ void MainWindow::listChildWindows(QMenu* menu) {
       QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(w->windowTitle()));
       entry->setCheckable(true);
       entry->setChecked(w == mdi_->activeSubWindow());
-      connect(entry, &QAction::triggered, mdi_, [this, w] { mdi_->setActiveSubWindow(w); });
+      connect(entry, &QAction::triggered, mdi_, [this, w] { showChildWindow(w); });
     }
   });
 }
 
+void MainWindow::showChildWindow(QMdiSubWindow* window) {
+  // A window chosen from its icon comes back as it was before.
+  if (window->isMinimized()) window->showNormal();
+  window->show();
+  mdi_->setActiveSubWindow(window);
+  window->raise();
+  if (QWidget* inside = window->widget()) inside->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
-  // The frame lies on the screen's free area, filling it when maximised, so
-  // that it looks the same with and without a window manager.
-  const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-  const QRect free = shown != nullptr ? shown->availableGeometry() : QRect();
-  const qoredit::ChildRect r =
-      qoredit::frameOnScreen(placement, {free.left(), free.top(), free.width(), free.height()});
-  if (r.width > 0 && r.height > 0) setGeometry(r.left, r.top, r.width, r.height);
+  // The saved corner is the frame's, the size the client area's: the frame
+  // goes exactly where it stood, title bar and all, on one of the screens.
+  std::vector<qoredit::ChildRect> screens;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect free = s->availableGeometry();
+    screens.push_back({free.left(), free.top(), free.width(), free.height()});
+  }
+  const QRect frame = frameGeometry();
+  const QRect inner = geometry();
+  // The desktop tells the margins once the frame has been shown; until then none are known.
+  const qoredit::FrameMargins margins{inner.left() - frame.left(), inner.top() - frame.top(),
+                                      frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+  const qoredit::ChildRect r = qoredit::frameOnScreen(placement, screens, margins);
+  if (r.width > 0 && r.height > 0) {
+    // The normal place first; a maximised or minimised frame keeps it for its return.
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    resize(r.width, r.height);
+    move(r.left, r.top);
+    // Until the desktop has drawn the frame, the corner places the client
+    // area; the frame goes to it once its margins are known.
+    frameCorner_ = QPoint(r.left, r.top);
+  }
   switch (placement.state) {
     case 1:
       showMinimized();
@@ -230,19 +254,21 @@ std::vector<QMdiSubWindow*> MainWindow::children(bool minimised) const {
 
 int MainWindow::childCount(bool minimised) { return static_cast<int>(children(minimised).size()); }
 
-void MainWindow::cascadeChildren() { mdi_->cascadeSubWindows(); }
-
 void MainWindow::placeChildren(bool minimised, const std::vector<qoredit::ChildRect>& rects) {
   const auto windows = children(minimised);
   for (std::size_t i = 0; i < windows.size() && i < rects.size(); ++i) {
     QMdiSubWindow* w = windows[i];
     if (w->isMaximized()) w->showNormal();
     const auto& r = rects[i];
-    if (minimised)
+    if (minimised) {
       w->move(r.left, r.top);
-    else
+    } else {
       w->setGeometry(r.left, r.top, r.width, r.height);
+      // In their order, each one over the one before: a cascade shows every title bar.
+      w->raise();
+    }
   }
+  if (!minimised && mdi_->activeSubWindow() != nullptr) mdi_->activeSubWindow()->raise();
 }
 
 QMdiSubWindow* MainWindow::addChildWindow(QWidget* widget) {
@@ -348,7 +374,20 @@ void MainWindow::changeEvent(QEvent* event) {
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) main_.FormActivate();
-  return QMainWindow::event(event);
+  const bool handled = QMainWindow::event(event);
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move || event->type() == QEvent::Show)
+    keepFrameCorner();
+  return handled;
+}
+
+void MainWindow::keepFrameCorner() {
+  if (!frameCorner_ || isMaximized() || isMinimized() || !isVisible()) return;
+  const QRect frame = frameGeometry();
+  // No frame drawn yet (or none at all): nothing to correct for now.
+  if (frame == geometry()) return;
+  const QPoint corner = *frameCorner_;
+  frameCorner_.reset();
+  if (frame.topLeft() != corner) move(corner);
 }
 
 bool MainWindow::isCellEditor(const QWidget* widget) {

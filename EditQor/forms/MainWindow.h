@@ -16,9 +16,11 @@
 // Its window state changes, its activation and the application's activation
 // go to the core, which decides what the frame and the quick-help pane do.
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   QMdiSubWindow* addChildWindow(QWidget* widget);
   // The configuration windows among the child windows, in the order they were made.
   std::vector<ConfigWindow*> configWindows() const;
+  // Shows the child window normal (also one minimised to its icon) and makes it the active one.
+  void showChildWindow(QMdiSubWindow* window);
   // Whether the widget is a cell editor whose keys no shortcut takes.
   static bool isCellEditor(const QWidget* widget);
 
@@ -64,7 +68,6 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void setStatusPanel(int panel, const AnsiString& text) override;
   qoredit::ChildRect clientArea() override;
   int childCount(bool minimised) override;
-  void cascadeChildren() override;
   void placeChildren(bool minimised, const std::vector<qoredit::ChildRect>& rects) override;
   qoredit::IPreviewView* createPreview(std::function<void()> closed) override;
   IFormVerw* createConfigWindow() override;
@@ -86,6 +89,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void listChildWindows(QMenu* menu);
   std::vector<QMdiSubWindow*> children(bool minimised) const;
   void subWindowActivated(QMdiSubWindow* window);
+  // Moves the frame to the corner showMain gave it, once the desktop has drawn the frame.
+  void keepFrameCorner();
 
   TDM& dm_;
   TFormMain& main_;
@@ -94,6 +99,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   QLabel* panels_[4] = {};
   bool closing_ = false;
   ConfigWindow* activeConfig_ = nullptr;
+  std::optional<QPoint> frameCorner_;
 };
 
 }  // namespace qorforms

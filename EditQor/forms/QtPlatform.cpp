@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AboutDialog.h"
 #include "LanguageDialog.h"
 #include "QtText.h"
 #include "Window.h"
@@ -144,14 +145,8 @@ void QtDialogKit::stopProgress(bool extended) {
 }
 
 void QtDialogKit::showInfo(const RecDlgInfoEx& record) {
-  QMessageBox box(QMessageBox::Information, toQString(record.Caption), toQString(platform::aboutText(record)),
-                  QMessageBox::Ok, parent_);
-  box.setObjectName(QStringLiteral("AboutBox"));
-  // The device's picture in place of the icon; a missing one leaves the icon.
-  const QPixmap picture(toQString(record.Picture));
-  if (!picture.isNull()) box.setIconPixmap(picture);
-  if (!record.OkButton.empty()) box.button(QMessageBox::Ok)->setText(toQString(record.OkButton));
-  box.exec();
+  AboutDialog dialog(record, platform::programModules(record.VersionPlaces), parent_);
+  dialog.exec();
 }
 
 std::optional<AnsiString> QtDialogKit::chooseLanguage(const RecDlgDprache& record, const AnsiString& present) {

@@ -89,8 +89,8 @@ class IMainWindowView {
   virtual ChildRect clientArea() = 0;
   // The child windows in their order; minimised ones are told apart.
   virtual int childCount(bool minimised) = 0;
-  virtual void cascadeChildren() = 0;
-  // Places the (not minimised or the minimised) child windows, in their order.
+  // Places the (not minimised or the minimised) child windows, in their
+  // order; those not minimised lie each over the one before, the active one on top.
   virtual void placeChildren(bool minimised, const std::vector<ChildRect>& rects) = 0;
   // A new device picture window among the child windows, not shown yet; the
   // frame owns it. closed: what it calls when the user closes it.

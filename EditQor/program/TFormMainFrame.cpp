@@ -45,6 +45,8 @@ constexpr const char* kRekonstruktionCaption = "&Rekonstruktion";
 // Size of the icon of a minimised child window.
 constexpr int kIconWidth = 160;
 constexpr int kIconHeight = 28;
+// How far each cascaded window lies right of and below the one before: its title bar shows.
+constexpr int kCascadeStep = 28;
 
 }  // namespace
 
@@ -229,7 +231,7 @@ void TFormMain::ArrangeChildren(Arrangement how) {
   if (!view_) return;
   switch (how) {
     case Arrangement::Cascade:
-      view_->cascadeChildren();
+      view_->placeChildren(false, qoredit::cascadeRects(view_->childCount(false), view_->clientArea(), kCascadeStep));
       break;
     case Arrangement::TileVertical:
     case Arrangement::TileHorizontal:
@@ -289,10 +291,9 @@ void TFormMain::TimerOpenPreviewTimer() {
 void TFormMain::PreviewClosed() {
   QOR_TRACE("TFormMain::PreviewClosed");
   if (!preview_) return;
-  TMyRegistry reg;
-  reg.WriteBool(dm_.IniFile, RegKeys::Window, RegKeys::ShowPreview, true);
-  reg.WriteInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosTop, preview_->View().top());
-  reg.WriteInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosLeft, preview_->View().left());
+  // Still open while its place is stored; the end of the edit that follows
+  // finds it closed and stores that.
+  SetRegData();
 }
 
 // --- the frame's and the application's events -------------------------------------

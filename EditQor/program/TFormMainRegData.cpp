@@ -5,6 +5,7 @@
 #include "RegKeys.h"
 #include "TDM.h"
 #include "TEtsProfile.h"
+#include "TFDlgVorschau.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
@@ -73,4 +74,12 @@ void TFormMain::SetRegData() {
       reg.WriteString(ini, Tools, AnsiString(prefix) + "0", " ");
   }
   if (!reg.ValueExists(ini, Options, RegKeys::ToolAccess)) reg.WriteBool(ini, Options, RegKeys::ToolAccess, false);
+
+  // The picture window comes back with the next edit only when it is open now, where it stands.
+  ShowPreview = preview_ != nullptr;
+  reg.WriteBool(ini, RegKeys::Window, RegKeys::ShowPreview, ShowPreview);
+  if (preview_) {
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::PreviewPosTop, preview_->View().top());
+    reg.WriteInteger(ini, RegKeys::Window, RegKeys::PreviewPosLeft, preview_->View().left());
+  }
 }

@@ -33,14 +33,57 @@ std::vector<ChildRect> iconRects(int count, const ChildRect& area, int iconWidth
   return rects;
 }
 
-ChildRect frameOnScreen(const WindowPlacement& placement, const ChildRect& screen) {
-  if (screen.width <= 0 || screen.height <= 0)
-    return {placement.left, placement.top, placement.width, placement.height};
-  if (placement.state == 2) return screen;
-  const int width = std::clamp(placement.width, 1, screen.width);
-  const int height = std::clamp(placement.height, 1, screen.height);
-  const int left = std::clamp(placement.left, screen.left, screen.left + screen.width - width);
-  const int top = std::clamp(placement.top, screen.top, screen.top + screen.height - height);
+std::vector<ChildRect> cascadeRects(int count, const ChildRect& area, int step) {
+  std::vector<ChildRect> rects;
+  if (count <= 0) return rects;
+  step = std::max(step, 1);
+  const int steps = count - 1;
+  const int width = std::max({1, area.width - steps * step, area.width * 2 / 3});
+  const int height = std::max({1, area.height - steps * step, area.height * 2 / 3});
+  // As many steps as the height leaves room for before they start again.
+  const int room = std::max(1, (area.height - height) / step + 1);
+  for (int i = 0; i < count; ++i) {
+    const int offset = (i % room) * step;
+    rects.push_back({area.left + offset, area.top + offset, width, height});
+  }
+  return rects;
+}
+
+namespace {
+
+// How much of the two rectangles overlap.
+long long overlap(const ChildRect& a, const ChildRect& b) {
+  const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
+                        const FrameMargins& margins) {
+  const int extraWidth = margins.left + margins.right;
+  const int extraHeight = margins.top + margins.bottom;
+  // The screen that shows most of the title bar; the first one when none does.
+  const ChildRect titleBar{placement.left, placement.top, placement.width + extraWidth, std::max(margins.top, 1)};
+  const ChildRect* screen = nullptr;
+  long long best = 0;
+  for (const ChildRect& s : screens) {
+    if (s.width <= 0 || s.height <= 0) continue;
+    if (screen == nullptr) screen = &s;
+    if (const long long shown = overlap(titleBar, s); shown > best) {
+      best = shown;
+      screen = &s;
+    }
+  }
+  if (screen == nullptr) return {placement.left, placement.top, placement.width, placement.height};
+  const ChildRect& area = *screen;
+  const int width = std::clamp(placement.width, 1, std::max(1, area.width - extraWidth));
+  const int height = std::clamp(placement.height, 1, std::max(1, area.height - extraHeight));
+  const int left =
+      std::clamp(placement.left, area.left, std::max(area.left, area.left + area.width - width - extraWidth));
+  const int top =
+      std::clamp(placement.top, area.top, std::max(area.top, area.top + area.height - height - extraHeight));
   return {left, top, width, height};
 }
 

@@ -14,9 +14,28 @@ std::vector<ChildRect> tileRects(int count, const ChildRect& area, bool vertical
 // Icons of minimised windows in rows from the bottom left of the area,
 // as many in a row as fit (at least one).
 std::vector<ChildRect> iconRects(int count, const ChildRect& area, int iconWidth, int iconHeight);
-// The main window's frame on the screen's free area: maximised it fills the
-// area; otherwise its saved place and size, made smaller where the area is
-// smaller and moved back onto the area where it stood outside it.
-ChildRect frameOnScreen(const WindowPlacement& placement, const ChildRect& screen);
+// count windows cascaded from the top left of the area, each one step right
+// of and below the one before, all of one size: the area less the steps,
+// but never less than two thirds of it; the steps start again at the top
+// left when the next window would reach below that.
+std::vector<ChildRect> cascadeRects(int count, const ChildRect& area, int step);
+
+// What the desktop draws around a window's client area (its title bar on top).
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Where the main window stands when it is not maximised (maximised, it fills
+// the screen this place lies on): left and top the corner of its frame,
+// width and height its client area (the saved place keeps them so: the
+// corner of the frame and the size inside it). The saved place and size,
+// the whole frame with its margins on the free area of the screen the
+// frame's title bar stands on (the first screen when it stands on none):
+// made smaller where the area is smaller, moved back where it stood outside.
+ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
+                        const FrameMargins& margins);
 
 }  // namespace qoredit

@@ -221,6 +221,64 @@ class MainWindowTest : public QObject {
     QCOMPARE(children[2]->y(), 2 * (p_->window.mdiArea()->viewport()->height() / 3));
   }
 
+  void cascadedWindowsKeepAUsableSizeAndShowEveryTitle() {
+    p_->main.MainWidth = 1270;
+    p_->main.MainHeight = 820;
+    showAndActivate();
+    std::vector<QMdiSubWindow*> children;
+    for (int i = 0; i < 3; ++i) {
+      children.push_back(p_->window.addChildWindow(new QLabel(QString::number(i))));
+      children.back()->show();
+    }
+    p_->window.action("AUeberlappend")->trigger();
+    const QSize area = p_->window.mdiArea()->viewport()->size();
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(children[i]->pos(), QPoint(28 * i, 28 * i));
+      QCOMPARE(children[i]->size(), QSize(area.width() - 56, area.height() - 56));
+      QVERIFY2(children[i]->width() >= area.width() * 2 / 3, "not shrunk to a small box");
+    }
+  }
+
+  void aMinimisedWindowChosenInTheWindowMenuComesBackActive() {
+    showAndActivate();
+    std::vector<QMdiSubWindow*> children;
+    for (int i = 0; i < 2; ++i) {
+      children.push_back(p_->window.addChildWindow(new QLabel(QString::number(i))));
+      children.back()->show();
+    }
+    children[0]->showMinimized();
+    p_->window.mdiArea()->setActiveSubWindow(children[1]);
+    QVERIFY(children[0]->isMinimized());
+    auto* windowMenu = p_->window.menuBar()->findChild<QMenu*>("MFenster");
+    QVERIFY(windowMenu);
+    emit windowMenu->aboutToShow();
+    QAction* first = windowMenu->actions().at(windowMenu->actions().size() - 2);
+    QCOMPARE(first->text(), QStringLiteral("&1 "));
+    first->trigger();
+    QVERIFY(!children[0]->isMinimized());
+    QCOMPARE(p_->window.mdiArea()->activeSubWindow(), children[0]);
+  }
+
+  void theFrameStandsWhereItsSavedCornerSays() {
+    p_->main.MainTop = 80;
+    p_->main.MainLeft = 120;
+    p_->main.MainWidth = 500;
+    p_->main.MainHeight = 400;
+    showAndActivate();
+    QCOMPARE(p_->window.frameGeometry().topLeft(), QPoint(120, 80));
+    QCOMPARE(p_->window.size(), QSize(500, 400));
+    // Ended and opened again: the same place, not one title bar higher.
+    for (int run = 0; run < 3; ++run) {
+      p_->main.SetRegData();
+      p_->main.HideMain();
+      p_->main.ShowMain();
+      QCOMPARE(p_->window.frameGeometry().topLeft(), QPoint(120, 80));
+      const platform::ProfileFile ini(p_->dm.IniFile);
+      QCOMPARE(ini.readInt("Window", "MainTop", 0), 80);
+      QCOMPARE(ini.readInt("Window", "MainLeft", 0), 120);
+    }
+  }
+
   void previewShowsThePictureAtItsSizeAndStoresItsPlaceWhenClosed() {
     QImage picture(200, 150, QImage::Format_RGB32);
     picture.fill(Qt::darkGray);

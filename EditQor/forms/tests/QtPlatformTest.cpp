@@ -6,23 +6,28 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <atomic>
 #include <thread>
 
+#include "AboutDialog.h"
 #include "Cp1252.h"
 #include "DialogKit.h"
 #include "ErrorBox.h"
-#include "FileVersion.h"
 #include "Ets2TestSupport.h"
+#include "FileVersion.h"
 #include "GuiThread.h"
 #include "LanguageDialog.h"
 #include "MessageQueue.h"
@@ -273,24 +278,43 @@ class QtPlatformTest : public QObject {
     record.Caption = "Info";
     record.Version = "Version";
     record.Copyright = "Copyright";
+    record.InfoEx = "Hotline 0800 123\n";
     record.VersionPlaces = 3;
     record.OkButton = "&Ok";
+    record.InfoButton = "&Info";
+    record.ModulesCaption = "Installierte Module";
+    record.NameColumn = "Name";
+    record.VersionColumn = "Version";
+    record.SizeColumn = platform::utf8ToCp1252("Größe");
+    record.DateColumn = "Datum";
+    record.TimeColumn = "Zeit";
+    record.SaveAs = "Speichern &unter...";
+    record.AllFiles = "Alle Dateien";
+    record.TextFiles = "Text-Dateien";
     qorforms::QtDialogKit kit;
     struct Shown {
-      QString text;
+      QString title, text, header;
       QSize picture;
-      QMessageBox::Icon icon = QMessageBox::NoIcon;
+      bool pictureShown = false;
+      QStringList firstModule;
+      int modules = 0;
     };
     const auto show = [&](const QString& path) {
       record.Picture = path.toStdString();
       Shown shown;
       whenADialogShows([&](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
+        auto* box = qobject_cast<qorforms::AboutDialog*>(w);
         QVERIFY(box);
-        shown.text = box->text();
-        shown.picture = box->iconPixmap().size();
-        shown.icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
+        shown.title = box->title()->text();
+        shown.text = box->text()->text();
+        shown.pictureShown = !box->picture()->isHidden();
+        shown.picture = box->picture()->pixmap().size();
+        shown.modules = box->modules()->topLevelItemCount();
+        QTreeWidgetItem* header = box->modules()->headerItem();
+        for (int c = 0; c < header->columnCount(); ++c) shown.header += header->text(c) + "|";
+        if (shown.modules > 0)
+          for (int c = 0; c < 5; ++c) shown.firstModule << box->modules()->topLevelItem(0)->text(c);
+        box->okButton()->click();
       });
       kit.showInfo(record);
       return shown;
@@ -298,12 +322,60 @@ class QtPlatformTest : public QObject {
     const QString version = qorforms::toQString(platform::shortVersion(platform::programFileVersion(), 3));
     QVERIFY(!version.isEmpty());
     const Shown withPicture = show(picture);
-    QCOMPARE(withPicture.text, "Version: " + version + "\nCopyright");
+    QCOMPARE(withPicture.title, QCoreApplication::applicationName());
+    QCOMPARE(withPicture.text, "Version: " + version + "\nCopyright\n\nHotline 0800 123\n");
+    QVERIFY(withPicture.pictureShown);
     QCOMPARE(withPicture.picture, QSize(40, 30));
-    // A device without a picture: the box keeps its icon.
+    QCOMPARE(withPicture.header, QString::fromUtf8("Name|Version|Größe|Datum|Zeit|"));
+    // The program itself first, then its own libraries.
+    QVERIFY(withPicture.modules >= 2);
+    QCOMPARE(withPicture.firstModule.value(0), QCoreApplication::applicationName());
+    QCOMPARE(withPicture.firstModule.value(1), version);
+    QVERIFY(withPicture.firstModule.value(3).contains(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4}$")));
+    // A device without a picture: the text alone.
     const Shown without = show(folder.filePath("22.bmp"));
     QCOMPARE(without.text, withPicture.text);
-    QCOMPARE(without.icon, QMessageBox::Information);
+    QVERIFY(!without.pictureShown);
+  }
+
+  void theAboutBoxHidesItsModulesOnInfoAndSavesItsReport() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    RecDlgInfoEx record;
+    record.Caption = "Info";
+    record.Version = "Version";
+    record.VersionPlaces = 3;
+    record.ModulesCaption = "Installierte Module";
+    record.NameColumn = "Name";
+    record.SaveAs = "Speichern &unter...";
+    record.AllFiles = "Alle Dateien";
+    record.TextFiles = "Text-Dateien";
+    const std::vector<platform::ProgramModule> modules{{"qoredit", "1.1.0", 1234, "01.02.2026", "10:11:12"}};
+    qorforms::AboutDialog box(record, modules);
+    box.show();
+    QVERIFY(box.modulesBox()->isVisible());
+    box.infoButton()->click();
+    QVERIFY(!box.modulesBox()->isVisible());
+    QVERIFY(!box.saveButton()->isEnabled());
+    box.infoButton()->click();
+    QVERIFY(box.modulesBox()->isVisible());
+    QCOMPARE(box.saveFilters(), (QStringList{"Text-Dateien (*.txt)", "Alle Dateien (*)"}));
+
+    const QString file = folder.filePath(QString::fromUtf8("Über.txt"));
+    QVERIFY(box.saveTo(file));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll().toStdString(), platform::aboutReport(record, modules));
+    // A file that cannot be written: an error box, and false.
+    QString said;
+    whenADialogShows([&](QWidget* w) {
+      auto* failed = qobject_cast<QMessageBox*>(w);
+      QVERIFY(failed);
+      said = failed->text();
+      failed->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(!box.saveTo(folder.filePath("missing/about.txt")));
+    QVERIFY(said.contains("missing/about.txt"));
   }
 };
 

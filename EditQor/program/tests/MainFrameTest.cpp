@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "AtomicFile.h"
 #include "BusyCursor.h"
@@ -70,7 +71,6 @@ class FakeFrame : public qoredit::IMainWindowView {
   void setStatusPanel(int panel, const AnsiString& text) override { panels[panel] = text; }
   ChildRect clientArea() override { return {0, 0, 900, 600}; }
   int childCount(bool minimised) override { return minimised ? 2 : 3; }
-  void cascadeChildren() override { calls.push_back("cascade"); }
   void placeChildren(bool minimised, const std::vector<ChildRect>& rects) override { placed[minimised] = rects; }
   qoredit::IPreviewView* createPreview(std::function<void()> closed) override {
     previews.push_back(std::make_unique<FakePreview>());
@@ -228,21 +228,6 @@ TEST_F(MainFrameTest, TilingSharesTheAreaAndIconsLineUpAtTheBottom) {
             (std::vector<ChildRect>{{0, 572, 160, 28}, {160, 572, 160, 28}, {0, 544, 160, 28}}));
   EXPECT_EQ(qoredit::iconRects(2, {0, 0, 50, 100}, 160, 28).size(), 2u);
 
-  // The frame on the screen's free area below a top panel of 24 pixels.
-  const ChildRect screen{0, 24, 1024, 744};
-  struct Case {
-    qoredit::WindowPlacement saved;
-    ChildRect placed;
-  } cases[] = {
-      {{100, 50, 480, 640, 0}, {50, 100, 640, 480}},    // fits: as saved
-      {{100, 50, 480, 640, 2}, screen},                 // maximised: the whole area
-      {{0, 0, 900, 1200, 0}, {0, 24, 1024, 744}},       // larger than the screen
-      {{700, 900, 480, 640, 1}, {384, 288, 640, 480}},  // partly outside: moved back
-      {{-50, -20, 480, 640, 0}, {0, 24, 640, 480}},     // above and left of the area
-  };
-  for (const auto& c : cases) EXPECT_EQ(qoredit::frameOnScreen(c.saved, screen), c.placed);
-  EXPECT_EQ(qoredit::frameOnScreen({5, 6, 7, 8, 2}, {}), (ChildRect{6, 5, 8, 7})) << "no screen known";
-
   auto main = startMain();
   dm.FindAction("ANebeneinander")->Execute();
   EXPECT_EQ(frame.placed[false].size(), 3u);
@@ -252,9 +237,79 @@ TEST_F(MainFrameTest, TilingSharesTheAreaAndIconsLineUpAtTheBottom) {
   dm.FindAction("ASymbole")->Execute();
   EXPECT_EQ(frame.placed[true].size(), 2u);
   dm.FindAction("AUeberlappend")->Execute();
+  EXPECT_EQ(frame.placed[false], (std::vector<ChildRect>{{0, 0, 844, 544}, {28, 28, 844, 544}, {56, 56, 844, 544}}));
   dm.FindAction("AProjektierungsfenster")->Execute();
   EXPECT_EQ(frame.calls.back(), "config");
-  EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "cascade"), frame.calls.end());
+}
+
+TEST_F(MainFrameTest, CascadedWindowsKeepAUsableSize) {
+  // The frame's client area of 1270x820 less its menu and status bar.
+  const ChildRect area{0, 0, 1266, 740};
+  struct Case {
+    int count;
+    std::vector<ChildRect> placed;
+  } cases[] = {
+      {1, {{0, 0, 1266, 740}}},
+      {2, {{0, 0, 1238, 712}, {28, 28, 1238, 712}}},
+      {3, {{0, 0, 1210, 684}, {28, 28, 1210, 684}, {56, 56, 1210, 684}}},
+      // Many windows: never below two thirds of the area; the steps start again at the top.
+      {12, {}},
+  };
+  for (const auto& c : cases) {
+    const auto rects = qoredit::cascadeRects(c.count, area, 28);
+    ASSERT_EQ(rects.size(), static_cast<std::size_t>(c.count));
+    if (!c.placed.empty()) {
+      EXPECT_EQ(rects, c.placed) << c.count;
+    }
+    for (const ChildRect& r : rects) {
+      EXPECT_GE(r.width, area.width * 2 / 3) << c.count;
+      EXPECT_GE(r.height, area.height * 2 / 3) << c.count;
+      EXPECT_LE(r.left + r.width, area.left + area.width) << c.count;
+      EXPECT_LE(r.top + r.height, area.top + area.height) << c.count;
+    }
+  }
+  const auto many = qoredit::cascadeRects(12, area, 28);
+  EXPECT_EQ(many[8].top, 224);
+  EXPECT_EQ(many[8].height, 493);
+  EXPECT_EQ(many[9].top, 0) << "the next step would reach below the area";
+  EXPECT_TRUE(qoredit::cascadeRects(0, area, 28).empty());
+  EXPECT_EQ(qoredit::cascadeRects(2, {0, 0, 3, 3}, 28).size(), 2u);
+}
+
+TEST_F(MainFrameTest, TheWholeFrameStandsOnAScreenAndASavedPlaceComesBackExactly) {
+  // Two screens side by side, the first with a top panel of 24 pixels; a
+  // frame of 4 pixels each side and a title bar of 20 pixels.
+  const std::vector<ChildRect> screens{{0, 24, 1280, 876}, {1280, 0, 1920, 1080}};
+  const qoredit::FrameMargins margins{4, 20, 4, 4};
+  struct Case {
+    const char* what;
+    qoredit::WindowPlacement saved;  // top, left, height, width, state
+    ChildRect placed;                // frame's left and top, client width and height
+  } cases[] = {
+      {"first start: the defaults below the panel", {0, 0, 480, 640, 0}, {0, 24, 640, 480}},
+      {"fits: as saved", {100, 50, 480, 640, 0}, {50, 100, 640, 480}},
+      {"on the second screen: as saved", {300, 1500, 480, 640, 0}, {1500, 300, 640, 480}},
+      {"maximised: its normal place", {100, 50, 480, 640, 2}, {50, 100, 640, 480}},
+      {"larger than the screen", {30, 0, 900, 1300, 0}, {0, 24, 1272, 852}},
+      {"partly outside at the bottom right", {700, 900, 480, 640, 1}, {632, 396, 640, 480}},
+      {"title bar above the screen", {-20, 50, 480, 640, 0}, {50, 24, 640, 480}},
+      {"outside every screen", {-3000, -3000, 480, 640, 0}, {0, 24, 640, 480}},
+      {"beyond the second screen", {2000, 5000, 480, 640, 0}, {632, 396, 640, 480}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qoredit::frameOnScreen(c.saved, screens, margins), c.placed) << c.what;
+  EXPECT_EQ(qoredit::frameOnScreen({5, 6, 7, 8, 0}, {}, margins), (ChildRect{6, 5, 8, 7})) << "no screen known";
+
+  // Ended and opened again and again, the frame stays where it stood: what
+  // comes back is what was saved.
+  qoredit::WindowPlacement saved{80, 120, 600, 800, 0};
+  for (int run = 0; run < 6; ++run) {
+    const ChildRect r = qoredit::frameOnScreen(saved, screens, margins);
+    const qoredit::WindowPlacement written{r.top, r.left, r.height, r.width, 0};
+    EXPECT_EQ(written.top, 80) << run;
+    EXPECT_EQ(written.left, 120) << run;
+    EXPECT_EQ(written.height, 600) << run;
+    saved = written;
+  }
 }
 
 TEST_F(MainFrameTest, PreviewLoadsOnceMovesToItsPlaceAndStoresItWhenClosed) {
@@ -296,6 +351,33 @@ TEST_F(MainFrameTest, PreviewLoadsOnceMovesToItsPlaceAndStoresItWhenClosed) {
   dm.FindAction("AVorschau")->Execute();
   EXPECT_EQ(frame.previews.back()->top_, 40) << "the stored place is taken again";
   EXPECT_TRUE(prompt.requests().empty());
+}
+
+TEST_F(MainFrameTest, TheEndOfEditingStoresWhetherThePictureWindowIsOpenAndWhere) {
+  auto main = startMain();
+  std::optional<int> type = 21;
+  dm.CurrentDeviceTypeNumber = [&] { return type; };
+  platform::writeFileAtomically(picture(21), "BM");
+  TMyRegistry reg;
+  const auto stored = [&] {
+    bool show = false;
+    int top = 0, left = 0;
+    reg.ReadBool(dm.IniFile, "Window", "ShowPreview", true, show);
+    reg.ReadInteger(dm.IniFile, "Window", "PreviewPosTop", 0, top);
+    reg.ReadInteger(dm.IniFile, "Window", "PreviewPosLeft", 0, left);
+    return std::tuple{show, top, left};
+  };
+
+  dm.FindAction("AVorschau")->Execute();
+  ASSERT_EQ(frame.previews.size(), 1u);
+  frame.previews[0]->moveTo(120, 300);
+  main->SetRegData();
+  EXPECT_EQ(stored(), std::tuple(true, 120, 300)) << "open at the end: it comes back where it stood";
+
+  frame.previews[0]->closed();
+  main->SetRegData();
+  EXPECT_EQ(stored(), std::tuple(false, 120, 300)) << "closed by the user: it stays closed, its place kept";
+  EXPECT_FALSE(main->ShowPreview);
 }
 
 TEST_F(MainFrameTest, AMissingOrBrokenPictureIsReportedAndTheWindowGoes) {

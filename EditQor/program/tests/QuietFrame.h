@@ -18,7 +18,6 @@ class QuietFrame : public IMainWindowView {
   void setStatusPanel(int, const AnsiString&) override {}
   ChildRect clientArea() override { return {0, 0, 800, 600}; }
   int childCount(bool) override { return 0; }
-  void cascadeChildren() override {}
   void placeChildren(bool, const std::vector<ChildRect>&) override {}
   IPreviewView* createPreview(std::function<void()>) override { return nullptr; }
   IFormVerw* createConfigWindow() override { return nullptr; }
