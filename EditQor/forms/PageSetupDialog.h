@@ -32,9 +32,10 @@ class PageSetupDialog : public QDialog {
   // one for a PDF file. True when the user changed it.
   static bool setUpPage(QPrinter& printer, QWidget* parent);
 
- private:
+  // Closes with OK only when the core finds the setup usable; otherwise says why and stays.
   void accept() override;
 
+ private:
   QComboBox* paper_;
   QRadioButton* portrait_;
   QRadioButton* landscape_;
