@@ -146,8 +146,7 @@ void HelpWindow::placeOnScreen() {
   wanted.top = corner.y();
   wanted.width = width() + frame.left() + frame.right();
   wanted.height = height() + frame.top() + frame.bottom();
-  const qoredit::ChildRect fit =
-      qoredit::frameOnScreen(wanted, {area.left(), area.top(), area.width(), area.height()});
+  const qoredit::ChildRect fit = qoredit::frameOnScreen(wanted, {area.left(), area.top(), area.width(), area.height()});
   setGeometry(fit.left + frame.left(), fit.top + frame.top(), fit.width - frame.left() - frame.right(),
               fit.height - frame.top() - frame.bottom());
 }

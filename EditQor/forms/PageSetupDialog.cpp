@@ -114,10 +114,9 @@ qoredit::PageSetup PageSetupDialog::setupOf(const QPrinter& printer) {
 }
 
 void PageSetupDialog::apply(const qoredit::PageSetup& setup, QPrinter& printer) {
-  printer.setPageLayout(QPageLayout(QPageSize(pageSizeId(setup.paper)),
-                                    setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    QMarginsF(setup.left, setup.top, setup.right, setup.bottom),
-                                    QPageLayout::Millimeter));
+  printer.setPageLayout(
+      QPageLayout(QPageSize(pageSizeId(setup.paper)), setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                  QMarginsF(setup.left, setup.top, setup.right, setup.bottom), QPageLayout::Millimeter));
 }
 
 bool PageSetupDialog::setUpPage(QPrinter& printer, QWidget* parent) {

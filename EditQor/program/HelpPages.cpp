@@ -49,9 +49,9 @@ namespace {
 // add no depth.
 bool addsNoDepth(std::string_view name) {
   static constexpr std::string_view kFlat[] = {
-      "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track",
-      "wbr", "p", "li", "td", "th", "tr", "dt", "dd", "option", "thead", "tbody", "tfoot", "colgroup", "html",
-      "head", "body"};
+      "area",  "base",   "br",    "col",   "embed", "hr",       "img",  "input", "link", "meta",
+      "param", "source", "track", "wbr",   "p",     "li",       "td",   "th",    "tr",   "dt",
+      "dd",    "option", "thead", "tbody", "tfoot", "colgroup", "html", "head",  "body"};
   return std::find(std::begin(kFlat), std::end(kFlat), name) != std::end(kFlat);
 }
 
@@ -193,10 +193,10 @@ HelpContent readHelpPage(const std::string& path, const HelpLimits& limits) {
       content.message = pageMessage("Die Hilfeseite ist keine Datei und wird nicht angezeigt:\n", path);
       return content;
     case ReadFault::TooLarge:
-      content.message =
-          pageMessage(("Die Hilfeseite ist größer als " + std::to_string(limits.pageBytes / 1024) +
-                       " KB und wird nicht angezeigt:\n").c_str(),
-                      path);
+      content.message = pageMessage(("Die Hilfeseite ist größer als " + std::to_string(limits.pageBytes / 1024) +
+                                     " KB und wird nicht angezeigt:\n")
+                                        .c_str(),
+                                    path);
       return content;
     case ReadFault::Unreadable:
       content.message = pageMessage("Die Hilfeseite kann nicht gelesen werden:\n", path);

@@ -34,9 +34,9 @@ HelpPage findHelpPage(const std::string& helpFolder, int command, int data);
 // is decoded whole.
 struct HelpLimits {
   std::uintmax_t pageBytes = 256 * 1024;
-  int nesting = 32;                               // nested elements (tables, lists, blocks)
+  int nesting = 32;                                // nested elements (tables, lists, blocks)
   std::uintmax_t resourceBytes = 4 * 1024 * 1024;  // a picture or style sheet
-  int imageSide = 4096;                           // pixels, stated in the page or in the picture
+  int imageSide = 4096;                            // pixels, stated in the page or in the picture
 };
 
 struct HelpContent {

@@ -90,10 +90,10 @@ bool QuickHelpFile::load(const std::string& path) {
   text_ = std::move(content.data);
   refusal_.clear();
   if (!ok_) {
-    refusal_ = platform::utf8ToCp1252(S_ISREG(st.st_mode) ? "Die Direkthilfe ist größer als " +
-                                                                 std::to_string(maxBytes_ / 1024) +
-                                                                 " KB und wird nicht angezeigt:\n"
-                                                           : "Die Direkthilfe ist keine Datei:\n") +
+    refusal_ = platform::utf8ToCp1252(S_ISREG(st.st_mode)
+                                          ? "Die Direkthilfe ist größer als " + std::to_string(maxBytes_ / 1024) +
+                                                " KB und wird nicht angezeigt:\n"
+                                          : "Die Direkthilfe ist keine Datei:\n") +
                path;
   }
   return ok_;

@@ -30,9 +30,8 @@ QStringList namesOfPage(const QString& page) {
   if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing page %1>").arg(page)};
   const QString html = QString::fromUtf8(file.readAll());
   QStringList names;
-  static const QRegularExpression named(
-      R"(<td class="key">(.*?)</td>|<b>(.*?)</b>|<h2>(.*?)</h2>)",
-      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression named(R"(<td class="key">(.*?)</td>|<b>(.*?)</b>|<h2>(.*?)</h2>)",
+                                        QRegularExpression::DotMatchesEverythingOption);
   for (auto it = named.globalMatch(html); it.hasNext();) {
     const auto match = it.next();
     for (int group = 1; group <= 3; ++group) {

@@ -75,12 +75,11 @@ class SmallScreenTest : public QObject {
       HelpWindow help(&frame);
       help.showMessage("Die Hilfeseite wurde nicht gefunden");
       QTRY_VERIFY(help.isVisible());
-      QVERIFY2(area.contains(help.frameGeometry()),
-               qPrintable(QString("%1,%2 %3x%4")
-                              .arg(help.frameGeometry().x())
-                              .arg(help.frameGeometry().y())
-                              .arg(help.frameGeometry().width())
-                              .arg(help.frameGeometry().height())));
+      QVERIFY2(area.contains(help.frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                   .arg(help.frameGeometry().x())
+                                                                   .arg(help.frameGeometry().y())
+                                                                   .arg(help.frameGeometry().width())
+                                                                   .arg(help.frameGeometry().height())));
       QVERIFY(help.width() >= 320 && help.height() >= 240);
     }
   }

@@ -66,8 +66,9 @@ std::string repeat(const std::string& piece, int times) {
 
 // Runs the read on a thread of its own: a read that would hang fails the test instead of holding it.
 qoredit::HelpContent readWithin(const std::string& path, bool page) {
-  auto future = std::async(std::launch::async,
-                           [path, page] { return page ? qoredit::readHelpPage(path) : qoredit::readHelpResource(path); });
+  auto future = std::async(std::launch::async, [path, page] {
+    return page ? qoredit::readHelpPage(path) : qoredit::readHelpResource(path);
+  });
   if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
     ADD_FAILURE() << "the read of " << path << " does not end";
     std::_Exit(1);
@@ -107,11 +108,15 @@ TEST(HelpPagesTest, HostilePagesAreRefusedWithAMessageAndNeverReadWhole) {
       {"paragraphs.html", true, ""},
       {"lists.html", true, ""},
       {"closed.html", true, ""},
-      {"tables.html", false, refused("Die Hilfeseite ist zu tief verschachtelt und wird nicht angezeigt:\n", "tables.html")},
-      {"divs.html", false, refused("Die Hilfeseite ist zu tief verschachtelt und wird nicht angezeigt:\n", "divs.html")},
+      {"tables.html", false,
+       refused("Die Hilfeseite ist zu tief verschachtelt und wird nicht angezeigt:\n", "tables.html")},
+      {"divs.html", false,
+       refused("Die Hilfeseite ist zu tief verschachtelt und wird nicht angezeigt:\n", "divs.html")},
       {"huge.html", false, refused("Die Hilfeseite ist größer als 256 KB und wird nicht angezeigt:\n", "huge.html")},
-      {"bigimage.html", false, refused("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n", "bigimage.html")},
-      {"bigimage2.html", false, refused("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n", "bigimage2.html")},
+      {"bigimage.html", false,
+       refused("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n", "bigimage.html")},
+      {"bigimage2.html", false,
+       refused("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n", "bigimage2.html")},
       {"zero.html", false, refused("Die Hilfeseite ist keine Datei und wird nicht angezeigt:\n", "zero.html")},
       {"folder.html", false, refused("Die Hilfeseite ist keine Datei und wird nicht angezeigt:\n", "folder.html")},
       {"pipe.html", false, refused("Die Hilfeseite ist keine Datei und wird nicht angezeigt:\n", "pipe.html")},
@@ -140,8 +145,8 @@ TEST(HelpPagesTest, PicturesAndStyleSheetsAreReadOnlyAsRegularFilesWithinTheirSi
   const struct {
     std::string name;
     bool ok;
-  } cases[] = {{"help.css", true}, {"zero.png", false}, {"random.png", false}, {"pipe.png", false},
-               {"huge.png", false}, {"missing.png", false}};
+  } cases[] = {{"help.css", true},  {"zero.png", false}, {"random.png", false},
+               {"pipe.png", false}, {"huge.png", false}, {"missing.png", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const qoredit::HelpContent file = readWithin(folder + c.name, false);
@@ -178,7 +183,8 @@ TEST(HelpPagesTest, TheQuickHelpFileIsReadOnceAndAgainOnlyWhenItChanges) {
   EXPECT_FALSE(file.load(path));
   EXPECT_EQ(file.reads(), 3);
   EXPECT_TRUE(file.text().empty());
-  EXPECT_EQ(file.refusal(), platform::utf8ToCp1252("Die Direkthilfe ist größer als 1 KB und wird nicht angezeigt:\n") + path);
+  EXPECT_EQ(file.refusal(),
+            platform::utf8ToCp1252("Die Direkthilfe ist größer als 1 KB und wird nicht angezeigt:\n") + path);
   // What is no file is never read from.
   std::filesystem::remove(path);
   std::filesystem::create_symlink("/dev/zero", path);
