@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QListView>
 #include <QPixmap>
+#include <QTextEdit>
 #include <QTreeView>
+#include <filesystem>
 #include <memory>
 
 #include "Clock.h"
@@ -16,6 +18,9 @@
 #include "EtsRecordConventions.h"
 #include "FormVerwHost.h"
 #include "ModelTreeModel.h"
+#include "ParameterGridModel.h"
+#include "ParameterGridView.h"
+#include "ProgramStart.h"
 #include "RecordTypes.h"
 #include "StepApplication.h"
 #include "TDM.h"
@@ -87,6 +92,21 @@ bool configWindowStep(TEts2Cdi& link, const std::string& outDir) {
   ok = shoot(window, outDir + "/ConfigKey.png") && ok;
   select(window, controller);
   ok = shoot(window, outDir + "/ConfigController.png") && ok;
+
+  // The quick-help pane ("Parameter Hilfe") with the file the build installs, on the controller's "Betriebsart".
+  dm.QuickHelpFile =
+      (std::filesystem::path(ets2sim::qorEditBesideMe()).parent_path() / "Qor/Help/Qor_deu.rtf").string();
+  core.CreateMeldeFenster();
+  for (int row = 0; row < core.Grid().GetRowCount(); ++row) {
+    const TCell* cell = core.Grid().GetCell(1, row);
+    if (cell != nullptr && cell->QuickHelpIndex == 255) {
+      window.gridView()->setCurrentIndex(window.gridModel()->index(row, 1));
+      break;
+    }
+  }
+  settle();
+  ok = shoot(window, outDir + "/ConfigQuickHelp.png") && ok;
+  std::printf("Quick help: \"%s\"\n", window.helpPane()->toPlainText().left(60).simplified().toStdString().c_str());
 
   // The model folded away, the folder and its first groups opened level by level as the user opens them.
   QTreeView* tree = window.treeView();

@@ -5,9 +5,11 @@
 #ifdef QOR_DEMO_GUI
 #include <QApplication>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include "Clock.h"
 #include "HelpWindow.h"
+#include "PageSetupDialog.h"
 #include "ProgramStart.h"
 #include "StepApplication.h"
 #include "TDM.h"
@@ -43,6 +45,23 @@ bool helpStep(const std::string& outDir) {
   std::printf("Help: the page of context %d (%s) in the program's help window, %s; screenshot %s\n",
               kGroupAddressSelection, window.browser()->documentTitle().toStdString().c_str(),
               window.browser()->source().toLocalFile().toStdString().c_str(), shot.c_str());
+  // A page the window refuses (3000 nested tables) is said, not rendered.
+  const std::string hostile = outDir + "/hostile-help.html";
+  if (FILE* f = std::fopen(hostile.c_str(), "w")) {
+    for (int i = 0; i < 3000; ++i) std::fputs("<table><tr><td>", f);
+    std::fclose(f);
+  }
+  window.browser()->setSource(QUrl::fromLocalFile(QString::fromStdString(hostile)));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  window.grab().save(QString::fromStdString(outDir + "/HelpRefused.png"), "PNG");
+  // The page setup the preview offers for the PDF file.
+  qorforms::PageSetupDialog setup(qoredit::PageSetup{});
+  setup.show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  setup.grab().save(QString::fromStdString(outDir + "/PageSetup.png"), "PNG");
+  std::printf(
+      "Help: a page nested too deep is refused in the window (%s/HelpRefused.png); page setup %s/PageSetup.png\n",
+      outDir.c_str(), outDir.c_str());
   return true;
 }
 #else

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CaptionWidth.h"
 #include "DialogHelpers.h"
 #include "GrpAddrInput.h"
 #include "QtText.h"
@@ -39,6 +40,7 @@ DlgLinkToGroupAddr::DlgLinkToGroupAddr(TDlgLinkToGrpAddr& logic, QWidget* parent
   address_->installEventFilter(this);
   name_->installEventFilter(this);
   setMinimumWidth(300);
+  keepCaptionWhole(*this);
 }
 
 void DlgLinkToGroupAddr::okClicked() {

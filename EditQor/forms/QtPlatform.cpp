@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AboutDialog.h"
+#include "CaptionWidth.h"
 #include "LanguageDialog.h"
 #include "QtText.h"
 #include "Window.h"
@@ -68,6 +69,7 @@ platform::Answer QtPrompt::ask(const platform::PromptRequest& request) {
   for (const auto& b : buttons) set |= b.button;
   box.setStandardButtons(set);
   box.setDefaultButton(buttons.front().button);
+  keepCaptionWhole(box);
   const int chosen = box.exec();
   for (const auto& b : buttons) {
     if (chosen == b.button) return b.answer;
@@ -83,10 +85,13 @@ platform::Answer QtPrompt::ask(const platform::PromptRequest& request) {
 }
 
 bool QtPrompt::askText(const platform::PromptRequest& request, AnsiString& value) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent_, toQString(request.caption), toQString(request.text),
-                                             QLineEdit::Normal, toQString(value), &ok);
-  if (ok) value = toAnsi(text);
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(toQString(request.caption));
+  dialog.setLabelText(toQString(request.text));
+  dialog.setTextValue(toQString(value));
+  keepCaptionWhole(dialog);
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  if (ok) value = toAnsi(dialog.textValue());
   return ok;
 }
 
@@ -102,6 +107,7 @@ void QtErrorBox::show(const platform::ErrorDetail& detail) {
   box.setDetailedText(QStringLiteral("%1\n%2 (%3)\n%4")
                           .arg(toQString(detail.programId), toQString(detail.sourceFile), QString::number(detail.line),
                                toQString(detail.function)));
+  keepCaptionWhole(box);
   box.exec();
 }
 
@@ -114,6 +120,7 @@ void QtDialogKit::startProgress(bool extended, const RecDlgProgressEx& record) {
   auto* dialog = new QProgressDialog(toQString(record.StepText), extended ? QObject::tr("Abbrechen") : QString(), 0,
                                      record.Steps > 0 ? record.Steps : 1, parent_);
   dialog->setWindowTitle(toQString(record.Caption));
+  keepCaptionWhole(*dialog);
   dialog->setMinimumDuration(0);
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);

@@ -1,5 +1,7 @@
 #include "ReportPrinter.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,10 +9,12 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTextDocument>
 #include <cstdio>
 
+#include "PageSetupDialog.h"
 #include "Prompt.h"
 #include "QtText.h"
 #include "Spredit.h"
@@ -24,6 +28,20 @@ void setUp(QPrinter& printer, const qoredit::ReportContent& report) {
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
   printer.setDocName(toQString(report.title));
+}
+
+// The preview's "page setup" opens Qt's dialog, which refuses a PDF file:
+// it opens the one that serves both.
+void replacePageSetup(QPrintPreviewDialog& dialog, QPrinter& printer) {
+  const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+  for (QAction* action : dialog.findChildren<QAction*>()) {
+    if (action->text() != text) continue;
+    QObject::disconnect(action, nullptr, &dialog, nullptr);
+    QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &printer] {
+      if (!PageSetupDialog::setUpPage(printer, &dialog)) return;
+      if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) preview->updatePreview();
+    });
+  }
 }
 
 }  // namespace
@@ -77,6 +95,9 @@ void ReportPrinter::preview(const qoredit::ReportContent& report) {
   QPrintPreviewDialog dialog(&printer, parent_);
   dialog.setWindowTitle(toQString(report.title));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { render(report, *p); });
+  replacePageSetup(dialog, printer);
+  // The whole screen: the toolbar shows every tool, print and page setup included.
+  dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
   dialog.exec();
 }
 

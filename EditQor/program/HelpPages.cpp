@@ -1,9 +1,17 @@
 #include "HelpPages.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "CaseInsensitivePath.h"
+#include "Cp1252.h"
 
 namespace qoredit {
 
@@ -33,6 +41,191 @@ HelpPage findHelpPage(const std::string& helpFolder, int command, int data) {
   }
   page.found = true;
   return page;
+}
+
+namespace {
+
+// Elements that never hold others, or whose end tag may be left out: they
+// add no depth.
+bool addsNoDepth(std::string_view name) {
+  static constexpr std::string_view kFlat[] = {
+      "area",  "base",   "br",    "col",   "embed", "hr",       "img",  "input", "link", "meta",
+      "param", "source", "track", "wbr",   "p",     "li",       "td",   "th",    "tr",   "dt",
+      "dd",    "option", "thead", "tbody", "tfoot", "colgroup", "html", "head",  "body"};
+  return std::find(std::begin(kFlat), std::end(kFlat), name) != std::end(kFlat);
+}
+
+unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+bool isNameChar(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The number an attribute of the tag states ("width=\"5000\""), -1 when none.
+long attributeNumber(std::string_view tag, std::string_view attribute) {
+  std::size_t at = 0;
+  while ((at = tag.find(attribute, at)) != std::string_view::npos) {
+    const bool starts = at > 0 && isSpace(static_cast<unsigned char>(tag[at - 1]));
+    std::size_t i = at + attribute.size();
+    at = i;
+    if (!starts) continue;
+    while (i < tag.size() && isSpace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && (isSpace(static_cast<unsigned char>(tag[i])) || tag[i] == '"' || tag[i] == '\'')) ++i;
+    long value = 0;
+    bool digits = false;
+    for (; i < tag.size() && tag[i] >= '0' && tag[i] <= '9'; ++i) {
+      digits = true;
+      value = std::min(value * 10 + (tag[i] - '0'), 1L << 30);
+    }
+    if (digits) return value;
+  }
+  return -1;
+}
+
+enum class PageFault { None, Nesting, ImageSize };
+
+// Walks the tags of the page (lower-cased) as the rich-text reader nests them.
+PageFault checkPage(const std::string& page, const HelpLimits& limits) {
+  std::string text(page.size(), '\0');
+  std::transform(page.begin(), page.end(), text.begin(),
+                 [](char c) { return static_cast<char>(lower(static_cast<unsigned char>(c))); });
+  int depth = 0;
+  std::size_t i = 0;
+  while ((i = text.find('<', i)) != std::string::npos) {
+    if (text.compare(i, 4, "<!--") == 0) {
+      const std::size_t end = text.find("-->", i + 4);
+      if (end == std::string::npos) break;
+      i = end + 3;
+      continue;
+    }
+    std::size_t j = i + 1;
+    const bool closing = j < text.size() && text[j] == '/';
+    if (closing) ++j;
+    const std::size_t nameStart = j;
+    while (j < text.size() && isNameChar(static_cast<unsigned char>(text[j]))) ++j;
+    const std::string_view name(text.data() + nameStart, j - nameStart);
+    // The tag ends at the first '>' outside quotes.
+    char quote = 0;
+    for (; j < text.size(); ++j) {
+      if (quote != 0) {
+        if (text[j] == quote) quote = 0;
+      } else if (text[j] == '"' || text[j] == '\'') {
+        quote = text[j];
+      } else if (text[j] == '>') {
+        break;
+      }
+    }
+    const std::string_view tag(text.data() + i, std::min(j, text.size()) - i);
+    i = j;
+    if (name.empty()) continue;
+    if (name == "img") {
+      for (std::string_view side : {std::string_view("width"), std::string_view("height")}) {
+        if (attributeNumber(tag, side) > limits.imageSide) return PageFault::ImageSize;
+      }
+    }
+    if (addsNoDepth(name) || (!tag.empty() && tag.back() == '/')) continue;
+    if (closing) {
+      depth = std::max(0, depth - 1);
+    } else if (++depth > limits.nesting) {
+      return PageFault::Nesting;
+    }
+    if (!closing && (name == "style" || name == "script")) {
+      const std::size_t end = text.find(std::string("</") + std::string(name), i);
+      if (end == std::string::npos) break;
+      i = end;
+    }
+  }
+  return PageFault::None;
+}
+
+enum class ReadFault { None, Missing, NotAFile, TooLarge, Unreadable };
+
+// Reads a regular file of at most `limit` bytes. Opened without waiting, so
+// that a pipe or device under the name is refused, never read from.
+ReadFault readBounded(const std::string& path, std::uintmax_t limit, std::string& data) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? ReadFault::Missing : ReadFault::Unreadable;
+  struct stat st {};
+  ReadFault fault = ReadFault::None;
+  if (::fstat(fd, &st) != 0) {
+    fault = ReadFault::Unreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    fault = ReadFault::NotAFile;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+    fault = ReadFault::TooLarge;
+  } else {
+    // The file may grow while it is read: never more than the limit.
+    data.clear();
+    char buffer[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        fault = ReadFault::Unreadable;
+        break;
+      }
+      if (n == 0) break;
+      data.append(buffer, static_cast<std::size_t>(n));
+      if (data.size() > limit) {
+        fault = ReadFault::TooLarge;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (fault != ReadFault::None) data.clear();
+  return fault;
+}
+
+AnsiString pageMessage(const char* utf8, const std::string& path) { return platform::utf8ToCp1252(utf8) + path; }
+
+}  // namespace
+
+HelpContent readHelpPage(const std::string& path, const HelpLimits& limits) {
+  HelpContent content;
+  switch (readBounded(path, limits.pageBytes, content.data)) {
+    case ReadFault::None:
+      break;
+    case ReadFault::Missing:
+      content.message = pageMessage("Die Hilfeseite wurde nicht gefunden:\n", path);
+      return content;
+    case ReadFault::NotAFile:
+      content.message = pageMessage("Die Hilfeseite ist keine Datei und wird nicht angezeigt:\n", path);
+      return content;
+    case ReadFault::TooLarge:
+      content.message = pageMessage(("Die Hilfeseite ist größer als " + std::to_string(limits.pageBytes / 1024) +
+                                     " KB und wird nicht angezeigt:\n")
+                                        .c_str(),
+                                    path);
+      return content;
+    case ReadFault::Unreadable:
+      content.message = pageMessage("Die Hilfeseite kann nicht gelesen werden:\n", path);
+      return content;
+  }
+  switch (checkPage(content.data, limits)) {
+    case PageFault::None:
+      content.ok = true;
+      return content;
+    case PageFault::Nesting:
+      content.message = pageMessage("Die Hilfeseite ist zu tief verschachtelt und wird nicht angezeigt:\n", path);
+      break;
+    case PageFault::ImageSize:
+      content.message = pageMessage("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n", path);
+      break;
+  }
+  content.data.clear();
+  return content;
+}
+
+HelpContent readHelpResource(const std::string& path, const HelpLimits& limits) {
+  HelpContent content;
+  content.ok = readBounded(path, limits.resourceBytes, content.data) == ReadFault::None;
+  if (!content.ok) content.message = pageMessage("Die Datei wird nicht angezeigt:\n", path);
+  return content;
+}
+
+bool helpImageSizeAllowed(int width, int height, const HelpLimits& limits) {
+  return width >= 0 && height >= 0 && width <= limits.imageSide && height <= limits.imageSide;
 }
 
 }  // namespace qoredit

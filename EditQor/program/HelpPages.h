@@ -3,6 +3,7 @@
 // after the context ("5110.html"), the contents as "index.html". A help call
 // (the command and data of the original's help engine) finds its page here;
 // a page or folder that is missing is said with the path looked for.
+#include <cstdint>
 #include <string>
 
 #include "AnsiString.h"
@@ -26,5 +27,32 @@ struct HelpPage {
 // The page of the call in the help folder (folder and page found whatever
 // their case).
 HelpPage findHelpPage(const std::string& helpFolder, int command, int data);
+
+// What the help window renders at most. A page beyond them is refused with a
+// message, so that a broken or hostile page can neither end nor hold the
+// program: rich-text layout costs grow with size and nesting, and a picture
+// is decoded whole.
+struct HelpLimits {
+  std::uintmax_t pageBytes = 256 * 1024;
+  int nesting = 32;                                // nested elements (tables, lists, blocks)
+  std::uintmax_t resourceBytes = 4 * 1024 * 1024;  // a picture or style sheet
+  int imageSide = 4096;                            // pixels, stated in the page or in the picture
+};
+
+struct HelpContent {
+  bool ok = false;
+  std::string data;    // the file's bytes when ok
+  AnsiString message;  // why it is refused, with the path; empty when ok
+};
+
+// A page for the help window: a regular file (never a device, pipe or
+// folder, whatever a link points at) no larger than the limit, its elements
+// nested no deeper than the limit and the pictures it sizes within bounds.
+HelpContent readHelpPage(const std::string& path, const HelpLimits& limits = {});
+// A picture or style sheet a page names: a regular file no larger than the
+// limit. Refused, the page shows without it.
+HelpContent readHelpResource(const std::string& path, const HelpLimits& limits = {});
+// A picture of this size (as its header says) may be decoded.
+bool helpImageSizeAllowed(int width, int height, const HelpLimits& limits = {});
 
 }  // namespace qoredit

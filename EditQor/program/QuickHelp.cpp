@@ -1,5 +1,10 @@
 #include "QuickHelp.h"
 
+#include <sys/stat.h>
+
+#include "Cp1252.h"
+#include "HelpPages.h"
+
 namespace qoredit {
 namespace {
 
@@ -59,6 +64,39 @@ HelpRange rtfHelpSection(const AnsiString& text, int helpIndex) {
   range.start = start;
   range.end = next == AnsiString::npos ? length : next;
   return range;
+}
+
+bool QuickHelpFile::load(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    path_.clear();
+    loaded_ = false;
+    text_.clear();
+    refusal_.clear();
+    return false;
+  }
+  const Stamp stamp{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino),
+                    static_cast<std::uintmax_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+  if (loaded_ && path == path_ && stamp == stamp_) return ok_;
+  path_ = path;
+  stamp_ = stamp;
+  loaded_ = true;
+  ++reads_;
+  HelpLimits limits;
+  limits.resourceBytes = maxBytes_;
+  HelpContent content = readHelpResource(path, limits);
+  ok_ = content.ok;
+  text_ = std::move(content.data);
+  refusal_.clear();
+  if (!ok_) {
+    refusal_ = platform::utf8ToCp1252(S_ISREG(st.st_mode)
+                                          ? "Die Direkthilfe ist größer als " + std::to_string(maxBytes_ / 1024) +
+                                                " KB und wird nicht angezeigt:\n"
+                                          : "Die Direkthilfe ist keine Datei:\n") +
+               path;
+  }
+  return ok_;
 }
 
 }  // namespace qoredit

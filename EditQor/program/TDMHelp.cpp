@@ -22,10 +22,15 @@ bool TDM::ShowHelpFile(int command, int data) {
     return false;
   }
   const qoredit::HelpPage page = qoredit::findHelpPage(HelpFolder(), command, data);
-  if (page.found) {
-    HelpView->showPage(page.path);
-  } else {
+  if (!page.found) {
     HelpView->showMessage(page.message);
+    return false;
   }
-  return page.found;
+  const qoredit::HelpContent content = qoredit::readHelpPage(page.path);
+  if (!content.ok) {
+    HelpView->showMessage(content.message);
+    return false;
+  }
+  HelpView->showPage(page.path);
+  return true;
 }

@@ -17,6 +17,7 @@
 #include "IFormVerw.h"
 #include "IFormVerwHost.h"
 #include "IFormVerwView.h"
+#include "QuickHelp.h"
 #include "TCtrlGrid.h"
 #include "TCtrlListView.h"
 #include "TCtrlTree.h"
@@ -177,6 +178,7 @@ class TFormVerw : public IFormVerw {
   int treeUpdates_ = 0;
   bool treeChangedMeanwhile_ = false;
   bool showHelpIndex_ = false;
+  qoredit::QuickHelpFile quickHelp_;
   int lastHelpIndex_ = 0;
   TTreeView tree_;
   TListView list_;

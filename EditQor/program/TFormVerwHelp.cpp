@@ -8,7 +8,6 @@
 #include "Sprqormodel.h"
 #include "TDM.h"
 #include "TFormVerw.h"
-#include "TMemoryStream.h"
 #include "TStringList.h"
 #include "Trace.h"
 
@@ -16,7 +15,8 @@ AnsiString TFormVerw::quickHelpFile() const {
   if (dm_.QuickHelpFile.empty()) return {};
   const std::string path = qoredit::findCaseInsensitive(dm_.QuickHelpFile);
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec) ? AnsiString(path) : AnsiString();
+  // Whatever lies there: the quick-help file refuses what it cannot show.
+  return std::filesystem::exists(path, ec) ? AnsiString(path) : AnsiString();
 }
 
 void TFormVerw::CreateMeldeFenster() {
@@ -30,21 +30,22 @@ void TFormVerw::ShowOnlineHilfe(int helpIndex) {
   const AnsiString path = quickHelpFile();
   if (path.empty()) return;
   try {
+    if (!quickHelp_.load(path)) {
+      if (!quickHelp_.refusal().empty()) view_->showHelpLines({quickHelp_.refusal()});
+      return;
+    }
     switch (qoredit::helpFormat(dm_.QuickHelpFile)) {
       case qoredit::HelpFormat::PlainText: {
         TStringList lines;
-        lines.LoadFromFile(path);
+        lines.SetText(quickHelp_.text());
         std::vector<AnsiString> all;
         for (int i = 0; i < lines.Count(); ++i) all.push_back(lines[i]);
         view_->showHelpLines(qoredit::txtHelpSection(all, helpIndex));
         break;
       }
-      case qoredit::HelpFormat::RichText: {
-        TMemoryStream file;
-        file.LoadFromFile(path);
-        view_->showHelpRichText(file.str(), helpIndex, showHelpIndex_);
+      case qoredit::HelpFormat::RichText:
+        view_->showHelpRichText(quickHelp_.text(), helpIndex, showHelpIndex_);
         break;
-      }
       case qoredit::HelpFormat::None:
         break;
     }

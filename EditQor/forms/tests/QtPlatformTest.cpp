@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "AboutDialog.h"
+#include "CaptionWidth.h"
 #include "Cp1252.h"
 #include "DialogKit.h"
 #include "ErrorBox.h"
@@ -201,6 +202,40 @@ class QtPlatformTest : public QObject {
     QCOMPARE(owner.received, std::vector<platform::MessageId>{platform::kWmUserProgressExCancel});
     QCOMPARE(owner.lastLParam, platform::LParam{1});
     kit.stopProgress(true);
+  }
+
+  void boxesAndProgressWindowsAreAsWideAsTheirCaption() {
+    // The title bar holds the caption beside the window's icon and buttons: a box sized to its text cut them.
+    const struct {
+      AnsiString caption, text;
+    } boxes[] = {{"Export", "Export beendet"},
+                 {"Import", "Import beendet"},
+                 {"Raum-Controller f\xFCr Rekonstruktion auslesen", "Fertig"}};
+    qorforms::QtPrompt prompt;
+    for (const auto& b : boxes) {
+      int width = 0;
+      int needed = 0;
+      whenADialogShows([&](QWidget* w) {
+        width = w->width();
+        needed = qorforms::captionWidth(*w);
+        qobject_cast<QDialog*>(w)->accept();
+      });
+      prompt.ask({b.text, b.caption, platform::Buttons::Ok, platform::Icon::Information});
+      QVERIFY2(needed > 0 && width >= needed, qPrintable(QString("%1: %2 < %3").arg(qorforms::toQString(b.caption))
+                                                            .arg(width)
+                                                            .arg(needed)));
+    }
+    qorforms::QtDialogKit kit;
+    RecDlgProgressEx record;
+    record.Caption = "Raum-Controller f\xFCr Rekonstruktion auslesen";
+    record.StepText = "Lesen";
+    record.Steps = 3;
+    kit.startProgress(false, record);
+    QProgressDialog* progress = kit.progress(false);
+    QVERIFY(progress);
+    QTRY_VERIFY(progress->isVisible());
+    QVERIFY(progress->width() >= qorforms::captionWidth(*progress));
+    kit.stopProgress(false);
   }
 
   void languageDialogShowsTheLanguagesWithThePresentOneSelected() {

@@ -1,0 +1,135 @@
+// The windows on a small screen (800x480): the help window opens inside the
+// screen whatever the place of its frame, and the page preview fills the
+// screen with every tool in sight; its page setup serves the PDF file, the
+// only printer here, and the preview shows the page as set up.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+#include "HelpWindow.h"
+#include "PageSetupDialog.h"
+#include "ReportPrinter.h"
+
+using namespace qorforms;
+
+namespace {
+
+template <class Dialog>
+void whenActive(std::function<void(Dialog*)> action) {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(dialog);
+    }
+  });
+  timer->start(10);
+}
+
+QStringList warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtDebugMsg && type != QtInfoMsg) warnings << text;
+}
+
+qoredit::ReportContent report() {
+  qoredit::ReportContent r;
+  r.title = "Qor Raum-Controller";
+  r.header = {"Projekt: Demo", "Qor Raum-Controller"};
+  qoredit::ReportNode node;
+  node.name = "Taste 1";
+  for (int i = 0; i < 80; ++i) node.rows.push_back({false, "Parameter " + std::to_string(i), "Wert"});
+  r.nodes.push_back(node);
+  return r;
+}
+
+}  // namespace
+
+class SmallScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(area.size(), QSize(800, 480));
+  }
+
+  void theHelpWindowOpensInsideTheScreen() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Its frame in the screen's lower right corner, and one filling the screen.
+    for (const QRect& place : {QRect(area.right() - 260, area.bottom() - 200, 240, 160), area}) {
+      QWidget frame;
+      frame.setGeometry(place);
+      frame.show();
+      HelpWindow help(&frame);
+      help.showMessage("Die Hilfeseite wurde nicht gefunden");
+      QTRY_VERIFY(help.isVisible());
+      QVERIFY2(area.contains(help.frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                   .arg(help.frameGeometry().x())
+                                                                   .arg(help.frameGeometry().y())
+                                                                   .arg(help.frameGeometry().width())
+                                                                   .arg(help.frameGeometry().height())));
+      QVERIFY(help.width() >= 320 && help.height() >= 240);
+    }
+  }
+
+  void thePreviewFillsTheScreenWithItsToolsAndSetsUpThePdfPage() {
+    warnings.clear();
+    const auto previous = qInstallMessageHandler(keepWarnings);
+    QWidget frame;
+    frame.show();
+    ReportPrinter printer(&frame);
+    bool checked = false;
+    whenActive<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+      const QRect area = preview->screen()->availableGeometry();
+      QTRY_VERIFY(preview->isVisible());
+      QVERIFY(preview->windowState() & Qt::WindowMaximized);
+      QTRY_COMPARE(preview->frameGeometry().width(), area.width());
+      // Every tool shows: the toolbar needs no overflow button.
+      auto* tools = preview->findChild<QToolBar*>();
+      QVERIFY(tools != nullptr);
+      auto* overflow = tools->findChild<QToolButton*>("qt_toolbar_ext_button");
+      QTRY_VERIFY(overflow == nullptr || !overflow->isVisible());
+      auto* widget = preview->findChild<QPrintPreviewWidget*>();
+      QVERIFY(widget != nullptr);
+      QCOMPARE(widget->orientation(), QPageLayout::Portrait);
+      const int pagesUpright = widget->pageCount();
+      // The page setup for the PDF file: A5 across.
+      QAction* setup = nullptr;
+      for (QAction* a : preview->findChildren<QAction*>())
+        if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Page setup")) setup = a;
+      QVERIFY(setup != nullptr);
+      bool offered = false;
+      whenActive<PageSetupDialog>([&](PageSetupDialog* d) {
+        offered = d->windowTitle() == "Seite einrichten";
+        d->paper()->setCurrentText("A5");
+        d->landscape()->setChecked(true);
+        d->accept();
+      });
+      setup->trigger();
+      QVERIFY(offered);
+      QCOMPARE(widget->orientation(), QPageLayout::Landscape);
+      QTRY_VERIFY(widget->pageCount() > pagesUpright);
+      checked = true;
+      preview->reject();
+    });
+    printer.preview(report());
+    qInstallMessageHandler(previous);
+    QVERIFY(checked);
+    for (const QString& w : warnings) QVERIFY2(!w.contains("non-native"), qPrintable(w));
+  }
+};
+
+QTEST_MAIN(SmallScreenTest)
+#include "SmallScreenTest.moc"
