@@ -215,6 +215,28 @@ class FrameHostingTest : public QObject {
     QVERIFY(!host->isHidden());
   }
 
+  void theNextDeviceOpensExpandedInEveryWindowAfterAnEditWithTwoWindows() {
+    const std::int32_t other = p_->standIn->server().withProject(
+        [](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(ets2sim::kDemoDeviceId); });
+    edit();
+    p_->window->action(QStringLiteral("AProjektierungsfenster"))->trigger();
+    settle();
+    QCOMPARE(configs().size(), std::size_t{2});
+    p_->window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(configs().back()->parentWidget()));
+    settle();
+    p_->window->action(QStringLiteral("ABeenden"))->trigger();
+    settle();
+    QVERIFY(p_->devices->OpenMivoVisible(other));
+    settle();
+    for (ConfigWindow* w : configs()) {
+      const QModelIndex root = w->treeModel()->index(0, 0);
+      QVERIFY(root.isValid());
+      QVERIFY(w->treeView()->isExpanded(root));
+      QVERIFY(w->treeModel()->rowCount(root) > 2);
+      QCOMPARE(w->core().GetDeviceInstanz(), p_->devices->AktDevInst);
+    }
+  }
+
   void resetClosesTheFurtherWindowsAndShowsTheNewModelInTheFirst() {
     edit();
     ConfigWindow* first = configs().front();
