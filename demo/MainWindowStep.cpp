@@ -26,57 +26,6 @@ namespace {
 constexpr std::int64_t kPatienceMs = 20000;
 constexpr int kDeviceTypeNumber = 5153;
 
-// The demo device's front as a 24-bit bitmap: the housing with its display
-// and four keys, each with its LED.
-std::string devicePicture() {
-  constexpr int kWidth = 150;
-  constexpr int kHeight = 220;
-  std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xF4F4F4);
-  const auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t rgb) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) pixels[static_cast<std::size_t>(y * kWidth + x)] = rgb;
-  };
-  fill(0, 0, kWidth, kHeight, 0x7A8790);
-  fill(4, 4, kWidth - 4, kHeight - 4, 0xE9ECEE);
-  fill(20, 18, kWidth - 20, 68, 0x26464F);
-  fill(24, 22, kWidth - 24, 64, 0x8FD6D0);
-  for (int row = 0; row < 2; ++row) {
-    for (int column = 0; column < 2; ++column) {
-      const int x = 18 + column * 62;
-      const int y = 86 + row * 64;
-      fill(x, y, x + 52, y + 52, 0xA8B2B8);
-      fill(x + 2, y + 2, x + 50, y + 50, 0xFFFFFF);
-      fill(x + 22, y + 8, x + 30, y + 14, (row + column) % 2 ? 0x43A047 : 0xF9A825);
-    }
-  }
-  const int rowBytes = (kWidth * 3 + 3) & ~3;
-  const std::uint32_t imageBytes = static_cast<std::uint32_t>(rowBytes * kHeight);
-  std::string bmp;
-  const auto put = [&](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((value >> (8 * i)) & 0xFF);
-  };
-  bmp += "BM";
-  put(54 + imageBytes, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(kWidth, 4);
-  put(kHeight, 4);
-  put(1, 2);
-  put(24, 2);
-  put(0, 4);
-  put(imageBytes, 4);
-  put(2835, 4);
-  put(2835, 4);
-  put(0, 4);
-  put(0, 4);
-  for (int y = kHeight - 1; y >= 0; --y) {
-    for (int x = 0; x < kWidth; ++x) put(pixels[static_cast<std::size_t>(y * kWidth + x)], 3);
-    for (int pad = kWidth * 3; pad < rowBytes; ++pad) bmp += '\0';
-  }
-  return bmp;
-}
-
 // Runs a program and waits for it; its exit status, -1 when it did not run.
 int runAndWait(const std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -114,7 +63,9 @@ bool mainWindowStep(const std::string& outDir) {
   // Its help pages go with it, in its data folder.
   std::filesystem::create_directories(folder / "Qor");
   std::filesystem::copy(bin / "Qor" / "Help", folder / "Qor" / "Help", std::filesystem::copy_options::recursive, error);
-  platform::writeFileAtomically((folder / (std::to_string(kDeviceTypeNumber) + ".bmp")).string(), devicePicture());
+  // The device's picture, as the build put it beside the program.
+  const std::string picture = std::to_string(kDeviceTypeNumber) + ".bmp";
+  std::filesystem::copy_file(bin / picture, folder / picture, error);
   platform::writeFileAtomically((folder / "qoredit.ini").string(),
                                 "[Window]\nMainTop=0\nMainLeft=0\nMainHeight=560\nMainWidth=760\nMainState=2\n"
                                 "PreviewPosTop=16\nPreviewPosLeft=16\n"

@@ -41,6 +41,7 @@
 #include "TEts2Cdi_Extended1.h"
 #include "TEtsDeviceParam.h"
 #include "TQorSystem.h"
+#include "WindowsStep.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ int run(const std::string& outDir) {
   if (!compile(link, *reopened, outDir, image)) return 1;
   if (!qordemo::configWindowStep(link, outDir)) return 1;
   if (!qordemo::helpStep(outDir)) return 1;
+  if (!qordemo::windowsStep(outDir)) return 1;
   if (!demo::downloadStep(link, *standIn, main, outDir, image)) return 1;
   bool sameUserBytes = false;
   if (!qordemo::readBackAndReconstruct(link, *standIn, *reopened, image, reopened->GetQorSystem()->GetAnzahlTasten(),
@@ -191,7 +193,7 @@ int run(const std::string& outDir) {
   if (!qordemo::printStep(link, main, outDir)) return 1;
   if (!demo::mainWindowStep(outDir)) return 1;
   if (!qordemo::programStep(outDir)) return 1;
-  std::printf("qordemo: 18 steps done; the reconstruction %s; files in %s\n",
+  std::printf("qordemo: 19 steps done; the reconstruction %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
               outDir.c_str());
   return 0;

@@ -78,6 +78,8 @@ ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<Chil
   }
   if (screen == nullptr) return {placement.left, placement.top, placement.width, placement.height};
   const ChildRect& area = *screen;
+  if (placement.state == 2)
+    return {area.left, area.top, std::max(1, area.width - extraWidth), std::max(1, area.height - extraHeight)};
   const int width = std::clamp(placement.width, 1, std::max(1, area.width - extraWidth));
   const int height = std::clamp(placement.height, 1, std::max(1, area.height - extraHeight));
   const int left =

@@ -28,10 +28,11 @@ struct FrameMargins {
   int bottom = 0;
 };
 
-// Where the main window stands when it is not maximised (maximised, it fills
-// the screen this place lies on): left and top the corner of its frame,
-// width and height its client area (the saved place keeps them so: the
-// corner of the frame and the size inside it). The saved place and size,
+// Where the main window goes: left and top the corner of its frame, width
+// and height its client area (the saved place keeps them so: the corner of
+// the frame and the size inside it). Maximised, it fills the free area of
+// the screen its title bar stands on, also where no desktop maximises it.
+// Otherwise the saved place and size,
 // the whole frame with its margins on the free area of the screen the
 // frame's title bar stands on (the first screen when it stands on none):
 // made smaller where the area is smaller, moved back where it stood outside.
