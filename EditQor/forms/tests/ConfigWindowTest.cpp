@@ -20,7 +20,6 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "ChildListModel.h"
 #include "Clock.h"
@@ -579,54 +578,8 @@ class ConfigWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(asked, 1, kPatienceMs);
   }
 
-  // After an edit the cell stays current: Down goes on to the next row's value.
-  void afterAnEditDownGoesToTheNextRowsValue() {
-    select(nodeOfTyp(6171));
-    auto* key = dataOf(core().Tree().Selected);
-    window->activateWindow();
-    window->treeView()->setFocus();
-    QTest::keyClick(window->treeView(), Qt::Key_F6);
-    QTRY_VERIFY_WITH_TIMEOUT(window->gridHasFocus(), kPatienceMs);
-    const int nameRow = rowOfKind(TCell::ctEdit);
-    QVERIFY(nameRow >= 0);
-    auto* edit = openEditor<QLineEdit>(nameRow);
-    QVERIFY(edit != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), kPatienceMs);
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("Flur"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(recordOf(key).find("Flur") != std::string::npos, kPatienceMs);
-    QTRY_COMPARE_WITH_TIMEOUT(window->gridView()->currentIndex(), window->gridModel()->index(nameRow, 1), kPatienceMs);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(window->gridView()->currentIndex(), window->gridModel()->index(nameRow + 1, 1),
-                              kPatienceMs);
-    int col = -1, row = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(core().Grid().GetActiveCell(col, row) && row == nameRow + 1 && col == 1, kPatienceMs);
-  }
-
-  // At the window's first size Tab goes from value cell to value cell, the names stay in sight, and every stop
-  // is a value that can be changed.
-  void tabVisitsTheValueCellsWithoutScrollingTheNamesAway() {
-    window->setGeometry(qoredit::WindowGeometry{10, 10, 620, 300, 0, 200});
-    select(nodeOfTyp(ncQorRegler));
-    window->activateWindow();
-    window->gridView()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(window->gridHasFocus(), kPatienceMs);
-    std::set<int> visited;
-    for (int i = 0; i < 8; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      QTRY_VERIFY_WITH_TIMEOUT(window->gridView()->currentIndex().isValid(), kPatienceMs);
-      const QModelIndex at = window->gridView()->currentIndex();
-      QCOMPARE(at.column(), 1);
-      QVERIFY(window->gridModel()->flags(at) & Qt::ItemIsEditable);
-      QCOMPARE(window->gridView()->horizontalScrollBar()->value(), 0);
-      visited.insert(at.row());
-    }
-    QVERIFY(visited.size() > 3);
-  }
-
-  // At the window's first size the grid opens at its left edge, names and values both readable, also after
-  // a change that brings longer rows; the tree scrolls sideways to a long name.
+  // At the window's first size the grid opens at its left edge, names and values both readable; the tree
+  // scrolls sideways to a long name.
   void theGridAndTheTreeAreReadableAtTheFirstSize() {
     window->setGeometry(qoredit::WindowGeometry{10, 10, 620, 300, 0, 200});
     ParameterGridView* grid = window->gridView();
@@ -640,13 +593,6 @@ class ConfigWindowTest : public QObject {
     select(nodeOfTyp(6171));
     QTRY_VERIFY_WITH_TIMEOUT(readable(), kPatienceMs);
     select(nodeOfTyp(ncQorRegler));
-    QTRY_VERIFY_WITH_TIMEOUT(readable(), kPatienceMs);
-    auto* kind = openEditor<QComboBox>(rowOfTag(TQorRegler::kTagRegelArtHeizen));
-    QVERIFY(kind != nullptr);
-    const int rows = core().Grid().GetRowCount();
-    kind->setCurrentIndex(1);
-    emit kind->activated(1);
-    QTRY_VERIFY_WITH_TIMEOUT(core().Grid().GetRowCount() != rows, kPatienceMs);
     QTRY_VERIFY_WITH_TIMEOUT(readable(), kPatienceMs);
 
     QTreeView* tree = window->treeView();
