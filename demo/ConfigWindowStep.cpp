@@ -126,6 +126,11 @@ bool configWindowStep(TEts2Cdi& link, const std::string& outDir) {
   if (node != nullptr) select(window, node);
   tree->collapse(window.treeModel()->index(0, 0));
   ok = shoot(window, outDir + "/ConfigGroupAddresses.png") && ok;
+  // The window at the size it first opens with.
+  window.setGeometry(qoredit::WindowGeometry{10, 10, 620, 300, 0, 200});
+  tree->expand(window.treeModel()->index(0, 0));
+  select(window, key);
+  ok = shoot(window, outDir + "/ConfigDefaultSize.png") && ok;
   if (!ok) {
     std::fprintf(stderr, "qordemo: a picture of the configuration window was not written\n");
     return false;

@@ -112,6 +112,10 @@ ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHo
   tree_->setDefaultDropAction(Qt::LinkAction);
   tree_->setDropIndicatorShown(true);
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  // A long name widens the column (at least the tree's width), so the tree scrolls sideways to it.
+  tree_->header()->setStretchLastSection(false);
+  tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   DropRules treeRules;
   treeRules.source = source;
   treeRules.allow = [this](TObject* src, void* target) {
@@ -190,6 +194,7 @@ ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHo
   grid_->onWheel = [this](bool down) { core_->GridWheel(down); };
   grid_->topRow = [this] { return core_->Grid().TopRow(); };
   grid_->onTitleClick = [this](int row) { later([this, row] { core_->GridTitleClick(row); }); };
+  grid_->onEllipsis = edits.ellipsis;
   connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (!syncing_) core_->Grid().SetTopRow(value);
   });
@@ -227,6 +232,8 @@ ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHo
   for (QWidget* w : {static_cast<QWidget*>(tree_), static_cast<QWidget*>(list_), static_cast<QWidget*>(grid_)}) {
     w->installEventFilter(this);
   }
+  tree_->viewport()->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
 
   core.FormCreate(*this);
   if (device != nullptr) {
@@ -322,6 +329,8 @@ void ConfigWindow::syncRightSide() {
   grid_->setVisible(gridShown);
   list_->setVisible(listShown);
   applyColumnSizes();
+  // A grid opens at its left edge, the names in sight.
+  grid_->horizontalScrollBar()->setValue(0);
   syncing_ = was;
   activeCellChanged();
 }
@@ -342,8 +351,18 @@ void ConfigWindow::applyColumnSizes() {
   if (gridModel_->columnCount() == 0) return;
   if (grid.AutoColWidth) {
     header->setStretchLastSection(true);
-    grid_->resizeColumnToContents(0);
-    for (int c = 1; c + 1 < gridModel_->columnCount(); ++c) grid_->resizeColumnToContents(c);
+    const int columns = gridModel_->columnCount();
+    for (int c = 1; c + 1 < columns; ++c) grid_->resizeColumnToContents(c);
+    // The names take what they need while the values still fit; when the grid is too narrow for both,
+    // the names give way down to half of it and the values keep the rest.
+    const QAbstractItemView* view = grid_;
+    const int room = grid_->viewport()->width();
+    const int names = view->sizeHintForColumn(0);
+    int values = 0;
+    for (int c = 1; c < columns; ++c) values += view->sizeHintForColumn(c);
+    int first = names;
+    if (columns > 1 && names + values > room) first = std::max(std::min(names, room - values), std::min(names, room / 2));
+    grid_->setColumnWidth(0, std::max(first, header->minimumSectionSize()));
   } else {
     header->setStretchLastSection(false);
     for (int c = 0; c < gridModel_->columnCount(); ++c) grid_->setColumnWidth(c, grid.DefaultColWidth);
@@ -517,6 +536,10 @@ void ConfigWindow::onGridCurrentChanged(const QModelIndex& current) {
 }
 
 bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == grid_->viewport()) applyColumnSizes();
+    if (watched == tree_->viewport()) tree_->header()->setMinimumSectionSize(tree_->viewport()->width());
+  }
   // Keys the window posts itself (Tab to the grid) go where they were sent.
   if (event->type() == QEvent::KeyPress && event->spontaneous()) {
     const auto* key = static_cast<QKeyEvent*>(event);

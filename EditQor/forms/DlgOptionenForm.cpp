@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,14 +82,18 @@ QWidget* DlgOptionenForm::tableTab() {
   auto* colorForm = new QFormLayout(colors);
   const AnsiString* labels[4] = {&core_.Text.ColorCommon, &core_.Text.ColorCell, &core_.Text.ColorTitle,
                                  &core_.Text.ColorReadOnly};
+  const char* const names[4] = {"GridCommon", "GridCell", "GridTitle", "GridCellReadOnly"};
   for (int i = 0; i < 4; ++i) {
-    swatch_[i] = new QLineEdit;
+    swatch_[i] = named(new QLineEdit, (QByteArray("EditColor") + names[i]).constData());
     swatch_[i]->setReadOnly(true);
     swatch_[i]->setFixedWidth(60);
     swatch_[i]->setToolTip(toQString(*labels[i]));
+    swatch_[i]->setAccessibleName(toQString(*labels[i]));
     swatch_[i]->installEventFilter(this);
-    auto* label = new QPushButton(toQString(*labels[i]));
+    // The label is clicked with the mouse; the keyboard reaches the colour through its swatch.
+    auto* label = named(new QPushButton(toQString(*labels[i])), (QByteArray("LabelColor") + names[i]).constData());
     label->setFlat(true);
+    label->setFocusPolicy(Qt::NoFocus);
     label->setStyleSheet("text-align: left; padding: 0px;");
     colorForm->addRow(label, swatch_[i]);
     const auto which = static_cast<TDlgOptionen::TColorSwatch>(i);
@@ -290,7 +295,10 @@ QWidget* DlgOptionenForm::hardwareTab() {
 
 bool DlgOptionenForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == colWidth_ && event->type() == QEvent::FocusIn) core_.EditGridColDefSizeEnter();
-  if (event->type() == QEvent::MouseButtonDblClick) {
+  const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+  const bool opens = key != nullptr && key->modifiers() == Qt::NoModifier &&
+                     (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+  if (event->type() == QEvent::MouseButtonDblClick || opens) {
     for (int i = 0; i < 4; ++i) {
       if (watched == swatch_[i]) {
         core_.EditColorDblClick(static_cast<TDlgOptionen::TColorSwatch>(i));

@@ -1,8 +1,11 @@
 #include "ParameterGridDelegate.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,12 +35,29 @@ class EllipsisEditor : public QWidget {
   QToolButton* button = nullptr;
 };
 
+bool isEllipsisEditor(const QObject* object) { return dynamic_cast<const EllipsisEditor*>(object) != nullptr; }
+
 double stepOf(const TCell& cell) {
   const double step = cell.Increment > 0 ? cell.Increment : 1;
   return cell.Comma ? step / std::pow(10.0, cell.Decimals) : step;
 }
 
 }  // namespace
+
+bool opensEllipsisDialog(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_F2:
+      return mods == Qt::NoModifier;
+    case Qt::Key_Down:
+      return mods == Qt::AltModifier;
+    default:
+      return false;
+  }
+}
 
 ParameterGridDelegate::ParameterGridDelegate(TDrawGridSE& grid, GridEdits edits, QObject* parent)
     : QStyledItemDelegate(parent), grid_(grid), edits_(std::move(edits)) {}
@@ -59,6 +79,8 @@ QWidget* ParameterGridDelegate::createEditor(QWidget* parent, const QStyleOption
       auto* combo = new QComboBox(parent);
       for (const auto& item : cell->Items) combo->addItem(toQString(item.Text));
       combo->setMaxVisibleItems(20);
+      // The open list's keys come here first (see eventFilter).
+      combo->view()->installEventFilter(const_cast<ParameterGridDelegate*>(this));
       // A choice is made at once, as the grid's own combo does.
       connect(combo, &QComboBox::activated, this, [this, combo] {
         emit const_cast<ParameterGridDelegate*>(this)->commitData(combo);
@@ -127,9 +149,12 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const TCell* cell = grid_.GetCell(index.column(), index.row());
   QStyleOptionViewItem opt(option);
   if (cell != nullptr && cell->Kind == TCell::ctGroupTitle) {
-    painter->fillRect(opt.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+    // A title that is the current cell shows it as every other cell does.
+    const bool selected = opt.state.testFlag(QStyle::State_Selected);
+    painter->fillRect(opt.rect, selected ? opt.palette.brush(QPalette::Highlight)
+                                         : index.data(Qt::BackgroundRole).value<QBrush>());
     const QRect box(opt.rect.left() + 4, opt.rect.center().y() - 4, 9, 9);
-    painter->setPen(opt.palette.color(QPalette::Text));
+    painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawRect(box);
     painter->drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
     if (!TCell::IsOpen(cell->GroupTitleState)) {
@@ -140,6 +165,15 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(font);
     painter->drawText(opt.rect.adjusted(box.width() + 10, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       toQString(cell->Text));
+    if (opt.state.testFlag(QStyle::State_HasFocus)) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(opt);
+      focus.rect = opt.rect.adjusted(1, 1, -1, -1);
+      focus.backgroundColor = opt.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+      const QWidget* widget = opt.widget;
+      QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+      style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
   } else {
     QStyledItemDelegate::paint(painter, opt, index);
   }
@@ -155,6 +189,38 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
       painter->drawLine(opt.rect.left(), opt.rect.bottom() - half, opt.rect.right(), opt.rect.bottom() - half);
     painter->restore();
   }
+}
+
+bool ParameterGridDelegate::eventFilter(QObject* object, QEvent* event) {
+  // Enter and Alt+Up on an open list take the highlighted entry, whoever else watches the keys for shortcuts.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool takes = ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) ||
+                       (key->key() == Qt::Key_Up && mods == Qt::AltModifier);
+    QComboBox* combo = nullptr;
+    for (auto* w = qobject_cast<QWidget*>(object); w != nullptr && combo == nullptr; w = w->parentWidget()) {
+      combo = qobject_cast<QComboBox*>(w);
+    }
+    if (takes && combo != nullptr && combo->view() == object) {
+      key->accept();
+      if (event->type() == QEvent::KeyPress) {
+        const QModelIndex entry = combo->view()->currentIndex();
+        combo->hidePopup();
+        if (entry.isValid() && (entry.flags() & Qt::ItemIsEnabled)) {
+          combo->setCurrentIndex(entry.row());
+          emit combo->activated(entry.row());
+        }
+      }
+      return true;
+    }
+  }
+  if (event->type() == QEvent::KeyPress && isEllipsisEditor(object) &&
+      opensEllipsisDialog(*static_cast<QKeyEvent*>(event))) {
+    static_cast<EllipsisEditor*>(object)->button->click();
+    return true;
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 QSize ParameterGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -5,12 +5,17 @@
 // the grid's line width. An editor's result goes to the callbacks, which
 // hand it to the core (the grid itself never changes a cell).
 #include <QStyledItemDelegate>
+
+class QKeyEvent;
 #include <functional>
 
 #include "AnsiString.h"
 #include "TDrawGridSE.h"
 
 namespace qorforms {
+
+// The keys that open a cell's editor (Enter, Space, F2, Alt+Down); on a "..." cell they open its dialog.
+bool opensEllipsisDialog(const QKeyEvent& key);
 
 struct GridEdits {
   std::function<void(int row, int itemIndex)> choose;
@@ -32,6 +37,9 @@ class ParameterGridDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   TDrawGridSE& grid_;

@@ -1,9 +1,12 @@
 #include "ParameterGridView.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "ParameterGridDelegate.h"
 #include "ParameterGridModel.h"
 #include "TCell.h"
 
@@ -14,6 +17,42 @@ ParameterGridView::ParameterGridView(QWidget* parent) : QTableView(parent) {
 }
 
 void ParameterGridView::showFromRow(int row) { verticalScrollBar()->setValue(row); }
+
+bool ParameterGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // A cell made current from elsewhere (Tab in the tree) opens no editor: the focus stays where the user is.
+  if (trigger == CurrentChanged && !hasFocus() && !isAncestorOf(QApplication::focusWidget())) return false;
+  return QTableView::edit(index, trigger, event);
+}
+
+QModelIndex ParameterGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  QAbstractItemModel* grid = model();
+  if ((action != MoveNext && action != MovePrevious) || grid == nullptr || grid->columnCount() < 2) {
+    return QTableView::moveCursor(action, modifiers);
+  }
+  // Tab and Shift+Tab go round the cells a value can be entered in; the names are read, not visited.
+  const int rows = grid->rowCount();
+  const int step = action == MoveNext ? 1 : -1;
+  const QModelIndex current = currentIndex();
+  int row = current.isValid() ? current.row() : (step > 0 ? -1 : rows);
+  for (int i = 0; i < rows; ++i) {
+    row = (row + step + rows) % rows;
+    const QModelIndex value = grid->index(row, 1);
+    if (!isRowHidden(row) && (grid->flags(value) & Qt::ItemIsEditable)) return value;
+  }
+  return current;
+}
+
+void ParameterGridView::keyPressEvent(QKeyEvent* event) {
+  // Without its editor up, a "..." cell still opens its dialog for the keys that open an editor.
+  const QModelIndex current = currentIndex();
+  if (onEllipsis && opensEllipsisDialog(*event) && current.isValid() && (model()->flags(current) & Qt::ItemIsEditable) &&
+      current.data(ParameterGridModel::CellKindRole).toInt() == TCell::ctEllipse) {
+    onEllipsis(current.row());
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
 
 void ParameterGridView::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();

@@ -1,6 +1,8 @@
 #pragma once
 // The parameter grid's table: one row per wheel event (the core moves the
-// grid's first row), and a click on a group title opens or closes it.
+// grid's first row), a click on a group title opens or closes it, Tab goes
+// from value cell to value cell, and the editor keys on a "..." cell open
+// its dialog.
 #include <QTableView>
 #include <functional>
 
@@ -15,12 +17,17 @@ class ParameterGridView : public QTableView {
   std::function<void(bool down)> onWheel;
   std::function<int()> topRow;
   std::function<void(int row)> onTitleClick;
+  std::function<void(int row)> onEllipsis;
+  using QTableView::edit;
   // Scrolls so that the row is the first one shown.
   void showFromRow(int row);
   // A group title whose row has nothing else reads across the whole row.
   void spanGroupTitles();
 
  protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 };

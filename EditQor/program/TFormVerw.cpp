@@ -479,45 +479,62 @@ bool TFormVerw::GridChoose(int row, int itemIndex) {
   const TCell* cell = Grid().GetCell(1, row);
   if (cell == nullptr || itemIndex < 0 || itemIndex >= cell->ItemCount()) return false;
   const TCell::TItem& item = cell->Items[static_cast<std::size_t>(itemIndex)];
+  const GridCellNow before = gridCellNow();
   const bool done = gridCtl_.choose(tagOfRow(row), item.HasObject ? item.Object.Value : itemIndex);
   host_.afterEvent();
-  refreshShownGrid();
+  refreshShownGrid(before);
   return done;
 }
 
 bool TFormVerw::GridLeaveSpin(int row, double value) {
+  const GridCellNow before = gridCellNow();
   const bool done = gridCtl_.leave(tagOfRow(row), value);
   host_.afterEvent();
-  refreshShownGrid();
+  refreshShownGrid(before);
   return done;
 }
 
 bool TFormVerw::GridLeaveEdit(int row, const AnsiString& text) {
+  const GridCellNow before = gridCellNow();
   const bool done = gridCtl_.type(tagOfRow(row), text);
   host_.afterEvent();
-  refreshShownGrid();
+  refreshShownGrid(before);
   return done;
 }
 
 bool TFormVerw::GridEllipsis(int row) {
+  const GridCellNow before = gridCellNow();
   const bool done = gridCtl_.clickEllipsis(tagOfRow(row));
   host_.afterEvent();
-  refreshShownGrid();
+  refreshShownGrid(before);
   return done;
 }
 
 bool TFormVerw::GridTitleClick(int row) {
+  const GridCellNow before = gridCellNow();
   const bool done = gridCtl_.clickTitle(tagOfRow(row));
   host_.afterEvent();
-  refreshShownGrid();
+  refreshShownGrid(before);
   return done;
 }
 
-void TFormVerw::refreshShownGrid() {
+TFormVerw::GridCellNow TFormVerw::gridCellNow() const {
+  GridCellNow now;
+  now.editorUp = gridCtl_.grid.GetActiveCell(now.col, now.row);
+  return now;
+}
+
+void TFormVerw::refreshShownGrid(const GridCellNow& before) {
   TDrawGridSE& grid = Grid();
   if (shown_ == nullptr || !grid.Visible || view_ == nullptr) return;
   int col = -1, row = -1;
-  const bool editorUp = grid.GetActiveCell(col, row);
+  bool editorUp = grid.GetActiveCell(col, row);
+  // The grid refilled for the user's edit forgot its active cell; unless the object chose one, the user's stays.
+  if ((col < 0 || row < 0) && before.col >= 0 && before.row >= 0) {
+    col = before.col;
+    row = before.row;
+    editorUp = before.editorUp;
+  }
   const int top = grid.TopRow();
   gridCtl_.refresh();
   if (col >= 0 && row >= 0) {

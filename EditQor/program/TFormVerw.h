@@ -162,7 +162,14 @@ class TFormVerw : public IFormVerw {
  private:
   void EnableNodeActions(TTreeNode* node);
   // The shown object's grid again after an edit, as the grid shows what the editor left; no notice.
-  void refreshShownGrid();
+  // The grid's active cell and whether its editor is up, taken before a user's edit refills the grid.
+  struct GridCellNow {
+    int col = -1;
+    int row = -1;
+    bool editorUp = false;
+  };
+  GridCellNow gridCellNow() const;
+  void refreshShownGrid(const GridCellNow& before);
   int tagOfRow(int row) const;
   void grpAdrFailure();
   // The quick-help file as it exists, found whatever its case; empty when there is none.

@@ -2,8 +2,8 @@
 // device: the tree and grid it shows, an edit in each kind of cell editor
 // reaching the model's record with the model's notices in order, drag and
 // drop by the model's rules, the group-address folder level by level, the
-// quick help of the entered cell, one row per wheel event, and item models
-// that keep Qt's rules.
+// quick help of the entered cell, one row per wheel event, item models
+// that keep Qt's rules, and the grid driven by keys at the window's first size.
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDockWidget>
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "EtsRecordConventions.h"
 #include "FormVerwHost.h"
 #include "HelpWindow.h"
+#include "MainWindow.h"
 #include "ModelTreeModel.h"
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
@@ -40,6 +42,7 @@
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TEtsObjekt.h"
+#include "TFormMain.h"
 #include "TMivoGrpAdrBasis.h"
 #include "TMyRegistry.h"
 #include "TQorRegler.h"
@@ -83,6 +86,22 @@ struct DemoDevice {
     host->deliver();
     host->notices.clear();
   }
+};
+
+// The main window beside the configuration window: it watches every key of the program for its shortcuts.
+struct MainFrame {
+  explicit MainFrame(const std::string& folder)
+      : dm(timers, folder + "/frame"), main(dm, timers, "244_ID", noEts()), window(dm, main) {}
+  static etsbridge::Ets2CdiOptions noEts() {
+    etsbridge::Ets2CdiOptions options;
+    options.socketPath = "";
+    return options;
+  }
+  platform::ManualClock clock;
+  TTimerList timers{clock};
+  TDM dm;
+  TFormMain main;
+  MainWindow window;
 };
 
 }  // namespace
@@ -484,6 +503,102 @@ class ConfigWindowTest : public QObject {
     QVERIFY(window->helpPane() != nullptr);
     QVERIFY(!host->isFloating());
     QTRY_VERIFY_WITH_TIMEOUT(window->helpPane()->isVisible(), kPatienceMs);
+  }
+
+  // Alt+Down opens the list, Down highlights the next entry, and each of these keys takes it and closes the list,
+  // also while the main window watches every key for its shortcuts.
+  void aDropDownListTakesTheHighlightedEntryFromTheKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier);
+  }
+  void aDropDownListTakesTheHighlightedEntryFromTheKeyboard() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    MainFrame frame(demo->dir.path());
+    select(nodeOfTyp(6171));
+    const int row = rowOfKind(TCell::ctComboBox);
+    QVERIFY(row >= 0);
+    const int before = core().Grid().GetCell(1, row)->ItemIndex;
+    QVERIFY(before + 1 < core().Grid().GetCell(1, row)->ItemCount());
+    window->activateWindow();
+    window->gridView()->setFocus();
+    auto* combo = openEditor<QComboBox>(row);
+    QVERIFY(combo != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), kPatienceMs);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), kPatienceMs);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QCOMPARE(combo->view()->currentIndex().row(), before + 1);
+    QTest::keyClick(combo->view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE_WITH_TIMEOUT(core().Grid().GetCell(1, row)->ItemIndex, before + 1, kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, kPatienceMs);
+  }
+
+  // Each key that opens an editor opens the group-address selection of a "..." cell, with or without its editor up.
+  void theEditorKeysOfAnEllipsisCellOpenItsDialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("editorUp");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    QTest::newRow("F2") << int(Qt::Key_F2) << int(Qt::NoModifier) << true;
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+    QTest::newRow("F2 without editor") << int(Qt::Key_F2) << int(Qt::NoModifier) << false;
+    QTest::newRow("Enter without editor") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+  }
+  void theEditorKeysOfAnEllipsisCellOpenItsDialog() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, editorUp);
+    select(nodeIndex([](TTreeNode* n) { return dynamic_cast<TEtsObjekt*>(dataOf(n)) != nullptr; }));
+    int asked = 0;
+    demo->host->onSelect = [&asked](TDataBasis*, std::vector<std::pair<int, int>>&) {
+      ++asked;
+      return false;
+    };
+    const int row = rowOfKind(TCell::ctEllipse);
+    QVERIFY(row >= 0);
+    window->activateWindow();
+    window->gridView()->setFocus();
+    openEditor<QWidget>(row);
+    QWidget* target = window->gridView();
+    if (editorUp) {
+      QTRY_VERIFY_WITH_TIMEOUT(shownEditor<QToolButton>(QStringLiteral("ellipsisButton")) != nullptr, kPatienceMs);
+      target = shownEditor<QToolButton>(QStringLiteral("ellipsisButton"))->parentWidget();
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QTRY_VERIFY_WITH_TIMEOUT(shownEditor<QToolButton>(QStringLiteral("ellipsisButton")) == nullptr, kPatienceMs);
+      QCOMPARE(window->gridView()->currentIndex(), window->gridModel()->index(row, 1));
+    }
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, kPatienceMs);
+  }
+
+  // At the window's first size the grid opens at its left edge, names and values both readable; the tree
+  // scrolls sideways to a long name.
+  void theGridAndTheTreeAreReadableAtTheFirstSize() {
+    window->setGeometry(qoredit::WindowGeometry{10, 10, 620, 300, 0, 200});
+    ParameterGridView* grid = window->gridView();
+    const auto readable = [&] {
+      const int room = grid->viewport()->width();
+      const QAbstractItemView* view = grid;
+      const int names = view->sizeHintForColumn(0), values = view->sizeHintForColumn(1);
+      return grid->horizontalScrollBar()->value() == 0 && grid->columnWidth(0) + grid->columnWidth(1) <= room &&
+             grid->columnWidth(0) >= std::min(names, room / 2) && grid->columnWidth(1) >= std::min(values, room / 2);
+    };
+    select(nodeOfTyp(6171));
+    QTRY_VERIFY_WITH_TIMEOUT(readable(), kPatienceMs);
+    select(nodeOfTyp(ncQorRegler));
+    QTRY_VERIFY_WITH_TIMEOUT(readable(), kPatienceMs);
+
+    QTreeView* tree = window->treeView();
+    window->setGeometry(qoredit::WindowGeometry{10, 10, 620, 300, 0, 90});
+    QTRY_VERIFY_WITH_TIMEOUT(tree->horizontalScrollBar()->maximum() > 0, kPatienceMs);
+    QVERIFY(tree->columnWidth(0) >= static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0));
   }
 
   void eachWheelEventScrollsOneRow() {

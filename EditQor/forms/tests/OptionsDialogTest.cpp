@@ -1,5 +1,6 @@
 // The options dialog offscreen: its three tabs, a typed repeat count, and OK
-// storing it in the module's profile; Cancel putting the colours back.
+// storing it in the module's profile; Cancel putting the colours back; one Tab
+// stop per colour that opens the colour dialog.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "DlgOptionenForm.h"
+#include "Ets2TestSupport.h"
 #include "FormsStandIn.h"
 #include "TEtsProfile.h"
 
@@ -69,6 +71,49 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(qoredit::AOptionExecute(p.dm, device.get(), false, p.link.get(), host, run), 2);
     QCOMPARE(p.dm.Gitternetzlinien, 1);
     QCOMPARE(loads, 1);
+  }
+
+  // Tab goes from swatch to swatch (their labels take no stop), and Space or Enter on a swatch opens the
+  // colour dialog as a double click does.
+  void eachColourTakesOneTabStopThatOpensTheColourDialog() {
+    test::StandInProject p(0);
+    auto device = p.heatingDevice(ets2sim::kDemoDeviceId);
+    std::vector<int> asked;
+    const qoredit::RunDlgOptionen run = [&](TDlgOptionen& core) {
+      DlgOptionenForm form(core);
+      form.colorDialog = [&](int current) -> std::optional<int> {
+        asked.push_back(current);
+        return 0x00123456;
+      };
+      whenActive<DlgOptionenForm>([&](DlgOptionenForm* d) {
+        const char* const names[4] = {"EditColorGridCommon", "EditColorGridCell", "EditColorGridTitle",
+                                      "EditColorGridCellReadOnly"};
+        auto* first = d->findChild<QLineEdit*>(names[0]);
+        QVERIFY(first != nullptr);
+        first->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(first->hasFocus(), etsbridge::test::kPatienceMs);
+        for (int i = 1; i < 4; ++i) {
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          QCOMPARE(QApplication::focusWidget()->objectName(), QString(names[i]));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->gridLineBox()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString(names[2]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(asked.size(), std::size_t(1));
+        QCOMPARE(p.dm.ColorGridTitle, 0x00123456);
+        // Enter opens it too and does not end the dialog.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(asked.size(), std::size_t(2));
+        QVERIFY(d->isVisible());
+        d->cancelButton()->click();
+      });
+      return form.exec();
+    };
+    QCOMPARE(qoredit::AOptionExecute(p.dm, device.get(), false, p.link.get(), {}, run), 2);
+    QCOMPARE(asked.size(), std::size_t(2));
   }
 };
 

@@ -167,6 +167,27 @@ TEST_F(ConfigWindowTest, EditingKeyCellsGoesThroughTheModelsGridEvents) {
   EXPECT_FALSE(window->GridLeaveEdit(rowOfTag(TFunktionsContainer::kTagTastenfunktion), "x"));
 }
 
+// The grid refilled after an edit keeps the cell the user works in.
+TEST_F(ConfigWindowTest, AnEditKeepsTheActiveCell) {
+  TTreeNode* keyNode = firstOfTyp(*window, 6171);
+  window->TreeChange(keyNode);
+  const int nameRow = rowOfTag(TFunktionsContainer::kTagTastenbezeichnung);
+  ASSERT_GE(nameRow, 0);
+  window->GridEnterCell(1, nameRow);
+  ASSERT_TRUE(window->GridLeaveEdit(nameRow, "Flur"));
+  int col = -1, row = -1;
+  EXPECT_TRUE(window->Grid().GetActiveCell(col, row));
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(row, nameRow);
+
+  // A cell left without its editor stays the active one, still without editor.
+  window->Grid().DeleteZellenKomponente();
+  ASSERT_TRUE(window->GridLeaveEdit(nameRow, "Diele"));
+  EXPECT_FALSE(window->Grid().GetActiveCell(col, row));
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(row, nameRow);
+}
+
 TEST_F(ConfigWindowTest, GroupAddressFolderLoadsOneLevelAheadWithoutDuplicates) {
   TTreeNode* folder = window->Tree().Items.Top(1);
   TTreeNode* light = folder->Item(0);
