@@ -38,7 +38,6 @@
 #include "ConfigWindow.h"
 #include "DemoProject.h"
 #include "DeviceDataFile.h"
-#include "DlgGaCheck.h"
 #include "DlgImport.h"
 #include "DlgLinkToGroupAddr.h"
 #include "Ets2StandIn.h"
@@ -207,13 +206,17 @@ class Journey {
   static TTreeNode* commObject(ConfigWindow& w) {
     return node(w, [](TDataBasis& o) { return o.GetTyp() == recordtype::kEtsObjekt; });
   }
-  // The user links the object of the node to the group address through the popup's entry.
-  bool link(ConfigWindow& w, TTreeNode* object, const QString& address) {
-    expect(dialog<qorforms::DlgLinkToGroupAddr>([address](qorforms::DlgLinkToGroupAddr* d) {
-      d->addressEdit()->setText(address);
-      d->okButton()->click();
-    }));
-    return popup(w, object, QStringLiteral("Mit Gruppenadresse verbinden...")) && until([&] { return stepsDone(); });
+  // The user links the object of the node through the popup's entry to the
+  // new group address the dialog proposes; true once ETS2 has the link.
+  bool link(ConfigWindow& w, TTreeNode* object) {
+    const auto links = [&] {
+      return standIn_->server().withProject([](ets2sim::ProjectDatabase& db) { return db.links.size(); });
+    };
+    const std::size_t before = links();
+    expect(dialog<qorforms::DlgLinkToGroupAddr>([](qorforms::DlgLinkToGroupAddr* d) { d->okButton()->click(); }));
+    if (!popup(w, object, QStringLiteral("Mit Gruppenadresse verbinden...")) || !until([&] { return stepsDone(); }))
+      return false;
+    return links() > before;
   }
   // The user exports the device's template through the menu into the file.
   bool exportTemplate(const QString& path) {
@@ -330,6 +333,48 @@ void editAndBackToEts(Journey& j) {
   QVERIFY(!j.frame().isVisible());
 }
 
+// With a second window open, a communication object linked through its popup,
+// the template import (without group addresses) replaces the model: both
+// windows show the new one, and no notice about the linked object reaches
+// a window after its object was freed.
+void templateImportAfterALinkWithTwoWindows(Journey& j) {
+  const QString vorlage = j.templatePath("Vorlage");
+  QVERIFY(j.exportTemplate(vorlage));
+  QVERIFY(j.choose("Neues Projektierungsfenster"));
+  QVERIFY(Journey::until([&] { return j.windows().size() == 2; }));
+  ConfigWindow& second = *j.windows().back();
+  QVERIFY(j.link(second, Journey::commObject(second)));
+  j.expect(Journey::box(QMessageBox::Yes));
+  j.expect(Journey::file(vorlage));
+  j.expect(Journey::dialog<qorforms::DlgImport>([](qorforms::DlgImport* d) {
+    d->withoutButton()->click();
+    d->okButton()->click();
+  }));
+  j.expect(Journey::box(QMessageBox::Ok));
+  QVERIFY(j.choose("Vorlage-Importieren"));
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  Journey::settle();
+  QCOMPARE(j.boxTexts().last(), qorforms::toQString(Spredit::Text(9132)));
+  for (ConfigWindow* w : j.windows()) {
+    QVERIFY(Journey::rows(*w) > 1);
+    QVERIFY(Journey::commObject(*w) != nullptr);
+  }
+}
+
+// "Einstellungen zurücksetzen", Yes: the device starts anew and keeps its
+// name and physical address.
+void resetKeepsTheDevicesNameAndAddress(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  const QString root = Journey::rootText(w);
+  QVERIFY2(root.endsWith(QLatin1Char(']')) && !root.endsWith(QStringLiteral("[]")), qPrintable(root));
+  j.expect(Journey::box(QMessageBox::Yes));
+  QVERIFY(j.choose("Einstellungen zurücksetzen"));
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  Journey::settle();
+  QCOMPARE(Journey::rootText(w), root);
+  QVERIFY(Journey::rows(w) > 1);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Road)
@@ -341,6 +386,8 @@ class JourneyTest : public QObject {
   void road_data() {
     QTest::addColumn<Road>("road");
     QTest::newRow("edit, then back to ETS") << Road(editAndBackToEts);
+    QTest::newRow("template import after a link, two windows") << Road(templateImportAfterALinkWithTwoWindows);
+    QTest::newRow("reset keeps name and address") << Road(resetKeepsTheDevicesNameAndAddress);
   }
 
   void road() {
