@@ -65,6 +65,7 @@ void TTreeNodes::Delete(TTreeNode* node) {
   if (node == nullptr) return;
   auto owned = std::find_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return n.get() == node; });
   if (owned == nodes_.end()) return;
+  if (OnRemoving) OnRemoving();
   std::unordered_set<const TTreeNode*> gone;
   std::vector<TTreeNode*> stack{node};
   while (!stack.empty()) {
@@ -76,11 +77,15 @@ void TTreeNodes::Delete(TTreeNode* node) {
   std::vector<TTreeNode*>& list = node->parent_ ? node->parent_->children_ : top_;
   list.erase(std::find(list.begin(), list.end(), node));
   std::erase_if(nodes_, [&](const auto& n) { return gone.count(n.get()) != 0; });
+  if (OnRemoved) OnRemoved();
 }
 
 void TTreeNodes::Clear() {
+  if (nodes_.empty()) return;
+  if (OnRemoving) OnRemoving();
   top_.clear();
   nodes_.clear();
+  if (OnRemoved) OnRemoved();
 }
 
 std::vector<TTreeNode*> TTreeNodes::InOrder() const {

@@ -41,6 +41,11 @@ class TTreeNodes {
   void EndUpdate() { updateDepth_ = updateDepth_ > 0 ? updateDepth_ - 1 : 0; }
   int UpdateDepth() const { return updateDepth_; }
 
+  // Called before nodes go (Delete, Clear, Assign) and once they have gone:
+  // a view that holds nodes lets go of them before they are freed.
+  std::function<void()> OnRemoving;
+  std::function<void()> OnRemoved;
+
  private:
   std::vector<std::unique_ptr<TTreeNode>> nodes_;
   std::vector<TTreeNode*> top_;

@@ -39,6 +39,7 @@ class HeadlessMainWindow : public IMainWindow {
   }
   void deviceDataFileImported(const AnsiString& path) override { importedDataFiles.push_back(path); }
   void post(const MainNotice& notice) override { notices.push_back(notice); }
+  void objectsGone(const ObjectSet& objects) override { forgetObjects(notices, objects); }
 
   // The names of the notices posted, in order.
   std::vector<std::string> noticeNames() const;

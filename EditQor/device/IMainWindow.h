@@ -6,6 +6,7 @@
 // HeadlessMainWindow.
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ class TMivoGrpAdrBasis;
 namespace qoredit {
 
 // A notice posted to the main window, delivered after the current handler.
+// Model objects by address, compared only, never reached through.
+using ObjectSet = std::unordered_set<const TDataBasis*>;
+
 struct MainNotice {
   std::string
       name;  // "SetStatusBar", "RefreshViews", "UpdateViews", "DataChanged", "InitTrees" (fill the trees anew), ...
@@ -63,6 +67,24 @@ class IMainWindow {
   virtual void deviceDataFileImported(const AnsiString& path) = 0;
   // A notice for the main window, queued.
   virtual void post(const MainNotice& notice) = 0;
+  // The model objects are about to be freed: no queued notice may reach them
+  // afterwards (each such notice lets go of them; one left naming none goes).
+  virtual void objectsGone(const ObjectSet& objects) = 0;
 };
+
+// Lets the queued notices go of the objects about to be freed: a notice about
+// objects that named only such objects is dropped, every other one stays.
+template <class Queue>
+void forgetObjects(Queue& notices, const ObjectSet& objects) {
+  if (objects.empty()) return;
+  Queue kept;
+  for (MainNotice& n : notices) {
+    const bool named = n.objectA != nullptr || n.objectB != nullptr;
+    if (objects.count(n.objectA) != 0) n.objectA = nullptr;
+    if (objects.count(n.objectB) != 0) n.objectB = nullptr;
+    if (!named || n.objectA != nullptr || n.objectB != nullptr) kept.push_back(std::move(n));
+  }
+  notices = std::move(kept);
+}
 
 }  // namespace qoredit

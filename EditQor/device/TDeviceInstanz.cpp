@@ -112,6 +112,7 @@ void TDeviceInstanz::ClearDataMaps() {
   DatenByTyp.clear();
   DatenByParent.clear();
   Device = nullptr;
+  ObjectsGoing(DataMap);
   DataMap.clear();
   DatenBySystem.clear();
 }
@@ -191,8 +192,15 @@ bool TDeviceInstanz::DeletePointerFromList(TDataBasis* object) {
   const auto it = DataMap.find(object->GetHandle());
   if (it == DataMap.end() || it->second.get() != object) return false;
   if (Device == object) Device = nullptr;
+  FormMain.objectsGone({object});
   DataMap.erase(it);
   return true;
+}
+
+void TDeviceInstanz::ObjectsGoing(const std::map<int, std::unique_ptr<TDataBasis>>& objects) {
+  qoredit::ObjectSet gone;
+  for (const auto& [handle, object] : objects) gone.insert(object.get());
+  FormMain.objectsGone(gone);
 }
 
 bool TDeviceInstanz::GetGrpAdrDataPointer(int etsId, TMivoGrpAdrBasis*& node) {

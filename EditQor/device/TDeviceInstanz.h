@@ -426,6 +426,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // builds another one, and put back when that fails.
   struct ModelState;
   void SwapModelState(ModelState& other);
+  // The objects are about to be freed: the notices queued for the windows let go of them.
+  void ObjectsGoing(const std::map<int, std::unique_ptr<TDataBasis>>& objects);
   // Builds the model from the stream and runs the conversion on it; false
   // (also for an exception) puts the device's own data and model back.
   bool ReplaceModelOrKeep(TMemoryStream* stream, const std::function<bool()>& convert);

@@ -69,6 +69,12 @@ void TDeviceInstanz::SwapModelState(ModelState& other) {
 
 bool TDeviceInstanz::ReplaceModelOrKeep(TMemoryStream* stream, const std::function<bool()>& convert) {
   ModelState own;
+  // Whichever model goes with `own`, no queued notice outlives its objects.
+  struct Forget {
+    TDeviceInstanz& device;
+    ModelState& state;
+    ~Forget() { device.ObjectsGoing(state.DataMap); }
+  } forget{*this, own};
   SwapModelState(own);
   bool done = false;
   try {

@@ -410,6 +410,8 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   const int handle = HandleRegistry->GetNew();
   auto created = std::make_unique<TQorSystem>(this, handle, 0, etsbridge::dalText(DalDevice.szName), DeviceId,
                                               RootEtsId2, handle, true);
+  // The new root shows the device's address in ETS2 from the start, as one read from the records does.
+  created->SetPhysAdr(GetPhysAdrText(DeviceId));
   created->SetAnzahlTasten(static_cast<int>(keys));
   created->SetTastenAnordnung(static_cast<unsigned short>(arrangement));
   TQorSystem* root = AdoptAs(std::move(created));

@@ -296,6 +296,19 @@ qoredit::WindowGeometry ConfigWindow::geometry() const {
 
 void ConfigWindow::treeChanged() { syncTree(); }
 
+// The view's current node and expansions go with the reset; the core's
+// treeChanged() brings them back from its own tree.
+void ConfigWindow::treeNodesRemoving() {
+  removingWas_ = syncing_;
+  syncing_ = true;
+  treeModel_->releasing();
+}
+
+void ConfigWindow::treeNodesRemoved() {
+  treeModel_->released();
+  syncing_ = removingWas_;
+}
+
 void ConfigWindow::syncTree() {
   const bool was = syncing_;
   syncing_ = true;

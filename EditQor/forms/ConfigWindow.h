@@ -55,6 +55,8 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   void setGeometry(const qoredit::WindowGeometry& geometry) override;
   qoredit::WindowGeometry geometry() const override;
   void treeChanged() override;
+  void treeNodesRemoving() override;
+  void treeNodesRemoved() override;
   void rightSideChanged() override;
   void gridLookChanged() override;
   void activeCellChanged() override;
@@ -110,6 +112,7 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   ParameterGridModel* gridModel_ = nullptr;
   // Set while the window itself moves the views' selection or expansion.
   bool syncing_ = false;
+  bool removingWas_ = false;
   int state_ = 0;
   // The key being handled, so a key handed on keeps its Shift.
   int keyNow_ = 0;

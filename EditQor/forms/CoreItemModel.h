@@ -25,6 +25,10 @@ class CoreItemModel : public Base {
     this->beginResetModel();
     this->endResetModel();
   }
+  // The core's nodes or items are about to be freed: the views drop every
+  // index now and ask again after released(), when they have gone.
+  void releasing() { this->beginResetModel(); }
+  void released() { this->endResetModel(); }
 
   QStringList mimeTypes() const override { return {QString::fromLatin1(kDragMimeType)}; }
   QMimeData* mimeData(const QModelIndexList& indexes) const override {

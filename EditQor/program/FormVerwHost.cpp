@@ -59,6 +59,11 @@ void FormVerwHost::post(const MainNotice& notice) {
   pending_.push_back(notice);
 }
 
+void FormVerwHost::objectsGone(const ObjectSet& objects) {
+  HeadlessMainWindow::objectsGone(objects);
+  forgetObjects(pending_, objects);
+}
+
 void FormVerwHost::createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) {
   HeadlessMainWindow::createGroupAddressNodes(main, middle, sub);
   for (TFormVerw* w : windows_) w->CreateGroupAddressNodes(main, middle, sub, true);

@@ -28,6 +28,7 @@ class FormVerwHost : public HeadlessMainWindow, public IFormVerwHost {
 
   // Kept (HeadlessMainWindow::notices) and queued for the windows.
   void post(const MainNotice& notice) override;
+  void objectsGone(const ObjectSet& objects) override;
   void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) override;
 
   void formVerwCreated(TFormVerw& window) override;

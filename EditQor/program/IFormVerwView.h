@@ -30,6 +30,11 @@ class IFormVerwView {
 
   // The tree's nodes, texts, icons, expansion or selection changed.
   virtual void treeChanged() = 0;
+  // Nodes of the tree are about to be freed (one with its subtree, or all):
+  // the window lets go of every node it holds. treeNodesRemoved() follows
+  // at once, when they have gone; treeChanged() later, when the tree is whole.
+  virtual void treeNodesRemoving() = 0;
+  virtual void treeNodesRemoved() = 0;
   // The right side changed: which of list and grid shows, their items and cells.
   virtual void rightSideChanged() = 0;
   // The grid's colours, line width or column sizing changed.

@@ -79,8 +79,8 @@ class MainRoads {
   // True also when the user declined the question (nothing was imported).
   bool DatenImport(const AnsiString& path, bool ask) { return DatenImportOutcome(path, ask) != ImportOutcome::Failed; }
   // Replaces the device's model by the stream's data while the configuration
-  // windows hold still (no cell editor, no repainting, no sorting, the current
-  // window's tree emptied); the current window then takes the new model over
+  // windows hold still (no cell editor, no repainting, no sorting, the trees
+  // of the windows on the device emptied); the current window then takes the new model over
   // and refreshes, and all sort by data again however the import ends. With
   // group addresses the check dialog may ask the user. rereadLinks: ETS2's
   // links and sending marks are read again before the refresh.

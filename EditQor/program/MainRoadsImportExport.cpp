@@ -47,7 +47,10 @@ class WindowsHeldStill {
       w->SetTreeSorted(false);
     }
     current->DropCellEditor();
-    current->DeleteTreeViewNodes();
+    // The trees on the device let go of its objects before the import frees them.
+    for (IFormVerw* w : windows_) {
+      if (w == current || w->GetDeviceInstanz() == current->GetDeviceInstanz()) w->DeleteTreeViewNodes();
+    }
   }
   ~WindowsHeldStill() {
     for (IFormVerw* w : windows_) {

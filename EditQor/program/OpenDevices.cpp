@@ -152,6 +152,8 @@ bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair
 
 void OpenDevices::post(const qoredit::MainNotice& notice) { main_.PostNotice(notice); }
 
+void OpenDevices::objectsGone(const qoredit::ObjectSet& objects) { main_.ForgetNotices(objects); }
+
 DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
   auto record = etsext::emptyRecord<DAL_DEVICE>();
   if (Cdi()->DalGetDeviceData(DAL_BYID, deviceId, -1, -1, -1, -1, &record) != DAL_OK) {

@@ -81,6 +81,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   void createGroupAddressNodes(TMivoGrpAdrBasis* main, TMivoGrpAdrBasis* middle, TMivoGrpAdrBasis* sub) override;
   // Handed to the main window, which delivers it once the present handler is done.
   void post(const qoredit::MainNotice& notice) override;
+  // The main window's queue lets go of them.
+  void objectsGone(const qoredit::ObjectSet& objects) override;
   // The user picks a new device's template (proposed: the device's last one).
   std::optional<AnsiString> chooseDeviceDataFile(const AnsiString& typeText) override;
   // An imported template is kept in the settings as the type's last one.

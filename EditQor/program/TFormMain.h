@@ -169,6 +169,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void afterEvent() override;
   // A notice of the model, delivered in order once the present handler is done.
   void PostNotice(const qoredit::MainNotice& notice);
+  // The objects are about to be freed: the queued notices let go of them.
+  void ForgetNotices(const qoredit::ObjectSet& objects);
   void DeliverNotices();
   // The current configuration window, the first one when none is current; null when there is none.
   IFormVerw* TakeConfigWindow();
@@ -176,8 +178,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   IFormVerw* MakeConfigWindow();
   // The data module's grid colours and line width into the window.
   void LoadGridColors(IFormVerw& window);
-  // The windows that show the device let go of its objects before they go;
-  // forget: they also forget the device.
+  // The windows that show the device and the queued notices let go of its
+  // objects before they go; forget: the windows also forget the device.
   void ReleaseWindowsOf(const TDeviceInstanz* device, bool forget);
   bool ShowsDevice(const TDeviceInstanz* device) const;
   // Every window takes over the nodes of the source after it followed the model.

@@ -89,6 +89,8 @@ void TFormMain::PostNotice(const qoredit::MainNotice& notice) {
   platform::postMessage(handle(), hostmsg::WM_APP_DELIVER_NOTICES, 0, 0);
 }
 
+void TFormMain::ForgetNotices(const qoredit::ObjectSet& objects) { qoredit::forgetObjects(notices_, objects); }
+
 void TFormMain::DeliverNotices() {
   // A notice that causes further notices leaves them to this loop.
   if (delivering_) return;
@@ -146,6 +148,9 @@ void TFormMain::CreateGroupAddressNodes(TDataBasis* mainGroup, TDataBasis* middl
 
 void TFormMain::ReleaseWindowsOf(const TDeviceInstanz* device, bool forget) {
   if (device == nullptr) return;
+  qoredit::ObjectSet objects;
+  for (const auto& [handle, object] : device->Objects()) objects.insert(object.get());
+  ForgetNotices(objects);
   for (IFormVerw* w : FormVerwList) {
     if (w->GetDeviceInstanz() != device) continue;
     w->DeleteTreeViewNodes();

@@ -54,6 +54,9 @@ void TFormVerw::FormCreate(qoredit::IFormVerwView& view) {
   QOR_TRACE("TFormVerw::FormCreate");
   view_ = &view;
   building_ = false;
+  // Whatever removes nodes, the window lets go of them before they are freed.
+  tree_.Items.OnRemoving = [this] { view_->treeNodesRemoving(); };
+  tree_.Items.OnRemoved = [this] { view_->treeNodesRemoved(); };
   lastHelpIndex_ = 0;
   ctrlGrid_ = std::make_unique<TCtrlGrid>(&Grid());
   // The tree sorts by its data (TCtrlTree::Compare) from the start.

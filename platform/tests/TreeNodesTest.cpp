@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "TTreeView.h"
 
 using ::testing::ElementsAre;
@@ -36,6 +41,50 @@ TEST(TreeNodes, DeleteTakesTheSubtreeAndKeepsTheRest) {
   other.AddObject("x", nullptr);
   nodes.Delete(other.GetFirstNode());  // not one of ours
   EXPECT_EQ(nodes.Count(), 3);
+}
+
+// A view over the nodes hears of every removal while the nodes are still
+// there, and again once they have gone; a removal of nothing is not told.
+TEST(TreeNodes, RemovalsAreToldBeforeTheNodesGoAndAfter) {
+  const struct {
+    const char* what;
+    std::function<void(TTreeNodes&)> remove;
+    int afterRemoval;
+    int left;
+  } kCases[] = {
+      {"delete a subtree", [](TTreeNodes& n) { n.Delete(n.InOrder()[2]); }, 3, 3},
+      {"clear", [](TTreeNodes& n) { n.Clear(); }, 0, 0},
+      {"assign another list",
+       [](TTreeNodes& n) {
+         TTreeNodes other;
+         other.AddObject("x", nullptr);
+         n.Assign(other);
+       },
+       0, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TTreeNodes nodes;
+    fill(nodes);
+    using Told = std::pair<std::string, int>;
+    std::vector<Told> told;
+    nodes.OnRemoving = [&] { told.emplace_back("removing", nodes.Count()); };
+    nodes.OnRemoved = [&] { told.emplace_back("removed", nodes.Count()); };
+    c.remove(nodes);
+    EXPECT_THAT(told, ElementsAre(Told("removing", 6), Told("removed", c.afterRemoval)));
+    EXPECT_EQ(nodes.Count(), c.left);
+  }
+  TTreeNodes nodes;
+  fill(nodes);
+  TTreeNodes other;
+  other.AddObject("x", nullptr);
+  bool told = false;
+  nodes.OnRemoving = [&] { told = true; };
+  nodes.Delete(other.GetFirstNode());
+  TTreeNodes empty;
+  empty.OnRemoving = [&] { told = true; };
+  empty.Clear();
+  EXPECT_FALSE(told);
 }
 
 TEST(TreeNodes, SortingOrdersEveryLevelAndKeepsEqualNodesInPlace) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <tuple>
 
 #include "ConfigWindowFixture.h"
 #include "QuickHelp.h"
+#include "RecordTypes.h"
 #include "RecordingHelpView.h"
 #include "RegKeys.h"
 #include "TCtrlTree.h"
@@ -572,6 +574,33 @@ TEST_F(ConfigWindowTest, ACopiedWindowTakesTheOthersExpansionAndSelection) {
   second.TreeChange(second.Tree().Items.Top(0));
   second.Abgleich(window);
   EXPECT_EQ(second.Tree().Selected->Data, root->Data);
+}
+
+// Whatever takes nodes away, the window on screen hears of it while every
+// node is still there, so that it never reaches one that is gone.
+TEST_F(ConfigWindowTest, TheWindowLetsGoOfTheNodesBeforeTheyAreFreed) {
+  TFormVerw& second = openWindow();
+  second.Assign(window);
+  FakeFormVerwView& shown = *view;
+  TTreeView& tree = window->Tree();
+  shown.nodesShown = [&] { return tree.Items.Count(); };
+  const struct {
+    const char* what;
+    std::function<void()> remove;
+  } kWays[] = {
+      {"a key with its subtree", [&] { window->DeleteNode(0, dataOf(firstOfTyp(*window, ncQorTaste))); }},
+      {"the tree taken over from another window", [&] { window->Abgleich(&second); }},
+      {"the tree built anew from the device", [&] { window->ReloadDevice(); }},
+      {"every node", [&] { window->DeleteTreeViewNodes(); }},
+  };
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.what);
+    shown.removals.clear();
+    const int before = tree.Items.Count();
+    way.remove();
+    ASSERT_FALSE(shown.removals.empty());
+    EXPECT_EQ(shown.removals.front(), before);
+  }
 }
 
 }  // namespace

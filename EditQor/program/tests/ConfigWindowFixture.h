@@ -1,6 +1,7 @@
 #pragma once
 // A configuration window's core on the stand-in's demo device, drawn by a
 // fake window that records what it was asked to show.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ class FakeFormVerwView : public IFormVerwView {
   void setGeometry(const WindowGeometry& g) override { placed = g; }
   WindowGeometry geometry() const override { return placed; }
   void treeChanged() override { ++treeChanges; }
+  // What the window held when it was told: the nodes still there, each one whole.
+  void treeNodesRemoving() override { removals.push_back(nodesShown ? nodesShown() : 0); }
+  void treeNodesRemoved() override {}
   void rightSideChanged() override { ++rightSideChanges; }
   void gridLookChanged() override {}
   void activeCellChanged() override {}
@@ -56,6 +60,8 @@ class FakeFormVerwView : public IFormVerwView {
   AnsiString caption;
   WindowGeometry placed;
   int treeChanges = 0;
+  std::function<int()> nodesShown;
+  std::vector<int> removals;
   int rightSideChanges = 0;
   std::string focus;
   std::map<AnsiString, int> widths;

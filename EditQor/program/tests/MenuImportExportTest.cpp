@@ -245,7 +245,9 @@ TEST_F(MenuImportExportTest, TheWindowsHoldStillDuringTheImportAndFollowTheCurre
   // Without a question: the data without group addresses.
   ASSERT_TRUE(devices->Roads().DatenImport(file, false));
   EXPECT_EQ(host.shownImport, 0);
-  EXPECT_EQ(windows[0].take(), (std::vector<std::string>{"drop", "begin", "unsorted", "abgleich", "end", "sorted"}));
+  // Every window on the device lets go of its nodes before the import frees the objects.
+  EXPECT_EQ(windows[0].take(),
+            (std::vector<std::string>{"drop", "begin", "unsorted", "clear", "abgleich", "end", "sorted"}));
   EXPECT_EQ(windows[1].take(), (std::vector<std::string>{"drop", "begin", "unsorted", "drop", "clear", "resync",
                                                          "refresh 1,0", "end", "sorted"}));
 

@@ -273,8 +273,9 @@ TEST_F(RecoveryTest, RestoreImportsTheCopyWithItsGroupAddressesWhileTheWindowsHo
     const auto all = prompt.requests();
     return std::vector<platform::PromptRequest>(all.begin() + static_cast<long>(shown), all.end());
   };
+  // Every window on the device lets go of its nodes before the restore frees the objects.
   const std::vector<std::string> heldStill[2] = {
-      {"drop", "begin", "unsorted", "abgleich", "end", "sorted"},
+      {"drop", "begin", "unsorted", "clear", "abgleich", "end", "sorted"},
       {"drop", "begin", "unsorted", "drop", "clear", "resync", "refresh 1,0", "end", "sorted"}};
 
   // Declined: nothing imported, the timer runs again.

@@ -8,6 +8,7 @@
 #include "ProgramFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
+#include "TDataBasis.h"
 #include "T_DB_EnumFunktionsContainer.h"
 
 namespace {
@@ -40,6 +41,16 @@ TEST_F(ResetCommandTest, AsksFirstAndResetsOnlyOnYes) {
   for (const AnsiString& line : current()->RecordLines()) keyThree |= line.find("Jalousie") != AnsiString::npos;
   EXPECT_FALSE(keyThree) << "the key's function is gone with the reset";
   EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+}
+
+TEST_F(ResetCommandTest, KeepsTheDevicesNameAndPhysicalAddress) {
+  ASSERT_TRUE(devices->OpenMivoVisible(ets2sim::kDemoDeviceId));
+  const AnsiString shown = current()->GetDevice()->GetName(true);
+  ASSERT_NE(shown.find(" [01.01.003]"), AnsiString::npos) << shown;
+  prompt.push(platform::Answer::Yes);
+  dm.FindAction("ADefault")->Execute();
+  ASSERT_NE(current()->GetDevice(), nullptr);
+  EXPECT_EQ(current()->GetDevice()->GetName(true), shown);
 }
 
 TEST_F(ResetCommandTest, WithoutACurrentDeviceNothingHappensAfterTheQuestion) {
