@@ -170,7 +170,14 @@ void TFormVerw::SetDeviceCaption() {
 }
 
 void TFormVerw::ReloadDevice() {
-  if (TDeviceInstanz* device = GetDeviceInstanz()) ShowDevice(*device);
+  TDeviceInstanz* device = GetDeviceInstanz();
+  if (device == nullptr) return;
+  const auto expanded = expandedObjects();
+  ShowDevice(*device);
+  building_ = true;
+  expandAgain(expanded);
+  building_ = false;
+  changed();
 }
 
 void TFormVerw::ShowDevice(TDeviceInstanz& device) {
@@ -224,17 +231,10 @@ void TFormVerw::ResyncWithDevice() {
   for (const auto& [handle, object] : device->Objects()) objects.emplace(handle, object.get());
   freshTree.InitTree(objects);
   if (grpAdrFolder_ != nullptr) freshTree.MakeGrpAdrFolder(mainGroups_, grpAdrFolder_);
+  const auto expanded = expandedObjects();
   building_ = true;
   ctrlTree_.Abgleich(&fresh, false);
-  // The group levels below the shown ones, as the expansions had loaded them.
-  for (TTreeNode* node : tree_.Items.InOrder()) {
-    TDataBasis* object = dataOf(node);
-    if (node->Expanded && node->IsVisible() && object != nullptr && object == grpAdrFolder_) TreeExpanded(node);
-  }
-  for (TTreeNode* node : tree_.Items.InOrder()) {
-    TDataBasis* object = dataOf(node);
-    if (node->Expanded && node->IsVisible() && object != nullptr && object->GetTyp() == 5001) TreeExpanded(node);
-  }
+  expandAgain(expanded);
   building_ = false;
   changed();
 }
