@@ -22,18 +22,7 @@
 #ifdef QOR_GUI
 #include <QApplication>
 
-#include "BusyCursor.h"
-#include "Clipboard.h"
-#include "DialogHost.h"
-#include "GuiThread.h"
-#include "MainDialogs.h"
-#include "MainWindow.h"
-#include "OpenDevices.h"
-#include "QtClipboard.h"
-#include "QtDialogHost.h"
-#include "QtPlatform.h"
-#include "QtProgramLoop.h"
-#include "TFormMain.h"
+#include "ProgramAssembly.h"
 #endif
 
 namespace {
@@ -63,66 +52,14 @@ int runWithWindows(int argc, char** argv) {
   const QString platformName = QGuiApplication::platformName();
   const bool somebodyLooks = platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
 
-  // Command threads show boxes too: the wrappers hand them to this thread.
-  platform::GuiThread gui;
-  qorforms::QtPrompt prompt;
-  qorforms::QtErrorBox errorBox;
-  qorforms::QtDialogKit dialogKit;
-  qorforms::QtBusyIndicator busy;
-  qorforms::QtClipboard clipboard;
-  qorforms::QtDocumentOpener documents;
-  platform::GuiThreadPrompt guiPrompt(gui, prompt);
-  platform::GuiThreadErrorBox guiErrorBox(gui, errorBox);
-  platform::GuiThreadDialogKit guiDialogKit(gui, dialogKit);
-  std::optional<platform::PromptScope> promptScope;
-  std::optional<platform::ErrorBoxScope> errorBoxScope;
-  std::optional<platform::DialogKitScope> dialogKitScope;
-  if (somebodyLooks) {
-    promptScope.emplace(guiPrompt);
-    errorBoxScope.emplace(guiErrorBox);
-    dialogKitScope.emplace(guiDialogKit);
-    platform::setBusyIndicator(&busy);
-  }
-  platform::ClipboardScope clipboardScope(clipboard);
-  platform::DocumentOpenerScope documentScope(documents);
-
-  int code = 0;
+  qorforms::ProgramAssembly assembly(somebodyLooks);
   try {
-    QorEditProgram program(moduleName(argc, argv), timeFactor());
-    program.CloseOnTerminateSignal();
-    qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());
-    qorforms::QtProgramLoop loop(program);
-    // The frame is built once ETS2 has found the program (or the program
-    // shows itself before): ETS2 waits for the connection, not for the windows.
-    std::unique_ptr<qorforms::MainWindow> window;
-    // The group-address dialogs show over the frame while somebody looks.
-    std::optional<qorforms::QtDialogHost> dialogHost;
-    std::optional<qoredit::DialogHostScope> dialogHostScope;
-    // So do the printer, the roads' file dialogs, the options and the global-parameter dialogs.
-    std::optional<qorforms::MainDialogs> mainDialogs;
-    loop.afterTurn = [&] {
-      TFormMain& main = program.MainWindow();
-      if (main.Cdi()->GethWndServer() == 0 && !main.Visible()) return false;
-      window = std::make_unique<qorforms::MainWindow>(program.DataModule(), main);
-      prompt.setParent(window.get());
-      errorBox.setParent(window.get());
-      dialogKit.setParent(window.get());
-      if (somebodyLooks) {
-        dialogHost.emplace(window.get());
-        dialogHostScope.emplace(*dialogHost);
-        mainDialogs.emplace(window.get(), program.Devices().Roads(), dialogs);
-      }
-      return true;
-    };
-    code = loop.exec();
-    mainDialogs.reset();
-    dialogHostScope.reset();
-    window.reset();
+    assembly.start(moduleName(argc, argv), timeFactor()).CloseOnTerminateSignal();
+    return assembly.exec();
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
   }
-  if (somebodyLooks) platform::setBusyIndicator(nullptr);
-  return code;
+  return 0;
 }
 #endif
 

@@ -1,0 +1,364 @@
+// Journeys through the assembled program: the program as main.cpp puts it
+// together (ProgramAssembly: its Qt boxes, main window, configuration windows
+// and dialogs) under the ETS2 stand-in in this process. ETS2 creates the demo
+// device and edits it; each row then takes one road as a user does (a menu
+// entry or a popup entry found by its German text, the buttons of the boxes
+// and dialogs that come up) and checks what the user sees afterwards: the
+// program still there, the dialogs that showed, the tree's rows, ETS2's answer.
+//
+// A further road is one more function and one more row of the table.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildListModel.h"
+#include "CommandDriver.h"
+#include "ConfigWindow.h"
+#include "DemoProject.h"
+#include "DeviceDataFile.h"
+#include "DlgGaCheck.h"
+#include "DlgImport.h"
+#include "DlgLinkToGroupAddr.h"
+#include "Ets2StandIn.h"
+#include "Ets2TestSupport.h"
+#include "MainWindow.h"
+#include "ModelTreeModel.h"
+#include "OpenDevices.h"
+#include "ProgramAssembly.h"
+#include "QorEditProgram.h"
+#include "QtText.h"
+#include "RecordTypes.h"
+#include "Spredit.h"
+#include "StandInFixture.h"
+#include "TDataBasis.h"
+#include "TDeviceInstanz.h"
+#include "TFormMain.h"
+#include "TTreeNodes.h"
+
+using qorforms::ConfigWindow;
+using qorforms::MainWindow;
+
+namespace {
+
+using ets2sim::CommandOutcome;
+using etsbridge::test::kPatienceMs;
+
+// A menu or popup text as the user reads it: without the accelerator's "&".
+QString shown(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The program with its windows under the stand-in, and what a road needs to
+// drive it as a user does.
+class Journey {
+ public:
+  Journey() {
+    ets2sim::StandInOptions options;
+    options.baseDir = dir_.path();
+    standIn_ = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions());
+    QObject::connect(&answering_, &QTimer::timeout, [this] { answer(); });
+    answering_.start(10);
+  }
+  ~Journey() {
+    // The program goes first: an edit still waiting is answered NotDelivered.
+    testers_.clear();
+    answering_.stop();
+    assembly_.reset();
+    standIn_.reset();
+  }
+  Journey(const Journey&) = delete;
+  Journey& operator=(const Journey&) = delete;
+
+  // Lets Qt's loop (and with it the program's) run until done holds; false when the patience ran out.
+  static bool until(const std::function<bool()>& done) {
+    return QTest::qWaitFor([&] { return done(); }, static_cast<int>(kPatienceMs));
+  }
+
+  // ETS2 found the program and the frame is built.
+  bool started() {
+    return until([&] { return assembly_->frame() != nullptr; }) && standIn_->waitForProgram(kPatienceMs);
+  }
+  // An ETS2 command in the driver's words, answered while Qt runs.
+  CommandOutcome command(const std::vector<std::string>& words) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn_->server().snapshot());
+    auto answer = std::async(std::launch::async, [&] { return standIn_->runCommand(c.code, c.block, kPatienceMs); });
+    until([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return answer.get();
+  }
+  // ETS2 creates the device and edits it, as "create 1" and "params 1": true once the editor shows.
+  bool edit(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
+    if (!started() || command({"create", std::to_string(deviceId)}).result != 1) return false;
+    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn_->server().snapshot());
+    edit_ = std::async(std::launch::async, [this, c] { return standIn_->runCommand(c.code, c.block, kPatienceMs); });
+    return until([&] { return frame().isVisible() && !windows().empty() && windows().front()->isVisible(); });
+  }
+  // ETS2's answer to the edit, once the editor has ended (none while it is open).
+  std::optional<CommandOutcome> editAnswer(bool wait = true) {
+    if (!edit_.valid()) return std::nullopt;
+    const auto ready = [&] { return edit_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (wait) until(ready);
+    if (!ready()) return std::nullopt;
+    return edit_.get();
+  }
+
+  // The program runs on, its frame up.
+  bool alive() const { return assembly_->program() && !assembly_->program()->Ended() && assembly_->frame(); }
+  MainWindow& frame() const { return *assembly_->frame(); }
+  TFormMain& main() const { return assembly_->program()->MainWindow(); }
+  TDeviceInstanz* device() const { return assembly_->program()->Devices().AktDevInst; }
+  const std::string& folder() const { return dir_.path(); }
+  ets2sim::Ets2StandIn& standIn() { return *standIn_; }
+
+  // The configuration windows in the order they were made; their item models are watched from now on.
+  std::vector<ConfigWindow*> windows() {
+    std::vector<ConfigWindow*> all = frame().configWindows();
+    for (ConfigWindow* w : all) watch(w);
+    return all;
+  }
+
+  // The frame's action the user reads under that text (menus and toolbars), null when none.
+  QAction* action(const QString& text) const {
+    for (QAction* a : frame().findChildren<QAction*>()) {
+      if (!a->menu() && shown(a->text()) == text) return a;
+    }
+    return nullptr;
+  }
+  // The user chooses the menu entry; false when there is none or it is disabled.
+  bool choose(const QString& text) {
+    QAction* a = action(text);
+    if (!a || !a->isEnabled()) return false;
+    a->trigger();
+    return true;
+  }
+
+  // The node of the window's tree whose object satisfies the test, first in the tree's order.
+  static TTreeNode* node(ConfigWindow& w, const std::function<bool(TDataBasis&)>& test) {
+    for (TTreeNode* n : w.core().Tree().Items.InOrder()) {
+      auto* data = static_cast<TDataBasis*>(n->Data);
+      if (data && test(*data)) return n;
+    }
+    return nullptr;
+  }
+  // The user clicks the node in the window's tree: the core selects it.
+  bool select(ConfigWindow& w, TTreeNode* node) {
+    const QModelIndex index = w.treeModel()->indexOf(node);
+    if (!index.isValid()) return false;
+    w.treeView()->scrollTo(index);
+    w.treeView()->setCurrentIndex(index);
+    return until([&] { return w.core().Tree().Selected == node; });
+  }
+  // The user right-clicks the node and chooses the popup's entry of that text.
+  bool popup(ConfigWindow& w, TTreeNode* node, const QString& text) {
+    if (!select(w, node)) return false;
+    QTreeView* tree = w.treeView();
+    const QPoint at = tree->visualRect(w.treeModel()->indexOf(node)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &click);
+    QMenu* menu = nullptr;
+    if (!until([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+      return false;
+    for (QAction* a : menu->actions()) {
+      if (shown(a->text()) == text && a->isEnabled()) {
+        menu->close();
+        a->trigger();
+        return true;
+      }
+    }
+    menu->close();
+    return false;
+  }
+  // Lets Qt and the program do the work already queued (no waiting for more).
+  static void settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  // What the window's tree shows on its first row (the device).
+  static QString rootText(ConfigWindow& w) { return w.treeModel()->index(0, 0).data().toString(); }
+  // A template file of the device's type in the journey's folder.
+  QString templatePath(const QString& name) {
+    const AnsiString type = device()->GetDeviceEtsInfo().TypenNummerText;
+    return QString::fromStdString(folder()) + "/" + name + "." +
+           qorforms::toQString(qoredit::deviceDataExtension(type));
+  }
+  // The first communication object of the window's tree.
+  static TTreeNode* commObject(ConfigWindow& w) {
+    return node(w, [](TDataBasis& o) { return o.GetTyp() == recordtype::kEtsObjekt; });
+  }
+  // The user links the object of the node to the group address through the popup's entry.
+  bool link(ConfigWindow& w, TTreeNode* object, const QString& address) {
+    expect(dialog<qorforms::DlgLinkToGroupAddr>([address](qorforms::DlgLinkToGroupAddr* d) {
+      d->addressEdit()->setText(address);
+      d->okButton()->click();
+    }));
+    return popup(w, object, QStringLiteral("Mit Gruppenadresse verbinden...")) && until([&] { return stepsDone(); });
+  }
+  // The user exports the device's template through the menu into the file.
+  bool exportTemplate(const QString& path) {
+    expect(file(path));
+    expect(box(QMessageBox::Ok));
+    return choose(QStringLiteral("Vorlage-Exportieren")) && until([&] { return stepsDone(); }) &&
+           QFileInfo::exists(path);
+  }
+
+  // The rows the window's tree shows under the index, all levels.
+  static int rows(ConfigWindow& w, const QModelIndex& parent = {}) {
+    int n = 0;
+    for (int r = 0; r < w.treeModel()->rowCount(parent); ++r) n += 1 + rows(w, w.treeModel()->index(r, 0, parent));
+    return n;
+  }
+
+  // --- what the user does in the modal windows to come ---------------------------
+
+  // One step: the modal window it waits for, and what the user does there.
+  struct Step {
+    QString what;
+    std::function<bool(QWidget*)> is;
+    std::function<void(QWidget*)> act;
+  };
+  // The steps run in order, each once its window is the active modal one;
+  // a modal window that is not the next step's is left to the road.
+  void expect(Step step) { steps_.push_back(std::move(step)); }
+  // Every step expected so far has been taken.
+  bool stepsDone() const { return steps_.empty(); }
+  // The step still waiting, for a failure's message.
+  QString nextStep() const { return steps_.empty() ? QString() : steps_.front().what; }
+  // The texts of the message boxes met so far.
+  const QStringList& boxTexts() const { return boxTexts_; }
+
+  // A message box: the button pressed.
+  static Step box(QMessageBox::StandardButton button) {
+    return {QStringLiteral("message box"), [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+            [button](QWidget* w) {
+              auto* b = static_cast<QMessageBox*>(w);
+              if (QAbstractButton* pressed = b->button(button)) {
+                pressed->click();
+              } else {
+                b->reject();
+              }
+            }};
+  }
+  // A dialog of that class: what the user does in it.
+  template <class Dialog>
+  static Step dialog(std::function<void(Dialog*)> act) {
+    return {QString::fromLatin1(Dialog::staticMetaObject.className()),
+            [](QWidget* w) { return qobject_cast<Dialog*>(w) != nullptr; },
+            [act](QWidget* w) { act(static_cast<Dialog*>(w)); }};
+  }
+  // The file dialog: the file chosen.
+  static Step file(const QString& path) {
+    return dialog<QFileDialog>([path](QFileDialog* d) {
+      d->selectFile(path);
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+  }
+
+ private:
+  void watch(ConfigWindow* w) {
+    if (testers_.count(w)) return;
+    using Tester = QAbstractItemModelTester;
+    auto& t = testers_[w];
+    t.push_back(std::make_unique<Tester>(w->treeModel(), Tester::FailureReportingMode::QtTest));
+    t.push_back(std::make_unique<Tester>(w->listModel(), Tester::FailureReportingMode::QtTest));
+    QObject::connect(w, &QObject::destroyed, [this, w] { testers_.erase(w); });
+  }
+  // Looks at the active modal window now and then while Qt runs (modal loops included).
+  void answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == answered_) return;
+    if (auto* b = qobject_cast<QMessageBox*>(modal)) boxTexts_.append(b->text());
+    answered_ = modal;
+    if (steps_.empty() || !steps_.front().is(modal)) {
+      // A box the road did not expect gets Enter: its default button.
+      if (auto* b = qobject_cast<QMessageBox*>(modal)) {
+        if (QAbstractButton* enter = b->defaultButton()) enter->click();
+      }
+      return;
+    }
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step.act(modal);
+  }
+
+  ets2sim::test::TempDir dir_;
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn_;
+  // Somebody looks: the boxes and dialogs show and wait for the road's answer.
+  std::unique_ptr<qorforms::ProgramAssembly> assembly_ = std::make_unique<qorforms::ProgramAssembly>(true);
+  std::future<CommandOutcome> edit_;
+  std::map<QObject*, std::vector<std::unique_ptr<QAbstractItemModelTester>>> testers_;
+  std::deque<Step> steps_;
+  QStringList boxTexts_;
+  // The modal window seen last (null once it is gone: a box made at the same place is a new one).
+  QPointer<QWidget> answered_;
+  QTimer answering_;
+};
+
+using Road = std::function<void(Journey&)>;
+
+// --- the roads ---------------------------------------------------------------------
+
+// The editor opens on the device and "Zurück zur Ets" ends it with ETS2's answer.
+void editAndBackToEts(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  QVERIFY(Journey::rows(w) > 1);
+  QVERIFY(j.choose("Zurück zur Ets"));
+  const auto answer = j.editAnswer();
+  QVERIFY(answer.has_value());
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+  QVERIFY(!j.frame().isVisible());
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class JourneyTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void road_data() {
+    QTest::addColumn<Road>("road");
+    QTest::newRow("edit, then back to ETS") << Road(editAndBackToEts);
+  }
+
+  void road() {
+    QFETCH(Road, road);
+    Journey j;
+    QVERIFY(j.edit());
+    road(j);
+    if (QTest::currentTestFailed()) return;
+    // Whatever the road, the program is still there, and the end of the edit answers ETS2.
+    QVERIFY(j.alive());
+    if (!j.frame().isVisible()) return;
+    QVERIFY(j.choose("Zurück zur Ets"));
+    const auto answer = j.editAnswer();
+    QVERIFY(answer.has_value());
+    QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+    QVERIFY(j.alive());
+  }
+};
+
+QTEST_MAIN(JourneyTest)
+#include "JourneyTest.moc"
