@@ -208,6 +208,8 @@ class TDataBasis {
   // Turns a row's third cell into the "Nicht ändern"/"Ändern" choice when the
   // object has an enabled global parameter with that id.
   void ChangeToComboBoxGlobalParameter(TCell* cell, int id);
+  // Between BeginGlobalParameter and EndGlobalParameter.
+  bool InGlobalParameterMode() const { return GlobalParameterMode; }
 
  protected:
   AnsiString ObjectText = "0";

@@ -87,6 +87,12 @@ TEtsSubGroup* TEtsGruppenAdressen::FindSubGroup(long subGroupId) const {
   return nullptr;
 }
 
+TEtsSubGroup* TEtsGruppenAdressen::FindSubGroupByAddress(unsigned short address) const {
+  for (const auto& main : mainGroups_.All())
+    if (TEtsSubGroup* s = main->FindSubGroupByAddress(address)) return s;
+  return nullptr;
+}
+
 TEtsMiddleGroup* TEtsGruppenAdressen::ReadMiddleGroup(std::int32_t middleGroupId) {
   auto middle = etsext::emptyRecord<DAL_MIDDLEGROUP>();
   if (cdi_->DalGetMiddlegroupData(DAL_BYID, middleGroupId, -1, &middle) != DAL_OK) return nullptr;
@@ -114,6 +120,12 @@ bool TEtsGruppenAdressen::CreateGroupAddress(TEtsSubGroup*& created, short mainG
                                              AnsiString name) {
   created = nullptr;
   if (!cdi_) return false;
+  if (const auto word = groupaddress::GroupAddress::compose(mainGroup, middleGroup, subGroup)) {
+    if (TEtsSubGroup* existing = FindSubGroupByAddress(word->word())) {
+      created = existing;
+      return true;
+    }
+  }
   const int id = cdi_->CoCreateGroupAddress(static_cast<std::int32_t>(deviceId_), mainGroup, middleGroup, subGroup,
                                             name, false, false);
   if (id <= 0) return false;

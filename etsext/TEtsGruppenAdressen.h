@@ -37,6 +37,8 @@ class TEtsGruppenAdressen {
 
   // Creates the group address (and its main and middle group when they are
   // new) in ETS2 and in the tree; false when ETS2 refuses or cannot be reached.
+  // An address the loaded tree has already is not created again: its sub group
+  // is the answer.
   bool CreateGroupAddress(TEtsSubGroup*& created, short mainGroup, short middleGroup, short subGroup, AnsiString name);
 
   // The address word of a sub group; 0xFFFF when it is not to be found.
@@ -46,6 +48,8 @@ class TEtsGruppenAdressen {
   AnsiString GrpAddrString(long subGroupId);
 
   TEtsSubGroup* FindSubGroup(long subGroupId) const;
+  // The loaded sub group with that address word; null when none.
+  TEtsSubGroup* FindSubGroupByAddress(unsigned short address) const;
 
  private:
   // Reads a sub group with its middle and main group from ETS2 into the tree.

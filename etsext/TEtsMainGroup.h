@@ -35,6 +35,8 @@ class TEtsMainGroup : public mivoets::IEtsMainGroup {
   TEtsMiddleGroup* FindMiddleGroup(std::int32_t id) const { return middleGroups_.Find(id); }
   // A sub group of any of its middle groups; the walk positions stay as they are.
   TEtsSubGroup* FindSubGroup(std::int32_t id) const;
+  // The sub group with that address word in any of its middle groups; null when none.
+  TEtsSubGroup* FindSubGroupByAddress(unsigned short address) const;
 
   std::int32_t Id() const { return lMainGroupId; }
   std::int32_t Number() const { return lMainGroupNumber; }

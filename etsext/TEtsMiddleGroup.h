@@ -32,6 +32,12 @@ class TEtsMiddleGroup : public mivoets::IEtsMiddleGroup {
   // Takes the sub group in; answers the one kept (an existing one of the same id stays).
   TEtsSubGroup* AddSubGroup(std::unique_ptr<TEtsSubGroup> sub) { return subGroups_.Add(std::move(sub)); }
   TEtsSubGroup* FindSubGroup(std::int32_t id) const { return subGroups_.Find(id); }
+  // The sub group with that address word; null when none. The walk position stays as it is.
+  TEtsSubGroup* FindSubGroupByAddress(unsigned short address) const {
+    for (const auto& s : subGroups_.All())
+      if (s->GetGrpAddr() == address) return s.get();
+    return nullptr;
+  }
 
   std::int32_t Id() const { return lMiddleGroupId; }
   std::int32_t Number() const { return lMiddleGroupNumber; }

@@ -18,6 +18,9 @@ class ChildListModel : public CoreItemModel<QAbstractListModel> {
   TListItem* itemOf(const QModelIndex& index) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // In report style one column for the caption and one for each further text, under the core's captions.
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -169,6 +169,19 @@ ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHo
   listModel_ = new ChildListModel(core.ListView(), &core.ListView(), listRules, this);
   list_->setModel(listModel_);
   pageLayout->addWidget(list_);
+  report_ = new QTreeView(page);
+  report_->setObjectName(QStringLiteral("ReportView"));
+  report_->setRootIsDecorated(false);
+  report_->setUniformRowHeights(true);
+  report_->setItemsExpandable(false);
+  report_->setSelectionMode(QAbstractItemView::SingleSelection);
+  report_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  report_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  report_->setIconSize(QSize(18, 18));
+  report_->header()->setStretchLastSection(false);
+  report_->setModel(listModel_);
+  report_->hide();
+  pageLayout->addWidget(report_);
 
   grid_ = new ParameterGridView(page);
   grid_->setObjectName(QStringLiteral("Grid"));
@@ -248,6 +261,7 @@ ConfigWindow::~ConfigWindow() {
   // The views let go of the core's data before it goes.
   tree_->setModel(nullptr);
   list_->setModel(nullptr);
+  report_->setModel(nullptr);
   grid_->setModel(nullptr);
   core_.reset();
 }
@@ -340,7 +354,23 @@ void ConfigWindow::syncRightSide() {
   gridModel_->reload();
   grid_->spanGroupTitles();
   grid_->setVisible(gridShown);
-  list_->setVisible(listShown);
+  const bool report = listShown && core.ListView().ViewStyle == TListView::vsReport;
+  list_->setVisible(listShown && !report);
+  report_->setVisible(report);
+  if (report) {
+    // A column fits its caption, or its widest text when one is longer.
+    const auto& columns = core.ListView().Columns;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      const int width = columns[static_cast<std::size_t>(c)].Width;
+      if (width > 0) {
+        report_->setColumnWidth(c, width);
+      } else if (width == -1) {
+        report_->resizeColumnToContents(c);
+      } else {
+        report_->setColumnWidth(c, report_->header()->sectionSizeHint(c));
+      }
+    }
+  }
   applyColumnSizes();
   // A grid opens at its left edge, the names in sight.
   grid_->horizontalScrollBar()->setValue(0);

@@ -42,6 +42,8 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   TFormVerw& core() { return *core_; }
   QTreeView* treeView() const { return tree_; }
   QListView* listView() const { return list_; }
+  // The child list in report style: its items in columns under their captions.
+  QTreeView* reportView() const { return report_; }
   ParameterGridView* gridView() const { return grid_; }
   // The quick-help pane (null while there is none) and the host it docks in or floats with.
   QTextEdit* helpPane() const { return help_; }
@@ -105,6 +107,7 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   HelpDock* helpDock_ = nullptr;
   QTreeView* tree_ = nullptr;
   QListView* list_ = nullptr;
+  QTreeView* report_ = nullptr;
   ParameterGridView* grid_ = nullptr;
   QTextEdit* help_ = nullptr;
   ModelTreeModel* treeModel_ = nullptr;

@@ -45,7 +45,9 @@ void DlgGaCheck::fillRow(QTreeWidgetItem* item, int row) {
                                                    QStyle::SP_MessageBoxCritical};
   const int image = logic_.RowImage(row) - 3;
   if (image >= 0 && image < 3) item->setIcon(0, standardIcon(kImages[image]));
-  item->setToolTip(0, toQString(logic_.InfoTip(row)).replace("\r\n", "\n"));
+  // The row's linked objects show wherever the pointer rests on the row.
+  const QString tip = toQString(logic_.InfoTip(row)).replace("\r\n", "\n");
+  for (int c = 0; c < TFDlgGaCheck::kColumns; ++c) item->setToolTip(c, tip);
 }
 
 void DlgGaCheck::refresh() {

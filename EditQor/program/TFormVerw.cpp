@@ -31,6 +31,24 @@ void executeAction(TDM& dm, const char* name) {
 
 TDataBasis* dataOf(const TTreeNode* node) { return node != nullptr ? static_cast<TDataBasis*>(node->Data) : nullptr; }
 
+// The global-parameter dialog keeps its object in that mode while it runs;
+// this window still shows and edits the object's own two columns.
+class OwnColumns {
+ public:
+  explicit OwnColumns(TDataBasis* object)
+      : object_(object != nullptr && object->InGlobalParameterMode() ? object : nullptr) {
+    if (object_ != nullptr) object_->EndGlobalParameter();
+  }
+  ~OwnColumns() {
+    if (object_ != nullptr) object_->BeginGlobalParameter();
+  }
+  OwnColumns(const OwnColumns&) = delete;
+  OwnColumns& operator=(const OwnColumns&) = delete;
+
+ private:
+  TDataBasis* object_;
+};
+
 }  // namespace
 
 TFormVerw::TFormVerw(qoredit::IFormVerwHost& host, TDM& dm)
@@ -40,6 +58,7 @@ TFormVerw::TFormVerw(qoredit::IFormVerwHost& host, TDM& dm)
       gridCtl_([this](TDrawGridSE& grid) {
         if (shown_ == nullptr) return;
         list_.Selected = nullptr;
+        const OwnColumns own(shown_);
         shown_->BuildInfoWindow(&grid, &list_, false, fillCol_, fillRow_);
       }),
       ctrlTree_(&tree_),
@@ -154,7 +173,14 @@ void TFormVerw::SetDeviceCaption() {
 }
 
 void TFormVerw::ReloadDevice() {
-  if (TDeviceInstanz* device = GetDeviceInstanz()) ShowDevice(*device);
+  TDeviceInstanz* device = GetDeviceInstanz();
+  if (device == nullptr) return;
+  const auto expanded = expandedObjects();
+  ShowDevice(*device);
+  building_ = true;
+  expandAgain(expanded);
+  building_ = false;
+  changed();
 }
 
 void TFormVerw::ShowDevice(TDeviceInstanz& device) {
@@ -214,17 +240,10 @@ void TFormVerw::ResyncWithDevice() {
   for (const auto& [handle, object] : device->Objects()) objects.emplace(handle, object.get());
   freshTree.InitTree(objects);
   if (grpAdrFolder_ != nullptr) freshTree.MakeGrpAdrFolder(mainGroups_, grpAdrFolder_);
+  const auto expanded = expandedObjects();
   building_ = true;
   ctrlTree_.Abgleich(&fresh, false);
-  // The group levels below the shown ones, as the expansions had loaded them.
-  for (TTreeNode* node : tree_.Items.InOrder()) {
-    TDataBasis* object = dataOf(node);
-    if (node->Expanded && node->IsVisible() && object != nullptr && object == grpAdrFolder_) TreeExpanded(node);
-  }
-  for (TTreeNode* node : tree_.Items.InOrder()) {
-    TDataBasis* object = dataOf(node);
-    if (node->Expanded && node->IsVisible() && object != nullptr && object->GetTyp() == 5001) TreeExpanded(node);
-  }
+  expandAgain(expanded);
   building_ = false;
   changed();
 }
@@ -384,6 +403,7 @@ void TFormVerw::DropCellEditor() {
 void TFormVerw::SetActiveCell(int col, int row) {
   TDrawGridSE& grid = Grid();
   if (!grid.Visible) return;
+  const OwnColumns own(shown_);
   grid.SetActiveCell(col, row);
   int c = 0, r = 0;
   grid.GetActiveCell(c, r);
@@ -471,6 +491,7 @@ int TFormVerw::tagOfRow(int row) const {
 }
 
 void TFormVerw::GridEnterCell(int col, int row) {
+  const OwnColumns own(shown_);
   TDrawGridSE& grid = Grid();
   grid.SetActiveCell(col, row);
   TCell* cell = grid.GetCell(col, row);
@@ -479,6 +500,7 @@ void TFormVerw::GridEnterCell(int col, int row) {
 }
 
 bool TFormVerw::GridChoose(int row, int itemIndex) {
+  const OwnColumns own(shown_);
   const TCell* cell = Grid().GetCell(1, row);
   if (cell == nullptr || itemIndex < 0 || itemIndex >= cell->ItemCount()) return false;
   const TCell::TItem& item = cell->Items[static_cast<std::size_t>(itemIndex)];
@@ -491,6 +513,7 @@ bool TFormVerw::GridChoose(int row, int itemIndex) {
 
 bool TFormVerw::GridLeaveSpin(int row, double value) {
   const GridCellNow before = gridCellNow();
+  const OwnColumns own(shown_);
   const bool done = gridCtl_.leave(tagOfRow(row), value);
   host_.afterEvent();
   refreshShownGrid(before);
@@ -499,6 +522,7 @@ bool TFormVerw::GridLeaveSpin(int row, double value) {
 
 bool TFormVerw::GridLeaveEdit(int row, const AnsiString& text) {
   const GridCellNow before = gridCellNow();
+  const OwnColumns own(shown_);
   const bool done = gridCtl_.type(tagOfRow(row), text);
   host_.afterEvent();
   refreshShownGrid(before);
@@ -507,6 +531,7 @@ bool TFormVerw::GridLeaveEdit(int row, const AnsiString& text) {
 
 bool TFormVerw::GridEllipsis(int row) {
   const GridCellNow before = gridCellNow();
+  const OwnColumns own(shown_);
   const bool done = gridCtl_.clickEllipsis(tagOfRow(row));
   host_.afterEvent();
   refreshShownGrid(before);
@@ -515,6 +540,7 @@ bool TFormVerw::GridEllipsis(int row) {
 
 bool TFormVerw::GridTitleClick(int row) {
   const GridCellNow before = gridCellNow();
+  const OwnColumns own(shown_);
   const bool done = gridCtl_.clickTitle(tagOfRow(row));
   host_.afterEvent();
   refreshShownGrid(before);
@@ -550,6 +576,7 @@ void TFormVerw::refreshShownGrid(const GridCellNow& before) {
 
 void TFormVerw::GridWheel(bool down) {
   TDrawGridSE& grid = Grid();
+  const OwnColumns own(shown_);
   bool handled = false;
   const auto& event = down ? grid.OnMouseWheelDown : grid.OnMouseWheelUp;
   if (event) event(handled);

@@ -10,6 +10,7 @@
 // IFormVerwHost. GUI thread only.
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "AnsiString.h"
@@ -172,6 +173,11 @@ class TFormVerw : public IFormVerw {
   void refreshShownGrid(const GridCellNow& before);
   int tagOfRow(int row) const;
   void grpAdrFailure();
+  // The objects of the expanded nodes.
+  std::set<const TDataBasis*> expandedObjects();
+  // Expands the nodes of those objects again after the tree was built anew;
+  // the group-address levels load below them as the user's expansions did.
+  void expandAgain(const std::set<const TDataBasis*>& objects);
   // The quick-help file as it exists, found whatever its case; empty when there is none.
   AnsiString quickHelpFile() const;
   void changed();

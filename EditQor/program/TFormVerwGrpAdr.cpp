@@ -1,6 +1,9 @@
 // The configuration window's group-address folder: the main groups load with
 // the device, and each expansion adds the next level below the children of
 // the expanded node, one level ahead of what the user sees.
+#include <utility>
+#include <vector>
+
 #include "BusyCursor.h"
 #include "EtsGroupAdapters.h"
 #include "Prompt.h"
@@ -126,6 +129,32 @@ void TFormVerw::TreeExpanded(TTreeNode* node) {
   changed();
 }
 
+std::set<const TDataBasis*> TFormVerw::expandedObjects() {
+  std::set<const TDataBasis*> objects;
+  for (TTreeNode* node : tree_.Items.InOrder()) {
+    if (node->Expanded && node->Data != nullptr) objects.insert(static_cast<const TDataBasis*>(node->Data));
+  }
+  return objects;
+}
+
+void TFormVerw::expandAgain(const std::set<const TDataBasis*>& objects) {
+  auto wasExpanded = [&](const TTreeNode* node) {
+    return node->Data != nullptr && objects.count(static_cast<const TDataBasis*>(node->Data)) != 0;
+  };
+  for (TTreeNode* node : tree_.Items.InOrder()) {
+    if (wasExpanded(node) && node->Count() > 0) node->Expanded = true;
+  }
+  // Level by level from the folder down: each expansion brings the level
+  // below its children, so the next level's nodes are there to expand.
+  for (const int typ : {kTypGrpAdrOrdner, kTypGrpMain, kTypGrpMiddle}) {
+    for (TTreeNode* node : tree_.Items.InOrder()) {
+      if (!wasExpanded(node) || static_cast<TDataBasis*>(node->Data)->GetTyp() != typ) continue;
+      TreeExpanded(node);
+      if (node->Count() > 0) node->Expanded = true;
+    }
+  }
+}
+
 void TFormVerw::CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TDataBasis* groupAddress,
                                         bool makeVisible) {
   QOR_TRACE("TFormVerw::CreateGroupAddressNodes");
@@ -133,11 +162,27 @@ void TFormVerw::CreateGroupAddressNodes(TDataBasis* main, TDataBasis* middle, TD
     platform::messageBox("Can't find Groupaddress folder.", "error (TDeviceInstanz::InsertGrpAdr)");
     return;
   }
+  // The groups above the address, from the folder down, as they were expanded before.
+  std::vector<std::pair<TDataBasis*, bool>> above;
+  auto noteAbove = [&](TDataBasis* group) {
+    const TTreeNode* node = GetNodeFromData(group);
+    above.emplace_back(group, node != nullptr && node->Expanded);
+  };
+  noteAbove(grpAdrFolder_);
+  noteAbove(main);
   if (GetNodeFromData(main) == nullptr) AddChildNode2Data(grpAdrFolder_, main, makeVisible);
   TDataBasis* parent = main;
   if (dm_.GetGrpAdrLevel() == 3) {
+    noteAbove(middle);
     if (GetNodeFromData(middle) == nullptr) AddChildNode2Data(main, middle, makeVisible);
     parent = middle;
   }
   if (GetNodeFromData(groupAddress) == nullptr) AddChildNode2Data(parent, groupAddress, makeVisible);
+  // Making the address visible expanded the groups above it: each gets the
+  // level ahead that an expansion by the user loads, so the siblings of the
+  // new address and the other groups show too.
+  for (const auto& [group, wasExpanded] : above) {
+    TTreeNode* node = GetNodeFromData(group);
+    if (node != nullptr && node->Expanded && !wasExpanded) TreeExpanded(node);
+  }
 }

@@ -92,10 +92,22 @@ TEST_F(GroupAddressTreeTest, CreatedAddressIsInEtsAndInTheTree) {
       server().withProject([&](ets2sim::ProjectDatabase& db) { return db.groupAddress(created->lSubGroupId); });
   EXPECT_EQ(word, created->GetGrpAddr());
 
-  // The same address a second time is refused.
+  // The same address a second time is the group the tree has; ETS2 gets no second one.
+  auto subGroups = [this] {
+    return server().withProject([](ets2sim::ProjectDatabase& db) { return db.subGroups.size(); });
+  };
+  const std::size_t count = subGroups();
   TEtsSubGroup* again = nullptr;
-  EXPECT_FALSE(t->CreateGroupAddress(again, 3, 2, 17, "Jalousie"));
-  EXPECT_EQ(again, nullptr);
+  EXPECT_TRUE(t->CreateGroupAddress(again, 3, 2, 17, "Anders"));
+  EXPECT_EQ(again, created);
+  EXPECT_EQ(subGroups(), count);
+
+  // An address ETS2 has and the tree has not loaded is refused by ETS2.
+  auto unloaded = tree();
+  TEtsSubGroup* refused = nullptr;
+  EXPECT_FALSE(unloaded->CreateGroupAddress(refused, 1, 0, 1, "Sollwert"));
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(subGroups(), count);
 }
 
 }  // namespace

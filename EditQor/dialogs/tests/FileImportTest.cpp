@@ -327,5 +327,35 @@ TEST_F(FileImportTest, LinkCommandCreatesTheTypedAddressAndLinksTheObject) {
   EXPECT_EQ(etsSubGroups(dobj).size(), 1u);
 }
 
+// An address the project has already is not created again: the object is
+// linked to it when its type fits, and the box says why when it does not.
+TEST_F(FileImportTest, LinkCommandTakesAnAddressTheProjectHasAlready) {
+  const std::int32_t dobj = first->GetDeviceObjectId();
+  auto subGroupCount = [this] {
+    return server().withProject([](ets2sim::ProjectDatabase& db) { return db.subGroups.size(); });
+  };
+  const std::size_t groups = subGroupCount();
+  auto typeIn = [this](const char* typed) {
+    host.onLink = [typed](TDlgLinkToGrpAddr& d) { return d.BtnOkClick(typed, "") ? 1 : 2; };
+    CreateDlgLinkToGrpAddr(device.get(), first);
+  };
+
+  // 0/0/1 carries no type yet: it takes the 1-bit object's.
+  typeIn("0/0/1");
+  EXPECT_EQ(etsSubGroups(dobj), (std::vector<std::int32_t>{1003}));
+  EXPECT_TRUE(first->ExistSubGroupId(1003));
+  EXPECT_EQ(record(first)->Param14, 1003);
+  EXPECT_EQ(subGroupCount(), groups);
+
+  // 1/0/1 is a 2-byte address.
+  const std::size_t boxes = boxTexts().size();
+  typeIn("1/0/1");
+  ASSERT_EQ(boxTexts().size(), boxes + 1);
+  EXPECT_EQ(boxTexts().back(), "Herstellen der Verbindung nicht m\xF6glich.\n Objekt hat den falschen Typ.");
+  EXPECT_EQ(etsSubGroups(dobj), (std::vector<std::int32_t>{1003}));
+  EXPECT_FALSE(first->ExistSubGroupId(1012));
+  EXPECT_EQ(subGroupCount(), groups);
+}
+
 }  // namespace
 }  // namespace qoredit::test

@@ -382,6 +382,51 @@ class ConfigWindowTest : public QObject {
     QVERIFY(window->treeView()->isExpanded(tree->index(1, 0)));
   }
 
+  // A group address shows the project's objects linked to it as a report: one
+  // row each, in nine columns under their captions, each wide enough for its
+  // caption and for a longer text.
+  void aGroupAddressListsItsLinkedObjectsInColumns() {
+    const std::int32_t linked = demo->standIn->server().withProject([](ets2sim::ProjectDatabase& db) {
+      for (const auto& d : db.devices) {
+        for (const auto& o : d.objects) {
+          db.links.push_back({db.nextLinkId(), 1003, o.id, 1});
+          return o.id;
+        }
+      }
+      return std::int32_t{0};
+    });
+    QVERIFY(linked != 0);
+    ModelTreeModel* tree = window->treeModel();
+    window->treeView()->expand(tree->index(1, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1, kPatienceMs);
+    window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
+    const auto office = [tree] { return tree->index(0, 0, tree->index(0, 0, tree->index(1, 0))); };
+    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(office()), 2, kPatienceMs);
+    select(tree->index(0, 0, office()));
+
+    QTreeView* report = window->reportView();
+    QTRY_VERIFY_WITH_TIMEOUT(report->isVisible(), kPatienceMs);
+    QVERIFY(!window->listView()->isVisible());
+    QAbstractItemModel* model = report->model();
+    const QStringList captions{"Phys.Adr.", "Produkt",         "Nummer",    "Funktion",     "Objektname",
+                               "Objekttyp", "Gruppenadressen", "Schreiben", "Aktualisieren"};
+    QCOMPARE(model->columnCount(), captions.size());
+    for (int c = 0; c < captions.size(); ++c) QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions[c]);
+    QCOMPARE(model->rowCount(), 1);
+    const QString flags = model->index(0, 7).data().toString();
+    QCOMPARE(flags.size(), 4);
+    QVERIFY(flags == flags.toUpper());
+    const QString update = model->index(0, 8).data().toString();
+    QVERIFY(update == "Ein" || update == "Aus");
+    const QFontMetrics metrics = report->fontMetrics();
+    for (int c = 0; c < captions.size(); ++c) {
+      QVERIFY2(report->columnWidth(c) >= metrics.horizontalAdvance(captions[c]), qPrintable(captions[c]));
+      const QString text = model->index(0, c).data().toString();
+      if (text.size() > captions[c].size())
+        QVERIFY2(report->columnWidth(c) >= metrics.horizontalAdvance(text), qPrintable(text));
+    }
+  }
+
   void aRefusedLoadLeavesTheFolderClosed() {
     demo->host->allowGroupAddresses = false;
     const QModelIndex folder = window->treeModel()->index(1, 0);

@@ -218,7 +218,9 @@ class GroupAddressDialogsTest : public QObject {
       QCOMPARE(d->list()->headerItem()->text(0), u("Ist-Adresse *"));
       QCOMPARE(column(d->list()), (QStringList{"1/2/3", "1/2/5", "1/2/6"}));
       QCOMPARE(column(d->list(), 3), (QStringList{"Ok", "falscher Typ", "fehlt"}));
-      QCOMPARE(d->list()->topLevelItem(2)->toolTip(0), u("Im Gerät verknüpfte Objekte:\nObjekt2: Taste 2"));
+      // The tip shows over the whole row, every column.
+      for (int c = 0; c < d->list()->columnCount(); ++c)
+        QCOMPARE(d->list()->topLevelItem(2)->toolTip(c), u("Im Gerät verknüpfte Objekte:\nObjekt2: Taste 2"));
       shoot(*d, "DlgGaCheck");
       QTest::mouseClick(d->list()->header()->viewport(), Qt::LeftButton, {},
                         QPoint(d->list()->header()->sectionPosition(3) + 5, 5));

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -38,13 +39,17 @@
 #include "ConfigWindow.h"
 #include "DemoProject.h"
 #include "DeviceDataFile.h"
+#include "DlgGaCheck.h"
+#include "DlgGlobalParameterForm.h"
 #include "DlgImport.h"
 #include "DlgLinkToGroupAddr.h"
+#include "DlgSelectDeviceForm.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "MainWindow.h"
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
+#include "ParameterGridModel.h"
 #include "ProgramAssembly.h"
 #include "QorEditProgram.h"
 #include "QtText.h"
@@ -53,6 +58,7 @@
 #include "StandInFixture.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanz.h"
+#include "TEtsObjekt.h"
 #include "TFormMain.h"
 #include "TTreeNodes.h"
 
@@ -218,6 +224,14 @@ class Journey {
       return false;
     return links() > before;
   }
+  // The user links the object of the node through the popup's entry to the address typed in the dialog.
+  bool link(ConfigWindow& w, TTreeNode* object, const QString& address) {
+    expect(dialog<qorforms::DlgLinkToGroupAddr>([address](qorforms::DlgLinkToGroupAddr* d) {
+      d->addressEdit()->setText(address);
+      d->okButton()->click();
+    }));
+    return popup(w, object, QStringLiteral("Mit Gruppenadresse verbinden...")) && until([&] { return stepsDone(); });
+  }
   // The user exports the device's template through the menu into the file.
   bool exportTemplate(const QString& path) {
     expect(file(path));
@@ -375,6 +389,91 @@ void resetKeepsTheDevicesNameAndAddress(Journey& j) {
   QVERIFY(Journey::rows(w) > 1);
 }
 
+// "Parameter global anpassen..." on a key: "Weiter", then "Zurück" and, the
+// second time, "Abbrechen" in "Geräte auswählen" go back to "Globale
+// Parameter"; its "Abbrechen" ends it. The window's grid keeps its two
+// columns, and afterwards the tree takes the mouse again.
+void globalParameterBackAndCancel(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  TTreeNode* key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == 6171; });
+  QVERIFY(key != nullptr);
+  int gridColumns = 0;
+  auto markAndGoOn = [&](qorforms::DlgGlobalParameterForm* d, bool markAll) {
+    gridColumns = std::max(gridColumns, w.gridModel()->columnCount());
+    if (markAll) d->allButton()->click();
+    // "Weiter" once the grid is rebuilt after the marks (queued before this).
+    QTimer::singleShot(0, d, [d] { d->nextButton()->click(); });
+  };
+  j.expect(Journey::dialog<qorforms::DlgGlobalParameterForm>(
+      [&](qorforms::DlgGlobalParameterForm* d) { markAndGoOn(d, true); }));
+  j.expect(Journey::dialog<qorforms::DlgSelectDeviceForm>(
+      [](qorforms::DlgSelectDeviceForm* d) { d->backButton()->click(); }));
+  j.expect(Journey::dialog<qorforms::DlgGlobalParameterForm>(
+      [&](qorforms::DlgGlobalParameterForm* d) { markAndGoOn(d, false); }));
+  j.expect(Journey::dialog<qorforms::DlgSelectDeviceForm>(
+      [](qorforms::DlgSelectDeviceForm* d) { d->cancelButton()->click(); }));
+  j.expect(Journey::dialog<qorforms::DlgGlobalParameterForm>([&](qorforms::DlgGlobalParameterForm* d) {
+    gridColumns = std::max(gridColumns, w.gridModel()->columnCount());
+    d->cancelButton()->click();
+  }));
+  QVERIFY(j.popup(w, key, QString::fromUtf8("Parameter global anpassen...")));
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  QVERIFY(Journey::until([] { return QApplication::activeModalWidget() == nullptr; }));
+  QCOMPARE(gridColumns, 2);
+  QCOMPARE(w.gridModel()->columnCount(), 2);
+  // A click of the mouse on the root row, through the window system as a person's.
+  TTreeNode* root = w.core().Tree().Items.Top(0);
+  QTreeView* tree = w.treeView();
+  const QPoint at = tree->visualRect(w.treeModel()->indexOf(root)).center();
+  QWindow* window = tree->window()->windowHandle();
+  QVERIFY(window != nullptr);
+  QTest::mouseClick(window, Qt::LeftButton, {}, tree->viewport()->mapTo(tree->window(), at));
+  QVERIFY(Journey::until([&] { return w.core().Tree().Selected == root; }));
+}
+
+// "Mit Gruppenadresse verbinden..." with an address the project has (0/0/1,
+// no type yet): the object is linked to it, no address is made.
+void linkToAnExistingAddress(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  TTreeNode* object = Journey::commObject(w);
+  QVERIFY(object != nullptr);
+  auto* ets = dynamic_cast<TEtsObjekt*>(static_cast<TDataBasis*>(object->Data));
+  QVERIFY(ets != nullptr);
+  const auto groups =
+      j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) { return db.subGroups.size(); });
+  QVERIFY(j.link(w, object, QStringLiteral("0/0/1")));
+  QVERIFY(Journey::until([&] { return ets->ExistSubGroupId(1003); }));
+  QCOMPARE(j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) { return db.subGroups.size(); }), groups);
+  // No box about the link or the address came up.
+  for (const QString& text : j.boxTexts()) {
+    QVERIFY2(!text.contains(QStringLiteral("Verbindung")) && !text.contains(QStringLiteral("Gruppenadresse")),
+             qPrintable(text));
+  }
+}
+
+// A new address in "[1] Heizung > [0] Büro" from the link dialog while the
+// folder was never opened: the folder shows the group with all its addresses,
+// and the other main group has its level to open.
+void newAddressShowsItsWholeGroup(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  TTreeNode* object = Journey::commObject(w);
+  QVERIFY(object != nullptr);
+  QVERIFY(j.link(w, object, QStringLiteral("1/0/3")));
+  qorforms::ModelTreeModel* model = w.treeModel();
+  TTreeNode* folder = nullptr;
+  QVERIFY(Journey::until([&] {
+    folder = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == 203; });
+    return folder != nullptr && folder->Count() == 2 && folder->Item(1)->Count() == 1 &&
+           folder->Item(1)->Item(0)->Count() == 3;
+  }));
+  const QModelIndex heating = model->indexOf(folder->Item(1));
+  QVERIFY(w.treeView()->isExpanded(heating));
+  QCOMPARE(model->rowCount(model->index(0, 0, heating)), 3);
+  const QModelIndex light = model->indexOf(folder->Item(0));
+  QCOMPARE(model->rowCount(light), 1);
+  QVERIFY(model->hasChildren(light));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Road)
@@ -388,6 +487,9 @@ class JourneyTest : public QObject {
     QTest::newRow("edit, then back to ETS") << Road(editAndBackToEts);
     QTest::newRow("template import after a link, two windows") << Road(templateImportAfterALinkWithTwoWindows);
     QTest::newRow("reset keeps name and address") << Road(resetKeepsTheDevicesNameAndAddress);
+    QTest::newRow("global parameters: back and cancel from the device choice") << Road(globalParameterBackAndCancel);
+    QTest::newRow("link to an existing group address") << Road(linkToAnExistingAddress);
+    QTest::newRow("a new group address shows its whole group") << Road(newAddressShowsItsWholeGroup);
   }
 
   void road() {

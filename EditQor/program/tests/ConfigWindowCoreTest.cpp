@@ -402,7 +402,7 @@ TEST_F(ConfigWindowTest, TheSelectedNodeDecidesWhichActionsItsMenuOffers) {
   EXPECT_EQ(window->Tree().Selected, key);
 }
 
-TEST_F(ConfigWindowTest, ANewGroupAddressGetsOnlyItsMissingNodes) {
+TEST_F(ConfigWindowTest, ANewGroupAddressGetsItsMissingNodesAndTheLevelAheadOfWhatItExpanded) {
   // The groups of one address, as the folder's expansion shows them in the first window.
   TTreeNode* light = window->Tree().Items.Top(1)->Item(0);
   ASSERT_TRUE(window->TreeExpanding(window->Tree().Items.Top(1)));
@@ -414,20 +414,27 @@ TEST_F(ConfigWindowTest, ANewGroupAddressGetsOnlyItsMissingNodes) {
   TDataBasis* middle = dataOf(light->Item(0));
   TDataBasis* sub = dataOf(light->Item(0)->Item(0));
 
+  // A window whose folder was never opened: making the address visible opens
+  // the folder and its groups, and each gets what the user's expansion loads,
+  // so the address's siblings and the other main group's levels are there.
   TFormVerw& fresh = openWindow();
   TTreeNode* mainNode = fresh.GetNodeFromData(main);
   ASSERT_NE(mainNode, nullptr);
   ASSERT_EQ(mainNode->Count(), 0);
+  TTreeNode* heating = fresh.Tree().Items.Top(1)->Item(1);
+  ASSERT_EQ(heating->Count(), 0);
 
   fresh.CreateGroupAddressNodes(main, middle, sub, true);
   ASSERT_EQ(mainNode->Count(), 1);
   EXPECT_EQ(dataOf(mainNode->Item(0)), middle);
-  ASSERT_EQ(mainNode->Item(0)->Count(), 1);
+  ASSERT_EQ(mainNode->Item(0)->Count(), 2);
   EXPECT_EQ(dataOf(mainNode->Item(0)->Item(0)), sub);
   EXPECT_TRUE(mainNode->Item(0)->Item(0)->IsVisible());
+  EXPECT_EQ(heating->Count(), 1);
   fresh.CreateGroupAddressNodes(main, middle, sub, true);
   EXPECT_EQ(mainNode->Count(), 1);
-  EXPECT_EQ(mainNode->Item(0)->Count(), 1);
+  EXPECT_EQ(mainNode->Item(0)->Count(), 2);
+  EXPECT_EQ(heating->Count(), 1);
 
   // Two levels: the address right below its main group, its middle group gets no node.
   dm->GrpAdrLevel = 2;
@@ -447,6 +454,75 @@ TEST_F(ConfigWindowTest, ANewGroupAddressGetsOnlyItsMissingNodes) {
   ASSERT_EQ(prompt.count(), boxes + 1);
   EXPECT_EQ(prompt.requests().back().caption, "error (TDeviceInstanz::InsertGrpAdr)");
   EXPECT_EQ(bare.Tree().Items.Count(), 0);
+}
+
+// The device's data read anew (a key's new function, a paste) keeps every
+// level of the group-address folder that the user had open.
+TEST_F(ConfigWindowTest, TheTreeBuiltAnewKeepsTheOpenedGroupLevels) {
+  const std::pair<const char*, void (TFormVerw::*)()> rebuilds[] = {{"ResyncWithDevice", &TFormVerw::ResyncWithDevice},
+                                                                    {"ReloadDevice", &TFormVerw::ReloadDevice}};
+  for (const auto& [name, rebuild] : rebuilds) {
+    SCOPED_TRACE(name);
+    TFormVerw& w = openWindow();
+    TTreeNode* folder = w.Tree().Items.Top(1);
+    ASSERT_TRUE(w.TreeExpanding(folder));
+    w.TreeExpanded(folder);
+    TTreeNode* heating = folder->Item(1);
+    ASSERT_TRUE(w.TreeExpanding(heating));
+    w.TreeExpanded(heating);
+    TTreeNode* office = heating->Item(0);
+    ASSERT_TRUE(w.TreeExpanding(office));
+    w.TreeExpanded(office);
+    const TDataBasis* heatingObject = dataOf(heating);
+    const TDataBasis* officeObject = dataOf(office);
+
+    (w.*rebuild)();
+
+    folder = w.Tree().Items.Top(1);
+    EXPECT_TRUE(folder->Expanded);
+    heating = w.GetNodeFromData(const_cast<TDataBasis*>(heatingObject));
+    ASSERT_NE(heating, nullptr);
+    EXPECT_TRUE(heating->Expanded);
+    office = w.GetNodeFromData(const_cast<TDataBasis*>(officeObject));
+    ASSERT_NE(office, nullptr);
+    EXPECT_TRUE(office->Expanded);
+    EXPECT_EQ(office->Count(), 2);
+    // The closed main group still has its level ahead: it can be opened.
+    EXPECT_EQ(folder->Item(0)->Count(), 1);
+    EXPECT_FALSE(folder->Item(0)->Expanded);
+  }
+}
+
+// While the global-parameter dialog holds a key in its mode, the window's own
+// grid shows and edits the key's two columns, and the key stays in the mode.
+TEST_F(ConfigWindowTest, AnObjectInGlobalParameterModeKeepsTwoColumnsInTheWindow) {
+  TTreeNode* keyNode = firstOfTyp(*window, 6171);
+  auto* key = dynamic_cast<TFunktionsContainer*>(dataOf(keyNode));
+  ASSERT_NE(key, nullptr);
+  window->TreeChange(keyNode);
+  auto twoColumns = [this] {
+    const TDrawGridSE& grid = window->Grid();
+    if (grid.GetColCount() != 2) return false;
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      if (grid.GetCell(2, row) != nullptr) return false;
+    }
+    return grid.GetRowCount() > 0;
+  };
+  ASSERT_TRUE(twoColumns());
+  key->BeginGlobalParameter();
+  // The dialog's own grid asks the main window to activate a cell, and the
+  // window's editor hands back its text when the dialog takes the focus.
+  window->ActivateCell(1, 0);
+  EXPECT_TRUE(twoColumns());
+  const int nameRow = rowOfTag(TFunktionsContainer::kTagTastenbezeichnung);
+  ASSERT_GE(nameRow, 0);
+  EXPECT_TRUE(window->GridLeaveEdit(nameRow, window->Grid().GetCell(1, nameRow)->Text));
+  host->deliver();
+  EXPECT_TRUE(twoColumns());
+  window->AktualisiereAnsicht(-1, -1);
+  EXPECT_TRUE(twoColumns());
+  EXPECT_TRUE(key->InGlobalParameterMode());
+  key->EndGlobalParameter();
 }
 
 // A model object of a given type, shown or not, in the device's handle registry.

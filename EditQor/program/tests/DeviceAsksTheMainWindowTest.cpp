@@ -15,6 +15,7 @@
 #include "Spredit.h"
 #include "TCell.h"
 #include "TDrawGridSE.h"
+#include "TListView.h"
 #include "TQorRegler.h"
 #include "TTreeNode.h"
 #include "T_DB_EnumQorRegler.h"
@@ -77,11 +78,20 @@ TEST_F(DeviceAsksTheMainWindowTest, TheRowsOfGlobalParametersCarryTheMarkerWhile
     ASSERT_EQ(first().ShownObject(), controller);
     EXPECT_EQ(markedCaptions().empty(), !on) << "option " << on;
   }
-  // In global-parameter mode the choice column stands in for the marker.
+  // In global-parameter mode the choice column of the dialog's grid stands in
+  // for the marker; the window keeps showing the controller's own rows.
   controller->BeginGlobalParameter();
+  TDrawGridSE dialogGrid;
+  TListView dialogList;
+  controller->BuildInfoWindow(&dialogGrid, &dialogList, false, 1, 0);
+  ASSERT_GT(dialogGrid.GetRowCount(), 0);
+  for (int row = 0; row < dialogGrid.GetRowCount(); ++row) {
+    const TCell* c = dialogGrid.GetCell(0, row);
+    EXPECT_FALSE(c != nullptr && c->Text.rfind("* ", 0) == 0) << c->Text;
+  }
   first().TreeChange(nodeOf(device()->GetDevice()));
   first().TreeChange(nodeOf(controller));
-  EXPECT_TRUE(markedCaptions().empty());
+  EXPECT_FALSE(markedCaptions().empty());
   controller->EndGlobalParameter();
 }
 
