@@ -61,6 +61,9 @@ MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
+  // QWidget's own destructor hides the child windows, and the area then
+  // announces activations to a frame that is no longer a MainWindow.
+  mdi_->disconnect(this);
   if (main_.View() == this) main_.SetView(nullptr);
 }
 
