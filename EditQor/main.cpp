@@ -24,6 +24,7 @@
 
 #include "ProgramAssembly.h"
 #include "QtTranslations.h"
+#include "TFormMain.h"
 #endif
 
 namespace {

@@ -144,11 +144,13 @@ void HelpWindow::placeOnScreen() {
   qoredit::WindowPlacement wanted;
   wanted.left = corner.x();
   wanted.top = corner.y();
-  wanted.width = width() + frame.left() + frame.right();
-  wanted.height = height() + frame.top() + frame.bottom();
-  const qoredit::ChildRect fit = qoredit::frameOnScreen(wanted, {area.left(), area.top(), area.width(), area.height()});
-  setGeometry(fit.left + frame.left(), fit.top + frame.top(), fit.width - frame.left() - frame.right(),
-              fit.height - frame.top() - frame.bottom());
+  wanted.width = width();
+  wanted.height = height();
+  // The corner found is the frame's, the size the client area's.
+  const qoredit::ChildRect fit =
+      qoredit::frameOnScreen(wanted, {{area.left(), area.top(), area.width(), area.height()}},
+                             {frame.left(), frame.top(), frame.right(), frame.bottom()});
+  setGeometry(fit.left + frame.left(), fit.top + frame.top(), fit.width, fit.height);
 }
 
 }  // namespace qorforms
