@@ -17,6 +17,9 @@ QtProgramLoop::QtProgramLoop(QorEditProgram& program) : program_(program) {
   platform::MessageQueue::current().setWakeHook([this] {
     if (!pending_.exchange(true)) QMetaObject::invokeMethod(this, &QtProgramLoop::turn, Qt::QueuedConnection);
   });
+  // Work that arrived before the hook was set woke nobody: the first turn looks for it.
+  pending_ = true;
+  QMetaObject::invokeMethod(this, &QtProgramLoop::turn, Qt::QueuedConnection);
 }
 
 QtProgramLoop::~QtProgramLoop() { platform::MessageQueue::current().setWakeHook(nullptr); }
