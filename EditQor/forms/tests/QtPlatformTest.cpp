@@ -362,8 +362,8 @@ class QtPlatformTest : public QObject {
     QVERIFY(withPicture.pictureShown);
     QCOMPARE(withPicture.picture, QSize(40, 30));
     QCOMPARE(withPicture.header, QString::fromUtf8("Name|Version|Größe|Datum|Zeit|"));
-    // The program itself first, then its own libraries.
-    QVERIFY(withPicture.modules >= 2);
+    // The program itself first, then its own libraries where the build made them shared.
+    QVERIFY(withPicture.modules >= (QOR_SHARED_LIBRARIES ? 2 : 1));
     QCOMPARE(withPicture.firstModule.value(0), QCoreApplication::applicationName());
     QCOMPARE(withPicture.firstModule.value(1), version);
     QVERIFY(withPicture.firstModule.value(3).contains(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4}$")));

@@ -516,7 +516,9 @@ TEST_F(ConfigWindowTest, AnObjectInGlobalParameterModeKeepsTwoColumnsInTheWindow
   EXPECT_TRUE(twoColumns());
   const int nameRow = rowOfTag(TFunktionsContainer::kTagTastenbezeichnung);
   ASSERT_GE(nameRow, 0);
-  EXPECT_TRUE(window->GridLeaveEdit(nameRow, window->Grid().GetCell(1, nameRow)->Text));
+  // The editor's own copy of the text: the grid's cells are built anew by the edit.
+  const AnsiString name = window->Grid().GetCell(1, nameRow)->Text;
+  EXPECT_TRUE(window->GridLeaveEdit(nameRow, name));
   host->deliver();
   EXPECT_TRUE(twoColumns());
   window->AktualisiereAnsicht(-1, -1);
