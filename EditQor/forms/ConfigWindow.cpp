@@ -417,9 +417,11 @@ void ConfigWindow::activeCellChanged() {
   syncing_ = true;
   int col = -1, row = -1;
   const bool editorUp = core_->Grid().GetActiveCell(col, row);
-  if (editorUp && row < gridModel_->rowCount() && col < gridModel_->columnCount()) {
+  // While a move of the user's waits for the core, the cell it leaves is not put back (nor its editor opened).
+  const bool userMoving = movesWaiting_ > 0;
+  if (!userMoving && editorUp && row < gridModel_->rowCount() && col < gridModel_->columnCount()) {
     grid_->setCurrentIndex(gridModel_->index(row, col));
-  } else if (!editorUp) {
+  } else if (!userMoving && !editorUp) {
     grid_->setCurrentIndex(QModelIndex());
   }
   grid_->showFromRow(core_->Grid().TopRow());
@@ -575,7 +577,20 @@ void ConfigWindow::onGridCurrentChanged(const QModelIndex& current) {
   if (syncing_ || !current.isValid()) return;
   const int col = current.column();
   const int row = current.row();
-  later([this, col, row] { core_->GridEnterCell(col, row); });
+  ++movesWaiting_;
+  later([this, col, row] {
+    --movesWaiting_;
+    core_->GridEnterCell(col, row);
+    // The refresh for an edit that was committed on the way out redrew the grid before this move reached the core;
+    // the cell the user went to is the current one again.
+    if (row < gridModel_->rowCount() && col < gridModel_->columnCount() &&
+        grid_->currentIndex() != gridModel_->index(row, col)) {
+      const bool was = syncing_;
+      syncing_ = true;
+      grid_->setCurrentIndex(gridModel_->index(row, col));
+      syncing_ = was;
+    }
+  });
 }
 
 bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -116,6 +116,8 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   // Set while the window itself moves the views' selection or expansion.
   bool syncing_ = false;
   bool removingWas_ = false;
+  // Moves of the grid's current cell queued for the core and not yet handed to it.
+  int movesWaiting_ = 0;
   int state_ = 0;
   // The key being handled, so a key handed on keeps its Shift.
   int keyNow_ = 0;

@@ -646,6 +646,73 @@ class ConfigWindowTest : public QObject {
     QVERIFY(tree->columnWidth(0) >= static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0));
   }
 
+  // In a key's table Tab goes from value cell to value cell, the editor up or not, and Shift+Tab back; each stop is
+  // the current cell once the grid has taken the edit, and the names stay in sight. A value typed and taken with
+  // Enter leaves Down to go on to the next row.
+  void tabWalksTheValueCellsAndDownFollowsAnEdit() {
+    select(nodeOfTyp(6171));
+    QVERIFY(window->treeModel()
+                ->indexOf(core().Tree().Selected)
+                .data()
+                .toString()
+                .startsWith(QStringLiteral("[1] Taste 1")));
+    ParameterGridView* grid = window->gridView();
+    QAbstractItemModel* model = window->gridModel();
+    std::vector<int> stops;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      if (!grid->isRowHidden(row) && (model->flags(model->index(row, 1)) & Qt::ItemIsEditable)) stops.push_back(row);
+    }
+    QVERIFY2(stops.size() >= 3, qPrintable(QString::number(stops.size())));
+    window->activateWindow();
+    grid->setFocus();
+    QVERIFY(openEditor<QWidget>(stops[0]) != nullptr);
+    const auto editorUp = [&] {
+      QWidget* focus = QApplication::focusWidget();
+      return focus != nullptr && focus != grid && grid->isAncestorOf(focus);
+    };
+    // Settled on the row: the view's current cell and the core's active one agree, the names in sight.
+    const auto settledOn = [&](int row, bool withEditor) {
+      int col = -1, active = -1;
+      core().Grid().GetActiveCell(col, active);
+      return grid->currentIndex() == model->index(row, 1) && col == 1 && active == row &&
+             grid->horizontalScrollBar()->value() == 0 && editorUp() == withEditor;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settledOn(stops[0], true), kPatienceMs);
+    const std::size_t walk = std::min<std::size_t>(stops.size(), 5);
+    for (std::size_t i = 1; i < walk; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTRY_VERIFY2_WITH_TIMEOUT(settledOn(stops[i], true), qPrintable(QStringLiteral("Tab %1").arg(i)), kPatienceMs);
+    }
+    for (std::size_t i = walk - 1; i-- > 0;) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      QTRY_VERIFY2_WITH_TIMEOUT(settledOn(stops[i], true), qPrintable(QStringLiteral("Shift+Tab %1").arg(i)),
+                                kPatienceMs);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!editorUp(), kPatienceMs);
+    for (std::size_t i = 1; i < walk; ++i) {
+      QTest::keyClick(grid, Qt::Key_Tab);
+      QTRY_VERIFY2_WITH_TIMEOUT(grid->currentIndex() == model->index(stops[i], 1) && editorUp(),
+                                qPrintable(QStringLiteral("Tab without editor %1").arg(i)), kPatienceMs);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QTRY_VERIFY_WITH_TIMEOUT(!editorUp(), kPatienceMs);
+    }
+
+    const int nameRow = rowOfKind(TCell::ctEdit);
+    QVERIFY(nameRow >= 0 && nameRow + 1 < model->rowCount());
+    auto* edit = openEditor<QLineEdit>(nameRow);
+    QVERIFY(edit != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), kPatienceMs);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Flur"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    TDataBasis* key = dataOf(core().Tree().Selected);
+    QTRY_VERIFY_WITH_TIMEOUT(recordOf(key).find("Flur") != std::string::npos && settledOn(nameRow, editorUp()),
+                             kPatienceMs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->currentIndex() == model->index(nameRow + 1, 1), kPatienceMs);
+  }
+
   void eachWheelEventScrollsOneRow() {
     window->resize(900, 160);
     QCoreApplication::processEvents();
