@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
@@ -113,7 +114,10 @@ class Journey {
   }
   // ETS2 creates the device and edits it, as "create 1" and "params 1": true once the editor shows.
   bool edit(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
-    if (!started() || command({"create", std::to_string(deviceId)}).result != 1) return false;
+    return started() && command({"create", std::to_string(deviceId)}).result == 1 && editAgain(deviceId);
+  }
+  // ETS2 edits the device it has already, as "params 1": true once the editor shows.
+  bool editAgain(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
     const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn_->server().snapshot());
     edit_ = std::async(std::launch::async, [this, c] { return standIn_->runCommand(c.code, c.block, kPatienceMs); });
     return until([&] { return frame().isVisible() && !windows().empty() && windows().front()->isVisible(); });
@@ -287,6 +291,8 @@ class Journey {
   // The file dialog: the file chosen.
   static Step file(const QString& path) {
     return dialog<QFileDialog>([path](QFileDialog* d) {
+      // The dialog writes the name into its name box only while the box is not being typed into.
+      if (QWidget* typing = d->focusWidget()) typing->clearFocus();
       d->selectFile(path);
       QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     });
@@ -373,6 +379,54 @@ void templateImportAfterALinkWithTwoWindows(Journey& j) {
     QVERIFY(Journey::rows(*w) > 1);
     QVERIFY(Journey::commObject(*w) != nullptr);
   }
+}
+
+// A template whose object is linked to a group address the project no longer
+// has, imported with ETS2's group addresses: "Gruppenadressen prüfen" shows the
+// missing address, Ok imports without it, and the window shows the new model.
+void templateImportWithAMissingGroupAddress(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  QVERIFY(j.link(w, Journey::commObject(w)));
+  const std::int32_t address =
+      j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) { return db.links.back().subGroupId; });
+  const QString vorlage = j.templatePath("Vorlage");
+  QVERIFY(j.exportTemplate(vorlage));
+  // The editor reads ETS2's group addresses when it opens: the address goes while it is closed.
+  QVERIFY(j.choose("Zurück zur Ets"));
+  QVERIFY(j.editAnswer().has_value());
+  j.standIn().server().withProject([address](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.links, [address](const ets2sim::GroupLink& l) { return l.subGroupId == address; });
+    std::erase_if(db.subGroups, [address](const ets2sim::SubGroup& g) { return g.id == address; });
+  });
+  QVERIFY(j.editAgain());
+  ConfigWindow& window = *j.windows().front();
+  QVERIFY(j.select(window, Journey::commObject(window)));
+  int checkRows = 0;
+  // While the check waits, the import has cleared the tree: the view holds none of its former nodes.
+  bool holdsAClearedNode = true;
+  j.expect(Journey::box(QMessageBox::Yes));
+  j.expect(Journey::file(vorlage));
+  j.expect(Journey::dialog<qorforms::DlgImport>([](qorforms::DlgImport* d) {
+    d->withButton()->click();
+    d->okButton()->click();
+  }));
+  j.expect(Journey::dialog<qorforms::DlgGaCheck>([&](qorforms::DlgGaCheck* d) {
+    checkRows = d->list()->topLevelItemCount();
+    const std::vector<TTreeNode*> nodes = window.core().Tree().Items.InOrder();
+    TTreeNode* current = window.treeModel()->nodeOf(window.treeView()->currentIndex());
+    holdsAClearedNode = current != nullptr && std::find(nodes.begin(), nodes.end(), current) == nodes.end();
+    d->okButton()->click();
+  }));
+  j.expect(Journey::box(QMessageBox::Ok));
+  QVERIFY(j.choose("Vorlage-Importieren"));
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  Journey::settle();
+  QCOMPARE(checkRows, 1);
+  QVERIFY(!holdsAClearedNode);
+  QCOMPARE(j.boxTexts().last(), qorforms::toQString(Spredit::Text(9132)));
+  QVERIFY(j.alive());
+  QVERIFY(Journey::rows(window) > 1);
+  QVERIFY(Journey::commObject(window) != nullptr);
 }
 
 // "Einstellungen zurücksetzen", Yes: the device starts anew and keeps its
@@ -486,6 +540,7 @@ class JourneyTest : public QObject {
     QTest::addColumn<Road>("road");
     QTest::newRow("edit, then back to ETS") << Road(editAndBackToEts);
     QTest::newRow("template import after a link, two windows") << Road(templateImportAfterALinkWithTwoWindows);
+    QTest::newRow("template import with a missing group address") << Road(templateImportWithAMissingGroupAddress);
     QTest::newRow("reset keeps name and address") << Road(resetKeepsTheDevicesNameAndAddress);
     QTest::newRow("global parameters: back and cancel from the device choice") << Road(globalParameterBackAndCancel);
     QTest::newRow("link to an existing group address") << Road(linkToAnExistingAddress);
