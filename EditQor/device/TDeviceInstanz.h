@@ -279,6 +279,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // data and model, and the objects' ETS ids are converted to this project.
   // False when the user aborted in the meter or a step failed.
   bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress);
+  // Takes the ETS ids of the object ETS2 switched on for the record's
+  // display-order parameter; built that way, the object offers its status flag.
+  // False when none of the switched-on objects is the record's.
+  static bool TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled);
+  // The groups of the root's table in records stay open or closed as shown holds them.
+  static void KeepRootGroups(const TDatenManager<TDatenStruktur>& shown, TDatenManager<TDatenStruktur>& records);
   // Converts the ETS ids of the root and the communication objects to this
   // project: mode 0 (import) keeps the group-address links by their address,
   // mode 1 (copy) drops them.

@@ -25,9 +25,6 @@ namespace {
 // The caption of the import's boxes and progress.
 AnsiString importCaption() { return Spredit::Text(Spredit::Import); }
 
-// The bit of an object record's enabled flag cells that stands for the status flag.
-constexpr int kStatusFlagCell = 32;
-
 void warn(const AnsiString& text, const AnsiString& caption) {
   platform::messageBox(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
 }
@@ -178,15 +175,7 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
     if (!CheckObjectParamResult(answer, r.Param16, r.Param17)) {
       result = false;
     } else {
-      for (const auto& o : objects) {
-        if (o.snObjectNumber != r.Param4) continue;
-        r.Param3 = o.lCommObjectId;
-        r.Param5 = o.lDeviceParamId;
-        r.Param10 = o.lDeviceObjectId;
-        // Built from its display-order parameter, the object offers its status flag as such objects do.
-        r.Param18 |= kStatusFlagCell;
-        break;
-      }
+      TakeEnabledObject(r, objects);
     }
     if (!withGroupAddresses) {
       r.Next = 0;
@@ -237,25 +226,13 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   }
 
   step(4, "Abgleich der importierten Daten.");
-  // The groups of the root's table stay open or closed as the user left them.
-  const TDatenStruktur* shownRoot = nullptr;
-  for (const auto& [key, r] : current.Records()) {
-    if (r.Typ == ncQorSytem) {
-      shownRoot = &r;
+  KeepRootGroups(current, *records);
+  if (auto* root = dynamic_cast<TMivoEtsDevice*>(Device)) {
+    for (auto& [key, r] : all) {
+      if (r.Typ != ncQorSytem) continue;
+      r.Param4 = root->GetSystemDeviceId();
       break;
     }
-  }
-  for (auto& [key, r] : all) {
-    if (r.Typ != ncQorSytem) continue;
-    if (auto* root = dynamic_cast<TMivoEtsDevice*>(Device)) r.Param4 = root->GetSystemDeviceId();
-    if (shownRoot != nullptr) {
-      r.Bool6 = shownRoot->Bool6;
-      r.Bool7 = shownRoot->Bool7;
-      r.Bool8 = shownRoot->Bool8;
-      r.Bool9 = shownRoot->Bool9;
-      r.Bool10 = shownRoot->Bool10;
-    }
-    break;
   }
 
   step(5, "Lade Daten");

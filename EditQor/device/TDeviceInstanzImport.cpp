@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kTypEtsObjekt = 806;
 
+// The bit of an object record's enabled flag cells that stands for the status flag.
+constexpr int kStatusFlagCell = 32;
+
 // The meter's step: text and position; false when the user has aborted.
 bool meterStep(TEtsProgressDialog* progress, const AnsiString& text, unsigned short position) {
   if (!progress) return true;
@@ -68,15 +71,31 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     TMemoryStream section;
     ParseData(*stream, section, TagDB);
     TDatenManager<TDatenStruktur> reconstructed(&section);
-    for (const TDatenStruktur& r : objectRecords(reconstructed)) {
+    for (auto& [key, r] : reconstructed.Records()) {
+      if (r.Typ != kTypEtsObjekt) continue;
       std::list<tagDAL_OBJECT_INFO> enabled;
       const unsigned char written =
           params ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, enabled) : 3;
-      if (!CheckObjectParamResult(written, r.Param16, r.Param17)) result = false;
+      if (!CheckObjectParamResult(written, r.Param16, r.Param17)) {
+        result = false;
+      } else {
+        TakeEnabledObject(r, enabled);
+      }
     }
+    // The user's table looks as before the reconstruction.
+    KeepRootGroups(current, reconstructed);
+    AnsiString records;
+    for (const auto& [key, r] : reconstructed.Records()) {
+      r.AppendDatensatz(records);
+      records += "\r\n";
+    }
+    TMemoryStream data, db;
+    data.assign(stream->view());
+    db.assign(records);
+    if (!ReplaceData(&data, &db, TagDB)) throw Exception("");
 
     ClearDatenStream();
-    DatenStream.assign(stream->view());
+    DatenStream.assign(data.view());
     if (!InitData()) throw Exception("");
     // A reconstruction chains a third record to the device root and to the
     // controller in either variant. Written again by the model, the chains
@@ -93,6 +112,39 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     result = false;
   }
   return result;
+}
+
+bool TDeviceInstanz::TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled) {
+  for (const auto& o : enabled) {
+    if (o.snObjectNumber != record.Param4) continue;
+    record.Param3 = o.lCommObjectId;
+    record.Param5 = o.lDeviceParamId;
+    record.Param10 = o.lDeviceObjectId;
+    record.Param18 |= kStatusFlagCell;
+    return true;
+  }
+  return false;
+}
+
+void TDeviceInstanz::KeepRootGroups(const TDatenManager<TDatenStruktur>& shown,
+                                    TDatenManager<TDatenStruktur>& records) {
+  const TDatenStruktur* shownRoot = nullptr;
+  for (const auto& [key, r] : shown.Records()) {
+    if (r.Typ == ncQorSytem) {
+      shownRoot = &r;
+      break;
+    }
+  }
+  if (shownRoot == nullptr) return;
+  for (auto& [key, r] : records.Records()) {
+    if (r.Typ != ncQorSytem) continue;
+    r.Bool6 = shownRoot->Bool6;
+    r.Bool7 = shownRoot->Bool7;
+    r.Bool8 = shownRoot->Bool8;
+    r.Bool9 = shownRoot->Bool9;
+    r.Bool10 = shownRoot->Bool10;
+    return;
+  }
 }
 
 bool TDeviceInstanz::KonvertEtsIds(unsigned char mode, TEtsProgressDialog* progress) {

@@ -246,6 +246,20 @@ TEST_F(MainRoadsTest, MenuReconstructionOfADownloadedDeviceKeepsTheUsersTable) {
   EXPECT_EQ(after.statusEditable, before.statusEditable);
 }
 
+TEST_F(MainRoadsTest, Ets2ReconstructionOfADownloadedDeviceKeepsTheUsersTable) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  const ShownTable before = shownTable(*devices->AktDevInst);
+  ASSERT_FALSE(before.statusEditable.empty());
+  for (const auto& [number, editable] : before.statusEditable) ASSERT_TRUE(editable) << number;
+  ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
+  ASSERT_EQ(reconstruct(2, dir.path() + "/reco/1103.x19"), 1);
+  EXPECT_EQ(errors.count(), 0u);
+  const ShownTable after = shownTable(*devices->AktDevInst);
+  EXPECT_EQ(after.rootGroupsOpen, before.rootGroupsOpen);
+  EXPECT_EQ(after.statusEditable, before.statusEditable);
+}
+
 TEST_F(MainRoadsTest, MenuReconstructionOfADeviceWithoutApplicationSaysSoInOneBox) {
   createDevice();
   const std::string before = blob();
