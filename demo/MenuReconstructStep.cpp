@@ -14,6 +14,7 @@
 #include "EtsRecordConventions.h"
 #include "MainActions.h"
 #include "MessageQueue.h"
+#include "PumpUntil.h"
 #include "OpenDevices.h"
 #include "Prompt.h"
 #include "TDM.h"
@@ -24,26 +25,14 @@
 namespace qordemo {
 namespace {
 
-constexpr std::int64_t kPatienceMs = 10000;
+using qordemo::kPatienceMs;
+using qordemo::pumpUntil;
 
 std::string utf8(const AnsiString& text) {
   std::string line = platform::cp1252ToUtf8(text);
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   return line;
-}
-
-bool pumpUntil(const std::function<bool()>& ready) {
-  auto& queue = platform::MessageQueue::current();
-  platform::SteadyClock clock;
-  platform::ClockScope scope(clock);
-  const auto deadline = clock.nowMs() + kPatienceMs;
-  for (;;) {
-    queue.processMessages();
-    if (ready()) return true;
-    if (clock.nowMs() >= deadline) return false;
-    queue.waitForWork(clock.nowMs() + 50);
-  }
 }
 
 // The menu's action as the user chooses it; every box it shows is answered

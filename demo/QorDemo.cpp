@@ -32,6 +32,7 @@
 #include "MainWindowStep.h"
 #include "MenuReconstructStep.h"
 #include "MessageQueue.h"
+#include "PumpUntil.h"
 #include "PrintStep.h"
 #include "ProgramStep.h"
 #include "QorCompiler.h"
@@ -45,23 +46,10 @@
 
 namespace {
 
-constexpr std::int64_t kPatienceMs = 10000;
+using qordemo::kPatienceMs;
+using qordemo::pumpUntil;
 
 std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); }
-
-// Runs this thread's messages until ready() holds or the patience runs out.
-bool pumpUntil(const std::function<bool()>& ready) {
-  auto& queue = platform::MessageQueue::current();
-  platform::SteadyClock clock;
-  platform::ClockScope scope(clock);
-  const auto deadline = clock.nowMs() + kPatienceMs;
-  for (;;) {
-    queue.processMessages();
-    if (ready()) return true;
-    if (clock.nowMs() >= deadline) return false;
-    queue.waitForWork(clock.nowMs() + 50);
-  }
-}
 
 // ETS2 as the program sees it: its information and the demo device's parameters.
 bool showEts2(TEts2Cdi& link) {
