@@ -4,11 +4,28 @@
 
 namespace qoredit {
 
+namespace {
+
+// A tag stands on a line of its own: only where a line begins is it a tag.
+// A record's name may hold the same characters inside its line.
+bool atLineStart(std::string_view text, std::size_t at) {
+  return at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r';
+}
+
+std::size_t findAtLineStart(std::string_view text, std::string_view tag, std::size_t from) {
+  for (std::size_t at = text.find(tag, from); at != std::string_view::npos; at = text.find(tag, at + 1)) {
+    if (atLineStart(text, at)) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<SectionSpan> findSection(std::string_view text, std::string_view name) {
   QOR_TRACE("DeviceInstanz::ParseData");
   const AnsiString open = "<" + AnsiString(name) + ">";
   const AnsiString close = "</" + AnsiString(name) + ">";
-  const std::size_t p = text.find(open);
+  const std::size_t p = findAtLineStart(text, open, 0);
   if (p == std::string_view::npos) return std::nullopt;
   std::size_t q = p;
   const std::size_t afterOpen = p + open.size();
@@ -18,7 +35,8 @@ std::optional<SectionSpan> findSection(std::string_view text, std::string_view n
   }
   SectionSpan span;
   span.start = q + open.size();
-  const std::size_t c = text.find(close, q + 1);
+  // The closing tag may also follow the opening tag directly: an empty section.
+  const std::size_t c = text.compare(afterOpen, close.size(), close) == 0 ? afterOpen : findAtLineStart(text, close, q + 1);
   if (c == std::string_view::npos) return std::nullopt;
   span.end = c;
   if (c >= 1 && text[c - 1] == '\n') {

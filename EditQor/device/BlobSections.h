@@ -3,7 +3,9 @@
 // line of its own. A section's content is the text between its tags, less a
 // CR or CR LF directly after the opening tag and an LF or CR LF directly
 // before the closing tag. Only the first opening tag of a name counts; the
-// content ends at the first closing tag after it. Names compare byte for byte.
+// content ends at the first closing tag after it. A tag counts only where a
+// line begins (a closing tag also right after its opening tag): a record's
+// name may hold the same characters. Names compare byte for byte.
 #include <cstddef>
 #include <optional>
 #include <string_view>

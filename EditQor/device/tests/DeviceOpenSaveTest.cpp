@@ -38,12 +38,12 @@ class DeviceOpenSaveTest : public DeviceInstanceTest {
     const std::size_t start = text.find("<DB>\r\n") + 6;
     std::string records;
     for (const std::string& line : lines) records += line + "\r\n";
-    return text.substr(0, start) + records + text.substr(text.find("</DB>"));
+    return text.substr(0, start) + records + text.substr(text.find("\n</DB>") + 1);
   }
   // The record lines of the text's DB section.
   static std::vector<std::string> dbRecords(const std::string& text) {
     const std::size_t start = text.find("<DB>\r\n") + 6;
-    std::istringstream db(text.substr(start, text.find("</DB>") - start));
+    std::istringstream db(text.substr(start, text.find("\n</DB>") + 1 - start));
     std::vector<std::string> lines;
     for (std::string line; std::getline(db, line);) lines.push_back(line.substr(0, line.size() - 1));
     return lines;
@@ -116,6 +116,29 @@ TEST_F(DeviceOpenSaveTest, SavedDeviceReopensWithTheSameRecordsByteForByte) {
   ASSERT_NE(taste->GetFunktion(), nullptr);  // the key found its key function again
   ASSERT_TRUE(second->WriteBlob());
   EXPECT_EQ(blob(), saved);
+}
+
+// Tags stand on lines of their own: a name that holds one is text of its record.
+TEST_F(DeviceOpenSaveTest, TagsInsideARecordsNameAreText) {
+  auto first = savedDevice();
+  std::vector<std::string> lines = dbRecords(blob());
+  for (std::string& line : lines) {
+    const auto [at, length] = typeColumn(line);
+    const std::string typ = line.substr(at, length);
+    const std::size_t name = line.find(',') + 1;
+    const std::size_t nameEnd = line.find("\",", name + 1) + 1;
+    if (typ == std::to_string(ncQorSytem)) line.replace(name, nameEnd - name, "\"Wohnen </DB> \"\"<DB>\"\"\"");
+    if (typ == std::to_string(ncQorTaste)) line.replace(name, nameEnd - name, "\"Taste </CompData> </Version> </DB>\"");
+  }
+  const std::string text = withRecords(blob(), lines);
+  setBlob(text);
+  auto second = makeInstance();
+  ASSERT_TRUE(second->GetDataFromServer(false)) << boxTexts().back();
+  EXPECT_EQ(second->GetDevice()->GetName(false), "Wohnen </DB> \"<DB>\" [01.01.003]");
+  EXPECT_EQ(count(*second, ncQorTaste), 2);
+  EXPECT_EQ(count(*second, ncQorReglerSollWert), 1);
+  ASSERT_TRUE(second->WriteBlob());
+  EXPECT_EQ(dbRecords(blob()), lines);
 }
 
 TEST_F(DeviceOpenSaveTest, DownloadImageAndGlobalParamMarkerSurviveLoadAndSave) {
