@@ -1,6 +1,6 @@
 # qor_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
 # One GoogleTest program; its cases are registered with CTest one by one.
-# GUI tests carry the label "gui" so the sanitizer run can leave them out.
+# GUI tests carry the label "gui": `ctest -L gui` or `-LE gui` picks them.
 function(qor_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -59,7 +59,7 @@ endfunction()
 
 # qor_add_qttest(<name> SOURCES <files...> LIBS <targets...>)
 # One QtTest program (QTEST_MAIN), run by CTest with the offscreen platform,
-# so it needs no display; labelled "gui", which the sanitizer run leaves out.
+# so it needs no display; labelled "gui" as the GoogleTest programs of the windows.
 function(qor_add_qttest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -117,10 +117,8 @@ bool windowsStep(const std::string& outDir) {
   about.hide();
 
   // Three child windows of the main window, cascaded.
-  etsbridge::Ets2CdiOptions noEts;
-  noEts.socketPath = "";
   TDM frameData(timers, outDir + "/qoredit");
-  TFormMain main(frameData, timers, "244_ID", noEts);
+  TFormMain main(frameData, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2());
   OpenDevices devices(main, frameData);
   qoredit::MainActions actions(main, frameData, devices);
   qorforms::MainWindow window(frameData, main);

@@ -25,6 +25,13 @@ struct Ets2CdiOptions {
   // nullopt: the path in QOR_ETS2_SOCKET; empty: no connection.
   std::optional<std::string> socketPath;
   Ets2CdiTimeouts timeouts;
+
+  // A link that never connects: every request times out as without ETS2.
+  static Ets2CdiOptions withoutEts2() {
+    Ets2CdiOptions options;
+    options.socketPath = "";
+    return options;
+  }
 };
 
 }  // namespace etsbridge

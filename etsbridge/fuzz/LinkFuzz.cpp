@@ -57,9 +57,7 @@ void touch(const T&) {}
 // A link without ETS2 whose every slot takes the command and answers nothing.
 TEts2Cdi_Extended1& commandLink() {
   static TEts2Cdi_Extended1* link = [] {
-    Ets2CdiOptions options;
-    options.socketPath = "";
-    auto* made = new TEts2Cdi_Extended1("244_ID", false, options);
+    auto* made = new TEts2Cdi_Extended1("244_ID", false, Ets2CdiOptions::withoutEts2());
     auto any = [](bool& sendReturn, int&, int, auto... args) {
       sendReturn = false;
       (touch(args), ...);

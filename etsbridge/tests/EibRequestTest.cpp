@@ -152,9 +152,7 @@ TEST_F(EibRequest, ReadRepliesShorterThanTheirDataLeaveTheBufferUntouched) {
 }
 
 TEST_F(EibRequest, AReversedRangeShowsItsBoxAndSendsNothingEvenWithoutEts2) {
-  Ets2CdiOptions noEts2;
-  noEts2.socketPath = "";
-  TEts2Cdi lonely("244_ID", false, noEts2);
+  TEts2Cdi lonely("244_ID", false, Ets2CdiOptions::withoutEts2());
   std::uint8_t buffer[4] = {};
   struct Case {
     std::function<int(TEts2Cdi&)> call;

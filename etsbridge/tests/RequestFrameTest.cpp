@@ -143,9 +143,7 @@ TEST_F(RequestFrame, ShortenedTimeOutsAreTheOnesWaited) {
 }
 
 TEST_F(RequestFrame, BeforeEts2HasWrittenNothingIsSentAndTheAcknowledgementTimesOut) {
-  Ets2CdiOptions noEts2;
-  noEts2.socketPath = "";
-  TEts2Cdi lonely("244_ID", false, noEts2);
+  TEts2Cdi lonely("244_ID", false, Ets2CdiOptions::withoutEts2());
   platform::ClockScope scope(clock);
   const std::uint8_t blob[] = {1};
   EXPECT_FALSE(lonely.BlobWrite(blob, 1, 17));

@@ -142,9 +142,7 @@ TEST_F(StatusWindow, AStoppedWindowServesNothing) {
 TEST(StatusWindowClock, RunTimeCountsSecondsFromMinusOneAndStandsStillOnceStopped) {
   platform::ManualClock clock(5000);
   platform::ClockScope scope(clock);
-  Ets2CdiOptions noEts2;
-  noEts2.socketPath = "";
-  TEts2Cdi link("244_ID", false, noEts2);
+  TEts2Cdi link("244_ID", false, Ets2CdiOptions::withoutEts2());
   EXPECT_EQ(link.GetRunTime(), -1);
   clock.advance(999);
   EXPECT_EQ(link.GetRunTime(), -1);

@@ -91,12 +91,9 @@ struct DemoDevice {
 // The main window beside the configuration window: it watches every key of the program for its shortcuts.
 struct MainFrame {
   explicit MainFrame(const std::string& folder)
-      : dm(timers, folder + "/frame"), main(dm, timers, "244_ID", noEts()), window(dm, main) {}
-  static etsbridge::Ets2CdiOptions noEts() {
-    etsbridge::Ets2CdiOptions options;
-    options.socketPath = "";
-    return options;
-  }
+      : dm(timers, folder + "/frame"),
+        main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2()),
+        window(dm, main) {}
   platform::ManualClock clock;
   TTimerList timers{clock};
   TDM dm;

@@ -38,15 +38,10 @@ class MainWindowTest : public QObject {
   struct Program {
     explicit Program(const QString& folder)
         : dm(timers, qorforms::toAnsi(folder + "/qoredit")),
-          main(dm, timers, "244_ID", noEts()),
+          main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2()),
           devices(main, dm),
           actions(main, dm, devices),
           window(dm, main) {}
-    static etsbridge::Ets2CdiOptions noEts() {
-      etsbridge::Ets2CdiOptions options;
-      options.socketPath = "";
-      return options;
-    }
     platform::ManualClock clock;
     TTimerList timers{clock};
     TDM dm;

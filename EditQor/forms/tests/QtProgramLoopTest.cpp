@@ -13,15 +13,7 @@
 #include "QtText.h"
 #include "TFormMain.h"
 
-namespace {
-
-etsbridge::Ets2CdiOptions noEts() {
-  etsbridge::Ets2CdiOptions options;
-  options.socketPath = "";
-  return options;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class QtProgramLoopTest : public QObject {
   Q_OBJECT
@@ -29,7 +21,8 @@ class QtProgramLoopTest : public QObject {
  private slots:
   void aCommandThreadsWorkRunsOnTheGuiThreadWhileQtRuns() {
     QTemporaryDir dir;
-    QorEditProgram program("244_ID", 1, qorforms::toAnsi(dir.filePath("qoredit")), noEts());
+    QorEditProgram program("244_ID", 1, qorforms::toAnsi(dir.filePath("qoredit")),
+                           etsbridge::Ets2CdiOptions::withoutEts2());
     platform::GuiThread gui;
     qorforms::QtProgramLoop loop(program);
     const std::thread::id guiThread = std::this_thread::get_id();
@@ -51,7 +44,8 @@ class QtProgramLoopTest : public QObject {
   void theProgramsTimersFireInQtsLoop() {
     QTemporaryDir dir;
     // The idle close after start (60 s) at a thousand times the speed.
-    QorEditProgram program("244_ID", 1000, qorforms::toAnsi(dir.filePath("qoredit")), noEts());
+    QorEditProgram program("244_ID", 1000, qorforms::toAnsi(dir.filePath("qoredit")),
+                           etsbridge::Ets2CdiOptions::withoutEts2());
     qorforms::QtProgramLoop loop(program);
     QElapsedTimer took;
     took.start();

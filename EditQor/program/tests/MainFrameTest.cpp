@@ -106,11 +106,9 @@ class FakeFrame : public qoredit::IMainWindowView {
 class MainFrameTest : public ::testing::Test, protected ProgramGround {
  protected:
   std::unique_ptr<TFormMain> startMain() {
-    etsbridge::Ets2CdiOptions noEts;
-    noEts.socketPath = "";
     actions.reset();
     devices.reset();
-    auto main = std::make_unique<TFormMain>(dm, timers, "244_ID", noEts);
+    auto main = std::make_unique<TFormMain>(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2());
     main->SetView(&frame);
     // The actions reach the frame through their binder, as in the program.
     devices = std::make_unique<OpenDevices>(*main, dm);

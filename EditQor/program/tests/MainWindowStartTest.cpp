@@ -15,9 +15,7 @@ namespace {
 class MainWindowStartTest : public ::testing::Test, protected ProgramGround {
  protected:
   std::unique_ptr<TFormMain> startMain(AnsiString module = "244_ID") {
-    etsbridge::Ets2CdiOptions noEts;
-    noEts.socketPath = "";
-    return std::make_unique<TFormMain>(dm, timers, std::move(module), noEts);
+    return std::make_unique<TFormMain>(dm, timers, std::move(module), etsbridge::Ets2CdiOptions::withoutEts2());
   }
 };
 
