@@ -36,7 +36,8 @@ std::optional<SectionSpan> findSection(std::string_view text, std::string_view n
   SectionSpan span;
   span.start = q + open.size();
   // The closing tag may also follow the opening tag directly: an empty section.
-  const std::size_t c = text.compare(afterOpen, close.size(), close) == 0 ? afterOpen : findAtLineStart(text, close, q + 1);
+  const std::size_t c =
+      text.compare(afterOpen, close.size(), close) == 0 ? afterOpen : findAtLineStart(text, close, q + 1);
   if (c == std::string_view::npos) return std::nullopt;
   span.end = c;
   if (c >= 1 && text[c - 1] == '\n') {
@@ -44,6 +45,12 @@ std::optional<SectionSpan> findSection(std::string_view text, std::string_view n
     if (c >= 2 && text[c - 2] == '\r') span.end = c - 2;
   }
   return span;
+}
+
+bool sectionRepeats(std::string_view text, std::string_view name) {
+  const AnsiString open = "<" + AnsiString(name) + ">";
+  const std::size_t first = findAtLineStart(text, open, 0);
+  return first != std::string_view::npos && findAtLineStart(text, open, first + 1) != std::string_view::npos;
 }
 
 bool parseSection(std::string_view text, std::string_view name, AnsiString& out) {

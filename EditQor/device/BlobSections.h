@@ -26,6 +26,10 @@ struct SectionSpan {
 // The content's place; none without the opening tag or without a closing tag after it.
 std::optional<SectionSpan> findSection(std::string_view text, std::string_view name);
 
+// Whether a second opening tag of the name follows the first: a text this
+// program writes never holds one, and a reader would take the first alone.
+bool sectionRepeats(std::string_view text, std::string_view name);
+
 // Appends the section's content to out; false (out untouched) when the section is missing or not closed.
 bool parseSection(std::string_view text, std::string_view name, AnsiString& out);
 

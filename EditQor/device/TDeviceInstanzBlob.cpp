@@ -108,6 +108,8 @@ bool refuseFile(const AnsiString& why) {
 bool TDeviceInstanz::LoadDeviceRecords(std::string_view text, TDatenManager<TDatenStruktur>& records) const {
   AnsiString db;
   if (!qoredit::parseSection(text, TagDB, db)) return refuseFile(TagDBOpen + " fehlt oder ist nicht abgeschlossen.");
+  // Only the first section would be read: the device's records may well be in another.
+  if (qoredit::sectionRepeats(text, TagDB)) return refuseFile(TagDBOpen + " kommt mehr als einmal vor.");
   try {
     TMemoryStream dbStream;
     dbStream.assign(db);

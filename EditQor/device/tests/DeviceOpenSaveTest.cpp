@@ -130,8 +130,16 @@ TEST_F(DeviceOpenSaveTest, TagsInsideARecordsNameAreText) {
     if (typ == std::to_string(ncQorSytem)) line.replace(name, nameEnd - name, "\"Wohnen </DB> \"\"<DB>\"\"\"");
     if (typ == std::to_string(ncQorTaste)) line.replace(name, nameEnd - name, "\"Taste </CompData> </Version> </DB>\"");
   }
-  const std::string text = withRecords(blob(), lines);
-  setBlob(text);
+  const std::string saved = blob();
+  // Read by the tags' characters alone, a key's line before the root's ended <DB> there: "no device".
+  std::vector<std::string> keyFirst = lines;
+  std::rotate(keyFirst.begin(), keyFirst.begin() + 1, keyFirst.begin() + 2);
+  setBlob(withRecords(saved, keyFirst));
+  auto keyBeforeRoot = makeInstance();
+  ASSERT_TRUE(keyBeforeRoot->GetDataFromServer(false)) << boxTexts().back();
+  EXPECT_EQ(count(*keyBeforeRoot, ncQorTaste), 2);
+
+  setBlob(withRecords(saved, lines));
   auto second = makeInstance();
   ASSERT_TRUE(second->GetDataFromServer(false)) << boxTexts().back();
   EXPECT_EQ(second->GetDevice()->GetName(false), "Wohnen </DB> \"<DB>\" [01.01.003]");
@@ -179,6 +187,11 @@ TEST_F(DeviceOpenSaveTest, DamagedBlobShowsItsErrorAndKeepsThePreviousModel) {
       {"DB section missing", good.substr(0, good.find("<DB>")), "Fehler beim Lesen der Datei:\n<DB> fehlt"},
       {"DB section not closed", good.substr(0, good.find("</DB>")), "Fehler beim Lesen der Datei:\n<DB> fehlt"},
       {"DB section empty", withRecords(good, {}), kNoDevice},
+      {"an empty DB section before the device's",
+       good.substr(0, good.find("<DB>")) + "<DB>\r\n</DB>\r\n" + good.substr(good.find("<DB>")),
+       "Fehler beim Lesen der Datei:\n<DB> kommt mehr als einmal vor."},
+      {"DB section opened twice", withRecords(good, {"<DB>"}) + "</DB>\r\n",
+       "Fehler beim Lesen der Datei:\n<DB> kommt mehr als einmal vor."},
       {"records of other types only", withRecords(good, recordsWithout(good, ncQorSytem)), kNoDevice},
       {"records of an unknown type only", withRecords(good, {retyped(recordsWithout(good, ncQorSytem).front(), 4711)}),
        kNoDevice},
