@@ -7,15 +7,36 @@ function(qor_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE QOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  qor_test_sources_sanitizer(${name})
   if(ARG_GUI)
     set(labels gui)
   else()
     set(labels nongui)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${labels}
-    TEST_PREFIX "${name}.")
+  if(QOR_TEST_SHARDS GREATER 0)
+    # A sanitized program takes a fifth of a second to start and end: the
+    # cases run in a few shards of one process each, not one process per case.
+    math(EXPR last "${QOR_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name})
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels}
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${QOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${labels}
+      TEST_PREFIX "${name}.")
+  endif()
+endfunction()
+
+# The sanitizer run checks the libraries and programs for undefined
+# behaviour; a test program's own sources keep the address checks, which
+# costs a third less to build.
+function(qor_test_sources_sanitizer name)
+  if(QOR_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # qor_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
@@ -67,6 +88,7 @@ function(qor_add_qttest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
   target_compile_options(${name} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE QOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  qor_test_sources_sanitizer(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

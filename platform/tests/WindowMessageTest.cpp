@@ -206,6 +206,7 @@ TEST(WindowMessages, HandlesDifferInTheirLow16Bits) {
 TEST(ManualClock, AWaitWithNothingToDoMovesTimeToItsDeadline) {
   ManualClock clock(1000);
   ClockScope scope(clock);
+  processMessages();  // what earlier tests of the process left in the queue
   auto& queue = MessageQueue::current();
   queue.waitForWork(1000 + 10000);
   EXPECT_EQ(clock.nowMs(), 11000);
