@@ -101,15 +101,20 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
   if (!m_Blocks[kBcu]) return false;
   unsigned char n = 0;
   if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
-  // A BCU without an application reads its erased length byte 0xFF: that
-  // table would run past the BCU's memory, and no table can be read.
+  // A table that would run past the BCU's memory cannot be read. A BCU
+  // without an application reads its erased length byte 0xFF; any other
+  // such length belongs to an application whose table is damaged.
   if (kBcuFirst + 2u * n + 2u > kBcuLast) {
     char length[8];
     std::snprintf(length, sizeof length, "0x%02X", n);
+    const AnsiString where = AnsiString(length) + " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n";
     m_TablesUnreadable =
-        AnsiString("Im Ger\xE4t ist keine Applikation geladen: die L\xE4nge der Gruppenadress-Tabelle (") + length +
-        " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n"
-        "Bitte laden Sie das Ger\xE4t zuerst mit einem Download und rekonstruieren Sie es dann.";
+        n == 0xFF
+            ? "Im Ger\xE4t ist keine Applikation geladen: die L\xE4nge der Gruppenadress-Tabelle (" + where +
+                  "Bitte laden Sie das Ger\xE4t zuerst mit einem Download und rekonstruieren Sie es dann."
+            : "Die Gruppenadress-Tabelle im Ger\xE4t ist besch\xE4"
+              "digt: ihre L\xE4nge (" +
+                  where + "Bitte laden Sie das Ger\xE4t erneut mit einem Download und rekonstruieren Sie es dann.";
     return false;
   }
   if (!CutBlock(kAdressen, kBcu, {kBcuFirst, kBcuFirst + 2u * n + 2u}, 0)) return false;

@@ -42,10 +42,13 @@ struct StepCase {
 const StepCase kSteps[] = {
     {"BcuSectionMissing", [](QorImage& i) { i.withBcu = false; },
      "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden."},
-    {"AddressTableBeyondTheBcuWindow", [](QorImage& i) { i.at(0x116) = 113; },
-     "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0x71 an Adresse 0x0116) passt "
-     "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
-     "dann."},
+    // An application is there, its table is damaged.
+    {"DamagedAddressTableOneBeyondTheBcuWindow", [](QorImage& i) { i.at(0x116) = 113; },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x71 an Adresse 0x0116) passt nicht in den "
+     "Speicher der BCU.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    {"DamagedAddressTableJustBelowErased", [](QorImage& i) { i.at(0x116) = 0xFE; },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0xFE an Adresse 0x0116) passt nicht in den "
+     "Speicher der BCU.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
     {"ErasedBcuOfADeviceWithoutApplication", [](QorImage& i) { i.at(0x116) = 0xFF; },
      "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) passt "
      "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
