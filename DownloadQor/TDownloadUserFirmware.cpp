@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "Cp1252.h"
 #include "DownloadReport.h"
 #include "Exception.h"
+#include "FirmwareFile.h"
+#include "Prompt.h"
 #include "Sprqorload.h"
 #include "TCdiHexData.h"
 #include "TDownload.h"
@@ -21,6 +24,12 @@ std::unique_ptr<TCdiHexData> firmwareImage(qormemory::Range window, const char* 
   image->SetDownloadRules(true);
   image->Name = name;
   return image;
+}
+
+AnsiString firmwareRefused(const AnsiString& path, const AnsiString& fault) {
+  return platform::utf8ToCp1252("Die Firmware-Datei \"") + path +
+         platform::utf8ToCp1252("\" enthält keine vollständige Firmware: ") + fault +
+         platform::utf8ToCp1252(".\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
 }
 
 bool fileExists(const AnsiString& path) {
@@ -114,10 +123,21 @@ bool TDownloadUserFirmware::NewFirmwareEinlesen() {
     AnsiString name;
     job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.wUserFirmwareVersion), "", name);
     if (name.empty()) return false;
-    TMemoryStream stream;
-    stream.LoadFromFile(qorload::workFile(job.EtsInfo, name));
+    const AnsiString path = qorload::workFile(job.EtsInfo, name);
+    TMemoryStream file;
+    file.LoadFromFile(path);
     job.Progress->EtsMeterSetText2(Sprqorload::Text(21029));
     job.PollAbort();
+    // What is written of the file replaces the device's firmware: a file that
+    // holds no whole firmware is refused before anything goes to the device.
+    const qorload::FirmwareFile checked = qorload::checkFirmwareFile(file.view(), qormemory::kFirmware);
+    if (!checked.fault.empty()) {
+      platform::messageBox(firmwareRefused(path, checked.fault), Sprqorload::Text(21004), platform::Buttons::Ok,
+                           platform::Icon::Error);
+      return false;
+    }
+    TMemoryStream stream;
+    stream.assign(checked.records);
     if (!job.NewUserFirmware->Read(&stream, "")) return false;
     // The type data at 0xED80 come from their own file, never from the firmware's.
     if (!qorload::definesOnlyIn(*job.NewUserFirmware, {qormemory::kFirmware}))

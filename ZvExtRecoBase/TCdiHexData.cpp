@@ -305,18 +305,15 @@ bool TCdiHexData::AuswertungS1(const AnsiString& line, std::uint32_t* address, i
   if (line.size() < 12) Report(op, tooShort, __LINE__);
   *count = 0;
   *address = 0;
-  *count = static_cast<int>(RecordByte(line, 2)) - 3;
-  if (*count < 1 || line.size() != static_cast<std::size_t>(2 * *count + 10)) Report(op, tooShort, __LINE__);
-  // Byte by byte, so a bad digit in the address is reported as one in a byte.
-  const auto recordAddress = static_cast<std::uint16_t>(RecordByte(line, 4) << 8 | RecordByte(line, 6));
-  *address = recordAddress;
-  unsigned sum = srecord::headerSum(recordAddress, static_cast<std::size_t>(*count));
-  for (int i = 0; i < *count; ++i) {
-    data[i] = RecordByte(line, 8 + 2 * static_cast<std::size_t>(i));
-    sum += data[i];
-  }
-  if (RecordByte(line, 8 + 2 * static_cast<std::size_t>(*count)) != srecord::checksumOf(sum))
-    Report(op, "Motorola-S1-Record ChkSum-Error '" + line + "'!", __LINE__);
+  srecord::Record record;
+  const srecord::Fault fault = srecord::readFields(line, 2, record);
+  if (fault == srecord::Fault::kLength || (fault == srecord::Fault::kNone && record.count < 1))
+    Report(op, tooShort, __LINE__);
+  if (fault == srecord::Fault::kDigit) Report("TCdiHexData::HexByte", "Convert-Error", __LINE__);
+  *count = static_cast<int>(record.count);
+  *address = record.address;
+  std::copy(record.data.begin(), record.data.begin() + static_cast<std::ptrdiff_t>(record.count), data);
+  if (fault == srecord::Fault::kChecksum) Report(op, "Motorola-S1-Record ChkSum-Error '" + line + "'!", __LINE__);
   return true;
 }
 

@@ -1,0 +1,107 @@
+#include "FirmwareFile.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Cp1252.h"
+#include "SRecordLine.h"
+
+namespace qorload {
+namespace {
+
+AnsiString hex(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", address);
+  return text;
+}
+
+AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
+
+AnsiString lineFault(srecord::Fault fault) {
+  switch (fault) {
+    case srecord::Fault::kNotARecord:
+      return t(" ist kein S-Record");
+    case srecord::Fault::kLength:
+      return t(": die Länge des S-Records passt nicht zu seiner Byte-Anzahl");
+    case srecord::Fault::kDigit:
+      return t(": der S-Record enthält Zeichen, die keine Hex-Ziffern sind");
+    default:
+      return t(": die Prüfsumme des S-Records stimmt nicht");
+  }
+}
+
+}  // namespace
+
+FirmwareFile checkFirmwareFile(std::string_view text, qormemory::Range area) {
+  FirmwareFile file;
+  auto refuse = [&](const AnsiString& why) {
+    file.fault = why;
+    file.records.clear();
+    return file;
+  };
+  std::vector<bool> given(area.size(), false);
+  bool anyRecord = false, anyData = false, ended = false;
+  std::size_t lineNumber = 0;
+  srecord::Record record;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t stop = text.find_first_of("\r\n", pos);
+    if (stop == std::string_view::npos) stop = text.size();
+    const std::string_view line = text.substr(pos, stop - pos);
+    pos = stop;
+    if (pos < text.size()) ++pos;
+    if (pos < text.size() && text[stop] == '\r' && text[pos] == '\n') ++pos;
+    ++lineNumber;
+    if (line.empty()) continue;
+    const AnsiString at = "Zeile " + std::to_string(lineNumber);
+    if (ended) return refuse(at + t(" folgt auf den End-Satz (S9)"));
+    const srecord::Fault fault = srecord::readLine(line, record);
+    if (fault != srecord::Fault::kNone) return refuse(at + lineFault(fault));
+    switch (record.type) {
+      case '0':
+        if (anyRecord) return refuse(at + t(": ein Kopf-Satz (S0) ist nur als erster Satz erlaubt"));
+        break;
+      case '1': {
+        if (record.count == 0) return refuse(at + t(": der Daten-Satz (S1) enthält keine Daten"));
+        const std::uint32_t last = record.address + static_cast<std::uint32_t>(record.count) - 1;
+        if (!area.contains(record.address) || !area.contains(last))
+          return refuse(at + t(": die Daten ") + hex(record.address) + t(" bis ") + hex(last) +
+                        t(" liegen außerhalb des Firmware-Bereichs ") + hex(area.first) + t(" bis ") + hex(area.last));
+        for (std::uint32_t a = record.address; a <= last; ++a) {
+          if (given[a - area.first])
+            return refuse(at + t(": die Adresse ") + hex(a) + t(" ist ein zweites Mal belegt"));
+          given[a - area.first] = true;
+        }
+        anyData = true;
+        break;
+      }
+      case '9':
+        ended = true;
+        break;
+      default:
+        return refuse(at + t(": S-Records vom Typ S") + record.type + t(" werden nicht unterstützt"));
+    }
+    anyRecord = true;
+    file.records.append(line);
+    file.records += "\r\n";
+  }
+  if (!anyRecord) return refuse(t("sie ist leer"));
+  if (!anyData) return refuse(t("sie enthält keine Firmware-Daten (S1-Sätze)"));
+  if (!ended) return refuse(t("der End-Satz (S9) fehlt, die Datei ist unvollständig"));
+  if (!given[0]) {
+    std::uint32_t first = 0;
+    while (!given[first]) ++first;
+    return refuse(t("die Daten beginnen nicht am Anfang des Firmware-Bereichs (") + hex(area.first) +
+                  t("), sondern erst bei ") + hex(area.first + first));
+  }
+  std::uint32_t end = area.size();
+  while (!given[end - 1]) --end;
+  for (std::uint32_t i = 0; i < end; ++i) {
+    if (given[i]) continue;
+    std::uint32_t next = i;
+    while (!given[next]) ++next;
+    return refuse(t("den Daten fehlen die Adressen ") + hex(area.first + i) + t(" bis ") + hex(area.first + next - 1));
+  }
+  return file;
+}
+
+}  // namespace qorload
