@@ -1,14 +1,17 @@
 // The download and reconstruct commands served by the real qoredit under the
 // ETS2 stand-in: two downloads (the second writes only what changed), a failed
 // download, ETS2's database download, read-out and reconstruction of the
-// simulated device, and a device type the reconstruction does not know. The
-// program's boxes go to its standard error, which the test keeps in a file.
+// simulated device, a damaged firmware file, and a device type the
+// reconstruction does not know. The program's boxes go to its standard
+// error, which the test keeps in a file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -183,6 +186,58 @@ TEST_F(DeviceRoadsProcessTest, UnknownDeviceTypeGivesItsBoxAndNoBusTraffic) {
   EXPECT_EQ(standIn->server().cost().telegrams, 0u);
   EXPECT_NE(boxes().find("Application: 4711"), std::string::npos) << boxes();
   EXPECT_NE(boxes().find("Unbekannte Applikation!"), std::string::npos) << boxes();
+}
+
+// A damaged firmware file fails the download with its box before anything is written; the
+// shipped firmware with CR-only line ends downloads as it is meant.
+TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKeepsItsFirmware) {
+  const std::string file = standIn->server().workDir() + "QorFirmware261.s19";
+  const std::string shipped = platform::readWholeFile(file);
+  std::string crOnly = shipped, cut = shipped.substr(0, shipped.find("S1138430"));
+  for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(at + 1, 1);
+  ASSERT_EQ(std::count(cut.begin(), cut.end(), '\n'), 4) << "the header and three data records";
+  const struct {
+    const char* what;
+    std::string text;
+    int result;
+    const char* reason;
+  } rows[] = {
+      {"hello world", "hello world\r\n", 0, "Zeile 1 ist kein S-Record"},
+      {"cut after the third data record", cut, 0, "der End-Satz (S9) fehlt"},
+      {"CR-only line ends", crOnly, 1, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // The device at firmware 260 with older firmware bytes, so the download writes firmware 261.
+    standIn->server().withBus([](ets2sim::SimBus& bus) {
+      ets2sim::SimQorDevice& d = *bus.device(ets2sim::kDemoPhysicalAddress);
+      for (std::uint32_t a = qormemory::kFirmware.first; a < qormemory::kFirmware.first + 0x100; ++a)
+        d.writeUser(a, static_cast<std::uint8_t>(a * 13 + 5));
+      d.writeUser(qormemory::kFirmwareVersion, 0x01);
+      d.writeUser(qormemory::kFirmwareVersion + 1, 0x04);
+      return 0;
+    });
+    const auto before = standIn->server().withBus([](ets2sim::SimBus& bus) {
+      return bus.device(ets2sim::kDemoPhysicalAddress)->userBytes(qormemory::kFirmware.first, 0x100);
+    });
+    std::ofstream(file, std::ios::binary) << row.text;
+    const std::size_t boxesBefore = boxes().size();
+    EXPECT_EQ(command({"download", "1"}).result, row.result);
+    const auto after = standIn->server().withBus([](ets2sim::SimBus& bus) {
+      return bus.device(ets2sim::kDemoPhysicalAddress)->userBytes(qormemory::kFirmware.first, 0x100);
+    });
+    const std::string shown = boxes().substr(boxesBefore);
+    if (row.reason) {
+      EXPECT_NE(shown.find("Die Firmware-Datei \"" + file + "\""), std::string::npos) << shown;
+      EXPECT_NE(shown.find(row.reason), std::string::npos) << shown;
+      EXPECT_TRUE(after == before) << "the device's firmware changed";
+    } else {
+      EXPECT_EQ(shown, "");
+      EXPECT_EQ(after[0x10], 0x10);
+      EXPECT_EQ(after[0x3F], static_cast<std::uint8_t>(0x30 + 15 * 7));
+      EXPECT_EQ(after[0x40], 0xFF) << "the rest of the page is erased";
+    }
+  }
 }
 
 }  // namespace
