@@ -132,7 +132,12 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
     if (!HoldsDeviceRoot(records)) return false;
     // Checked before ETS2's objects change and before the user is asked about group addresses.
     TDatenManager<TDatenStruktur> held;
-    modelRecords(records, held);
+    try {
+      modelRecords(records, held);
+    } catch (const std::exception& e) {
+      qoredit::showNotWhole(e.what(), importCaption());
+      return false;
+    }
     if (!qoredit::holdsWholeDevice(held, Variant7704, importCaption())) return false;
     if (withGroupAddresses) {
       if (GetEtsGruppenAdressen() == nullptr) return false;

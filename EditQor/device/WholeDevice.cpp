@@ -18,12 +18,16 @@ bool holdsWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, 
   held.copyTo(heldRecords);
   AnsiString why;
   if (qorcomp::recordsHoldWholeDevice(heldRecords, v7704, why)) return true;
+  showNotWhole(why, caption);
+  return false;
+}
+
+void showNotWhole(const AnsiString& why, const AnsiString& caption) {
   platform::messageBox(
       "Die Ger\xE4tedaten sind unvollst\xE4ndig oder fehlerhaft und werden nicht \xFC"
       "bernommen.\nDas Ger\xE4t bleibt, wie es war.\n\n" +
           why,
       caption, platform::Buttons::Ok, platform::Icon::Error);
-  return false;
 }
 
 }  // namespace qoredit

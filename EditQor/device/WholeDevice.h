@@ -14,5 +14,7 @@ namespace qoredit {
 // says what is missing or wrong; taken, such records would fail only at the
 // next download.
 bool holdsWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, const AnsiString& caption);
+// The box of a device refused as not whole, with why.
+void showNotWhole(const AnsiString& why, const AnsiString& caption);
 
 }  // namespace qoredit
