@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "AnsiString.h"
 #include "TDatenManager.h"
 #include "TDatenStruktur.h"
 
@@ -17,3 +18,12 @@ extern "C" __attribute__((visibility("default"))) std::uint8_t _QorCompiler(
     TEts2Cdi* ets2Cdi, int meterHandle, int etsDeviceId, std::uint16_t physAdr,
     TDatenManager<TDatenStruktur>* datenManager, TEtsDeviceParam* etsDeviceParam, TMemoryStream* newData,
     std::map<long, unsigned short>* associationsTable, std::uint8_t variante);
+
+namespace qorcomp {
+
+// Whether the records hold a whole device as the compile reads one (7704:
+// the variant), checked without ETS2 and without a box; when not, why holds
+// the compile's text of what it found missing or wrong.
+bool recordsHoldWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, AnsiString& why);
+
+}  // namespace qorcomp

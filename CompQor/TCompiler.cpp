@@ -112,6 +112,11 @@ void TCompiler::SetBits(unsigned char& byte, int width, int shift, std::uint8_t 
 
 bool TCompiler::ProfileRead(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue,
                             AnsiString& value) {
+  // Without ETS2 (a check of the records alone) every key has its default.
+  if (Ets2Cdi == nullptr) {
+    value = defaultValue;
+    return true;
+  }
   return profile_.read(Ets2Cdi, section, key, defaultValue, value);
 }
 

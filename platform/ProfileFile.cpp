@@ -9,23 +9,62 @@
 
 #include "AtomicFile.h"
 #include "Bytes.h"
+#include "Cp1252.h"
 #include "Exception.h"
 
 namespace platform {
 namespace {
 
 struct Line {
-  std::string text;
-  std::string eol;  // the line's own end as read; new lines take the file's
+  std::string text;  // as in the file
+  std::string eol;   // the line's own end as read; new lines take the file's
   enum Kind { Other, Section, Key } kind = Other;
-  std::string name;   // section or key name as written
-  std::string value;  // key value, trimmed and unquoted
+  std::string name;   // section or key name as written, in Windows-1252
+  std::string value;  // key value, trimmed and unquoted, in Windows-1252
 };
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 struct Parsed {
   std::vector<Line> lines;
   std::string eol = "\n";
+  // A file with a byte-order mark, or whose text is UTF-8, is read and written
+  // as UTF-8, its mark kept; names and values are Windows-1252 inside.
+  std::string bom;
+  bool utf8 = false;
 };
+
+// Whether the text is well-formed UTF-8 with at least one character beyond
+// ASCII: such a file is taken as UTF-8, any other one as Windows-1252.
+bool looksLikeUtf8(std::string_view text) {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                            : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                            : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                       : 0;
+    if (len == 0 || i + len > text.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    // Overlong forms, surrogates and code points beyond U+10FFFF are no UTF-8.
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF0 && b1 < 0x90) ||
+        (b0 == 0xF4 && b1 >= 0x90))
+      return false;
+    beyondAscii = true;
+    i += len;
+  }
+  return beyondAscii;
+}
+
+// A line's text as the file holds it.
+std::string encode(const Parsed& p, const std::string& text) { return p.utf8 ? cp1252ToUtf8(text) : text; }
 
 std::string unquote(std::string_view v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
@@ -36,16 +75,23 @@ std::string unquote(std::string_view v) {
 
 std::atomic<std::size_t> parses{0};
 
-Parsed parse(const std::string& bytes) {
+Parsed parse(std::string_view bytes) {
   parses.fetch_add(1, std::memory_order_relaxed);
   Parsed p;
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    p.bom = kUtf8Bom;
+    p.utf8 = true;
+    bytes.remove_prefix(kUtf8Bom.size());
+  } else {
+    p.utf8 = looksLikeUtf8(bytes);
+  }
   if (bytes.find("\r\n") != std::string::npos) p.eol = "\r\n";
   std::size_t pos = 0;
   bool inSection = false;
   while (pos < bytes.size()) {
     std::size_t nl = bytes.find('\n', pos);
     std::size_t end = nl == std::string::npos ? bytes.size() : nl;
-    std::string text = bytes.substr(pos, end - pos);
+    std::string text(bytes.substr(pos, end - pos));
     Line line;
     if (nl != std::string::npos) line.eol = "\n";
     if (!text.empty() && text.back() == '\r') {
@@ -55,6 +101,7 @@ Parsed parse(const std::string& bytes) {
     pos = nl == std::string::npos ? bytes.size() : nl + 1;
 
     line.text = text;
+    if (p.utf8) text = utf8ToCp1252(text);
     std::string_view t = trimBlanks(text);
     if (!t.empty() && t.front() == '[') {
       std::size_t close = t.find(']');
@@ -114,7 +161,7 @@ std::optional<std::size_t> findKey(const Parsed& p, const AnsiString& section, c
 // Each line keeps its own end; a last line without one gets the file's once
 // another line follows it.
 void save(const std::string& path, const Parsed& p) {
-  std::string out;
+  std::string out = p.bom;
   for (std::size_t i = 0; i < p.lines.size(); ++i) {
     const Line& line = p.lines[i];
     out += line.text;
@@ -129,7 +176,7 @@ Line newLine(const Parsed& p, Line::Kind kind, const std::string& name, const st
   line.kind = kind;
   line.name = name;
   line.value = value;
-  line.text = text;
+  line.text = encode(p, text);
   line.eol = p.eol;
   return line;
 }
@@ -235,7 +282,7 @@ void ProfileFile::writeString(const AnsiString& section, const AnsiString& key, 
     Line& line = p.lines[*i];
     // An unchanged value leaves the file untouched: no rewrite, no flush to disk.
     if (line.value == value) return;
-    line.text = line.name + "=" + value;
+    line.text = encode(p, line.name + "=" + value);
     line.value = value;
   } else if (auto range = findSection(p, section)) {
     std::size_t at = range->second;

@@ -8,7 +8,9 @@
 #include "EtsRecordConventions.h"
 #include "GroupAddress.h"
 #include "Prompt.h"
+#include "QorVariant.h"
 #include "RecordTypes.h"
+#include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
 #include "TEtsObjekt.h"
@@ -16,6 +18,7 @@
 #include "TMivoEtsDevice.h"
 #include "TMivoGrpAdrSub.h"
 #include "Trace.h"
+#include "WholeDevice.h"
 
 namespace {
 
@@ -98,6 +101,11 @@ bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* me
   TDatenManager<TDatenStruktur> records;
   if (!LoadDeviceRecords(stream->view(), records) || !HoldsDeviceRoot(records)) return false;
   return ReplaceModelOrKeep(stream, [&] {
+    // The model built from the file is checked before a link in ETS2 changes.
+    TDatenManager<TDatenStruktur> held;
+    DatenBySystem.copyTo(held);
+    const bool v7704 = Cdi != nullptr && mivobase::isYes(qoredit::readQorVersion7704(*Cdi, DeviceId));
+    if (!qoredit::holdsWholeDevice(held, v7704, Spredit::Text(Spredit::EtsProjektImport))) return false;
     meterText(meter, "Lade Gruppenadressen...");
     if (!stepOn(meter, 15)) return false;
     LoadGrpAdrAll();

@@ -6,6 +6,7 @@
 
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
+#include "EtsName.h"
 #include "EtsRecordConventions.h"
 #include "Prompt.h"
 #include "Spredit.h"
@@ -79,13 +80,13 @@ bool TDeviceInstanz::CreateObjects(const std::list<tagDAL_OBJECT_INFO>& objects,
   int index = 0;
   for (const auto& info : objects) {
     auto object = std::make_unique<TEtsObjekt>(
-        this, system, parentHandle, etsbridge::dalText(info.szName), info.lCommObjectId, info.lDeviceObjectId,
-        info.snObjectNumber, info.lParameterId, displayOrder, info.lParameterValue,
+        this, system, parentHandle, qoredit::oneLineName(etsbridge::dalText(info.szName)), info.lCommObjectId,
+        info.lDeviceObjectId, info.snObjectNumber, info.lParameterId, displayOrder, info.lParameterValue,
         T_DB_EnumEtsObjekt::eoaGeraeteObjekt, static_cast<TEnumObjectType>(info.ucObjectType + 1),
         static_cast<T_DB_EnumObjektBasis::TEnumIOTyp>(2), index++, 0);
     object->SetPosId(info.snObjectNumber + positionOffset);
     object->EnableCellFlagStatus(true);
-    object->SetObjFunctionName(etsbridge::dalText(info.szFunction));
+    object->SetObjFunctionName(qoredit::oneLineName(etsbridge::dalText(info.szFunction)));
     TEtsObjekt* raw = object.release();
     SetPointer2List(raw);
     raw->DatenAbgleich(true, false);

@@ -11,6 +11,7 @@
 #include "E_DatenManager.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
+#include "EtsName.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "Prompt.h"
@@ -408,8 +409,8 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   if (keys == 0 || arrangement == 0) return false;
   // The root is its own system: its records and its children's are stored under its handle.
   const int handle = HandleRegistry->GetNew();
-  auto created = std::make_unique<TQorSystem>(this, handle, 0, etsbridge::dalText(DalDevice.szName), DeviceId,
-                                              RootEtsId2, handle, true);
+  auto created = std::make_unique<TQorSystem>(
+      this, handle, 0, qoredit::oneLineName(etsbridge::dalText(DalDevice.szName)), DeviceId, RootEtsId2, handle, true);
   // The new root shows the device's address in ETS2 from the start, as one read from the records does.
   created->SetPhysAdr(GetPhysAdrText(DeviceId));
   created->SetAnzahlTasten(static_cast<int>(keys));

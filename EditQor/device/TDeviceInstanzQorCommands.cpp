@@ -5,6 +5,7 @@
 #include <list>
 
 #include "Ets2Codes.h"
+#include "EtsName.h"
 #include "EtsRecordConventions.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
@@ -103,8 +104,8 @@ bool TDeviceInstanzQor::GetDefaultName(TDataBasis* object, AnsiString& name) {
   auto r = etsext::emptyRecord<DAL_COMM_OBJECT>();
   // Without ETS2's data there is no name to give: the object keeps its own.
   if (Cdi->DalGetCommunicationObjectData(DAL_BYID, ets->GetObjectId(), -1, -1, &r) != DAL_OK) return false;
-  ets->SetObjFunctionName(etsbridge::dalText(r.szFunction));
-  name = etsbridge::dalText(r.szName);
+  ets->SetObjFunctionName(qoredit::oneLineName(etsbridge::dalText(r.szFunction)));
+  name = qoredit::oneLineName(etsbridge::dalText(r.szName));
   return true;
 }
 

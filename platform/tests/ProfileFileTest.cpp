@@ -224,3 +224,61 @@ TEST_F(ProfileFileTest, HighBytesPassUnchanged) {
             "Gr\xF6\xDF"
             "e");
 }
+
+// A file keeps the text form it has: a byte-order mark is read past and kept,
+// UTF-8 text is read as the Windows-1252 text the libraries hold and written
+// back as UTF-8, a Windows-1252 file stays Windows-1252. Lines not written
+// keep their bytes, also those with characters Windows-1252 lacks.
+TEST_F(ProfileFileTest, AFileWithAByteOrderMarkOrUtf8TextIsReadAndWrittenInItsOwnForm) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string file;        // as it lies on disk
+    std::string afterWrite;  // after AutoSaveMinuten=7 and ToolName1=Größe
+  };
+  const Case cases[] = {
+      {"mark, ASCII", bom + "[Options]\r\nAutoSaveMinuten=5\r\n[Tools]\r\nToolName0=Uebersicht\r\n",
+       bom + "[Options]\r\nAutoSaveMinuten=7\r\n[Tools]\r\nToolName0=Uebersicht\r\nToolName1=Gr\xC3\xB6\xC3\x9F"
+             "e\r\n"},
+      {"mark, UTF-8",
+       bom + "[Options]\nAutoSaveMinuten=5\n[Tools]\nToolName0=\xC3\x9C"
+             "bersicht\n; \xE2\x86\x92 Pfeil\n",
+       bom + "[Options]\nAutoSaveMinuten=7\n[Tools]\nToolName0=\xC3\x9C"
+             "bersicht\n; \xE2\x86\x92 Pfeil\nToolName1=Gr\xC3\xB6\xC3\x9F"
+             "e\n"},
+      {"UTF-8 without mark",
+       "[Options]\nAutoSaveMinuten=5\n[Tools]\nToolName0=\xC3\x9C"
+       "bersicht\n",
+       "[Options]\nAutoSaveMinuten=7\n[Tools]\nToolName0=\xC3\x9C"
+       "bersicht\nToolName1=Gr\xC3\xB6\xC3\x9F"
+       "e\n"},
+      {"Windows-1252",
+       "[Options]\nAutoSaveMinuten=5\n[Tools]\nToolName0=\xDC"
+       "bersicht\n",
+       "[Options]\nAutoSaveMinuten=7\n[Tools]\nToolName0=\xDC"
+       "bersicht\nToolName1=Gr\xF6\xDF"
+       "e\n"},
+  };
+  for (const Case& c : cases) {
+    writeFileAtomically(path_, c.file);
+    ProfileFile ini(path_);
+    EXPECT_EQ(ini.sections(), (std::vector<AnsiString>{"Options", "Tools"})) << c.what;
+    EXPECT_EQ(ini.readInt("Options", "AutoSaveMinuten", 0), 5) << c.what;
+    const AnsiString first = ini.readString("Tools", "ToolName0", "");
+    EXPECT_TRUE(first ==
+                    "\xDC"
+                    "bersicht" ||
+                first == "Uebersicht")
+        << c.what << ": " << first;
+    EXPECT_EQ(ProfileSnapshot(path_).readString("Tools", "ToolName0", ""), first) << c.what;
+    ini.writeInt("Options", "AutoSaveMinuten", 7);
+    ini.writeString("Tools", "ToolName1",
+                    "Gr\xF6\xDF"
+                    "e");
+    EXPECT_EQ(content(), c.afterWrite) << c.what;
+    EXPECT_EQ(ini.readString("Tools", "ToolName1", ""),
+              "Gr\xF6\xDF"
+              "e")
+        << c.what;
+  }
+}

@@ -198,6 +198,23 @@ TEST_F(MainFrameTest, MenusFollowTheActionsAndTheSettings) {
     EXPECT_TRUE(item("M_Rekonstruktion", shown)->visible) << shown;
 }
 
+// A settings file saved by an editor as UTF-8, with or without its byte-order
+// mark, says what a Windows-1252 one says.
+TEST_F(MainFrameTest, TheSettingsTakeEffectFromAUtf8FileWithOrWithoutItsByteOrderMark) {
+  for (const std::string mark : {"\xEF\xBB\xBF", ""}) {
+    platform::writeFileAtomically(dm.IniFile, mark +
+                                                  "[Options]\nToolAccess=1\n[Tools]\nToolName0=\xC3\x9C"
+                                                  "bersicht\n");
+    auto main = startMain();
+    EXPECT_TRUE(menu("MTool").visible) << mark.size();
+    ASSERT_EQ(menu("MTool").items.size(), 1u) << mark.size();
+    EXPECT_EQ(menu("MTool").items[0].caption,
+              "\xDC"
+              "bersicht")
+        << mark.size();
+  }
+}
+
 TEST_F(MainFrameTest, StatusBarShowsCountsAgainstTheirLimits) {
   auto main = startMain();
   main->SetStatusBar(12, 3);

@@ -1,0 +1,284 @@
+// A device file that does not hold a whole device (a record missing, doubled
+// or changed, a record line of more columns) is refused by ETS2's import, the
+// menu's template import and the restore of the auto-save copy alike: the box
+// says why, and the open device, its model and ETS2's BLOB stay as they were.
+// The device as exported still comes back on each road.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "Cp1252.h"
+#include "Ets2Codes.h"
+#include "MainRoads.h"
+#include "ProgramFixture.h"
+#include "RecordTypes.h"
+#include "ScriptedDialogHost.h"
+#include "ScriptedRoadDialogs.h"
+#include "Spredit.h"
+#include "TDeviceInstanz.h"
+#include "TFDlgImport.h"
+
+namespace {
+
+using ets2sim::CommandOutcome;
+using ets2sim::kDemoDeviceId;
+
+const AnsiString kNotWhole = platform::utf8ToCp1252(
+    "Die Gerätedaten sind unvollständig oder fehlerhaft und werden nicht übernommen.\nDas Gerät bleibt, wie es "
+    "war.\n\n");
+
+// The record lines of a device file as fields, and back.
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', at);
+    fields.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return fields;
+    at = comma + 1;
+  }
+}
+
+std::string join(const std::vector<std::string>& fields) {
+  std::string line;
+  for (const std::string& f : fields) line += (line.empty() ? "" : ",") + f;
+  return line;
+}
+
+// Runs edit on the lines of the DB section; edit answers false when the file lacks what it changes.
+std::string editRecords(const std::string& file, const std::function<bool(std::vector<std::string>&)>& edit) {
+  const std::size_t begin = file.find("<DB>\r\n") + 6;
+  const std::size_t end = file.find("</DB>");
+  std::vector<std::string> lines;
+  for (std::size_t at = begin; at < end;) {
+    const std::size_t eol = file.find("\r\n", at);
+    lines.push_back(file.substr(at, eol - at));
+    at = eol + 2;
+  }
+  if (!edit(lines)) return {};
+  std::string db;
+  for (const std::string& line : lines) db += line + "\r\n";
+  return file.substr(0, begin) + db + file.substr(end);
+}
+
+// The index of the first record line of that type; lines.size() when none.
+std::size_t firstOfType(const std::vector<std::string>& lines, int typ) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto f = fieldsOf(lines[i]);
+    if (f.size() > 2 && f[2] == std::to_string(typ)) return i;
+  }
+  return lines.size();
+}
+
+std::size_t withHandle(const std::vector<std::string>& lines, const std::string& handle) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (fieldsOf(lines[i])[0] == handle) return i;
+  }
+  return lines.size();
+}
+
+// Column numbers of the record line.
+constexpr std::size_t kHandle = 0, kNext = 5, kParam6 = 11;
+
+struct Case {
+  const char* what;
+  std::function<bool(std::vector<std::string>&)> edit;
+  const char* reason;  // what the box names; null: the file is whole and imported
+  // The template import and the restore write every object's records anew, as
+  // the download then reads them: a chain they rebuild is whole again.
+  bool rewriteHeals = false;
+  const char* rewrittenReason = nullptr;  // what the box names there, when it differs
+};
+
+const Case kCases[] = {
+    {"as exported", [](std::vector<std::string>&) { return true; }, nullptr},
+    {"the lock behaviour's record deleted",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorSperrverhalten);
+       if (at == lines.size()) return false;
+       lines.erase(lines.begin() + static_cast<long>(at));
+       return true;
+     },
+     "[TTastenSperren::DsTastenSperrverhaltenEinlesen()-Error] keine Sperr-Daten"},
+    {"the controller's record deleted",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorRegler);
+       if (at == lines.size()) return false;
+       lines.erase(lines.begin() + static_cast<long>(at));
+       return true;
+     },
+     "keine Basis-Daten!"},
+    {"the controller's second record deleted",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorRegler);
+       if (at == lines.size()) return false;
+       const std::size_t next = withHandle(lines, fieldsOf(lines[at])[kNext]);
+       if (next == lines.size()) return false;
+       lines.erase(lines.begin() + static_cast<long>(next));
+       return true;
+     },
+     "vDs: zu wenige Ds", true},
+    {"the controller's chain turned back on itself",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorRegler);
+       if (at == lines.size()) return false;
+       const auto regler = fieldsOf(lines[at]);
+       const std::size_t next = withHandle(lines, regler[kNext]);
+       if (next == lines.size()) return false;
+       auto f = fieldsOf(lines[next]);
+       f[kNext] = regler[kHandle];
+       lines[next] = join(f);
+       return true;
+     },
+     "Record chain loops", true},
+    {"a lock's key number changed to 0",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorSperrverhalten);
+       if (at == lines.size()) return false;
+       auto f = fieldsOf(lines[at]);
+       f[kParam6] = "0";
+       lines[at] = join(f);
+       return true;
+     },
+     "nTaste < 1"},
+    {"a key's record doubled under a new handle",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorTaste);
+       if (at == lines.size()) return false;
+       auto f = fieldsOf(lines[at]);
+       f[kHandle] = "987654";
+       lines.push_back(join(f));
+       return true;
+     },
+     "keine Sperr-Daten"},
+    {"the root's line with 42 columns",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorSytem);
+       if (at == lines.size()) return false;
+       auto f = fieldsOf(lines[at]);
+       f.insert(f.begin() + kNext, {"0", "0"});
+       lines[at] = join(f);
+       return true;
+     },
+     "Anzahl der gefundenen Datens", false, "nTaste < 1"},
+};
+
+class IncompleteDeviceImportTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+    const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
+    ASSERT_EQ(o.status, CommandOutcome::Status::Exported);
+    ASSERT_EQ(o.files.size(), 1u);
+    exported = platform::readWholeFile(o.files[0]);
+    devices->Roads().SetDialogs(&dialogs);
+  }
+  void TearDown() override {
+    if (devices) devices->Roads().SetDialogs(nullptr);
+    ProgramFixture::TearDown();
+  }
+  std::vector<platform::PromptRequest> boxesSince(std::size_t shown) {
+    const auto all = prompt.requests();
+    return {all.begin() + static_cast<long>(shown), all.end()};
+  }
+  std::string workFile() { return dir.path() + "/ets/" + std::to_string(kDemoDeviceId) + ".qvp"; }
+
+  // What a road did with the file: the boxes it showed and the model after it.
+  struct Outcome {
+    bool answer = false;
+    std::vector<platform::PromptRequest> boxes;
+  };
+  Outcome etsImport(const std::string& text) {
+    std::filesystem::create_directories(dir.path() + "/ets");
+    platform::writeFileAtomically(workFile(), text);
+    const std::size_t shown = prompt.count();
+    Outcome o;
+    o.answer = command({"import", std::to_string(kDemoDeviceId)}).result == 1;
+    o.boxes = boxesSince(shown);
+    return o;
+  }
+  Outcome templateImport(const std::string& text) {
+    const std::string file = dir.path() + "/vorlage.q53";
+    platform::writeFileAtomically(file, text);
+    const std::size_t shown = prompt.count();
+    prompt.push(platform::Answer::Yes);
+    dialogs.name = file;
+    host.onImport = [](TFDlgImport&) { return 1; };
+    dm.FindAction("AImport")->Execute();
+    Outcome o;
+    o.boxes = boxesSince(shown);
+    o.answer = std::any_of(o.boxes.begin(), o.boxes.end(),
+                           [](const platform::PromptRequest& r) { return r.text == "Import beendet"; });
+    return o;
+  }
+  Outcome restore(const std::string& text) {
+    const std::string copy = devices->AktDevInst->GetAutoSaveFile();
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    platform::writeFileAtomically(copy, text);
+    const std::size_t shown = prompt.count();
+    prompt.push(platform::Answer::Yes);
+    devices->RestoreSaveCopy();
+    Outcome o;
+    o.boxes = boxesSince(shown);
+    o.answer = std::any_of(o.boxes.begin(), o.boxes.end(),
+                           [](const platform::PromptRequest& r) { return r.text == Spredit::Text(9132); });
+    return o;
+  }
+
+  std::string exported;
+  ScriptedRoadDialogs dialogs;
+  qoredit::test::ScriptedDialogHost host;
+  qoredit::DialogHostScope hostScope{host};
+};
+
+TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefusesAnother) {
+  const struct Road {
+    const char* name;
+    std::function<Outcome(const std::string&)> run;
+    bool rewrites;
+  } roads[] = {{"ETS2's import", [this](const std::string& t) { return etsImport(t); }, false},
+               {"the template import", [this](const std::string& t) { return templateImport(t); }, true},
+               {"the restore", [this](const std::string& t) { return restore(t); }, true}};
+  for (const Road& road : roads) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(road.name) + ", " + c.what);
+      const std::string text = editRecords(exported, c.edit);
+      ASSERT_FALSE(text.empty()) << "the exported device lacks what the case changes";
+      ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+      const std::vector<AnsiString> model = devices->AktDevInst->RecordLines();
+      const std::string stored = blob();
+      const std::size_t mark = standIn->requestCodes().size();
+
+      const Outcome o = road.run(text);
+      const auto refusal = std::find_if(o.boxes.begin(), o.boxes.end(), [](const platform::PromptRequest& r) {
+        return r.text.rfind(kNotWhole, 0) == 0;
+      });
+      if (c.reason == nullptr || (road.rewrites && c.rewriteHeals)) {
+        EXPECT_TRUE(o.answer);
+        EXPECT_EQ(refusal, o.boxes.end()) << refusal->text;
+        continue;
+      }
+      EXPECT_FALSE(o.answer);
+      if (refusal == o.boxes.end()) {
+        ADD_FAILURE() << "no refusal";
+        continue;
+      }
+      const char* reason = road.rewrites && c.rewrittenReason != nullptr ? c.rewrittenReason : c.reason;
+      EXPECT_NE(refusal->text.find(reason), std::string::npos) << refusal->text;
+      EXPECT_EQ(refusal->icon, platform::Icon::Error);
+      EXPECT_EQ(std::count_if(o.boxes.begin(), o.boxes.end(),
+                              [](const platform::PromptRequest& r) { return r.text.rfind(kNotWhole, 0) == 0; }),
+                1);
+      EXPECT_EQ(blob(), stored);
+      const auto codes = standIn->requestCodes();
+      EXPECT_EQ(std::count(codes.begin() + static_cast<long>(mark), codes.end(), FKT_ClBlobWrite), 0);
+      ASSERT_NE(devices->AktDevInst, nullptr);
+      EXPECT_EQ(devices->AktDevInst->RecordLines(), model);
+    }
+  }
+}
+
+}  // namespace
