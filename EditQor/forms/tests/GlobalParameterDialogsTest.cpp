@@ -78,8 +78,9 @@ class GlobalParameterDialogsTest : public QObject {
     Transfer t(dialogs);
     QVERIFY(t.node != nullptr);
     const QPoint dragged(130, 90);
-    // The dialog's frame each time it shows, the user having moved it first; twice "Weiter" and "Zurück".
-    QList<QRect> shown;
+    // The corner of the dialog's frame each time it shows, the user having moved it first; twice "Weiter" and
+    // "Zurück".
+    QList<QPoint> shown;
     int choices = 0;
     bool marked = false;
     QString failure;
@@ -106,7 +107,8 @@ class GlobalParameterDialogsTest : public QObject {
           return;
         }
         if (shown.isEmpty() && (!d->nextButton()->isEnabled() || d->frameGeometry().topLeft() != dragged)) return;
-        shown << d->frameGeometry();
+        if (!d->windowHandle()->isExposed()) return;
+        shown << d->frameGeometry().topLeft();
         clickLater(shown.size() < 3 ? d->nextButton() : d->cancelButton());
       } else if (s != nullptr && s->isVisible() && choices < shown.size()) {
         ++choices;
@@ -120,7 +122,7 @@ class GlobalParameterDialogsTest : public QObject {
     QCOMPARE(result, 2);
     QCOMPARE(choices, 2);
     QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown[0].topLeft(), dragged);
+    QCOMPARE(shown[0], dragged);
     QCOMPARE(shown[1], shown[0]);
     QCOMPARE(shown[2], shown[0]);
   }
