@@ -59,7 +59,10 @@ IDialogKit* setCurrentDialogKit(IDialogKit* kit) { return current().exchange(kit
 
 AnsiString aboutText(const RecDlgInfoEx& record) {
   AnsiString text = record.Version + ": " + shortVersion(programFileVersion(), record.VersionPlaces);
-  if (!record.Copyright.empty()) text += "\n" + record.Copyright;
+  if (!record.Copyright.empty()) {
+    const AnsiString copyright = programLegalCopyright();
+    text += "\n" + record.Copyright + (copyright.empty() ? AnsiString() : ": " + copyright);
+  }
   if (!record.InfoEx.empty()) text += "\n\n" + record.InfoEx;
   return text;
 }

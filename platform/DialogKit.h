@@ -114,7 +114,9 @@ int presentLanguageRow(const std::vector<LanguageRow>& rows, const AnsiString& p
 
 // What the about dialog says, one line each: the record's version label, ": "
 // and the running program's file version cut to the record's places; the
-// copyright; then, after an empty line, the extra lines of InfoEx. The picture
+// record's copyright label, ": " and the program's legal copyright line (the
+// label alone when the build gave none); then, after an empty line, the extra
+// lines of InfoEx. The picture
 // (the record's path) shows beside it when it is there.
 AnsiString aboutText(const RecDlgInfoEx& record);
 

@@ -3,13 +3,21 @@
 #include <cstdio>
 #include <string>
 
+#include "Cp1252.h"
+
 #ifndef QOR_FILE_VERSION
 #define QOR_FILE_VERSION ""
+#endif
+#ifndef QOR_LEGAL_COPYRIGHT
+#define QOR_LEGAL_COPYRIGHT ""
 #endif
 
 namespace platform {
 
 AnsiString programFileVersion() { return QOR_FILE_VERSION; }
+
+// The build writes the line in UTF-8; the program's texts are Windows-1252.
+AnsiString programLegalCopyright() { return utf8ToCp1252(QOR_LEGAL_COPYRIGHT); }
 
 AnsiString shortVersion(const AnsiString& version, int places) {
   if (version.empty() || places < 1 || places > 4) return AnsiString();

@@ -64,6 +64,15 @@ DlgGlobalParameterForm::DlgGlobalParameterForm(TDlgGlobalParameter& core, QWidge
 
 DlgGlobalParameterForm::~DlgGlobalParameterForm() { core_.SetView(nullptr); }
 
+void DlgGlobalParameterForm::setVisible(bool on) {
+  // Shown again, a dialog is centred anew on its parent, and a window put
+  // back by its client corner sits lower by the title bar: it goes back to
+  // its frame's corner instead.
+  if (!on && isVisible()) hiddenAt_ = pos();
+  if (on && !isVisible() && hiddenAt_) move(*hiddenAt_);
+  QDialog::setVisible(on);
+}
+
 void DlgGlobalParameterForm::settle() {
   if (core_.ModalResult != 0) done(core_.ModalResult);
 }

@@ -2,6 +2,8 @@
 // The global-parameter dialog: the object's rows with the "Ändern" / "Nicht
 // ändern" choice in the third column, or a folder's children as a list.
 #include <QDialog>
+#include <QPoint>
+#include <optional>
 
 #include "TDlgGlobalParameter.h"
 
@@ -20,7 +22,8 @@ class DlgGlobalParameterForm : public QDialog, public IDlgGlobalParameterView {
 
   // IDlgGlobalParameterView.
   void refresh() override;
-  void setVisible(bool on) override { QDialog::setVisible(on); }
+  // Hidden while the device choice runs, it comes back where the user left it.
+  void setVisible(bool on) override;
   void postInit(int col, int row) override;
   int textWidth(const AnsiString& text) override;
   int gridContentWidth() override;
@@ -45,6 +48,8 @@ class DlgGlobalParameterForm : public QDialog, public IDlgGlobalParameterView {
   QPushButton* all_;
   QPushButton* next_;
   QPushButton* cancel_;
+  // The frame's corner when it was hidden: what move() places again.
+  std::optional<QPoint> hiddenAt_;
 };
 
 }  // namespace qorforms

@@ -26,6 +26,8 @@ class HelpWindow : public QWidget, public qoredit::IHelpView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape closes it, as it closes every dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void bringToFront();

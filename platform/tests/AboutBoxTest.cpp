@@ -115,8 +115,10 @@ TEST_F(AboutBoxTest, TheReportHoldsTheTextAndATableOfTheModules) {
   const std::vector<platform::ProgramModule> modules{{"qoredit", "1.1.0", 123456, "01.02.2026", "10:11:12"},
                                                      {"libqorcomp.so", "1.1.0", 999, "03.02.2026", "08:00:00"}};
   const AnsiString version = platform::shortVersion(platform::programFileVersion(), 3);
+  const AnsiString copyright = platform::programLegalCopyright();
   EXPECT_EQ(platform::aboutReport(record(), modules), "Info\r\n\r\nVersion: " + version +
-                                                          "\r\nCopyright\r\n\r\nHotline 0800 123\r\n\r\n"
+                                                          "\r\nCopyright: " + copyright +
+                                                          "\r\n\r\nHotline 0800 123\r\n\r\n"
                                                           "Installierte Module\r\n"
                                                           "Name\tVersion\tGr\xF6\xDF"
                                                           "e\tDatum\tZeit\r\n"

@@ -1,7 +1,9 @@
-// The program's file version: the build's project version compiled in, and
-// how it is cut to a number of places for the about dialog and the reports.
+// The program's file information: the build's project version and copyright
+// line compiled in, how the version is cut to a number of places for the
+// about dialog and the reports, and the about dialog's lines of both.
 #include <gtest/gtest.h>
 
+#include "Cp1252.h"
 #include "DialogKit.h"
 #include "FileVersion.h"
 
@@ -11,6 +13,11 @@ namespace {
 TEST(FileVersionTest, TheProgramCarriesTheProjectVersionOfItsBuild) {
   EXPECT_EQ(programFileVersion(), QOR_EXPECTED_FILE_VERSION);
   EXPECT_FALSE(programFileVersion().empty());
+}
+
+TEST(FileVersionTest, TheProgramCarriesTheCopyrightLineOfItsBuild) {
+  EXPECT_EQ(programLegalCopyright(), utf8ToCp1252(QOR_EXPECTED_LEGAL_COPYRIGHT));
+  EXPECT_FALSE(programLegalCopyright().empty());
 }
 
 TEST(FileVersionTest, ShortVersionKeepsTheFirstPlacesAndFillsMissingOnes) {
@@ -28,14 +35,14 @@ TEST(FileVersionTest, ShortVersionKeepsTheFirstPlacesAndFillsMissingOnes) {
   }
 }
 
-TEST(FileVersionTest, AboutTextShowsTheProgramsVersionToItsPlaces) {
+TEST(FileVersionTest, AboutTextShowsTheProgramsVersionToItsPlacesAndItsCopyright) {
   RecDlgInfoEx info;
   info.Version = "Version";
   info.Copyright = "Copyright";
   info.InfoEx = "Zusatz 1\nZusatz 2\n";
   info.VersionPlaces = 2;
-  EXPECT_EQ(aboutText(info),
-            "Version: " + shortVersion(programFileVersion(), 2) + "\nCopyright\n\nZusatz 1\nZusatz 2\n");
+  EXPECT_EQ(aboutText(info), "Version: " + shortVersion(programFileVersion(), 2) + "\nCopyright: " +
+                                 utf8ToCp1252(QOR_EXPECTED_LEGAL_COPYRIGHT) + "\n\nZusatz 1\nZusatz 2\n");
   info.Copyright.clear();
   info.InfoEx.clear();
   info.VersionPlaces = 4;

@@ -1,12 +1,15 @@
 // The global-parameter transfer through its three windows, offscreen: mark
-// one parameter, choose all devices, save and print the report.
+// one parameter, choose all devices, save and print the report; back from the
+// device choice, the first window is where the user left it.
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "BlobSections.h"
@@ -26,7 +29,104 @@ using qorforms::test::whenActive;
 class GlobalParameterDialogsTest : public QObject {
   Q_OBJECT
 
+  // The controller's room temperature measurement of the demo device, as a node of the tree.
+  struct Transfer {
+    test::StandInProject p{3};
+    std::unique_ptr<TDeviceInstanzQor> source;
+    TTreeNodes nodes;
+    TTreeNode* node = nullptr;
+    qoredit::GlobalParameterContext context;
+
+    explicit Transfer(qoredit::IGlobalParameterDialogs& dialogs) {
+      for (std::int32_t id : p.targets) p.heatingDevice(id);
+      source = p.heatingDevice(ets2sim::kDemoDeviceId);
+      for (const auto& [handle, object] : source->Objects()) {
+        if (object->GetTyp() == ncQorReglerRaumTempMessung)
+          node = nodes.AddObject(object->GetName(false), object.get());
+      }
+      context.Cdi = p.link.get();
+      context.Device = source.get();
+      context.Dm = &p.dm;
+      context.ProgramVersion = "1.2.3.4";
+      context.Dialogs = &dialogs;
+    }
+  };
+
+  // Marks a parameter "Ändern" as the user does; "Weiter" is enabled after the event.
+  static bool markAParameter(DlgGlobalParameterForm* d) {
+    for (int row = 0; row < d->grid()->rowCount(); ++row) {
+      if (auto* combo = qobject_cast<QComboBox*>(d->grid()->cellWidget(row, 2))) {
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A button clicked once the current event is done, as the user's next click comes.
+  static void clickLater(QPushButton* button) {
+    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+  }
+
  private slots:
+  void backFromTheDeviceChoiceTheDialogIsWhereTheUserLeftIt() {
+    QWidget frame;
+    frame.resize(1000, 700);
+    frame.show();
+    GlobalParameterDialogsQt dialogs(&frame);
+    Transfer t(dialogs);
+    QVERIFY(t.node != nullptr);
+    const QPoint dragged(130, 90);
+    // The corner of the dialog's frame each time it shows, the user having moved it first; twice "Weiter" and
+    // "Zurück".
+    QList<QPoint> shown;
+    int choices = 0;
+    bool marked = false;
+    QString failure;
+    QDeadlineTimer deadline(20000);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &frame, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* d = qobject_cast<DlgGlobalParameterForm*>(modal);
+      auto* s = qobject_cast<DlgSelectDeviceForm*>(modal);
+      if (failure.isEmpty() && deadline.hasExpired())
+        failure = QString("stuck after %1 shows and %2 device choices").arg(shown.size()).arg(choices);
+      if (!failure.isEmpty()) {
+        // A failed check ends the transfer, whichever window is open.
+        if (d != nullptr) d->cancelButton()->click();
+        if (s != nullptr) s->cancelButton()->click();
+        return;
+      }
+      if (d != nullptr && d->isVisible() && shown.size() == choices) {
+        if (!marked) {
+          if (!markAParameter(d)) failure = "no parameter to mark";
+          // Dragged by its title bar: the window system moves it, not the program.
+          d->windowHandle()->setFramePosition(dragged);
+          marked = true;
+          return;
+        }
+        if (shown.isEmpty() && (!d->nextButton()->isEnabled() || d->frameGeometry().topLeft() != dragged)) return;
+        if (!d->windowHandle()->isExposed()) return;
+        shown << d->frameGeometry().topLeft();
+        clickLater(shown.size() < 3 ? d->nextButton() : d->cancelButton());
+      } else if (s != nullptr && s->isVisible() && choices < shown.size()) {
+        ++choices;
+        clickLater(s->backButton());
+      }
+    });
+    poll.start(10);
+    const int result = qoredit::CreateDlgGlobalParameter(t.context, t.node);
+    poll.stop();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(result, 2);
+    QCOMPARE(choices, 2);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0], dragged);
+    QCOMPARE(shown[1], shown[0]);
+    QCOMPARE(shown[2], shown[0]);
+  }
+
   void markChooseWriteSaveAndPrint() {
     test::StandInProject p(3);
     for (std::int32_t id : p.targets) p.heatingDevice(id);

@@ -106,6 +106,26 @@ class HelpWindowTest : public QObject {
     QVERIFY(help.isWindow());
   }
 
+  void escapeClosesTheWindowAsItClosesEveryDialog() {
+    QTemporaryDir dir;
+    write(dir.filePath("index.html"), "<html><body><h1>Inhalt</h1><a href=\"5000.html\">Optionen</a></body></html>");
+    QWidget frame;
+    frame.show();
+    HelpWindow help(&frame);
+    help.showPage(QFile::encodeName(dir.filePath("index.html")).toStdString());
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    // The user reads the page, the text under the keyboard, then presses Escape.
+    help.browser()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), help.browser());
+    QTest::keyClick(help.windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(help.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY2(!help.isVisible(), "Escape left the help window open");
+    QVERIFY(frame.isVisible());
+    // Opened again, it shows its page once more.
+    help.showPage(QFile::encodeName(dir.filePath("index.html")).toStdString());
+    QVERIFY(help.isVisible());
+  }
+
   void pagesThatWouldHoldTheProgramAreSaidNotRendered() {
     QTemporaryDir dir;
     QByteArray deep = "<html><body>";

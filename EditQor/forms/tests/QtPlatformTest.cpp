@@ -221,9 +221,8 @@ class QtPlatformTest : public QObject {
         qobject_cast<QDialog*>(w)->accept();
       });
       prompt.ask({b.text, b.caption, platform::Buttons::Ok, platform::Icon::Information});
-      QVERIFY2(needed > 0 && width >= needed, qPrintable(QString("%1: %2 < %3").arg(qorforms::toQString(b.caption))
-                                                            .arg(width)
-                                                            .arg(needed)));
+      QVERIFY2(needed > 0 && width >= needed,
+               qPrintable(QString("%1: %2 < %3").arg(qorforms::toQString(b.caption)).arg(width).arg(needed)));
     }
     qorforms::QtDialogKit kit;
     RecDlgProgressEx record;
@@ -358,7 +357,10 @@ class QtPlatformTest : public QObject {
     QVERIFY(!version.isEmpty());
     const Shown withPicture = show(picture);
     QCOMPARE(withPicture.title, QCoreApplication::applicationName());
-    QCOMPARE(withPicture.text, "Version: " + version + "\nCopyright\n\nHotline 0800 123\n");
+    // The copyright line is the program's own, as its version is.
+    QCOMPARE(withPicture.text, "Version: " + version + "\nCopyright: " +
+                                   qorforms::toQString(platform::programLegalCopyright()) + "\n\nHotline 0800 123\n");
+    QVERIFY(withPicture.text.contains(QString::fromUtf8("\nCopyright: © ")));
     QVERIFY(withPicture.pictureShown);
     QCOMPARE(withPicture.picture, QSize(40, 30));
     QCOMPARE(withPicture.header, QString::fromUtf8("Name|Version|Größe|Datum|Zeit|"));

@@ -1,14 +1,23 @@
 // Qt's own texts follow the program's language: the standard buttons of a
 // box and the names of shortcut keys are German for "DEU", English for
-// "ENU", and English where no translation is installed.
+// "ENU", and English where no translation is installed; the file dialogs
+// list dates and sizes in that language too.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <QtTest>
+#include <memory>
 
+#include "FileDialogDelegate.h"
+#include "QtText.h"
 #include "QtTranslations.h"
+#include "RoadDialogs.h"
 
 class QtTranslationsTest : public QObject {
   Q_OBJECT
@@ -48,6 +57,61 @@ class QtTranslationsTest : public QObject {
       QCOMPARE(now.shortcut, c.shortcut);
       QCOMPARE(now.yes, c.yes);
       QCOMPARE(now.open, c.open);
+    }
+  }
+
+  void fileDialogsListDatesAndSizesInTheProgramsLanguage() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("Qor.qvs"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(23, 40)), QFileDevice::FileModificationTime));
+    file.close();
+    struct Case {
+      const char* language;
+      QString date;
+      QString size;
+    } cases[] = {
+        {"DEU", "13.12.26 23:40", "1,50 KiB"},
+        {"ENU", "12/13/26", "1.50 KiB"},
+    };
+    for (const auto& c : cases) {
+      qorforms::installQtTranslations(c.language);
+      // The row of the file in the dialog's detail list, as the user reads it.
+      QString date, size;
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        // However the checks end, the dialog closes.
+        const std::unique_ptr<QFileDialog, void (*)(QFileDialog*)> closing(dialog, [](QFileDialog* d) { d->reject(); });
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        const auto shown = [view](const QModelIndex& index) {
+          if (qobject_cast<qorforms::FileDialogDelegate*>(view->itemDelegateForIndex(index)))
+            return qorforms::FileDialogDelegate::text(index, view->locale());
+          return index.data().toString();
+        };
+        QModelIndex name;
+        QTRY_VERIFY([&] {
+          const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                             Qt::DisplayRole, "Qor.qvs", 1, Qt::MatchExactly);
+          if (!found.isEmpty()) name = found.front();
+          return name.isValid();
+        }());
+        size = shown(name.siblingAtColumn(1));
+        date = shown(name.siblingAtColumn(3));
+      });
+      qoredit::FileDialogRequest request;
+      request.title = "Datei laden";
+      request.initialDir = qorforms::toAnsi(dir.path());
+      qorforms::RoadDialogs dialogs;
+      AnsiString chosen;
+      QVERIFY(!dialogs.openFile(request, chosen));
+      QVERIFY2(date.startsWith(c.date), qPrintable(QString(c.language) + ": " + date));
+      QCOMPARE(size, c.size);
     }
   }
 

@@ -60,7 +60,8 @@ TEST_F(ProgramVersionTest, TheAboutBoxShowsItWithThePictureOfTheCurrentDevicesTy
   ASSERT_FALSE(events.empty());
   ASSERT_EQ(events.back().call, platform::RecordingDialogKit::Call::Info);
   const RecDlgInfoEx info = events.back().info;
-  EXPECT_EQ(platform::aboutText(info), "Version: " + platform::shortVersion(dm.GetSwVersion(), 2) + "\nCopyright");
+  EXPECT_EQ(platform::aboutText(info), "Version: " + platform::shortVersion(dm.GetSwVersion(), 2) +
+                                           "\nCopyright: " + platform::programLegalCopyright());
   const int type = devices->AktDevInst->GetDeviceEtsInfo().TypenNummer;
   EXPECT_EQ(info.Picture, dir.path() + "/" + std::to_string(type) + ".bmp");
 }

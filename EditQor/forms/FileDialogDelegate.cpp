@@ -1,0 +1,44 @@
+#include "FileDialogDelegate.h"
+
+#include <QAbstractProxyModel>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
+
+namespace qorforms {
+namespace {
+
+// The file model's columns.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+}  // namespace
+
+QString FileDialogDelegate::text(const QModelIndex& index, const QLocale& locale) {
+  QModelIndex source = index;
+  while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
+    source = proxy->mapToSource(source);
+  const auto* files = qobject_cast<const QFileSystemModel*>(source.model());
+  if (files != nullptr && source.column() == kDateColumn) {
+    const QDateTime changed = files->lastModified(source);
+    if (changed.isValid()) return locale.toString(changed, QLocale::ShortFormat);
+  }
+  // A folder shows no size.
+  if (files != nullptr && source.column() == kSizeColumn && !files->isDir(source))
+    return locale.formattedDataSize(files->size(source));
+  return index.data(Qt::DisplayRole).toString();
+}
+
+void FileDialogDelegate::followProgramLanguage(QFileDialog& dialog) {
+  for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+    if (qobject_cast<FileDialogDelegate*>(view->itemDelegate()) == nullptr)
+      view->setItemDelegate(new FileDialogDelegate(view));
+  }
+}
+
+void FileDialogDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (option->features & QStyleOptionViewItem::HasDisplay) option->text = text(index, option->locale);
+}
+
+}  // namespace qorforms
