@@ -7,6 +7,7 @@
 
 #include "CaseInsensitivePath.h"
 #include "OpenDevices.h"
+#include "ProjectFiles.h"
 #include "Prompt.h"
 #include "SaveFolder.h"
 #include "Spredit.h"
@@ -37,6 +38,9 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   if (!AktDevInst || AktDevInst->GetDevice() == nullptr) return false;
   QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
+  // The copy of a device that another program edits is that program's.
+  if (autoSavePath && EditedElsewhere(qoredit::deviceStem(AktDevInst->GetDeviceId(), AktDevInst->GetProject())))
+    return false;
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
   TMemoryStream stream;
   try {
