@@ -565,14 +565,13 @@ TEST_F(TwoProjectsTest, AProjectsCrashIsNeverOfferedAnotherProjectsCopy) {
   ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
   killed();
 
+  // B's mark has no copy of B's: nothing is offered, ETS2's objects are checked.
   const std::size_t shown = prompt.requests().size();
-  prompt.push(platform::Answer::Yes);
-  prompt.push(platform::Answer::Yes);
   answer = startEdit(kDemoDeviceId);
-  const auto boxes = boxesSince(shown);
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, Spredit::Text(9024));
-  EXPECT_EQ(boxes[1].text.rfind("Datei nicht gefunden.:\n", 0), 0u) << boxes[1].text;
+  for (const auto& box : boxesSince(shown)) {
+    EXPECT_NE(box.text, Spredit::Text(9024));
+    EXPECT_NE(box.text.rfind("Datei nicht gefunden.", 0), 0u) << box.text;
+  }
   EXPECT_EQ(current()->GetDeviceName(), "Raum B");
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(answer).result, 1);
