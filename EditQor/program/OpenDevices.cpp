@@ -539,6 +539,22 @@ bool OpenDevices::EditedElsewhere(const AnsiString& stem) {
   return editLocks_.count(stem) == 0 && platform::HolderLock::isHeld(LockFile(stem));
 }
 
+bool OpenDevices::ClaimMark(const AnsiString& stem) {
+  if (editLocks_.count(stem) != 0) return true;
+  auto lock = platform::HolderLock::tryTake(LockFile(stem));
+  if (!lock) return false;
+  editLocks_[stem] = std::move(lock);
+  TMyRegistry settings;
+  AnsiString text;
+  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
+  std::vector<AnsiString> ids = splitComma(text);
+  if (std::find(ids.begin(), ids.end(), stem) == ids.end()) {
+    ids.push_back(stem);
+    settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
+  }
+  return true;
+}
+
 qoredit::EtsProject OpenDevices::OpenProject() const {
   qoredit::EtsProject project;
   if (Cdi() == nullptr) return project;

@@ -126,6 +126,9 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   std::string LockFile(const AnsiString& stem);
   // Another program edits the device of that mark now.
   bool EditedElsewhere(const AnsiString& stem);
+  // Takes the mark's lock when nobody holds it, and lists the mark; false
+  // when another program holds it.
+  bool ClaimMark(const AnsiString& stem);
   // The project ETS2 has open; id 0 when ETS2 does not tell.
   qoredit::EtsProject OpenProject() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.

@@ -13,6 +13,7 @@
 #include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
+#include "TFormMain.h"
 #include "TMemoryStream.h"
 #include "Trace.h"
 
@@ -38,9 +39,14 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   if (!AktDevInst || AktDevInst->GetDevice() == nullptr) return false;
   QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
-  // The copy of a device that another program edits is that program's.
-  if (autoSavePath && EditedElsewhere(qoredit::deviceStem(AktDevInst->GetDeviceId(), AktDevInst->GetProject())))
-    return false;
+  if (autoSavePath) {
+    const AnsiString stem = qoredit::deviceStem(AktDevInst->GetDeviceId(), AktDevInst->GetProject());
+    // The copy of a device that another program edits is that program's.
+    if (EditedElsewhere(stem)) return false;
+    // That program's edit has ended while this one goes on: from now on the
+    // copy and the mark are this edit's.
+    if (main_.Visible()) ClaimMark(stem);
+  }
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
   TMemoryStream stream;
   try {

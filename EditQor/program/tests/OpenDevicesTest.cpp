@@ -448,6 +448,31 @@ TEST_F(RecoveryTest, AnotherProgramsLiveEditIsNeitherOfferedNorTakenOff) {
   EXPECT_EQ(notClosed(), "");
 }
 
+// The other program ends its edit while this one edits on: this edit's
+// next auto-save takes the mark and the copy, so a crash of it is offered.
+TEST_F(RecoveryTest, TheEditThatGoesOnAfterAnotherProgramsEndTakesTheMark) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  std::filesystem::create_directories(copies);
+  setNotClosed(kMark);
+  auto other = platform::HolderLock::tryTake(copies + kMark + ".lock");
+  ASSERT_TRUE(other);
+  auto answer = startEdit(kDemoDeviceId);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_FALSE(devices->SaveToFile("0"));
+
+  // The other program's end.
+  other.reset();
+  setNotClosed("");
+  EXPECT_TRUE(devices->SaveToFile("0"));
+  EXPECT_EQ(notClosed(), kMark);
+  EXPECT_TRUE(std::filesystem::exists(copies + kMark + ".qvs"));
+  EXPECT_TRUE(platform::HolderLock::isHeld(copies + kMark + ".lock")) << "a live edit's mark";
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), "");
+  EXPECT_FALSE(platform::HolderLock::isHeld(copies + kMark + ".lock"));
+}
+
 TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {
   // Edits reach the auto-save copy, then the program goes without ending the editor.
   ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
