@@ -95,7 +95,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // --- BLOB and auto-save copy -------------------------------------------
   // Reads the BLOB from its data source (ETS2, or the auto-save copy when ETS2
   // cannot be read; or the data file), builds the model, loads the main groups
-  // and reconciles the model with ETS2.
+  // and reconciles the model with ETS2. ETS2 gone: nothing is loaded, and one
+  // box says so and what stays.
   bool GetDataFromServer(bool refresh);
   // Writes the records as BLOB text back to the data source; false (with its
   // box) when ETS2 refused or the data file could not be written.
@@ -379,6 +380,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
 
  protected:
   void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
+  // ETS2 went away before the BLOB came: the box that says so and what stays; false.
+  bool EtsGone();
   // The BLOB text from the data source; false when it could not be read. A data file that is not there gives none.
   bool ReadSource(std::vector<std::uint8_t>& blob);
   // The detail error box with the device instance's header, source file and line.

@@ -42,6 +42,7 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
                            platform::Buttons::Ok, platform::Icon::Error);
       return false;
     }
+    if (!Cdi->Betriebsbereit()) return EtsGone();
     platform::messageBox(Spredit::Text(Spredit::EtsDatenNichtErreicht), Spredit::Text(Spredit::Achtung),
                          platform::Buttons::Ok, platform::Icon::Information);
     FromAutoSave = true;
@@ -93,6 +94,21 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
   }
   Modified = false;
   return true;
+}
+
+bool TDeviceInstanz::EtsGone() {
+  // Nothing of ETS2's can be read or written any more: the copy is not
+  // loaded (its version could not be checked, nor its objects), and the one
+  // box says what stays.
+  AnsiString text =
+      "Die Verbindung zur ETS ist beendet: das Ger\xE4t wird nicht ge\xF6"
+      "ffnet.\nDie ETS beh\xE4lt die zuletzt "
+      "gespeicherten Daten des Ger\xE4ts.";
+  const std::string file = qoredit::findCaseInsensitive(AutoSaveFile);
+  if (std::filesystem::is_regular_file(file))
+    text += "\n" + Spredit::Text(Spredit::LetzteDatensicherung) + ":" + FileDateText(file) + "\n" + AutoSaveFile;
+  platform::messageBox(text, Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
+  return false;
 }
 
 namespace {

@@ -226,7 +226,9 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     try {
       accepted = VersionCheck(&records, version, message);
     } catch (const Exception& e) {
-      // The device's own version could not be read from ETS2: nothing is loaded.
+      // The device's own version could not be read from ETS2: nothing is
+      // loaded. Without ETS2 at all there is no conflict to name.
+      if (!Cdi->Betriebsbereit()) return EtsGone();
       message = e.Message;
     }
     if (!accepted && VersionConvert(&DatenStream, version) == 0) {

@@ -1,5 +1,7 @@
 #include "ProgramAssembly.h"
 
+#include <QGuiApplication>
+
 #include "BusyCursor.h"
 #include "Clipboard.h"
 #include "DialogHost.h"
@@ -65,7 +67,12 @@ struct ProgramAssembly::Windows {
 };
 
 ProgramAssembly::ProgramAssembly(bool somebodyLooks)
-    : somebodyLooks_(somebodyLooks), boxes_(std::make_unique<Boxes>(somebodyLooks)) {}
+    : somebodyLooks_(somebodyLooks), boxes_(std::make_unique<Boxes>(somebodyLooks)) {
+  // The program ends when its core closes the main window, never because the
+  // last of its windows went: between ETS2's edits nothing shows, and a box
+  // answered then (the recovery question among them) is the last window closed.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+}
 
 ProgramAssembly::~ProgramAssembly() {
   windows_.reset();

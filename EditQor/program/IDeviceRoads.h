@@ -58,4 +58,11 @@ class IDeviceRoads {
   // the device (and offers its auto-save copy when it was listed already);
   // closing takes it off.
   virtual void RecoveryCheck(bool opening, int deviceId) = 0;
+  // The editor of the device has ended: saved, ETS2 holds its data and the
+  // device leaves the list; otherwise it stays listed for its copy.
+  virtual void EditEnded(int deviceId, bool saved) {
+    if (saved) RecoveryCheck(false, deviceId);
+  }
+  // ETS2 has deleted the device: it leaves the list.
+  virtual void DeviceDeleted(int deviceId) { RecoveryCheck(false, deviceId); }
 };

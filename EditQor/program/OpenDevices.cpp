@@ -10,6 +10,7 @@
 #include "AtomicFile.h"
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
+#include "DalWalk.h"
 #include "DeviceDataFile.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
@@ -528,16 +529,72 @@ qoredit::EtsProject OpenDevices::ProjectOf(int deviceId) const {
   }
 }
 
-void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
-  QOR_TRACE("TFormMain::RecoveryCheck");
+std::string OpenDevices::CopiesFolder() {
+  return qoredit::findCaseInsensitive(qoredit::dataFolder(programFolder()) + "AutoSave/");
+}
+
+std::string OpenDevices::LockFile(const AnsiString& stem) { return CopiesFolder() + stem + ".lock"; }
+
+bool OpenDevices::EditedElsewhere(const AnsiString& stem) {
+  return editLocks_.count(stem) == 0 && platform::HolderLock::isHeld(LockFile(stem));
+}
+
+bool OpenDevices::ClaimMark(const AnsiString& stem) {
+  if (editLocks_.count(stem) != 0) return true;
+  auto lock = platform::HolderLock::tryTake(LockFile(stem));
+  if (!lock) return false;
+  editLocks_[stem] = std::move(lock);
   TMyRegistry settings;
   AnsiString text;
   settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
   std::vector<AnsiString> ids = splitComma(text);
+  if (std::find(ids.begin(), ids.end(), stem) == ids.end()) {
+    ids.push_back(stem);
+    settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
+  }
+  return true;
+}
+
+qoredit::EtsProject OpenDevices::OpenProject() const {
+  qoredit::EtsProject project;
+  if (Cdi() == nullptr) return project;
+  try {
+    etsext::walkRecords<DAL_PROJECT>([&](int mode, DAL_PROJECT* r) { return Cdi()->DalGetProjectData(mode, -1, r); },
+                                     [&](const DAL_PROJECT& r) {
+                                       if (project.id != 0) return;
+                                       project.id = etsext::projectId(r);
+                                       project.name = etsbridge::dalText(r.szName);
+                                     });
+  } catch (const std::exception&) {
+    return {};
+  }
+  return project;
+}
+
+void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
+  QOR_TRACE("TFormMain::RecoveryCheck");
   // The device's mark names its project: another project's device of the
   // same id has a mark of its own.
   const qoredit::EtsProject project = ProjectOf(deviceId);
   const AnsiString id = qoredit::deviceStem(deviceId, project);
+  // Another program's live edit: its mark and its copy are its own.
+  if (EditedElsewhere(id)) return;
+  if (opening && editLocks_.count(id) == 0) {
+    try {
+      qoredit::makeFolders(qoredit::dataFolder(programFolder()) + "AutoSave/");
+    } catch (const std::exception&) {
+      // Without the folder there is no lock: the edit goes on as the only one.
+    }
+    if (auto lock = platform::HolderLock::tryTake(LockFile(id))) {
+      editLocks_[id] = std::move(lock);
+    } else if (EditedElsewhere(id)) {
+      return;
+    }
+  }
+  TMyRegistry settings;
+  AnsiString text;
+  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
+  std::vector<AnsiString> ids = splitComma(text);
   // A mark of the device id alone was written before the project was named;
   // it is this device's while nothing shows another project.
   const AnsiString plain = std::to_string(deviceId);
@@ -545,10 +602,9 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
   const AnsiString key = qoredit::projectKey(project);
   if (plainMark != ids.end() && !qoredit::showsOtherProject(ids, key)) {
     // Opening, the device takes the copy of the id alone too; closing, the copies must not show another project.
-    const std::string copies = qoredit::findCaseInsensitive(qoredit::dataFolder(programFolder()) + "AutoSave/");
     const bool takeIt =
         opening ? AktDevInst && AktDevInst->GetDeviceId() == deviceId && AktDevInst->TakeUnqualifiedAutoSave()
-                : !qoredit::showsOtherProject(qoredit::fileStems(copies, ".qvs"), key);
+                : !qoredit::showsOtherProject(qoredit::fileStems(CopiesFolder(), ".qvs"), key);
     if (takeIt) {
       if (std::find(ids.begin(), ids.end(), id) == ids.end())
         *plainMark = id;
@@ -557,11 +613,14 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
     }
   }
   if (opening) {
+    // Without a copy there is nothing to restore: only ETS2's objects are checked.
+    const bool copied = std::filesystem::is_regular_file(qoredit::findCaseInsensitive(CopiesFolder() + id + ".qvs"));
     bool found = false;
     for (const AnsiString& entry : ids) {
       if (entry != id) continue;
       found = true;
-      if (platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
+      if (copied &&
+          platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
                                platform::Icon::Information) == platform::Answer::Yes)
         RestoreSaveCopy();
       else if (AktDevInst)
@@ -575,8 +634,38 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
     if (!found) ids.push_back(id);
   } else {
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    editLocks_.erase(id);
   }
   settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
+}
+
+void OpenDevices::EditEnded(int deviceId, bool saved) {
+  if (saved) {
+    RecoveryCheck(false, deviceId);
+    return;
+  }
+  // The mark stays for the copy; another program may now open the device as its own.
+  editLocks_.erase(qoredit::deviceStem(deviceId, ProjectOf(deviceId)));
+}
+
+void OpenDevices::DeviceDeleted(int deviceId) {
+  QOR_TRACE("TFormMain::DeviceDeleted");
+  qoredit::EtsProject project = ProjectOf(deviceId);
+  if (project.id == 0) project = OpenProject();
+  const AnsiString id = qoredit::deviceStem(deviceId, project);
+  if (EditedElsewhere(id)) return;
+  TMyRegistry settings;
+  AnsiString text;
+  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
+  std::vector<AnsiString> ids = splitComma(text);
+  const auto marked = std::remove(ids.begin(), ids.end(), id);
+  if (marked != ids.end()) {
+    ids.erase(marked, ids.end());
+    settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
+  }
+  editLocks_.erase(id);
+  std::error_code ignored;
+  std::filesystem::remove(qoredit::findCaseInsensitive(CopiesFolder() + id + ".qvs"), ignored);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "HeadlessMainWindow.h"
+#include "HolderLock.h"
 #include "IDeviceRoads.h"
 #include "ProjectFiles.h"
 
@@ -58,7 +59,19 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // still listed offers its auto-save copy, then the id is listed (the
   // oldest dropped beyond 16); declining the copy checks ETS2's objects
   // instead. closing: the id leaves the list.
+  //
+  // Each mark's editor holds a lock beside the copies while it edits: a mark
+  // whose lock another program holds is that program's live edit, neither
+  // asked about nor taken off here, and its copy is not written here.
+  // A mark without a copy asks nothing.
   void RecoveryCheck(bool opening, int deviceId) override;
+  // The editor ended: the device's lock goes; saved, its mark too.
+  void EditEnded(int deviceId, bool saved) override;
+  // ETS2 deleted the device: its mark and its auto-save copy go (nothing will
+  // read the copy of a device that is gone), unless another program edits it.
+  // ETS2 no longer tells a deleted device's project: it is the project ETS2
+  // has open, unless this program knew the device.
+  void DeviceDeleted(int deviceId) override;
   // Asks, then imports the current device's auto-save copy with its group
   // addresses (the check dialog may ask) while the windows hold still, and
   // checks ETS2's objects. The auto-save timer is off meanwhile.
@@ -107,6 +120,17 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   TDeviceInstanz* FindOrMake(int deviceId, const DAL_DEVICE& record);
   // The ETS2 project of the device: its instance's, or that of ETS2's record.
   qoredit::EtsProject ProjectOf(int deviceId) const;
+  // The auto-save copies' folder, as it is found whatever its case.
+  std::string CopiesFolder();
+  // The lock file of the device's mark (its stem).
+  std::string LockFile(const AnsiString& stem);
+  // Another program edits the device of that mark now.
+  bool EditedElsewhere(const AnsiString& stem);
+  // Takes the mark's lock when nobody holds it, and lists the mark; false
+  // when another program holds it.
+  bool ClaimMark(const AnsiString& stem);
+  // The project ETS2 has open; id 0 when ETS2 does not tell.
+  qoredit::EtsProject OpenProject() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
   AnsiString ImportFileName(int oldId);
 
@@ -116,6 +140,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // The projects of the devices made in this run, kept after their instances
   // go: a device deleted in ETS2 is told by ETS2 no longer.
   std::map<int, qoredit::EtsProject> projects_;
+  // The locks of the marks of this program's edits, by mark.
+  std::map<AnsiString, std::unique_ptr<platform::HolderLock>> editLocks_;
   std::unique_ptr<MainRoads> mainRoads_;
   qoredit::IProgramDialogs* dialogs_ = nullptr;
 };

@@ -7,11 +7,13 @@
 
 #include "CaseInsensitivePath.h"
 #include "OpenDevices.h"
+#include "ProjectFiles.h"
 #include "Prompt.h"
 #include "SaveFolder.h"
 #include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
+#include "TFormMain.h"
 #include "TMemoryStream.h"
 #include "Trace.h"
 
@@ -37,6 +39,14 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   if (!AktDevInst || AktDevInst->GetDevice() == nullptr) return false;
   QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
+  if (autoSavePath) {
+    const AnsiString stem = qoredit::deviceStem(AktDevInst->GetDeviceId(), AktDevInst->GetProject());
+    // The copy of a device that another program edits is that program's.
+    if (EditedElsewhere(stem)) return false;
+    // That program's edit has ended while this one goes on: from now on the
+    // copy and the mark are this edit's.
+    if (main_.Visible()) ClaimMark(stem);
+  }
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
   TMemoryStream stream;
   try {

@@ -337,6 +337,8 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
       advance();
     } else {
       const bool written = device != nullptr && device->WriteBlob();
+      // ETS2 holds the data: the edit has ended properly, whatever the steps after this meet.
+      saved = written;
       advance();
       advance();
       advance();
@@ -347,7 +349,6 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
       // A BLOB that ETS2 did not take is no success.
       cdi_->ReturnToEts(written ? 1 : 0);
       advance();
-      saved = written;
     }
     if (dm_.LanguageChanged)
       Close();
@@ -364,7 +365,7 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
     _StopDlgProgress();
     if (!closed_) TimerTimeoutCloseStart(-1);
     // A device whose data did not reach ETS2 stays listed: its next open offers the auto-save copy.
-    if (saved) roads_->RecoveryCheck(false, deviceId);
+    if (roads_ && device) roads_->EditEnded(deviceId, saved);
   }
   if (failure) std::rethrow_exception(failure);
 }
@@ -588,7 +589,7 @@ void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t de
   if (roads_) {
     roads_->DeleteDevice(deviceId);
     // A device deleted in ETS2 leaves the recovery list: a later device with its id is not offered its copy.
-    roads_->RecoveryCheck(false, deviceId);
+    roads_->DeviceDeleted(deviceId);
   }
   result = 0;
   dm_.DataChanged = false;

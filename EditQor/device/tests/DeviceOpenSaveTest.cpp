@@ -4,18 +4,21 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "Ets2Codes.h"
+#include "Ets2TestSupport.h"
 #include "InstanceFixture.h"
 #include "RecordTypes.h"
 #include "TQorRegler.h"
@@ -230,6 +233,31 @@ TEST_F(DeviceOpenSaveTest, UnreadableBlobOpensTheAutoSaveCopyFoundWhateverTheFol
   // The next save writes into the folder that is there.
   ASSERT_TRUE(second->WriteAutoSave());
   EXPECT_FALSE(std::filesystem::exists(folder + "Qor"));
+}
+
+// ETS2 goes away while the device opens: without ETS2's data the copy is not
+// loaded and its version is not checked (no conflict to name), and one box
+// says that ETS2 is gone and which copy stays.
+TEST_F(DeviceOpenSaveTest, EtsGoneBeforeTheBlobCameLoadsNothingAndSaysSoOnce) {
+  auto saved = savedDevice();
+  ASSERT_TRUE(saved->WriteAutoSave());
+  const std::string copyFile = folder + "Qor/AutoSave/1_1_Demo-Projekt.qvs";
+  const std::string copy = platform::readWholeFile(copyFile);
+  auto device = makeInstance();
+  standIn.reset();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(etsbridge::test::kPatienceMs);
+  while (link->Betriebsbereit() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_FALSE(link->Betriebsbereit()) << "the link heard ETS2 go";
+  const std::size_t boxes = prompt.count();
+  EXPECT_FALSE(device->GetDataFromServer(false));
+  ASSERT_EQ(prompt.count(), boxes + 1) << boxTexts().back();
+  const AnsiString text = boxTexts().back();
+  EXPECT_EQ(text.rfind("Die Verbindung zur ETS ist beendet", 0), 0u) << text;
+  EXPECT_NE(text.find("\nLetzte Datensicherung: "), std::string::npos) << text;
+  EXPECT_NE(text.find(device->GetAutoSaveFile()), std::string::npos) << text;
+  EXPECT_EQ(errors.count(), 0u) << "no version conflict";
+  EXPECT_EQ(device->GetDevice(), nullptr);
+  EXPECT_EQ(platform::readWholeFile(copyFile), copy);
 }
 
 // The auto-save copy is the device's last good data: a copy without the

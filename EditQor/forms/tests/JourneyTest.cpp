@@ -7,10 +7,14 @@
 // program still there, the dialogs that showed, the tree's rows, ETS2's answer.
 //
 // A further road is one more function and one more row of the table.
+#include <QtTest/qtestspontaneevent.h>
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -23,6 +27,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
@@ -57,10 +62,12 @@
 #include "RecordTypes.h"
 #include "Spredit.h"
 #include "StandInFixture.h"
+#include "TDM.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanz.h"
 #include "TEtsObjekt.h"
 #include "TFormMain.h"
+#include "TMyRegistry.h"
 #include "TTreeNodes.h"
 
 using qorforms::ConfigWindow;
@@ -137,6 +144,26 @@ class Journey {
   TFormMain& main() const { return assembly_->program()->MainWindow(); }
   TDeviceInstanz* device() const { return assembly_->program()->Devices().AktDevInst; }
   const std::string& folder() const { return dir_.path(); }
+  // The program's marks of edits not ended ("Options", "NotClosed").
+  AnsiString marks() const {
+    AnsiString text;
+    TMyRegistry().ReadString(assembly_->program()->DataModule().IniFile, "Options", "NotClosed", "", text);
+    return text;
+  }
+  void setMarks(const AnsiString& text) const {
+    TMyRegistry().WriteString(assembly_->program()->DataModule().IniFile, "Options", "NotClosed", text);
+  }
+  // The demo device's auto-save copy.
+  std::string copyFile() const { return dir_.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"; }
+  // The desktop asks the frame's window to close (its title bar's X, Alt+F4,
+  // the session's end), through the window system's queue.
+  void closeByDesktop() const {
+    QWindow* window = frame().windowHandle();
+    if (window == nullptr) return;
+    auto* close = new QCloseEvent;
+    QSpontaneKeyEvent::setSpontaneous(close);
+    QCoreApplication::postEvent(window, close);
+  }
   ets2sim::Ets2StandIn& standIn() { return *standIn_; }
 
   // The configuration windows in the order they were made; their item models are watched from now on.
@@ -528,9 +555,86 @@ void newAddressShowsItsWholeGroup(Journey& j) {
   QVERIFY(model->hasChildren(light));
 }
 
+// The recovery question's text.
+QString recoveryQuestion() { return qorforms::toQString(Spredit::Text(9024)); }
+
+// The ETS2 edit ends as "Zurück zur Ets" does, with ETS2's answer 1.
+void editEnded(Journey& j) {
+  const auto answer = j.editAnswer();
+  QVERIFY2(answer.has_value(), "ETS2's edit is answered");
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+  QCOMPARE(int(answer->result), 1);
+  QVERIFY(Journey::until([&] { return !j.frame().isVisible(); }));
+}
+
+// The desktop's close request (title bar's X, Alt+F4) ends the edit as
+// "Zurück zur Ets" does: ETS2 answered, the copy written, the mark gone; the
+// next edit opens without the recovery question.
+void desktopCloseEndsTheEdit(Journey& j) {
+  QCOMPARE(j.marks(), AnsiString("1_1_Demo-Projekt"));
+  QFile::remove(QString::fromStdString(j.copyFile()));
+  j.closeByDesktop();
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(QFileInfo::exists(QString::fromStdString(j.copyFile())));
+  QCOMPARE(j.marks(), AnsiString());
+  QVERIFY(j.alive());
+  QVERIFY(j.editAgain());
+  QVERIFY(!j.boxTexts().contains(recoveryQuestion()));
+}
+
+// An edit that did not end leaves its mark; whatever the answers to the
+// recovery question and the boxes after it, the next edit in the same program
+// shows the editor on the device, and its end answers ETS2.
+void recoveryAnswered(Journey& j, const std::vector<QMessageBox::StandardButton>& answers) {
+  QVERIFY(j.choose("Zurück zur Ets"));
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(QFileInfo::exists(QString::fromStdString(j.copyFile())));
+  j.setMarks("1_1_Demo-Projekt");
+  for (const auto answer : answers) j.expect(Journey::box(answer));
+  QVERIFY2(j.editAgain(), "the editor shows after the recovery question");
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  QVERIFY(j.boxTexts().contains(recoveryQuestion()));
+  Journey::settle();
+  QVERIFY(j.frame().isVisible());
+  QVERIFY(!j.windows().empty() && j.windows().front()->isVisible());
+  QVERIFY(Journey::rows(*j.windows().front()) > 1);
+}
+void recoveryDeclined(Journey& j) { recoveryAnswered(j, {QMessageBox::No}); }
+void recoveryRestored(Journey& j) { recoveryAnswered(j, {QMessageBox::Yes, QMessageBox::Yes}); }
+void recoveryRestoreDeclined(Journey& j) { recoveryAnswered(j, {QMessageBox::Yes, QMessageBox::No}); }
+
+// A mark whose copy is gone (the program died before its first auto-save):
+// nothing to restore, so nothing is asked.
+void markWithoutACopyAsksNothing(Journey& j) {
+  QVERIFY(j.choose("Zurück zur Ets"));
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(QFile::remove(QString::fromStdString(j.copyFile())));
+  j.setMarks("1_1_Demo-Projekt");
+  QVERIFY(j.editAgain());
+  Journey::settle();
+  QVERIFY(!j.boxTexts().contains(recoveryQuestion()));
+  QCOMPARE(j.marks(), AnsiString("1_1_Demo-Projekt"));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Road)
+
+// Counts Qt's requests to end its application loop before the road is done.
+class QuitWatch : public QObject {
+ public:
+  QuitWatch() { qApp->installEventFilter(this); }
+  ~QuitWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qApp && event->type() == QEvent::Quit && !done) ++early;
+    return false;
+  }
+  bool done = false;
+  int early = 0;
+};
 
 class JourneyTest : public QObject {
   Q_OBJECT
@@ -545,10 +649,30 @@ class JourneyTest : public QObject {
     QTest::newRow("global parameters: back and cancel from the device choice") << Road(globalParameterBackAndCancel);
     QTest::newRow("link to an existing group address") << Road(linkToAnExistingAddress);
     QTest::newRow("a new group address shows its whole group") << Road(newAddressShowsItsWholeGroup);
+    QTest::newRow("the desktop's close ends the edit") << Road(desktopCloseEndsTheEdit);
+    QTest::newRow("recovery question: no") << Road(recoveryDeclined);
+    QTest::newRow("recovery question: yes, yes") << Road(recoveryRestored);
+    QTest::newRow("recovery question: yes, no") << Road(recoveryRestoreDeclined);
+    QTest::newRow("a mark without a copy asks nothing") << Road(markWithoutACopyAsksNothing);
   }
 
   void road() {
     QFETCH(Road, road);
+    // The road runs inside Qt's application loop, as main.cpp runs the
+    // program: whatever would end that loop ends the road too.
+    QuitWatch quits;
+    QTimer::singleShot(0, qApp, [&] {
+      travel(road);
+      quits.done = true;
+      QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    QVERIFY2(quits.done, "the road ran to its end");
+    QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
+  }
+
+ private:
+  static void travel(const Road& road) {
     Journey j;
     QVERIFY(j.edit());
     road(j);

@@ -20,6 +20,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
+#include "HolderLock.h"
 #include "HostMessages.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
@@ -339,6 +340,9 @@ TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
     for (int n = from; n <= to; ++n) text += (text.empty() ? "" : ",") + std::to_string(n) + "_1_Demo-Projekt";
     return text;
   };
+  // The device has a copy to offer.
+  std::filesystem::create_directories(dir.path() + "/Qor/AutoSave");
+  platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/" + kMark + ".qvs", "copy");
   for (const Case& c : {
            Case{"", true, kMark, 0},
            Case{marks(2, 17), true, marks(3, 17) + "," + kMark, 0},
@@ -361,6 +365,7 @@ TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
 
 TEST_F(RecoveryTest, DecliningTheCopyChecksTheOpenDeviceAgainstEts) {
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  ASSERT_TRUE(devices->SaveToFile("0"));
   setNotClosed(kMark);
   prompt.push(platform::Answer::No);
   devices->RecoveryCheck(true, kDemoDeviceId);
@@ -390,6 +395,82 @@ TEST_F(RecoveryTest, ADeviceDeletedInEtsLeavesTheListSoItsIdIsNotOfferedTheOldCo
   EXPECT_EQ(prompt.requests().size(), shown) << "no recovery question: " << prompt.requests().back().text;
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(answer).result, 1);
+}
+
+// ETS2 deletes a device this run of the program never opened (its project
+// is no longer ETS2's to tell): the mark goes, and with it the copy, so a
+// later device of that id is offered nothing. Other devices keep theirs.
+TEST_F(RecoveryTest, ADeviceDeletedInEtsThatThisRunNeverOpenedLeavesTheListWithItsCopy) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  std::filesystem::create_directories(copies);
+  platform::writeFileAtomically(copies + kMark + ".qvs", "copy of 1");
+  platform::writeFileAtomically(copies + "5_1_Demo-Projekt.qvs", "copy of 5");
+  setNotClosed("5_1_Demo-Projekt," + kMark);
+  standIn->server().withProject([](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.devices, [](const ets2sim::Device& d) { return d.id == kDemoDeviceId; });
+    return 0;
+  });
+  EXPECT_EQ(command({"delete", std::to_string(kDemoDeviceId)}).result, 0);
+  EXPECT_EQ(notClosed(), "5_1_Demo-Projekt");
+  EXPECT_FALSE(std::filesystem::exists(copies + kMark + ".qvs"));
+  EXPECT_TRUE(std::filesystem::exists(copies + "5_1_Demo-Projekt.qvs"));
+}
+
+// Another program edits the device now (it holds the mark's lock): its mark
+// is no crash, so nothing is asked; this program neither takes it off nor
+// writes over that program's copy. Once that program is gone, its mark is
+// a dead editor's and is offered.
+TEST_F(RecoveryTest, AnotherProgramsLiveEditIsNeitherOfferedNorTakenOff) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  std::filesystem::create_directories(copies);
+  platform::writeFileAtomically(copies + kMark + ".qvs", "the other program's copy");
+  setNotClosed(kMark);
+  auto other = platform::HolderLock::tryTake(copies + kMark + ".lock");
+  ASSERT_TRUE(other);
+
+  const std::size_t shown = prompt.requests().size();
+  auto answer = startEdit(kDemoDeviceId);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_EQ(prompt.requests().size(), shown) << prompt.requests().back().text;
+  EXPECT_FALSE(devices->SaveToFile("0"));
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), kMark);
+  EXPECT_EQ(platform::readWholeFile(copies + kMark + ".qvs"), "the other program's copy");
+
+  other.reset();
+  prompt.push(platform::Answer::No);
+  auto again = startEdit(kDemoDeviceId);
+  ASSERT_GT(prompt.requests().size(), shown);
+  EXPECT_EQ(prompt.requests()[shown].text, Spredit::Text(9024));
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(again).result, 1);
+  EXPECT_EQ(notClosed(), "");
+}
+
+// The other program ends its edit while this one edits on: this edit's
+// next auto-save takes the mark and the copy, so a crash of it is offered.
+TEST_F(RecoveryTest, TheEditThatGoesOnAfterAnotherProgramsEndTakesTheMark) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  std::filesystem::create_directories(copies);
+  setNotClosed(kMark);
+  auto other = platform::HolderLock::tryTake(copies + kMark + ".lock");
+  ASSERT_TRUE(other);
+  auto answer = startEdit(kDemoDeviceId);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_FALSE(devices->SaveToFile("0"));
+
+  // The other program's end.
+  other.reset();
+  setNotClosed("");
+  EXPECT_TRUE(devices->SaveToFile("0"));
+  EXPECT_EQ(notClosed(), kMark);
+  EXPECT_TRUE(std::filesystem::exists(copies + kMark + ".qvs"));
+  EXPECT_TRUE(platform::HolderLock::isHeld(copies + kMark + ".lock")) << "a live edit's mark";
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), "");
+  EXPECT_FALSE(platform::HolderLock::isHeld(copies + kMark + ".lock"));
 }
 
 TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {
@@ -509,14 +590,13 @@ TEST_F(TwoProjectsTest, AProjectsCrashIsNeverOfferedAnotherProjectsCopy) {
   ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
   killed();
 
+  // B's mark has no copy of B's: nothing is offered, ETS2's objects are checked.
   const std::size_t shown = prompt.requests().size();
-  prompt.push(platform::Answer::Yes);
-  prompt.push(platform::Answer::Yes);
   answer = startEdit(kDemoDeviceId);
-  const auto boxes = boxesSince(shown);
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, Spredit::Text(9024));
-  EXPECT_EQ(boxes[1].text.rfind("Datei nicht gefunden.:\n", 0), 0u) << boxes[1].text;
+  for (const auto& box : boxesSince(shown)) {
+    EXPECT_NE(box.text, Spredit::Text(9024));
+    EXPECT_NE(box.text.rfind("Datei nicht gefunden.", 0), 0u) << box.text;
+  }
   EXPECT_EQ(current()->GetDeviceName(), "Raum B");
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(answer).result, 1);
