@@ -550,19 +550,25 @@ std::set<const TDataBasis*> openedObjects(ConfigWindow& w) {
 void openedNodesStayOpenThroughALinkAndARename(Journey& j) {
   ConfigWindow& w = *j.windows().front();
   QTreeView* tree = w.treeView();
-  TTreeNode* root = w.core().Tree().Items.Top(0);
+  // Level by level, as the user opens them: each opened node shows the next level to open.
   std::vector<const TDataBasis*> toOpen;
-  for (int i = 0; i < root->Count(); ++i) {
-    if (root->Item(i)->HasChildren()) toOpen.push_back(static_cast<const TDataBasis*>(root->Item(i)->Data));
+  for (bool more = true; more;) {
+    more = false;
+    for (TTreeNode* n : w.core().Tree().Items.InOrder()) {
+      const auto* object = static_cast<const TDataBasis*>(n->Data);
+      if (!n->HasChildren() || n->Expanded || !n->IsVisible() || object == nullptr) continue;
+      if (std::find(toOpen.begin(), toOpen.end(), object) != toOpen.end()) continue;
+      toOpen.push_back(object);
+      tree->expand(w.treeModel()->indexOf(n));
+      QVERIFY(Journey::until([&] {
+        TTreeNode* now = Journey::node(w, [object](TDataBasis& o) { return &o == object; });
+        return now != nullptr && now->Expanded;
+      }));
+      more = true;
+      break;
+    }
   }
-  toOpen.push_back(static_cast<const TDataBasis*>(w.core().Tree().Items.Top(1)->Data));
   QVERIFY(toOpen.size() >= 3);
-  for (const TDataBasis* object : toOpen) {
-    TTreeNode* n = Journey::node(w, [object](TDataBasis& o) { return &o == object; });
-    QVERIFY(n != nullptr);
-    tree->expand(w.treeModel()->indexOf(n));
-    QVERIFY(Journey::until([&] { return n->Expanded; }));
-  }
   Journey::settle();
   const std::set<const TDataBasis*> opened = openedObjects(w);
   for (const TDataBasis* object : toOpen) QVERIFY(opened.count(object) == 1);
@@ -577,7 +583,7 @@ void openedNodesStayOpenThroughALinkAndARename(Journey& j) {
     return QString();
   };
 
-  QVERIFY(j.link(w, Journey::commObject(w), QStringLiteral("0/0/1")));
+  QVERIFY(j.link(w, Journey::commObject(w)));
   Journey::settle();
   QVERIFY2(stillOpen("the link").isEmpty(), qPrintable(stillOpen("the link")));
 
@@ -598,9 +604,9 @@ void openedNodesStayOpenThroughALinkAndARename(Journey& j) {
       if (e->isVisible()) edit = e;
     return edit != nullptr;
   }));
-  edit->setText(QStringLiteral("Flurlicht"));
+  edit->setText(QStringLiteral("Zimmerlicht"));
   QTest::keyClick(edit, Qt::Key_Return);
-  QVERIFY(Journey::until([&] { return object->GetName(false).find("Flurlicht") != std::string::npos; }));
+  QVERIFY(Journey::until([&] { return object->GetName(false).find("Zimmerlicht") != std::string::npos; }));
   Journey::settle();
   QVERIFY2(stillOpen("the new name").isEmpty(), qPrintable(stillOpen("the new name")));
 }
