@@ -10,11 +10,13 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -198,9 +200,11 @@ ConfigWindow::ConfigWindow(TDeviceInstanz* device, TDM& dm, qoredit::IFormVerwHo
   grid_->setModel(gridModel_);
   GridEdits edits;
   edits.choose = [this](int row, int index) { later([this, row, index] { core_->GridChoose(row, index); }); };
-  edits.spin = [this](int row, double value) { later([this, row, value] { core_->GridLeaveSpin(row, value); }); };
-  edits.edit = [this](int row, const AnsiString& text) {
-    later([this, row, text] { core_->GridLeaveEdit(row, text); });
+  edits.spin = [this](int row, double value, bool ended) {
+    later([this, row, value, ended] { core_->GridLeaveSpin(row, value, ended); });
+  };
+  edits.edit = [this](int row, const AnsiString& text, bool ended) {
+    later([this, row, text, ended] { core_->GridLeaveEdit(row, text, ended); });
   };
   edits.ellipsis = [this](int row) { later([this, row] { core_->GridEllipsis(row); }); };
   grid_->setItemDelegate(new ParameterGridDelegate(core.Grid(), edits, grid_));
@@ -293,6 +297,15 @@ void ConfigWindow::setGeometry(const qoredit::WindowGeometry& g) {
   if (g.state == 2) frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
   if (g.state == 1) frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
   split_->setSizes({g.treeWidth, std::max(50, g.width - g.treeWidth)});
+}
+
+qoredit::WorkArea ConfigWindow::workArea() const {
+  const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  const QMdiArea* area = frame != nullptr ? frame->mdiArea() : nullptr;
+  if (area == nullptr) return {};
+  // Until the area is shown its viewport has not been laid out; its inside is the best guess then.
+  const QSize size = area->isVisible() ? area->viewport()->size() : area->contentsRect().size();
+  return {size.width(), size.height()};
 }
 
 qoredit::WindowGeometry ConfigWindow::geometry() const {
@@ -404,7 +417,8 @@ void ConfigWindow::applyColumnSizes() {
     int values = 0;
     for (int c = 1; c < columns; ++c) values += view->sizeHintForColumn(c);
     int first = names;
-    if (columns > 1 && names + values > room) first = std::max(std::min(names, room - values), std::min(names, room / 2));
+    if (columns > 1 && names + values > room)
+      first = std::max(std::min(names, room - values), std::min(names, room / 2));
     grid_->setColumnWidth(0, std::max(first, header->minimumSectionSize()));
   } else {
     header->setStretchLastSection(false);
@@ -419,10 +433,20 @@ void ConfigWindow::activeCellChanged() {
   const bool editorUp = core_->Grid().GetActiveCell(col, row);
   // While a move of the user's waits for the core, the cell it leaves is not put back (nor its editor opened).
   const bool userMoving = movesWaiting_ > 0;
-  if (!userMoving && editorUp && row < gridModel_->rowCount() && col < gridModel_->columnCount()) {
-    grid_->setCurrentIndex(gridModel_->index(row, col));
+  const bool onGrid = row >= 0 && col >= 0 && row < gridModel_->rowCount() && col < gridModel_->columnCount();
+  if (!userMoving && editorUp && onGrid) {
+    const QModelIndex cell = gridModel_->index(row, col);
+    grid_->setCurrentIndex(cell);
+    // The cell was the current one already, its editor ended: it comes back.
+    if (grid_->indexWidget(cell) == nullptr) grid_->openEditor(cell);
   } else if (!userMoving && !editorUp) {
-    grid_->setCurrentIndex(QModelIndex());
+    // The editor ends with its value taken; the active cell stays the current one, without an editor.
+    grid_->endEditor();
+    if (onGrid) {
+      grid_->setCurrentWithoutEditor(gridModel_->index(row, col));
+    } else {
+      grid_->setCurrentIndex(QModelIndex());
+    }
   }
   grid_->showFromRow(core_->Grid().TopRow());
   syncing_ = was;
@@ -613,6 +637,16 @@ void ConfigWindow::postTabToGrid() {
   // Shift+Tab stays Shift+Tab, so the grid moves back.
   const int key = keyNow_ == Qt::Key_Backtab ? Qt::Key_Backtab : Qt::Key_Tab;
   QCoreApplication::postEvent(grid_, new QKeyEvent(QEvent::KeyPress, key, modifiersNow_));
+}
+
+void ConfigWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  core_->FormShow();
+}
+
+void ConfigWindow::closeEvent(QCloseEvent* event) {
+  core_->FormClose();
+  QWidget::closeEvent(event);
 }
 
 void ConfigWindow::resizeEvent(QResizeEvent* event) {

@@ -56,6 +56,7 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   void setCaption(const AnsiString& caption) override;
   void setGeometry(const qoredit::WindowGeometry& geometry) override;
   qoredit::WindowGeometry geometry() const override;
+  qoredit::WorkArea workArea() const override;
   void treeChanged() override;
   void treeNodesRemoving() override;
   void treeNodesRemoved() override;
@@ -82,6 +83,8 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Runs a user's event in the core after the Qt handler that saw it has

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <cmath>
 
@@ -35,7 +36,42 @@ class EllipsisEditor : public QWidget {
   QToolButton* button = nullptr;
 };
 
+// The keys of a drop-down cell's open list: Enter and Alt+Up take the highlighted entry, whoever else watches the
+// keys for shortcuts. The list is no editor of the grid, so it has a watcher of its own: nothing of it (its focus
+// going with the list) ends an editor of the grid.
+class DropDownListKeys : public QObject {
+ public:
+  explicit DropDownListKeys(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    if (combo_ == nullptr || combo_->view() != object) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool takes = ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) ||
+                       (key->key() == Qt::Key_Up && mods == Qt::AltModifier);
+    if (!takes) return false;
+    key->accept();
+    if (event->type() == QEvent::KeyPress) {
+      const QModelIndex entry = combo_->view()->currentIndex();
+      combo_->hidePopup();
+      if (entry.isValid() && (entry.flags() & Qt::ItemIsEnabled)) {
+        combo_->setCurrentIndex(entry.row());
+        emit combo_->activated(entry.row());
+      }
+    }
+    return true;
+  }
+
+ private:
+  QPointer<QComboBox> combo_;
+};
+
 bool isEllipsisEditor(const QObject* object) { return dynamic_cast<const EllipsisEditor*>(object) != nullptr; }
+
+// Set on an editor whose value the user took with Enter.
+constexpr const char* kEndedByEnter = "qorEndedByEnter";
 
 double stepOf(const TCell& cell) {
   const double step = cell.Increment > 0 ? cell.Increment : 1;
@@ -79,10 +115,11 @@ QWidget* ParameterGridDelegate::createEditor(QWidget* parent, const QStyleOption
       auto* combo = new QComboBox(parent);
       for (const auto& item : cell->Items) combo->addItem(toQString(item.Text));
       combo->setMaxVisibleItems(20);
-      // The open list's keys come here first (see eventFilter).
-      combo->view()->installEventFilter(const_cast<ParameterGridDelegate*>(this));
+      combo->view()->installEventFilter(new DropDownListKeys(combo));
       // A choice is made at once, as the grid's own combo does.
       connect(combo, &QComboBox::activated, this, [this, combo] {
+        // An editor the grid has let go of (hidden on the way out) hands nothing on.
+        if (combo->isHidden()) return;
         emit const_cast<ParameterGridDelegate*>(this)->commitData(combo);
         emit const_cast<ParameterGridDelegate*>(this)->closeEditor(combo);
       });
@@ -130,18 +167,24 @@ void ParameterGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, c
   const TCell* cell = grid_.GetCell(index.column(), index.row());
   if (cell == nullptr) return;
   const int row = index.row();
+  const bool ended = editor->property(kEndedByEnter).toBool();
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-    if (edits_.edit) edits_.edit(row, toAnsi(edit->text()));
+    if (edits_.edit) edits_.edit(row, toAnsi(edit->text()), ended);
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     if (combo->currentIndex() != cell->ItemIndex && edits_.choose) edits_.choose(row, combo->currentIndex());
   } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) {
-    if (edits_.spin) edits_.spin(row, spin->value());
+    if (edits_.spin) edits_.spin(row, spin->value(), ended);
   }
 }
 
 void ParameterGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                                  const QModelIndex&) const {
   editor->setGeometry(option.rect.adjusted(0, 0, -grid_.GridLineWidth, -grid_.GridLineWidth));
+}
+
+void ParameterGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->hidePopup();
+  QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -151,8 +194,8 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   if (cell != nullptr && cell->Kind == TCell::ctGroupTitle) {
     // A title that is the current cell shows it as every other cell does.
     const bool selected = opt.state.testFlag(QStyle::State_Selected);
-    painter->fillRect(opt.rect, selected ? opt.palette.brush(QPalette::Highlight)
-                                         : index.data(Qt::BackgroundRole).value<QBrush>());
+    painter->fillRect(
+        opt.rect, selected ? opt.palette.brush(QPalette::Highlight) : index.data(Qt::BackgroundRole).value<QBrush>());
     const QRect box(opt.rect.left() + 4, opt.rect.center().y() - 4, 9, 9);
     painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawRect(box);
@@ -192,28 +235,13 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 bool ParameterGridDelegate::eventFilter(QObject* object, QEvent* event) {
-  // Enter and Alt+Up on an open list take the highlighted entry, whoever else watches the keys for shortcuts.
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
+  // Enter in a text or number cell takes the value and ends the editor (the base class commits and closes it).
+  if (event->type() == QEvent::KeyPress &&
+      (qobject_cast<QLineEdit*>(object) != nullptr || qobject_cast<QDoubleSpinBox*>(object) != nullptr)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    const bool takes = ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) ||
-                       (key->key() == Qt::Key_Up && mods == Qt::AltModifier);
-    QComboBox* combo = nullptr;
-    for (auto* w = qobject_cast<QWidget*>(object); w != nullptr && combo == nullptr; w = w->parentWidget()) {
-      combo = qobject_cast<QComboBox*>(w);
-    }
-    if (takes && combo != nullptr && combo->view() == object) {
-      key->accept();
-      if (event->type() == QEvent::KeyPress) {
-        const QModelIndex entry = combo->view()->currentIndex();
-        combo->hidePopup();
-        if (entry.isValid() && (entry.flags() & Qt::ItemIsEnabled)) {
-          combo->setCurrentIndex(entry.row());
-          emit combo->activated(entry.row());
-        }
-      }
-      return true;
-    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier)
+      object->setProperty(kEndedByEnter, true);
   }
   if (event->type() == QEvent::KeyPress && isEllipsisEditor(object) &&
       opensEllipsisDialog(*static_cast<QKeyEvent*>(event))) {

@@ -17,10 +17,11 @@ namespace qorforms {
 // The keys that open a cell's editor (Enter, Space, F2, Alt+Down); on a "..." cell they open its dialog.
 bool opensEllipsisDialog(const QKeyEvent& key);
 
+// ended: the user took the value with Enter, which ends the editor.
 struct GridEdits {
   std::function<void(int row, int itemIndex)> choose;
-  std::function<void(int row, double value)> spin;
-  std::function<void(int row, const AnsiString& text)> edit;
+  std::function<void(int row, double value, bool ended)> spin;
+  std::function<void(int row, const AnsiString& text, bool ended)> edit;
   std::function<void(int row)> ellipsis;
 };
 
@@ -35,6 +36,8 @@ class ParameterGridDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
+  // An editor that goes takes its open list with it at once.
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -21,7 +21,27 @@ void ParameterGridView::showFromRow(int row) { verticalScrollBar()->setValue(row
 bool ParameterGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   // A cell made current from elsewhere (Tab in the tree) opens no editor: the focus stays where the user is.
   if (trigger == CurrentChanged && !hasFocus() && !isAncestorOf(QApplication::focusWidget())) return false;
+  if (trigger == CurrentChanged && noEditorOnCurrent_) return false;
   return QTableView::edit(index, trigger, event);
+}
+
+void ParameterGridView::openEditor(const QModelIndex& index) {
+  if (index.isValid()) edit(index, CurrentChanged, nullptr);
+}
+
+void ParameterGridView::endEditor() {
+  const QModelIndex current = currentIndex();
+  QWidget* editor = current.isValid() ? indexWidget(current) : nullptr;
+  if (editor == nullptr) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void ParameterGridView::setCurrentWithoutEditor(const QModelIndex& index) {
+  const bool was = noEditorOnCurrent_;
+  noEditorOnCurrent_ = true;
+  setCurrentIndex(index);
+  noEditorOnCurrent_ = was;
 }
 
 QModelIndex ParameterGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -45,7 +65,8 @@ QModelIndex ParameterGridView::moveCursor(CursorAction action, Qt::KeyboardModif
 void ParameterGridView::keyPressEvent(QKeyEvent* event) {
   // Without its editor up, a "..." cell still opens its dialog for the keys that open an editor.
   const QModelIndex current = currentIndex();
-  if (onEllipsis && opensEllipsisDialog(*event) && current.isValid() && (model()->flags(current) & Qt::ItemIsEditable) &&
+  if (onEllipsis && opensEllipsisDialog(*event) && current.isValid() &&
+      (model()->flags(current) & Qt::ItemIsEditable) &&
       current.data(ParameterGridModel::CellKindRole).toInt() == TCell::ctEllipse) {
     onEllipsis(current.row());
     event->accept();

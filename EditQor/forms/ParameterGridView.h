@@ -19,6 +19,12 @@ class ParameterGridView : public QTableView {
   std::function<void(int row)> onTitleClick;
   std::function<void(int row)> onEllipsis;
   using QTableView::edit;
+  // Opens the cell's editor (nothing for a cell without one).
+  void openEditor(const QModelIndex& index);
+  // Ends the open cell editor, its value taken.
+  void endEditor();
+  // Makes the cell the current one without opening its editor.
+  void setCurrentWithoutEditor(const QModelIndex& index);
   // Scrolls so that the row is the first one shown.
   void showFromRow(int row);
   // A group title whose row has nothing else reads across the whole row.
@@ -30,6 +36,9 @@ class ParameterGridView : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  bool noEditorOnCurrent_ = false;
 };
 
 }  // namespace qorforms

@@ -20,6 +20,12 @@ struct WindowGeometry {
   int treeWidth = 0;
 };
 
+// The work area of the frame a window lies in, where its left and top count from.
+struct WorkArea {
+  int width = 0;
+  int height = 0;
+};
+
 class IFormVerwView {
  public:
   virtual ~IFormVerwView() = default;
@@ -27,6 +33,8 @@ class IFormVerwView {
   virtual void setCaption(const AnsiString& caption) = 0;
   virtual void setGeometry(const WindowGeometry& geometry) = 0;
   virtual WindowGeometry geometry() const = 0;
+  // The work area of the frame the window lies in; empty (0 x 0) when it lies in none.
+  virtual WorkArea workArea() const { return {}; }
 
   // The tree's nodes, texts, icons, expansion or selection changed.
   virtual void treeChanged() = 0;

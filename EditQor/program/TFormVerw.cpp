@@ -9,6 +9,7 @@
 #include "TDeviceInstanz.h"
 #include "TMyRegistry.h"
 #include "Trace.h"
+#include "WindowTiling.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ void TFormVerw::FormCreate(qoredit::IFormVerwView& view) {
   tree_.SetSortType(TTreeView::stData);
   Grid().OnGridEnterCell = [this](TObject*, TCell& cell, int, int) {
     if (!view_->hasHelpPane() || quickHelpFile().empty()) return;
-    if (cell.QuickHelpIndex != lastHelpIndex_) {
-      ShowOnlineHilfe(cell.QuickHelpIndex);
-      lastHelpIndex_ = cell.QuickHelpIndex;
-    }
+    showQuickHelp(cell.QuickHelpIndex);
     view_->raiseHelpPane();
   };
   view_->setCaption(Spredit::Text(Spredit::Projektierung) + ":" + IntToStr(number_));
@@ -319,6 +317,7 @@ void TFormVerw::AktualisiereAnsicht(TTreeNode* node, int col, int row) {
     shown_ = nullptr;
   }
   view_->rightSideChanged();
+  ShowCurrentHelp();
   host_.infoWindowBuilt(*this, object);
   if (treeFocus && view_->treeCanFocus()) view_->focusTree();
 }
@@ -393,6 +392,7 @@ void TFormVerw::DeleteTreeViewNodes() {
   list_.Selected = nullptr;
   changed();
   if (view_ != nullptr) view_->rightSideChanged();
+  ShowCurrentHelp();
 }
 
 void TFormVerw::DropCellEditor() {
@@ -412,7 +412,27 @@ void TFormVerw::SetActiveCell(int col, int row) {
     grid.OnGridEnterCell(&grid, *cell, c, r);
 }
 
-void TFormVerw::FormActivate() { host_.formVerwActivated(*this); }
+void TFormVerw::FormActivate() {
+  host_.formVerwActivated(*this);
+  ShowCurrentHelp();
+}
+
+void TFormVerw::FormShow() {
+  if (view_ == nullptr) return;
+  qoredit::WindowGeometry g = view_->geometry();
+  const qoredit::WorkArea area = view_->workArea();
+  if (g.state != 0 || area.width <= 0 || area.height <= 0) return;
+  const qoredit::ChildRect now{g.left, g.top, g.width, g.height};
+  const qoredit::ChildRect fitted = qoredit::childInArea(now, {0, 0, area.width, area.height});
+  if (fitted == now) return;
+  g.left = fitted.left;
+  g.top = fitted.top;
+  g.width = fitted.width;
+  g.height = fitted.height;
+  // The tree keeps its width while the right side keeps some room.
+  g.treeWidth = std::max(0, std::min(g.treeWidth, g.width - 100));
+  view_->setGeometry(g);
+}
 
 void TFormVerw::TreeChange(TTreeNode* node) {
   QOR_TRACE("TFormVerw::TreeChange");
@@ -511,8 +531,9 @@ bool TFormVerw::GridChoose(int row, int itemIndex) {
   return done;
 }
 
-bool TFormVerw::GridLeaveSpin(int row, double value) {
-  const GridCellNow before = gridCellNow();
+bool TFormVerw::GridLeaveSpin(int row, double value, bool ended) {
+  GridCellNow before = gridCellNow();
+  before.ended = ended;
   const OwnColumns own(shown_);
   const bool done = gridCtl_.leave(tagOfRow(row), value);
   host_.afterEvent();
@@ -520,8 +541,9 @@ bool TFormVerw::GridLeaveSpin(int row, double value) {
   return done;
 }
 
-bool TFormVerw::GridLeaveEdit(int row, const AnsiString& text) {
-  const GridCellNow before = gridCellNow();
+bool TFormVerw::GridLeaveEdit(int row, const AnsiString& text, bool ended) {
+  GridCellNow before = gridCellNow();
+  before.ended = ended;
   const OwnColumns own(shown_);
   const bool done = gridCtl_.type(tagOfRow(row), text);
   host_.afterEvent();
@@ -564,6 +586,7 @@ void TFormVerw::refreshShownGrid(const GridCellNow& before) {
     row = before.row;
     editorUp = before.editorUp;
   }
+  if (before.ended) editorUp = false;
   const int top = grid.TopRow();
   gridCtl_.refresh();
   if (col >= 0 && row >= 0) {
@@ -572,6 +595,7 @@ void TFormVerw::refreshShownGrid(const GridCellNow& before) {
   }
   grid.SetTopRow(top);
   view_->rightSideChanged();
+  ShowCurrentHelp();
 }
 
 void TFormVerw::GridWheel(bool down) {

@@ -114,13 +114,24 @@ class TFormVerw : public IFormVerw {
                                bool makeVisible) override;
 
   // --- quick help -----------------------------------------------------------
+  // Creates the pane (or shows it again); a new pane shows the help of the current cell.
   void CreateMeldeFenster() override;
   void ShowOnlineHilfe(int helpIndex);
+  // The help index the pane shows: 0 for none (empty pane), -1 while the pane shows nothing known.
   int LastHelpIndex() const { return lastHelpIndex_; }
+  // The help index of the current cell: that of the grid's active cell, 0 when the right side
+  // shows no grid, no cell is active or the cell has no help.
+  int CurrentHelpIndex() const;
+  // The pane follows the current cell: its help, or nothing when it has none.
+  void ShowCurrentHelp();
 
   // --- the user's events, forwarded by the window on screen ----------------
   void FormActivate();
   void FormDeactivate() { DropCellEditor(); }
+  // The window was shown in its frame: at its normal size it comes to lie inside the frame's work area.
+  void FormShow();
+  // The user asked to close the window: the cell editor ends, its value taken, before the window goes.
+  void FormClose() { DropCellEditor(); }
   // The tree's selection changed to the node.
   void TreeChange(TTreeNode* node);
   // Whether the node may expand; then TreeExpanded once it has.
@@ -138,9 +149,10 @@ class TFormVerw : public IFormVerw {
   // The user entered a grid cell.
   void GridEnterCell(int col, int row);
   // The edits of a grid cell's editor: through the grid controller to the shown object.
+  // ended: the user ended the editor with the edit (Enter); the cell stays the active one without it.
   bool GridChoose(int row, int itemIndex);
-  bool GridLeaveSpin(int row, double value);
-  bool GridLeaveEdit(int row, const AnsiString& text);
+  bool GridLeaveSpin(int row, double value, bool ended = false);
+  bool GridLeaveEdit(int row, const AnsiString& text, bool ended = false);
   bool GridEllipsis(int row);
   bool GridTitleClick(int row);
   // One wheel event over the grid.
@@ -168,9 +180,13 @@ class TFormVerw : public IFormVerw {
     int col = -1;
     int row = -1;
     bool editorUp = false;
+    // The edit ended the editor: the cell stays active without it.
+    bool ended = false;
   };
   GridCellNow gridCellNow() const;
   void refreshShownGrid(const GridCellNow& before);
+  // Shows the section of the help index (nothing for 0) unless the pane shows it already.
+  void showQuickHelp(int helpIndex);
   int tagOfRow(int row) const;
   void grpAdrFailure();
   // The objects of the expanded nodes.

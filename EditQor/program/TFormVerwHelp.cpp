@@ -21,7 +21,37 @@ AnsiString TFormVerw::quickHelpFile() const {
 
 void TFormVerw::CreateMeldeFenster() {
   QOR_TRACE("TFormVerw::CreateMeldeFenster");
-  if (view_ != nullptr) view_->createHelpPane();
+  if (view_ == nullptr) return;
+  // A new pane is empty: it shows the current cell's help, whatever the pane before it showed.
+  if (!view_->hasHelpPane()) lastHelpIndex_ = -1;
+  view_->createHelpPane();
+  ShowCurrentHelp();
+}
+
+int TFormVerw::CurrentHelpIndex() const {
+  const TDrawGridSE& grid = gridCtl_.grid;
+  if (shown_ == nullptr || !grid.Visible) return 0;
+  int col = -1, row = -1;
+  grid.GetActiveCell(col, row);
+  if (col < 0 || row < 0) return 0;
+  const TCell* cell = grid.GetCell(col, row);
+  return cell != nullptr && cell->QuickHelpIndex > 0 ? cell->QuickHelpIndex : 0;
+}
+
+void TFormVerw::ShowCurrentHelp() {
+  if (view_ == nullptr || !view_->hasHelpPane() || quickHelpFile().empty()) return;
+  showQuickHelp(CurrentHelpIndex());
+}
+
+void TFormVerw::showQuickHelp(int helpIndex) {
+  if (helpIndex <= 0) helpIndex = 0;
+  if (helpIndex == lastHelpIndex_) return;
+  if (helpIndex == 0) {
+    view_->showHelpLines({});
+  } else {
+    ShowOnlineHilfe(helpIndex);
+  }
+  lastHelpIndex_ = helpIndex;
 }
 
 void TFormVerw::ShowOnlineHilfe(int helpIndex) {

@@ -60,6 +60,16 @@ long long overlap(const ChildRect& a, const ChildRect& b) {
 
 }  // namespace
 
+ChildRect childInArea(const ChildRect& window, const ChildRect& area) {
+  if (area.width <= 0 || area.height <= 0) return window;
+  ChildRect r = window;
+  r.width = std::clamp(r.width, 1, area.width);
+  r.height = std::clamp(r.height, 1, area.height);
+  r.left = std::clamp(r.left, area.left, area.left + area.width - r.width);
+  r.top = std::clamp(r.top, area.top, area.top + area.height - r.height);
+  return r;
+}
+
 ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
                         const FrameMargins& margins) {
   const int extraWidth = margins.left + margins.right;

@@ -20,6 +20,10 @@ std::vector<ChildRect> iconRects(int count, const ChildRect& area, int iconWidth
 // left when the next window would reach below that.
 std::vector<ChildRect> cascadeRects(int count, const ChildRect& area, int step);
 
+// A child window inside the area: made smaller where the area is smaller,
+// moved back where it stood outside; one that fits stays as it is.
+ChildRect childInArea(const ChildRect& window, const ChildRect& area);
+
 // What the desktop draws around a window's client area (its title bar on top).
 struct FrameMargins {
   int left = 0;

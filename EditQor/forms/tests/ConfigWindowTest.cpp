@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -50,6 +51,8 @@
 
 using namespace qorforms;
 using etsbridge::test::kPatienceMs;
+// How long a new check waits for what a user's step brings: a failure reports well within the watchdog.
+constexpr int kQuickMs = 20000;
 
 namespace {
 
@@ -708,6 +711,78 @@ class ConfigWindowTest : public QObject {
                              kPatienceMs);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTRY_VERIFY_WITH_TIMEOUT(grid->currentIndex() == model->index(nameRow + 1, 1), kPatienceMs);
+  }
+
+  // Enter in a number cell takes the value and ends the spin editor, as in a text cell: the next Down goes on
+  // to the next row and leaves the value as it was taken.
+  void enterInANumberCellEndsItsEditorAndDownGoesOn() {
+    select(nodeOfTyp(ncQorRegler));
+    auto* mode = openEditor<QComboBox>(rowOfTag(TQorRegler::kTagBetriebsart));
+    QVERIFY(mode != nullptr);
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    QTRY_VERIFY_WITH_TIMEOUT(rowOfTag(TQorRegler::kTagRegelArtHeizen) >= 0, kQuickMs);
+    auto* kind = openEditor<QComboBox>(rowOfTag(TQorRegler::kTagRegelArtHeizen));
+    QVERIFY(kind != nullptr);
+    kind->setCurrentIndex(2);
+    emit kind->activated(2);
+    QTRY_VERIFY_WITH_TIMEOUT(rowOfKind(TCell::ctSpinEdit) >= 0, kQuickMs);
+    const int spinRow = rowOfKind(TCell::ctSpinEdit);
+    ParameterGridView* grid = window->gridView();
+    int next = spinRow + 1;
+    while (next < window->gridModel()->rowCount() && grid->isRowHidden(next)) ++next;
+    QVERIFY(next < window->gridModel()->rowCount());
+    window->activateWindow();
+    grid->setFocus();
+    auto* spin = openEditor<QDoubleSpinBox>(spinRow);
+    QVERIFY(spin != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), kQuickMs);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("2,5"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(core().Grid().GetCell(1, spinRow)->FloatValue, 2.5, kQuickMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shownEditor<QDoubleSpinBox>() == nullptr, kQuickMs);
+    QCOMPARE(grid->currentIndex(), window->gridModel()->index(spinRow, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().row(), next, kQuickMs);
+    QCOMPARE(core().Grid().GetCell(1, spinRow)->FloatValue, 2.5);
+  }
+
+  // Choices in drop-down lists that rebuild the table, made with the mouse and with the keyboard: each editor
+  // ends before its table is rebuilt, and nothing hands the grid an editor it no longer has.
+  void dropDownChoicesThatRebuildTheTableEndTheirEditorsCleanly() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+    select(nodeOfTyp(ncQorRegler));
+    window->activateWindow();
+    window->gridView()->setFocus();
+    const struct {
+      int tag;
+      int entry;
+      bool mouse;
+    } choices[] = {{TQorRegler::kTagBetriebsart, 1, true},
+                   {TQorRegler::kTagRegelArtHeizen, 2, true},
+                   {TQorRegler::kTagRegelArtHeizen, 1, false},
+                   {TQorRegler::kTagBetriebsart, 0, false}};
+    for (const auto& c : choices) {
+      const int row = rowOfTag(c.tag);
+      QVERIFY(row >= 0);
+      window->gridView()->setFocus();
+      auto* combo = openEditor<QComboBox>(row);
+      QVERIFY(combo != nullptr);
+      combo->showPopup();
+      QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), kQuickMs);
+      if (c.mouse) {
+        const QRect entry = combo->view()->visualRect(combo->model()->index(c.entry, 0));
+        QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, entry.center());
+      } else {
+        combo->view()->setCurrentIndex(combo->model()->index(c.entry, 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(rowOfTag(c.tag) >= 0 && core().Grid().GetCell(1, rowOfTag(c.tag))->ItemIndex == c.entry,
+                               kQuickMs);
+      QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, kQuickMs);
+      QCoreApplication::processEvents();
+    }
   }
 
   void eachWheelEventScrollsOneRow() {

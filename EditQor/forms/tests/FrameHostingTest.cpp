@@ -6,6 +6,7 @@
 // activation reach the core, which shows or hides the quick-help pane.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,16 +27,19 @@
 #include "MessageQueue.h"
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
+#include "ParameterGridModel.h"
 #include "ParameterGridView.h"
 #include "ProgramStandIn.h"
 #include "Prompt.h"
 #include "QtClipboard.h"
 #include "RecordTypes.h"
+#include "RegKeys.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TFormMain.h"
 #include "TFunktionBasis.h"
+#include "TMyRegistry.h"
 #include "TTimer.h"
 #include "T_DB_EnumFunktionsContainer.h"
 
@@ -234,6 +238,79 @@ class FrameHostingTest : public QObject {
       QVERIFY(w->treeView()->isExpanded(root));
       QVERIFY(w->treeModel()->rowCount(root) > 2);
       QCOMPARE(w->core().GetDeviceInstanz(), p_->devices->AktDevInst);
+    }
+  }
+
+  // The saved size of the configuration window is larger than this session's frame: the first window and a
+  // further one open inside the frame's work area, title bar and all.
+  void aConfigurationWindowOpensInsideTheFramesWorkArea() {
+    TMyRegistry reg;
+    reg.WriteInteger(p_->dm.IniFile, RegKeys::Window, RegKeys::VerwWidth, 1172);
+    reg.WriteInteger(p_->dm.IniFile, RegKeys::Window, RegKeys::VerwHeight, 781);
+    reg.WriteInteger(p_->dm.IniFile, RegKeys::Window, RegKeys::VerwLeft, 40);
+    reg.WriteInteger(p_->dm.IniFile, RegKeys::Window, RegKeys::VerwTop, 30);
+    edit();
+    p_->window->action(QStringLiteral("AProjektierungsfenster"))->trigger();
+    settle();
+    QCOMPARE(configs().size(), std::size_t{2});
+    const QRect area(QPoint(0, 0), p_->window->mdiArea()->viewport()->size());
+    QVERIFY(area.width() < 1172 && area.height() < 781);
+    for (ConfigWindow* w : configs()) {
+      const QRect frame = w->parentWidget()->geometry();
+      QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())
+                                                    .arg(area.width())
+                                                    .arg(area.height())));
+    }
+  }
+
+  // With a drop-down list open in the grid, the first close request closes the list and the window; the entry the
+  // user had chosen is kept, as a typed text is. The first window goes to an icon, a further one goes.
+  void aCloseRequestClosesAnOpenDropDownListWithTheWindowAndKeepsTheValue() {
+    edit();
+    p_->window->action(QStringLiteral("AProjektierungsfenster"))->trigger();
+    settle();
+    QCOMPARE(configs().size(), std::size_t{2});
+    for (const bool first : {false, true}) {
+      ConfigWindow& w = first ? *configs().front() : *configs().back();
+      auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+      QVERIFY(frame);
+      p_->window->mdiArea()->setActiveSubWindow(frame);
+      select(w, keyNode(w, 1));
+      TDrawGridSE& grid = w.core().Grid();
+      int row = -1;
+      for (int r = 0; r < grid.GetRowCount() && row < 0; ++r) {
+        const TCell* c = grid.GetCell(1, r);
+        if (c && c->Kind == TCell::ctComboBox && c->Enabled && c->ItemIndex + 1 < c->ItemCount()) row = r;
+      }
+      QVERIFY(row >= 0);
+      TDataBasis* key = dataOf(keyNode(w, 1));
+      const AnsiString before = device()->GetDatenSatz(key)->GetDatensatz();
+      const int chosen = grid.GetCell(1, row)->ItemIndex + 1;
+      p_->window->activateWindow();
+      w.gridView()->setFocus();
+      w.gridView()->setCurrentIndex(w.gridModel()->index(row, 1));
+      w.gridView()->edit(w.gridModel()->index(row, 1));
+      QComboBox* combo = nullptr;
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            for (QComboBox* c : w.gridView()->viewport()->findChildren<QComboBox*>())
+              if (c->isVisible()) combo = c;
+            return combo != nullptr;
+          },
+          20000));
+      combo->setCurrentIndex(chosen);
+      combo->showPopup();
+      QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 20000));
+      frame->close();
+      settle();
+      QVERIFY(QApplication::activePopupWidget() == nullptr);
+      QCOMPARE(configs().size(), std::size_t{1});
+      if (first) QVERIFY(frame->isMinimized());
+      if (!first) QVERIFY(device()->GetDatenSatz(key)->GetDatensatz() != before);
     }
   }
 

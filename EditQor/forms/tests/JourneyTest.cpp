@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -32,11 +33,14 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,7 @@
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
 #include "ParameterGridModel.h"
+#include "ParameterGridView.h"
 #include "ProgramAssembly.h"
 #include "QorEditProgram.h"
 #include "QtText.h"
@@ -143,6 +148,7 @@ class Journey {
   MainWindow& frame() const { return *assembly_->frame(); }
   TFormMain& main() const { return assembly_->program()->MainWindow(); }
   TDeviceInstanz* device() const { return assembly_->program()->Devices().AktDevInst; }
+  TDM& dm() const { return assembly_->program()->DataModule(); }
   const std::string& folder() const { return dir_.path(); }
   // The program's marks of edits not ended ("Options", "NotClosed").
   AnsiString marks() const {
@@ -619,6 +625,128 @@ void markWithoutACopyAsksNothing(Journey& j) {
   QCOMPARE(j.marks(), AnsiString("1_1_Demo-Projekt"));
 }
 
+// The objects whose nodes the window's tree shows opened.
+std::set<const TDataBasis*> openedObjects(ConfigWindow& w) {
+  std::set<const TDataBasis*> opened;
+  for (TTreeNode* n : w.core().Tree().Items.InOrder()) {
+    if (n->Data != nullptr && w.treeView()->isExpanded(w.treeModel()->indexOf(n)))
+      opened.insert(static_cast<const TDataBasis*>(n->Data));
+  }
+  return opened;
+}
+
+// The user opens every node below the device that has children, and the group-address folder; a link made
+// through the tree's popup and a key's new name typed in the grid keep them all open.
+void openedNodesStayOpenThroughALinkAndARename(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  QTreeView* tree = w.treeView();
+  // Level by level, as the user opens them: each opened node shows the next level to open.
+  std::vector<const TDataBasis*> toOpen;
+  for (bool more = true; more;) {
+    more = false;
+    for (TTreeNode* n : w.core().Tree().Items.InOrder()) {
+      const auto* object = static_cast<const TDataBasis*>(n->Data);
+      if (!n->HasChildren() || n->Expanded || !n->IsVisible() || object == nullptr) continue;
+      if (std::find(toOpen.begin(), toOpen.end(), object) != toOpen.end()) continue;
+      toOpen.push_back(object);
+      tree->expand(w.treeModel()->indexOf(n));
+      QVERIFY(Journey::until([&] {
+        TTreeNode* now = Journey::node(w, [object](TDataBasis& o) { return &o == object; });
+        return now != nullptr && now->Expanded;
+      }));
+      more = true;
+      break;
+    }
+  }
+  QVERIFY(toOpen.size() >= 3);
+  Journey::settle();
+  const std::set<const TDataBasis*> opened = openedObjects(w);
+  for (const TDataBasis* object : toOpen) QVERIFY(opened.count(object) == 1);
+  const auto stillOpen = [&](const char* after) {
+    const std::set<const TDataBasis*> now = openedObjects(w);
+    for (const TDataBasis* object : opened) {
+      if (now.count(object) == 0) {
+        return QString::fromLatin1("closed after %1: ").append(QString::fromUtf8(after)) +
+               qorforms::toQString(const_cast<TDataBasis*>(object)->GetName(true));
+      }
+    }
+    return QString();
+  };
+
+  QVERIFY(j.link(w, Journey::commObject(w)));
+  Journey::settle();
+  QVERIFY2(stillOpen("the link").isEmpty(), qPrintable(stillOpen("the link")));
+
+  TTreeNode* key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == 6171; });
+  QVERIFY(j.select(w, key));
+  auto* object = static_cast<TDataBasis*>(key->Data);
+  int nameRow = -1;
+  for (int row = 0; row < w.core().Grid().GetRowCount() && nameRow < 0; ++row) {
+    const TCell* c = w.core().Grid().GetCell(1, row);
+    if (c != nullptr && c->Kind == TCell::ctEdit) nameRow = row;
+  }
+  QVERIFY(nameRow >= 0);
+  w.gridView()->setCurrentIndex(w.gridModel()->index(nameRow, 1));
+  w.gridView()->edit(w.gridModel()->index(nameRow, 1));
+  QLineEdit* edit = nullptr;
+  QVERIFY(Journey::until([&] {
+    for (QLineEdit* e : w.gridView()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) edit = e;
+    return edit != nullptr;
+  }));
+  edit->setText(QStringLiteral("Zimmerlicht"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QVERIFY(Journey::until([&] { return object->GetName(false).find("Zimmerlicht") != std::string::npos; }));
+  Journey::settle();
+  QVERIFY2(stillOpen("the new name").isEmpty(), qPrintable(stillOpen("the new name")));
+}
+
+// With the quick help on, a second window opened and closed: the first window's pane shows the help of each cell
+// the user enters, and nothing while the group-address folder (a list, no cell) is selected.
+void quickHelpFollowsTheCellAfterASecondWindow(Journey& j) {
+  ConfigWindow& first = *j.windows().front();
+  TTreeNode* controller = Journey::node(first, [](TDataBasis& o) { return o.GetTyp() == ncQorRegler; });
+  QVERIFY(j.select(first, controller));
+  TDrawGridSE& grid = first.core().Grid();
+  std::vector<int> rows;
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int row = 0; row < grid.GetRowCount(); ++row) {
+    const TCell* c = grid.GetCell(1, row);
+    if (c == nullptr || c->QuickHelpIndex <= 0) continue;
+    if (rows.empty() || grid.GetCell(1, rows.back())->QuickHelpIndex != c->QuickHelpIndex) rows.push_back(row);
+    rtf += "#id" + std::to_string(c->QuickHelpIndex) + "\\par Hilfe " + std::to_string(c->QuickHelpIndex) + "\\par ";
+  }
+  rtf += "}";
+  QVERIFY(rows.size() >= 2);
+  std::filesystem::create_directories(std::filesystem::path(j.dm().QuickHelpFile).parent_path());
+  std::ofstream(j.dm().QuickHelpFile) << rtf;
+  QVERIFY(j.choose(QStringLiteral("Direkthilfe")));
+  QVERIFY(first.helpPane() != nullptr);
+
+  QVERIFY(j.choose(QStringLiteral("Neues Projektierungsfenster")));
+  QVERIFY(Journey::until([&] { return j.windows().size() == 2; }));
+  ConfigWindow& second = *j.windows().back();
+  QVERIFY(j.select(second, Journey::node(second, [](TDataBasis& o) { return o.GetTyp() == ncQorRegler; })));
+  second.gridView()->setCurrentIndex(second.gridModel()->index(rows[0], 1));
+  Journey::settle();
+  qobject_cast<QMdiSubWindow*>(second.parentWidget())->close();
+  QVERIFY(Journey::until([&] { return j.windows().size() == 1; }));
+  Journey::settle();
+
+  QVERIFY(j.select(first, Journey::node(first, [](TDataBasis& o) { return o.GetTyp() == ncQorRegler; })));
+  const auto shows = [&](int row) {
+    const QString wanted = QStringLiteral("Hilfe %1").arg(first.core().Grid().GetCell(1, row)->QuickHelpIndex);
+    return Journey::until([&] { return first.helpPane()->toPlainText().trimmed() == wanted; });
+  };
+  for (const int row : {rows[1], rows[0]}) {
+    first.gridView()->setCurrentIndex(first.gridModel()->index(row, 1));
+    QVERIFY2(shows(row), qPrintable(first.helpPane()->toPlainText()));
+  }
+  QVERIFY(j.select(first, first.core().Tree().Items.Top(1)));
+  QVERIFY2(Journey::until([&] { return first.helpPane()->toPlainText().trimmed().isEmpty(); }),
+           qPrintable(first.helpPane()->toPlainText()));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Road)
@@ -654,6 +782,10 @@ class JourneyTest : public QObject {
     QTest::newRow("recovery question: yes, yes") << Road(recoveryRestored);
     QTest::newRow("recovery question: yes, no") << Road(recoveryRestoreDeclined);
     QTest::newRow("a mark without a copy asks nothing") << Road(markWithoutACopyAsksNothing);
+    QTest::newRow("opened nodes stay open through a link and a rename")
+        << Road(openedNodesStayOpenThroughALinkAndARename);
+    QTest::newRow("quick help follows the cell after a second window")
+        << Road(quickHelpFollowsTheCellAfterASecondWindow);
   }
 
   void road() {

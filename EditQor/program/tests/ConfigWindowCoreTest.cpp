@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "ConfigWindowFixture.h"
@@ -19,6 +19,7 @@
 #include "TFunktionsContainer.h"
 #include "TMyRegistry.h"
 #include "TQorSystem.h"
+#include "WindowTiling.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -190,6 +191,21 @@ TEST_F(ConfigWindowTest, AnEditKeepsTheActiveCell) {
   EXPECT_EQ(row, nameRow);
 }
 
+// Enter takes the value and ends the editor: the cell stays the active one, without its editor.
+TEST_F(ConfigWindowTest, AnEditEndedWithEnterKeepsTheCellWithoutItsEditor) {
+  window->TreeChange(firstOfTyp(*window, 6171));
+  const int nameRow = rowOfTag(TFunktionsContainer::kTagTastenbezeichnung);
+  ASSERT_GE(nameRow, 0);
+  for (const bool ended : {false, true, false}) {
+    window->GridEnterCell(1, nameRow);
+    ASSERT_TRUE(window->GridLeaveEdit(nameRow, ended ? "Flur" : "Diele", ended));
+    int col = -1, row = -1;
+    EXPECT_EQ(window->Grid().GetActiveCell(col, row), !ended) << ended;
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, nameRow);
+  }
+}
+
 TEST_F(ConfigWindowTest, GroupAddressFolderLoadsOneLevelAheadWithoutDuplicates) {
   TTreeNode* folder = window->Tree().Items.Top(1);
   TTreeNode* light = folder->Item(0);
@@ -290,6 +306,60 @@ TEST_F(ConfigWindowTest, TextHelpShowsTheSectionOfTheEnteredCellOnce) {
   window->GridEnterCell(1, 0);
   EXPECT_EQ(view->helpLoads, loads + 1);
   EXPECT_EQ(window->LastHelpIndex(), 7);
+}
+
+// The pane shows the help of the current cell, nothing where the right side has no cell or the cell no help,
+// and a pane made anew shows the current cell's help at once.
+TEST_F(ConfigWindowTest, QuickHelpFollowsTheCurrentCellAndIsEmptyWithoutOne) {
+  TTreeNode* key = firstOfTyp(*window, 6171);
+  window->TreeChange(key);
+  TDrawGridSE& grid = window->Grid();
+  std::vector<int> rows;
+  const std::string path = dir.path() + "/qor/Help/Qor_deu.txt";
+  std::filesystem::create_directories(dir.path() + "/qor/Help");
+  {
+    std::ofstream out(path);
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      const TCell* c = grid.GetCell(1, row);
+      if (c == nullptr || c->QuickHelpIndex <= 0) continue;
+      if (rows.empty() || grid.GetCell(1, rows.back())->QuickHelpIndex != c->QuickHelpIndex) rows.push_back(row);
+      out << "#id" << c->QuickHelpIndex << "\r\nHilfe " << c->QuickHelpIndex << "\r\n";
+    }
+  }
+  ASSERT_GE(rows.size(), 2u);
+  dm->QuickHelpFile = path;
+  const auto helpOf = [&](int row) {
+    return std::vector<AnsiString>{"Hilfe " + std::to_string(grid.GetCell(1, row)->QuickHelpIndex)};
+  };
+  window->GridEnterCell(1, rows[0]);
+  EXPECT_TRUE(view->helpLines.empty()) << "no pane yet";
+  window->CreateMeldeFenster();
+  EXPECT_EQ(view->helpLines, helpOf(rows[0]));
+  window->GridEnterCell(1, rows[1]);
+  EXPECT_EQ(view->helpLines, helpOf(rows[1]));
+  EXPECT_EQ(window->CurrentHelpIndex(), grid.GetCell(1, rows[1])->QuickHelpIndex);
+
+  // The group-address folder shows a list: no cell, no help.
+  window->TreeChange(window->Tree().Items.Top(1));
+  EXPECT_EQ(window->CurrentHelpIndex(), 0);
+  EXPECT_THAT(view->helpLines, IsEmpty());
+  window->TreeChange(key);
+  window->GridEnterCell(1, rows[1]);
+  EXPECT_EQ(view->helpLines, helpOf(rows[1]));
+  // A cell without help empties the pane.
+  TCell plain = *grid.GetCell(1, rows[1]);
+  plain.QuickHelpIndex = 0;
+  grid.SetCell(1, rows[1], plain);
+  window->GridEnterCell(1, rows[1]);
+  EXPECT_THAT(view->helpLines, IsEmpty());
+
+  // The pane closed and made anew shows the current cell's help, though the old pane showed the same index.
+  window->GridEnterCell(1, rows[0]);
+  EXPECT_EQ(view->helpLines, helpOf(rows[0]));
+  view->pane = false;
+  view->helpLines.clear();
+  window->CreateMeldeFenster();
+  EXPECT_EQ(view->helpLines, helpOf(rows[0]));
 }
 
 TEST_F(ConfigWindowTest, ThePanesHostHidesAndShowsOnlyWhenThereIsAPane) {
@@ -634,6 +704,40 @@ TEST_F(ConfigWindowTest, WindowsOpenFurtherDownAndAMaximisedWindowKeepsItsNormal
   EXPECT_EQ(width, 700);
   EXPECT_EQ(state, 2);
   EXPECT_EQ(treeWidth, 300);
+}
+
+// A window shown in a frame lies inside the frame's work area: smaller where the area is smaller, moved back
+// where it stood outside; one that fits, a maximised one and one without a frame stay as they are.
+TEST_F(ConfigWindowTest, AWindowShownInAFrameLiesInsideItsWorkArea) {
+  const ChildRect area{0, 0, 800, 500};
+  const struct {
+    const char* what;
+    ChildRect saved;
+    ChildRect placed;
+  } cases[] = {
+      {"fits", {10, 10, 620, 300}, {10, 10, 620, 300}},
+      {"larger than the area", {10, 10, 1172, 781}, {0, 0, 800, 500}},
+      {"wider only", {300, 20, 1000, 300}, {0, 20, 800, 300}},
+      {"beyond the right and the bottom", {700, 400, 300, 200}, {500, 300, 300, 200}},
+      {"left of and above", {-50, -20, 300, 200}, {0, 0, 300, 200}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qoredit::childInArea(c.saved, area), c.placed) << c.what;
+  EXPECT_EQ(qoredit::childInArea({5, 6, 900, 900}, {}), (ChildRect{5, 6, 900, 900})) << "no area";
+
+  view->placed = WindowGeometry{10, 10, 1172, 781, 0, 200};
+  view->area = WorkArea{800, 500};
+  window->FormShow();
+  EXPECT_EQ(view->placed.width, 800);
+  EXPECT_EQ(view->placed.height, 500);
+  EXPECT_EQ(view->placed.left, 0);
+  EXPECT_EQ(view->placed.top, 0);
+  EXPECT_EQ(view->placed.treeWidth, 200);
+  for (const auto& [state, frame] : {std::pair{2, WorkArea{800, 500}}, std::pair{0, WorkArea{}}}) {
+    view->placed = WindowGeometry{10, 10, 1172, 781, state, 200};
+    view->area = frame;
+    window->FormShow();
+    EXPECT_EQ(view->placed.width, 1172) << state;
+  }
 }
 
 TEST_F(ConfigWindowTest, ACopiedWindowTakesTheOthersExpansionAndSelection) {

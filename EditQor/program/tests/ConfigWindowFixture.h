@@ -23,6 +23,7 @@ class FakeFormVerwView : public IFormVerwView {
   void setCaption(const AnsiString& c) override { caption = c; }
   void setGeometry(const WindowGeometry& g) override { placed = g; }
   WindowGeometry geometry() const override { return placed; }
+  WorkArea workArea() const override { return area; }
   void treeChanged() override { ++treeChanges; }
   // What the window held when it was told: the nodes still there, each one whole.
   void treeNodesRemoving() override { removals.push_back(nodesShown ? nodesShown() : 0); }
@@ -59,6 +60,7 @@ class FakeFormVerwView : public IFormVerwView {
 
   AnsiString caption;
   WindowGeometry placed;
+  WorkArea area;
   int treeChanges = 0;
   std::function<int()> nodesShown;
   std::vector<int> removals;
