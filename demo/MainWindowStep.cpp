@@ -45,7 +45,7 @@ int runAndWait(const std::vector<std::string>& args) {
 bool mainWindowStep(const std::string& outDir) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    std::printf("Main window: no display here, no screenshot (demo/run uses xvfb-run when it is installed)\n");
+    std::printf("Main window: no display here, no screenshot (demo/run starts a virtual one when Xvfb is installed)\n");
     return true;
   }
   const std::filesystem::path bin = std::filesystem::path(ets2sim::qorEditBesideMe()).parent_path();
