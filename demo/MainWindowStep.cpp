@@ -15,15 +15,17 @@
 #include "AtomicFile.h"
 #include "CommandDriver.h"
 #include "DemoProject.h"
+#include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "ProgramStart.h"
+#include "PumpUntil.h"
 
 extern char** environ;
 
 namespace demo {
 namespace {
 
-constexpr std::int64_t kPatienceMs = 20000;
+using qordemo::kPatienceMs;
 constexpr int kDeviceTypeNumber = 5153;
 
 // Runs a program and waits for it; its exit status, -1 when it did not run.
@@ -43,7 +45,7 @@ int runAndWait(const std::vector<std::string>& args) {
 bool mainWindowStep(const std::string& outDir) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    std::printf("Main window: no display here, no screenshot (demo/run uses xvfb-run when it is installed)\n");
+    std::printf("Main window: no display here, no screenshot (demo/run starts a virtual one when Xvfb is installed)\n");
     return true;
   }
   const std::filesystem::path bin = std::filesystem::path(ets2sim::qorEditBesideMe()).parent_path();
@@ -76,7 +78,8 @@ bool mainWindowStep(const std::string& outDir) {
   auto standIn = ets2sim::startDemoStandIn(options);
   const pid_t pid = ets2sim::startProgram({program.string(), "244_ID", standIn->socketPath()});
   if (!standIn->waitForProgram(kPatienceMs)) {
-    std::fprintf(stderr, "qordemo: qoredit did not connect to the stand-in\n");
+    std::fprintf(stderr, "qordemo: qoredit did not connect to the stand-in within %lld s\n",
+                 static_cast<long long>(kPatienceMs / 1000));
     standIn->stopProgram();
     ets2sim::waitForProgram(pid);
     return false;
@@ -90,17 +93,25 @@ bool mainWindowStep(const std::string& outDir) {
     return false;
   }
   // The edit is answered only when the editor ends: it waits on a thread of its own.
+  const auto mark = standIn->requestCodes().size();
   std::ostringstream editAnswer;
   std::thread edit([&] {
-    ets2sim::CommandDriver editDriver(*standIn, editAnswer, 4 * kPatienceMs);
+    ets2sim::CommandDriver editDriver(*standIn, editAnswer, kPatienceMs);
     editDriver.run({"params", std::to_string(ets2sim::kDemoDeviceId)});
   });
+  // The editor is open once it has given ETS2 the device's id; the grabber then waits for its windows to show.
+  const bool opened = standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs);
   const std::string shot = (std::filesystem::path(outDir) / "MainWindow.png").string();
-  const int grabbed = runAndWait({grabber.string(), shot, "20"});
+  const int grabbed = opened ? runAndWait({grabber.string(), shot, std::to_string(kPatienceMs / 1000)}) : -1;
   // ETS2 stops the program; the editor's answer is then no longer awaited.
   standIn->stopProgram();
   edit.join();
   const auto status = ets2sim::waitForProgram(pid);
+  if (!opened) {
+    std::fprintf(stderr, "qordemo: qoredit did not open the device for editing within %lld s\n",
+                 static_cast<long long>(kPatienceMs / 1000));
+    return false;
+  }
   if (grabbed != 0) {
     std::fprintf(stderr, "qordemo: no screenshot of the main window\n");
     return false;

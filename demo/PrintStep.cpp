@@ -10,6 +10,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "ModelTree.h"
+#include "PumpUntil.h"
 #include "ReportContent.h"
 #include "ReportPrinter.h"
 #include "TDeviceInstanzQor.h"
@@ -51,7 +52,7 @@ bool printStep(TEts2Cdi& link, qoredit::IMainWindow& main, const std::string& ou
   QProcess render;
   render.start("pdftoppm", {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
                             QString::fromStdString(outDir + "/Qor-page1")});
-  if (!render.waitForFinished(60000) || render.exitCode() != 0) {
+  if (!render.waitForFinished(static_cast<int>(kPatienceMs)) || render.exitCode() != 0) {
     std::fprintf(stderr, "qordemo: pdftoppm could not render the report's first page\n");
     return false;
   }

@@ -3,27 +3,42 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <thread>
+#include <string>
 
 #include "CommandDriver.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "ProgramStart.h"
+#include "PumpUntil.h"
 
 namespace qordemo {
 
 namespace {
 
-constexpr std::int64_t kPatienceMs = 10000;
-
-bool fail(const char* what) {
-  std::fprintf(stderr, "qordemo: qoredit: %s\n", what);
+bool fail(const std::string& what) {
+  std::fprintf(stderr, "qordemo: qoredit: %s\n", what.c_str());
   return false;
+}
+
+std::string waited() { return "within " + std::to_string(kPatienceMs / 1000) + " s"; }
+
+// What ETS2 got back for a command, in words.
+std::string said(const ets2sim::CommandOutcome& outcome) {
+  switch (outcome.status) {
+    case ets2sim::CommandOutcome::Status::Returned:
+      return "answered " + std::to_string(outcome.result);
+    case ets2sim::CommandOutcome::Status::Exported:
+      return "answered with " + std::to_string(outcome.files.size()) + " files";
+    case ets2sim::CommandOutcome::Status::NotDelivered:
+      return "not taken (the program went away)";
+    case ets2sim::CommandOutcome::Status::NoAnswer:
+      break;
+  }
+  return "no answer " + waited();
 }
 
 }  // namespace
@@ -49,32 +64,34 @@ bool programStep(const std::string& outDir) {
     ets2sim::waitForProgram(pid);
     return ok;
   };
-  if (!standIn->waitForProgram(kPatienceMs)) return finish(fail("did not connect"));
+  if (!standIn->waitForProgram(kPatienceMs)) return finish(fail("did not connect to the stand-in " + waited()));
   const std::string id = std::to_string(ets2sim::kDemoDeviceId);
-  if (command({"create", id}).result != 1) return finish(fail("create failed"));
+  if (const auto created = command({"create", id}); created.result != 1)
+    return finish(fail("create: " + said(created)));
 
-  // Edit: the answer comes when the editor ends; the desktop's close request ends it with save.
+  // Edit: the editor is open once it has given ETS2 the device's id; the answer comes when it ends, and the
+  // desktop's close request ends it with save.
   const auto mark = standIn->requestCodes().size();
   auto edit = std::async(std::launch::async, [&] { return command({"params", id}); });
-  for (int i = 0; i < 500; ++i) {
-    const auto codes = standIn->requestCodes();
-    if (std::find(codes.begin() + static_cast<long>(mark), codes.end(), FKT_CoSetDeviceParameterValueLong) !=
-        codes.end())
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs)) {
+    finish(false);
+    edit.get();
+    return fail("the editor did not open the device " + waited() + " (its id never went to ETS2)");
   }
   ::kill(pid, SIGTERM);
-  if (edit.get().result != 1) return finish(fail("the editor did not close with save"));
+  if (const auto closed = edit.get(); closed.status != ets2sim::CommandOutcome::Status::Returned || closed.result != 1)
+    return finish(fail("the editor did not close with save: the edit was " + said(closed)));
 
   const auto exported = command({"export", id});
   if (exported.status != ets2sim::CommandOutcome::Status::Exported || exported.files.size() != 1)
-    return finish(fail("export failed"));
+    return finish(fail("export: " + said(exported)));
   // ETS2 imports the project elsewhere: a new device with the old one's parameters, the file in its work folder.
   const std::int32_t newId = standIn->server().withProject(
       [](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(ets2sim::kDemoDeviceId); });
   fs::create_directories(folder + "/ets");
   fs::copy_file(exported.files[0], folder + "/ets/" + id + ".qvp", fs::copy_options::overwrite_existing);
-  if (command({"import", std::to_string(newId)}).result != 1) return finish(fail("import failed"));
+  if (const auto imported = command({"import", std::to_string(newId)}); imported.result != 1)
+    return finish(fail("import: " + said(imported)));
   const std::size_t bytes = standIn->server().withProject(
       [&](ets2sim::ProjectDatabase& db) { return db.device(newId) ? db.device(newId)->blob.size() : 0; });
   std::printf(

@@ -1,6 +1,6 @@
 // qorscreenshot: saves a picture of the whole X screen to a PNG file once a
-// window shows on it (the screen is no longer of one colour), then waits a
-// moment for the window to finish drawing.
+// window shows on it (the screen is no longer of one colour) and has finished
+// drawing (the screen stays the same for a second).
 //
 //   qorscreenshot FILE [SECONDS]
 #include <QElapsedTimer>
@@ -39,15 +39,30 @@ int main(int argc, char** argv) {
   }
   QElapsedTimer waited;
   waited.start();
-  while (oneColour(screen->grabWindow(0).toImage())) {
+  QImage shown = screen->grabWindow(0).toImage();
+  while (oneColour(shown)) {
     if (waited.elapsed() > seconds * 1000) {
       std::fprintf(stderr, "qorscreenshot: no window showed within %d s\n", seconds);
       return 1;
     }
     QThread::msleep(100);
+    shown = screen->grabWindow(0).toImage();
   }
-  QThread::msleep(1000);
-  if (!screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+  QElapsedTimer steady;
+  steady.start();
+  while (steady.elapsed() < 1000) {
+    if (waited.elapsed() > seconds * 1000) {
+      std::fprintf(stderr, "qorscreenshot: the screen did not stop changing within %d s\n", seconds);
+      return 1;
+    }
+    QThread::msleep(100);
+    QImage now = screen->grabWindow(0).toImage();
+    if (now != shown) {
+      shown = now;
+      steady.restart();
+    }
+  }
+  if (!shown.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
     std::fprintf(stderr, "qorscreenshot: %s could not be written\n", argv[1]);
     return 1;
   }

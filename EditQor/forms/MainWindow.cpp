@@ -386,11 +386,14 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::keepFrameCorner() {
   if (!frameCorner_ || isMaximized() || isMinimized() || !isVisible()) return;
   const QRect frame = frameGeometry();
+  const QRect inner = geometry();
+  const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(
+      {frame.left(), frame.top(), frame.width(), frame.height()},
+      {inner.left(), inner.top(), inner.width(), inner.height()}, frameCorner_->x(), frameCorner_->y());
   // No frame drawn yet (or none at all): nothing to correct for now.
-  if (frame == geometry()) return;
-  const QPoint corner = *frameCorner_;
+  if (!fix.frameDrawn) return;
   frameCorner_.reset();
-  if (frame.topLeft() != corner) move(corner);
+  if (fix.moveTo) move(fix.moveTo->left, fix.moveTo->top);
 }
 
 bool MainWindow::isCellEditor(const QWidget* widget) {

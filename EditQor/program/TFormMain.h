@@ -171,6 +171,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void PostNotice(const qoredit::MainNotice& notice);
   // The objects are about to be freed: the queued notices let go of them.
   void ForgetNotices(const qoredit::ObjectSet& objects);
+  // The notices waiting for delivery, oldest first.
+  const std::deque<qoredit::MainNotice>& QueuedNotices() const { return notices_; }
   void DeliverNotices();
   // The current configuration window, the first one when none is current; null when there is none.
   IFormVerw* TakeConfigWindow();

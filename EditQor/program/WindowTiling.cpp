@@ -99,4 +99,12 @@ ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<Chil
   return {left, top, width, height};
 }
 
+FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop) {
+  FrameCornerFix fix;
+  fix.frameDrawn = frame != client;
+  if (fix.frameDrawn && (frame.left != cornerLeft || frame.top != cornerTop))
+    fix.moveTo = ChildRect{cornerLeft, cornerTop, client.width, client.height};
+  return fix;
+}
+
 }  // namespace qoredit

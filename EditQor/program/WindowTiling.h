@@ -2,6 +2,7 @@
 // Where the main window's child windows go when the user tiles them or
 // arranges the icons of the minimised ones, and where the main window itself
 // goes on the screen.
+#include <optional>
 #include <vector>
 
 #include "IMainWindowView.h"
@@ -42,5 +43,16 @@ struct FrameMargins {
 // made smaller where the area is smaller, moved back where it stood outside.
 ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
                         const FrameMargins& margins);
+
+// The main window asks for its frame's corner before the desktop has drawn the frame; a desktop may then put the
+// client area at that corner, so that the frame stands one title bar higher and each session saves it higher still.
+// Given where the desktop shows the frame and the client area now: nothing while it has drawn no frame (the two
+// are the same), else the corner the frame goes to (none when it stands there already); the corner is needed no
+// longer once the frame is drawn.
+struct FrameCornerFix {
+  bool frameDrawn = false;
+  std::optional<ChildRect> moveTo;  // left and top the frame's corner, width and height the client area's
+};
+FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop);
 
 }  // namespace qoredit

@@ -48,6 +48,7 @@
 #include "TMyRegistry.h"
 #include "TQorRegler.h"
 #include "TTimer.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 using etsbridge::test::kPatienceMs;
@@ -129,7 +130,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(index.isValid());
     window->treeView()->setCurrentIndex(index);
     TTreeNode* node = window->treeModel()->nodeOf(index);
-    QTRY_COMPARE_WITH_TIMEOUT(core().Tree().Selected, node, kPatienceMs);
+    QOR_TRY_COMPARE(core().Tree().Selected, node);
   }
   // The grid row whose caption cell has that tag.
   int rowOfTag(int tag) {
@@ -219,14 +220,13 @@ class ConfigWindowTest : public QObject {
     QAbstractItemModelTester gridTester(window->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QModelIndex folder = window->treeModel()->index(1, 0);
     window->treeView()->expand(folder);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0,
-        kPatienceMs);
+    QOR_TRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) >
+                   0);
     select(window->treeModel()->index(1, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(window->listView()->isVisible(), kPatienceMs);
+    QOR_TRY_VERIFY(window->listView()->isVisible());
     QCOMPARE(window->listModel()->rowCount(), 2);
     select(window->treeModel()->index(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(window->gridView()->isVisible(), kPatienceMs);
+    QOR_TRY_VERIFY(window->gridView()->isVisible());
   }
 
   void editingEachKindOfCellChangesTheRecordAndPostsTheNotices() {
@@ -240,10 +240,10 @@ class ConfigWindowTest : public QObject {
     QVERIFY(edit != nullptr);
     edit->setText(QStringLiteral("Flurlicht"));
     QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(recordOf(key).find("Flurlicht") != std::string::npos, kPatienceMs);
+    QOR_TRY_VERIFY(recordOf(key).find("Flurlicht") != std::string::npos);
     QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"DataChanged", "RefreshOtherViews", "UpdateViews"}));
-    QTRY_COMPARE_WITH_TIMEOUT(window->treeModel()->indexOf(core().Tree().Selected).data().toString(),
-                              qorforms::toQString(key->GetName(true)), kPatienceMs);
+    QOR_TRY_COMPARE(window->treeModel()->indexOf(core().Tree().Selected).data().toString(),
+                    qorforms::toQString(key->GetName(true)));
 
     // Combo: the controller's mode, heating.
     select(nodeOfTyp(ncQorRegler));
@@ -256,8 +256,8 @@ class ConfigWindowTest : public QObject {
     QVERIFY(combo != nullptr);
     combo->setCurrentIndex(1);
     emit combo->activated(1);
-    QTRY_VERIFY_WITH_TIMEOUT(recordOf(controller) != before, kPatienceMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!demo->host->notices.empty(), kPatienceMs);
+    QOR_TRY_VERIFY(recordOf(controller) != before);
+    QOR_TRY_VERIFY(!demo->host->notices.empty());
     // The records first, then the windows: the tree again, the view, the cell.
     const auto names = demo->host->noticeNames();
     const auto abgleich = std::find(names.begin(), names.end(), "AbgleichFormVerw");
@@ -273,7 +273,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(kind != nullptr);
     kind->setCurrentIndex(2);
     emit kind->activated(2);
-    QTRY_VERIFY_WITH_TIMEOUT(rowOfKind(TCell::ctSpinEdit) >= 0, kPatienceMs);
+    QOR_TRY_VERIFY(rowOfKind(TCell::ctSpinEdit) >= 0);
     const int spinRow = rowOfKind(TCell::ctSpinEdit);
     const AnsiString spinBefore = recordOf(controller);
     demo->host->notices.clear();
@@ -282,7 +282,7 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(spin->decimals(), 1);
     spin->setValue(2.5);
     QTest::keyClick(spin, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(recordOf(controller) != spinBefore, kPatienceMs);
+    QOR_TRY_VERIFY(recordOf(controller) != spinBefore);
     QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"DataChanged", "RefreshOtherViews"}));
     QCOMPARE(core().Grid().GetCell(1, spinRow)->FloatValue, 2.5);
 
@@ -300,11 +300,10 @@ class ConfigWindowTest : public QObject {
     auto* button = shownEditor<QToolButton>(QStringLiteral("ellipsisButton"));
     QVERIFY(button != nullptr);
     button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(object->ExistSubGroupId(1003), kPatienceMs);
-    QTRY_COMPARE_WITH_TIMEOUT(demo->host->noticeNames(),
-                              (std::vector<std::string>{"DataChanged", "UpdateTreeNodes", "SetStatusBar", "UpdateViews",
-                                                        "DataChanged", "RefreshViews", "SetActiveCell"}),
-                              kPatienceMs);
+    QOR_TRY_VERIFY(object->ExistSubGroupId(1003));
+    QOR_TRY_COMPARE(demo->host->noticeNames(),
+                    (std::vector<std::string>{"DataChanged", "UpdateTreeNodes", "SetStatusBar", "UpdateViews",
+                                              "DataChanged", "RefreshViews", "SetActiveCell"}));
 
     // Group title: a click closes the group and the grid loses its rows.
     const int rows = core().Grid().GetRowCount();
@@ -320,7 +319,7 @@ class ConfigWindowTest : public QObject {
     demo->host->notices.clear();
     const QRect cell = window->gridView()->visualRect(window->gridModel()->index(titleRow, 0));
     QTest::mouseClick(window->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
-    QTRY_VERIFY_WITH_TIMEOUT(core().Grid().GetRowCount() < rows, kPatienceMs);
+    QOR_TRY_VERIFY(core().Grid().GetRowCount() < rows);
     QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"RefreshViews", "SetActiveCell"}));
     QCOMPARE(demo->host->notices[0].second, titleRow);
     QCOMPARE(window->gridModel()->rowCount(), core().Grid().GetRowCount());
@@ -328,12 +327,11 @@ class ConfigWindowTest : public QObject {
 
   void dragAndDropFollowsTheModelsRules() {
     window->treeView()->expand(window->treeModel()->index(1, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) > 0,
-        kPatienceMs);
+    QOR_TRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, window->treeModel()->index(1, 0))) >
+                   0);
     const QModelIndex light = window->treeModel()->index(0, 0, window->treeModel()->index(1, 0));
     window->treeView()->expand(light);
-    QTRY_VERIFY_WITH_TIMEOUT(window->treeModel()->rowCount(window->treeModel()->index(0, 0, light)) > 0, kPatienceMs);
+    QOR_TRY_VERIFY(window->treeModel()->rowCount(window->treeModel()->index(0, 0, light)) > 0);
     const QModelIndex address = window->treeModel()->index(0, 0, window->treeModel()->index(0, 0, light));
     const QModelIndex object = nodeIndex([](TTreeNode* n) { return dynamic_cast<TEtsObjekt*>(dataOf(n)) != nullptr; });
     const QModelIndex key = nodeOfTyp(6171);
@@ -355,8 +353,8 @@ class ConfigWindowTest : public QObject {
     const int subGroup = dynamic_cast<TMivoGrpAdrBasis*>(dataOf(window->treeModel()->nodeOf(address)))->GetEtsId();
     demo->host->notices.clear();
     window->treeModel()->dropMimeData(mime.get(), Qt::LinkAction, -1, -1, object);
-    QTRY_VERIFY_WITH_TIMEOUT(target->ExistSubGroupId(subGroup), kPatienceMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!demo->host->notices.empty(), kPatienceMs);
+    QOR_TRY_VERIFY(target->ExistSubGroupId(subGroup));
+    QOR_TRY_VERIFY(!demo->host->notices.empty());
   }
 
   void groupAddressFolderExpandsLevelByLevel() {
@@ -365,13 +363,13 @@ class ConfigWindowTest : public QObject {
     const QModelIndex light = tree->index(0, 0, folder);
     QCOMPARE(tree->rowCount(light), 0);
     window->treeView()->expand(folder);
-    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1, kPatienceMs);
+    QOR_TRY_COMPARE(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1);
     QCOMPARE(demo->host->groupAddressRequests, 1);
     const QModelIndex office = tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)));
     QCOMPARE(office.data().toString(), QStringLiteral("[0] Büro"));
     QCOMPARE(tree->rowCount(office), 0);
     window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
-    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)))), 2, kPatienceMs);
+    QOR_TRY_COMPARE(tree->rowCount(tree->index(0, 0, tree->index(0, 0, tree->index(1, 0)))), 2);
     // Expanding again adds nothing twice.
     window->treeView()->collapse(tree->index(0, 0, tree->index(1, 0)));
     window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
@@ -398,14 +396,14 @@ class ConfigWindowTest : public QObject {
     QVERIFY(linked != 0);
     ModelTreeModel* tree = window->treeModel();
     window->treeView()->expand(tree->index(1, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1, kPatienceMs);
+    QOR_TRY_COMPARE(tree->rowCount(tree->index(0, 0, tree->index(1, 0))), 1);
     window->treeView()->expand(tree->index(0, 0, tree->index(1, 0)));
     const auto office = [tree] { return tree->index(0, 0, tree->index(0, 0, tree->index(1, 0))); };
-    QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(office()), 2, kPatienceMs);
+    QOR_TRY_COMPARE(tree->rowCount(office()), 2);
     select(tree->index(0, 0, office()));
 
     QTreeView* report = window->reportView();
-    QTRY_VERIFY_WITH_TIMEOUT(report->isVisible(), kPatienceMs);
+    QOR_TRY_VERIFY(report->isVisible());
     QVERIFY(!window->listView()->isVisible());
     QAbstractItemModel* model = report->model();
     const QStringList captions{"Phys.Adr.", "Produkt",         "Nummer",    "Funktion",     "Objektname",
@@ -431,8 +429,8 @@ class ConfigWindowTest : public QObject {
     demo->host->allowGroupAddresses = false;
     const QModelIndex folder = window->treeModel()->index(1, 0);
     window->treeView()->expand(folder);
-    QTRY_COMPARE_WITH_TIMEOUT(demo->host->groupAddressRequests, 1, kPatienceMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->treeView()->isExpanded(window->treeModel()->index(1, 0)), kPatienceMs);
+    QOR_TRY_COMPARE(demo->host->groupAddressRequests, 1);
+    QOR_TRY_VERIFY(!window->treeView()->isExpanded(window->treeModel()->index(1, 0)));
   }
 
   void quickHelpFollowsTheEnteredCell() {
@@ -462,9 +460,9 @@ class ConfigWindowTest : public QObject {
     }
     QVERIFY(first >= 0 && second >= 0);
     window->gridView()->setCurrentIndex(window->gridModel()->index(first, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(first), kPatienceMs);
+    QOR_TRY_COMPARE(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(first));
     window->gridView()->setCurrentIndex(window->gridModel()->index(second, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(second), kPatienceMs);
+    QOR_TRY_COMPARE(window->helpPane()->toPlainText(), QStringLiteral("Hilfe %1").arg(second));
     QVERIFY(window->helpPane()->isReadOnly());
   }
 
@@ -499,10 +497,9 @@ class ConfigWindowTest : public QObject {
     const QModelIndex before = window->gridView()->currentIndex();
     QVERIFY(before.isValid());
     QTest::keyClick(window->treeView(), Qt::Key_Tab);
-    QTRY_VERIFY_WITH_TIMEOUT(window->gridView()->currentIndex() != before, kPatienceMs);
+    QOR_TRY_VERIFY(window->gridView()->currentIndex() != before);
     int col = -1, row = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(core().Grid().GetActiveCell(col, row) && row == window->gridView()->currentIndex().row(),
-                             kPatienceMs);
+    QOR_TRY_VERIFY(core().Grid().GetActiveCell(col, row) && row == window->gridView()->currentIndex().row());
     QVERIFY(window->treeView()->hasFocus());
 
     // F1 reaches the program's help window; there is no help folder, so the window names it and no box shows.
@@ -525,7 +522,7 @@ class ConfigWindowTest : public QObject {
     QVERIFY(host->isVisible());
     QVERIFY(!host->isFloating());
     QCOMPARE(host->windowTitle(), QStringLiteral("Parameter Hilfe"));
-    QTRY_VERIFY_WITH_TIMEOUT(host->height() >= 60 && host->height() <= 140, kPatienceMs);
+    QOR_TRY_VERIFY(host->height() >= 60 && host->height() <= 140);
 
     host->setFloating(true);
     QVERIFY(host->isFloating());
@@ -547,7 +544,7 @@ class ConfigWindowTest : public QObject {
     QTest::keyClick(window->treeView(), Qt::Key_F1, Qt::ControlModifier);
     QVERIFY(window->helpPane() != nullptr);
     QVERIFY(!host->isFloating());
-    QTRY_VERIFY_WITH_TIMEOUT(window->helpPane()->isVisible(), kPatienceMs);
+    QOR_TRY_VERIFY(window->helpPane()->isVisible());
   }
 
   // Alt+Down opens the list, Down highlights the next entry, and each of these keys takes it and closes the list,
@@ -572,14 +569,14 @@ class ConfigWindowTest : public QObject {
     window->gridView()->setFocus();
     auto* combo = openEditor<QComboBox>(row);
     QVERIFY(combo != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), kPatienceMs);
+    QOR_TRY_VERIFY(combo->hasFocus());
     QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), kPatienceMs);
+    QOR_TRY_VERIFY(combo->view()->isVisible());
     QTest::keyClick(combo->view(), Qt::Key_Down);
     QCOMPARE(combo->view()->currentIndex().row(), before + 1);
     QTest::keyClick(combo->view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTRY_COMPARE_WITH_TIMEOUT(core().Grid().GetCell(1, row)->ItemIndex, before + 1, kPatienceMs);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, kPatienceMs);
+    QOR_TRY_COMPARE(core().Grid().GetCell(1, row)->ItemIndex, before + 1);
+    QOR_TRY_VERIFY(QApplication::activePopupWidget() == nullptr);
   }
 
   // Each key that opens an editor opens the group-address selection of a "..." cell, with or without its editor up.
@@ -612,15 +609,15 @@ class ConfigWindowTest : public QObject {
     openEditor<QWidget>(row);
     QWidget* target = window->gridView();
     if (editorUp) {
-      QTRY_VERIFY_WITH_TIMEOUT(shownEditor<QToolButton>(QStringLiteral("ellipsisButton")) != nullptr, kPatienceMs);
+      QOR_TRY_VERIFY(shownEditor<QToolButton>(QStringLiteral("ellipsisButton")) != nullptr);
       target = shownEditor<QToolButton>(QStringLiteral("ellipsisButton"))->parentWidget();
     } else {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-      QTRY_VERIFY_WITH_TIMEOUT(shownEditor<QToolButton>(QStringLiteral("ellipsisButton")) == nullptr, kPatienceMs);
+      QOR_TRY_VERIFY(shownEditor<QToolButton>(QStringLiteral("ellipsisButton")) == nullptr);
       QCOMPARE(window->gridView()->currentIndex(), window->gridModel()->index(row, 1));
     }
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, kPatienceMs);
+    QOR_TRY_COMPARE(asked, 1);
   }
 
   // At the window's first size the grid opens at its left edge, names and values both readable; the tree
@@ -636,13 +633,13 @@ class ConfigWindowTest : public QObject {
              grid->columnWidth(0) >= std::min(names, room / 2) && grid->columnWidth(1) >= std::min(values, room / 2);
     };
     select(nodeOfTyp(6171));
-    QTRY_VERIFY_WITH_TIMEOUT(readable(), kPatienceMs);
+    QOR_TRY_VERIFY(readable());
     select(nodeOfTyp(ncQorRegler));
-    QTRY_VERIFY_WITH_TIMEOUT(readable(), kPatienceMs);
+    QOR_TRY_VERIFY(readable());
 
     QTreeView* tree = window->treeView();
     window->setGeometry(qoredit::WindowGeometry{10, 10, 620, 300, 0, 90});
-    QTRY_VERIFY_WITH_TIMEOUT(tree->horizontalScrollBar()->maximum() > 0, kPatienceMs);
+    QOR_TRY_VERIFY(tree->horizontalScrollBar()->maximum() > 0);
     QVERIFY(tree->columnWidth(0) >= static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0));
   }
 
@@ -677,40 +674,38 @@ class ConfigWindowTest : public QObject {
       return grid->currentIndex() == model->index(row, 1) && col == 1 && active == row &&
              grid->horizontalScrollBar()->value() == 0 && editorUp() == withEditor;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(settledOn(stops[0], true), kPatienceMs);
+    QOR_TRY_VERIFY(settledOn(stops[0], true));
     const std::size_t walk = std::min<std::size_t>(stops.size(), 5);
     for (std::size_t i = 1; i < walk; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      QTRY_VERIFY2_WITH_TIMEOUT(settledOn(stops[i], true), qPrintable(QStringLiteral("Tab %1").arg(i)), kPatienceMs);
+      QOR_TRY_VERIFY2(settledOn(stops[i], true), qPrintable(QStringLiteral("Tab %1").arg(i)));
     }
     for (std::size_t i = walk - 1; i-- > 0;) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-      QTRY_VERIFY2_WITH_TIMEOUT(settledOn(stops[i], true), qPrintable(QStringLiteral("Shift+Tab %1").arg(i)),
-                                kPatienceMs);
+      QOR_TRY_VERIFY2(settledOn(stops[i], true), qPrintable(QStringLiteral("Shift+Tab %1").arg(i)));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!editorUp(), kPatienceMs);
+    QOR_TRY_VERIFY(!editorUp());
     for (std::size_t i = 1; i < walk; ++i) {
       QTest::keyClick(grid, Qt::Key_Tab);
-      QTRY_VERIFY2_WITH_TIMEOUT(grid->currentIndex() == model->index(stops[i], 1) && editorUp(),
-                                qPrintable(QStringLiteral("Tab without editor %1").arg(i)), kPatienceMs);
+      QOR_TRY_VERIFY2(grid->currentIndex() == model->index(stops[i], 1) && editorUp(),
+                      qPrintable(QStringLiteral("Tab without editor %1").arg(i)));
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-      QTRY_VERIFY_WITH_TIMEOUT(!editorUp(), kPatienceMs);
+      QOR_TRY_VERIFY(!editorUp());
     }
 
     const int nameRow = rowOfKind(TCell::ctEdit);
     QVERIFY(nameRow >= 0 && nameRow + 1 < model->rowCount());
     auto* edit = openEditor<QLineEdit>(nameRow);
     QVERIFY(edit != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), kPatienceMs);
+    QOR_TRY_VERIFY(edit->hasFocus());
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("Flur"));
     QTest::keyClick(edit, Qt::Key_Return);
     TDataBasis* key = dataOf(core().Tree().Selected);
-    QTRY_VERIFY_WITH_TIMEOUT(recordOf(key).find("Flur") != std::string::npos && settledOn(nameRow, editorUp()),
-                             kPatienceMs);
+    QOR_TRY_VERIFY(recordOf(key).find("Flur") != std::string::npos && settledOn(nameRow, editorUp()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTRY_VERIFY_WITH_TIMEOUT(grid->currentIndex() == model->index(nameRow + 1, 1), kPatienceMs);
+    QOR_TRY_VERIFY(grid->currentIndex() == model->index(nameRow + 1, 1));
   }
 
   // Enter in a number cell takes the value and ends the spin editor, as in a text cell: the next Down goes on

@@ -20,6 +20,7 @@
 #include "TDeviceInstanzQor.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TEtsObjekt.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 
@@ -60,14 +61,14 @@ class FileImportEndToEndTest : public QObject {
     device.GetGrpAdrFromServer();
 
     bool checked = false;
-    QTimer::singleShot(0, [&] {
+    qorforms::test::inModalLoop([&] {
       auto* check = qobject_cast<DlgGaCheck*>(QApplication::activeModalWidget());
       QVERIFY(check != nullptr);
       QCOMPARE(check->list()->topLevelItemCount(), 1);
       QCOMPARE(check->list()->topLevelItem(0)->text(0), QString("0/0/7"));
       QCOMPARE(check->list()->topLevelItem(0)->text(3), QString("fehlt"));
       QVERIFY(!check->list()->topLevelItem(0)->toolTip(0).isEmpty());
-      QTimer::singleShot(0, [&] {
+      qorforms::test::inModalLoop([&] {
         auto* change = qobject_cast<DlgGrpAddrChange*>(QApplication::activeModalWidget());
         QVERIFY(change != nullptr);
         QTest::keyClicks(change->edit(), "0.0.2");

@@ -11,6 +11,7 @@
 
 #include "DemoCopiesStandIn.h"
 #include "Ets2Codes.h"
+#include "TestWaits.h"
 
 namespace qorforms::test {
 
@@ -25,6 +26,7 @@ void whenActive(std::function<void(Dialog*)> action) {
       timer->stop();
       timer->deleteLater();
       action(dialog);
+      endDialogsAfterFailure();
     }
   });
   timer->start(10);

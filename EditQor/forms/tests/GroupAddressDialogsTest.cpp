@@ -13,6 +13,7 @@
 #include "GroupAddressDialogs.h"
 #include "Prompt.h"
 #include "QtText.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 using etsbridge::test::kPatienceMs;
@@ -211,7 +212,7 @@ class GroupAddressDialogsTest : public QObject {
     }
     TFDlgGaCheck logic(&planned, &used, true, project);
     int answer = 0;
-    QTimer::singleShot(0, [&] {
+    qorforms::test::inModalLoop([&] {
       auto* d = qobject_cast<DlgGaCheck*>(QApplication::activeModalWidget());
       QVERIFY(d != nullptr);
       QCOMPARE(d->windowTitle(), u("Gruppenadressen prüfen"));
@@ -230,7 +231,7 @@ class GroupAddressDialogsTest : public QObject {
       QCOMPARE(d->list()->headerItem()->text(3), u("Status *"));
       // The missing one gets 1/2/3 in the change dialog.
       d->list()->setCurrentItem(d->list()->topLevelItem(0));
-      QTimer::singleShot(0, [&] {
+      qorforms::test::inModalLoop([&] {
         auto* c = qobject_cast<DlgGrpAddrChange*>(QApplication::activeModalWidget());
         QVERIFY(c != nullptr);
         c->edit()->setText("1/2/3");
@@ -249,7 +250,7 @@ class GroupAddressDialogsTest : public QObject {
     // Cancel gives 3.
     TFDlgGaCheck::TUsedMap again;
     TFDlgGaCheck cancelled(&planned, &again, true, project);
-    QTimer::singleShot(0, [] {
+    qorforms::test::inModalLoop([] {
       auto* d = qobject_cast<DlgGaCheck*>(QApplication::activeModalWidget());
       QVERIFY(d != nullptr);
       QTest::mouseClick(d->cancelButton(), Qt::LeftButton);

@@ -16,12 +16,13 @@
 #include <functional>
 
 #include "HelpWindow.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 
 namespace {
 
-// Runs the action once a modal dialog is the active one.
+// Runs the action once a modal dialog is the active one; a check of it that fails ends the dialog.
 void whenModal(std::function<void(QWidget*)> action) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
@@ -29,6 +30,7 @@ void whenModal(std::function<void(QWidget*)> action) {
       timer->stop();
       timer->deleteLater();
       action(modal);
+      qorforms::test::endDialogsAfterFailure();
     }
   });
   timer->start(10);
@@ -79,24 +81,25 @@ class HelpWindowTest : public QObject {
     whenModal([&](QWidget* modal) {
       QCOMPARE(modal, &dialog);
       QTest::mouseClick(button, Qt::LeftButton);
-      QTRY_VERIFY(help.isVisible());
+      QOR_TRY_VERIFY(help.isVisible());
       // It belongs to the dialog while the dialog is open: the window manager keeps it above.
       QVERIFY(help.windowHandle() != nullptr);
       above = help.windowHandle()->transientParent() == dialog.windowHandle();
       // The user follows a link of the page: the click reaches the help window.
-      QTRY_VERIFY(!linkPoint(help.browser(), "index.html").isNull());
+      QOR_TRY_VERIFY(!linkPoint(help.browser(), "index.html").isNull());
       userClick(help.browser()->viewport(), linkPoint(help.browser(), "index.html"));
-      QTRY_COMPARE(help.browser()->source().fileName(), QString("index.html"));
+      QOR_TRY_COMPARE(help.browser()->source().fileName(), QString("index.html"));
       navigated = true;
       // Closed, the dialog stays.
       QVERIFY(help.close());
       closedAlone = !help.isVisible() && dialog.isVisible();
       // Opened once more, then the dialog ends.
       QTest::mouseClick(button, Qt::LeftButton);
-      QTRY_VERIFY(help.isVisible());
+      QOR_TRY_VERIFY(help.isVisible());
       dialog.reject();
     });
     dialog.exec();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(above);
     QVERIFY(navigated);
     QVERIFY(closedAlone);

@@ -12,6 +12,7 @@
 #include "QtDialogHost.h"
 #include "QtText.h"
 #include "TFDlgImport.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 
@@ -44,7 +45,7 @@ class ImportDialogTest : public QObject {
   void okTakesTheChoiceAndCancelLeavesIt() {
     TFDlgImport core;
     QtDialogHost host;
-    QTimer::singleShot(0, [] {
+    qorforms::test::inModalLoop([] {
       auto* d = qobject_cast<DlgImport*>(QApplication::activeModalWidget());
       QVERIFY(d != nullptr);
       d->withButton()->click();
@@ -54,7 +55,7 @@ class ImportDialogTest : public QObject {
     QVERIFY(core.RBWithGroupAddress);
 
     TFDlgImport other;
-    QTimer::singleShot(0, [] {
+    qorforms::test::inModalLoop([] {
       auto* d = qobject_cast<DlgImport*>(QApplication::activeModalWidget());
       QVERIFY(d != nullptr);
       d->withButton()->click();

@@ -29,6 +29,7 @@
 #include "TDM.h"
 #include "TFormMain.h"
 #include "TTimer.h"
+#include "TestWaits.h"
 
 using qorforms::MainWindow;
 
@@ -289,10 +290,10 @@ class MainWindowTest : public QObject {
     preview->frame()->move(30, 40);
     QPointer<QMdiSubWindow> frame = preview->frame();
     frame->close();
-    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), etsbridge::test::kPatienceMs);
+    QOR_TRY_VERIFY(frame.isNull());
     QCOMPARE(p_->main.FDlgVorschau(), nullptr);
     p_->window.action("AVorschau")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(p_->window.findChild<qorforms::PreviewWindow*>(), etsbridge::test::kPatienceMs);
+    QOR_TRY_VERIFY(p_->window.findChild<qorforms::PreviewWindow*>());
     QCOMPARE(p_->window.findChild<qorforms::PreviewWindow*>()->frame()->pos(), QPoint(30, 40));
   }
 

@@ -14,6 +14,7 @@
 #include "Ets2TestSupport.h"
 #include "FormsStandIn.h"
 #include "TEtsProfile.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 using qorforms::test::shotPath;
@@ -91,7 +92,7 @@ class OptionsDialogTest : public QObject {
         auto* first = d->findChild<QLineEdit*>(names[0]);
         QVERIFY(first != nullptr);
         first->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(first->hasFocus(), etsbridge::test::kPatienceMs);
+        QOR_TRY_VERIFY(first->hasFocus());
         for (int i = 1; i < 4; ++i) {
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
           QCOMPARE(QApplication::focusWidget()->objectName(), QString(names[i]));

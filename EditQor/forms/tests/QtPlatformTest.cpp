@@ -34,11 +34,12 @@
 #include "MessageQueue.h"
 #include "QtPlatform.h"
 #include "QtText.h"
+#include "TestWaits.h"
 #include "Window.h"
 
 namespace {
 
-// Presses a button of the next modal dialog as soon as it shows.
+// Presses a button of the next modal dialog as soon as it shows; a check of it that fails ends the dialog.
 void whenADialogShows(std::function<void(QWidget*)> act) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
@@ -46,6 +47,7 @@ void whenADialogShows(std::function<void(QWidget*)> act) {
       poll->stop();
       poll->deleteLater();
       act(modal);
+      qorforms::test::endDialogsAfterFailure();
     }
   });
   poll->start(10);
@@ -166,7 +168,7 @@ class QtPlatformTest : public QObject {
       answer = prompt.ask({"Bus belegt", "Fehler", platform::Buttons::RetryCancel});
       done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, etsbridge::test::kPatienceMs);
+    QOR_TRY_VERIFY(done);
     command.join();
     platform::MessageQueue::current().setWakeHook(nullptr);
     QCOMPARE(answer, platform::Answer::Retry);
@@ -232,7 +234,7 @@ class QtPlatformTest : public QObject {
     kit.startProgress(false, record);
     QProgressDialog* progress = kit.progress(false);
     QVERIFY(progress);
-    QTRY_VERIFY(progress->isVisible());
+    QOR_TRY_VERIFY(progress->isVisible());
     QVERIFY(progress->width() >= qorforms::captionWidth(*progress));
     kit.stopProgress(false);
   }

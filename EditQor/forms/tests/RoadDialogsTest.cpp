@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "RoadDialogs.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 
@@ -33,7 +34,7 @@ class RoadDialogsTest : public QObject {
     request.help = [&](int context) { helped.push_back(context); };
     bool seen = false;
     const bool save = qEnvironmentVariableIsSet("QOR_SCREENSHOT_DIR");
-    QTimer::singleShot(0, [&] {
+    qorforms::test::inModalLoop([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog);
       auto* help = dialog->findChild<QPushButton*>("helpButton");
@@ -54,7 +55,7 @@ class RoadDialogsTest : public QObject {
     // Without a context the dialog has no help button.
     request.helpContext = 0;
     seen = false;
-    QTimer::singleShot(0, [&] {
+    qorforms::test::inModalLoop([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog);
       QVERIFY(!dialog->findChild<QPushButton*>("helpButton"));

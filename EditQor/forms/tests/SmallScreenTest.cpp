@@ -20,8 +20,10 @@
 #include "HelpWindow.h"
 #include "PageSetupDialog.h"
 #include "ReportPrinter.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
+using qorforms::test::endDialogsAfterFailure;
 
 namespace {
 
@@ -33,6 +35,7 @@ void whenActive(std::function<void(Dialog*)> action) {
       timer->stop();
       timer->deleteLater();
       action(dialog);
+      endDialogsAfterFailure();
     }
   });
   timer->start(10);
@@ -74,7 +77,7 @@ class SmallScreenTest : public QObject {
       frame.show();
       HelpWindow help(&frame);
       help.showMessage("Die Hilfeseite wurde nicht gefunden");
-      QTRY_VERIFY(help.isVisible());
+      QOR_TRY_VERIFY(help.isVisible());
       QVERIFY2(area.contains(help.frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
                                                                    .arg(help.frameGeometry().x())
                                                                    .arg(help.frameGeometry().y())
@@ -93,14 +96,14 @@ class SmallScreenTest : public QObject {
     bool checked = false;
     whenActive<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
       const QRect area = preview->screen()->availableGeometry();
-      QTRY_VERIFY(preview->isVisible());
+      QOR_TRY_VERIFY(preview->isVisible());
       QVERIFY(preview->windowState() & Qt::WindowMaximized);
-      QTRY_COMPARE(preview->frameGeometry().width(), area.width());
+      QOR_TRY_COMPARE(preview->frameGeometry().width(), area.width());
       // Every tool shows: the toolbar needs no overflow button.
       auto* tools = preview->findChild<QToolBar*>();
       QVERIFY(tools != nullptr);
       auto* overflow = tools->findChild<QToolButton*>("qt_toolbar_ext_button");
-      QTRY_VERIFY(overflow == nullptr || !overflow->isVisible());
+      QOR_TRY_VERIFY(overflow == nullptr || !overflow->isVisible());
       auto* widget = preview->findChild<QPrintPreviewWidget*>();
       QVERIFY(widget != nullptr);
       QCOMPARE(widget->orientation(), QPageLayout::Portrait);
@@ -120,7 +123,7 @@ class SmallScreenTest : public QObject {
       setup->trigger();
       QVERIFY(offered);
       QCOMPARE(widget->orientation(), QPageLayout::Landscape);
-      QTRY_VERIFY(widget->pageCount() > pagesUpright);
+      QOR_TRY_VERIFY(widget->pageCount() > pagesUpright);
       checked = true;
       preview->reject();
     });

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "AtomicFile.h"
@@ -325,6 +326,51 @@ TEST_F(MainFrameTest, TheWholeFrameStandsOnAScreenAndASavedPlaceComesBackExactly
     EXPECT_EQ(written.left, 120) << run;
     EXPECT_EQ(written.height, 600) << run;
     saved = written;
+  }
+}
+
+TEST_F(MainFrameTest, AFrameTheDesktopDrawsAwayFromItsCornerGoesBackOnceDrawnAndNeverCreeps) {
+  // A title bar of 20 pixels and borders of 4; the frame asked for at 120,80 with a client area of 640x480.
+  const qoredit::FrameMargins margins{4, 20, 4, 4};
+  const auto frameAround = [&](const ChildRect& client) {
+    return ChildRect{client.left - margins.left, client.top - margins.top, client.width + margins.left + margins.right,
+                     client.height + margins.top + margins.bottom};
+  };
+  const ChildRect clientAtCorner{120, 80, 640, 480};
+  const ChildRect clientInFrame{124, 100, 640, 480};
+  struct Case {
+    const char* what;
+    ChildRect frame, client;
+    bool drawn;
+    std::optional<ChildRect> moveTo;
+  } cases[] = {
+      {"no frame drawn yet: wait", clientAtCorner, clientAtCorner, false, std::nullopt},
+      {"the client area put at the corner: the frame goes there", frameAround(clientAtCorner), clientAtCorner, true,
+       ChildRect{120, 80, 640, 480}},
+      {"the frame at its corner: stays", frameAround(clientInFrame), clientInFrame, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(c.frame, c.client, 120, 80);
+    EXPECT_EQ(fix.frameDrawn, c.drawn) << c.what;
+    EXPECT_EQ(fix.moveTo, c.moveTo) << c.what;
+  }
+
+  // Session after session on a desktop that puts the client area where the frame was asked for: the frame
+  // comes back to its saved corner each time, so what is saved does not creep up by a title bar.
+  const std::vector<ChildRect> screens{{0, 0, 1920, 1080}};
+  qoredit::WindowPlacement saved{80, 120, 480, 640, 0};
+  for (int session = 0; session < 3; ++session) {
+    // Before the first show no margins are known.
+    const ChildRect asked = qoredit::frameOnScreen(saved, screens, {});
+    ChildRect client{asked.left, asked.top, asked.width, asked.height};
+    const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(frameAround(client), client, asked.left, asked.top);
+    ASSERT_TRUE(fix.frameDrawn);
+    if (fix.moveTo)
+      client = {fix.moveTo->left + margins.left, fix.moveTo->top + margins.top, fix.moveTo->width, fix.moveTo->height};
+    const ChildRect frame = frameAround(client);
+    saved = {frame.top, frame.left, client.height, client.width, 0};
+    EXPECT_EQ(saved.top, 80) << session;
+    EXPECT_EQ(saved.left, 120) << session;
   }
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// How the window tests wait for an event of their own thread (a widget shown, a model's notice handled, a key
+// taken): each wait ends as soon as its condition holds, and a condition that never comes fails after kWaitMs
+// with its text, well inside QtTest's watchdog. (QTRY_* waits twice its time more before it reports, and a
+// test function of a few such waits then outlasts the watchdog and shows as a hang.) A test that has failed
+// already does not wait again.
+#include <QApplication>
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+#include <QtTest>
+
+namespace qorforms::test {
+
+// Reached only when a test fails; a loaded machine or the sanitizer build takes many times the usual time.
+inline constexpr int kWaitMs = 30000;
+
+// After a check that ran inside a modal dialog's loop (a callback on the dialog): when it failed, every dialog
+// still open ends, so that the loops return and the failure is reported instead of the program hanging.
+inline void endDialogsAfterFailure() {
+  if (!QTest::currentTestFailed()) return;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+}
+
+// Runs the checks in the loop of the modal dialog the code under test opens next; when one of them fails, the
+// dialogs still open end.
+template <class Checks>
+void inModalLoop(Checks checks) {
+  QTimer::singleShot(0, [checks]() mutable {
+    checks();
+    endDialogsAfterFailure();
+  });
+}
+
+}  // namespace qorforms::test
+
+#define QOR_TRY_VERIFY2(expr, message)                                                      \
+  do {                                                                                      \
+    if (QTest::currentTestFailed()) return;                                                 \
+    if (!QTest::qWaitFor([&] { return static_cast<bool>(expr); }, qorforms::test::kWaitMs)) \
+      QVERIFY2(expr, qPrintable(QStringLiteral("%1 (not within %2 s)")                      \
+                                    .arg(QString::fromUtf8(message))                        \
+                                    .arg(qorforms::test::kWaitMs / 1000)));                 \
+  } while (false)
+
+#define QOR_TRY_VERIFY(expr) QOR_TRY_VERIFY2(expr, #expr)
+
+#define QOR_TRY_COMPARE(actual, expected)                                                   \
+  do {                                                                                      \
+    if (QTest::currentTestFailed()) return;                                                 \
+    (void)QTest::qWaitFor([&] { return (actual) == (expected); }, qorforms::test::kWaitMs); \
+    QCOMPARE(actual, expected);                                                             \
+  } while (false)
