@@ -110,7 +110,9 @@ TEST_F(FrameNoticesTest, NoNoticeOnTheMainWindowOutlivesTheModelItNames) {
     main->DeliverNotices();
     ASSERT_TRUE(replaced);
     EXPECT_EQ(left.size(), 1u) << "only the notice that names no object stays";
-    if (!left.empty()) EXPECT_EQ(left.front().name, "SetStatusBar");
+    if (!left.empty()) {
+      EXPECT_EQ(left.front().name, "SetStatusBar");
+    }
   }
   main->SetView(nullptr);
 }
