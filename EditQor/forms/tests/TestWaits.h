@@ -5,6 +5,7 @@
 // test function of a few such waits then outlasts the watchdog and shows as a hang.) A test that has failed
 // already does not wait again.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QString>
 #include <QTimer>
@@ -38,22 +39,36 @@ void inModalLoop(Checks checks) {
   });
 }
 
+// Waits as a user's next input would come: the event loop runs in steps of kStepMs until the condition
+// holds, so that what its event set off (a deferred focus, a queued notice, an editor deleted later) is
+// done before the test goes on. A condition that holds already waits for nothing.
+inline constexpr int kStepMs = 50;
+
+template <class Condition>
+bool waitUntil(Condition condition) {
+  if (condition()) return true;
+  const QDeadlineTimer deadline(kWaitMs);
+  QTest::qWait(0);
+  while (!condition() && !deadline.hasExpired()) QTest::qWait(kStepMs);
+  return condition();
+}
+
 }  // namespace qorforms::test
 
-#define QOR_TRY_VERIFY2(expr, message)                                                      \
-  do {                                                                                      \
-    if (QTest::currentTestFailed()) return;                                                 \
-    if (!QTest::qWaitFor([&] { return static_cast<bool>(expr); }, qorforms::test::kWaitMs)) \
-      QVERIFY2(expr, qPrintable(QStringLiteral("%1 (not within %2 s)")                      \
-                                    .arg(QString::fromUtf8(message))                        \
-                                    .arg(qorforms::test::kWaitMs / 1000)));                 \
+#define QOR_TRY_VERIFY2(expr, message)                                       \
+  do {                                                                       \
+    if (QTest::currentTestFailed()) return;                                  \
+    if (!qorforms::test::waitUntil([&] { return static_cast<bool>(expr); })) \
+      QVERIFY2(expr, qPrintable(QStringLiteral("%1 (not within %2 s)")       \
+                                    .arg(QString::fromUtf8(message))         \
+                                    .arg(qorforms::test::kWaitMs / 1000)));  \
   } while (false)
 
 #define QOR_TRY_VERIFY(expr) QOR_TRY_VERIFY2(expr, #expr)
 
-#define QOR_TRY_COMPARE(actual, expected)                                                   \
-  do {                                                                                      \
-    if (QTest::currentTestFailed()) return;                                                 \
-    (void)QTest::qWaitFor([&] { return (actual) == (expected); }, qorforms::test::kWaitMs); \
-    QCOMPARE(actual, expected);                                                             \
+#define QOR_TRY_COMPARE(actual, expected)                                    \
+  do {                                                                       \
+    if (QTest::currentTestFailed()) return;                                  \
+    (void)qorforms::test::waitUntil([&] { return (actual) == (expected); }); \
+    QCOMPARE(actual, expected);                                              \
   } while (false)
