@@ -305,6 +305,8 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   const int deviceId = device ? device->GetDeviceId() : -1;
   // Set once ETS2 holds the device's data: only then has its editing ended properly.
   bool saved = false;
+  // Set once the edit's mark has been dealt with.
+  bool ended = false;
   std::exception_ptr failure;
   try {
     ProgressAbort = false;
@@ -343,6 +345,10 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
       advance();
       advance();
       if (roads_) roads_->SaveToFile("0");
+      // The edit's mark goes (or stays for the copy) before ETS2 hears that the edit ended: ETS2's next
+      // command may come at once, and its open must not find this edit's mark.
+      if (roads_ && device) roads_->EditEnded(deviceId, saved);
+      ended = true;
       // The windows let go of the device's objects before it goes.
       if (device) roads_->DeleteDevice(deviceId);
       advance();
@@ -365,7 +371,7 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
     _StopDlgProgress();
     if (!closed_) TimerTimeoutCloseStart(-1);
     // A device whose data did not reach ETS2 stays listed: its next open offers the auto-save copy.
-    if (roads_ && device) roads_->EditEnded(deviceId, saved);
+    if (roads_ && device && !ended) roads_->EditEnded(deviceId, saved);
   }
   if (failure) std::rethrow_exception(failure);
 }
