@@ -442,6 +442,8 @@ void ConfigWindow::activeCellChanged() {
   } else if (!userMoving && !editorUp) {
     // The editor ends with its value taken; the active cell stays the current one, without an editor.
     grid_->endEditor();
+    // The keys stay with the grid, also where a rebuild of its rows took the editor (and the focus) first.
+    if (QWidget* focus = QApplication::focusWidget(); focus == nullptr || grid_->isAncestorOf(focus)) grid_->setFocus();
     if (onGrid) {
       grid_->setCurrentWithoutEditor(gridModel_->index(row, col));
     } else {
