@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "AtomicFile.h"
 #include "BusyCursor.h"
@@ -24,6 +26,7 @@
 #include "HostMessages.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
+#include "QuietFrame.h"
 #include "RecordingFormVerw.h"
 #include "ScriptedDialogHost.h"
 #include "Spredit.h"
@@ -325,6 +328,31 @@ TEST_F(RecoveryTest, RestoreImportsTheCopyWithItsGroupAddressesWhileTheWindowsHo
   devices->RecoveryCheck(true, kDemoDeviceId);
   ASSERT_EQ(prompt.requests().size() - shown, 2u);
   EXPECT_EQ(prompt.requests().back().caption, kEtsCheckCaption);
+}
+
+// ETS2's next command may come as soon as ETS2 has the edit's answer (a second edit of the device, say):
+// by then the ended edit's mark is gone, or that edit would be offered its own copy.
+TEST_F(RecoveryTest, TheEditsMarkIsGoneWhenEtsHearsThatTheEditEnded) {
+  struct Frame : qoredit::test::QuietFrame {
+    std::function<void()> hidden;
+    void hideMain() override {
+      if (hidden) hidden();
+    }
+  } frame;
+  main->SetView(&frame);
+  auto answer = startEdit(kDemoDeviceId);
+  ASSERT_EQ(notClosed(), kMark);
+  // The frame hides after ETS2 is answered; the answer reaches the stand-in without this thread.
+  std::optional<AnsiString> marksAtTheAnswer;
+  frame.hidden = [&] {
+    if (answer.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)) == std::future_status::ready)
+      marksAtTheAnswer = notClosed();
+  };
+  dm.FindAction("ABeenden")->Execute();
+  EXPECT_EQ(finish(answer).result, 1);
+  main->SetView(nullptr);
+  ASSERT_TRUE(marksAtTheAnswer.has_value()) << "ETS2 had no answer when the frame hid";
+  EXPECT_EQ(*marksAtTheAnswer, "");
 }
 
 TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
