@@ -8,6 +8,7 @@ function(qor_add_test name)
   target_compile_options(${name} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE QOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   qor_test_sources_sanitizer(${name})
+  qor_share_pch(${name} qor_gtest_pch LIBS GTest::gtest GTest::gmock HEADERS <gmock/gmock.h> <gtest/gtest.h>)
   if(ARG_GUI)
     set(labels gui)
   else()
@@ -37,6 +38,25 @@ function(qor_test_sources_sanitizer name)
   if(QOR_SANITIZE)
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
   endif()
+endfunction()
+
+# qor_share_pch(<name> <pch target> LIBS <targets...> HEADERS <headers...>)
+# The test programs' sources parse the same large headers (GoogleTest, Qt):
+# one program of their compile options precompiles them, the others reuse it.
+# A header built with other settings is refused (-Winvalid-pch, an error with
+# warnings as errors), never used silently; a program's own macros (its data
+# folder, say) are its own, the header knows none of them.
+function(qor_share_pch name pch)
+  cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+  if(NOT TARGET ${pch})
+    # An executable, so that its sources have the test programs' options (-fPIE).
+    add_executable(${pch} ${PROJECT_SOURCE_DIR}/cmake/PchMain.cpp)
+    target_link_libraries(${pch} PRIVATE ${ARG_LIBS})
+    target_compile_options(${pch} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
+    qor_test_sources_sanitizer(${pch})
+    target_precompile_headers(${pch} PRIVATE ${ARG_HEADERS})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${pch})
 endfunction()
 
 # qor_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
@@ -89,6 +109,13 @@ function(qor_add_qttest name)
   target_compile_options(${name} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE QOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   qor_test_sources_sanitizer(${name})
+  # Qt's test macros name the folder's build and source paths: one shared header per folder.
+  string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_SOURCE_DIR}" folder)
+  string(MD5 folder "${folder}")
+  string(SUBSTRING "${folder}" 0 8 folder)
+  qor_share_pch(${name} qor_qttest_pch_${folder} LIBS ${ARG_LIBS} Qt6::Test Qt6::Widgets
+                HEADERS <QtTest> <QApplication> <QPushButton> <QTimer> <QTemporaryDir> <QLineEdit> <QTreeWidget>
+                        <QComboBox>)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -430,6 +430,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // The addresses read in the running group-address pass; empty outside one.
   std::optional<std::map<long, RecGroupAddress>> AddressPass;
 
+  // Runs `build` on an empty model in the device's place (the device's data
+  // text and flags as they are) and puts the device's own data and model back
+  // however it ends.
+  void WithModelAside(const std::function<void()>& build);
+
  private:
   // The device's data and model as a whole, put aside while an import or copy
   // builds another one, and put back when that fails.

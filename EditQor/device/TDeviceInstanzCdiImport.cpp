@@ -70,6 +70,25 @@ void TDeviceInstanz::SwapModelState(ModelState& other) {
   FlagCache.clear();
 }
 
+void TDeviceInstanz::WithModelAside(const std::function<void()>& build) {
+  ModelState own;
+  // However `build` ends, the built objects go with `own` and no queued notice outlives them.
+  struct Back {
+    TDeviceInstanz& device;
+    ModelState& state;
+    ~Back() {
+      device.SwapModelState(state);
+      device.ObjectsGoing(state.DataMap);
+    }
+  } back{*this, own};
+  SwapModelState(own);
+  DatenStream.assign(own.DatenText);
+  CompDataStream.assign(own.CompDataText);
+  GlobalParamFlag = own.GlobalParamFlag;
+  Modified = own.Modified;
+  build();
+}
+
 bool TDeviceInstanz::ReplaceModelOrKeep(TMemoryStream* stream, const std::function<bool()>& convert) {
   ModelState own;
   // Whichever model goes with `own`, no queued notice outlives its objects.

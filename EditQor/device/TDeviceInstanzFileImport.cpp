@@ -71,51 +71,18 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
   // compile. The model is built in the device's place; the device's own data
   // and model are put back however the build ends.
   const auto modelRecords = [this](const TDatenManager<TDatenStruktur>& records, TDatenManager<TDatenStruktur>& held) {
-    struct Aside {
-      TDeviceInstanzQor& d;
-      AnsiString daten = d.DatenStream.str(), compData = d.CompDataStream.str();
-      bool globalParam = d.GlobalParamFlag, modified = d.Modified;
-      std::unique_ptr<TEibHandle> registry = std::move(d.HandleRegistry);
-      mivobase::RecordStore store = std::move(d.DatenBySystem);
-      std::multimap<int, TDatenStruktur> byParent = std::move(d.DatenByParent);
-      std::map<int, TDatenStruktur> byHandle = std::move(d.DatenByHandle);
-      std::multimap<short, TDatenStruktur> byTyp = std::move(d.DatenByTyp);
-      TDataBasis* device = d.Device;
-      std::map<int, std::unique_ptr<TDataBasis>> objects = std::move(d.DataMap);
-      ~Aside() {
-        qoredit::ObjectSet built;
-        for (const auto& [handle, object] : d.DataMap) built.insert(object.get());
-        d.FormMain.objectsGone(built);
-        d.Device = device;
-        d.DataMap = std::move(objects);
-        d.DatenBySystem = std::move(store);
-        d.DatenByParent = std::move(byParent);
-        d.DatenByHandle = std::move(byHandle);
-        d.DatenByTyp = std::move(byTyp);
-        d.HandleRegistry = std::move(registry);
-        d.DatenStream.assign(daten);
-        d.CompDataStream.assign(compData);
-        d.GlobalParamFlag = globalParam;
-        d.Modified = modified;
-        d.FlagCache.clear();
+    WithModelAside([&] {
+      std::list<int> handles;
+      for (const auto& [key, r] : records.Records()) {
+        handles.push_back(r.Handle);
+        FillDataMaps(r);
       }
-    } aside{*this};
-    DatenBySystem.clear();
-    DatenByParent.clear();
-    DatenByHandle.clear();
-    DatenByTyp.clear();
-    DataMap.clear();
-    Device = nullptr;
-    std::list<int> handles;
-    for (const auto& [key, r] : records.Records()) {
-      handles.push_back(r.Handle);
-      FillDataMaps(r);
-    }
-    HandleRegistry = std::make_unique<TEibHandle>(handles);
-    HandleRegistry->BuildNewTable();
-    InitDataMainStruktur();
-    CleanUpBlob(true);
-    DatenBySystem.copyTo(held);
+      HandleRegistry = std::make_unique<TEibHandle>(handles);
+      HandleRegistry->BuildNewTable();
+      InitDataMainStruktur();
+      CleanUpBlob(true);
+      DatenBySystem.copyTo(held);
+    });
   };
   try {
     AnsiString versionSection;
