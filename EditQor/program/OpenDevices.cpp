@@ -1,6 +1,10 @@
 #include "OpenDevices.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -497,6 +501,19 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
 
 namespace {
 
+// The process id an edit lock's name ends with; 0 when it ends otherwise.
+pid_t processId(const std::string& digits) {
+  if (digits.empty() || digits.size() > 9) return 0;
+  pid_t id = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+bool processGone(pid_t id) { return ::kill(id, 0) != 0 && errno == ESRCH; }
+
 std::vector<AnsiString> splitComma(const AnsiString& text) {
   std::vector<AnsiString> items;
   std::size_t start = 0;
@@ -535,12 +552,44 @@ std::string OpenDevices::CopiesFolder() {
 
 std::string OpenDevices::LockFile(const AnsiString& stem) { return CopiesFolder() + stem + ".lock"; }
 
+// After the mark's lock's name, so that no mark's lock file is another mark's edit lock file.
+std::string OpenDevices::EditorLockFile(const AnsiString& stem) {
+  return LockFile(stem) + "." + std::to_string(::getpid());
+}
+
 bool OpenDevices::EditedElsewhere(const AnsiString& stem) {
-  return editLocks_.count(stem) == 0 && platform::HolderLock::isHeld(LockFile(stem));
+  if (editLocks_.count(stem) == 0 && platform::HolderLock::isHeld(LockFile(stem))) return true;
+  const std::string folder = CopiesFolder();
+  const std::string prefix = stem + ".lock.";
+  const std::string ownName = prefix + std::to_string(::getpid());
+  std::vector<std::string> names;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(folder, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 && name != ownName &&
+        processId(name.substr(prefix.size())) > 0)
+      names.push_back(std::move(name));
+  }
+  bool edited = false;
+  for (const std::string& name : names) {
+    const std::string path = folder + name;
+    if (platform::HolderLock::isHeld(path)) {
+      edited = true;
+    } else if (processGone(processId(name.substr(prefix.size())))) {
+      // A killed program's: taken and let go, the file goes. A program that
+      // lives may be taking its own just now, so only the gone one's goes.
+      platform::HolderLock::tryTake(path);
+    }
+  }
+  return edited;
 }
 
 bool OpenDevices::ClaimMark(const AnsiString& stem) {
   if (editLocks_.count(stem) != 0) return true;
+  if (editorLocks_.count(stem) == 0) {
+    if (auto own = platform::HolderLock::tryTake(EditorLockFile(stem))) editorLocks_[stem] = std::move(own);
+  }
   auto lock = platform::HolderLock::tryTake(LockFile(stem));
   if (!lock) return false;
   editLocks_[stem] = std::move(lock);
@@ -577,19 +626,30 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
   // same id has a mark of its own.
   const qoredit::EtsProject project = ProjectOf(deviceId);
   const AnsiString id = qoredit::deviceStem(deviceId, project);
-  // Another program's live edit: its mark and its copy are its own.
-  if (EditedElsewhere(id)) return;
-  if (opening && editLocks_.count(id) == 0) {
+  if (opening) {
     try {
       qoredit::makeFolders(qoredit::dataFolder(programFolder()) + "AutoSave/");
     } catch (const std::exception&) {
       // Without the folder there is no lock: the edit goes on as the only one.
     }
-    if (auto lock = platform::HolderLock::tryTake(LockFile(id))) {
-      editLocks_[id] = std::move(lock);
-    } else if (EditedElsewhere(id)) {
-      return;
+    if (editorLocks_.count(id) == 0) {
+      if (auto own = platform::HolderLock::tryTake(EditorLockFile(id))) editorLocks_[id] = std::move(own);
     }
+    // Another program's live edit: its mark and its copy are its own.
+    if (EditedElsewhere(id)) return;
+    if (editLocks_.count(id) == 0) {
+      if (auto lock = platform::HolderLock::tryTake(LockFile(id))) {
+        editLocks_[id] = std::move(lock);
+      } else if (EditedElsewhere(id)) {
+        return;
+      }
+    }
+  } else {
+    // This edit is over. Another program that edits the device still keeps
+    // the mark, so that a crash of that edit is offered at the next open.
+    // The locks go first: of two edits that end together, one takes the mark off.
+    DropLocks(id);
+    if (EditedElsewhere(id)) return;
   }
   TMyRegistry settings;
   AnsiString text;
@@ -634,7 +694,6 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
     if (!found) ids.push_back(id);
   } else {
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    editLocks_.erase(id);
   }
   settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
 }
@@ -645,7 +704,21 @@ void OpenDevices::EditEnded(int deviceId, bool saved) {
     return;
   }
   // The mark stays for the copy; another program may now open the device as its own.
-  editLocks_.erase(qoredit::deviceStem(deviceId, ProjectOf(deviceId)));
+  DropLocks(qoredit::deviceStem(deviceId, ProjectOf(deviceId)));
+}
+
+void OpenDevices::DropLocks(const AnsiString& stem) {
+  editLocks_.erase(stem);
+  editorLocks_.erase(stem);
+}
+
+bool OpenDevices::MayWriteCopy(const AnsiString& stem) {
+  if (editLocks_.count(stem) != 0) return true;
+  // That program's edit has ended while this one goes on: from now on the
+  // copy and the mark are this edit's.
+  if (main_.Visible() && ClaimMark(stem)) return true;
+  // The copy of a device that another program edits is that program's.
+  return !EditedElsewhere(stem);
 }
 
 void OpenDevices::DeviceDeleted(int deviceId) {
@@ -653,7 +726,10 @@ void OpenDevices::DeviceDeleted(int deviceId) {
   qoredit::EtsProject project = ProjectOf(deviceId);
   if (project.id == 0) project = OpenProject();
   const AnsiString id = qoredit::deviceStem(deviceId, project);
-  if (EditedElsewhere(id)) return;
+  if (EditedElsewhere(id)) {
+    editorLocks_.erase(id);
+    return;
+  }
   TMyRegistry settings;
   AnsiString text;
   settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
@@ -663,7 +739,7 @@ void OpenDevices::DeviceDeleted(int deviceId) {
     ids.erase(marked, ids.end());
     settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
   }
-  editLocks_.erase(id);
+  DropLocks(id);
   std::error_code ignored;
   std::filesystem::remove(qoredit::findCaseInsensitive(CopiesFolder() + id + ".qvs"), ignored);
 }

@@ -60,12 +60,15 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // oldest dropped beyond 16); declining the copy checks ETS2's objects
   // instead. closing: the id leaves the list.
   //
-  // Each mark's editor holds a lock beside the copies while it edits: a mark
-  // whose lock another program holds is that program's live edit, neither
-  // asked about nor taken off here, and its copy is not written here.
-  // A mark without a copy asks nothing.
+  // Each program that edits a device holds a lock of its own beside the
+  // copies while it edits, and one of them, the copy's writer, the mark's
+  // lock too. A mark that another program's lock stands for is that
+  // program's live edit: neither asked about nor taken off here, and its copy
+  // is not written here. Closing while another program edits the device on
+  // leaves the mark to that edit. A mark without a copy asks nothing.
   void RecoveryCheck(bool opening, int deviceId) override;
-  // The editor ended: the device's lock goes; saved, its mark too.
+  // The editor ended: the device's locks go; saved, its mark too, unless
+  // another program edits the device still.
   void EditEnded(int deviceId, bool saved) override;
   // ETS2 deleted the device: its mark and its auto-save copy go (nothing will
   // read the copy of a device that is gone), unless another program edits it.
@@ -122,13 +125,22 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   qoredit::EtsProject ProjectOf(int deviceId) const;
   // The auto-save copies' folder, as it is found whatever its case.
   std::string CopiesFolder();
-  // The lock file of the device's mark (its stem).
+  // The lock file of the device's mark (its stem): its copy's writer holds it.
   std::string LockFile(const AnsiString& stem);
-  // Another program edits the device of that mark now.
+  // The lock file of this program's edit of the device of that mark.
+  std::string EditorLockFile(const AnsiString& stem);
+  // Another program edits the device of that mark now: it holds the mark's
+  // lock or an edit lock of its own. Edit locks left by programs that are
+  // gone are removed on the way.
   bool EditedElsewhere(const AnsiString& stem);
   // Takes the mark's lock when nobody holds it, and lists the mark; false
   // when another program holds it.
   bool ClaimMark(const AnsiString& stem);
+  // Whether this program may write the device's copy now: it is the copy's
+  // writer, or becomes it while it edits, or no other program edits the device.
+  bool MayWriteCopy(const AnsiString& stem);
+  // This program's locks of the mark go.
+  void DropLocks(const AnsiString& stem);
   // The project ETS2 has open; id 0 when ETS2 does not tell.
   qoredit::EtsProject OpenProject() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
@@ -142,6 +154,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   std::map<int, qoredit::EtsProject> projects_;
   // The locks of the marks of this program's edits, by mark.
   std::map<AnsiString, std::unique_ptr<platform::HolderLock>> editLocks_;
+  // This program's edit locks, by mark: held from the edit's open to its end.
+  std::map<AnsiString, std::unique_ptr<platform::HolderLock>> editorLocks_;
   std::unique_ptr<MainRoads> mainRoads_;
   qoredit::IProgramDialogs* dialogs_ = nullptr;
 };

@@ -40,12 +40,7 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
   if (autoSavePath) {
-    const AnsiString stem = qoredit::deviceStem(AktDevInst->GetDeviceId(), AktDevInst->GetProject());
-    // The copy of a device that another program edits is that program's.
-    if (EditedElsewhere(stem)) return false;
-    // That program's edit has ended while this one goes on: from now on the
-    // copy and the mark are this edit's.
-    if (main_.Visible()) ClaimMark(stem);
+    if (!MayWriteCopy(qoredit::deviceStem(AktDevInst->GetDeviceId(), AktDevInst->GetProject()))) return false;
   }
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
   TMemoryStream stream;

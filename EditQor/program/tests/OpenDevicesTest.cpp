@@ -4,6 +4,7 @@
 // of the program after a language change. The stand-in runs in this process;
 // the test's thread is the GUI thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -499,6 +500,99 @@ TEST_F(RecoveryTest, TheEditThatGoesOnAfterAnotherProgramsEndTakesTheMark) {
   EXPECT_EQ(finish(answer).result, 1);
   EXPECT_EQ(notClosed(), "");
   EXPECT_FALSE(platform::HolderLock::isHeld(copies + kMark + ".lock"));
+}
+
+// This program's edit ends while another program edits the device on: the
+// mark stays for that edit, so a crash of it is offered at the next open;
+// the copy's lock goes to whoever edits on. Once no other program edits it,
+// the next open offers the copy.
+TEST_F(RecoveryTest, AnEditEndedWhileAnotherProgramEditsOnLeavesTheMarkForThatEdit) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  auto answer = startEdit(kDemoDeviceId);
+  ASSERT_EQ(notClosed(), kMark);
+  const std::string ownLock = copies + kMark + ".lock." + std::to_string(::getpid());
+  EXPECT_TRUE(platform::HolderLock::isHeld(ownLock)) << "this program's edit";
+  auto other = platform::HolderLock::tryTake(copies + kMark + ".lock.1");
+  ASSERT_TRUE(other);
+
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  ASSERT_EQ(notClosed(), kMark) << "the other program's edit is still marked";
+  EXPECT_FALSE(platform::HolderLock::isHeld(copies + kMark + ".lock")) << "free for the edit that goes on";
+  EXPECT_FALSE(std::filesystem::exists(ownLock));
+  EXPECT_TRUE(std::filesystem::exists(copies + kMark + ".qvs"));
+
+  // The other program went without ending its edit.
+  other.reset();
+  const std::size_t shown = prompt.requests().size();
+  prompt.push(platform::Answer::No);
+  auto again = startEdit(kDemoDeviceId);
+  const auto asked = prompt.requests();
+  EXPECT_TRUE(asked.size() > shown && asked[shown].text == Spredit::Text(9024)) << "the crash is offered";
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(again).result, 1);
+  EXPECT_EQ(notClosed(), "");
+}
+
+// Another program edits the device, holding the copy's lock or only its own
+// edit lock (its edit went on after a third program's end): either way this
+// program asks nothing at the open, leaves the mark at its end, with or
+// without save, and ETS2's delete leaves the mark and the copy.
+TEST_F(RecoveryTest, AnotherProgramsEditLockIsALiveEditAsTheCopysLockIs) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  std::filesystem::create_directories(copies);
+  for (const char* held : {".lock", ".lock.1"}) {
+    for (const bool saved : {true, false}) {
+      SCOPED_TRACE(std::string(held) + (saved ? " saved" : " not saved"));
+      platform::writeFileAtomically(copies + kMark + ".qvs", "the other program's copy");
+      setNotClosed(kMark);
+      auto other = platform::HolderLock::tryTake(copies + kMark + held);
+      ASSERT_TRUE(other);
+      const std::size_t shown = prompt.requests().size();
+      ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
+      EXPECT_EQ(prompt.requests().size(), shown) << prompt.requests().back().text;
+      EXPECT_EQ(notClosed(), kMark);
+      // A copy without its writer goes to the first edit that saves it.
+      EXPECT_EQ(devices->SaveToFile("0"), std::string(held) == ".lock.1");
+      devices->EditEnded(kDemoDeviceId, saved);
+      devices->DeleteDevice(kDemoDeviceId);
+      main->HideMain();
+      EXPECT_EQ(notClosed(), kMark);
+      EXPECT_EQ(command({"delete", std::to_string(kDemoDeviceId)}).result, 0);
+      EXPECT_EQ(notClosed(), kMark);
+      EXPECT_TRUE(std::filesystem::exists(copies + kMark + ".qvs"));
+      EXPECT_FALSE(std::filesystem::exists(copies + kMark + ".lock." + std::to_string(::getpid())));
+    }
+  }
+}
+
+// Lock files that killed programs left block nothing: the mark of a dead
+// editor is offered, the edit locks of programs gone are removed, and the
+// end of the edit leaves no lock file of its own.
+TEST_F(RecoveryTest, LockFilesOfKilledProgramsBlockNothingAndGo) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  std::filesystem::create_directories(copies);
+  platform::writeFileAtomically(copies + kMark + ".qvs", "copy");
+  // Beyond any process id the system gives: a program gone.
+  const std::string gone = copies + kMark + ".lock.4194305";
+  // A file named after a process that lives but does not hold it: it may be taking its lock just now.
+  const std::string living = copies + kMark + ".lock." + std::to_string(::getppid());
+  for (const std::string& file : {copies + kMark + ".lock", gone, living}) platform::writeFileAtomically(file, "");
+  setNotClosed(kMark);
+
+  const std::size_t shown = prompt.requests().size();
+  prompt.push(platform::Answer::No);
+  auto answer = startEdit(kDemoDeviceId);
+  const auto asked = prompt.requests();
+  EXPECT_TRUE(asked.size() > shown && asked[shown].text == Spredit::Text(9024)) << "the dead editor's mark is offered";
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), "");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(copies)) left.push_back(entry.path().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{living, copies + kMark + ".qvs"}));
 }
 
 TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {

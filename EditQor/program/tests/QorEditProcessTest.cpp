@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -28,6 +29,7 @@
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "FileVersion.h"
+#include "HolderLock.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
 
@@ -431,6 +433,77 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   const std::string asked = "Das Programm wurde nicht ordentlich geschlossen.";
   EXPECT_TRUE(waitForText(log, asked, kPatienceMs)) << platform::readWholeFile(log);
   EXPECT_FALSE(answered(reopen)) << "the edit waits for the editor";
+  EXPECT_TRUE(standIn->stopProgram());
+  waitForExit(*pid, kPatienceMs);
+  pid.reset();
+}
+
+// Two ETS2 windows of one project edit device 1, each through its program,
+// both of one program folder. The first ends with save while the second
+// edits on, then the second is killed: the next edit is offered its crash.
+TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheFirstsEndIsOfferedAtTheNextEdit) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto project = ets2sim::demoProject();
+  project.device(1)->blob = blob(1);
+  ets2sim::StandInOptions options;
+  options.baseDir = dir.path();
+  ets2sim::Ets2StandIn secondEts(std::move(project), options);
+  // A program still running when the test stops is killed before the commands waiting on it are given up.
+  struct KilledAtTheEnd {
+    std::optional<pid_t>& pid;
+    ~KilledAtTheEnd() {
+      if (!pid) return;
+      ::kill(*pid, SIGKILL);
+      ets2sim::waitForProgram(*pid);
+      pid.reset();
+    }
+  };
+  std::future<CommandOutcome> first;
+  std::future<CommandOutcome> secondEdit;
+  std::optional<pid_t> second = ets2sim::startProgram({program, "244_ID", secondEts.socketPath()});
+  const KilledAtTheEnd firstGuard{pid}, secondGuard{second};
+  ASSERT_TRUE(secondEts.waitForProgram(kPatienceMs));
+
+  const std::string ini = program + ".ini";
+  const auto marked = [](const std::string& text) {
+    return text.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+  };
+  first = openEditor();
+  ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs)) << "the first program's edit is marked";
+  secondEdit = std::async(std::launch::async, [&] {
+    const auto c = ets2sim::parseDriverCommand({"params", "1"}, secondEts.server().snapshot());
+    return secondEts.runCommand(c.code, c.block, kPatienceMs);
+  });
+  // The second program's edit holds its lock, which it takes as soon as it has made the file.
+  const std::string secondLock = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.lock." + std::to_string(*second);
+  ASSERT_TRUE(waitForFile(secondLock, kPatienceMs)) << "the second program's edit";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (!platform::HolderLock::isHeld(secondLock) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_TRUE(platform::HolderLock::isHeld(secondLock));
+
+  // The first ends with save, as the desktop's close does; the mark stays for the second's edit.
+  ::kill(*pid, SIGTERM);
+  EXPECT_EQ(first.get().result, 1);
+  ASSERT_TRUE(marked(platform::readWholeFile(ini))) << platform::readWholeFile(ini);
+  EXPECT_EQ(stopAndWait(), 0);
+  EXPECT_FALSE(answered(secondEdit)) << "the second still edits";
+  ::kill(*second, SIGKILL);
+  ets2sim::waitForProgram(*second);
+  second.reset();
+  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+
+  // A fresh program's next edit asks; its boxes go to its error output.
+  const std::string log = dir.path() + "/boxes.txt";
+  standIn.reset();
+  startStandIn();
+  startProgramWithBoxesTo(log);
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  auto reopen = std::async(std::launch::async, [this] { return command({"params", "1"}); });
+  EXPECT_TRUE(waitForText(log, "Das Programm wurde nicht ordentlich geschlossen.", kPatienceMs))
+      << platform::readWholeFile(log);
+  EXPECT_FALSE(std::filesystem::exists(secondLock)) << "the killed program's lock file goes";
   EXPECT_TRUE(standIn->stopProgram());
   waitForExit(*pid, kPatienceMs);
   pid.reset();
