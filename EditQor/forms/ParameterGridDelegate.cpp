@@ -235,13 +235,20 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 bool ParameterGridDelegate::eventFilter(QObject* object, QEvent* event) {
-  // Enter in a text or number cell takes the value and ends the editor (the base class commits and closes it).
+  // Enter in a text or number cell takes the value and ends the editor at once, as Tab does. (The base class would
+  // commit and close it later, and a rebuild of the table coming first would take the editor and the value with it.)
   if (event->type() == QEvent::KeyPress &&
       (qobject_cast<QLineEdit*>(object) != nullptr || qobject_cast<QDoubleSpinBox*>(object) != nullptr)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier)
-      object->setProperty(kEndedByEnter, true);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+      auto* editor = static_cast<QWidget*>(object);
+      if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) spin->interpretText();
+      editor->setProperty(kEndedByEnter, true);
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      return true;
+    }
   }
   if (event->type() == QEvent::KeyPress && isEllipsisEditor(object) &&
       opensEllipsisDialog(*static_cast<QKeyEvent*>(event))) {
