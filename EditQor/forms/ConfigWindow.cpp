@@ -277,6 +277,8 @@ void ConfigWindow::later(std::function<void()> work) {
   });
 }
 
+void ConfigWindow::finishUserEvents() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
+
 TObject* ConfigWindow::dragSourceOf(const QByteArray& text) const {
   bool ok = false;
   const qulonglong address = text.toULongLong(&ok);

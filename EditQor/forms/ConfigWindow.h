@@ -52,6 +52,10 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   ChildListModel* listModel() const { return listModel_; }
   ParameterGridModel* gridModel() const { return gridModel_; }
 
+  // Hands the core the user's events still waiting for it (the value an ended editor took), so that a window
+  // about to go takes nothing of the user's along.
+  void finishUserEvents();
+
   // --- IFormVerwView ----------------------------------------------------------
   void setCaption(const AnsiString& caption) override;
   void setGeometry(const qoredit::WindowGeometry& geometry) override;

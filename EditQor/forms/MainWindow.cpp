@@ -415,7 +415,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close && !closing_) {
     auto* frame = qobject_cast<QMdiSubWindow*>(watched);
     // The close ends the window's cell editor (and its open list) with the user's value, whatever comes of the window.
-    if (ConfigWindow* config = configOf(frame)) config->core().FormClose();
+    if (ConfigWindow* config = configOf(frame)) {
+      config->core().FormClose();
+      config->finishUserEvents();
+    }
     if (ConfigWindow* config = configOf(frame); config != nullptr && !main_.FreeOnClose(config->core())) {
       // The first configuration window is never destroyed: it goes to an icon.
       event->ignore();

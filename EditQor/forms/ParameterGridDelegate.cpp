@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionTitleBar>
 #include <QToolButton>
 #include <cmath>
 
@@ -68,6 +71,47 @@ class DropDownListKeys : public QObject {
   QPointer<QComboBox> combo_;
 };
 
+// A click on the close button of a child window while a drop-down cell's list is open: the press ends the list and
+// closes the window, as a close request does. On X11 the open list has the pointer to itself: the window never saw
+// the pointer arrive nor the press, and its close button took a second click.
+class DropDownListPointer : public QObject {
+ public:
+  explicit DropDownListPointer(QWidget* list) : QObject(list), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object != list_ || event->type() != QEvent::MouseButtonPress) return false;
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton) return false;
+    const QPoint global = press->globalPosition().toPoint();
+    if (list_->rect().contains(list_->mapFromGlobal(global))) return false;
+    auto* frame = qobject_cast<QMdiSubWindow*>(QApplication::widgetAt(global));
+    if (frame == nullptr || !onCloseButton(*frame, frame->mapFromGlobal(global))) return false;
+    // The press closes the window here; where the platform hands it on as well, the window would see it twice.
+    list_->setAttribute(Qt::WA_NoMouseReplay);
+    QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  // The title bar as the child window lays it out for its style.
+  static bool onCloseButton(QMdiSubWindow& frame, const QPoint& at) {
+    if (frame.isMaximized() || frame.windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&frame);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = frame.windowFlags();
+    bar.titleBarState = frame.windowState();
+    QStyle* style = frame.style();
+    const int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, &frame) ? 0 : 4;
+    bar.rect =
+        QRect(border, border, frame.width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &frame));
+    return style->hitTestComplexControl(QStyle::CC_TitleBar, &bar, at, &frame) == QStyle::SC_TitleBarCloseButton;
+  }
+
+  QWidget* list_;
+};
+
 bool isEllipsisEditor(const QObject* object) { return dynamic_cast<const EllipsisEditor*>(object) != nullptr; }
 
 // Set on an editor whose value the user took with Enter.
@@ -116,6 +160,8 @@ QWidget* ParameterGridDelegate::createEditor(QWidget* parent, const QStyleOption
       for (const auto& item : cell->Items) combo->addItem(toQString(item.Text));
       combo->setMaxVisibleItems(20);
       combo->view()->installEventFilter(new DropDownListKeys(combo));
+      QWidget* list = combo->view()->window();
+      list->installEventFilter(new DropDownListPointer(list));
       // A choice is made at once, as the grid's own combo does.
       connect(combo, &QComboBox::activated, this, [this, combo] {
         // An editor the grid has let go of (hidden on the way out) hands nothing on.
@@ -235,13 +281,20 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 bool ParameterGridDelegate::eventFilter(QObject* object, QEvent* event) {
-  // Enter in a text or number cell takes the value and ends the editor (the base class commits and closes it).
+  // Enter in a text or number cell takes the value and ends the editor at once, as Tab does. (The base class would
+  // commit and close it later, and a rebuild of the table coming first would take the editor and the value with it.)
   if (event->type() == QEvent::KeyPress &&
       (qobject_cast<QLineEdit*>(object) != nullptr || qobject_cast<QDoubleSpinBox*>(object) != nullptr)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier)
-      object->setProperty(kEndedByEnter, true);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+      auto* editor = static_cast<QWidget*>(object);
+      if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) spin->interpretText();
+      editor->setProperty(kEndedByEnter, true);
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      return true;
+    }
   }
   if (event->type() == QEvent::KeyPress && isEllipsisEditor(object) &&
       opensEllipsisDialog(*static_cast<QKeyEvent*>(event))) {

@@ -223,7 +223,13 @@ void TFormVerw::Abgleich(TFormVerw* source) {
     Assign(source);
     return;
   }
+  // The other window's tree has only the levels its user loaded, and the match opens only what was in sight: what
+  // this window's user opened (a deeper group level, a node inside a closed one) is opened again.
+  const auto expanded = expandedObjects();
+  building_ = true;
   ctrlTree_.Abgleich(&source->tree_, false);
+  expandAgain(expanded);
+  building_ = false;
   changed();
   AktualisiereAnsicht(nullptr, -1, -1);
 }

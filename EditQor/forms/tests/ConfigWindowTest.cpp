@@ -177,6 +177,8 @@ class ConfigWindowTest : public QObject {
 
  private slots:
   void init() {
+    // No case hands the grid an editor it has let go of.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
     demo = std::make_unique<DemoDevice>();
     QVERIFY(demo->device != nullptr);
     window = std::make_unique<ConfigWindow>(demo->device.get(), *demo->dm, *demo->host);
@@ -701,9 +703,20 @@ class ConfigWindowTest : public QObject {
     QOR_TRY_VERIFY(edit->hasFocus());
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("Flur"));
+    // A rebuild of the table that was on its way already (a notice of another window) comes before anything the
+    // key sets off: the value typed is taken all the same, and the grid is handed no editor it has let go of.
+    QMetaObject::invokeMethod(
+        window.get(),
+        [this] {
+          int col = -1, active = -1;
+          core().Grid().GetActiveCell(col, active);
+          core().AktualisiereAnsicht(col, active);
+        },
+        Qt::QueuedConnection);
     QTest::keyClick(edit, Qt::Key_Return);
     TDataBasis* key = dataOf(core().Tree().Selected);
-    QOR_TRY_VERIFY(recordOf(key).find("Flur") != std::string::npos && settledOn(nameRow, editorUp()));
+    QOR_TRY_VERIFY(recordOf(key).find("Flur") != std::string::npos);
+    QOR_TRY_VERIFY(settledOn(nameRow, editorUp()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QOR_TRY_VERIFY(grid->currentIndex() == model->index(nameRow + 1, 1));
   }
@@ -746,7 +759,6 @@ class ConfigWindowTest : public QObject {
   // Choices in drop-down lists that rebuild the table, made with the mouse and with the keyboard: each editor
   // ends before its table is rebuilt, and nothing hands the grid an editor it no longer has.
   void dropDownChoicesThatRebuildTheTableEndTheirEditorsCleanly() {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
     select(nodeOfTyp(ncQorRegler));
     window->activateWindow();
     window->gridView()->setFocus();

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStyleOptionTitleBar>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -89,6 +90,19 @@ class FrameHostingTest : public QObject {
       if (dataOf(n) && dataOf(n)->GetTyp() == ncQorTaste && dataOf(n)->GetPosId() == position) return n;
     }
     return nullptr;
+  }
+  // The middle of the close button in a child window's title bar, as the window's style lays the bar out.
+  static QPoint closeButtonCentre(QMdiSubWindow& frame) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&frame);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = frame.windowFlags();
+    bar.titleBarState = frame.windowState();
+    QStyle* style = frame.style();
+    const int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, &frame) ? 0 : 4;
+    bar.rect =
+        QRect(border, border, frame.width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &frame));
+    return style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, &frame).center();
   }
   // The user clicks the node in the window's tree.
   void select(ConfigWindow& w, TTreeNode* node) {
@@ -268,8 +282,16 @@ class FrameHostingTest : public QObject {
   }
 
   // With a drop-down list open in the grid, the first close request closes the list and the window; the entry the
-  // user had chosen is kept, as a typed text is. The first window goes to an icon, a further one goes.
+  // user had chosen is kept, as a typed text is. The first window goes to an icon, a further one goes. A click on the
+  // window's close button is such a request: the open list takes the press (as X11 gives it the pointer), and the
+  // click still closes the window.
+  void aCloseRequestClosesAnOpenDropDownListWithTheWindowAndKeepsTheValue_data() {
+    QTest::addColumn<bool>("click");
+    QTest::newRow("close request") << false;
+    QTest::newRow("click on the close button") << true;
+  }
   void aCloseRequestClosesAnOpenDropDownListWithTheWindowAndKeepsTheValue() {
+    QFETCH(bool, click);
     edit();
     p_->window->action(QStringLiteral("AProjektierungsfenster"))->trigger();
     settle();
@@ -302,10 +324,19 @@ class FrameHostingTest : public QObject {
             return combo != nullptr;
           },
           20000));
-      combo->setCurrentIndex(chosen);
+      // The list opens at the entry the cell holds (below the title bar); the user's entry is chosen in it.
       combo->showPopup();
       QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 20000));
-      frame->close();
+      combo->setCurrentIndex(chosen);
+      if (click) {
+        QWidget* list = combo->view()->window();
+        const QPoint at = list->mapFromGlobal(frame->mapToGlobal(closeButtonCentre(*frame)));
+        QVERIFY(!list->rect().contains(at));
+        QTest::mousePress(list, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+      } else {
+        frame->close();
+      }
       settle();
       QVERIFY(QApplication::activePopupWidget() == nullptr);
       QCOMPARE(configs().size(), std::size_t{1});

@@ -13,11 +13,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -82,6 +84,9 @@ namespace {
 
 using ets2sim::CommandOutcome;
 using etsbridge::test::kPatienceMs;
+
+// The key's function in its grid.
+constexpr int kTastenfunktionTag = 1;
 
 // A menu or popup text as the user reads it: without the accelerator's "&".
 QString shown(QString text) { return text.remove(QLatin1Char('&')); }
@@ -701,6 +706,78 @@ void openedNodesStayOpenThroughALinkAndARename(Journey& j) {
   QVERIFY2(stillOpen("the new name").isEmpty(), qPrintable(stillOpen("the new name")));
 }
 
+// Two windows. In the second the user opens the group-address folder and a group in it, and a key inside the
+// device's node, which he then closes; in the first he gives another key a new function, which builds that
+// window's tree anew. The second window shows everything as its user left it.
+void openedNodesStayOpenInAFurtherWindowThroughAnotherWindowsRebuild(Journey& j) {
+  ConfigWindow& first = *j.windows().front();
+  QVERIFY(j.choose("Neues Projektierungsfenster"));
+  QVERIFY(Journey::until([&] { return j.windows().size() == 2; }));
+  ConfigWindow& second = *j.windows().back();
+  QTreeView* tree = second.treeView();
+  const auto open = [&](TTreeNode* n) {
+    const auto* object = static_cast<const TDataBasis*>(n->Data);
+    tree->expand(second.treeModel()->indexOf(n));
+    return Journey::until([&] {
+      TTreeNode* now = Journey::node(second, [object](TDataBasis& o) { return &o == object; });
+      return now != nullptr && now->Expanded && tree->isExpanded(second.treeModel()->indexOf(now));
+    });
+  };
+  TTreeNode* folder = second.core().Tree().Items.Top(1);
+  QVERIFY(folder != nullptr && open(folder));
+  TTreeNode* group = nullptr;
+  for (int i = 0; i < folder->Count() && group == nullptr; ++i)
+    if (folder->Item(i)->HasChildren()) group = folder->Item(i);
+  QVERIFY(group != nullptr && open(group));
+  TTreeNode* key = Journey::node(second, [](TDataBasis& o) { return o.GetTyp() == ncQorTaste && o.GetPosId() == 1; });
+  QVERIFY(key != nullptr && open(key));
+  TTreeNode* device = second.core().Tree().Items.Top(0);
+  tree->collapse(second.treeModel()->indexOf(device));
+  QVERIFY(Journey::until([&] { return !device->Expanded; }));
+  Journey::settle();
+  const std::set<const TDataBasis*> opened = openedObjects(second);
+  for (TTreeNode* n : {folder, group, key}) QVERIFY(opened.count(static_cast<const TDataBasis*>(n->Data)) == 1);
+
+  // The other key's new function, chosen in the first window's grid.
+  auto* frame = qobject_cast<QMdiSubWindow*>(first.parentWidget());
+  QVERIFY(frame != nullptr);
+  frame->mdiArea()->setActiveSubWindow(frame);
+  TTreeNode* other = Journey::node(first, [](TDataBasis& o) { return o.GetTyp() == ncQorTaste && o.GetPosId() == 2; });
+  QVERIFY(j.select(first, other));
+  auto* object = static_cast<TDataBasis*>(other->Data);
+  const AnsiString name = object->GetName(true);
+  int row = -1;
+  for (int r = 0; r < first.core().Grid().GetRowCount() && row < 0; ++r) {
+    const TCell* c = first.core().Grid().GetCell(0, r);
+    if (c != nullptr && c->Kind != TCell::ctGroupTitle && c->Tag == kTastenfunktionTag) row = r;
+  }
+  QVERIFY(row >= 0);
+  const QModelIndex cell = first.gridModel()->index(row, 1);
+  first.gridView()->setFocus();
+  first.gridView()->setCurrentIndex(cell);
+  first.gridView()->edit(cell);
+  QComboBox* combo = nullptr;
+  QVERIFY(Journey::until([&] {
+    for (QComboBox* c : first.gridView()->viewport()->findChildren<QComboBox*>())
+      if (c->isVisible()) combo = c;
+    return combo != nullptr;
+  }));
+  const int entry = combo->currentIndex() == 1 ? 2 : 1;
+  combo->setCurrentIndex(entry);
+  emit combo->activated(entry);
+  QVERIFY(Journey::until([&] {
+    TTreeNode* shown = Journey::node(second, [object](TDataBasis& o) { return &o == object; });
+    return shown != nullptr && shown->Text != name;
+  }));
+  Journey::settle();
+  const std::set<const TDataBasis*> now = openedObjects(second);
+  for (const TDataBasis* o : opened) {
+    QVERIFY2(now.count(o) == 1,
+             qPrintable(QStringLiteral("closed: ") + qorforms::toQString(const_cast<TDataBasis*>(o)->GetName(true))));
+  }
+  QVERIFY(!tree->isExpanded(second.treeModel()->indexOf(second.core().Tree().Items.Top(0))));
+}
+
 // With the quick help on, a second window opened and closed: the first window's pane shows the help of each cell
 // the user enters, and nothing while the group-address folder (a list, no cell) is selected.
 void quickHelpFollowsTheCellAfterASecondWindow(Journey& j) {
@@ -784,6 +861,8 @@ class JourneyTest : public QObject {
     QTest::newRow("a mark without a copy asks nothing") << Road(markWithoutACopyAsksNothing);
     QTest::newRow("opened nodes stay open through a link and a rename")
         << Road(openedNodesStayOpenThroughALinkAndARename);
+    QTest::newRow("opened nodes stay open in a further window through another window's rebuild")
+        << Road(openedNodesStayOpenInAFurtherWindowThroughAnotherWindowsRebuild);
     QTest::newRow("quick help follows the cell after a second window")
         << Road(quickHelpFollowsTheCellAfterASecondWindow);
   }

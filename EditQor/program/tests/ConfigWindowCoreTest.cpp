@@ -563,6 +563,41 @@ TEST_F(ConfigWindowTest, TheTreeBuiltAnewKeepsTheOpenedGroupLevels) {
   }
 }
 
+// A tree built anew in another window (a key's new function chosen there) leaves this window's tree as its user
+// opened it: the group levels it loaded that the other window has not, and a node opened inside a closed parent.
+TEST_F(ConfigWindowTest, AnotherWindowsRebuildKeepsWhatThisWindowsUserOpened) {
+  TFormVerw& second = openWindow();
+  second.Assign(window);
+  TTreeNode* folder = second.Tree().Items.Top(1);
+  ASSERT_TRUE(second.TreeExpanding(folder));
+  second.TreeExpanded(folder);
+  TTreeNode* heating = folder->Item(1);
+  ASSERT_TRUE(second.TreeExpanding(heating));
+  second.TreeExpanded(heating);
+  TTreeNode* key = firstOfTyp(second, ncQorTaste);
+  ASSERT_NE(key, nullptr);
+  ASSERT_GT(key->Count(), 0);
+  ASSERT_TRUE(second.TreeExpanding(key));
+  TTreeNode* root = second.Tree().Items.Top(0);
+  second.TreeCollapsed(root);
+  const TDataBasis* heatingObject = dataOf(heating);
+  const TDataBasis* keyObject = dataOf(key);
+
+  ASSERT_TRUE(serveWindowNotice(MainNotice{"AbgleichFormVerw"}, {window, &second}, window));
+
+  EXPECT_FALSE(second.Tree().Items.Top(0)->Expanded);
+  EXPECT_TRUE(second.Tree().Items.Top(1)->Expanded);
+  heating = second.GetNodeFromData(const_cast<TDataBasis*>(heatingObject));
+  ASSERT_NE(heating, nullptr);
+  EXPECT_TRUE(heating->Expanded);
+  EXPECT_GT(heating->Count(), 0);
+  key = second.GetNodeFromData(const_cast<TDataBasis*>(keyObject));
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->Expanded);
+  // The window the rebuild came from keeps its own, closed folder.
+  EXPECT_FALSE(window->Tree().Items.Top(1)->Expanded);
+}
+
 // While the global-parameter dialog holds a key in its mode, the window's own
 // grid shows and edits the key's two columns, and the key stays in the mode.
 TEST_F(ConfigWindowTest, AnObjectInGlobalParameterModeKeepsTwoColumnsInTheWindow) {
