@@ -116,6 +116,10 @@ bool isEllipsisEditor(const QObject* object) { return dynamic_cast<const Ellipsi
 
 // Set on an editor whose value the user took with Enter.
 constexpr const char* kEndedByEnter = "qorEndedByEnter";
+// The value an editor was given to show. An editor that the view opens again on the way (a rebuild of the table
+// before the user's last edit reached the core) shows the value from before that edit: closed unchanged, it hands
+// nothing on, or it would take the user's edit back.
+constexpr const char* kShownValue = "qorShownValue";
 
 double stepOf(const TCell& cell) {
   const double step = cell.Increment > 0 ? cell.Increment : 1;
@@ -202,10 +206,12 @@ void ParameterGridDelegate::setEditorData(QWidget* editor, const QModelIndex& in
   if (cell == nullptr) return;
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     edit->setText(toQString(cell->Text));
+    edit->setProperty(kShownValue, edit->text());
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     combo->setCurrentIndex(cell->ItemIndex);
   } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) {
     spin->setValue(cell->Comma ? cell->FloatValue : cell->Value);
+    spin->setProperty(kShownValue, spin->value());
   }
 }
 
@@ -214,12 +220,15 @@ void ParameterGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, c
   if (cell == nullptr) return;
   const int row = index.row();
   const bool ended = editor->property(kEndedByEnter).toBool();
+  const QVariant shown = editor->property(kShownValue);
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-    if (edits_.edit) edits_.edit(row, toAnsi(edit->text()), ended);
+    const bool changed = !shown.isValid() || edit->text() != shown.toString();
+    if ((changed || ended) && edits_.edit) edits_.edit(row, toAnsi(edit->text()), ended);
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     if (combo->currentIndex() != cell->ItemIndex && edits_.choose) edits_.choose(row, combo->currentIndex());
   } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) {
-    if (edits_.spin) edits_.spin(row, spin->value(), ended);
+    const bool changed = !shown.isValid() || spin->value() != shown.toDouble();
+    if ((changed || ended) && edits_.spin) edits_.spin(row, spin->value(), ended);
   }
 }
 
