@@ -48,6 +48,9 @@ endfunction()
 # folder, say) are its own, the header knows none of them.
 function(qor_share_pch name pch)
   cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+  if(NOT QOR_PCH)
+    return()
+  endif()
   if(NOT TARGET ${pch})
     # An executable, so that its sources have the test programs' options (-fPIE).
     add_executable(${pch} ${PROJECT_SOURCE_DIR}/cmake/PchMain.cpp)
