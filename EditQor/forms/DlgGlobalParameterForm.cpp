@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "InWindowComboBox.h"
 #include "QorColors.h"
 #include "QtText.h"
 #include "TDrawGridSEComboBox.h"
@@ -129,7 +130,7 @@ void DlgGlobalParameterForm::fillGrid() {
       const TCell* cell = data.GetCell(c, r);
       if (cell == nullptr) continue;
       if (cell->Kind == TCell::ctComboBox) {
-        auto* combo = new QComboBox;
+        auto* combo = new InWindowComboBox;
         for (int i = 0; i < cell->ItemCount(); ++i) combo->addItem(toQString(cell->ItemText(i)));
         combo->setCurrentIndex(cell->ItemIndex);
         connect(combo, &QComboBox::activated, this, [this, c, r](int index) {

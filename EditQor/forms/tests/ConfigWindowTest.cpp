@@ -10,6 +10,8 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -578,6 +580,72 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(combo->view()->currentIndex().row(), before + 1);
     QTest::keyClick(combo->view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QOR_TRY_COMPARE(core().Grid().GetCell(1, row)->ItemIndex, before + 1);
+    QOR_TRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+
+  // Near its window's top a drop-down cell whose current entry lies deep in its list opens the list inside the
+  // window's client area, not over its title bar; alone and as a child window. The current entry stays in sight.
+  void aDropDownListOpensInsideItsWindow_data() {
+    QTest::addColumn<bool>("childWindow");
+    QTest::newRow("own window") << false;
+    QTest::newRow("child window") << true;
+  }
+  void aDropDownListOpensInsideItsWindow() {
+    QFETCH(bool, childWindow);
+    QMdiArea area;
+    QMdiSubWindow* frame = nullptr;
+    if (childWindow) {
+      area.resize(800, 600);
+      area.show();
+      frame = area.addSubWindow(window.get());
+      frame->setGeometry(0, 0, 640, 300);
+      frame->show();
+      QVERIFY(QTest::qWaitForWindowExposed(&area, kPatienceMs));
+    } else {
+      window->setGeometry(qoredit::WindowGeometry{40, 40, 640, 300, 0, 200});
+    }
+    // However the checks end, the window leaves the area before the area goes.
+    const std::unique_ptr<QMdiSubWindow, void (*)(QMdiSubWindow*)> release(frame, [](QMdiSubWindow* f) {
+      if (f != nullptr) f->setWidget(nullptr);
+    });
+    select(nodeIndex([](TTreeNode* n) { return n->Text.rfind("[1] Taste 1", 0) == 0; }));
+    const auto functionRow = [this] {
+      for (int row = 0; row < core().Grid().GetRowCount(); ++row) {
+        const TCell* c = core().Grid().GetCell(0, row);
+        if (c != nullptr && c->Text == "Tastenfunktion") return row;
+      }
+      return -1;
+    };
+    QVERIFY(functionRow() >= 0);
+    auto* combo = openEditor<QComboBox>(functionRow());
+    QVERIFY(combo != nullptr);
+    const int dimmen = combo->findText(QStringLiteral("Dimmen"));
+    QVERIFY(dimmen >= 2);
+    combo->setCurrentIndex(dimmen);
+    emit combo->activated(dimmen);
+    QOR_TRY_COMPARE(core().Grid().GetCell(1, functionRow())->ItemIndex, dimmen);
+
+    window->activateWindow();
+    window->gridView()->setFocus();
+    combo = openEditor<QComboBox>(functionRow());
+    QVERIFY(combo != nullptr);
+    QCOMPARE(combo->currentIndex(), dimmen);
+    combo->showPopup();
+    QOR_TRY_VERIFY(combo->view()->isVisible());
+    const QRect client(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect list = combo->view()->window()->geometry();
+    QVERIFY2(client.contains(list), qPrintable(QStringLiteral("list %1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                   .arg(list.x())
+                                                   .arg(list.y())
+                                                   .arg(list.width())
+                                                   .arg(list.height())
+                                                   .arg(client.x())
+                                                   .arg(client.y())
+                                                   .arg(client.width())
+                                                   .arg(client.height())));
+    const QRect current = combo->view()->visualRect(combo->model()->index(dimmen, 0));
+    QVERIFY(current.top() >= 0 && current.bottom() <= combo->view()->viewport()->rect().bottom());
+    combo->hidePopup();
     QOR_TRY_VERIFY(QApplication::activePopupWidget() == nullptr);
   }
 
