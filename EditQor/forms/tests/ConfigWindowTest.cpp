@@ -824,6 +824,62 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(core().Grid().GetCell(1, spinRow)->FloatValue, 2.5);
   }
 
+  // Enter on a value left as it was still ends the editor in the core too: the cell stays current without an editor,
+  // and Down goes on to the next row without opening one there. A text and a number cell.
+  void enterOnAnUnchangedValueEndsTheEditorAndDownGoesOn_data() {
+    QTest::addColumn<bool>("number");
+    QTest::newRow("text") << false;
+    QTest::newRow("number") << true;
+  }
+  void enterOnAnUnchangedValueEndsTheEditorAndDownGoesOn() {
+    QFETCH(bool, number);
+    int row = -1;
+    if (number) {
+      select(nodeOfTyp(ncQorRegler));
+      for (const auto& [tag, entry] :
+           {std::pair{TQorRegler::kTagBetriebsart, 1}, {TQorRegler::kTagRegelArtHeizen, 2}}) {
+        auto* combo = openEditor<QComboBox>(rowOfTag(tag));
+        QVERIFY(combo != nullptr);
+        combo->setCurrentIndex(entry);
+        emit combo->activated(entry);
+        QOR_TRY_VERIFY(rowOfTag(tag) >= 0 && core().Grid().GetCell(1, rowOfTag(tag))->ItemIndex == entry);
+      }
+      QOR_TRY_VERIFY(rowOfKind(TCell::ctSpinEdit) >= 0);
+      row = rowOfKind(TCell::ctSpinEdit);
+    } else {
+      select(nodeOfTyp(6171));
+      row = rowOfKind(TCell::ctEdit);
+    }
+    QVERIFY(row >= 0);
+    ParameterGridView* grid = window->gridView();
+    int next = row + 1;
+    while (next < window->gridModel()->rowCount() && grid->isRowHidden(next)) ++next;
+    QVERIFY(next < window->gridModel()->rowCount());
+    TDataBasis* object = dataOf(core().Tree().Selected);
+    const AnsiString record = recordOf(object);
+    const auto editorUp = [&] {
+      QWidget* focus = QApplication::focusWidget();
+      return focus != nullptr && focus != grid && grid->isAncestorOf(focus);
+    };
+    const auto coreEditorUp = [this] {
+      int col = -1, active = -1;
+      return core().Grid().GetActiveCell(col, active);
+    };
+    window->activateWindow();
+    grid->setFocus();
+    QWidget* editor = number ? static_cast<QWidget*>(openEditor<QDoubleSpinBox>(row))
+                             : static_cast<QWidget*>(openEditor<QLineEdit>(row));
+    QVERIFY(editor != nullptr);
+    QOR_TRY_VERIFY(editor->hasFocus());
+    QOR_TRY_VERIFY(coreEditorUp());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QOR_TRY_VERIFY2(!coreEditorUp() && !editorUp(), "Enter ends the editor in the grid and in the core");
+    QCOMPARE(grid->currentIndex(), window->gridModel()->index(row, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QOR_TRY_COMPARE(grid->currentIndex().row(), next);
+    QCOMPARE(recordOf(object), record);
+  }
+
   // Choices in drop-down lists that rebuild the table, made with the mouse and with the keyboard: each editor
   // ends before its table is rebuilt, and nothing hands the grid an editor it no longer has.
   void dropDownChoicesThatRebuildTheTableEndTheirEditorsCleanly() {
