@@ -27,6 +27,7 @@
 #include "ChildListModel.h"
 #include "Clock.h"
 #include "ConfigWindow.h"
+#include "DemoDevice.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
@@ -61,38 +62,7 @@ namespace {
 
 TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
 
-// The demo device opened through the device instance on an in-process stand-in.
-struct DemoDevice {
-  ets2sim::test::TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-  std::unique_ptr<TEts2Cdi_Extended1> link;
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  std::unique_ptr<TDM> dm;
-  std::unique_ptr<qoredit::FormVerwHost> host;
-  std::unique_ptr<TDeviceInstanzQor> device;
-
-  DemoDevice() {
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    standIn = ets2sim::startDemoStandIn(options);
-    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
-    if (!etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }) ||
-        !standIn->waitForProgram(kPatienceMs)) {
-      return;
-    }
-    dm = std::make_unique<TDM>(timers, dir.path() + "/qoredit");
-    host = std::make_unique<qoredit::FormVerwHost>(dir.path() + "/");
-    auto record = etsext::emptyRecord<DAL_DEVICE>();
-    link->DalGetDeviceData(DAL_BYID, ets2sim::kDemoDeviceId, -1, -1, -1, -1, &record);
-    device = std::make_unique<TDeviceInstanzQor>(*host, link.get(), record);
-    if (!device->GetDataFromServer(false)) device.reset();
-    host->deliver();
-    host->notices.clear();
-  }
-};
+using qorforms::test::DemoDevice;
 
 // The main window beside the configuration window: it watches every key of the program for its shortcuts.
 struct MainFrame {

@@ -22,9 +22,7 @@
 #include "QtText.h"
 #include "QtTranslations.h"
 #include "RoadDialogs.h"
-
-// How long a check waits for the file list to load: a failure reports well within the watchdog.
-constexpr int kWaitMs = 20000;
+#include "TestWaits.h"
 
 class QtTranslationsTest : public QObject {
   Q_OBJECT
@@ -144,7 +142,7 @@ class QtTranslationsTest : public QObject {
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Qor-Vorlagen Typ 5153 (*.q53)"));
         auto* view = dialog->findChild<QTreeView*>("treeView");
         QVERIFY(view);
-        QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 2, kWaitMs);
+        QOR_TRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
         const QAbstractItemView* items = view;
         const auto fits = [&] {
           for (int c = 0; c < 4; ++c) {
@@ -152,15 +150,13 @@ class QtTranslationsTest : public QObject {
           }
           return view->header()->length() <= view->viewport()->width();
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(fits(),
-                                  qPrintable(QStringLiteral("%1: %2 %3 %4 %5 in %6")
-                                                 .arg(language)
-                                                 .arg(view->columnWidth(0))
-                                                 .arg(view->columnWidth(1))
-                                                 .arg(view->columnWidth(2))
-                                                 .arg(view->columnWidth(3))
-                                                 .arg(view->viewport()->width())),
-                                  kWaitMs);
+        QOR_TRY_VERIFY2(fits(), qPrintable(QStringLiteral("%1: %2 %3 %4 %5 in %6")
+                                               .arg(language)
+                                               .arg(view->columnWidth(0))
+                                               .arg(view->columnWidth(1))
+                                               .arg(view->columnWidth(2))
+                                               .arg(view->columnWidth(3))
+                                               .arg(view->viewport()->width())));
         checked = true;
       });
       qoredit::FileDialogRequest request;
