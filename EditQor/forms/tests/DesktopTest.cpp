@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,8 +44,6 @@
 #include "TTimer.h"
 #include "TestWaits.h"
 
-extern char** environ;
-
 namespace {
 
 // How long the display and the window manager may take to come up on a loaded machine.
@@ -63,19 +61,26 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() { stop(); }
 
-  // Starts the program found on PATH; it inherits the descriptors open without close-on-exec.
+  // Starts the program found on PATH; it inherits the descriptors open without close-on-exec, and ends with the
+  // test however the test ends (also when it aborts).
   bool start(const std::vector<std::string>& args) {
+    const std::string path = QStandardPaths::findExecutable(QString::fromStdString(args.front())).toStdString();
+    if (path.empty()) return false;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Quiet: what they print is no part of the test's report.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) pid_ = -1;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) ::_exit(127);
+      // Quiet: what it prints is no part of the test's report.
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      ::execv(path.c_str(), argv.data());
+      ::_exit(127);
+    }
     return pid_ > 0;
   }
 
@@ -128,6 +133,8 @@ class Desktop {
     }
     display_ = ":" + number;
     ::setenv("DISPLAY", display_.c_str(), 1);
+    // The desktop has no session bus; asked for one, Qt finds none, and nothing starts one for the new display.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder_.path().toStdString() + "/no-session-bus").c_str(), 1);
     // openbox runs its start command once it manages the screen: it says so through a named pipe.
     const std::string fifo = folder_.path().toStdString() + "/wm-ready";
     if (::mkfifo(fifo.c_str(), 0600) != 0) {
@@ -271,6 +278,8 @@ class DesktopTest : public QObject {
       if (n->Text.rfind("[1] Taste 1", 0) == 0) key = n;
     }
     QVERIFY(key != nullptr);
+    // The key's object stays; its node goes with each rebuild of the tree.
+    auto* object = static_cast<TDataBasis*>(key->Data);
     config->treeView()->setCurrentIndex(config->treeModel()->indexOf(key));
     QOR_TRY_VERIFY(core.Tree().Selected == key);
     const auto functionRow = [&] {
@@ -301,7 +310,6 @@ class DesktopTest : public QObject {
     combo->setCurrentIndex(dimmen);
     emit combo->activated(dimmen);
     QOR_TRY_VERIFY(functionRow() >= 0 && core.Grid().GetCell(1, functionRow())->ItemIndex == dimmen);
-    auto* object = static_cast<TDataBasis*>(key->Data);
     // The key's name tells its function: "[1] Taste 1 [Dimmen]".
     const AnsiString name = object->GetName(true);
     QVERIFY(name.find("Dimmen") != AnsiString::npos);
