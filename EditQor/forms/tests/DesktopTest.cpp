@@ -30,6 +30,7 @@
 #include "DemoDevice.h"
 #include "Ets2TestSupport.h"
 #include "MainActions.h"
+#include "MainProgram.h"
 #include "MainWindow.h"
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
@@ -190,21 +191,7 @@ using qorforms::MainWindow;
 class DesktopTest : public QObject {
   Q_OBJECT
 
-  struct Program {
-    explicit Program(const QString& folder)
-        : dm(timers, qorforms::toAnsi(folder + "/qoredit")),
-          main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2()),
-          devices(main, dm),
-          actions(main, dm, devices),
-          window(dm, main) {}
-    platform::ManualClock clock;
-    TTimerList timers{clock};
-    TDM dm;
-    TFormMain main;
-    OpenDevices devices;
-    qoredit::MainActions actions;
-    MainWindow window;
-  };
+  using Program = qorforms::test::MainProgram;
 
   QTemporaryDir dir_;
   platform::ScriptedPrompt prompt_;

@@ -21,6 +21,7 @@
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "MainActions.h"
+#include "MainProgram.h"
 #include "MainWindow.h"
 #include "OpenDevices.h"
 #include "PreviewWindow.h"
@@ -38,21 +39,7 @@ using qorforms::MainWindow;
 class MainWindowTest : public QObject {
   Q_OBJECT
 
-  struct Program {
-    explicit Program(const QString& folder)
-        : dm(timers, qorforms::toAnsi(folder + "/qoredit")),
-          main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2()),
-          devices(main, dm),
-          actions(main, dm, devices),
-          window(dm, main) {}
-    platform::ManualClock clock;
-    TTimerList timers{clock};
-    TDM dm;
-    TFormMain main;
-    OpenDevices devices;
-    qoredit::MainActions actions;
-    MainWindow window;
-  };
+  using Program = qorforms::test::MainProgram;
 
   QTemporaryDir dir_;
   platform::ScriptedPrompt prompt_;
