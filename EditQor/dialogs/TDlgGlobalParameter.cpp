@@ -74,6 +74,9 @@ void TDlgGlobalParameter::LadeTexte() {
   BtnNextText = Spredit::Text(Spredit::Weiter);
   BtnCancelText = Spredit::Text(Spredit::Abbrechen);
   BtnAllText = Spredit::Text(Spredit::Alle);
+  ColumnCaptions[0] = "Parameter";
+  ColumnCaptions[1] = "Wert";
+  ColumnCaptions[2] = "Zielger\xE4te";
 }
 
 void TDlgGlobalParameter::LoadColor() {

@@ -58,6 +58,8 @@ class TDlgGlobalParameter {
 
   // Texts and looks, for the window.
   AnsiString Caption, BtnNextText, BtnCancelText, BtnAllText;
+  // The grid's column captions: the parameter, its value, the choice for the target devices.
+  AnsiString ColumnCaptions[3];
   bool BtnNextEnabled = false;
   bool GridVisible = false;
   bool ListVisible = true;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CaseInsensitivePath.h"
+#include "DeviceDataFile.h"
 #include "Exception.h"
 #include "Prompt.h"
 #include "RegKeys.h"
@@ -48,7 +49,7 @@ TDlgOptionen::TDlgOptionen(TDM& dm, bool variant7704, const tagRecDeviceEtsInfo&
     : Dm(dm), Variant7704(variant7704), Info(info), Cdi(cdi), Host(std::move(host)) {
   QOR_TRACE("DlgOptionen::TDlgOptionen");
   const AnsiString& number = Info.TypenNummerText;
-  TypExt = "q" + (number.size() > 2 ? number.substr(number.size() - 2) : number);
+  TypExt = qoredit::deviceDataExtension(number);
   tagETSINFO ets;
   if (Cdi == nullptr || !Cdi->GetEtsInfo(ets)) throw Exception("TEts2Cdi::GetEtsInfo");
   VariantWord = Variant7704 ? "7704" : "7700";
@@ -415,8 +416,8 @@ void TDlgOptionen::RBInitClick(int mode) {
 void TDlgOptionen::BtnInitFileClick() {
   if (View == nullptr) return;
   const AnsiString& number = Info.TypenNummerText;
-  const AnsiString filter = number + " (*." + TypExt + ")|*." + TypExt + "|" + qm(11292);
-  if (const auto chosen = View->chooseInitFile(number + ":" + qm(11297), filter, TypExt, LastUserTemplate)) {
+  if (const auto chosen =
+          View->chooseInitFile(number + ":" + qm(11297), qoredit::deviceDataFilter(number), TypExt, LastUserTemplate)) {
     InitFile = EditInitFile = *chosen;
     View->refresh();
   }

@@ -74,6 +74,13 @@ AnsiString cutStatusText(const AnsiString& text) {
   return line.substr(0, SDeviceData::kMaxStatusText);
 }
 
+const AnsiString kNoOtherDevice =
+    "Das Projekt enth\xE4lt kein weiteres Ger\xE4t dieses Typs: die globalen Parameter k\xF6nnen in kein anderes "
+    "Ger\xE4t \xFC"
+    "bertragen werden.";
+const AnsiString kDevicesNotRead = "Die Ger\xE4te des Projekts konnten nicht aus der Ets gelesen werden.";
+const AnsiString kReadingCancelled = "Das Lesen der Ger\xE4te des Projekts wurde abgebrochen.";
+
 const AnsiString kDbMissing = "<DB> fehlt oder ist nicht abgeschlossen.";
 const AnsiString kDbNotReplaced = "<DB> konnte nicht ersetzt werden.";
 
@@ -108,7 +115,9 @@ TDlgSelectDevice::~TDlgSelectDevice() { ClearViewList(); }
 void TDlgSelectDevice::FormCreate() {
   QOR_TRACE("TDlgSelectDevice::FormCreate");
   LadeTexte();
-  InitData();
+  const bool read = InitData();
+  EmptyListText.clear();
+  if (Rows_.empty()) EmptyListText = Abort ? kReadingCancelled : (read ? kNoOtherDevice : kDevicesNotRead);
   SetButtons();
   if (View != nullptr) View->refresh();
 }

@@ -95,6 +95,8 @@ class TDlgSelectDevice : public platform::Window {
   static constexpr int kColumnWidths[3] = {65, 150, 250};
   bool BtnNextEnabled = false;
   int ModalResult = 0;
+  // Why the list is empty, where it is: no other device of the type, the project unread or its reading cancelled.
+  AnsiString EmptyListText;
   const std::vector<Row>& Rows() const { return Rows_; }
   const std::list<std::unique_ptr<SDeviceData>>& Devices() const { return DeviceList; }
   bool Aborted() const { return Abort; }

@@ -8,7 +8,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "InWindowComboBox.h"
 #include "QorColors.h"
 #include "QtText.h"
 #include "TDrawGridSEComboBox.h"
@@ -27,7 +29,8 @@ DlgGlobalParameterForm::DlgGlobalParameterForm(TDlgGlobalParameter& core, QWidge
   resize(610, 373);
   setMinimumSize(300, 300);
   grid_->setObjectName("Grid");
-  grid_->horizontalHeader()->hide();
+  // The choice's column reaches the grid's right edge: no empty column beside it.
+  grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->verticalHeader()->hide();
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -86,8 +89,12 @@ int DlgGlobalParameterForm::textWidth(const AnsiString& text) {
 }
 
 int DlgGlobalParameterForm::gridContentWidth() {
+  // What the columns need, not what the last one stretched to: the dialog widened to it would be wider still.
   int width = 2 * grid_->frameWidth() + 24;
-  for (int c = 0; c < grid_->columnCount(); ++c) width += grid_->columnWidth(c);
+  const QAbstractItemView* cells = grid_;
+  for (int c = 0; c < grid_->columnCount(); ++c)
+    width += std::max({cells->sizeHintForColumn(c), grid_->horizontalHeader()->sectionSizeHint(c),
+                       core_.GridAutoSize ? 0 : core_.GridColDefSize});
   return core_.GridVisible ? width : 0;
 }
 
@@ -119,6 +126,9 @@ void DlgGlobalParameterForm::fillGrid() {
   grid_->clear();
   grid_->setRowCount(rows);
   grid_->setColumnCount(cols);
+  QStringList captions;
+  for (int c = 0; c < cols && c < 3; ++c) captions << toQString(core_.ColumnCaptions[c]);
+  grid_->setHorizontalHeaderLabels(captions);
   grid_->setShowGrid(core_.Gitternetzlinien > 0);
   const QPalette palette = this->palette();
   QPalette gridPalette = grid_->palette();
@@ -129,7 +139,7 @@ void DlgGlobalParameterForm::fillGrid() {
       const TCell* cell = data.GetCell(c, r);
       if (cell == nullptr) continue;
       if (cell->Kind == TCell::ctComboBox) {
-        auto* combo = new QComboBox;
+        auto* combo = new InWindowComboBox;
         for (int i = 0; i < cell->ItemCount(); ++i) combo->addItem(toQString(cell->ItemText(i)));
         combo->setCurrentIndex(cell->ItemIndex);
         connect(combo, &QComboBox::activated, this, [this, c, r](int index) {

@@ -1,7 +1,9 @@
 #include "DlgSelectDeviceForm.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@ DlgSelectDeviceForm::DlgSelectDeviceForm(TDlgSelectDevice& core, QWidget* parent
     : QDialog(parent),
       core_(core),
       list_(new QTreeWidget(this)),
+      empty_(new QLabel(list_->viewport())),
       all_(new QPushButton(this)),
       back_(new QPushButton(this)),
       next_(new QPushButton(this)),
@@ -31,6 +34,13 @@ DlgSelectDeviceForm::DlgSelectDeviceForm(TDlgSelectDevice& core, QWidget* parent
   list_->header()->setSectionsClickable(true);
   list_->header()->setStretchLastSection(true);
   for (int c = 0; c < 3; ++c) list_->setColumnWidth(c, TDlgSelectDevice::kColumnWidths[c]);
+  // An empty list says why, in its own area below the captions.
+  empty_->setObjectName("LblEmptyList");
+  empty_->setWordWrap(true);
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setMargin(12);
+  empty_->hide();
+  list_->viewport()->installEventFilter(this);
   all_->setObjectName("BtnAll");
   back_->setObjectName("BtnBack");
   next_->setObjectName("BtnNext");
@@ -84,6 +94,11 @@ DlgSelectDeviceForm::DlgSelectDeviceForm(TDlgSelectDevice& core, QWidget* parent
 
 DlgSelectDeviceForm::~DlgSelectDeviceForm() { core_.SetView(nullptr); }
 
+bool DlgSelectDeviceForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) empty_->setGeometry(list_->viewport()->rect());
+  return QDialog::eventFilter(watched, event);
+}
+
 void DlgSelectDeviceForm::settle() {
   if (core_.ModalResult != 0) done(core_.ModalResult);
 }
@@ -119,6 +134,9 @@ void DlgSelectDeviceForm::refresh() {
     item->setText(2, toQString(rows[i].Data->DescriptionText));
     item->setSelected(rows[i].Selected);
   }
+  empty_->setText(toQString(core_.EmptyListText));
+  empty_->setGeometry(list_->viewport()->rect());
+  empty_->setVisible(rows.empty() && !core_.EmptyListText.empty());
   // The address column is at least as wide as its longest address.
   list_->resizeColumnToContents(0);
   list_->setColumnWidth(0, std::max(list_->columnWidth(0) + 8, TDlgSelectDevice::kColumnWidths[0]));

@@ -1,10 +1,12 @@
 #pragma once
 // The device selection of the global-parameter transfer: the project's
-// devices of the same kind in three columns, sorted by a click on a header.
+// devices of the same kind in three columns, sorted by a click on a header;
+// an empty list says why it is empty.
 #include <QDialog>
 
 #include "TDlgSelectDevice.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -21,10 +23,14 @@ class DlgSelectDeviceForm : public QDialog, public IDlgSelectDeviceView {
   void setVisible(bool on) override { QDialog::setVisible(on); }
 
   QTreeWidget* list() const { return list_; }
+  QLabel* emptyListLabel() const { return empty_; }
   QPushButton* allButton() const { return all_; }
   QPushButton* backButton() const { return back_; }
   QPushButton* nextButton() const { return next_; }
   QPushButton* cancelButton() const { return cancel_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void settle();
@@ -33,6 +39,7 @@ class DlgSelectDeviceForm : public QDialog, public IDlgSelectDeviceView {
 
   TDlgSelectDevice& core_;
   QTreeWidget* list_;
+  QLabel* empty_;
   QPushButton* all_;
   QPushButton* back_;
   QPushButton* next_;

@@ -3,6 +3,7 @@
 #include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QTreeView>
 
 namespace qorforms {
@@ -33,6 +34,13 @@ void FileDialogDelegate::followProgramLanguage(QFileDialog& dialog) {
   for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
     if (qobject_cast<FileDialogDelegate*>(view->itemDelegate()) == nullptr)
       view->setItemDelegate(new FileDialogDelegate(view));
+    // Qt sizes the columns for its English texts ("Folder"): longer ones were cut ("Ver...nis"). Each column
+    // follows the rows as they come in.
+    QHeaderView* header = view->header();
+    if (header->count() <= kDateColumn) continue;
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   }
 }
 

@@ -2,7 +2,8 @@
 // The detail list of Qt's own file dialog in the program's language: Qt's
 // file model writes dates and sizes as the system's locale has them,
 // whatever language the program speaks; this delegate writes them as the
-// list's locale does, the program's.
+// list's locale does, the program's. The list's columns are as wide as their
+// texts in that language; the names take the rest.
 #include <QLocale>
 #include <QStyledItemDelegate>
 
@@ -20,8 +21,8 @@ class FileDialogDelegate : public QStyledItemDelegate {
   // other cell as the model gives it.
   static QString text(const QModelIndex& index, const QLocale& locale);
 
-  // Gives the dialog's detail list this delegate; nothing for a dialog of
-  // the desktop, which has no list of Qt's.
+  // Gives the dialog's detail list this delegate and columns that fit their
+  // texts; nothing for a dialog of the desktop, which has no list of Qt's.
   static void followProgramLanguage(QFileDialog& dialog);
 
  protected:

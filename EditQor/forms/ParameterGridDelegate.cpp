@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "InWindowComboBox.h"
 #include "QtText.h"
 
 namespace qorforms {
@@ -160,7 +161,7 @@ QWidget* ParameterGridDelegate::createEditor(QWidget* parent, const QStyleOption
     }
     case TCell::ctComboBox:
     case TCell::ctComboBoxImage: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new InWindowComboBox(parent);
       for (const auto& item : cell->Items) combo->addItem(toQString(item.Text));
       combo->setMaxVisibleItems(20);
       combo->view()->installEventFilter(new DropDownListKeys(combo));

@@ -39,6 +39,11 @@ void PreviewWindow::moveTo(int top, int left) {
 int PreviewWindow::top() { return frame_ ? frame_->y() : y(); }
 int PreviewWindow::left() { return frame_ ? frame_->x() : x(); }
 
+qoredit::ChildRect PreviewWindow::placement() {
+  const QRect r = frame_ ? frame_->geometry() : geometry();
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
 void PreviewWindow::bringToFront() {
   if (!frame_) return;
   if (frame_->isMinimized()) frame_->showNormal();

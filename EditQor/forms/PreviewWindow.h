@@ -26,6 +26,7 @@ class PreviewWindow : public QLabel, public qoredit::IPreviewView {
   void moveTo(int top, int left) override;
   int top() override;
   int left() override;
+  qoredit::ChildRect placement() override;
   void bringToFront() override;
   void destroy() override;
 

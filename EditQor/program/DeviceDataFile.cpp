@@ -10,7 +10,9 @@ AnsiString deviceDataExtension(const AnsiString& typeNumberText) {
 
 AnsiString deviceDataFilter(const AnsiString& typeNumberText) {
   const AnsiString ext = deviceDataExtension(typeNumberText);
-  return typeNumberText + " (*." + ext + ")|*." + ext + "|" + Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
+  // The type number alone tells a user nothing of what the files hold.
+  return "Qor-Vorlagen Typ " + typeNumberText + " (*." + ext + ")|*." + ext + "|" +
+         Sprqormodel::Text(Sprqormodel::AlleDateienFilter);
 }
 
 }  // namespace qoredit

@@ -3,6 +3,10 @@
 // message dispatcher and its window commands ask of every open one. The
 // configuration window's core (TFormVerw) implements it; the tests also use a
 // recording double.
+#include <optional>
+
+#include "IFormVerwView.h"
+
 class TDataBasis;
 class TDeviceInstanz;
 class TDrawGridSE;
@@ -78,6 +82,8 @@ class IFormVerw {
   virtual void SetTreeSorted(bool sorted) = 0;
   // Writes the window's settings.
   virtual void SetRegData() = 0;
+  // Where the window stands among the main window's child windows; none without a window on screen.
+  virtual std::optional<qoredit::WindowGeometry> Placement() const { return std::nullopt; }
   // Whether a resize of the window takes down the cell editor and focuses the
   // tree: on while the window shows the device being edited.
   virtual void SetResizeHandler(bool on) = 0;

@@ -65,6 +65,8 @@ class IPreviewView {
   virtual void moveTo(int top, int left) = 0;
   virtual int top() = 0;
   virtual int left() = 0;
+  // Where the window stands with its frame, and its size.
+  virtual ChildRect placement() = 0;
   virtual void bringToFront() = 0;
   // The window goes without telling its host.
   virtual void destroy() = 0;

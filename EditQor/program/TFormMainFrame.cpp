@@ -272,6 +272,18 @@ void TFormMain::OpenPreview() {
     int left = 10;
     reg.ReadInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosTop, 10, top);
     reg.ReadInteger(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosLeft, 10, left);
+    // Without a place of its own it would lie over the configuration window's tree.
+    const bool placed = reg.ValueExists(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosTop) ||
+                        reg.ValueExists(dm_.IniFile, RegKeys::Window, RegKeys::PreviewPosLeft);
+    if (const auto config = FormVerw != nullptr ? FormVerw->Placement() : std::nullopt;
+        !placed && config && config->state != 1) {
+      const qoredit::ChildRect size = view->placement();
+      const qoredit::ChildRect first =
+          qoredit::previewFirstPlace(view_->clientArea(), {config->left, config->top, config->width, config->height},
+                                     config->treeWidth, size.width, size.height);
+      top = first.top;
+      left = first.left;
+    }
     view->moveTo(top, left);
     view_->showPreview(*view);
   } catch (const Exception& e) {

@@ -130,6 +130,11 @@ void TFormVerw::SetRegData() {
   reg.WriteBool(ini, RegKeys::Options, RegKeys::ShowQuickHelpIndex, showHelpIndex_);
 }
 
+std::optional<qoredit::WindowGeometry> TFormVerw::Placement() const {
+  if (view_ == nullptr) return std::nullopt;
+  return view_->geometry();
+}
+
 void TFormVerw::changed() {
   if (treeUpdates_ > 0) {
     treeChangedMeanwhile_ = true;

@@ -49,6 +49,7 @@ class TFormVerw : public IFormVerw {
   void FormCreate(qoredit::IFormVerwView& view);
   // Writes the window's settings.
   void SetRegData() override;
+  std::optional<qoredit::WindowGeometry> Placement() const override;
   void SetResizeHandler(bool on) override { resizeHandler_ = on; }
 
   void SetDeviceInstanz(TDeviceInstanz* device) override { ctrlTree_.SetDeviceInstanz(device); }

@@ -70,6 +70,34 @@ ChildRect childInArea(const ChildRect& window, const ChildRect& area) {
   return r;
 }
 
+ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int width, int height) {
+  // Room between the windows; the tree's side also takes the window's border and the splitter.
+  constexpr int kGap = 10;
+  constexpr int kTreeBorder = 10;
+  const auto inside = [&](const ChildRect& r) {
+    return r.left >= area.left && r.top >= area.top && r.left + r.width <= area.left + area.width &&
+           r.top + r.height <= area.top + area.height;
+  };
+  for (const ChildRect beside : {ChildRect{config.left + config.width + kGap, config.top, width, height},
+                                 ChildRect{config.left, config.top + config.height + kGap, width, height}}) {
+    if (inside(beside) && overlap(beside, config) == 0) return beside;
+  }
+  const ChildRect tree{config.left, config.top, std::max(treeWidth, 0) + kTreeBorder, config.height};
+  const int right = area.left + area.width - width;
+  const int bottom = area.top + area.height - height;
+  const ChildRect corners[] = {{right, area.top, width, height},
+                               {right, bottom, width, height},
+                               {area.left, bottom, width, height},
+                               {area.left, area.top, width, height}};
+  const ChildRect* best = nullptr;
+  for (const ChildRect& corner : corners) {
+    const ChildRect placed = childInArea(corner, area);
+    if (overlap(placed, tree) > 0) continue;
+    if (best == nullptr || overlap(placed, config) < overlap(childInArea(*best, area), config)) best = &corner;
+  }
+  return childInArea(best != nullptr ? *best : corners[0], area);
+}
+
 ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
                         const FrameMargins& margins) {
   const int extraWidth = margins.left + margins.right;

@@ -25,6 +25,13 @@ std::vector<ChildRect> cascadeRects(int count, const ChildRect& area, int step);
 // moved back where it stood outside; one that fits stays as it is.
 ChildRect childInArea(const ChildRect& window, const ChildRect& area);
 
+// Where the device picture window goes while it has no place of its own: inside the client area and off the
+// configuration window (config, its frame in the area, with a tree treeWidth wide on its left) where the area has
+// room beside it (right of it, else below it); else in the corner of the area that covers least of the window and
+// none of its tree (the top right one when every corner covers the tree). width and height: the picture window's
+// frame; left and top of the result are its corner.
+ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int width, int height);
+
 // What the desktop draws around a window's client area (its title bar on top).
 struct FrameMargins {
   int left = 0;

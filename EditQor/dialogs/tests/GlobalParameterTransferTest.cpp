@@ -257,6 +257,7 @@ TEST_F(GlobalParameterTest, AllTogglesTheMarksAndNextFollowsThem) {
   d.SetView(&view);
   d.FormCreate();
   EXPECT_EQ(d.Caption, "Globale Parameter");
+  EXPECT_THAT(d.ColumnCaptions, ElementsAre("Parameter", "Wert", t("Zielgeräte")));
   ASSERT_TRUE(d.GridVisible);
   EXPECT_EQ(d.Grid.GetColCount(), 3);
   EXPECT_FALSE(d.BtnNextEnabled);
@@ -371,6 +372,37 @@ TEST_F(GlobalParameterTest, DeviceListSortsByColumnAndFlipsOnTheSameColumn) {
   EXPECT_TRUE(d.BtnNextEnabled);
   d.BtnAllClick();  // something selected: all off
   EXPECT_FALSE(d.BtnNextEnabled);
+}
+
+// An empty device list says why: no other device of the type in the project, the project not read from ETS2, or
+// its reading cancelled by the user. A list with devices says nothing.
+TEST_F(GlobalParameterTest, AnEmptyDeviceListSaysWhy) {
+  TStringList params;
+  const auto opened = [&](const GlobalParameterContext& with, bool cancel) {
+    auto d = std::make_unique<TDlgSelectDevice>(with, messung, ets2sim::kDemoDeviceId, &params);
+    if (cancel) platform::postMessage(d->handle(), platform::kWmUserProgressExCancel, 0, 0);
+    d->FormCreate();
+    return d;
+  };
+  auto listed = opened(context, false);
+  EXPECT_EQ(listed->Rows().size(), targets.size());
+  EXPECT_EQ(listed->EmptyListText, "");
+  auto cancelled = opened(context, true);
+  EXPECT_TRUE(cancelled->Rows().empty());
+  EXPECT_EQ(cancelled->EmptyListText, t("Das Lesen der Geräte des Projekts wurde abgebrochen."));
+  GlobalParameterContext offline = context;
+  offline.Cdi = nullptr;
+  auto unread = opened(offline, false);
+  EXPECT_TRUE(unread->Rows().empty());
+  EXPECT_EQ(unread->EmptyListText, t("Die Geräte des Projekts konnten nicht aus der Ets gelesen werden."));
+  server().withProject([&](ets2sim::ProjectDatabase& db) {
+    std::erase_if(db.devices,
+                  [&](const auto& d) { return std::find(targets.begin(), targets.end(), d.id) != targets.end(); });
+  });
+  auto alone = opened(context, false);
+  EXPECT_TRUE(alone->Rows().empty());
+  EXPECT_EQ(alone->EmptyListText, t("Das Projekt enthält kein weiteres Gerät dieses Typs: die globalen Parameter "
+                                    "können in kein anderes Gerät übertragen werden."));
 }
 
 TEST_F(GlobalParameterTest, VersionsAcceptedForTheWriteBack) {

@@ -158,7 +158,7 @@ TEST_F(OptionsDialogTest, InitialisationFileIsStoredOnlyWhenItExists) {
   view.initFile = folder + "missing.q53";
   d->BtnInitFileClick();
   EXPECT_THAT(view.asked, ElementsAre(t("5153:Initialisierungsdatei auswählen"),
-                                      "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*", "q53", "/last.q53"));
+                                      "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*", "q53", "/last.q53"));
   d->BtnOkClick();
   EXPECT_EQ(prompt.requests().back().text, "Fehler: InitialisierungsdateiDatei nicht gefunden.\n" + folder +
                                                "missing.q53\nData wurde nicht gespeichert.");

@@ -10,6 +10,8 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -25,6 +27,7 @@
 #include "ChildListModel.h"
 #include "Clock.h"
 #include "ConfigWindow.h"
+#include "DemoDevice.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
@@ -59,38 +62,7 @@ namespace {
 
 TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
 
-// The demo device opened through the device instance on an in-process stand-in.
-struct DemoDevice {
-  ets2sim::test::TempDir dir;
-  platform::ScriptedPrompt prompt;
-  platform::PromptScope promptScope{prompt};
-  std::unique_ptr<ets2sim::Ets2StandIn> standIn;
-  std::unique_ptr<TEts2Cdi_Extended1> link;
-  platform::ManualClock clock;
-  TTimerList timers{clock};
-  std::unique_ptr<TDM> dm;
-  std::unique_ptr<qoredit::FormVerwHost> host;
-  std::unique_ptr<TDeviceInstanzQor> device;
-
-  DemoDevice() {
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    standIn = ets2sim::startDemoStandIn(options);
-    link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
-    if (!etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }) ||
-        !standIn->waitForProgram(kPatienceMs)) {
-      return;
-    }
-    dm = std::make_unique<TDM>(timers, dir.path() + "/qoredit");
-    host = std::make_unique<qoredit::FormVerwHost>(dir.path() + "/");
-    auto record = etsext::emptyRecord<DAL_DEVICE>();
-    link->DalGetDeviceData(DAL_BYID, ets2sim::kDemoDeviceId, -1, -1, -1, -1, &record);
-    device = std::make_unique<TDeviceInstanzQor>(*host, link.get(), record);
-    if (!device->GetDataFromServer(false)) device.reset();
-    host->deliver();
-    host->notices.clear();
-  }
-};
+using qorforms::test::DemoDevice;
 
 // The main window beside the configuration window: it watches every key of the program for its shortcuts.
 struct MainFrame {
@@ -581,6 +553,72 @@ class ConfigWindowTest : public QObject {
     QOR_TRY_VERIFY(QApplication::activePopupWidget() == nullptr);
   }
 
+  // Near its window's top a drop-down cell whose current entry lies deep in its list opens the list inside the
+  // window's client area, not over its title bar; alone and as a child window. The current entry stays in sight.
+  void aDropDownListOpensInsideItsWindow_data() {
+    QTest::addColumn<bool>("childWindow");
+    QTest::newRow("own window") << false;
+    QTest::newRow("child window") << true;
+  }
+  void aDropDownListOpensInsideItsWindow() {
+    QFETCH(bool, childWindow);
+    QMdiArea area;
+    QMdiSubWindow* frame = nullptr;
+    if (childWindow) {
+      area.resize(800, 600);
+      area.show();
+      frame = area.addSubWindow(window.get());
+      frame->setGeometry(0, 0, 640, 300);
+      frame->show();
+      QVERIFY(QTest::qWaitForWindowExposed(&area, kPatienceMs));
+    } else {
+      window->setGeometry(qoredit::WindowGeometry{40, 40, 640, 300, 0, 200});
+    }
+    // However the checks end, the window leaves the area before the area goes.
+    const std::unique_ptr<QMdiSubWindow, void (*)(QMdiSubWindow*)> release(frame, [](QMdiSubWindow* f) {
+      if (f != nullptr) f->setWidget(nullptr);
+    });
+    select(nodeIndex([](TTreeNode* n) { return n->Text.rfind("[1] Taste 1", 0) == 0; }));
+    const auto functionRow = [this] {
+      for (int row = 0; row < core().Grid().GetRowCount(); ++row) {
+        const TCell* c = core().Grid().GetCell(0, row);
+        if (c != nullptr && c->Text == "Tastenfunktion") return row;
+      }
+      return -1;
+    };
+    QVERIFY(functionRow() >= 0);
+    auto* combo = openEditor<QComboBox>(functionRow());
+    QVERIFY(combo != nullptr);
+    const int dimmen = combo->findText(QStringLiteral("Dimmen"));
+    QVERIFY(dimmen >= 2);
+    combo->setCurrentIndex(dimmen);
+    emit combo->activated(dimmen);
+    QOR_TRY_COMPARE(core().Grid().GetCell(1, functionRow())->ItemIndex, dimmen);
+
+    window->activateWindow();
+    window->gridView()->setFocus();
+    combo = openEditor<QComboBox>(functionRow());
+    QVERIFY(combo != nullptr);
+    QCOMPARE(combo->currentIndex(), dimmen);
+    combo->showPopup();
+    QOR_TRY_VERIFY(combo->view()->isVisible());
+    const QRect client(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect list = combo->view()->window()->geometry();
+    QVERIFY2(client.contains(list), qPrintable(QStringLiteral("list %1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                   .arg(list.x())
+                                                   .arg(list.y())
+                                                   .arg(list.width())
+                                                   .arg(list.height())
+                                                   .arg(client.x())
+                                                   .arg(client.y())
+                                                   .arg(client.width())
+                                                   .arg(client.height())));
+    const QRect current = combo->view()->visualRect(combo->model()->index(dimmen, 0));
+    QVERIFY(current.top() >= 0 && current.bottom() <= combo->view()->viewport()->rect().bottom());
+    combo->hidePopup();
+    QOR_TRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+
   // Each key that opens an editor opens the group-address selection of a "..." cell, with or without its editor up.
   void theEditorKeysOfAnEllipsisCellOpenItsDialog_data() {
     QTest::addColumn<int>("key");
@@ -754,6 +792,62 @@ class ConfigWindowTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().row(), next, kQuickMs);
     QCOMPARE(core().Grid().GetCell(1, spinRow)->FloatValue, 2.5);
+  }
+
+  // Enter on a value left as it was still ends the editor in the core too: the cell stays current without an editor,
+  // and Down goes on to the next row without opening one there. A text and a number cell.
+  void enterOnAnUnchangedValueEndsTheEditorAndDownGoesOn_data() {
+    QTest::addColumn<bool>("number");
+    QTest::newRow("text") << false;
+    QTest::newRow("number") << true;
+  }
+  void enterOnAnUnchangedValueEndsTheEditorAndDownGoesOn() {
+    QFETCH(bool, number);
+    int row = -1;
+    if (number) {
+      select(nodeOfTyp(ncQorRegler));
+      for (const auto& [tag, entry] :
+           {std::pair{TQorRegler::kTagBetriebsart, 1}, {TQorRegler::kTagRegelArtHeizen, 2}}) {
+        auto* combo = openEditor<QComboBox>(rowOfTag(tag));
+        QVERIFY(combo != nullptr);
+        combo->setCurrentIndex(entry);
+        emit combo->activated(entry);
+        QOR_TRY_VERIFY(rowOfTag(tag) >= 0 && core().Grid().GetCell(1, rowOfTag(tag))->ItemIndex == entry);
+      }
+      QOR_TRY_VERIFY(rowOfKind(TCell::ctSpinEdit) >= 0);
+      row = rowOfKind(TCell::ctSpinEdit);
+    } else {
+      select(nodeOfTyp(6171));
+      row = rowOfKind(TCell::ctEdit);
+    }
+    QVERIFY(row >= 0);
+    ParameterGridView* grid = window->gridView();
+    int next = row + 1;
+    while (next < window->gridModel()->rowCount() && grid->isRowHidden(next)) ++next;
+    QVERIFY(next < window->gridModel()->rowCount());
+    TDataBasis* object = dataOf(core().Tree().Selected);
+    const AnsiString record = recordOf(object);
+    const auto editorUp = [&] {
+      QWidget* focus = QApplication::focusWidget();
+      return focus != nullptr && focus != grid && grid->isAncestorOf(focus);
+    };
+    const auto coreEditorUp = [this] {
+      int col = -1, active = -1;
+      return core().Grid().GetActiveCell(col, active);
+    };
+    window->activateWindow();
+    grid->setFocus();
+    QWidget* editor = number ? static_cast<QWidget*>(openEditor<QDoubleSpinBox>(row))
+                             : static_cast<QWidget*>(openEditor<QLineEdit>(row));
+    QVERIFY(editor != nullptr);
+    QOR_TRY_VERIFY(editor->hasFocus());
+    QOR_TRY_VERIFY(coreEditorUp());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QOR_TRY_VERIFY2(!coreEditorUp() && !editorUp(), "Enter ends the editor in the grid and in the core");
+    QCOMPARE(grid->currentIndex(), window->gridModel()->index(row, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QOR_TRY_COMPARE(grid->currentIndex().row(), next);
+    QCOMPARE(recordOf(object), record);
   }
 
   // Choices in drop-down lists that rebuild the table, made with the mouse and with the keyboard: each editor

@@ -3,6 +3,8 @@
 // device choice, the first window is where the user left it.
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "FormsStandIn.h"
 #include "GlobalParameterDialogsQt.h"
 #include "QtText.h"
+#include "TDlgSelectDevice.h"
 #include "TQorReglerRaumTempMessung.h"
 #include "TTreeNodes.h"
 
@@ -125,6 +128,78 @@ class GlobalParameterDialogsTest : public QObject {
     QCOMPARE(shown[0], dragged);
     QCOMPARE(shown[1], shown[0]);
     QCOMPARE(shown[2], shown[0]);
+  }
+
+  // The parameter table names its columns, and they reach its right edge without cutting a text; built again for
+  // a choice, the dialog keeps its width.
+  void theParameterTableNamesItsColumnsAndFillsItsWidth() {
+    GlobalParameterDialogsQt dialogs;
+    Transfer t(dialogs);
+    QVERIFY(t.node != nullptr);
+    TDlgGlobalParameter core(t.context, t.node, ets2sim::kDemoDeviceId);
+    DlgGlobalParameterForm d(core);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d, etsbridge::test::kPatienceMs));
+    QTableWidget* grid = d.grid();
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    QStringList captions;
+    for (int c = 0; c < grid->columnCount(); ++c) captions << grid->horizontalHeaderItem(c)->text();
+    QCOMPARE(captions, QStringList({"Parameter", "Wert", QString::fromUtf8("Zielgeräte")}));
+    const QAbstractItemView* cells = grid;
+    const auto filled = [&] {
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->columnWidth(c) < cells->sizeHintForColumn(c)) return false;
+      }
+      return grid->horizontalHeader()->length() >= grid->viewport()->width();
+    };
+    QOR_TRY_VERIFY2(filled(), qPrintable(QStringLiteral("%1 %2 %3 in %4")
+                                             .arg(grid->columnWidth(0))
+                                             .arg(grid->columnWidth(1))
+                                             .arg(grid->columnWidth(2))
+                                             .arg(grid->viewport()->width())));
+    const int width = d.width();
+    core.InitData(2, 0);
+    core.InitData(2, 0);
+    QCOMPARE(d.width(), width);
+    d.grab().save(shotPath("DlgGlobalParameterColumns"));
+  }
+
+  // The device choice with no other device of the type in the project says so in its list; with devices it says
+  // nothing.
+  void theDeviceChoiceSaysWhyItsListIsEmpty_data() {
+    QTest::addColumn<int>("others");
+    QTest::newRow("no other device") << 0;
+    QTest::newRow("two other devices") << 2;
+  }
+  void theDeviceChoiceSaysWhyItsListIsEmpty() {
+    QFETCH(int, others);
+    test::StandInProject p(others);
+    auto source = p.heatingDevice(ets2sim::kDemoDeviceId);
+    qoredit::GlobalParameterContext context;
+    context.Cdi = p.link.get();
+    context.Device = source.get();
+    context.Dm = &p.dm;
+    GlobalParameterDialogsQt dialogs;
+    context.Dialogs = &dialogs;
+    TStringList params;
+    TDlgSelectDevice core(context, source->GetDevice(), ets2sim::kDemoDeviceId, &params);
+    DlgSelectDeviceForm d(core);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d, etsbridge::test::kPatienceMs));
+    QCOMPARE(d.list()->topLevelItemCount(), others);
+    QLabel* why = d.emptyListLabel();
+    if (others > 0) {
+      QVERIFY(!why->isVisible());
+      return;
+    }
+    QVERIFY(why->isVisible());
+    QCOMPARE(why->text(), QString::fromUtf8("Das Projekt enthält kein weiteres Gerät dieses Typs: die globalen "
+                                            "Parameter können in kein anderes Gerät übertragen werden."));
+    const QRect shown(why->mapTo(d.list(), QPoint(0, 0)), why->size());
+    QVERIFY(d.list()->rect().contains(shown));
+    QVERIFY(why->heightForWidth(why->width()) <= why->height());
+    QVERIFY(!d.nextButton()->isEnabled());
+    d.grab().save(shotPath("DlgSelectDeviceEmpty"));
   }
 
   void markChooseWriteSaveAndPrint() {

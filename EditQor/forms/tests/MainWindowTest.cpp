@@ -10,15 +10,18 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <cstring>
 #include <memory>
 
 #include "Clock.h"
+#include "ConfigWindow.h"
 #include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "MainActions.h"
+#include "MainProgram.h"
 #include "MainWindow.h"
 #include "OpenDevices.h"
 #include "PreviewWindow.h"
@@ -36,21 +39,7 @@ using qorforms::MainWindow;
 class MainWindowTest : public QObject {
   Q_OBJECT
 
-  struct Program {
-    explicit Program(const QString& folder)
-        : dm(timers, qorforms::toAnsi(folder + "/qoredit")),
-          main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2()),
-          devices(main, dm),
-          actions(main, dm, devices),
-          window(dm, main) {}
-    platform::ManualClock clock;
-    TTimerList timers{clock};
-    TDM dm;
-    TFormMain main;
-    OpenDevices devices;
-    qoredit::MainActions actions;
-    MainWindow window;
-  };
+  using Program = qorforms::test::MainProgram;
 
   QTemporaryDir dir_;
   platform::ScriptedPrompt prompt_;
@@ -295,6 +284,46 @@ class MainWindowTest : public QObject {
     p_->window.action("AVorschau")->trigger();
     QOR_TRY_VERIFY(p_->window.findChild<qorforms::PreviewWindow*>());
     QCOMPARE(p_->window.findChild<qorforms::PreviewWindow*>()->frame()->pos(), QPoint(30, 40));
+  }
+
+  // At the first start the picture window lies inside the frame's area and leaves the configuration window's tree
+  // in sight, at the frame's first size and at a larger one.
+  void thePictureWindowAtFirstLeavesTheTreeInSight_data() {
+    QTest::addColumn<QSize>("frameSize");
+    QTest::newRow("first size") << QSize(640, 480);
+    QTest::newRow("large") << QSize(1000, 700);
+  }
+  void thePictureWindowAtFirstLeavesTheTreeInSight() {
+    QFETCH(QSize, frameSize);
+    // A program that has never stored the picture window's place.
+    QTemporaryDir first;
+    p_ = std::make_unique<Program>(first.path());
+    QImage picture(151, 275, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QVERIFY(picture.save(first.filePath("21.bmp"), "BMP"));
+    p_->dm.CurrentDeviceTypeNumber = [] { return std::optional<int>(21); };
+    p_->main.MainWidth = frameSize.width();
+    p_->main.MainHeight = frameSize.height();
+    showAndActivate();
+    p_->main.CreateFormVerw();
+    QCOMPARE(p_->window.configWindows().size(), std::size_t{1});
+    qorforms::ConfigWindow* config = p_->window.configWindows().front();
+    QWidget* area = p_->window.mdiArea()->viewport();
+    p_->window.action("AVorschau")->trigger();
+    auto* preview = p_->window.findChild<qorforms::PreviewWindow*>();
+    QVERIFY(preview);
+    QOR_TRY_VERIFY(preview->frame()->isVisible());
+    const QRect tree(config->treeView()->mapTo(area, QPoint(0, 0)), config->treeView()->size());
+    const QRect placed = preview->frame()->geometry();
+    QVERIFY2(!placed.intersects(tree), qPrintable(QStringLiteral("picture at %1,%2 over the tree at %3,%4 %5x%6")
+                                                      .arg(placed.x())
+                                                      .arg(placed.y())
+                                                      .arg(tree.x())
+                                                      .arg(tree.y())
+                                                      .arg(tree.width())
+                                                      .arg(tree.height())));
+    QVERIFY(area->rect().contains(placed));
+    p_.reset();
   }
 
   void closingTheFrameEndsTheEditingInsteadOfClosingTheProgram() {

@@ -1,23 +1,28 @@
 // Qt's own texts follow the program's language: the standard buttons of a
 // box and the names of shortcut keys are German for "DEU", English for
 // "ENU", and English where no translation is installed; the file dialogs
-// list dates and sizes in that language too.
+// list dates and sizes in that language too, each column wide enough for its texts.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
 
+#include "DeviceDataFile.h"
 #include "FileDialogDelegate.h"
 #include "QtText.h"
 #include "QtTranslations.h"
 #include "RoadDialogs.h"
+#include "TestWaits.h"
 
 class QtTranslationsTest : public QObject {
   Q_OBJECT
@@ -112,6 +117,56 @@ class QtTranslationsTest : public QObject {
       QVERIFY(!dialogs.openFile(request, chosen));
       QVERIFY2(date.startsWith(c.date), qPrintable(QString(c.language) + ": " + date));
       QCOMPARE(size, c.size);
+    }
+  }
+
+  // Each column of the detail list shows its texts whole in the program's language, a folder's type ("Verzeichnis")
+  // among them, and the columns fit the list; the filter names what the files are.
+  void fileDialogColumnsShowTheirTextsWhole() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("Vorlagen"));
+    QFile file(dir.filePath("Taste.q53"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    for (const char* language : {"DEU", "ENU"}) {
+      qorforms::installQtTranslations(language);
+      // Qt puts back the columns a dialog had last; a user's first dialog has Qt's own.
+      QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog/treeViewHeader"));
+      bool checked = false;
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        const std::unique_ptr<QFileDialog, void (*)(QFileDialog*)> closing(dialog, [](QFileDialog* d) { d->reject(); });
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Qor-Vorlagen Typ 5153 (*.q53)"));
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        QVERIFY(view);
+        QOR_TRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+        const QAbstractItemView* items = view;
+        const auto fits = [&] {
+          for (int c = 0; c < 4; ++c) {
+            if (view->columnWidth(c) < items->sizeHintForColumn(c)) return false;
+          }
+          return view->header()->length() <= view->viewport()->width();
+        };
+        QOR_TRY_VERIFY2(fits(), qPrintable(QStringLiteral("%1: %2 %3 %4 %5 in %6")
+                                               .arg(language)
+                                               .arg(view->columnWidth(0))
+                                               .arg(view->columnWidth(1))
+                                               .arg(view->columnWidth(2))
+                                               .arg(view->columnWidth(3))
+                                               .arg(view->viewport()->width())));
+        checked = true;
+      });
+      qoredit::FileDialogRequest request;
+      request.title = "Import";
+      request.initialDir = qorforms::toAnsi(dir.path());
+      request.filter = qoredit::deviceDataFilter("5153");
+      qorforms::RoadDialogs dialogs;
+      AnsiString chosen;
+      QVERIFY(!dialogs.openFile(request, chosen));
+      QVERIFY2(checked, language);
     }
   }
 

@@ -18,6 +18,8 @@ class RoadDialogsTest : public QObject {
              QStringList({"Hex-File (*.x19)", "Alle Dateien (*.*)"}));
     QCOMPARE(RoadDialogs::nameFilters("Alle Dateien (*.*)|*.*|QOR_5153 (*.pdf)|*.pdf|PDF-Dateien"),
              QStringList({"Alle Dateien (*.*)", "QOR_5153 (*.pdf)", "PDF-Dateien"}));
+    QCOMPARE(RoadDialogs::nameFilters("Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*"),
+             QStringList({"Qor-Vorlagen Typ 5153 (*.q53)", "Alle Dateien (*.*)"}));
     QCOMPARE(RoadDialogs::nameFilters("txt"), QStringList({"txt (*.txt)"}));
     QCOMPARE(RoadDialogs::nameFilters("Text|*.txt"), QStringList({"Text (*.txt)"}));
     QVERIFY(RoadDialogs::nameFilters("").isEmpty());
@@ -27,7 +29,7 @@ class RoadDialogsTest : public QObject {
   void helpButtonRunsTheRequestsHelp() {
     qoredit::FileDialogRequest request;
     request.title = "Initialisierungsdatei ausw\xE4hlen";
-    request.filter = "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*";
+    request.filter = "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*";
     request.fileMustExist = true;
     request.helpContext = 5045;
     std::vector<int> helped;

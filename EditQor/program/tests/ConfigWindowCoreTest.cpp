@@ -362,6 +362,46 @@ TEST_F(ConfigWindowTest, QuickHelpFollowsTheCurrentCellAndIsEmptyWithoutOne) {
   EXPECT_EQ(view->helpLines, helpOf(rows[0]));
 }
 
+// Cells the grid keeps while the right side does not show them have no help: the folder's list in its place, the
+// grid hidden, or no object shown in it. A pane made anew stays empty.
+TEST_F(ConfigWindowTest, QuickHelpIgnoresTheCellsOfAGridThatShowsNothing) {
+  const std::string path = dir.path() + "/qor/Help/Qor_deu.txt";
+  std::filesystem::create_directories(dir.path() + "/qor/Help");
+  std::ofstream(path) << "#id7\r\nSieben\r\n";
+  dm->QuickHelpFile = path;
+  TTreeNode* key = firstOfTyp(*window, 6171);
+  TTreeNode* folder = window->Tree().Items.Top(1);
+  const struct {
+    const char* what;
+    TTreeNode* shown;
+    bool gridVisible;
+  } cases[] = {{"the folder's list", folder, false}, {"a hidden grid", key, false}, {"no object", folder, true}};
+  for (const auto& c : cases) {
+    window->TreeChange(c.shown);
+    TDrawGridSE& grid = window->Grid();
+    TCell cell;
+    cell.QuickHelpIndex = 7;
+    grid.SetCell(1, 0, cell);
+    grid.SetActiveCell(1, 0);
+    grid.Visible = c.gridVisible;
+    EXPECT_EQ(window->CurrentHelpIndex(), 0) << c.what;
+    view->pane = false;
+    view->helpLines = {"alt"};
+    window->CreateMeldeFenster();
+    EXPECT_THAT(view->helpLines, IsEmpty()) << c.what;
+  }
+  // The same cell shown: its help.
+  window->TreeChange(key);
+  TCell cell = *window->Grid().GetCell(1, 0);
+  cell.QuickHelpIndex = 7;
+  window->Grid().SetCell(1, 0, cell);
+  window->Grid().SetActiveCell(1, 0);
+  EXPECT_EQ(window->CurrentHelpIndex(), 7);
+  view->pane = false;
+  window->CreateMeldeFenster();
+  EXPECT_THAT(view->helpLines, ElementsAre("Sieben"));
+}
+
 TEST_F(ConfigWindowTest, ThePanesHostHidesAndShowsOnlyWhenThereIsAPane) {
   EXPECT_FALSE(window->SetMessagePaneVisible(false));
   EXPECT_FALSE(window->ShowMessagePane());

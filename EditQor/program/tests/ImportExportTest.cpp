@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "DeviceDataFile.h"
 #include "Ets2Codes.h"
 #include "MainRoads.h"
 #include "ProgramFixture.h"
@@ -68,6 +69,23 @@ class ImportExportTest : public ProgramFixture {
         command({"link", std::to_string(kDemoDeviceId), std::to_string(number), std::to_string(subGroupId)}).result);
   }
 };
+
+// The file dialogs name the device data files as what they are, with their type, and offer every file after them.
+TEST(DeviceDataFileTest, TheFiltersNameTheFilesAndTheirType) {
+  const struct {
+    const char* type;
+    const char* extension;
+    const char* filter;
+  } cases[] = {
+      {"5153", "q53", "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*"},
+      {"7704", "q04", "Qor-Vorlagen Typ 7704 (*.q04)|*.q04|Alle Dateien (*.*)|*.*"},
+      {"5", "q5", "Qor-Vorlagen Typ 5 (*.q5)|*.q5|Alle Dateien (*.*)|*.*"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qoredit::deviceDataExtension(c.type), c.extension) << c.type;
+    EXPECT_EQ(qoredit::deviceDataFilter(c.type), c.filter) << c.type;
+  }
+}
 
 TEST_F(ImportExportTest, LinkAndUnlinkFollowEtsInTheModelAndTheBlob) {
   ASSERT_EQ(linkFirst(1003), 1);
@@ -150,7 +168,7 @@ TEST_F(ImportExportTest, ImportFailuresAnswerZeroAndCloseAnyMeterOpened) {
   EXPECT_EQ(command({"import", std::to_string(newId)}).result, 1);
   devices->Roads().SetDialogs(nullptr);
   ASSERT_EQ(dialogs.asked.size(), 1u);
-  EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(dialogs.asked[0].filter, "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
   EXPECT_EQ(dialogs.asked[0].initialDir, dir.path() + "/ets/");
   EXPECT_TRUE(dialogs.asked[0].fileMustExist);
   // No device record: nothing imported, and that is a failure; no meter was opened.

@@ -94,7 +94,7 @@ TEST_F(InitDataTest, AnAskedTemplateBecomesTheLastOneOnlyOnceItIsImported) {
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].title, "Initialisierungsdatei ausw\xE4hlen");
   EXPECT_EQ(dialogs.asked[0].fileName, dir.path() + "/Init/DEU/default.q53");
-  EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(dialogs.asked[0].filter, "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
   EXPECT_TRUE(dialogs.asked[0].fileMustExist);
   EXPECT_EQ(last(), "");
   // Its help button opens the program's help at the dialog's page.

@@ -44,6 +44,7 @@ class FakePreview : public qoredit::IPreviewView {
   }
   int top() override { return top_; }
   int left() override { return left_; }
+  ChildRect placement() override { return {left_, top_, 160, 300}; }
   void bringToFront() override { ++fronts; }
   void destroy() override { destroyed = true; }
 
@@ -413,6 +414,52 @@ TEST_F(MainFrameTest, PreviewLoadsOnceMovesToItsPlaceAndStoresItWhenClosed) {
   dm.FindAction("AVorschau")->Execute();
   EXPECT_EQ(frame.previews.back()->top_, 40) << "the stored place is taken again";
   EXPECT_TRUE(prompt.requests().empty());
+}
+
+// While it has no place of its own the picture window goes beside the configuration window where the client area
+// has room, else into the corner that covers least of the window and never its tree.
+TEST(PreviewFirstPlaceTest, BesideTheConfigurationWindowElseInTheCornerThatSparesItsTree) {
+  const ChildRect config{10, 10, 620, 330};
+  const struct {
+    const char* what;
+    ChildRect area;
+    ChildRect config;
+    ChildRect placed;
+  } cases[] = {
+      {"room on the right", {0, 0, 900, 600}, config, {640, 10, 160, 300}},
+      {"room below", {0, 0, 700, 700}, config, {10, 350, 160, 300}},
+      {"first size: the corner covering least", {0, 0, 640, 420}, config, {480, 120, 160, 300}},
+      {"maximised window: the top right corner", {0, 0, 640, 420}, {0, 0, 640, 420}, {480, 0, 160, 300}},
+      {"every corner over the tree", {0, 0, 300, 420}, config, {140, 0, 160, 300}},
+      {"area smaller than the picture", {0, 0, 100, 100}, config, {0, 0, 100, 100}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qoredit::previewFirstPlace(c.area, c.config, 200, 160, 300), c.placed) << c.what;
+}
+
+TEST_F(MainFrameTest, ThePictureWindowWithoutAPlaceOfItsOwnSparesTheConfigurationWindow) {
+  qoredit::test::RecordingFormVerw window;
+  window.placement = qoredit::WindowGeometry{10, 10, 620, 300, 0, 200};
+  auto main = startMain();
+  main->FormVerw = &window;
+  std::optional<int> type = 21;
+  dm.CurrentDeviceTypeNumber = [&] { return type; };
+  platform::writeFileAtomically(picture(21), "BM");
+  dm.FindAction("AVorschau")->Execute();
+  ASSERT_EQ(frame.previews.size(), 1u);
+  // The frame's area is 900 wide: right of the window.
+  EXPECT_EQ(frame.previews[0]->left_, 640);
+  EXPECT_EQ(frame.previews[0]->top_, 10);
+  frame.previews[0]->closed();
+
+  // A place of its own is kept, wherever it is.
+  frame.previews.clear();
+  TMyRegistry().WriteInteger(dm.IniFile, "Window", "PreviewPosTop", 20);
+  TMyRegistry().WriteInteger(dm.IniFile, "Window", "PreviewPosLeft", 30);
+  dm.FindAction("AVorschau")->Execute();
+  ASSERT_EQ(frame.previews.size(), 1u);
+  EXPECT_EQ(frame.previews[0]->left_, 30);
+  EXPECT_EQ(frame.previews[0]->top_, 20);
 }
 
 TEST_F(MainFrameTest, TheEndOfEditingStoresWhetherThePictureWindowIsOpenAndWhere) {

@@ -94,7 +94,7 @@ TEST_F(MenuImportExportTest, ExportIntoNewFoldersThenImportTakesTheTemplateBack)
   EXPECT_EQ(exportFile(file), expected.str());
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].title, "Export");
-  EXPECT_EQ(dialogs.asked[0].filter, "5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(dialogs.asked[0].filter, "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*");
   EXPECT_EQ(dialogs.asked[0].defaultExt, "q53");
   EXPECT_TRUE(dialogs.asked[0].fileName.empty());
   EXPECT_TRUE(dialogs.asked[0].overwritePrompt);

@@ -1,6 +1,7 @@
 #pragma once
 // A configuration window as the main window sees it, for tests: it records
 // what it was asked, one text a call, and has a tree and a selected node to give.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,7 @@ class RecordingFormVerw : public IFormVerw {
   void ResyncWithDevice() override { note("resync"); }
   void AssignFrom(IFormVerw*) override { note("assign"); }
   void SetRegData() override { note("settings"); }
+  std::optional<qoredit::WindowGeometry> Placement() const override { return placement; }
   void SetResizeHandler(bool on) override { resizeHandler = on; }
   void SetTreeSorted(bool sorted) override { note(sorted ? "sorted" : "unsorted"); }
   void CreateGroupAddressNodes(TDataBasis*, TDataBasis*, TDataBasis*, bool current) override {
@@ -76,6 +78,8 @@ class RecordingFormVerw : public IFormVerw {
   TTreeNodes nodes;
   TTreeNode* selected = nullptr;
   TDeviceInstanz* device = nullptr;
+  // Where the window stands; none unless a test places it.
+  std::optional<qoredit::WindowGeometry> placement;
   int number = 0;
   bool resizeHandler = false;
   std::vector<std::string> calls;

@@ -1,0 +1,342 @@
+// The windows on a desktop with a window manager, where the manager draws the
+// frames and places the windows as a user's desktop does: the test starts a
+// virtual display (Xvfb) and a window manager (openbox) of its own and ends
+// them when it ends. Without those programs it says so and skips.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyleOptionTitleBar>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "ConfigWindow.h"
+#include "DemoDevice.h"
+#include "Ets2TestSupport.h"
+#include "MainActions.h"
+#include "MainProgram.h"
+#include "MainWindow.h"
+#include "ModelTreeModel.h"
+#include "OpenDevices.h"
+#include "ParameterGridModel.h"
+#include "ParameterGridView.h"
+#include "ProfileFile.h"
+#include "Prompt.h"
+#include "QtText.h"
+#include "TDM.h"
+#include "TFormMain.h"
+#include "TFormVerw.h"
+#include "TTimer.h"
+#include "TestWaits.h"
+
+namespace {
+
+// How long the display and the window manager may take to come up on a loaded machine.
+constexpr int kStartMs = 60000;
+// The corner the frame is asked for; the title of a window the desktop places itself, and how much higher.
+const QPoint kCorner(120, 80);
+constexpr const char* kPlacedByDesktop = "Qor Platz des Desktops";
+constexpr int kTitleBar = 20;
+
+// One program of the desktop, ended when it goes.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { stop(); }
+
+  // Starts the program found on PATH; it inherits the descriptors open without close-on-exec, and ends with the
+  // test however the test ends (also when it aborts).
+  bool start(const std::vector<std::string>& args) {
+    const std::string path = QStandardPaths::findExecutable(QString::fromStdString(args.front())).toStdString();
+    if (path.empty()) return false;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) ::_exit(127);
+      // Quiet: what it prints is no part of the test's report.
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      ::execv(path.c_str(), argv.data());
+      ::_exit(127);
+    }
+    return pid_ > 0;
+  }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Waits until the descriptor has something to read, at most kStartMs; the line read, empty when none came.
+std::string readLine(int fd) {
+  std::string line;
+  pollfd p{fd, POLLIN, 0};
+  while (line.find('\n') == std::string::npos) {
+    if (::poll(&p, 1, kStartMs) <= 0) return {};
+    char buffer[64];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return {};
+    line.append(buffer, static_cast<std::size_t>(n));
+  }
+  return line.substr(0, line.find('\n'));
+}
+
+// A virtual display with a window manager, for the whole test program.
+class Desktop {
+ public:
+  Desktop() {
+    for (const char* program : {"Xvfb", "openbox"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+        missing_ += QString::fromLatin1(program) + ' ';
+    }
+    if (!missing_.isEmpty()) return;
+    // Xvfb names its display on the pipe once it takes connections.
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    const bool started = xvfb_.start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp", "-noreset"});
+    ::close(ready[1]);
+    const std::string number = started ? readLine(ready[0]) : std::string();
+    ::close(ready[0]);
+    if (number.empty()) {
+      failure_ = "Xvfb named no display";
+      return;
+    }
+    display_ = ":" + number;
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    // The desktop has no session bus; asked for one, Qt finds none, and nothing starts one for the new display.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder_.path().toStdString() + "/no-session-bus").c_str(), 1);
+    // openbox runs its start command once it manages the screen: it says so through a named pipe.
+    const std::string fifo = folder_.path().toStdString() + "/wm-ready";
+    if (::mkfifo(fifo.c_str(), 0600) != 0) {
+      failure_ = "no pipe for the window manager";
+      return;
+    }
+    // Like some desktops it places a window where it likes at its first showing, whatever place the window asked for:
+    // the window titled kPlacedByDesktop goes one title bar above the corner the test asks for.
+    const std::string config = folder_.path().toStdString() + "/rc.xml";
+    {
+      std::ofstream out(config);
+      out << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n<applications>\n"
+          << "<application title=\"" << kPlacedByDesktop << "\" type=\"normal\"><position force=\"yes\"><x>"
+          << kCorner.x() << "</x><y>" << kCorner.y() - kTitleBar << "</y></position></application>\n"
+          << "</applications>\n</openbox_config>\n";
+    }
+    const int wmReady = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (!openbox_.start(
+            {"openbox", "--sm-disable", "--config-file", config, "--startup", "sh -c 'echo ready > " + fifo + "'"}) ||
+        readLine(wmReady) != "ready") {
+      failure_ = "openbox did not start on " + display_;
+    }
+    ::close(wmReady);
+  }
+
+  // Why the desktop is missing: its programs are not installed (skip), or it failed (fail).
+  const QString& missing() const { return missing_; }
+  const std::string& failure() const { return failure_; }
+  bool ready() const { return missing_.isEmpty() && failure_.empty(); }
+
+ private:
+  QTemporaryDir folder_;
+  Child xvfb_;
+  Child openbox_;
+  std::string display_;
+  QString missing_;
+  std::string failure_;
+};
+
+Desktop* desktop = nullptr;
+
+}  // namespace
+
+#define QOR_NEEDS_DESKTOP()                                                                               \
+  do {                                                                                                    \
+    if (!desktop->missing().isEmpty())                                                                    \
+      QSKIP(qPrintable(QStringLiteral("no desktop to run on: %1not installed").arg(desktop->missing()))); \
+    QVERIFY2(desktop->ready(), desktop->failure().c_str());                                               \
+  } while (false)
+
+using qorforms::MainWindow;
+
+class DesktopTest : public QObject {
+  Q_OBJECT
+
+  using Program = qorforms::test::MainProgram;
+
+  QTemporaryDir dir_;
+  platform::ScriptedPrompt prompt_;
+  std::unique_ptr<platform::PromptScope> promptScope_;
+  std::unique_ptr<Program> p_;
+
+ private slots:
+  void init() {
+    promptScope_ = std::make_unique<platform::PromptScope>(prompt_);
+    p_ = std::make_unique<Program>(dir_.path());
+  }
+  void cleanup() {
+    p_.reset();
+    promptScope_.reset();
+  }
+
+  // The desktop draws the frame after the program asked for its corner and may put it elsewhere (a title bar
+  // higher): the frame goes back to the saved corner once it is drawn, and stays there however often the edit ends
+  // and starts again; a desktop that keeps the asked corner gets it too.
+  void theFrameStandsWhereItsSavedCornerSays_data() {
+    QTest::addColumn<bool>("placedByDesktop");
+    QTest::newRow("desktop places the frame itself") << true;
+    QTest::newRow("desktop keeps the corner") << false;
+  }
+  void theFrameStandsWhereItsSavedCornerSays() {
+    QOR_NEEDS_DESKTOP();
+    QFETCH(bool, placedByDesktop);
+    p_->main.MainTop = kCorner.y();
+    p_->main.MainLeft = kCorner.x();
+    p_->main.MainWidth = 500;
+    p_->main.MainHeight = 400;
+    MainWindow& window = p_->window;
+    window.setWindowTitle(placedByDesktop ? QString::fromLatin1(kPlacedByDesktop) : QStringLiteral("Qor"));
+    for (int run = 0; run < 3; ++run) {
+      p_->main.ShowMain();
+      QVERIFY(QTest::qWaitForWindowExposed(&window, qorforms::test::kWaitMs));
+      QOR_TRY_VERIFY2(window.frameGeometry() != window.geometry(), "the window manager draws a frame");
+      QOR_TRY_COMPARE(window.frameGeometry().topLeft(), kCorner);
+      QCOMPARE(window.size(), QSize(500, 400));
+      p_->main.SetRegData();
+      const platform::ProfileFile ini(p_->dm.IniFile);
+      QCOMPARE(ini.readInt("Window", "MainTop", 0), kCorner.y());
+      QCOMPARE(ini.readInt("Window", "MainLeft", 0), kCorner.x());
+      p_->main.HideMain();
+      QOR_TRY_VERIFY(!window.isVisible());
+    }
+  }
+
+  // With a key's function list open near the top of its child window, a click on the window's close button lands
+  // on the close button, not on an entry of the list over it: the window closes and the key keeps its function
+  // and settings.
+  void aClickOnTheCloseButtonWithAListOpenChoosesNothing() {
+    QOR_NEEDS_DESKTOP();
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+      QSKIP("no pointer of the desktop to click with: xdotool not installed");
+    qorforms::test::DemoDevice demo;
+    QVERIFY(demo.device != nullptr);
+    p_->main.MainWidth = 640;
+    p_->main.MainHeight = 480;
+    p_->main.ShowMain();
+    QVERIFY(QTest::qWaitForWindowExposed(&p_->window, qorforms::test::kWaitMs));
+    auto* config = new qorforms::ConfigWindow(demo.device.get(), *demo.dm, *demo.host);
+    QPointer<QMdiSubWindow> frame = p_->window.addChildWindow(config);
+    frame->setGeometry(10, 10, 600, 300);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(config, qorforms::test::kWaitMs));
+
+    TFormVerw& core = config->core();
+    TTreeNode* key = nullptr;
+    for (TTreeNode* n : core.Tree().Items.InOrder()) {
+      if (n->Text.rfind("[1] Taste 1", 0) == 0) key = n;
+    }
+    QVERIFY(key != nullptr);
+    // The key's object stays; its node goes with each rebuild of the tree.
+    auto* object = static_cast<TDataBasis*>(key->Data);
+    config->treeView()->setCurrentIndex(config->treeModel()->indexOf(key));
+    QOR_TRY_VERIFY(core.Tree().Selected == key);
+    const auto functionRow = [&] {
+      for (int row = 0; row < core.Grid().GetRowCount(); ++row) {
+        const TCell* c = core.Grid().GetCell(0, row);
+        if (c != nullptr && c->Text == "Tastenfunktion") return row;
+      }
+      return -1;
+    };
+    // The editor of the function's cell, up.
+    const auto functionList = [&]() -> QComboBox* {
+      const QModelIndex cell = config->gridModel()->index(functionRow(), 1);
+      if (config->gridView()->currentIndex() != cell) config->gridView()->setCurrentIndex(cell);
+      for (QComboBox* c : config->gridView()->viewport()->findChildren<QComboBox*>()) {
+        if (c->isVisible()) return c;
+      }
+      config->gridView()->edit(cell);
+      for (QComboBox* c : config->gridView()->viewport()->findChildren<QComboBox*>()) {
+        if (c->isVisible()) return c;
+      }
+      return nullptr;
+    };
+    QVERIFY(functionRow() >= 0);
+    QComboBox* combo = functionList();
+    QVERIFY(combo != nullptr);
+    const int dimmen = combo->findText(QStringLiteral("Dimmen"));
+    QVERIFY(dimmen >= 2);
+    combo->setCurrentIndex(dimmen);
+    emit combo->activated(dimmen);
+    QOR_TRY_VERIFY(functionRow() >= 0 && core.Grid().GetCell(1, functionRow())->ItemIndex == dimmen);
+    // The key's name tells its function: "[1] Taste 1 [Dimmen]".
+    const AnsiString name = object->GetName(true);
+    QVERIFY(name.find("Dimmen") != AnsiString::npos);
+
+    QOR_TRY_VERIFY((combo = functionList()) != nullptr);
+    combo->showPopup();
+    QWidget* list = combo->view()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(list, qorforms::test::kWaitMs));
+    QOR_TRY_VERIFY(QApplication::activePopupWidget() == list);
+
+    // The close button as the child window's style lays out its title bar.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = frame->windowFlags();
+    bar.titleBarState = frame->windowState();
+    bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+    const QRect close =
+        frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
+    QVERIFY(close.isValid());
+    const QPoint at = frame->mapToGlobal(close.center());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                QStringLiteral("click"), QStringLiteral("1")}),
+             0);
+    // Whichever the click did: the window closed, or an entry chosen.
+    QOR_TRY_VERIFY(frame.isNull() || object->GetName(true) != name);
+    QVERIFY2(object->GetName(true) == name, ("the click chose an entry of the list: " + object->GetName(true)).c_str());
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+};
+
+int main(int argc, char** argv) {
+  Desktop here;
+  desktop = &here;
+  // The windows go to the desktop started here, whatever display the caller has.
+  if (here.ready()) qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  DesktopTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "DesktopTest.moc"
