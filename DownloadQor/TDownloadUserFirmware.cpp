@@ -130,7 +130,8 @@ bool TDownloadUserFirmware::NewFirmwareEinlesen() {
     job.PollAbort();
     // What is written of the file replaces the device's firmware: a file that
     // holds no whole firmware is refused before anything goes to the device.
-    const qorload::FirmwareFile checked = qorload::checkFirmwareFile(file.view(), qormemory::kFirmware);
+    const qorload::FirmwareFile checked =
+        qorload::checkFirmwareFile(file.view(), qorload::kQorFirmware, job.wUserFirmwareVersion);
     if (!checked.fault.empty()) {
       platform::messageBox(firmwareRefused(path, checked.fault), Sprqorload::Text(21004), platform::Buttons::Ok,
                            platform::Icon::Error);
