@@ -2,6 +2,9 @@
 // firmware for the firmware area: a damaged one is refused before any request
 // that writes, with one box naming the file and the reason, and the device
 // keeps its firmware. Files with any of the usual line ends still download.
+// The file of the firmware the device reports is trusted for a "Fast"
+// download only when it is whole by the same rules; any other makes the
+// download write every page, so the device ends with the new firmware.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +102,13 @@ class FirmwareFileTest : public DownloadTest {
     for (std::uint32_t a = qormemory::kFirmware.first; a < qormemory::kFirmwareVersion; ++a)
       old.push_back(static_cast<char>(a * 13 + 5));
     startAt(old);
+  }
+  // The demo device at firmware 260 holding the stand-in's firmware 260, whose file the profile names beside 261.
+  void startAtFirmware260(const std::string& oldFile) {
+    const std::vector<std::uint8_t> held = areaOf(ets2sim::demoFirmware(kOldVersion));
+    startAt(std::string(held.begin(), held.end()));
+    std::ofstream(server().workDir() + ets2sim::demoFirmwareFile(kOldVersion), std::ios::binary) << oldFile;
+    setProfile("UserFirmware7700", std::to_string(kOldVersion), ets2sim::demoFirmwareFile(kOldVersion));
   }
   std::string path() { return server().workDir() + ets2sim::demoFirmwareFile(kNewVersion); }
   void writeFirmware(const std::string& text) { std::ofstream(path(), std::ios::binary) << text; }
@@ -234,6 +244,54 @@ TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
     EXPECT_EQ(prompt.count(), shown);
     EXPECT_EQ(difference(firmwareBytes(), firmware), "");
     EXPECT_EQ(differences(sampleImage()), "");
+  }
+}
+
+// The device holds firmware 260 and the profile names its file: a whole file
+// gives a "Fast" download of the pages that differ; a file that is not whole
+// by the new file's rules says nothing of the device, so every firmware page is
+// written. Either way the download answers true without a box and the device
+// ends with firmware 261, also where 261 holds only 0xFF and 260 code.
+TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
+  const std::string shipped = ets2sim::demoFirmware(kOldVersion);
+  const std::vector<std::string> good = linesOf(shipped);
+  const std::size_t end = good.size() - 1;
+  auto changed = [&](auto change) {
+    auto lines = good;
+    change(lines);
+    return joined(lines);
+  };
+  std::string stray = good[0x600];
+  stray.insert(0, 1, 'x');
+  // The firmware pages 8 to 218; "Fast" from 260 to 261: 0x9000-0x90FF, 0xD400-0xD7FF and the page of the id.
+  constexpr std::size_t kEveryPage = 211, kDiffering = 2 + 8 + 1;
+  const struct {
+    const char* what;
+    std::string file;
+    std::size_t firmwarePages;
+  } rows[] = {
+      {"the whole firmware 260", shipped, kDiffering},
+      {"its first data line dropped", changed([](auto& l) { l.erase(l.begin() + 1); }), kEveryPage},
+      {"cut at a line end ahead of 0xD400", changed([](auto& l) { l.resize(0x500); }), kEveryPage},
+      {"the end record ahead of the data", changed([&](auto& l) { l.insert(l.begin() + 1, l[end]); }), kEveryPage},
+      {"a stray character at a line's start", changed([&](auto& l) { l.at(0x600) = stray; }), kEveryPage},
+      {"cut at a record boundary before the id", changed([&](auto& l) { l.erase(l.begin() + end - 1); }), kEveryPage},
+      {"a checksum error", changed([](auto& l) { l.at(0x680).back() ^= 1; }), kEveryPage},
+      {"the firmware of another version", ets2sim::demoFirmware(258), kEveryPage},
+  };
+  const std::vector<std::uint8_t> held = areaOf(shipped), firmware = areaOf(ets2sim::demoFirmware(kNewVersion));
+  ASSERT_NE(difference(held, firmware), "");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    startAtFirmware260(row.file);
+    ASSERT_EQ(difference(firmwareBytes(), held), "") << "the device holds firmware 260";
+    const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
+    EXPECT_TRUE(download("", x19(sampleImage())));
+    EXPECT_EQ(prompt.count(), shown) << boxes().back().text;
+    EXPECT_EQ(difference(firmwareBytes(), firmware), "");
+    EXPECT_EQ(differences(sampleImage()), "");
+    // The BCU list, the firmware's pages, the software's pages 0 to 7 and 220, the end list.
+    EXPECT_EQ(count(from, {FKT_EibExecuteProcedure}), 1 + row.firmwarePages + 9 + 1);
   }
 }
 
