@@ -32,7 +32,8 @@ AnsiString lineFault(srecord::Fault fault) {
 
 }  // namespace
 
-FirmwareFile checkFirmwareFile(std::string_view text, qormemory::Range area) {
+FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layout, std::uint16_t version) {
+  const qormemory::Range area = layout.area;
   FirmwareFile file;
   auto refuse = [&](const AnsiString& why) {
     file.fault = why;
@@ -40,6 +41,7 @@ FirmwareFile checkFirmwareFile(std::string_view text, qormemory::Range area) {
     return file;
   };
   std::vector<bool> given(area.size(), false);
+  std::vector<unsigned char> bytes(area.size(), 0xFF);
   bool anyRecord = false, anyData = false, ended = false;
   std::size_t lineNumber = 0;
   srecord::Record record;
@@ -70,6 +72,7 @@ FirmwareFile checkFirmwareFile(std::string_view text, qormemory::Range area) {
           if (given[a - area.first])
             return refuse(at + t(": die Adresse ") + hex(a) + t(" ist ein zweites Mal belegt"));
           given[a - area.first] = true;
+          bytes[a - area.first] = record.data[a - record.address];
         }
         anyData = true;
         break;
@@ -101,6 +104,14 @@ FirmwareFile checkFirmwareFile(std::string_view text, qormemory::Range area) {
     while (!given[next]) ++next;
     return refuse(t("den Daten fehlen die Adressen ") + hex(area.first + i) + t(" bis ") + hex(area.first + next - 1));
   }
+  const std::uint32_t id = layout.id - area.first;
+  if (end < id + 2)
+    return refuse(t("die Daten enden bei ") + hex(area.first + end - 1) + t(", vor der Firmware-Kennung bei ") +
+                  hex(layout.id) + t("; die Datei ist unvollständig"));
+  const unsigned carried = unsigned{bytes[id]} << 8 | bytes[id + 1];
+  if (carried != version)
+    return refuse(t("die Firmware-Kennung bei ") + hex(layout.id) + t(" lautet ") + std::to_string(carried) +
+                  t(", das Profil nennt die Datei aber für die Version ") + std::to_string(version));
   return file;
 }
 

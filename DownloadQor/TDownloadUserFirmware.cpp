@@ -96,12 +96,18 @@ bool TDownloadUserFirmware::OldFirmwareEinlesen() {
     AnsiString name;
     job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.Zielsystem.wUserFirmwareVersion), "", name);
     if (name.empty()) return true;
-    TMemoryStream stream;
-    stream.LoadFromFile(qorload::workFile(job.EtsInfo, name));
+    TMemoryStream file;
+    file.LoadFromFile(qorload::workFile(job.EtsInfo, name));
     job.Progress->EtsMeterSetText2(Sprqorload::Text(21031));
     job.PollAbort();
-    // A file that does not read whole is no picture of the device: compare
-    // against nothing, so every page is written ("Normal").
+    // The download writes only what differs from this file, so it must be the
+    // whole firmware the device reports; any other file is no picture of the
+    // device: compare against nothing, so every page is written ("Normal").
+    const qorload::FirmwareFile checked =
+        qorload::checkFirmwareFile(file.view(), qorload::kQorFirmware, job.Zielsystem.wUserFirmwareVersion);
+    if (!checked.fault.empty()) return true;
+    TMemoryStream stream;
+    stream.assign(checked.records);
     if (!job.OldUserFirmware->Read(&stream, "") ||
         !qorload::definesOnlyIn(*job.OldUserFirmware, {qormemory::kFirmware}))
       job.OldUserFirmware = firmwareImage(qormemory::kUserFirmware, "OldUserFirmware");
@@ -130,7 +136,8 @@ bool TDownloadUserFirmware::NewFirmwareEinlesen() {
     job.PollAbort();
     // What is written of the file replaces the device's firmware: a file that
     // holds no whole firmware is refused before anything goes to the device.
-    const qorload::FirmwareFile checked = qorload::checkFirmwareFile(file.view(), qormemory::kFirmware);
+    const qorload::FirmwareFile checked =
+        qorload::checkFirmwareFile(file.view(), qorload::kQorFirmware, job.wUserFirmwareVersion);
     if (!checked.fault.empty()) {
       platform::messageBox(firmwareRefused(path, checked.fault), Sprqorload::Text(21004), platform::Buttons::Ok,
                            platform::Icon::Error);

@@ -17,7 +17,6 @@ AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
 constexpr std::int32_t kProgram = 10;
 constexpr std::uint8_t k1Bit = 0, k4Bit = 3, k1Byte = 7, k2Byte = 8;
 constexpr int kObjectCount = 84;  // object numbers 0 to 83, as many as the 7700 holds
-constexpr const char* kFirmwareFile = "QorFirmware261.s19";
 
 // The module profile: the identity the compiler writes and the download and
 // the read-out expect of the device, the compiler's firmware and one entry
@@ -30,7 +29,7 @@ AnsiString profile() {
       "[VersionNr]\r\n5153=1\r\n"
       "[Compiler7700]\r\nUserFirmwareVersion=261\r\n"
       "[UserFirmware7700]\r\n261=" +
-      AnsiString(kFirmwareFile) +
+      demoFirmwareFile(kDemoFirmwareVersion) +
       "\r\n"
       "[Download]\r\nUserSoftwareId=1\r\nUserHardwareId=1\r\n"
       "[Zielsystem7700]\r\nHersteller=244\r\nBootloaderId=1\r\nSyncRate=192\r\nConfigDes=238\r\nHardwareId=1\r\n"
@@ -44,29 +43,39 @@ AnsiString profile() {
   return text;
 }
 
-// The user firmware as S-records at its place in user memory (from 0x8400),
-// 16 bytes a record.
-AnsiString firmware() {
+}  // namespace
+
+AnsiString demoFirmwareFile(std::uint16_t version) { return "QorFirmware" + std::to_string(version) + ".s19"; }
+
+AnsiString demoFirmware(std::uint16_t version) {
+  using qormemory::kFirmwareVersion;
+  // Odd versions end their code 0x400 bytes before even ones, so that two
+  // neighbouring versions also differ where one of them is only filler.
+  const std::uint32_t codeEnd = version % 2 != 0 ? 0xD400 : 0xD800;
   static const unsigned char kHeader[] = {'H', 'D', 'R'};
   AnsiString line;
   srecord::writeLine(line, "S0", 0, kHeader, sizeof kHeader);
   AnsiString text = line;
-  for (std::uint16_t address = qormemory::kFirmware.first; address < qormemory::kFirmware.first + 0x40; address += 16) {
+  for (std::uint32_t record = qormemory::kFirmware.first; record <= kFirmwareVersion + 1; record += 16) {
     unsigned char data[16];
-    for (int i = 0; i < 16; ++i) data[i] = static_cast<unsigned char>((address + i * 7) & 0xFF);
-    srecord::writeLine(line, "S1", address, data, sizeof data);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+      const std::uint32_t at = record + i;
+      const std::uint32_t patch = at >= 0x9000 && at < 0x9100 ? version : 0;
+      data[i] = static_cast<unsigned char>(at < codeEnd ? (record + i * 7 + patch) & 0xFF : 0xFF);
+      if (at == kFirmwareVersion) data[i] = static_cast<unsigned char>(version >> 8);
+      if (at == kFirmwareVersion + 1) data[i] = static_cast<unsigned char>(version & 0xFF);
+    }
+    srecord::writeLine(line, "S1", static_cast<std::uint16_t>(record), data, sizeof data);
     text += line;
   }
   srecord::writeLine(line, "S9", 0, nullptr, 0);
   return text + line;
 }
 
-}  // namespace
-
 ProjectDatabase demoProject() {
   ProjectDatabase db;
   db.ets.profile = profile();
-  db.ets.workFiles[kFirmwareFile] = firmware();
+  db.ets.workFiles[demoFirmwareFile(kDemoFirmwareVersion)] = demoFirmware(kDemoFirmwareVersion);
   db.ets.etsIni = "[Common]\r\nGroupAddressLevels=3\r\n";
   db.projectId = 1;
   db.projectName = "Demo-Projekt";

@@ -23,6 +23,19 @@ inline constexpr std::uint16_t kDemoPhysicalAddress = 0x1103;
 inline constexpr std::array<std::int32_t, 14> kControllerDisplayOrders{4010, 4020, 4030, 4040, 4050, 4060, 4070,
                                                                        4080, 4090, 4100, 4110, 4200, 4300, 4400};
 
+// The firmware version the demo device runs and the module profile's compiler expects.
+inline constexpr std::uint16_t kDemoFirmwareVersion = 261;
+
 ProjectDatabase demoProject();
+
+// The name of the stand-in's firmware file of a version.
+AnsiString demoFirmwareFile(std::uint16_t version);
+// The stand-in's firmware of a version as its file holds it: S0, S1 records of
+// 16 bytes from 0x8400 on without a gap through the record that holds the
+// firmware id at 0xED5A (the version, high byte first), S9; lines end with CR LF.
+// Code runs to 0xD3FF (odd versions) or 0xD7FF (even ones), filler 0xFF behind
+// it; 0x9000 to 0x90FF differ from version to version. The demo project ships
+// version kDemoFirmwareVersion.
+AnsiString demoFirmware(std::uint16_t version);
 
 }  // namespace ets2sim

@@ -96,8 +96,8 @@ TEST_F(DownloadTest, PartialTypeDataFailsTheStepUnreadableOldFirmwareMeansNormal
     from = standIn->requestCodes().size();
     const std::size_t shown = prompt.count();
     EXPECT_TRUE(download("", x19(sampleImage())));
-    // The question about the newer firmware; a cut file also the reader's box about its bad record.
-    ASSERT_EQ(prompt.count(), shown + (present ? 2 : 1));
+    // The question about the newer firmware, and nothing about the old file.
+    ASSERT_EQ(prompt.count(), shown + 1);
     EXPECT_EQ(boxes()[shown].buttons, platform::Buttons::YesNo);
     // BCU list, the firmware pages 8 to 218 ("Normal" with its correction), the software pages, the end list.
     EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u + 211u + 9u + 1u);

@@ -2,10 +2,14 @@
 // firmware for the firmware area: a damaged one is refused before any request
 // that writes, with one box naming the file and the reason, and the device
 // keeps its firmware. Files with any of the usual line ends still download.
+// The file of the firmware the device reports is trusted for a "Fast"
+// download only when it is whole by the same rules; any other makes the
+// download write every page, so the device ends with the new firmware.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,15 +18,16 @@
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
 #include "QorMemoryMap.h"
+#include "SRecordLine.h"
 
 namespace qorload::test {
 namespace {
 
-constexpr const char* kFirmwareFile = "QorFirmware261.s19";
+constexpr std::uint16_t kOldVersion = 260;
+constexpr std::uint16_t kNewVersion = ets2sim::kDemoFirmwareVersion;
+constexpr std::uint32_t kAreaSize = qormemory::kFirmware.size();
 
-// The firmware the stand-in ships: S0, four S1 records of 16 bytes from 0x8400, S9, each line ended by CR LF.
-std::vector<std::string> shippedLines() {
-  const std::string text = ets2sim::demoProject().ets.workFiles.at(kFirmwareFile);
+std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t end = text.find("\r\n", pos);
@@ -32,9 +37,48 @@ std::vector<std::string> shippedLines() {
   return lines;
 }
 
+// The firmware the stand-in ships: S0, S1 records of 16 bytes from 0x8400 through 0xED5F, S9, each line ended by CR LF.
+std::vector<std::string> shippedLines() {
+  return linesOf(ets2sim::demoProject().ets.workFiles.at(ets2sim::demoFirmwareFile(kNewVersion)));
+}
+
 std::string joined(const std::vector<std::string>& lines, const char* end = "\r\n") {
   std::string text;
   for (const auto& line : lines) text += line + end;
+  return text;
+}
+
+// One S1 record line without its line end.
+std::string s1(std::uint16_t address, const std::vector<unsigned char>& data) {
+  AnsiString line;
+  srecord::writeLine(line, "S1", address, data.data(), data.size());
+  return line.substr(0, line.size() - 2);
+}
+
+// The firmware area 0x8400-0xED7F as a device holds it after a whole download of the file: its S1 bytes, 0xFF
+// elsewhere.
+std::vector<std::uint8_t> areaOf(const std::string& file) {
+  std::vector<std::uint8_t> area(kAreaSize, 0xFF);
+  srecord::Record record;
+  for (const auto& line : linesOf(file))
+    if (srecord::readLine(line, record) == srecord::Fault::kNone && record.type == '1')
+      for (std::size_t i = 0; i < record.count; ++i)
+        area.at(record.address - qormemory::kFirmware.first + i) = record.data[i];
+  return area;
+}
+
+// Empty when the firmware areas are equal, else the first difference and how many bytes differ.
+std::string difference(const std::vector<std::uint8_t>& device, const std::vector<std::uint8_t>& want) {
+  std::size_t differ = 0, first = 0;
+  for (std::size_t i = device.size(); i-- > 0;)
+    if (device[i] != want.at(i)) {
+      ++differ;
+      first = i;
+    }
+  if (differ == 0) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, "%zu bytes differ, the first at 0x%04zX: 0x%02X, not 0x%02X", differ,
+                qormemory::kFirmware.first + first, device[first], want[first]);
   return text;
 }
 
@@ -52,42 +96,59 @@ std::string randomBytes() {
 class FirmwareFileTest : public DownloadTest {
  protected:
   // The demo device at firmware 260, so the download writes firmware 261; its
-  // firmware area holds an older firmware.
+  // firmware area holds other bytes, and the profile names no file for 260.
   void startAtOldFirmware() {
-    auto project = ets2sim::demoProject();
-    project.busDevices[0].identity.firmwareVersion = 260;
     std::string old;
     for (std::uint32_t a = qormemory::kFirmware.first; a < qormemory::kFirmwareVersion; ++a)
       old.push_back(static_cast<char>(a * 13 + 5));
-    project.busDevices[0].userMemory[qormemory::kFirmware.first] = old;
+    startAt(old);
+  }
+  // The demo device at firmware 260 holding the stand-in's firmware 260, whose file the profile names beside 261.
+  void startAtFirmware260(const std::string& oldFile) {
+    const std::vector<std::uint8_t> held = areaOf(ets2sim::demoFirmware(kOldVersion));
+    startAt(std::string(held.begin(), held.end()));
+    std::ofstream(server().workDir() + ets2sim::demoFirmwareFile(kOldVersion), std::ios::binary) << oldFile;
+    setProfile("UserFirmware7700", std::to_string(kOldVersion), ets2sim::demoFirmwareFile(kOldVersion));
+  }
+  std::string path() { return server().workDir() + ets2sim::demoFirmwareFile(kNewVersion); }
+  void writeFirmware(const std::string& text) { std::ofstream(path(), std::ios::binary) << text; }
+  std::vector<std::uint8_t> firmwareBytes() { return device().userBytes(qormemory::kFirmware.first, kAreaSize); }
+  std::size_t count(std::size_t from, std::initializer_list<std::uint16_t> of) {
+    const auto codes = standIn->requestCodes();
+    return static_cast<std::size_t>(
+        std::count_if(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(),
+                      [&](std::uint16_t c) { return std::count(of.begin(), of.end(), c); }));
+  }
+  std::size_t writes(std::size_t from) {
+    return count(from, {FKT_EibExecuteProcedure, FKT_EibWriteMemBlock, FKT_EibDbDoDownload2});
+  }
+
+ private:
+  void startAt(const std::string& firmware) {
+    auto project = ets2sim::demoProject();
+    project.busDevices[0].identity.firmwareVersion = kOldVersion;
+    project.busDevices[0].userMemory[qormemory::kFirmware.first] = firmware;
     params.reset();
     start(project);
     params = std::make_unique<TEtsDeviceParam>(link.get(), ets2sim::kDemoDeviceId);
     meter = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(link->CoMeterDlgOpen(nullptr, 2)));
   }
-  std::string path() { return server().workDir() + kFirmwareFile; }
-  void writeFirmware(const std::string& text) { std::ofstream(path(), std::ios::binary) << text; }
-  std::vector<std::uint8_t> firmwareBytes() { return device().userBytes(qormemory::kFirmware.first, 0x6980); }
-  std::size_t writes(std::size_t from) {
-    const auto codes = standIn->requestCodes();
-    return static_cast<std::size_t>(
-        std::count_if(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), [](std::uint16_t c) {
-          return c == FKT_EibExecuteProcedure || c == FKT_EibWriteMemBlock || c == FKT_EibDbDoDownload2;
-        }));
-  }
 };
 
 TEST_F(FirmwareFileTest, DamagedFileIsRefusedWithItsReasonAndTheDeviceKeepsItsFirmware) {
   const std::vector<std::string> good = shippedLines();
-  ASSERT_EQ(good.size(), 6u);
+  ASSERT_EQ(good.size(), 2u + 0x696u) << "S0, the records 0x8400 to 0xED5F, S9";
+  const std::size_t end = good.size() - 1, lastData = end - 1;
+  // The line number of a line inserted in front of the end record, and of one behind it.
+  const std::string atEnd = "Zeile " + std::to_string(end + 1), behindEnd = "Zeile " + std::to_string(good.size() + 1);
   auto with = [&](std::size_t at, const std::string& line) {
     auto lines = good;
     lines[at] = line;
     return joined(lines);
   };
-  auto without = [&](std::size_t at) {
+  auto without = [&](std::size_t at, std::size_t n = 1) {
     auto lines = good;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.begin() + static_cast<std::ptrdiff_t>(at + n));
     return joined(lines);
   };
   auto inserted = [&](std::size_t at, const std::string& line) {
@@ -100,16 +161,17 @@ TEST_F(FirmwareFileTest, DamagedFileIsRefusedWithItsReasonAndTheDeviceKeepsItsFi
   badLength.erase(10, 2);
   badDigit[10] = 'G';
   turnedHeader[1] = '0';
+  const std::string outside = " liegen außerhalb des Firmware-Bereichs 0x8400 bis 0xED7F";
   const struct {
     const char* what;
     std::string file;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"hello world", "hello world\r\n", "Zeile 1 ist kein S-Record"},
       {"an empty file", "", "sie ist leer"},
       {"300 random bytes", randomBytes(), "Zeile 1 ist kein S-Record"},
       {"only the S0 line", good[0] + "\r\n", "sie enthält keine Firmware-Daten (S1-Sätze)"},
-      {"only the header and the end", joined({good[0], good[5]}), "sie enthält keine Firmware-Daten (S1-Sätze)"},
+      {"only the header and the end", joined({good[0], good[end]}), "sie enthält keine Firmware-Daten (S1-Sätze)"},
       {"cut after the third data record", joined({good[0], good[1], good[2], good[3]}),
        "der End-Satz (S9) fehlt, die Datei ist unvollständig"},
       {"a data record turned into S0", with(2, turnedHeader),
@@ -117,21 +179,32 @@ TEST_F(FirmwareFileTest, DamagedFileIsRefusedWithItsReasonAndTheDeviceKeepsItsFi
       {"a gap", without(2), "den Daten fehlen die Adressen 0x8410 bis 0x841F"},
       {"data from the second record on", without(1),
        "die Daten beginnen nicht am Anfang des Firmware-Bereichs (0x8400), sondern erst bei 0x8410"},
-      {"a record below the area", inserted(1, "S10583F0010284"),
-       "Zeile 2: die Daten 0x83F0 bis 0x83F1 liegen außerhalb des Firmware-Bereichs 0x8400 bis 0xED7F"},
-      {"a record in the user software", inserted(5, "S10583FF010275"),
-       "Zeile 6: die Daten 0x83FF bis 0x8400 liegen außerhalb des Firmware-Bereichs 0x8400 bis 0xED7F"},
-      {"a record in the type data", inserted(5, "S105ED80AABB28"),
-       "Zeile 6: die Daten 0xED80 bis 0xED81 liegen außerhalb des Firmware-Bereichs 0x8400 bis 0xED7F"},
-      {"a record across the area's end", inserted(5, "S105ED7FAABB29"),
-       "Zeile 6: die Daten 0xED7F bis 0xED80 liegen außerhalb des Firmware-Bereichs 0x8400 bis 0xED7F"},
+      {"a record below the area", inserted(1, "S10583F0010284"), "Zeile 2: die Daten 0x83F0 bis 0x83F1" + outside},
+      {"a record in the user software", inserted(end, "S10583FF010275"),
+       atEnd + ": die Daten 0x83FF bis 0x8400" + outside},
+      {"a record in the type data", inserted(end, "S105ED80AABB28"), atEnd + ": die Daten 0xED80 bis 0xED81" + outside},
+      {"a record across the area's end", inserted(end, "S105ED7FAABB29"),
+       atEnd + ": die Daten 0xED7F bis 0xED80" + outside},
+      {"a record past the area's end", inserted(end, s1(0xEE00, {0xAA, 0xBB})),
+       atEnd + ": die Daten 0xEE00 bis 0xEE01" + outside},
+      {"a record past the end of the address space", inserted(end, s1(0xFFF8, std::vector<unsigned char>(16, 0x5A))),
+       atEnd + ": die Daten 0xFFF8 bis 0x10007" + outside},
       {"a record twice", inserted(2, good[1]), "Zeile 3: die Adresse 0x8400 ist ein zweites Mal belegt"},
       {"a checksum error", with(1, badChecksum), "Zeile 2: die Prüfsumme des S-Records stimmt nicht"},
       {"a record cut short", with(1, badLength), "Zeile 2: die Länge des S-Records passt nicht zu seiner Byte-Anzahl"},
       {"a bad digit", with(1, badDigit), "Zeile 2: der S-Record enthält Zeichen, die keine Hex-Ziffern sind"},
-      {"an S2 record", inserted(5, "S206008440010232"), "Zeile 6: S-Records vom Typ S2 werden nicht unterstützt"},
-      {"a record after the end", joined(good) + good[4] + "\r\n", "Zeile 7 folgt auf den End-Satz (S9)"},
+      {"an S2 record", inserted(end, "S206008440010232"), atEnd + ": S-Records vom Typ S2 werden nicht unterstützt"},
+      {"a record after the end", joined(good) + good[4] + "\r\n", behindEnd + " folgt auf den End-Satz (S9)"},
       {"a text line between the records", inserted(3, "Firmware 2.61"), "Zeile 4 ist kein S-Record"},
+      // Cut at a record boundary: the data end before the firmware id.
+      {"the last data record dropped", without(lastData),
+       "die Daten enden bei 0xED4F, vor der Firmware-Kennung bei 0xED5A; die Datei ist unvollständig"},
+      {"the last three data records dropped", without(lastData - 2, 3),
+       "die Daten enden bei 0xED2F, vor der Firmware-Kennung bei 0xED5A; die Datei ist unvollständig"},
+      {"only the first data record and the end record", joined({good[0], good[1], good[end]}),
+       "die Daten enden bei 0x840F, vor der Firmware-Kennung bei 0xED5A; die Datei ist unvollständig"},
+      {"the firmware of another version", ets2sim::demoFirmware(262),
+       "die Firmware-Kennung bei 0xED5A lautet 262, das Profil nennt die Datei aber für die Version 261"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,15 +222,19 @@ TEST_F(FirmwareFileTest, DamagedFileIsRefusedWithItsReasonAndTheDeviceKeepsItsFi
                                                     ".\n\nDer Download wird abgebrochen, die Firmware im Gerät "
                                                     "bleibt erhalten.");
     EXPECT_EQ(writes(from), 0u);
-    EXPECT_TRUE(firmwareBytes() == before) << "the device's firmware changed";
+    EXPECT_EQ(difference(firmwareBytes(), before), "") << "the device's firmware changed";
     EXPECT_EQ(device().bcu(0x116), 0xFF) << "the BCU was written";
   }
 }
 
-// The shipped firmware downloads with CR LF, LF or CR alone as line ends, and each gives the device the same bytes.
+// The shipped firmware downloads with CR LF, LF or CR alone as line ends, and each gives the device the whole firmware.
 TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
   const std::vector<std::string> good = shippedLines();
-  std::vector<std::uint8_t> first;
+  const std::vector<std::uint8_t> firmware = areaOf(joined(good));
+  for (std::uint32_t i = 0; i < 0x40; ++i)
+    ASSERT_EQ(firmware[i], static_cast<std::uint8_t>((0x8400 + (i & ~15u)) + (i & 15u) * 7)) << i;
+  EXPECT_EQ(firmware[qormemory::kFirmwareVersion - qormemory::kFirmware.first], 0x01);
+  EXPECT_EQ(firmware[qormemory::kFirmwareVersion + 1 - qormemory::kFirmware.first], 0x05);
   for (const char* end : {"\r\n", "\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(end)));
     startAtOldFirmware();
@@ -165,12 +242,56 @@ TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
     const std::size_t shown = prompt.count();
     EXPECT_TRUE(download("", x19(sampleImage())));
     EXPECT_EQ(prompt.count(), shown);
-    const std::vector<std::uint8_t> bytes = firmwareBytes();
-    for (std::uint32_t i = 0; i < 0x40; ++i)
-      ASSERT_EQ(bytes[i], static_cast<std::uint8_t>((0x8400 + (i & ~15u)) + (i & 15u) * 7)) << i;
-    if (first.empty()) first = bytes;
-    EXPECT_TRUE(bytes == first) << "the firmware area differs from the one written from CR LF lines";
+    EXPECT_EQ(difference(firmwareBytes(), firmware), "");
     EXPECT_EQ(differences(sampleImage()), "");
+  }
+}
+
+// The device holds firmware 260 and the profile names its file: a whole file
+// gives a "Fast" download of the pages that differ; a file that is not whole
+// by the new file's rules says nothing of the device, so every firmware page is
+// written. Either way the download answers true without a box and the device
+// ends with firmware 261, also where 261 holds only 0xFF and 260 code.
+TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
+  const std::string shipped = ets2sim::demoFirmware(kOldVersion);
+  const std::vector<std::string> good = linesOf(shipped);
+  const std::size_t end = good.size() - 1;
+  auto changed = [&](auto change) {
+    auto lines = good;
+    change(lines);
+    return joined(lines);
+  };
+  std::string stray = good[0x600];
+  stray.insert(0, 1, 'x');
+  // The firmware pages 8 to 218; "Fast" from 260 to 261: 0x9000-0x90FF, 0xD400-0xD7FF and the page of the id.
+  constexpr std::size_t kEveryPage = 211, kDiffering = 2 + 8 + 1;
+  const struct {
+    const char* what;
+    std::string file;
+    std::size_t firmwarePages;
+  } rows[] = {
+      {"the whole firmware 260", shipped, kDiffering},
+      {"its first data line dropped", changed([](auto& l) { l.erase(l.begin() + 1); }), kEveryPage},
+      {"cut at a line end ahead of 0xD400", changed([](auto& l) { l.resize(0x500); }), kEveryPage},
+      {"the end record ahead of the data", changed([&](auto& l) { l.insert(l.begin() + 1, l[end]); }), kEveryPage},
+      {"a stray character at a line's start", changed([&](auto& l) { l.at(0x600) = stray; }), kEveryPage},
+      {"cut at a record boundary before the id", changed([&](auto& l) { l.erase(l.begin() + end - 1); }), kEveryPage},
+      {"a checksum error", changed([](auto& l) { l.at(0x680).back() ^= 1; }), kEveryPage},
+      {"the firmware of another version", ets2sim::demoFirmware(258), kEveryPage},
+  };
+  const std::vector<std::uint8_t> held = areaOf(shipped), firmware = areaOf(ets2sim::demoFirmware(kNewVersion));
+  ASSERT_NE(difference(held, firmware), "");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    startAtFirmware260(row.file);
+    ASSERT_EQ(difference(firmwareBytes(), held), "") << "the device holds firmware 260";
+    const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
+    EXPECT_TRUE(download("", x19(sampleImage())));
+    EXPECT_EQ(prompt.count(), shown) << boxes().back().text;
+    EXPECT_EQ(difference(firmwareBytes(), firmware), "");
+    EXPECT_EQ(differences(sampleImage()), "");
+    // The BCU list, the firmware's pages, the software's pages 0 to 7 and 220, the end list.
+    EXPECT_EQ(count(from, {FKT_EibExecuteProcedure}), 1 + row.firmwarePages + 9 + 1);
   }
 }
 

@@ -188,14 +188,19 @@ TEST_F(DeviceRoadsProcessTest, UnknownDeviceTypeGivesItsBoxAndNoBusTraffic) {
   EXPECT_NE(boxes().find("Unbekannte Applikation!"), std::string::npos) << boxes();
 }
 
-// A damaged firmware file fails the download with its box before anything is written; the
-// shipped firmware with CR-only line ends downloads as it is meant.
+// A damaged firmware file fails the download with its box before anything is written, also one
+// cut at a record boundary before the firmware id; the shipped firmware with CR-only line ends
+// downloads whole, and the device then reports its version.
 TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKeepsItsFirmware) {
   const std::string file = standIn->server().workDir() + "QorFirmware261.s19";
   const std::string shipped = platform::readWholeFile(file);
   std::string crOnly = shipped, cut = shipped.substr(0, shipped.find("S1138430"));
   for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(at + 1, 1);
   ASSERT_EQ(std::count(cut.begin(), cut.end(), '\n'), 4) << "the header and three data records";
+  std::string lastDropped = shipped;
+  const std::size_t last = lastDropped.find("S113ED50");
+  ASSERT_NE(last, std::string::npos);
+  lastDropped.erase(last, lastDropped.find('\n', last) + 1 - last);
   const struct {
     const char* what;
     std::string text;
@@ -204,7 +209,16 @@ TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKe
   } rows[] = {
       {"hello world", "hello world\r\n", 0, "Zeile 1 ist kein S-Record"},
       {"cut after the third data record", cut, 0, "der End-Satz (S9) fehlt"},
+      {"the last data record dropped", lastDropped, 0,
+       "die Daten enden bei 0xED4F, vor der Firmware-Kennung bei 0xED5A"},
       {"CR-only line ends", crOnly, 1, nullptr},
+  };
+  const std::uint32_t area = qormemory::kFirmware.first, id = qormemory::kFirmwareVersion - area;
+  auto firmware = [&] {
+    return standIn->server().withBus([](ets2sim::SimBus& bus) {
+      return bus.device(ets2sim::kDemoPhysicalAddress)
+          ->userBytes(qormemory::kFirmware.first, qormemory::kFirmware.size());
+    });
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -217,15 +231,11 @@ TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKe
       d.writeUser(qormemory::kFirmwareVersion + 1, 0x04);
       return 0;
     });
-    const auto before = standIn->server().withBus([](ets2sim::SimBus& bus) {
-      return bus.device(ets2sim::kDemoPhysicalAddress)->userBytes(qormemory::kFirmware.first, 0x100);
-    });
+    const auto before = firmware();
     std::ofstream(file, std::ios::binary) << row.text;
     const std::size_t boxesBefore = boxes().size();
     EXPECT_EQ(command({"download", "1"}).result, row.result);
-    const auto after = standIn->server().withBus([](ets2sim::SimBus& bus) {
-      return bus.device(ets2sim::kDemoPhysicalAddress)->userBytes(qormemory::kFirmware.first, 0x100);
-    });
+    const auto after = firmware();
     const std::string shown = boxes().substr(boxesBefore);
     if (row.reason) {
       EXPECT_NE(shown.find("Die Firmware-Datei \"" + file + "\""), std::string::npos) << shown;
@@ -235,7 +245,9 @@ TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKe
       EXPECT_EQ(shown, "");
       EXPECT_EQ(after[0x10], 0x10);
       EXPECT_EQ(after[0x3F], static_cast<std::uint8_t>(0x30 + 15 * 7));
-      EXPECT_EQ(after[0x40], 0xFF) << "the rest of the page is erased";
+      EXPECT_EQ(after[0x40], 0x40) << "the firmware goes on behind its first records";
+      EXPECT_EQ(after[id], 0x01);
+      EXPECT_EQ(after[id + 1], 0x05) << "the device reports firmware 261";
     }
   }
 }
