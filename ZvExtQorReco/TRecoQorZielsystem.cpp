@@ -449,7 +449,8 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
     platform::messageBox(text, sq(Sprqormodel::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
     throw Exception("TRecoQorZielsystem::SaveDeviceDataToX19File");
   }
-  if (m_bCommunicationImage) m_FileName = folder + hex(m_PhysAdr, 4) + ".x19";
+  if (m_bCommunicationImage)
+    m_FileName = folder + (m_CommunicationImageName ? m_CommunicationImageName(m_PhysAdr) : hex(m_PhysAdr, 4) + ".x19");
   m_pImage->SaveToFile(m_FileName);
 }
 

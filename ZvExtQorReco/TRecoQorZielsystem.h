@@ -7,6 +7,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <utility>
 
 #include "AnsiString.h"
 #include "DialogKit.h"
@@ -53,6 +54,13 @@ class TRecoQorZielsystem {
   void UserSoftwareRead();
   void BcuSoftwareRead();
 
+  // The communication image's file name in the folder of the file given,
+  // made from the address the device reports; without one that address in
+  // four hex digits and ".x19".
+  void SetCommunicationImageName(std::function<AnsiString(std::uint16_t physAdr)> name) {
+    m_CommunicationImageName = std::move(name);
+  }
+
   std::uint16_t PhysAdr() const { return m_PhysAdr; }
   const tagZielsystem& Soll() const { return m_Soll; }
   const tagZielsystem& Ist() const { return m_Ist; }
@@ -76,6 +84,7 @@ class TRecoQorZielsystem {
   AnsiString m_Identity;
   std::uint16_t m_MaxRepeat = 5;
   bool m_bCommunicationImage;
+  std::function<AnsiString(std::uint16_t)> m_CommunicationImageName;
   tagZielsystem m_Soll;
   tagZielsystem m_Ist;
   std::unique_ptr<TAssembler> m_pUserAssembler;

@@ -158,16 +158,28 @@ std::optional<std::size_t> findKey(const Parsed& p, const AnsiString& section, c
   return std::nullopt;
 }
 
-// Each line keeps its own end; a last line without one gets the file's once
-// another line follows it.
+// Each line keeps its own end; a last line without one (or with a CR alone,
+// which ends no line for the reader) gets the file's once another line
+// follows it. The file keeps the form it was read in, also where
+// its new text alone would tell the other one: a Windows-1252 text that reads
+// as UTF-8 now (its only byte that is no UTF-8 gone, or a value written that
+// looks like UTF-8) gets the mark's line first, and a UTF-8 text without its
+// last character beyond ASCII gets the byte-order mark. Otherwise the next
+// read would take every other key's bytes in the other form.
 void save(const std::string& path, const Parsed& p) {
-  std::string out = p.bom;
+  std::string text;
   for (std::size_t i = 0; i < p.lines.size(); ++i) {
     const Line& line = p.lines[i];
-    out += line.text;
-    out += line.eol.empty() && i + 1 < p.lines.size() ? p.eol : line.eol;
+    text += line.text;
+    const bool ended = line.eol.find('\n') != std::string::npos;
+    text += !ended && i + 1 < p.lines.size() ? p.eol : line.eol;
   }
-  writeFileAtomically(path, out);
+  std::string bom = p.bom;
+  if (!p.utf8 && looksLikeUtf8(text))
+    text = std::string(kWindows1252Mark) + p.eol + text;
+  else if (p.utf8 && bom.empty() && !looksLikeUtf8(text))
+    bom = kUtf8Bom;
+  writeFileAtomically(path, bom + text);
 }
 
 Line newLine(const Parsed& p, Line::Kind kind, const std::string& name, const std::string& value,

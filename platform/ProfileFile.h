@@ -5,9 +5,13 @@
 // its own line and keeps every other line and its order. Booleans are "1"/"0".
 // Each call reads the file anew; each write replaces the file atomically. A
 // file that exists but cannot be read reads as empty and is never written.
+// A file with a byte-order mark, or whose text is UTF-8 with a character
+// beyond ASCII, is UTF-8, any other one Windows-1252; a write keeps the form
+// the file was read in.
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,6 +19,11 @@
 #include "AnsiString.h"
 
 namespace platform {
+
+// The comment line that a write puts first into a Windows-1252 file whose
+// text alone would read as UTF-8: its letters are no UTF-8, so the file reads
+// as Windows-1252 still.
+inline constexpr std::string_view kWindows1252Mark = "; Zeichensatz Windows-1252: \xE4\xF6\xFC\xDF";
 
 // One section of a profile file read once, its keys looked up as the file's
 // reads look them up: without regard to ASCII case, the first one wins.

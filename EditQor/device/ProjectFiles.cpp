@@ -53,6 +53,12 @@ AnsiString deviceStem(int deviceId, const EtsProject& project) {
   return std::to_string(deviceId) + "_" + projectKey(project);
 }
 
+AnsiString readOutStem(std::uint16_t physicalAddress, const EtsProject& project) {
+  char address[5];
+  std::snprintf(address, sizeof address, "%04X", static_cast<unsigned>(physicalAddress));
+  return address + ("_" + projectKey(project));
+}
+
 AnsiString projectKeyOf(const AnsiString& stem) {
   const std::size_t first = !stem.empty() && stem.front() == '-' ? 1 : 0;
   const std::size_t cut = stem.find('_', first);

@@ -1,6 +1,7 @@
 #pragma once
 // The names under which the program keeps what belongs to one device of one
-// ETS2 project: its auto-save copy and its mark among the devices not closed.
+// ETS2 project: its auto-save copy, its mark among the devices not closed, its
+// export and its read-out files.
 // Device ids are keys of one ETS2 database only: two projects that share the
 // program may both hold a device 1, so the project is part of every name.
 #include <cstdint>
@@ -24,6 +25,10 @@ AnsiString projectKey(const EtsProject& project);
 
 // "<device id>_<project key>": the stem of the device's files and its mark.
 AnsiString deviceStem(int deviceId, const EtsProject& project);
+
+// "<physical address, four hex digits>_<project key>": the stem of the image
+// a device on the bus is read out into for ETS2, named by the address it reports.
+AnsiString readOutStem(std::uint16_t physicalAddress, const EtsProject& project);
 
 // The project key of a stem or mark; empty for one written before the project
 // was part of the name (the device id alone).

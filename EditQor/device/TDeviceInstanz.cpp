@@ -28,9 +28,12 @@ TDeviceInstanz::TDeviceInstanz(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_D
   // The project's id and name come with its record; a project ETS2 cannot
   // name keeps its id only, and its copy is found by no other project's name.
   Project = ReadProject(Cdi, DalDevice.lProjectId);
-  AutoSaveFile = AutoSaveDir + qoredit::deviceStem(DeviceId, Project) + ".qvs";
-  RecoDataFile = data + "Reconstruction/" + IntToStr(DeviceId) + ".qvr";
-  RecoImageFile = data + "Reconstruction/" + IntToStr(DeviceId) + ".x19";
+  // The read-out and its reconstruction carry the project as the copy does:
+  // another project's device of the same id reads out at the same time.
+  const AnsiString stem = qoredit::deviceStem(DeviceId, Project);
+  AutoSaveFile = AutoSaveDir + stem + ".qvs";
+  RecoDataFile = data + "Reconstruction/" + stem + ".qvr";
+  RecoImageFile = data + "Reconstruction/" + stem + ".x19";
   auto tags = [](const AnsiString& name, AnsiString& open, AnsiString& close) {
     open = "<" + name + ">";
     close = "</" + name + ">";

@@ -148,6 +148,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // when another project shows.
   bool TakeUnqualifiedAutoSave();
   const AnsiString& GetAutoSaveDir() const { return AutoSaveDir; }
+  // The menu's read-out image and its reconstruction data, named as the copy is.
   const AnsiString& GetRecoDataFile() const { return RecoDataFile; }
   const AnsiString& GetRecoImageFile() const { return RecoImageFile; }
   // Whether the BLOB this device read last held a GlobalParam section; the next save keeps it.

@@ -17,8 +17,10 @@
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "IFormVerw.h"
+#include "MainConstants.h"
 #include "OpenDevices.h"
 #include "ProfileFile.h"
+#include "ProjectFiles.h"
 #include "Prompt.h"
 #include "QorCompiler.h"
 #include "QorDownload.h"
@@ -132,7 +134,7 @@ int MainRoads::DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const
   QOR_TRACE("TFormMain::OnCdiDoReconstruct");
   if (mode == 0) {
     AnsiString file = path;
-    return ReadDeviceCommunicationImage(file, static_cast<unsigned>(deviceTypeNumber)) ? 1 : 0;
+    return ReadDeviceCommunicationImage(file, static_cast<unsigned>(deviceTypeNumber), deviceId) ? 1 : 0;
   }
   if (mode != 2) return 0;
   bool set = false;
@@ -288,7 +290,7 @@ bool MainRoads::GetListObjectData(std::multimap<int, tagRecEtsDbObjectData>& obj
   return true;
 }
 
-bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typeNumber) {
+bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typeNumber, int deviceId) {
   QOR_TRACE("TFormMain::ReadDeviceCommunicationImage");
   const DeviceType* type = nullptr;
   for (const auto& t : kDeviceTypes)
@@ -300,11 +302,18 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
     return false;
   }
   const AnsiString version = type->secondVariant ? sxVersionLine(3, 1, type->text) : sxVersionLine(1, 4, type->text);
+  // The image and its text carry ETS2's project: the ETS2 of another project
+  // may read its device of the same address into the same folder at once.
+  const qoredit::EtsProject project = devices_.CommandProject(deviceId);
   TRecoQorZielsystem job(Cdi(), 0, nullptr, false, imageFile, version, type->secondVariant, true);
+  job.SetCommunicationImageName([&project](std::uint16_t address) {
+    return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
+  });
   const bool result = job.ReadoutDeviceImage();
   if (result) {
     TRecoQor reco(imageFile, type->secondVariant);
-    reco.CreateCommunicationPart(folderOf(imageFile) + "ItRecoCommunicationData.txt");
+    reco.CreateCommunicationPart(folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::projectKey(project) + "." +
+                                 MainConstants::ExtTxt);
   }
   return result;
 }

@@ -54,7 +54,10 @@ class MainRoads {
                 int value14, int value10, std::uint16_t flags);
 
   // --- read-out and reconstruction -----------------------------------------------
-  bool ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typeNumber);
+  // ETS2's read-out (reconstruct mode 0) into the folder of imageFile: the
+  // image named by the address the device reports and the device's ETS2
+  // project, which imageFile then names, and its communication text beside it.
+  bool ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typeNumber, int deviceId);
   bool ReadDeviceImage(bool askFile, AnsiString& imageFile);
   bool ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts);
   // The menu's road: asks, reads the device out and reconstructs it.

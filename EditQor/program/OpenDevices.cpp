@@ -363,8 +363,10 @@ int OpenDevices::ExportDevice(int deviceId, TStringList& files) {
   if (!AktDevInst) return 0;
   dm_.DataChanged = false;
   // ETS2 takes the file by the name it is given and copies it away at once.
+  // Named as the copy is: another project's ETS2 exports its device of the
+  // same id from the same program folder, maybe at the same time.
   const AnsiString file =
-      std::filesystem::path(AktDevInst->GetUnqualifiedAutoSaveFile()).replace_extension("." + main_.ExportExt).string();
+      std::filesystem::path(AktDevInst->GetAutoSaveFile()).replace_extension("." + main_.ExportExt).string();
   int result = 1;
   if (!AktDevInst->UpdateGroupAddressFromId()) result = 0;
   if (SaveToFile(file)) {
@@ -375,6 +377,11 @@ int OpenDevices::ExportDevice(int deviceId, TStringList& files) {
   }
   AktDevInst->ClearGrpAdrAllLoaded();
   return result;
+}
+
+qoredit::EtsProject OpenDevices::CommandProject(int deviceId) const {
+  const qoredit::EtsProject project = ProjectOf(deviceId);
+  return project.id != 0 ? project : OpenProject();
 }
 
 namespace {

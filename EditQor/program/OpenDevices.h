@@ -107,6 +107,10 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // through the program's dialogs; cancelled without them.
   bool selectGroupAddresses(TDataBasis* object, std::vector<std::pair<int, int>>& links) override;
 
+  // The ETS2 project of the device a command names: its instance's or that of
+  // ETS2's record; where ETS2 tells none, the project ETS2 has open.
+  qoredit::EtsProject CommandProject(int deviceId) const;
+
   TDeviceInstanz* AktDevInst = nullptr;
   // The compile, download, read-out, reconstruction and printing roads on the current device.
   MainRoads& Roads() { return *mainRoads_; }

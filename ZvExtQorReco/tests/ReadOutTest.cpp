@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -92,15 +93,30 @@ TEST_F(ReadOut, FailedTriesCostFiveSecondsEachAndAreRetried) {
   EXPECT_EQ(section(platform::readWholeFile(file), "UserSoftware", 0x8000, 0x83FF), user);
 }
 
+// The communication image goes into the given file's folder under the name
+// made from the address the device reports: its four hex digits, or the
+// caller's name for it.
 TEST_F(ReadOut, CommunicationImageIsNamedAfterTheDevice) {
-  platform::ManualClock clock;
-  platform::ClockScope scope(clock);
-  AnsiString name = dir.path() + "/x.x19";
-  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, name, kIdentity7700, false, true);
-  ASSERT_TRUE(job.ReadoutDeviceImage());
-  EXPECT_EQ(name, dir.path() + "/1103.x19");
-  EXPECT_TRUE(std::filesystem::exists(name));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.x19"));
+  const struct {
+    const char* what;
+    std::function<AnsiString(std::uint16_t)> name;
+    const char* file;
+  } cases[] = {
+      {"the address", nullptr, "1103.x19"},
+      {"the caller's name", [](std::uint16_t address) { return "Geraet-" + std::to_string(address) + "_Projekt.x19"; },
+       "Geraet-4355_Projekt.x19"},
+  };
+  for (const auto& c : cases) {
+    platform::ManualClock clock;
+    platform::ClockScope scope(clock);
+    AnsiString name = dir.path() + "/x.x19";
+    TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, name, kIdentity7700, false, true);
+    if (c.name) job.SetCommunicationImageName(c.name);
+    ASSERT_TRUE(job.ReadoutDeviceImage()) << c.what;
+    EXPECT_EQ(name, dir.path() + "/" + c.file) << c.what;
+    EXPECT_EQ(section(platform::readWholeFile(name), "UserSoftware", 0x8000, 0x83FF), user) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.x19")) << c.what;
+  }
 }
 
 TEST_F(ReadOut, OtherVariantFailsTheDeviceTypeCheck) {

@@ -5,8 +5,10 @@
 
 namespace platform::fuzz {
 
-// The input is an ini file. Every key listed must read; writing one key
-// changes that key's value only, and the file keeps every other line.
+// The input is an ini file. Every key listed must read; writing one key (a
+// value from the input) changes that key's value only, the file keeps every
+// other line, and neither the write nor erasing the key again changes how any
+// other key reads.
 bool runIniFile(const std::uint8_t* data, std::size_t size);
 // The input is one frame as it comes over the socket; an accepted frame
 // encodes back to exactly its bytes.

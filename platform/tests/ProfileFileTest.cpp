@@ -144,6 +144,12 @@ TEST_F(ProfileFileTest, WriteKeepsEachLinesOwnLineEnd) {
   EXPECT_EQ(content(), "[A]\r\nx=5\ny=2\r\n[B]\nz=3");
   ini.writeString("B", "w", "4");
   EXPECT_EQ(content(), "[A]\r\nx=5\ny=2\r\n[B]\nz=3\r\nw=4\r\n");
+  // A last line cut after its CR: the line that follows it is a line of its own.
+  writeFileAtomically(path_, "[A]\nx=1\r");
+  ini.writeString("A", "y", "2");
+  EXPECT_EQ(content(), "[A]\nx=1\ny=2\n");
+  EXPECT_EQ(ini.readString("A", "y", ""), "2");
+  EXPECT_EQ(ini.readString("A", "x", ""), "1");
 }
 
 TEST_F(ProfileFileTest, WritingAnUnchangedValueLeavesTheFileAlone) {
@@ -280,5 +286,100 @@ TEST_F(ProfileFileTest, AFileWithAByteOrderMarkOrUtf8TextIsReadAndWrittenInItsOw
               "Gr\xF6\xDF"
               "e")
         << c.what;
+  }
+}
+
+// A write keeps the form the file was read in, also where the new text alone
+// would tell the other one, and the next read (another program's too) takes
+// every other key as before. A Windows-1252 file whose text would read as
+// UTF-8 gets the mark's line first; a UTF-8 file left without a character
+// beyond ASCII gets the byte-order mark.
+TEST_F(ProfileFileTest, AWriteKeepsTheFormTheFileWasReadIn) {
+  const std::string mark(kWindows1252Mark), bom = "\xEF\xBB\xBF";
+  struct Read {
+    const char* section;
+    const char* key;
+    std::string value;  // Windows-1252
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<void(ProfileFile&)> change;
+    std::string after;
+    std::vector<Read> reads;
+  };
+  const Case cases[] = {
+      // As the fuzzer found it: the value written over held the file's only byte that is no UTF-8.
+      {"Windows-1252, the line written held its only byte that is no UTF-8",
+       "[Debug]\nPath=\"C:\\Ets Ets2\"\xEF\nr=tlo0 \xEF\xBB\xBF"
+       "2\n",
+       [](ProfileFile& ini) { ini.writeString("Debug", "Path", "C:\\Ets"); },
+       mark + "\n[Debug]\nPath=C:\\Ets\nr=tlo0 \xEF\xBB\xBF"
+              "2\n",
+       {{"Debug", "r",
+         "tlo0 \xEF\xBB\xBF"
+         "2"},
+        {"Debug", "Path", "C:\\Ets"}}},
+      {"Windows-1252, the line written held it and the value written looks like UTF-8",
+       "[A]\nx=\xBF\nk=1\xC2\x9D\n",
+       [](ProfileFile& ini) { ini.writeString("A", "x", "v\xC2\x9Dv"); },
+       mark + "\n[A]\nx=v\xC2\x9Dv\nk=1\xC2\x9D\n",
+       {{"A", "x", "v\xC2\x9Dv"}, {"A", "k", "1\xC2\x9D"}}},
+      {"Windows-1252, the key erased held it",
+       "[A]\nx=\xE4\ny=\xC3\xA4\n",
+       [](ProfileFile& ini) { ini.eraseKey("A", "x"); },
+       mark + "\n[A]\ny=\xC3\xA4\n",
+       {{"A", "y", "\xC3\xA4"}}},
+      {"Windows-1252, the section erased held it",
+       "[A]\nx=\xE4\n[B]\ny=\xC3\xA4\n",
+       [](ProfileFile& ini) { ini.eraseSection("A"); },
+       mark + "\n[B]\ny=\xC3\xA4\n",
+       {{"B", "y", "\xC3\xA4"}}},
+      {"ASCII, a value written that looks like UTF-8",
+       "[A]\r\nx=1\r\n",
+       [](ProfileFile& ini) { ini.writeString("A", "y", "\xC3\xA4"); },
+       mark + "\r\n[A]\r\nx=1\r\ny=\xC3\xA4\r\n",
+       {{"A", "y", "\xC3\xA4"}, {"A", "x", "1"}}},
+      {"new file, a value written that looks like UTF-8",
+       "",
+       [](ProfileFile& ini) { ini.writeString("A", "y", "\xC3\xA4"); },
+       mark + "\n[A]\ny=\xC3\xA4\n",
+       {{"A", "y", "\xC3\xA4"}}},
+      {"Windows-1252, another line keeps a byte that is no UTF-8",
+       "[A]\nx=\xE4\ny=\xFC\nz=\xC3\xA4\n",
+       [](ProfileFile& ini) { ini.writeString("A", "x", "1"); },
+       "[A]\nx=1\ny=\xFC\nz=\xC3\xA4\n",
+       {{"A", "z", "\xC3\xA4"}, {"A", "y", "\xFC"}}},
+      {"Windows-1252 with its mark: no second one",
+       mark + "\n[A]\nx=1\n",
+       [](ProfileFile& ini) { ini.writeString("A", "y", "\xC3\xA4"); },
+       mark + "\n[A]\nx=1\ny=\xC3\xA4\n",
+       {{"A", "y", "\xC3\xA4"}}},
+      {"UTF-8 without a mark, its last character beyond ASCII erased, then one written",
+       "[A]\nx=\xC3\x9C\ny=1\n",
+       [](ProfileFile& ini) {
+         ini.eraseKey("A", "x");
+         ini.writeString("A", "z", "\xDC");
+       },
+       bom + "[A]\ny=1\nz=\xC3\x9C\n",
+       {{"A", "z", "\xDC"}, {"A", "y", "1"}}},
+      {"UTF-8 with a mark, a value written that looks like UTF-8",
+       bom + "[A]\nx=1\n",
+       [](ProfileFile& ini) { ini.writeString("A", "y", "\xC3\xA4"); },
+       bom + "[A]\nx=1\ny=\xC3\x83\xC2\xA4\n",
+       {{"A", "y", "\xC3\xA4"}}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path_);
+    if (!c.file.empty()) writeFileAtomically(path_, c.file);
+    ProfileFile ini(path_);
+    c.change(ini);
+    EXPECT_EQ(content(), c.after) << c.what;
+    const ProfileFile again(path_);
+    const ProfileSnapshot snapshot(path_);
+    for (const Read& r : c.reads) {
+      EXPECT_EQ(again.readString(r.section, r.key, "?"), r.value) << c.what << ": " << r.key;
+      EXPECT_EQ(snapshot.readString(r.section, r.key, "?"), r.value) << c.what << ": " << r.key;
+    }
   }
 }

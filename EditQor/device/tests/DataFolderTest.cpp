@@ -26,8 +26,8 @@ TEST_F(DataFolderTest, EveryFileOfTheDeviceGoesToTheOneFolderThatExists) {
     auto device = makeInstance();
     EXPECT_EQ(device->GetAutoSaveDir(), data + "AutoSave/");
     EXPECT_EQ(device->GetAutoSaveFile(), data + "AutoSave/1_1_Demo-Projekt.qvs");
-    EXPECT_EQ(device->GetRecoDataFile(), data + "Reconstruction/1.qvr");
-    EXPECT_EQ(device->GetRecoImageFile(), data + "Reconstruction/1.x19");
+    EXPECT_EQ(device->GetRecoDataFile(), data + "Reconstruction/1_1_Demo-Projekt.qvr");
+    EXPECT_EQ(device->GetRecoImageFile(), data + "Reconstruction/1_1_Demo-Projekt.x19");
     ASSERT_TRUE(device->GetDataFromServer(false));
     ASSERT_TRUE(device->WriteAutoSave());
     EXPECT_TRUE(std::filesystem::exists(data + "AutoSave/1_1_Demo-Projekt.qvs"));

@@ -1,6 +1,7 @@
 // Two ETS2 projects may share the program and both hold a device of the same
-// id: the names of a device's auto-save copy and of its mark among the devices
-// not closed carry the project, stay readable, and never meet for two projects.
+// id or address: the names of a device's auto-save copy, of its mark among the
+// devices not closed and of its read-out carry the project, stay readable, and
+// never meet for two projects.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -39,6 +40,27 @@ TEST(ProjectFiles, EachProjectAndDeviceHasItsOwnReadableName) {
     EXPECT_TRUE(isDeviceStem(stem));
     EXPECT_EQ(projectKeyOf(stem), projectKey(c.project));
     EXPECT_EQ(stem.find(','), std::string::npos);
+  }
+}
+
+// ETS2's read-out is named by the address the device reports, in four hex digits.
+TEST(ProjectFiles, AReadOutIsNamedByTheAddressAndTheProject) {
+  const struct {
+    std::uint16_t address;
+    EtsProject project;
+    const char* stem;
+  } cases[] = {
+      {0x1103, {1, "Demo-Projekt"}, "1103_1_Demo-Projekt"},
+      {0x1103, {2, "Demo-Projekt"}, "1103_2_Demo-Projekt"},
+      {0x1103, {1, "Buero"}, "1103_1_Buero"},
+      {0x11A3, {1, "Buero"}, "11A3_1_Buero"},
+      {0x0000, {1, "Buero"}, "0000_1_Buero"},  // an address that could not be read
+      {0xFFFF, {0, ""}, "FFFF_0_"},
+  };
+  std::set<AnsiString> seen;
+  for (const auto& c : cases) {
+    EXPECT_EQ(readOutStem(c.address, c.project), c.stem);
+    EXPECT_TRUE(seen.insert(readOutStem(c.address, c.project)).second) << c.stem;
   }
 }
 

@@ -163,9 +163,9 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters)
   setRootParam13(downloaded == "1" ? "2" : "1");
   const std::string folder = dir.path() + "/reco";
   EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1);
-  const std::string image = folder + "/1103.x19";
+  const std::string image = folder + "/1103_1_Demo-Projekt.x19";
   ASSERT_TRUE(std::filesystem::exists(image)) << boxes();
-  EXPECT_TRUE(std::filesystem::exists(folder + "/ItRecoCommunicationData.txt"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt"));
   EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 1) << boxes();
   EXPECT_EQ(rootParam13(), downloaded);
   // The reconstruction downloads to the parameter bytes the device held. The object table is

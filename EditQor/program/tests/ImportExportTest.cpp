@@ -298,7 +298,7 @@ TEST_F(ImportExportTest, ACopyOrImportThatFailsPartWayLeavesTheOpenDeviceAsItWas
 TEST_F(ImportExportTest, ExportWritesTheDeviceDataFileBesideTheAutoSaveCopy) {
   const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
   ASSERT_EQ(o.files.size(), 1u);
-  EXPECT_EQ(o.files[0], dir.path() + "/Qor/AutoSave/1.qvp");
+  EXPECT_EQ(o.files[0], dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvp");
   std::string text;
   ASSERT_TRUE(platform::tryReadWholeFile(o.files[0], text));
   // The device's records, as its BLOB holds them.
@@ -324,7 +324,7 @@ TEST_F(ImportExportTest, ADeviceThatCannotBeLoadedExportsNothingAndKeepsTheResul
   EXPECT_EQ(result, 1);
   EXPECT_TRUE(sendReturn);
   EXPECT_EQ(files.Count(), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/" + std::to_string(broken) + ".qvp"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/" + std::to_string(broken) + "_1_Demo-Projekt.qvp"));
   for (const auto& box : prompt.requests()) EXPECT_EQ(box.text.find("Export Fehler"), std::string::npos) << box.text;
   // Through the link ETS2 sees the empty list.
   const CommandOutcome o = command({"export", std::to_string(broken)});

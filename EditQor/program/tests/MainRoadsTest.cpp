@@ -187,11 +187,11 @@ TEST_F(MainRoadsTest, DatabaseDownloadCompilesNothingAndLeavesNoImage) {
 TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
   createDevice();
   ASSERT_EQ(roads().DoDownload(download()), 1);
-  // ETS2 names the folder; the image is named after the device's own physical address.
+  // ETS2 names the folder; the image is named after the device's own physical address and ETS2's project.
   ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
-  const std::string image = dir.path() + "/reco/1103.x19";
+  const std::string image = dir.path() + "/reco/1103_1_Demo-Projekt.x19";
   EXPECT_TRUE(std::filesystem::exists(image));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/reco/ItRecoCommunicationData.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/reco/ItRecoCommunicationData_1_Demo-Projekt.txt"));
 
   const std::string before = blob();
   ASSERT_EQ(reconstruct(2, image), 1);
@@ -253,7 +253,7 @@ TEST_F(MainRoadsTest, Ets2ReconstructionOfADownloadedDeviceKeepsTheUsersTable) {
   ASSERT_FALSE(before.statusEditable.empty());
   for (const auto& [number, editable] : before.statusEditable) ASSERT_TRUE(editable) << number;
   ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
-  ASSERT_EQ(reconstruct(2, dir.path() + "/reco/1103.x19"), 1);
+  ASSERT_EQ(reconstruct(2, dir.path() + "/reco/1103_1_Demo-Projekt.x19"), 1);
   EXPECT_EQ(errors.count(), 0u);
   const ShownTable after = shownTable(*devices->AktDevInst);
   EXPECT_EQ(after.rootGroupsOpen, before.rootGroupsOpen);

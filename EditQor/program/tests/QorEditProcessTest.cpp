@@ -336,7 +336,7 @@ TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
   EXPECT_EQ(command({"link", "1", "81", "1003"}).result, 1);
   const auto exported = command({"export", "1"});
   ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
-  ASSERT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/Qor/AutoSave/1.qvp"}));
+  ASSERT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvp"}));
 
   // ETS2 imports the project elsewhere: a new device that carries the old one's parameters, the file in its work
   // folder.
@@ -392,7 +392,7 @@ TEST_F(QorEditRoadsProcessTest, ItsFilesGoToTheOneDataFolderWhateverItsCase) {
   EXPECT_EQ(command({"create", "1"}).result, 1);
   const auto exported = command({"export", "1"});
   ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
-  EXPECT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/QOR/AutoSave/1.qvp"}));
+  EXPECT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/QOR/AutoSave/1_1_Demo-Projekt.qvp"}));
   EXPECT_EQ(stopAndWait(), 0);
   std::vector<std::string> folders;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -681,7 +681,7 @@ TEST_F(CommandSequenceProcessTest, ExportImportCopyAndDelete) {
       {{"import", std::to_string(imported)},
        [&] {
          std::filesystem::create_directories(dir.path() + "/ets");
-         std::filesystem::copy_file(dir.path() + "/Qor/AutoSave/1.qvp", dir.path() + "/ets/1.qvp");
+         std::filesystem::copy_file(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvp", dir.path() + "/ets/1.qvp");
        },
        CommandOutcome::Status::Returned,
        1,
