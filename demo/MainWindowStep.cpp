@@ -17,6 +17,7 @@
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
+#include "ProgramCopy.h"
 #include "ProgramStart.h"
 #include "PumpUntil.h"
 
@@ -26,7 +27,6 @@ namespace demo {
 namespace {
 
 using qordemo::kPatienceMs;
-constexpr int kDeviceTypeNumber = 5153;
 
 // Runs a program and waits for it; its exit status, -1 when it did not run.
 int runAndWait(const std::vector<std::string>& args) {
@@ -57,17 +57,7 @@ bool mainWindowStep(const std::string& outDir) {
   // The program runs from a folder of its own under out/: its settings,
   // auto-save copies and the device picture beside it stay there.
   const std::filesystem::path folder = std::filesystem::path(outDir) / "gui";
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path program = folder / "qoredit";
-  std::filesystem::copy_file(ets2sim::qorEditBesideMe(), program);
-  // Its help pages go with it, in its data folder.
-  std::filesystem::create_directories(folder / "Qor");
-  std::filesystem::copy(bin / "Qor" / "Help", folder / "Qor" / "Help", std::filesystem::copy_options::recursive, error);
-  // The device's picture, as the build put it beside the program.
-  const std::string picture = std::to_string(kDeviceTypeNumber) + ".bmp";
-  std::filesystem::copy_file(bin / picture, folder / picture, error);
+  const std::filesystem::path program = qordemo::copyProgramWithItsFiles(folder);
   platform::writeFileAtomically((folder / "qoredit.ini").string(),
                                 "[Window]\nMainTop=0\nMainLeft=0\nMainHeight=560\nMainWidth=760\nMainState=2\n"
                                 "PreviewPosTop=16\nPreviewPosLeft=16\n"

@@ -12,6 +12,7 @@
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
+#include "ProgramCopy.h"
 #include "ProgramStart.h"
 #include "PumpUntil.h"
 
@@ -46,11 +47,7 @@ std::string said(const ets2sim::CommandOutcome& outcome) {
 bool programStep(const std::string& outDir) {
   namespace fs = std::filesystem;
   const std::string folder = outDir + "/program";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  // The program keeps its settings and auto-save copies beside itself: a copy of it runs in the output folder.
-  const std::string program = folder + "/qoredit";
-  fs::copy_file(ets2sim::qorEditBesideMe(), program);
+  const std::string program = copyProgramWithItsFiles(folder).string();
   ets2sim::StandInOptions options;
   options.baseDir = folder;
   auto standIn = ets2sim::startDemoStandIn(options);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "Bytes.h"
 #include "Cp1252.h"
@@ -264,34 +265,44 @@ CommandDriver::CommandDriver(Ets2StandIn& standIn, std::ostream& out, std::int64
     : standIn_(standIn), out_(out), timeoutMs_(answerTimeoutMs) {}
 
 bool CommandDriver::run(const std::vector<std::string>& words) {
+  std::ostringstream line;
+  const bool ok = answer(words, line);
+  // Each answer goes out whole the moment it comes: whoever watches a file or
+  // a pipe sees it while the next command waits (an edit stays open for as
+  // long as the user edits), and a stand-in killed meanwhile has lost none.
+  out_ << line.str() << std::flush;
+  return ok;
+}
+
+bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& out) {
   DriverCommand command;
   try {
     command = standIn_.server().withProject([&](ProjectDatabase& db) { return parseDriverCommand(words, db); });
   } catch (const Exception& e) {
-    out_ << "error: " << e.Message << "\n";
+    out << "error: " << e.Message << "\n";
     return false;
   }
   if (command.code == 0) {
     const BusCost c = standIn_.server().cost();
-    out_ << "cost: " << c.telegrams << " telegrams, " << c.octets << " octets, " << c.busTimeMs() << " ms\n";
+    out << "cost: " << c.telegrams << " telegrams, " << c.octets << " octets, " << c.busTimeMs() << " ms\n";
     return true;
   }
   const CommandOutcome outcome = standIn_.runCommand(command.code, command.block, timeoutMs_);
-  out_ << command.name << " (" << command.code << "): ";
+  out << command.name << " (" << command.code << "): ";
   switch (outcome.status) {
     case CommandOutcome::Status::Returned:
-      out_ << "return " << outcome.result << "\n";
+      out << "return " << outcome.result << "\n";
       return true;
     case CommandOutcome::Status::Exported:
-      out_ << "exported";
-      for (const auto& f : outcome.files) out_ << " " << platform::cp1252ToUtf8(f);
-      out_ << "\n";
+      out << "exported";
+      for (const auto& f : outcome.files) out << " " << platform::cp1252ToUtf8(f);
+      out << "\n";
       return true;
     case CommandOutcome::Status::NotDelivered:
-      out_ << "not delivered: no program\n";
+      out << "not delivered: no program\n";
       return false;
     case CommandOutcome::Status::NoAnswer:
-      out_ << "no answer within " << timeoutMs_ << " ms\n";
+      out << "no answer within " << timeoutMs_ << " ms\n";
       return false;
   }
   return false;

@@ -56,6 +56,9 @@ class CommandDriver {
   bool runScript(const std::string& script);
 
  private:
+  // Sends one command and writes the line of its answer to out.
+  bool answer(const std::vector<std::string>& words, std::ostream& out);
+
   Ets2StandIn& standIn_;
   std::ostream& out_;
   std::int64_t timeoutMs_;

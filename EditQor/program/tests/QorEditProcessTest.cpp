@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
@@ -283,6 +284,110 @@ TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
   EXPECT_EQ(::pclose(out), 0) << text;
   EXPECT_NE(text.find("create (1100): return 1"), std::string::npos) << text;
   EXPECT_TRUE(std::filesystem::exists(program + ".ini"));
+}
+
+// The stand-in's command line with its output in a pipe, as a script or a
+// user watching it has it, and qoredit offscreen. Both run in a process group
+// of their own, ended as one when it goes.
+class CommandLineInPipe {
+ public:
+  CommandLineInPipe(const std::string& driver, const std::vector<std::string>& options) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+    std::vector<std::string> args = {driver};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> envp, argv;
+    for (auto& e : env) envp.push_back(e.data());
+    for (auto& a : args) argv.push_back(a.data());
+    envp.push_back(nullptr);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, driver.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) pid_ = pid;
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    pipe_ = out[0];
+  }
+  ~CommandLineInPipe() {
+    if (pid_) {
+      ::kill(-*pid_, SIGKILL);
+      if (!reaped_) ets2sim::waitForProgram(*pid_);
+    }
+    // The pipe ends once the stand-in and its qoredit are gone.
+    pollfd p{pipe_, POLLIN, 0};
+    char buffer[256];
+    while (pipe_ >= 0 && ::poll(&p, 1, static_cast<int>(kPatienceMs)) > 0 &&
+           ::read(pipe_, buffer, sizeof buffer) != 0) {
+    }
+    if (pipe_ >= 0) ::close(pipe_);
+  }
+  CommandLineInPipe(const CommandLineInPipe&) = delete;
+  CommandLineInPipe& operator=(const CommandLineInPipe&) = delete;
+
+  bool started() const { return pid_.has_value(); }
+  bool running() const {
+    int status = 0;
+    return pid_ && !reaped_ && ::waitpid(*pid_, &status, WNOHANG) == 0;
+  }
+  // Kills the stand-in alone, as a user or a script may while it waits.
+  void kill() {
+    ::kill(*pid_, SIGKILL);
+    ets2sim::waitForProgram(*pid_);
+    reaped_ = true;
+  }
+  // What the pipe holds now, without waiting for more.
+  std::string readWhatIsThere() const {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipe_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+
+ private:
+  std::optional<pid_t> pid_;
+  int pipe_ = -1;
+  bool reaped_ = false;
+};
+
+// ETS2's create and then its edit, which is answered only when the editor
+// ends: the answer of create is in the pipe while the edit is open, read while
+// the stand-in waits for the edit's answer or after it was killed meanwhile.
+TEST_F(QorEditProcessTest, StandInCommandLineWritesEachAnswerAsItComesAndKeepsItWhenKilledWhileItWaits) {
+  struct Case {
+    const char* folder;
+    bool killedFirst;
+  };
+  const Case cases[] = {{"waiting", false}, {"killed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = dir.path() + "/" + c.folder;
+    std::filesystem::create_directories(folder);
+    const std::string driver = folder + "/ets2sim", script = folder + "/edit.txt", socket = folder + "/ets2.sock";
+    std::filesystem::copy_file(ETS2SIM_PATH, driver);
+    std::filesystem::copy_file(QOREDIT_PATH, folder + "/qoredit");
+    platform::writeFileAtomically(script, "create 1\nparams 1\n");
+    CommandLineInPipe standIn(driver, {"--demo", "--base", folder, "--socket", socket, "--timeout",
+                                       std::to_string(kPatienceMs / 1000), "--script", script});
+    ASSERT_TRUE(standIn.started());
+    const auto marked = [](const std::string& text) {
+      return text.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+    };
+    ASSERT_TRUE(waitForFileWhere(folder + "/qoredit.ini", marked, kPatienceMs)) << "the edit opens";
+    ASSERT_TRUE(standIn.running()) << "the stand-in waits for the edit's answer";
+    if (c.killedFirst) standIn.kill();
+    EXPECT_EQ(standIn.readWhatIsThere(), "ETS2 stand-in on " + socket + "\ncreate (1100): return 1\n");
+  }
 }
 
 }  // namespace
