@@ -45,6 +45,7 @@
 #include "TStringList.h"
 #include "Trace.h"
 #include "VersionText.h"
+#include "WholeImage.h"
 
 namespace {
 
@@ -237,6 +238,10 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     }
     if (!HoldsDeviceRoot(records)) return false;
     qoredit::parseSection(text, TagCompData, compData);
+    // The image of the last download is the next download's picture of the
+    // device. A damaged one pictures nothing: it goes, and the next download
+    // writes every page, which costs bus time and loses nothing.
+    if (!compData.empty() && !recobase::imageFault(compData).empty()) compData.clear();
     AnsiString ignored;
     globalParam = qoredit::parseSection(text, TagGlobalParam, ignored);
   }
