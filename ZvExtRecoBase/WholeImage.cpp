@@ -6,6 +6,7 @@
 
 #include "Cp1252.h"
 #include "QorMemoryMap.h"
+#include "SRecordFaultText.h"
 #include "SRecordLine.h"
 
 namespace recobase {
@@ -62,19 +63,6 @@ std::vector<Line> linesOf(std::string_view text) {
   return lines;
 }
 
-AnsiString recordFault(srecord::Fault fault) {
-  switch (fault) {
-    case srecord::Fault::kNotARecord:
-      return t(" ist kein S-Record");
-    case srecord::Fault::kLength:
-      return t(": die Länge des S-Records passt nicht zu seiner Byte-Anzahl");
-    case srecord::Fault::kDigit:
-      return t(": der S-Record enthält Zeichen, die keine Hex-Ziffern sind");
-    default:
-      return t(": die Prüfsumme des S-Records stimmt nicht");
-  }
-}
-
 bool inAreas(const SectionKind& kind, std::uint32_t address) {
   for (const qormemory::Range& area : kind.areas)
     if (area.contains(address)) return true;
@@ -108,7 +96,7 @@ AnsiString sectionFault(const SectionKind& kind, const std::vector<Line>& lines,
       continue;
     }
     const srecord::Fault fault = srecord::readLine(line.text, record);
-    if (fault != srecord::Fault::kNone) return where(line) + recordFault(fault);
+    if (fault != srecord::Fault::kNone) return where(line) + srecord::faultText(fault);
     switch (record.type) {
       case '0':
         if (anyRecord) return where(line) + t(": ein Kopf-Satz (S0) ist nur als erster Satz erlaubt");
