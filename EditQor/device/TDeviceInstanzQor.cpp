@@ -292,6 +292,7 @@ void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const A
       message;
   _ShowDetailMessageBox(caption.c_str(), header.c_str(), details.c_str(), kSourceFile, IntToStr(__LINE__).c_str(),
                         function, 16);
+  RefusedWithBox = true;
 }
 
 void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) {

@@ -192,9 +192,9 @@ TEST_F(ImportExportTest, AnImportFileWithoutTheDeviceIsRefusedAndLosesNothing) {
     const std::size_t mark = standIn->requestCodes().size();
     const std::size_t boxes = prompt.count();
     EXPECT_EQ(command({"import", std::to_string(kDemoDeviceId)}).result, 0) << c.what;
-    ASSERT_EQ(prompt.count(), boxes + 2) << c.what;
+    // One box, which says why.
+    ASSERT_EQ(prompt.count(), boxes + 1) << c.what;
     EXPECT_EQ(prompt.requests()[boxes].text, c.box) << c.what;
-    EXPECT_EQ(prompt.requests()[boxes + 1].text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
     EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1)) << c.what;
     const auto codes = standIn->requestCodes();
     EXPECT_EQ(std::count(codes.begin() + static_cast<long>(mark), codes.end(), FKT_ClBlobWrite), 0) << c.what;
