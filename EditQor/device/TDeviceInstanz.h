@@ -318,6 +318,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   virtual int DeviceCommand(int, int) { return 0; }
   virtual int VersionConvert(TMemoryStream*, const AnsiString&) { return 0; }
   virtual bool MivoImport(TMemoryStream*, bool) { return false; }
+  // Whether the model knows records of that type (as objects or as parts of
+  // another's); one it does not know in data from outside is damage.
+  virtual bool KnowsRecordType(int) const { return true; }
   // WM_USER_DEVICE and WM_USER_DATEN_TRANSPORT as the main window hands them
   // on: the record's type and command decide; false for a null record, a
   // record without type and a command the type does not send.
@@ -395,6 +398,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool RefuseData(const AnsiString& why) const;
   // qoredit::holdsWholeDevice, its box noted as the refusal's one box.
   bool HoldsWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, const AnsiString& caption);
+  // False, after the refusal's one box, when a record's type is one the model
+  // does not know: built, the model would only warn of it and go on.
+  bool KnowsAllRecords(const TDatenManager<TDatenStruktur>& records, const AnsiString& caption);
   // The detail error box with the device instance's header, source file and line.
   static void ShowDetail(const AnsiString& caption, const AnsiString& text, const char* function, int line,
                          unsigned icon = 16);

@@ -126,6 +126,17 @@ bool TDeviceInstanz::HoldsWholeDevice(const TDatenManager<TDatenStruktur>& recor
   return false;
 }
 
+bool TDeviceInstanz::KnowsAllRecords(const TDatenManager<TDatenStruktur>& records, const AnsiString& caption) {
+  for (const auto& [key, r] : records.Records()) {
+    if (KnowsRecordType(r.Typ)) continue;
+    qoredit::showNotWhole("Die Daten enthalten einen Datensatz einer Art, die das Programm nicht kennt.",
+                          "Datensatz " + IntToStr(r.Handle) + " \"" + r.Name + "\": Typ " + IntToStr(r.Typ), caption);
+    RefusedWithBox = true;
+    return false;
+  }
+  return true;
+}
+
 bool TDeviceInstanz::LoadDeviceRecords(std::string_view text, TDatenManager<TDatenStruktur>& records) const {
   AnsiString db;
   if (!qoredit::parseSection(text, TagDB, db)) return RefuseData(TagDBOpen + " fehlt oder ist nicht abgeschlossen.");

@@ -117,6 +117,7 @@ bool TDeviceInstanz::TakeWholeDevice(TMemoryStream* stream, const AnsiString& ca
   // are touched: taken, they would leave an empty device.
   TDatenManager<TDatenStruktur> records;
   if (!LoadDeviceRecords(stream->view(), records) || !HoldsDeviceRoot(records)) return false;
+  if (!KnowsAllRecords(records, caption)) return false;
   return ReplaceModelOrKeep(stream, [&] {
     // The model built from the data is checked before a link in ETS2 changes.
     TDatenManager<TDatenStruktur> held;

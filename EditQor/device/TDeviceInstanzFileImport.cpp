@@ -97,7 +97,7 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
       ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), reason, "TDeviceInstanzQor::MivoImport");
       return false;
     }
-    if (!HoldsDeviceRoot(records)) return false;
+    if (!HoldsDeviceRoot(records) || !KnowsAllRecords(records, importCaption())) return false;
     // Checked before ETS2's objects change and before the user is asked about group addresses.
     TDatenManager<TDatenStruktur> held;
     try {

@@ -319,6 +319,13 @@ void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* rec
   stream->SetPosition(0);
 }
 
+bool TDeviceInstanzQor::KnowsRecordType(int typ) const {
+  // The types BuildFromRecord makes objects of, and those known without one.
+  const bool model = typ == ncQorSytem || (typ >= ncQorTaste && typ <= ncQorRegler) ||
+                     (typ >= ncQorReglerSollWert && typ <= ncQorFunktionLuefterstufen) || typ == recordtype::kEtsObjekt;
+  return model || IsKnownWithoutObject(typ);
+}
+
 std::unique_ptr<TDataBasis> TDeviceInstanzQor::BuildFromRecord(TDatenStruktur& r) {
   const int sys = r.System, parent = r.Parent, h = r.Handle;
   const AnsiString& name = r.Name;

@@ -259,10 +259,10 @@ TEST_F(ImportExportTest, ACopyOrImportThatFailsPartWayLeavesTheOpenDeviceAsItWas
     const CommandOutcome o = copy ? command({"copy", std::to_string(target), std::to_string(kDemoDeviceId)})
                                   : command({"import", std::to_string(target)});
     EXPECT_EQ(o.result, 0);
+    // One box, which says why.
     const auto boxes = prompt.requests();
-    ASSERT_EQ(boxes.size(), from + 2);
+    ASSERT_EQ(boxes.size(), from + 1);
     EXPECT_EQ(boxes[from].text.rfind("Objekt nicht gefunden.\n", 0), 0u) << boxes[from].text;
-    EXPECT_EQ(boxes[from + 1].caption, Spredit::Text(copy ? Spredit::EtsGeraetKopieren : Spredit::EtsProjektImport));
     // The same device: its records, its very objects, and ETS2's BLOB untouched.
     ASSERT_EQ(devices->AktDevInst, device);
     EXPECT_EQ(device->RecordLines(), lines);

@@ -164,6 +164,16 @@ const Case kCases[] = {
        return true;
      },
      "Datensatz 9 \"Taste 1\" (Typ 6171)", "Die Funktion der Taste 1 fehlt."},
+    {"a record's type changed to one the model does not know",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorFunktionKeineFkt);
+       if (at == lines.size()) return false;
+       auto f = fieldsOf(lines[at]);
+       f[2] = "0";
+       lines[at] = join(f);
+       return true;
+     },
+     "\": Typ 0", "Die Daten enthalten einen Datensatz einer Art, die das Programm nicht kennt."},
     {"a key's record doubled under a new handle",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorTaste);
