@@ -198,10 +198,11 @@ TEST(WholeImageTest, WhatItTakesTheDownloadReadsWithoutABox) {
     stream.assign(text);
     ASSERT_TRUE(image.Read(&stream, "UserSoftware"));
     EXPECT_EQ(prompt.count(), 0u);
-    if (recobase::imageFault(text).empty())
+    if (recobase::imageFault(text).empty()) {
       EXPECT_EQ(image.PatchAnzahl(), qormemory::kUserImage.size() + qormemory::kUserData.size());
-    else
+    } else {
       EXPECT_LT(image.PatchAnzahl(), qormemory::kUserImage.size() + qormemory::kUserData.size());
+    }
   }
   // Harmless damage (blank lines, CR alone in the firmware) is taken: the reader is put to work.
   EXPECT_GE(taken, 10);

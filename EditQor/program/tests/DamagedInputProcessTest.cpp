@@ -290,10 +290,11 @@ TEST_F(DamagedInputProcessTest, AnImportedDeviceWithADamagedImageIsTakenAndItsNe
     standIn->server().resetCost();
     EXPECT_EQ(boxesOf({"download", "1"}, result), "");
     EXPECT_EQ(result, 1);
-    if (row.imageKept)
+    if (row.imageKept) {
       EXPECT_LT(standIn->server().cost().telegrams, everyPage / 2);
-    else
+    } else {
       EXPECT_EQ(standIn->server().cost().telegrams, everyPage);
+    }
     const auto image = imageOf(blob());
     ASSERT_FALSE(image.empty());
     EXPECT_TRUE(userMemory(ets2sim::kDemoPhysicalAddress) == image) << "the device holds its image";
@@ -376,7 +377,9 @@ TEST_F(DamagedInputProcessTest, ACopyTakesOnlyAWholeSourceAndSaysWhyInOneBox) {
     }
     EXPECT_EQ(result, 0);
     EXPECT_NE(shown.find(row.reason), std::string::npos) << shown;
-    if (row.report) EXPECT_NE(shown.find(row.report), std::string::npos) << shown;
+    if (row.report) {
+      EXPECT_NE(shown.find(row.report), std::string::npos) << shown;
+    }
     EXPECT_EQ(shown.find("Beim kopieren des Gerätes"), std::string::npos) << "one box: " << shown;
     EXPECT_EQ(blob(target), targetBlob);
     EXPECT_TRUE(userMemory(targetAddress) == memory);
