@@ -1,5 +1,6 @@
 #include "QorCompiler.h"
 
+#include <functional>
 #include <memory>
 
 #include "CompilerError.h"
@@ -8,6 +9,7 @@
 #include "TAllgemeineParameter.h"
 #include "TAnwenderdaten.h"
 #include "TCompiler.h"
+#include "TDbRegler.h"
 #include "TReglerParameter.h"
 #include "TTastenFunktionen.h"
 #include "TTastenSperren.h"
@@ -64,13 +66,14 @@ class KeptBoxes : public platform::IUserPrompt {
 
 namespace qorcomp {
 
-bool recordsHoldWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, AnsiString& why) {
+bool recordsHoldWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, DeviceFault& fault) {
   KeptBoxes kept;
+  const char* part = "die Daten des Ger\xE4ts";
   try {
     TDatenManager<TDatenStruktur> copy;
     copy.Records() = records.Records();
     // Without ETS2 the profile's keys read as their defaults; only the areas built from the records alone are read
-    // and built, in the compile's order.
+    // and built, the building in the compile's order.
     TCompiler c(nullptr, 0, 0, 0, &copy, nullptr, nullptr, nullptr, v7704 ? 1 : 0);
     c.InitAsmUser();
     c.TastenSperren = std::make_unique<TTastenSperren>(&c, c.BlockTastenSperrenParameter);
@@ -78,24 +81,41 @@ bool recordsHoldWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v
     c.TastenFunktionen = std::make_unique<TTastenFunktionen>(&c, c.BlockTastenFunktionenParameter);
     c.ReglerParameter = std::make_unique<TReglerParameter>(&c, c.BlockReglerParameter);
     c.Anwenderdaten = std::make_unique<TAnwenderdaten>(&c, c.BlockAnwenderdaten);
-    c.TastenSperren->Einlesen();
-    c.AllgemeineParameter->Einlesen();
-    c.TastenFunktionen->Einlesen();
-    c.ReglerParameter->Einlesen();
-    c.Anwenderdaten->Einlesen();
-    c.TastenSperren->Erstellen();
-    c.AllgemeineParameter->Erstellen();
-    c.TastenFunktionen->Erstellen();
-    c.ReglerParameter->Erstellen();
-    c.Anwenderdaten->Erstellen();
+    // Each area with what it is to the user, who is told which part of the device is missing or wrong.
+    struct Area {
+      const char* words;
+      std::function<void()> read, build;
+    };
+    const Area regler{"den Regler", [&] { TDbRegler own(&c); }, [] {}};
+    const Area allgemeine{"die allgemeinen Parameter des Ger\xE4ts", [&] { c.AllgemeineParameter->Einlesen(); },
+                          [&] { c.AllgemeineParameter->Erstellen(); }};
+    const Area sperren{"das Sperrverhalten der Tasten", [&] { c.TastenSperren->Einlesen(); },
+                       [&] { c.TastenSperren->Erstellen(); }};
+    const Area funktionen{"die Tasten und ihre Funktionen", [&] { c.TastenFunktionen->Einlesen(); },
+                          [&] { c.TastenFunktionen->Erstellen(); }};
+    const Area reglerParameter{"den Regler", [&] { c.ReglerParameter->Einlesen(); },
+                               [&] { c.ReglerParameter->Erstellen(); }};
+    const Area anwenderdaten{"die Anwenderdaten (Sollwerte und Tastenwerte)", [&] { c.Anwenderdaten->Einlesen(); },
+                             [&] { c.Anwenderdaten->Erstellen(); }};
+    // Several areas read the controller's records and the root's chain: read first (the controller's records on
+    // their own, the root's with the general parameters), a fault there names the controller or the device.
+    for (const Area* area : {&regler, &allgemeine, &sperren, &funktionen, &reglerParameter, &anwenderdaten}) {
+      part = area->words;
+      area->read();
+    }
+    for (const Area* area : {&sperren, &allgemeine, &funktionen, &reglerParameter, &anwenderdaten}) {
+      part = area->words;
+      area->build();
+    }
     return true;
   } catch (const E_ErrorStr& e) {
-    why = kept.first().empty() ? e.Text : kept.first();
+    fault.report = kept.first().empty() ? e.Text : kept.first();
   } catch (const std::exception& e) {
-    why = kept.first().empty() ? AnsiString(e.what()) : kept.first();
+    fault.report = kept.first().empty() ? AnsiString(e.what()) : kept.first();
   } catch (...) {
-    why = kept.first().empty() ? AnsiString("Unbekannte Ausnahme") : kept.first();
+    fault.report = kept.first().empty() ? AnsiString("Unbekannte Ausnahme") : kept.first();
   }
+  fault.part = part;
   return false;
 }
 

@@ -21,9 +21,17 @@ extern "C" __attribute__((visibility("default"))) std::uint8_t _QorCompiler(
 
 namespace qorcomp {
 
+// What the check of a device's records found missing or wrong.
+struct DeviceFault {
+  // The part of the device, as the user knows it ("den Regler").
+  AnsiString part;
+  // The compile's own report: the method, what it found, its source and line.
+  AnsiString report;
+};
+
 // Whether the records hold a whole device as the compile reads one (7704:
-// the variant), checked without ETS2 and without a box; when not, why holds
-// the compile's text of what it found missing or wrong.
-bool recordsHoldWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, AnsiString& why);
+// the variant), checked without ETS2 and without a box; when not, fault says
+// what is missing or wrong.
+bool recordsHoldWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, DeviceFault& fault);
 
 }  // namespace qorcomp

@@ -7,6 +7,7 @@
 #include "TEtsProgressDialog.h"
 #include "TMemoryStream.h"
 #include "UserImageFiles.h"
+#include "WholeImage.h"
 
 namespace {
 constexpr const char* kUnit = "DownloadUserSoftware";
@@ -61,6 +62,10 @@ bool TDownloadUserSoftware::OldSoftwareEinlesen() {
   job.Progress->EtsMeterSetText2(Sprqorload::Text(21032));
   job.PollAbort();
   if (!job._OldData || job._OldData->Size() == 0) return false;
+  // An old image that is not whole pictures nothing the device holds: as with
+  // an old firmware that does not read, compare against nothing, so every
+  // page is written ("Normal").
+  if (!recobase::readFault(job._OldData->view()).empty()) return false;
   job.Treiber.CreateOldUserSoftware();
   if (!job.OldUserSoftware->Read(job._OldData, "UserSoftware"))
     qorload::errorReport("TDownloadUserSoftware::OldSoftwareEinlesen()", "OldUserSoftware->Read(OldData)", kUnit,

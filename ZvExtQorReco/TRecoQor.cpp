@@ -101,13 +101,17 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
   if (!m_Blocks[kBcu]) return false;
   unsigned char n = 0;
   if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
-  // A table that would run past the BCU's memory cannot be read. A BCU
+  // A table that would run past the BCU's memory cannot be read, nor one of
+  // length 0, which lacks even the device's own address (entry 0). A BCU
   // without an application reads its erased length byte 0xFF; any other
   // such length belongs to an application whose table is damaged.
-  if (kBcuFirst + 2u * n + 2u > kBcuLast) {
+  if (n == 0 || kBcuFirst + 2u * n + 2u > kBcuLast) {
     char length[8];
     std::snprintf(length, sizeof length, "0x%02X", n);
-    const AnsiString where = AnsiString(length) + " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n";
+    const AnsiString where =
+        AnsiString(length) + (n == 0 ? " an Adresse 0x0116) l\xE4sst keinen Platz f\xFCr die physikalische Adresse "
+                                       "des Ger\xE4ts.\n"
+                                     : " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n");
     m_TablesUnreadable =
         n == 0xFF
             ? "Im Ger\xE4t ist keine Applikation geladen: die L\xE4nge der Gruppenadress-Tabelle (" + where +
@@ -234,7 +238,7 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
   lines.Add("[Group_Address_Entry]");
   unsigned char n = 0;
   if (!adressen.GetByte(0, n)) return false;
-  // The length counts the device's own address; a length of 0 is no table, and its reads fail.
+  // The length counts the device's own address; the object management refused a length of 0.
   const auto g = static_cast<unsigned char>(n - 1);
   lines.Add("NumberOfGroupAddresses=" + IntToStr(g));
   std::map<int, unsigned short> indexToAddress;

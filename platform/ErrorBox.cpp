@@ -34,6 +34,7 @@ void HeadlessErrorBox::show(const ErrorDetail& d) {
   std::fprintf(stderr, "Error [%s] %s:%d %s: %s\n", cp1252ToUtf8(d.programId).c_str(),
                cp1252ToUtf8(d.sourceFile).c_str(), d.line, cp1252ToUtf8(d.function).c_str(),
                cp1252ToUtf8(d.text).c_str());
+  if (!d.details.empty()) std::fprintf(stderr, "Details: %s\n", cp1252ToUtf8(d.details).c_str());
 }
 
 void RecordingErrorBox::show(const ErrorDetail& detail) {

@@ -17,6 +17,8 @@ struct ErrorDetail {
   AnsiString text;
   AnsiString caption{};
   unsigned iconFlags = 0;  // the message box's icon flags (16: error)
+  // A technical report that only the box's details show, before where the error was found.
+  AnsiString details{};
 };
 
 class IErrorBox {

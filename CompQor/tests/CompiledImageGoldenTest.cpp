@@ -7,6 +7,7 @@
 
 #include "AtomicFile.h"
 #include "CompilerFixture.h"
+#include "WholeImage.h"
 
 namespace qorcomp::test {
 namespace {
@@ -74,6 +75,12 @@ TEST_P(CompiledImageGoldenTest, SrecCatReadsTheBcuImageAndTheTables) {
   ASSERT_EQ(all.size(), 0xEE80u - 0x8000u);
   EXPECT_EQ(all.find('\xEE', 0x400), 0x400u);
   EXPECT_EQ(all.find_first_not_of('\xEE', 0x400), 0xEE00u - 0x8000u);
+}
+
+// The image is kept as the picture of the device for the next download, which takes only a whole one.
+TEST_P(CompiledImageGoldenTest, ImageIsWholeForTheNextDownload) {
+  ASSERT_TRUE(compile(GetParam().variant));
+  EXPECT_EQ(recobase::imageFault(stream.view()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, CompiledImageGoldenTest, ::testing::ValuesIn(kVariants),

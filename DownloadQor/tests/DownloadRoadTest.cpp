@@ -34,6 +34,57 @@ TEST_F(DownloadTest, FirstDownloadThenOneChangeBringTheDeviceToTheImage) {
   EXPECT_EQ(device().user(0x7006), device().pageChecksum(6));
 }
 
+// An old image that does not read (damaged in the BLOB it was kept in) is no
+// picture of the device: the download compares against nothing and writes
+// every page, as with no old image, and says nothing. The damage of each row
+// showed English error boxes and failed the download before.
+TEST_F(DownloadTest, OldImageThatDoesNotReadIsComparedAgainstNothing) {
+  const Image first = sampleImage();
+  Image changed = first;
+  changed.user[0x8300] = 0x13;
+  const std::string old = x19(first);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = old.find(from);
+    return at == std::string::npos ? std::string() : old.substr(0, at) + to + old.substr(at + from.size());
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } rows[] = {
+      {"a hex digit changed", replaced("S113800000070E", "S113800000070F")},
+      {"a record cut", replaced("S1138010", "S11380")},
+      {"its tag changed", replaced("<UserSoftware>", "<UserSoftwarf>")},
+      {"cut inside the user software", old.substr(0, old.find("S1138010"))},
+      {"an Intel-HEX line", replaced("S1138010", ":00000001FF\r\nS1138010")},
+      {"a line end cut to CR alone", replaced("\r\nS1138010", "\rS1138010")},
+      {"a BCU record's digit changed", replaced("S10B0100", "S10B0101")},
+  };
+  // What a download with no old image costs: every page written.
+  ASSERT_TRUE(download("", x19(first)));
+  auto before = standIn->requestCodes().size();
+  ASSERT_TRUE(download("", x19(changed)));
+  const auto all = standIn->requestCodes();
+  const std::size_t everyPage = procedures({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()});
+  ASSERT_TRUE(download("", x19(first)));
+  before = standIn->requestCodes().size();
+  ASSERT_TRUE(download(old, x19(changed)));
+  const auto whole = standIn->requestCodes();
+  ASSERT_LT(procedures({whole.begin() + static_cast<std::ptrdiff_t>(before), whole.end()}), everyPage)
+      << "against the whole old image only what changed is written";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_FALSE(row.text.empty()) << "the image lacks what the row changes";
+    ASSERT_TRUE(download("", x19(first)));
+    const std::size_t shown = boxes().size();
+    before = standIn->requestCodes().size();
+    EXPECT_TRUE(download(row.text, x19(changed)));
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(procedures({codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end()}), everyPage);
+    EXPECT_EQ(differences(changed), "");
+    EXPECT_EQ(boxes().size(), shown) << boxes().back().caption << ": " << boxes().back().text;
+  }
+}
+
 }  // namespace
 }  // namespace qorload::test
 

@@ -125,7 +125,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // False, after a box, when none of the records is the device root: taken as
   // the device's data they would give an empty device, and its next save
   // would lose the device's data.
-  static bool HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records);
+  bool HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) const;
+  // Whether the last import or copy of data from outside (ETS2's import and
+  // copy, a template, the restore of the auto-save copy) was refused with a
+  // box that says why: the road that called it adds no box of its own.
+  bool RefusalShown() const { return RefusedWithBox; }
   bool WriteAll();
   void DeleteAll();
   bool CleanUpBlobDataDB();
@@ -241,6 +245,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // meter may be null; an abort at a step ends with false.
   // A failure or an abort on the way leaves the device exactly as it was:
   // its data, records and model objects, and nothing half-converted is saved.
+  // Both take only data that hold a whole device (else one box says what is
+  // missing or wrong); a copy leaves the source's image of its last download
+  // behind.
   bool MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter);
   bool MivoCdiCopy(TMemoryStream* stream, bool option, TEtsProgressDialog* meter);
   // (Both convert the model's ETS2 ids with KonvertEtsIds below.)
@@ -312,6 +319,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   virtual int DeviceCommand(int, int) { return 0; }
   virtual int VersionConvert(TMemoryStream*, const AnsiString&) { return 0; }
   virtual bool MivoImport(TMemoryStream*, bool) { return false; }
+  // Whether the model knows records of that type (as objects or as parts of
+  // another's); one it does not know in data from outside is damage.
+  virtual bool KnowsRecordType(int) const { return true; }
   // WM_USER_DEVICE and WM_USER_DATEN_TRANSPORT as the main window hands them
   // on: the record's type and command decide; false for a null record, a
   // record without type and a command the type does not send.
@@ -385,6 +395,13 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool EtsGone();
   // The BLOB text from the data source; false when it could not be read. A data file that is not there gives none.
   bool ReadSource(std::vector<std::uint8_t>& blob);
+  // The box of data refused for why, noted as the refusal's one box; false.
+  bool RefuseData(const AnsiString& why) const;
+  // qoredit::holdsWholeDevice, its box noted as the refusal's one box.
+  bool HoldsWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704, const AnsiString& caption);
+  // False, after the refusal's one box, when a record's type is one the model
+  // does not know: built, the model would only warn of it and go on.
+  bool KnowsAllRecords(const TDatenManager<TDatenStruktur>& records, const AnsiString& caption);
   // The detail error box with the device instance's header, source file and line.
   static void ShowDetail(const AnsiString& caption, const AnsiString& text, const char* function, int line,
                          unsigned icon = 16);
@@ -424,6 +441,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   AnsiString RecoImageFile;
   bool GlobalParamFlag = false;
   bool Modified = false;
+  // Set by the box of a refusal; an import or copy clears it when it starts.
+  mutable bool RefusedWithBox = false;
   // While on (a reconciliation), the flags of a device object are read once
   // for all its flag checks; a flag change drops what was read.
   bool FlagCacheOn = false;
@@ -446,6 +465,10 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Builds the model from the stream and runs the conversion on it; false
   // (also for an exception) puts the device's own data and model back.
   bool ReplaceModelOrKeep(TMemoryStream* stream, const std::function<bool()>& convert);
+  // ReplaceModelOrKeep with data that hold a whole device: data without the
+  // device's records, or whose model is not whole (qoredit::holdsWholeDevice),
+  // are refused with the caption's box before the conversion runs.
+  bool TakeWholeDevice(TMemoryStream* stream, const AnsiString& caption, const std::function<bool()>& convert);
   // The parameter accessor; null with the error box naming the function.
   TEtsDeviceParam* DisplayOrderParams(const char* function, int line);
   // The model objects of the list, after the question when one has links; false when the user said no.

@@ -18,6 +18,7 @@
 #include "TEts2Cdi.h"
 #include "TMivoEtsDevice.h"
 #include "Trace.h"
+#include "WholeDevice.h"
 
 AnsiString TDeviceInstanz::FileDateText(const std::string& path) {
   static const char* const kMonths[] = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
@@ -111,36 +112,51 @@ bool TDeviceInstanz::EtsGone() {
   return false;
 }
 
-namespace {
-
-bool refuseFile(const AnsiString& why) {
+bool TDeviceInstanz::RefuseData(const AnsiString& why) const {
   platform::messageBox("Fehler beim Lesen der Datei:\n" + why, Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
                        platform::Icon::Error);
+  RefusedWithBox = true;
   return false;
 }
 
-}  // namespace
+bool TDeviceInstanz::HoldsWholeDevice(const TDatenManager<TDatenStruktur>& records, bool v7704,
+                                      const AnsiString& caption) {
+  if (qoredit::holdsWholeDevice(records, v7704, caption)) return true;
+  RefusedWithBox = true;
+  return false;
+}
+
+bool TDeviceInstanz::KnowsAllRecords(const TDatenManager<TDatenStruktur>& records, const AnsiString& caption) {
+  for (const auto& [key, r] : records.Records()) {
+    if (KnowsRecordType(r.Typ)) continue;
+    qoredit::showNotWhole("Die Daten enthalten einen Datensatz einer Art, die das Programm nicht kennt.",
+                          "Datensatz " + IntToStr(r.Handle) + " \"" + r.Name + "\": Typ " + IntToStr(r.Typ), caption);
+    RefusedWithBox = true;
+    return false;
+  }
+  return true;
+}
 
 bool TDeviceInstanz::LoadDeviceRecords(std::string_view text, TDatenManager<TDatenStruktur>& records) const {
   AnsiString db;
-  if (!qoredit::parseSection(text, TagDB, db)) return refuseFile(TagDBOpen + " fehlt oder ist nicht abgeschlossen.");
+  if (!qoredit::parseSection(text, TagDB, db)) return RefuseData(TagDBOpen + " fehlt oder ist nicht abgeschlossen.");
   // Only the first section would be read: the device's records may well be in another.
-  if (qoredit::sectionRepeats(text, TagDB)) return refuseFile(TagDBOpen + " kommt mehr als einmal vor.");
+  if (qoredit::sectionRepeats(text, TagDB)) return RefuseData(TagDBOpen + " kommt mehr als einmal vor.");
   try {
     TMemoryStream dbStream;
     dbStream.assign(db);
     records.LoadFromStream(&dbStream);
   } catch (const E_DatenManager& e) {
-    return refuseFile(e.Text);
+    return RefuseData(e.Text);
   }
   return true;
 }
 
-bool TDeviceInstanz::HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) {
+bool TDeviceInstanz::HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) const {
   for (const auto& [key, r] : records.Records()) {
     if (r.Typ == ncQorSytem) return true;
   }
-  return refuseFile("<DB> enth\xE4lt kein Ger\xE4t.");
+  return RefuseData("<DB> enth\xE4lt kein Ger\xE4t.");
 }
 
 bool TDeviceInstanz::ReadSource(std::vector<std::uint8_t>& blob) {

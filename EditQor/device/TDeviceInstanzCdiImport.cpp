@@ -18,7 +18,6 @@
 #include "TMivoEtsDevice.h"
 #include "TMivoGrpAdrSub.h"
 #include "Trace.h"
-#include "WholeDevice.h"
 
 namespace {
 
@@ -112,19 +111,28 @@ bool TDeviceInstanz::ReplaceModelOrKeep(TMemoryStream* stream, const std::functi
   return done;
 }
 
-bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter) {
-  QOR_TRACE("DeviceInstanz::MivoCdiImport");
-  if (!stepOn(meter, 10) || stream == nullptr) return false;
-  // An empty file, or one without the device's records, is refused before the
-  // device's data are touched: imported, it would leave an empty device.
+bool TDeviceInstanz::TakeWholeDevice(TMemoryStream* stream, const AnsiString& caption,
+                                     const std::function<bool()>& convert) {
+  // Data without the device's records are refused before the device's data
+  // are touched: taken, they would leave an empty device.
   TDatenManager<TDatenStruktur> records;
   if (!LoadDeviceRecords(stream->view(), records) || !HoldsDeviceRoot(records)) return false;
+  if (!KnowsAllRecords(records, caption)) return false;
   return ReplaceModelOrKeep(stream, [&] {
-    // The model built from the file is checked before a link in ETS2 changes.
+    // The model built from the data is checked before a link in ETS2 changes.
     TDatenManager<TDatenStruktur> held;
     DatenBySystem.copyTo(held);
     const bool v7704 = Cdi != nullptr && mivobase::isYes(qoredit::readQorVersion7704(*Cdi, DeviceId));
-    if (!qoredit::holdsWholeDevice(held, v7704, Spredit::Text(Spredit::EtsProjektImport))) return false;
+    if (!HoldsWholeDevice(held, v7704, caption)) return false;
+    return convert();
+  });
+}
+
+bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* meter) {
+  QOR_TRACE("DeviceInstanz::MivoCdiImport");
+  RefusedWithBox = false;
+  if (!stepOn(meter, 10) || stream == nullptr) return false;
+  return TakeWholeDevice(stream, Spredit::Text(Spredit::EtsProjektImport), [&] {
     meterText(meter, "Lade Gruppenadressen...");
     if (!stepOn(meter, 15)) return false;
     LoadGrpAdrAll();
@@ -136,8 +144,12 @@ bool TDeviceInstanz::MivoCdiImport(TMemoryStream* stream, TEtsProgressDialog* me
 
 bool TDeviceInstanz::MivoCdiCopy(TMemoryStream* stream, bool /*option*/, TEtsProgressDialog* meter) {
   QOR_TRACE("DeviceInstanz::MivoCdiCopy");
+  RefusedWithBox = false;
   if (!stepOn(meter, 10) || stream == nullptr) return false;
-  return ReplaceModelOrKeep(stream, [&] {
+  return TakeWholeDevice(stream, Spredit::Text(Spredit::EtsGeraetKopieren), [&] {
+    // The source's last download pictures the source device, not this one:
+    // the copy's first download writes every page.
+    CompDataStream.Clear();
     meterText(meter, "Lade Gruppenadressen...");
     if (meter != nullptr) meter->EtsMeterSetPosition(15);
     GetGrpAdrFromServer();

@@ -65,6 +65,7 @@ bool TDeviceInstanzQor::ImportCreateNewGroupAddresses(std::list<RecNewGroupAddr>
 bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses) {
   QOR_TRACE("DeviceInstanzQor::MivoImport");
   ConfirmDeleteScope confirm([this](bool on) { ConfirmDelete = on; });
+  RefusedWithBox = false;
   if (input == nullptr) return false;
   // The records as the model holds them once built and written (each object
   // writes its chain anew, as the import's end does): what the download will
@@ -96,16 +97,18 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
       ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), reason, "TDeviceInstanzQor::MivoImport");
       return false;
     }
-    if (!HoldsDeviceRoot(records)) return false;
+    if (!HoldsDeviceRoot(records) || !KnowsAllRecords(records, importCaption())) return false;
     // Checked before ETS2's objects change and before the user is asked about group addresses.
     TDatenManager<TDatenStruktur> held;
     try {
       modelRecords(records, held);
     } catch (const std::exception& e) {
-      qoredit::showNotWhole(e.what(), importCaption());
+      qoredit::showNotWhole("Aus den Daten l\xE4sst sich das Modell des Ger\xE4ts nicht aufbauen.", e.what(),
+                            importCaption());
+      RefusedWithBox = true;
       return false;
     }
-    if (!qoredit::holdsWholeDevice(held, Variant7704, importCaption())) return false;
+    if (!HoldsWholeDevice(held, Variant7704, importCaption())) return false;
     if (withGroupAddresses) {
       if (GetEtsGruppenAdressen() == nullptr) return false;
       std::list<RecNewGroupAddr> planned;

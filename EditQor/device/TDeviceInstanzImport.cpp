@@ -177,6 +177,8 @@ bool TDeviceInstanz::KonvertEtsIds(unsigned char mode, TEtsProgressDialog* progr
                            static_cast<char>(object->GetObjektTyp() - 1), commObjectId, deviceObjectId,
                            deviceParamId)) {
       platform::messageBox("Objekt nicht gefunden.\n" + object->GetName(true), "Fehler");
+      // The box says why the import or copy fails.
+      RefusedWithBox = true;
       result = false;
       break;
     }

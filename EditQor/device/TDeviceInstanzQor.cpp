@@ -45,6 +45,7 @@
 #include "TStringList.h"
 #include "Trace.h"
 #include "VersionText.h"
+#include "WholeImage.h"
 
 namespace {
 
@@ -237,6 +238,10 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     }
     if (!HoldsDeviceRoot(records)) return false;
     qoredit::parseSection(text, TagCompData, compData);
+    // The image of the last download is the next download's picture of the
+    // device. A damaged one pictures nothing: it goes, and the next download
+    // writes every page, which costs bus time and loses nothing.
+    if (!compData.empty() && !recobase::imageFault(compData).empty()) compData.clear();
     AnsiString ignored;
     globalParam = qoredit::parseSection(text, TagGlobalParam, ignored);
   }
@@ -287,6 +292,7 @@ void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const A
       message;
   _ShowDetailMessageBox(caption.c_str(), header.c_str(), details.c_str(), kSourceFile, IntToStr(__LINE__).c_str(),
                         function, 16);
+  RefusedWithBox = true;
 }
 
 void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) {
@@ -311,6 +317,13 @@ void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* rec
   if (GlobalParamFlag) text += TagGlobalParamOpen + "\r\n\r\n" + TagGlobalParamClose + "\r\n";
   stream->assign(text);
   stream->SetPosition(0);
+}
+
+bool TDeviceInstanzQor::KnowsRecordType(int typ) const {
+  // The types BuildFromRecord makes objects of, and those known without one.
+  const bool model = typ == ncQorSytem || (typ >= ncQorTaste && typ <= ncQorRegler) ||
+                     (typ >= ncQorReglerSollWert && typ <= ncQorFunktionLuefterstufen) || typ == recordtype::kEtsObjekt;
+  return model || IsKnownWithoutObject(typ);
 }
 
 std::unique_ptr<TDataBasis> TDeviceInstanzQor::BuildFromRecord(TDatenStruktur& r) {

@@ -130,6 +130,7 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // The object of that type built from its record (its constructor's extra
   // arguments from the objects built before it); null for a type the device does not know.
   std::unique_ptr<TDataBasis> BuildFromRecord(TDatenStruktur& record);
+  bool KnowsRecordType(int typ) const override;
   // Shows the version conflict of a refused BLOB.
   void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message,
                            const char* function = "TDeviceInstanzQor::CopyDBDatenToStruktur");

@@ -104,9 +104,10 @@ void QtErrorBox::show(const platform::ErrorDetail& detail) {
   QMessageBox box(QMessageBox::Critical, toQString(detail.programId), toQString(headed ? detail.caption : detail.text),
                   QMessageBox::Ok, parent_);
   if (headed) box.setInformativeText(toQString(detail.text));
-  box.setDetailedText(QStringLiteral("%1\n%2 (%3)\n%4")
-                          .arg(toQString(detail.programId), toQString(detail.sourceFile), QString::number(detail.line),
-                               toQString(detail.function)));
+  const QString where = QStringLiteral("%1\n%2 (%3)\n%4")
+                            .arg(toQString(detail.programId), toQString(detail.sourceFile),
+                                 QString::number(detail.line), toQString(detail.function));
+  box.setDetailedText(detail.details.empty() ? where : toQString(detail.details) + QStringLiteral("\n") + where);
   keepCaptionWhole(box);
   box.exec();
 }

@@ -397,7 +397,8 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     device->AbgleichFormVerw(1, 0);
     platform::messageBox(Sprrecobase::Text(24208), raumController());
   } else {
-    platform::messageBox(Sprrecobase::Text(24207), raumController());
+    // A refusal whose box said why needs no second one.
+    if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
     result = false;
   }
   if (result) device->UpdateEtsSendGa();

@@ -72,7 +72,8 @@ class MainRoads {
   // and imports it (DatenImport with the group-address question); tells the
   // user when the data were taken over or the import failed.
   void Import();
-  enum class ImportOutcome { Imported, Cancelled, Failed };
+  // Refused: the device took nothing and its box said why.
+  enum class ImportOutcome { Imported, Cancelled, Failed, Refused };
   // Replaces the current device's model by the file's data. ask: the user
   // chooses whether the file's group addresses are taken over; otherwise they
   // are not. The auto-save timer is off and the configuration windows hold
@@ -80,7 +81,10 @@ class MainRoads {
   // question or the device went away while it was asked ("Device not found!!!").
   ImportOutcome DatenImportOutcome(const AnsiString& path, bool ask);
   // True also when the user declined the question (nothing was imported).
-  bool DatenImport(const AnsiString& path, bool ask) { return DatenImportOutcome(path, ask) != ImportOutcome::Failed; }
+  bool DatenImport(const AnsiString& path, bool ask) {
+    const ImportOutcome outcome = DatenImportOutcome(path, ask);
+    return outcome == ImportOutcome::Imported || outcome == ImportOutcome::Cancelled;
+  }
   // Replaces the device's model by the stream's data while the configuration
   // windows hold still (no cell editor, no repainting, no sorting, the trees
   // of the windows on the device emptied); the current window then takes the new model over

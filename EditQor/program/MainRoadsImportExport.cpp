@@ -113,7 +113,8 @@ void MainRoads::Import() {
                            platform::Icon::Warning);
       break;
     case ImportOutcome::Cancelled:
-      // Nothing was imported: no box.
+    case ImportOutcome::Refused:
+      // Nothing was imported, and the user cancelled or the refusal's box said why: no box.
       break;
   }
 }
@@ -143,7 +144,8 @@ MainRoads::ImportOutcome MainRoads::DatenImportOutcome(const AnsiString& path, b
   if (!platform::tryReadWholeFile(qoredit::findCaseInsensitive(path), data)) return ImportOutcome::Failed;
   TMemoryStream stream;
   stream.assign(data);
-  return ImportHeldStill(*device, stream, withGroupAddresses, true) ? ImportOutcome::Imported : ImportOutcome::Failed;
+  if (ImportHeldStill(*device, stream, withGroupAddresses, true)) return ImportOutcome::Imported;
+  return device->RefusalShown() ? ImportOutcome::Refused : ImportOutcome::Failed;
 }
 
 bool MainRoads::ImportHeldStill(TDeviceInstanz& device, TMemoryStream& stream, bool withGroupAddresses,

@@ -465,7 +465,8 @@ bool OpenDevices::ImportDevice(int deviceId) {
   stream.assign(data);
   meter.dialog()->EtsMeterSetPosition(2);
   if (meter.dialog()->EtsGetAbortFlag()) return failed();
-  if (!AktDevInst->MivoCdiImport(&stream, meter.dialog())) return failed();
+  // A refusal whose box said why needs no second one.
+  if (!AktDevInst->MivoCdiImport(&stream, meter.dialog())) return AktDevInst->RefusalShown() ? false : failed();
   // The file stays until ETS2 holds the imported data.
   if (!AktDevInst->WriteBlob()) return failed();
   if (!main_.SetParamDeviceIdToEts(deviceId)) {
@@ -498,7 +499,7 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   stream.assign(std::string(blob.begin(), blob.end()));
   meter.dialog()->EtsMeterSetPosition(9);
   if (meter.dialog()->EtsGetAbortFlag()) return failed();
-  if (!AktDevInst->MivoCdiCopy(&stream, option, meter.dialog())) return failed();
+  if (!AktDevInst->MivoCdiCopy(&stream, option, meter.dialog())) return AktDevInst->RefusalShown() ? false : failed();
   if (!main_.SetParamDeviceIdToEts(newDeviceId)) return failed();
   if (!AktDevInst->WriteBlob()) return failed();
   AktDevInst->ClearGrpAdrAllLoaded();
@@ -783,14 +784,17 @@ void OpenDevices::RestoreSaveCopy() {
     TMemoryStream stream;
     stream.assign(data);
     // With its group addresses: the check dialog lets the user settle those the project lacks.
-    if (mainRoads_->ImportHeldStill(*device, stream, true, false)) {
+    const bool restored = mainRoads_->ImportHeldStill(*device, stream, true, false);
+    if (restored) {
       platform::messageBox(Spredit::Text(9132), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
                            platform::Icon::None);
-    } else {
+    } else if (!device->RefusalShown()) {
       platform::messageBox(Spredit::Text(9133), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
                            platform::Icon::Warning);
     }
-    device->EtsObjektCheck();
+    // A copy refused with its box left the device as it was: nothing to check,
+    // and the refusal's box stays the only one.
+    if (restored || !device->RefusalShown()) device->EtsObjektCheck();
   }
   dm_.SetTimerAutoSave(true);
 }

@@ -50,11 +50,21 @@ TEST_F(CommunicationPart, MissingBcuSectionWritesNoFile) {
             "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden.");
 }
 
-TEST_F(CommunicationPart, AddressTableOfLengthZeroWritesNoFile) {
+// A table of length 0 lacks the device's own address: damaged, said in German
+// as the other damaged lengths are, in the one box of the read-out.
+TEST_F(CommunicationPart, AddressTableOfLengthZeroWritesNoFileAndSaysWhy) {
   QorImage image = communicationImage();
   image.at(0x116) = 0;
   EXPECT_FALSE(write(image));
   EXPECT_FALSE(std::filesystem::exists(textFile()));
+  EXPECT_EQ(prompt.count(), 0u);
+  ASSERT_EQ(detailBox.count(), 1u);
+  const platform::ErrorDetail box = detailBox.shown().front();
+  EXPECT_EQ(platform::cp1252ToUtf8(box.caption), "Der Daten-Manager für die Objekte konnte nicht erstellt werden.");
+  EXPECT_EQ(platform::cp1252ToUtf8(box.text),
+            "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen "
+            "Platz für die physikalische Adresse des Geräts.\nBitte laden Sie das Gerät erneut mit einem Download "
+            "und rekonstruieren Sie es dann.");
 }
 
 }  // namespace

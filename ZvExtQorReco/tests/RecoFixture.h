@@ -36,11 +36,13 @@ struct QorImage {
   std::optional<std::uint16_t> firmwareSection;  // the two section bytes, 0xED5A the low byte
   bool withBcu = true;
 
-  // Every key without a function and, in the 7704 variant, the controller's
+  // Every key without a function, a group-address table that holds the
+  // device's own address alone and, in the 7704 variant, the controller's
   // operating mode after reset (written for every controller mode) set, so
   // that a fresh image decodes without a defaulted line.
   explicit QorImage(bool variant7704 = false) : v7704(variant7704) {
     for (int key = 1; key <= 16; ++key) at(windows().tastenFunktionen.first + 6 * (key - 1)) = 0xFF;
+    at(kBcuFirst) = 1;
     if (v7704) at(kBetriebsmodusNachReset7704) = 2 << 5;
   }
   const qormemory::UserWindows& windows() const { return v7704 ? qormemory::kWindows7704 : qormemory::kWindows7700; }

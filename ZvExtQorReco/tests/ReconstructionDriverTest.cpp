@@ -49,6 +49,10 @@ const StepCase kSteps[] = {
     {"DamagedAddressTableJustBelowErased", [](QorImage& i) { i.at(0x116) = 0xFE; },
      "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0xFE an Adresse 0x0116) passt nicht in den "
      "Speicher der BCU.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    {"DamagedAddressTableOfLengthZero", [](QorImage& i) { i.at(0x116) = 0x00; },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen Platz für "
+     "die physikalische Adresse des Geräts.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren "
+     "Sie es dann."},
     {"ErasedBcuOfADeviceWithoutApplication", [](QorImage& i) { i.at(0x116) = 0xFF; },
      "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) passt "
      "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "

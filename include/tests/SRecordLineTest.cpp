@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Exception.h"
+#include "SRecordFaultText.h"
 #include "SRecordLine.h"
 
 namespace {
@@ -103,6 +104,24 @@ TEST(SRecordLine, ReaderReadsWhatTheWriterWrote) {
     EXPECT_EQ(record.address, 0xED70u);
     ASSERT_EQ(record.count, count);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count), record.data.begin()));
+  }
+}
+
+// The words each refusal gets, after the line's place.
+TEST(SRecordLine, EachFaultHasItsWords) {
+  const struct {
+    const char* line;
+    const char* words;
+  } cases[] = {
+      {"S1040100FFFB", ""},
+      {"X1040100FFFB", " ist kein S-Record"},
+      {"S1040100FF", ": die Länge des S-Records passt nicht zu seiner Byte-Anzahl"},
+      {"S1040100FGFB", ": der S-Record enthält Zeichen, die keine Hex-Ziffern sind"},
+      {"S1040100FFFC", ": die Prüfsumme des S-Records stimmt nicht"},
+  };
+  for (const auto& c : cases) {
+    srecord::Record record;
+    EXPECT_EQ(platform::cp1252ToUtf8(srecord::faultText(srecord::readLine(c.line, record))), c.words) << c.line;
   }
 }
 

@@ -152,10 +152,13 @@ TEST_F(DeviceOpenSaveTest, TagsInsideARecordsNameAreText) {
   EXPECT_EQ(dbRecords(blob()), lines);
 }
 
+// The image of the last download, as the compiler writes it.
+std::string downloadImage() { return platform::readWholeFile(std::string(QOR_TEST_DATA_DIR) + "/download.x19"); }
+
 TEST_F(DeviceOpenSaveTest, DownloadImageAndGlobalParamMarkerSurviveLoadAndSave) {
   auto first = savedDevice();
   std::string text = blob();
-  const std::string image = "S0030000FC\r\nS9030000FC\r\n";
+  const std::string image = downloadImage();
   text.replace(text.find("<CompData>\r\n\r\n"), 14, "<CompData>\r\n" + image + "\r\n");
   text += "<GlobalParam>\r\n\r\n</GlobalParam>\r\n";
   setBlob(text);
@@ -172,6 +175,45 @@ TEST_F(DeviceOpenSaveTest, DownloadImageAndGlobalParamMarkerSurviveLoadAndSave) 
   EXPECT_EQ(blob(), text);
   ASSERT_TRUE(plain->WriteBlob());
   EXPECT_EQ(blob().find("GlobalParam"), std::string::npos);
+}
+
+// A damaged image of the last download pictures nothing the device holds: it
+// goes when the BLOB is read, without a box, and the save writes none; the
+// next download then writes every page.
+TEST_F(DeviceOpenSaveTest, DamagedDownloadImageGoesWhenTheBlobIsRead) {
+  auto first = savedDevice();
+  const std::string whole = downloadImage();
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = whole.find(from);
+    return at == std::string::npos ? std::string() : whole.substr(0, at) + to + whole.substr(at + from.size());
+  };
+  const struct {
+    const char* what;
+    std::string image;
+  } rows[] = {
+      {"a hex digit changed", replaced("S11380030310", "S11380030311")},
+      {"a record cut", replaced("S11380030310", "S1138003")},
+      {"a record dropped", replaced(whole.substr(whole.find("S11380030310"), 44), "")},
+      {"its user software's closing tag dropped", replaced("</UserSoftware>\r\n", "")},
+      {"its BCU section's tag changed", replaced("<BcuSoftware>", "<BcuSoftwarf>")},
+      {"no image at all", "Dies ist kein Abbild.\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_FALSE(row.image.empty()) << "the image lacks what the row changes";
+    std::string text = blob();
+    const std::size_t open = text.find("<CompData>\r\n") + 12;
+    text.replace(open, text.find("</CompData>") - open, row.image + "\r\n");
+    setBlob(text);
+    const std::size_t shown = prompt.count();
+    auto device = makeInstance();
+    ASSERT_TRUE(device->GetDataFromServer(false));
+    EXPECT_EQ(device->GetCompDataStream().str(), "");
+    EXPECT_EQ(prompt.count(), shown);
+    EXPECT_EQ(errors.count(), 0u);
+    ASSERT_TRUE(device->WriteBlob());
+    EXPECT_NE(blob().find("<CompData>\r\n\r\n</CompData>"), std::string::npos);
+  }
 }
 
 TEST_F(DeviceOpenSaveTest, DamagedBlobShowsItsErrorAndKeepsThePreviousModel) {

@@ -131,6 +131,35 @@ class QtPlatformTest : public QObject {
     QCOMPARE(informative, QString::fromUtf8("Im Gerät ist keine Applikation geladen."));
   }
 
+  // A technical report goes into the details only, which the user opens when asked for them.
+  void theDetailBoxKeepsItsTechnicalReportInItsDetails() {
+    qorforms::QtErrorBox errorBox;
+    platform::ErrorBoxScope scope(errorBox);
+    QString text, informative, detailed;
+    whenADialogShows([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      text = box->text();
+      informative = box->informativeText();
+      detailed = box->detailedText();
+      box->button(QMessageBox::Ok)->click();
+    });
+    platform::ErrorDetail detail{"Import", "WholeDevice", 41, "qoredit::showNotWhole",
+                                 "Die Daten f\xFCr den Regler fehlen oder sind fehlerhaft."};
+    detail.caption =
+        "Die Ger\xE4tedaten werden nicht \xFC"
+        "bernommen.";
+    detail.iconFlags = 16;
+    detail.details = "[TDbRegler::Get()-Error] keine Basis-Daten!\nFile: DbRegler\nLine: 147\n";
+    platform::showDetailError(detail);
+    QCOMPARE(text, QString::fromUtf8("Die Gerätedaten werden nicht übernommen."));
+    QCOMPARE(informative, QString::fromUtf8("Die Daten für den Regler fehlen oder sind fehlerhaft."));
+    QVERIFY2(detailed.startsWith(QStringLiteral("[TDbRegler::Get()-Error] keine Basis-Daten!\nFile: DbRegler\nLine: "
+                                                "147\n\nImport\nWholeDevice (41)\nqoredit::showNotWhole")),
+             qPrintable(detailed));
+    QVERIFY(!text.contains(QStringLiteral("Basis-Daten")) && !informative.contains(QStringLiteral("Basis-Daten")));
+  }
+
   void theInputBoxGivesTheTextTyped() {
     qorforms::QtPrompt prompt;
     whenADialogShows([](QWidget* w) {

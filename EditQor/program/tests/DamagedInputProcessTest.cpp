@@ -17,7 +17,11 @@
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
 #include "ProgramStart.h"
+#include "QorMemoryMap.h"
 #include "StandInFixture.h"
+#include "TCdiHexData.h"
+#include "TDeviceInstanz.h"
+#include "TMemoryStream.h"
 #include "UnreadableFile.h"
 
 namespace {
@@ -55,10 +59,10 @@ class DamagedInputProcessTest : public ::testing::Test {
     }
   }
   // A launcher starts the program in its own way (as another user, who must reach the stand-in's socket).
-  void startConnected(const std::string& launcher = {}) {
+  void startConnected(const std::string& launcher = {}, ets2sim::ProjectDatabase project = ets2sim::demoProject()) {
     ets2sim::StandInOptions options;
     options.baseDir = dir.path();
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
     if (!launcher.empty()) fs::permissions(standIn->socketPath(), fs::perms::all);
     pid = ets2sim::startProgram({launcher.empty() ? program : launcher, "244_ID", standIn->socketPath(), boxesFile});
     ASSERT_TRUE(standIn->waitForProgram(kPatienceMs)) << boxes();
@@ -78,14 +82,36 @@ class DamagedInputProcessTest : public ::testing::Test {
     platform::tryReadWholeFile(boxesFile, text);
     return text;
   }
-  std::string blob() {
-    return standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(kDemoDeviceId)->blob; });
+  std::string blob(std::int32_t id = kDemoDeviceId) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(id)->blob; });
   }
-  void setBlob(const std::string& text) {
+  void setBlob(const std::string& text, std::int32_t id = kDemoDeviceId) {
     standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
-      db.device(kDemoDeviceId)->blob = text;
+      db.device(id)->blob = text;
       return 0;
     });
+  }
+  // The boxes the program shows while the command runs.
+  std::string boxesOf(const std::vector<std::string>& words, int& result) {
+    const std::size_t shown = boxes().size();
+    result = command(words).result;
+    return boxes().substr(shown);
+  }
+  // The user memory of the device at that address, the image and its data.
+  std::vector<std::uint8_t> userMemory(std::uint16_t address) {
+    return standIn->server().withBus([&](ets2sim::SimBus& bus) {
+      return bus.device(address)->userBytes(qormemory::kUserImage.first, qormemory::kUserImage.size());
+    });
+  }
+  // The user image a BLOB's image of the last download gives; empty without one.
+  static std::vector<std::uint8_t> imageOf(const std::string& blobText) {
+    TMemoryStream source, image;
+    source.assign(blobText);
+    TDeviceInstanz::ParseData(source, image, "CompData");
+    if (image.Size() == 0) return {};
+    TCdiHexData user(qormemory::kUserMemoryWindow.first, qormemory::kUserMemoryWindow.last, 0, 0xFF, 0);
+    if (!user.Read(&image, "UserSoftware")) return {};
+    return {user.Data(), user.Data() + qormemory::kUserImage.size()};
   }
 
   ets2sim::test::TempDir dir;
@@ -213,6 +239,152 @@ TEST_F(DamagedInputProcessTest, SettingsFileOfMode000IsSaidOnceAndKeptByteForByt
   std::string kept;
   ASSERT_TRUE(platform::tryReadWholeFile(ini, kept));
   EXPECT_EQ(kept, settings);
+}
+
+// ETS2's import of a file whose image of the last download is damaged takes
+// the device and leaves the image behind: nothing of the device is lost, and
+// the next download writes every page, without a box, so that the device
+// holds its image. A whole image stays, and the next download writes only
+// what changed.
+TEST_F(DamagedInputProcessTest, AnImportedDeviceWithADamagedImageIsTakenAndItsNextDownloadWritesEveryPage) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  ASSERT_EQ(command({"download", "1"}).result, 1);
+  const std::string downloaded = blob();
+  const auto exported = command({"export", "1"});
+  ASSERT_EQ(exported.files.size(), 1u);
+  const std::string file = platform::readWholeFile(exported.files[0]);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = file.find(from, file.find("<CompData>"));
+    return at == std::string::npos ? std::string() : file.substr(0, at) + to + file.substr(at + from.size());
+  };
+  // The cost of a download that writes every page: one with no image of an earlier one.
+  std::string noImage = downloaded;
+  const std::size_t open = noImage.find("<CompData>\r\n") + 12;
+  noImage.erase(open, noImage.find("</CompData>") - open);
+  setBlob(noImage);
+  standIn->server().resetCost();
+  ASSERT_EQ(command({"download", "1"}).result, 1);
+  const std::uint64_t everyPage = standIn->server().cost().telegrams;
+  const struct {
+    const char* what;
+    std::string text;
+    bool imageKept;
+  } rows[] = {
+      {"as exported", file, true},
+      {"a hex digit of the user software changed", replaced("S1138013", "S1138014"), false},
+      {"a user software record cut", replaced("S1138013", "S11380"), false},
+      {"its user software's closing tag dropped", replaced("</UserSoftware>\r\n", ""), false},
+      {"a BCU record's digit changed", replaced("S1040100", "S1040101"), false},
+  };
+  std::filesystem::create_directories(dir.path() + "/ets");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_FALSE(row.text.empty()) << "the file lacks what the row changes";
+    setBlob(downloaded);
+    platform::writeFileAtomically(dir.path() + "/ets/1.qvp", row.text);
+    int result = 0;
+    EXPECT_EQ(boxesOf({"import", "1"}, result), "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(imageOf(blob()).empty(), !row.imageKept);
+    standIn->server().resetCost();
+    EXPECT_EQ(boxesOf({"download", "1"}, result), "");
+    EXPECT_EQ(result, 1);
+    if (row.imageKept) {
+      EXPECT_LT(standIn->server().cost().telegrams, everyPage / 2);
+    } else {
+      EXPECT_EQ(standIn->server().cost().telegrams, everyPage);
+    }
+    const auto image = imageOf(blob());
+    ASSERT_FALSE(image.empty());
+    EXPECT_TRUE(userMemory(ets2sim::kDemoPhysicalAddress) == image) << "the device holds its image";
+  }
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+// ETS2's copy takes only a whole source, as the import does: a source short of
+// its lock behaviour, its first key, with a root of 42 columns or its DB cut
+// in half is refused with one box that says why (the compile's report in its
+// details), and the target's BLOB stays as it was. A whole source is copied
+// without its image of the last download, which pictures the source device:
+// the target's first download writes every page of the target device.
+TEST_F(DamagedInputProcessTest, ACopyTakesOnlyAWholeSourceAndSaysWhyInOneBox) {
+  ets2sim::ProjectDatabase project = ets2sim::demoProject();
+  const std::int32_t target = project.duplicateDevice(kDemoDeviceId);
+  const std::uint16_t targetAddress = project.physicalAddress(*project.device(target)).value();
+  ets2sim::BusDeviceConfig bus = project.busDevices.front();
+  bus.address = targetAddress;
+  project.busDevices.push_back(bus);
+  startConnected({}, std::move(project));
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  ASSERT_EQ(command({"download", "1"}).result, 1);
+  ASSERT_EQ(command({"create", std::to_string(target)}).result, 1);
+  const std::string source = blob(), targetBlob = blob(target);
+  ASSERT_FALSE(imageOf(source).empty());
+  // The source's record lines without the first one holding what.
+  auto without = [&](const std::string& what) {
+    const std::size_t at = source.find(what);
+    if (at == std::string::npos) return std::string();
+    const std::size_t line = source.rfind("\r\n", at) + 2;
+    return source.substr(0, line) + source.substr(source.find("\r\n", at) + 2);
+  };
+  std::string wide = source;
+  const std::size_t root = wide.find(",106,0,");
+  wide.insert(wide.find(',', root + 7), ",0,0");
+  const std::string dbOpen = "<DB>\r\n";
+  const std::size_t db = source.find(dbOpen) + dbOpen.size();
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;  // null: copied
+    const char* report;
+  } rows[] = {
+      {"as it is", source, nullptr, nullptr},
+      {"without its lock behaviour", without(",Sperrverhalten,6182,"),
+       "Die Daten für das Sperrverhalten der Tasten fehlen oder sind fehlerhaft.",
+       "Details: [TTastenSperren::DsTastenSperrverhaltenEinlesen()-Error] keine Sperr-Daten"},
+      {"without its first key", without("\"Taste 1\",6171,"), "Die Daten für die Taste 1 fehlen.",
+       "Details: Tasten in den Daten: 2, 3, 4"},
+      {"a root of 42 columns", wide, "Die Daten für die allgemeinen Parameter des Geräts fehlen oder sind fehlerhaft.",
+       "Details: [TAllgemeineParameter::Einlesen-Error] Anzahl der gefundenen Datens"},
+      {"its DB cut in half", source.substr(0, db + (source.find("</DB>") - db) / 2),
+       "[Fehler] Fehler beim Lesen der Datei:\n<DB> fehlt oder ist nicht abgeschlossen.", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_FALSE(row.text.empty()) << "the source lacks what the row changes";
+    setBlob(row.text);
+    setBlob(targetBlob, target);
+    // The target device holds bytes of its own, which the source's image does not picture.
+    standIn->server().withBus([&](ets2sim::SimBus& b) {
+      for (std::uint32_t a = qormemory::kUserImage.first; a <= qormemory::kUserImage.last; ++a)
+        b.device(targetAddress)->writeUser(a, static_cast<std::uint8_t>(a * 7 + 3));
+      return 0;
+    });
+    const auto memory = userMemory(targetAddress);
+    int result = 0;
+    const std::string shown = boxesOf({"copy", std::to_string(target), "1"}, result);
+    if (row.reason == nullptr) {
+      EXPECT_EQ(shown, "");
+      EXPECT_EQ(result, 1);
+      EXPECT_TRUE(imageOf(blob(target)).empty()) << "the source's image stays behind";
+      EXPECT_EQ(boxesOf({"download", std::to_string(target)}, result), "");
+      EXPECT_EQ(result, 1);
+      const auto image = imageOf(blob(target));
+      ASSERT_FALSE(image.empty());
+      EXPECT_TRUE(userMemory(targetAddress) == image) << "the target device holds its image";
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(shown.find(row.reason), std::string::npos) << shown;
+    if (row.report) {
+      EXPECT_NE(shown.find(row.report), std::string::npos) << shown;
+    }
+    EXPECT_EQ(shown.find("Beim kopieren des Gerätes"), std::string::npos) << "one box: " << shown;
+    EXPECT_EQ(blob(target), targetBlob);
+    EXPECT_TRUE(userMemory(targetAddress) == memory);
+  }
+  EXPECT_EQ(stopAndWait(), 0);
 }
 
 }  // namespace

@@ -178,6 +178,28 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters)
     EXPECT_EQ(after[a - 0x8000], held[a - 0x8000]) << std::hex << a;
 }
 
+// A device whose group-address table has the length 0 (not even its own
+// address) is read out, but its communication part is not written: the box
+// says in German that the table is damaged, as for the other damaged lengths.
+TEST_F(DeviceRoadsProcessTest, ReadOutOfADeviceWithAnAddressTableOfLengthZeroSaysItIsDamaged) {
+  downloadCost();
+  standIn->server().withBus([](ets2sim::SimBus& bus) {
+    bus.device(ets2sim::kDemoPhysicalAddress)->writeBcu(qormemory::kBcuAddressTableLength, 0x00);
+    return 0;
+  });
+  const std::string folder = dir.path() + "/reco";
+  const std::size_t shown = boxes().size();
+  EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1);
+  const std::string box = boxes().substr(shown);
+  EXPECT_NE(box.find("Der Daten-Manager für die Objekte konnte nicht erstellt werden."), std::string::npos) << box;
+  EXPECT_NE(box.find("Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116)"),
+            std::string::npos)
+      << box;
+  EXPECT_EQ(box.find("readable"), std::string::npos) << box;
+  EXPECT_EQ(box.find("GetWord"), std::string::npos) << box;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/ItRecoCommunicationData.txt"));
+}
+
 TEST_F(DeviceRoadsProcessTest, UnknownDeviceTypeGivesItsBoxAndNoBusTraffic) {
   standIn->server().resetCost();
   const auto before = standIn->requestCodes().size();

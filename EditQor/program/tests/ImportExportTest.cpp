@@ -210,9 +210,9 @@ TEST_F(ImportExportTest, AnImportFileWithoutTheDeviceIsRefusedAndLosesNothing) {
     const std::size_t mark = standIn->requestCodes().size();
     const std::size_t boxes = prompt.count();
     EXPECT_EQ(command({"import", std::to_string(kDemoDeviceId)}).result, 0) << c.what;
-    ASSERT_EQ(prompt.count(), boxes + 2) << c.what;
+    // One box, which says why.
+    ASSERT_EQ(prompt.count(), boxes + 1) << c.what;
     EXPECT_EQ(prompt.requests()[boxes].text, c.box) << c.what;
-    EXPECT_EQ(prompt.requests()[boxes + 1].text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
     EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1)) << c.what;
     const auto codes = standIn->requestCodes();
     EXPECT_EQ(std::count(codes.begin() + static_cast<long>(mark), codes.end(), FKT_ClBlobWrite), 0) << c.what;
@@ -277,10 +277,10 @@ TEST_F(ImportExportTest, ACopyOrImportThatFailsPartWayLeavesTheOpenDeviceAsItWas
     const CommandOutcome o = copy ? command({"copy", std::to_string(target), std::to_string(kDemoDeviceId)})
                                   : command({"import", std::to_string(target)});
     EXPECT_EQ(o.result, 0);
+    // One box, which says why.
     const auto boxes = prompt.requests();
-    ASSERT_EQ(boxes.size(), from + 2);
+    ASSERT_EQ(boxes.size(), from + 1);
     EXPECT_EQ(boxes[from].text.rfind("Objekt nicht gefunden.\n", 0), 0u) << boxes[from].text;
-    EXPECT_EQ(boxes[from + 1].caption, Spredit::Text(copy ? Spredit::EtsGeraetKopieren : Spredit::EtsProjektImport));
     // The same device: its records, its very objects, and ETS2's BLOB untouched.
     ASSERT_EQ(devices->AktDevInst, device);
     EXPECT_EQ(device->RecordLines(), lines);

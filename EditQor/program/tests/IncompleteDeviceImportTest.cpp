@@ -1,8 +1,9 @@
 // A device file that does not hold a whole device (a record missing, doubled
 // or changed, a record line of more columns) is refused by ETS2's import, the
-// menu's template import and the restore of the auto-save copy alike: the box
-// says why, and the open device, its model and ETS2's BLOB stay as they were.
-// The device as exported still comes back on each road.
+// menu's template import and the restore of the auto-save copy alike: one box
+// says which part of the device is missing or wrong, the compile's report only
+// in its details, and the open device, its model and ETS2's BLOB stay as they
+// were. The device as exported still comes back on each road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "Cp1252.h"
+#include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "MainRoads.h"
 #include "ProgramFixture.h"
@@ -27,7 +29,7 @@ using ets2sim::kDemoDeviceId;
 
 const AnsiString kNotWhole = platform::utf8ToCp1252(
     "Die Gerätedaten sind unvollständig oder fehlerhaft und werden nicht übernommen.\nDas Gerät bleibt, wie es "
-    "war.\n\n");
+    "war.");
 
 // The record lines of a device file as fields, and back.
 std::vector<std::string> fieldsOf(const std::string& line) {
@@ -85,15 +87,17 @@ constexpr std::size_t kHandle = 0, kNext = 5, kParam6 = 11;
 struct Case {
   const char* what;
   std::function<bool(std::vector<std::string>&)> edit;
-  const char* reason;  // what the box names; null: the file is whole and imported
+  const char* reason;  // what the box's details name; null: the file is whole and imported
+  const char* words;   // the box's reason in words
   // The template import and the restore write every object's records anew, as
   // the download then reads them: a chain they rebuild is whole again.
   bool rewriteHeals = false;
   const char* rewrittenReason = nullptr;  // what the box names there, when it differs
+  const char* rewrittenWords = nullptr;
 };
 
 const Case kCases[] = {
-    {"as exported", [](std::vector<std::string>&) { return true; }, nullptr},
+    {"as exported", [](std::vector<std::string>&) { return true; }, nullptr, nullptr},
     {"the lock behaviour's record deleted",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorSperrverhalten);
@@ -101,7 +105,8 @@ const Case kCases[] = {
        lines.erase(lines.begin() + static_cast<long>(at));
        return true;
      },
-     "[TTastenSperren::DsTastenSperrverhaltenEinlesen()-Error] keine Sperr-Daten"},
+     "[TTastenSperren::DsTastenSperrverhaltenEinlesen()-Error] keine Sperr-Daten\nFile: TastenSperren\nLine: 203\n",
+     "Die Daten für das Sperrverhalten der Tasten fehlen oder sind fehlerhaft."},
     {"the controller's record deleted",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorRegler);
@@ -109,7 +114,7 @@ const Case kCases[] = {
        lines.erase(lines.begin() + static_cast<long>(at));
        return true;
      },
-     "keine Basis-Daten!"},
+     "keine Basis-Daten!", "Die Daten für den Regler fehlen oder sind fehlerhaft."},
     {"the controller's second record deleted",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorRegler);
@@ -119,7 +124,7 @@ const Case kCases[] = {
        lines.erase(lines.begin() + static_cast<long>(next));
        return true;
      },
-     "vDs: zu wenige Ds", true},
+     "vDs: zu wenige Ds", "Die Daten für den Regler fehlen oder sind fehlerhaft.", true},
     {"the controller's chain turned back on itself",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorRegler);
@@ -132,7 +137,7 @@ const Case kCases[] = {
        lines[next] = join(f);
        return true;
      },
-     "Record chain loops", true},
+     "Record chain loops", "Die Daten für den Regler fehlen oder sind fehlerhaft.", true},
     {"a lock's key number changed to 0",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorSperrverhalten);
@@ -142,7 +147,33 @@ const Case kCases[] = {
        lines[at] = join(f);
        return true;
      },
-     "nTaste < 1"},
+     "nTaste < 1", "Die Daten für das Sperrverhalten der Tasten fehlen oder sind fehlerhaft."},
+    {"the first key's record deleted",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorTaste);
+       if (at == lines.size() || fieldsOf(lines[at])[1] != "\"Taste 1\"") return false;
+       lines.erase(lines.begin() + static_cast<long>(at));
+       return true;
+     },
+     "Tasten in den Daten: 2, 3, 4", "Die Daten für die Taste 1 fehlen."},
+    {"a key's function deleted",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorFunktionKeineFkt);
+       if (at == lines.size()) return false;
+       lines.erase(lines.begin() + static_cast<long>(at));
+       return true;
+     },
+     "Datensatz 9 \"Taste 1\" (Typ 6171)", "Die Funktion der Taste 1 fehlt."},
+    {"a record's type changed to one the model does not know",
+     [](std::vector<std::string>& lines) {
+       const std::size_t at = firstOfType(lines, ncQorFunktionKeineFkt);
+       if (at == lines.size()) return false;
+       auto f = fieldsOf(lines[at]);
+       f[2] = "0";
+       lines[at] = join(f);
+       return true;
+     },
+     "\": Typ 0", "Die Daten enthalten einen Datensatz einer Art, die das Programm nicht kennt."},
     {"a key's record doubled under a new handle",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorTaste);
@@ -152,7 +183,7 @@ const Case kCases[] = {
        lines.push_back(join(f));
        return true;
      },
-     "keine Sperr-Daten"},
+     "keine Sperr-Daten", "Die Daten für das Sperrverhalten der Tasten fehlen oder sind fehlerhaft."},
     {"the root's line with 42 columns",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorSytem);
@@ -162,7 +193,8 @@ const Case kCases[] = {
        lines[at] = join(f);
        return true;
      },
-     "Anzahl der gefundenen Datens", false, "nTaste < 1"},
+     "Anzahl der gefundenen Datens", "Die Daten für die allgemeinen Parameter des Geräts fehlen oder sind fehlerhaft.",
+     false, "nTaste < 1", "Die Daten für das Sperrverhalten der Tasten fehlen oder sind fehlerhaft."},
 };
 
 class IncompleteDeviceImportTest : public ProgramFixture {
@@ -174,60 +206,86 @@ class IncompleteDeviceImportTest : public ProgramFixture {
     ASSERT_EQ(o.status, CommandOutcome::Status::Exported);
     ASSERT_EQ(o.files.size(), 1u);
     exported = platform::readWholeFile(o.files[0]);
+    copyTarget = standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(1); });
+    ASSERT_EQ(command({"create", std::to_string(copyTarget)}).result, 1);
     devices->Roads().SetDialogs(&dialogs);
   }
   void TearDown() override {
     if (devices) devices->Roads().SetDialogs(nullptr);
     ProgramFixture::TearDown();
   }
-  std::vector<platform::PromptRequest> boxesSince(std::size_t shown) {
-    const auto all = prompt.requests();
-    return {all.begin() + static_cast<long>(shown), all.end()};
-  }
   std::string workFile() { return dir.path() + "/ets/" + std::to_string(kDemoDeviceId) + ".qvp"; }
 
-  // What a road did with the file: the boxes it showed and the model after it.
+  // What a road did with the file: its answer and the boxes it showed.
   struct Outcome {
     bool answer = false;
     std::vector<platform::PromptRequest> boxes;
+    std::vector<platform::ErrorDetail> details;
   };
+  // Runs the road and keeps the boxes it showed.
+  Outcome watched(const std::function<bool()>& road) {
+    const std::size_t shown = prompt.count(), detailed = errors.count();
+    Outcome o;
+    o.answer = road();
+    const auto all = prompt.requests();
+    o.boxes = {all.begin() + static_cast<long>(shown), all.end()};
+    const auto details = errors.shown();
+    o.details = {details.begin() + static_cast<long>(detailed), details.end()};
+    return o;
+  }
   Outcome etsImport(const std::string& text) {
     std::filesystem::create_directories(dir.path() + "/ets");
     platform::writeFileAtomically(workFile(), text);
-    const std::size_t shown = prompt.count();
-    Outcome o;
-    o.answer = command({"import", std::to_string(kDemoDeviceId)}).result == 1;
-    o.boxes = boxesSince(shown);
+    return watched([&] { return command({"import", std::to_string(kDemoDeviceId)}).result == 1; });
+  }
+  // ETS2's copy of the demo device, its BLOB the file, into a device made for it.
+  Outcome etsCopy(const std::string& text) {
+    const std::string source = blob();
+    setBlob(kDemoDeviceId, text);
+    Outcome o = watched([&] {
+      return command({"copy", std::to_string(copyTarget), std::to_string(kDemoDeviceId)}).result == 1;
+    });
+    setBlob(kDemoDeviceId, source);
     return o;
   }
   Outcome templateImport(const std::string& text) {
     const std::string file = dir.path() + "/vorlage.q53";
     platform::writeFileAtomically(file, text);
-    const std::size_t shown = prompt.count();
     prompt.push(platform::Answer::Yes);
     dialogs.name = file;
     host.onImport = [](TFDlgImport&) { return 1; };
-    dm.FindAction("AImport")->Execute();
-    Outcome o;
-    o.boxes = boxesSince(shown);
-    o.answer = std::any_of(o.boxes.begin(), o.boxes.end(),
-                           [](const platform::PromptRequest& r) { return r.text == "Import beendet"; });
+    Outcome o = watched([&] {
+      dm.FindAction("AImport")->Execute();
+      return prompt.requests().back().text == "Import beendet";
+    });
+    o.boxes.erase(o.boxes.begin());  // the question before the import
     return o;
   }
   Outcome restore(const std::string& text) {
     const std::string copy = devices->AktDevInst->GetAutoSaveFile();
     std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
     platform::writeFileAtomically(copy, text);
-    const std::size_t shown = prompt.count();
     prompt.push(platform::Answer::Yes);
-    devices->RestoreSaveCopy();
-    Outcome o;
-    o.boxes = boxesSince(shown);
-    o.answer = std::any_of(o.boxes.begin(), o.boxes.end(),
-                           [](const platform::PromptRequest& r) { return r.text == Spredit::Text(9132); });
+    Outcome o = watched([&] {
+      const std::size_t shown = prompt.count();
+      devices->RestoreSaveCopy();
+      const auto boxes = prompt.requests();
+      return std::any_of(boxes.begin() + static_cast<long>(shown), boxes.end(),
+                         [](const platform::PromptRequest& r) { return r.text == Spredit::Text(9132); });
+    });
+    o.boxes.erase(o.boxes.begin());  // the question before the restore
     return o;
   }
+  void setBlob(std::int32_t id, const std::string& text) {
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      db.device(id)->blob = text;
+      return 0;
+    });
+  }
 
+  std::int32_t copyTarget = 0;
+  platform::RecordingErrorBox errors;
+  platform::ErrorBoxScope errorScope{errors};
   std::string exported;
   ScriptedRoadDialogs dialogs;
   qoredit::test::ScriptedDialogHost host;
@@ -239,43 +297,50 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
     const char* name;
     std::function<Outcome(const std::string&)> run;
     bool rewrites;
-  } roads[] = {{"ETS2's import", [this](const std::string& t) { return etsImport(t); }, false},
-               {"the template import", [this](const std::string& t) { return templateImport(t); }, true},
-               {"the restore", [this](const std::string& t) { return restore(t); }, true}};
+    AnsiString caption;
+    bool copies = false;  // the device that stays is the copy's target
+  } roads[] = {
+      {"ETS2's import", [this](const std::string& t) { return etsImport(t); }, false,
+       Spredit::Text(Spredit::EtsProjektImport)},
+      {"ETS2's copy", [this](const std::string& t) { return etsCopy(t); }, false,
+       Spredit::Text(Spredit::EtsGeraetKopieren), true},
+      {"the template import", [this](const std::string& t) { return templateImport(t); }, true,
+       Spredit::Text(Spredit::Import)},
+      {"the restore", [this](const std::string& t) { return restore(t); }, true, Spredit::Text(Spredit::Import)},
+  };
   for (const Road& road : roads) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(road.name) + ", " + c.what);
       const std::string text = editRecords(exported, c.edit);
       ASSERT_FALSE(text.empty()) << "the exported device lacks what the case changes";
-      ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+      const std::int32_t kept = road.copies ? copyTarget : kDemoDeviceId;
+      ASSERT_TRUE(devices->SetDevice(kept, false));
       const std::vector<AnsiString> model = devices->AktDevInst->RecordLines();
-      const std::string stored = blob();
+      const std::string stored = blob(kept);
       const std::size_t mark = standIn->requestCodes().size();
 
       const Outcome o = road.run(text);
-      const auto refusal = std::find_if(o.boxes.begin(), o.boxes.end(), [](const platform::PromptRequest& r) {
-        return r.text.rfind(kNotWhole, 0) == 0;
-      });
       if (c.reason == nullptr || (road.rewrites && c.rewriteHeals)) {
         EXPECT_TRUE(o.answer);
-        EXPECT_EQ(refusal, o.boxes.end()) << refusal->text;
+        EXPECT_TRUE(o.details.empty()) << o.details.front().text;
         continue;
       }
       EXPECT_FALSE(o.answer);
-      if (refusal == o.boxes.end()) {
-        ADD_FAILURE() << "no refusal";
-        continue;
-      }
-      const char* reason = road.rewrites && c.rewrittenReason != nullptr ? c.rewrittenReason : c.reason;
-      EXPECT_NE(refusal->text.find(reason), std::string::npos) << refusal->text;
-      EXPECT_EQ(refusal->icon, platform::Icon::Error);
-      EXPECT_EQ(std::count_if(o.boxes.begin(), o.boxes.end(),
-                              [](const platform::PromptRequest& r) { return r.text.rfind(kNotWhole, 0) == 0; }),
-                1);
-      EXPECT_EQ(blob(), stored);
+      // One box: the refusal, the part in words, the compile's report in its details only.
+      for (const auto& b : o.boxes) ADD_FAILURE() << "[" << b.caption << "] " << b.text;
+      ASSERT_EQ(o.details.size(), 1u);
+      const platform::ErrorDetail& box = o.details.front();
+      const bool rewritten = road.rewrites && c.rewrittenReason != nullptr;
+      EXPECT_EQ(box.caption, kNotWhole);
+      EXPECT_EQ(box.programId, road.caption);
+      EXPECT_EQ(box.text, platform::utf8ToCp1252(rewritten ? c.rewrittenWords : c.words));
+      EXPECT_NE(box.details.find(rewritten ? c.rewrittenReason : c.reason), std::string::npos) << box.details;
+      EXPECT_EQ(box.iconFlags, 16u);
+      EXPECT_EQ(blob(kept), stored);
       const auto codes = standIn->requestCodes();
       EXPECT_EQ(std::count(codes.begin() + static_cast<long>(mark), codes.end(), FKT_ClBlobWrite), 0);
       ASSERT_NE(devices->AktDevInst, nullptr);
+      EXPECT_EQ(devices->AktDevInst->GetDeviceId(), kept);
       EXPECT_EQ(devices->AktDevInst->RecordLines(), model);
     }
   }

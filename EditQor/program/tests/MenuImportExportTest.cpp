@@ -166,12 +166,14 @@ TEST_F(MenuImportExportTest, NothingImportedShowsNoSuccessAndLeavesTheModel) {
   EXPECT_EQ(current()->RecordLines(), edited);
   EXPECT_TRUE(dm.TimerAutoSave.Enabled());
 
-  // A file that is no device data: the failure box, the model unchanged.
+  // A file that is no device data: one box, which says why; the model unchanged.
   const std::string bad = dir.path() + "/kaputt.q53";
   platform::writeFileAtomically(bad, "kein Geraet\r\n");
+  count = prompt.count();
   importFile(bad, 1);
-  EXPECT_EQ(lastBox().text, Spredit::Text(9133));
-  EXPECT_EQ(lastBox().icon, platform::Icon::Warning);
+  EXPECT_EQ(prompt.count(), count + 2) << "the template question and the refusal";
+  EXPECT_EQ(lastBox().text, "Fehler beim Lesen der Datei:\n<DB> fehlt oder ist nicht abgeschlossen.");
+  EXPECT_EQ(lastBox().icon, platform::Icon::Error);
   EXPECT_EQ(current()->RecordLines(), edited);
   EXPECT_TRUE(dm.TimerAutoSave.Enabled());
 }

@@ -1,0 +1,26 @@
+#pragma once
+// What a user reads of an S-record line the reader refused, after the line's
+// place ("Zeile 7"): the same words for every file of S-records.
+#include "AnsiString.h"
+#include "Cp1252.h"
+#include "SRecordLine.h"
+
+namespace srecord {
+
+inline AnsiString faultText(Fault fault) {
+  switch (fault) {
+    case Fault::kNone:
+      return {};
+    case Fault::kNotARecord:
+      return platform::utf8ToCp1252(" ist kein S-Record");
+    case Fault::kLength:
+      return platform::utf8ToCp1252(": die Länge des S-Records passt nicht zu seiner Byte-Anzahl");
+    case Fault::kDigit:
+      return platform::utf8ToCp1252(": der S-Record enthält Zeichen, die keine Hex-Ziffern sind");
+    case Fault::kChecksum:
+      break;
+  }
+  return platform::utf8ToCp1252(": die Prüfsumme des S-Records stimmt nicht");
+}
+
+}  // namespace srecord
