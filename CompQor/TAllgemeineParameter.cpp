@@ -1,6 +1,7 @@
 #include "TAllgemeineParameter.h"
 
 #include "AreaSupport.h"
+#include "Cp1252.h"
 #include "TAsmBlock.h"
 #include "TCompiler.h"
 
@@ -39,8 +40,8 @@ void TAllgemeineParameter::Einlesen() {
   const std::size_t expected = v7704 ? 3 : 2;
   if (vDsSystem.size() != expected) {
     qorcomp::reportError("TAllgemeineParameter::Einlesen",
-                         "Anzahl der gefundenen Datensätze nicht korrekt. Gefunden: " + IntToStr(vDsSystem.size()) +
-                             "\nErwartet: " + IntToStr(expected) + "\nAbbruch\n",
+                         platform::utf8ToCp1252("Anzahl der gefundenen Datensätze nicht korrekt. Gefunden: ") +
+                             IntToStr(vDsSystem.size()) + "\nErwartet: " + IntToStr(expected) + "\nAbbruch\n",
                          kFile, v7704 ? 112 : 120);
   }
 

@@ -82,10 +82,13 @@ void TObjektTabelle::Einlesen() {
   for (int n = 0; n < nObjektAnzahl; ++n) {
     AnsiString value;
     Compiler->ProfileRead(section, format("Objekt%d", n), "keine Daten", value);
-    if (value == "keine Daten") qorcomp::reportError(caption, format("keine Daten für Objekt-%d", n), kUnit, 69);
+    if (value == "keine Daten")
+      qorcomp::reportError(caption, format(platform::utf8ToCp1252("keine Daten für Objekt-%d").c_str(), n), kUnit, 69);
     std::uint8_t bytes[4] = {};
     const int fields = parseEntry(value, bytes);
-    if (fields < 4) qorcomp::reportError(caption, format("nur %d von 4 Daten für Objekt-%d", fields, n), kUnit, 75);
+    if (fields < 4)
+      qorcomp::reportError(
+          caption, format(platform::utf8ToCp1252("nur %d von 4 Daten für Objekt-%d").c_str(), fields, n), kUnit, 75);
     auto daten = std::make_unique<TObjektDaten>();
     for (int i = 0; i < 4; ++i) daten->Daten[i] = bytes[i];
     ObjektDaten.push_back(std::move(daten));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "AreaSupport.h"
+#include "Cp1252.h"
 #include "HandleTable.h"
 #include "TAsmBlock.h"
 #include "TCompiler.h"
@@ -79,7 +80,9 @@ void TReglerParameter::Einlesen() {
   DbRegler.reset();
   DbRegler = std::make_unique<TDbRegler>(Compiler);
   const TDbRegler& r = *DbRegler;
-  auto fail = [](const char* text, int line) { qorcomp::reportError(kEinlesen, text, kFile, line); };
+  auto fail = [](const char* text, int line) {
+    qorcomp::reportError(kEinlesen, platform::utf8ToCp1252(text), kFile, line);
+  };
 
   if (r.ebaBetriebsart > 5) fail("ungültig: TEnumBetriebsart", 87);
   bBetriebsart = r.ebaBetriebsart;
@@ -142,10 +145,13 @@ void TReglerParameter::Erstellen() {
   };
   // The stage of a channel; the mode is tested each time a byte depends on it.
   auto kanal = [&](const Stufe(&table)[6], int line) {
-    if (r.ebaBetriebsart > 5) qorcomp::reportError(kErstellen, "ungültig: TEnumBetriebsart", kFile, line);
+    if (r.ebaBetriebsart > 5)
+      qorcomp::reportError(kErstellen, platform::utf8ToCp1252("ungültig: TEnumBetriebsart"), kFile, line);
     return werte(table[r.ebaBetriebsart]);
   };
-  auto fail = [](const char* text, int line) { qorcomp::reportError(kErstellen, text, kFile, line); };
+  auto fail = [](const char* text, int line) {
+    qorcomp::reportError(kErstellen, platform::utf8ToCp1252(text), kFile, line);
+  };
 
   c.SetBits(b, 4, 0, bBetriebsart);
   c.SetBits(b, 4, 4, bStatusObjekt);

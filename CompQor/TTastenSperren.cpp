@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AreaSupport.h"
+#include "Cp1252.h"
 #include "RecordTypes.h"
 #include "TAsmBlock.h"
 #include "TCompiler.h"
@@ -64,8 +65,8 @@ void TTastenSperren::DsTastenAlleEinlesen() {
   const std::size_t expected = v7704 ? 3 : 2;
   if (chain.size() != expected) {
     qorcomp::reportError(kErrors.caption,
-                         "Anzahl der gefundenen Datensätze nicht korrekt. Gefunden: " + IntToStr(chain.size()) +
-                             "\nErwartet: " + IntToStr(expected) + "\n\nAbbruch",
+                         platform::utf8ToCp1252("Anzahl der gefundenen Datensätze nicht korrekt. Gefunden: ") +
+                             IntToStr(chain.size()) + "\nErwartet: " + IntToStr(expected) + "\n\nAbbruch",
                          kFile, v7704 ? 279 : 287);
   }
   const TDatenStruktur& r1 = chain[0];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Cp1252.h"
+#include "SRecordFaultText.h"
 #include "SRecordLine.h"
 
 namespace qorload {
@@ -16,19 +17,6 @@ AnsiString hex(std::uint32_t address) {
 }
 
 AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
-
-AnsiString lineFault(srecord::Fault fault) {
-  switch (fault) {
-    case srecord::Fault::kNotARecord:
-      return t(" ist kein S-Record");
-    case srecord::Fault::kLength:
-      return t(": die Länge des S-Records passt nicht zu seiner Byte-Anzahl");
-    case srecord::Fault::kDigit:
-      return t(": der S-Record enthält Zeichen, die keine Hex-Ziffern sind");
-    default:
-      return t(": die Prüfsumme des S-Records stimmt nicht");
-  }
-}
 
 }  // namespace
 
@@ -57,7 +45,7 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
     const AnsiString at = "Zeile " + std::to_string(lineNumber);
     if (ended) return refuse(at + t(" folgt auf den End-Satz (S9)"));
     const srecord::Fault fault = srecord::readLine(line, record);
-    if (fault != srecord::Fault::kNone) return refuse(at + lineFault(fault));
+    if (fault != srecord::Fault::kNone) return refuse(at + srecord::faultText(fault));
     switch (record.type) {
       case '0':
         if (anyRecord) return refuse(at + t(": ein Kopf-Satz (S0) ist nur als erster Satz erlaubt"));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Cp1252.h"
 #include "StandInFixture.h"
 #include "TAssembler.h"
 #include "TCompiler.h"
@@ -79,14 +80,15 @@ inline void setParams(TDatenStruktur& rec, const Params& params) {
   for (const auto& [number, value] : params) rec.*recordtext::kParams[number - 1] = value;
 }
 
-// The text of the error report: first line, source file and line.
+// The text of the error report: first line (written here in UTF-8, reported
+// in Windows-1252 as every text of the compiler), source file and line.
 inline AnsiString report(const AnsiString& firstLine, const AnsiString& file, int line) {
-  return firstLine + "\nFile: " + file + "\nLine: " + IntToStr(line) + "\n";
+  return platform::utf8ToCp1252(firstLine) + "\nFile: " + file + "\nLine: " + IntToStr(line) + "\n";
 }
 
 // Whether text is the error report of firstLine in file, whatever its line.
 inline bool isReport(const AnsiString& text, const AnsiString& firstLine, const AnsiString& file) {
-  const AnsiString head = firstLine + "\nFile: " + file + "\nLine: ";
+  const AnsiString head = platform::utf8ToCp1252(firstLine) + "\nFile: " + file + "\nLine: ";
   return text.compare(0, head.size(), head) == 0 && text.size() > head.size() && text.back() == '\n';
 }
 
