@@ -131,15 +131,18 @@ class ProgressSteps : public QObject {
 // drive it as a user does.
 class Journey {
  public:
-  Journey() {
+  // beforeStart: what the journey's folder holds before the program starts.
+  explicit Journey(const std::function<void(const std::string& folder)>& beforeStart = nullptr) {
     ets2sim::StandInOptions options;
     options.baseDir = dir_.path();
     standIn_ = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-    // A termination request (SIGTERM) reaches the program as in main.cpp.
-    assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions()).CloseOnTerminateSignal();
+    if (beforeStart) beforeStart(dir_.path());
+    // The boxes of the program's start are answered too.
     QObject::connect(&answering_, &QTimer::timeout, [this] { answer(); });
     answering_.start(10);
     progressSteps_.onStep = [this](const QString& caption) { stepTaken(caption); };
+    // A termination request (SIGTERM) reaches the program as in main.cpp.
+    assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions()).CloseOnTerminateSignal();
   }
   ~Journey() {
     // The program goes first: an edit still waiting is answered NotDelivered.
@@ -1147,11 +1150,34 @@ class JourneyTest : public QObject {
 
   void road() {
     QFETCH(Road, road);
-    // The road runs inside Qt's application loop, as main.cpp runs the
-    // program: whatever would end that loop ends the road too.
+    inApplicationLoop([&] { travel(road); });
+  }
+
+  // A box of the program that closes while nothing else of it shows (here the
+  // start's, over settings it cannot read, before ETS2 has found it and before
+  // its frame is there) leaves Qt's loop running: the program ends when its
+  // core closes the main window, never because its last window went.
+  void aBoxWhileNothingShowsLeavesTheLoopRunning() {
+    inApplicationLoop([] {
+      Journey j([](const std::string& folder) { std::filesystem::create_directory(folder + "/qoredit.ini"); });
+      QVERIFY2(Journey::until([&] { return !j.boxTexts().isEmpty(); }), "the start's box");
+      QVERIFY(j.boxTexts().front().startsWith(QStringLiteral("Die Einstellungen k")));
+      QVERIFY(j.edit());
+      QVERIFY(j.choose("Zurück zur Ets"));
+      const auto answer = j.editAnswer();
+      QVERIFY(answer.has_value());
+      QCOMPARE(int(answer->result), 1);
+      QVERIFY(j.alive());
+    });
+  }
+
+ private:
+  // The test runs inside Qt's application loop, as main.cpp runs the program:
+  // whatever would end that loop fails it.
+  static void inApplicationLoop(const std::function<void()>& test) {
     QuitWatch quits;
     QTimer::singleShot(0, qApp, [&] {
-      travel(road);
+      test();
       quits.done = true;
       QCoreApplication::exit(0);
     });
@@ -1160,7 +1186,6 @@ class JourneyTest : public QObject {
     QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
   }
 
- private:
   static void travel(const Road& road) {
     Journey j;
     QVERIFY(j.edit());
