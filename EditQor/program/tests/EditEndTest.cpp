@@ -12,6 +12,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CommandDriver.h"
 #include "Ets2TestSupport.h"
@@ -135,14 +136,16 @@ TEST_F(EditEndTest, WithABoxUpTheEndClosesItAndRunsOnceItIsGone) {
 }
 
 // The desktop's close request comes while the open's recovery question waits
-// (the message is handled in the box's loop): the question closes, and the
+// (the message is handled in the box's loop): the question closes without an
+// answer (nothing restored, nothing checked, the frame never shows), and the
 // end runs once the open is done, inside the same command: ETS2's edit is
-// answered 1 and the frame is hidden after the open showed it.
+// answered 1.
 TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
   auto first = startEdit(kDemoDeviceId);
   main->RequestEnd(false, false);
   ASSERT_EQ(finish(first).result, 1);
   TMyRegistry().WriteString(dm.IniFile, "Options", "NotClosed", "1_1_Demo-Projekt");
+  const std::string stored = blob();
 
   struct AtTheQuestion {
     bool asked = false;
@@ -156,7 +159,9 @@ TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
     std::function<platform::Answer(const platform::PromptRequest&)> onAsk;
     platform::Answer ask(const platform::PromptRequest& request) override { return onAsk(request); }
   } asking;
+  std::vector<AnsiString> boxes;
   asking.onAsk = [&](const platform::PromptRequest& request) {
+    boxes.push_back(request.text);
     if (request.text != Spredit::Text(9024)) return platform::defaultAnswer(request.buttons);
     seen.asked = true;
     frame.boxUp = true;
@@ -165,8 +170,8 @@ TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
     seen.deviceCurrent = devices->AktDevInst != nullptr;
     seen.editAnswered = answered(edit);
     seen.hides = frame.hides;
-    // Closed by the request: the box answers its escape button.
-    return frame.boxUp ? platform::Answer::Yes : platform::Answer::No;
+    // Whatever the box answers then (here Yes, as a click that came with the request), it is no answer.
+    return platform::Answer::Yes;
   };
   const platform::PromptScope scope(asking);
   frame.hides = 0;
@@ -182,8 +187,9 @@ TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
   const CommandOutcome outcome = edit.get();
   EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(outcome.result, 1);
-  EXPECT_EQ(frame.shows, 1);
-  EXPECT_EQ(frame.hides, 1);
+  EXPECT_EQ(frame.shows, 0);
+  EXPECT_EQ(boxes, std::vector<AnsiString>{Spredit::Text(9024)}) << "no restore asked";
+  EXPECT_EQ(blob(), stored);
   EXPECT_FALSE(main->Visible());
   EXPECT_FALSE(main->EndPending());
   EXPECT_EQ(devices->AktDevInst, nullptr);
