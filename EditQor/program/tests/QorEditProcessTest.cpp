@@ -836,7 +836,7 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
   void startOnTheDisplay() {
     startStandIn();
     // Only the child's environment: the test's own windows, if any, stay where they are.
-    const std::vector<const char*> names = {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
+    const std::vector<const char*> names = {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "LSAN_OPTIONS"};
     std::vector<std::optional<std::string>> saved;
     for (const char* name : names) {
       const char* value = std::getenv(name);
@@ -844,6 +844,11 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
       ::unsetenv(name);
     }
     ::setenv("DISPLAY", display.name()->c_str(), 1);
+    // In the sanitizer build: what the desktop's own libraries keep until the end is theirs, not the program's.
+    const std::string suppressions = dir.path() + "/desktop-libraries.supp";
+    platform::writeFileAtomically(suppressions, "leak:libdbus-1.so\n");
+    ::setenv("LSAN_OPTIONS", ((saved[3] ? *saved[3] + ":" : std::string()) + "suppressions=" + suppressions).c_str(),
+             1);
     startProgram();
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (saved[i])
