@@ -1182,7 +1182,7 @@ class JourneyTest : public QObject {
       QCoreApplication::exit(0);
     });
     QCoreApplication::exec();
-    QVERIFY2(quits.done, "the road ran to its end");
+    QVERIFY2(quits.done, "the test ran to its end");
     QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
   }
 
