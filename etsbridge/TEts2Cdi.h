@@ -122,6 +122,8 @@ class TEts2Cdi {
   // Ends an ETS2 command whose slot cleared its send-return flag; a second
   // call sends nothing until ETS2 has written to the link again.
   bool ReturnToEts(int result);
+  // ETS2 has written to the link since the last ReturnToEts: it may wait for that answer.
+  bool ReturnOwed() const { return returnOwed_; }
 
   // Device BLOB.
   bool BlobWrite(const std::uint8_t* blob, std::uint32_t length, std::int32_t deviceId);

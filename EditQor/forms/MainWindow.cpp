@@ -4,14 +4,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
+#include <algorithm>
 
 #include "ConfigWindow.h"
 #include "PreviewWindow.h"
@@ -35,7 +39,11 @@ ConfigWindow* configOf(QMdiSubWindow* window) {
 }  // namespace
 
 MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), main_(main), mdi_(new QMdiArea(this)) {
+    : QMainWindow(parent),
+      dm_(dm),
+      main_(main),
+      mdi_(new QMdiArea(this)),
+      loopLevel_(QThread::currentThread()->loopLevel()) {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(QString());
   setWindowIcon(icon(kDeviceIcon));
@@ -207,6 +215,36 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
 void MainWindow::hideMain() { hide(); }
 
 void MainWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
+
+bool MainWindow::modalWindowOpen() const {
+  if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return true;
+  // A dialog just closed may not have come back from its loop yet.
+  const int level = QThread::currentThread()->loopLevel();
+  loopLevel_ = std::min(loopLevel_, level);
+  return level > loopLevel_;
+}
+
+void MainWindow::closeModalWindows() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    // A progress ends with its work, which closes it.
+    if (w->isVisible() && w->isModal() && qobject_cast<QProgressDialog*>(w) == nullptr) windows.append(w);
+  }
+  for (const QPointer<QWidget>& w : windows) {
+    if (w.isNull() || !w->isVisible()) continue;
+    // A box closes as its escape button answers; one without an escape button, and a dialog, are rejected.
+    if (qobject_cast<QMessageBox*>(w.data()) != nullptr) w->close();
+    if (w.isNull() || !w->isVisible()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(w.data()))
+      dialog->reject();
+    else
+      w->close();
+  }
+}
 
 void MainWindow::setFrameState(std::uint8_t state) {
   if (isHidden()) return;

@@ -76,6 +76,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void setCaption(const AnsiString& caption) override;
   void bringToFront() override;
   void setFrameState(std::uint8_t state) override;
+  bool modalWindowOpen() const override;
+  void closeModalWindows() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -100,6 +102,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   bool closing_ = false;
   ConfigWindow* activeConfig_ = nullptr;
   std::optional<QPoint> frameCorner_;
+  // The level of Qt's loops where the program's own loop turns; a loop above it is a modal one's.
+  mutable int loopLevel_;
 };
 
 }  // namespace qorforms

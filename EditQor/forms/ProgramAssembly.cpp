@@ -70,7 +70,8 @@ ProgramAssembly::ProgramAssembly(bool somebodyLooks)
     : somebodyLooks_(somebodyLooks), boxes_(std::make_unique<Boxes>(somebodyLooks)) {
   // The program ends when its core closes the main window, never because the
   // last of its windows went: between ETS2's edits nothing shows, and a box
-  // answered then (the recovery question among them) is the last window closed.
+  // that has no shown window over it (one of the start, before the frame is
+  // there) is the last window closed when it is answered.
   QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 

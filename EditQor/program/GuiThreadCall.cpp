@@ -67,20 +67,27 @@ std::size_t GuiThreadCall::Waiting() {
   return waiting_.size();
 }
 
+GuiThreadCall::Hold::Hold(GuiThreadCall& call) : call_(call) { ++call_.holds_; }
+
+GuiThreadCall::Hold::~Hold() {
+  // The works that came meanwhile were told to run once: they are told again.
+  if (--call_.holds_ == 0 && call_.Waiting() > 0) platform::postMessage(call_.handle(), kWmRunWaiting, 0, 0);
+}
+
 platform::MessageResult GuiThreadCall::windowProc(platform::MessageId message, platform::WParam, platform::LParam) {
   if (message == kWmRunWaiting) RunWaiting();
   return 0;
 }
 
 void GuiThreadCall::RunWaiting() {
-  // Inside a running work the waiting ones run after it, never nested.
-  if (running_) return;
+  // Inside a running work the waiting ones run after it, never nested; under a hold, after the hold.
+  if (running_ || holds_ > 0) return;
   running_ = true;
   for (;;) {
     std::shared_ptr<Job> job;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (waiting_.empty() || closed_) break;
+      if (waiting_.empty() || closed_ || holds_ > 0) break;
       job = waiting_.front();
       waiting_.pop_front();
     }

@@ -6,6 +6,9 @@
 // waits until the running one has finished. The GUI thread never waits for
 // a command thread, so the two cannot lock each other up.
 //
+// A hold keeps the works waiting while the GUI thread does something no work
+// may come into (the end of an edit), whatever loops run inside it.
+//
 // Create and destroy it on the GUI thread; Close() before the ETS2 link goes,
 // so that command threads waiting here are released before the link waits for them.
 #include <deque>
@@ -31,6 +34,22 @@ class GuiThreadCall : public platform::Window {
   void Close();
   // How many works wait for the GUI thread.
   std::size_t Waiting();
+  // GUI thread: a work runs now.
+  bool Running() const { return running_; }
+
+  // GUI thread: while one lasts no work runs, also not from a loop that runs
+  // inside its holder; the works that came meanwhile run in their order at the
+  // loop's next turn after the last hold has gone.
+  class Hold {
+   public:
+    explicit Hold(GuiThreadCall& call);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    GuiThreadCall& call_;
+  };
 
   std::function<void(std::exception_ptr)> onException;
 
@@ -47,5 +66,6 @@ class GuiThreadCall : public platform::Window {
   std::deque<std::shared_ptr<Job>> waiting_;
   bool closed_ = false;
   bool running_ = false;  // GUI thread only
+  int holds_ = 0;         // GUI thread only
   const std::thread::id guiThread_ = std::this_thread::get_id();
 };

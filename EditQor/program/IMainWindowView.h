@@ -113,6 +113,12 @@ class IMainWindowView {
   // Puts the shown frame into that state (0 normal, 1 minimised, 2
   // maximised); a view without windows of its own has nothing to do.
   virtual void setFrameState(std::uint8_t /*state*/) {}
+  // A box, dialog, progress or open list of the program is up: the code that
+  // showed it has not come back yet.
+  virtual bool modalWindowOpen() const { return false; }
+  // Closes the boxes, dialogs and open lists that wait for the user, each as
+  // its Escape does (a box answers its escape button); progress stays.
+  virtual void closeModalWindows() {}
 };
 
 }  // namespace qoredit

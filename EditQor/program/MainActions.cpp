@@ -24,8 +24,8 @@ void MainActions::Bind(bool bind) {
   set("APrint", [this] { devices_.Roads().Drucken(); });
   set("AImport", [this] { devices_.Roads().Import(); });
   set("AExport", [this] { devices_.Roads().Export(); });
-  set("ABeenden", [this] { main_.ApplCloseOrHide(false, false); });
-  set("AVerwerfen", [this] { main_.ApplCloseOrHide(true, true); });
+  set("ABeenden", [this] { main_.RequestEnd(false, false); });
+  set("AVerwerfen", [this] { main_.RequestEnd(true, true); });
   set("APrintPreview", [this] { devices_.Roads().SeitenVorschau(); });
   set("APrintFile", [this] { devices_.Roads().DruckeInDatei(); });
   set("ARestoreSaveCopy", [this] { devices_.RestoreSaveCopy(); });

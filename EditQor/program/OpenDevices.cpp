@@ -268,6 +268,8 @@ bool OpenDevices::OpenMivoVisible(int deviceId) {
   platform::BusyCursor busy;
   if (!SetDevice(deviceId, true)) return false;
   RecoveryCheck(true, deviceId);
+  // The edit ends as soon as its open is done: nothing shows.
+  if (main_.EndPending()) return true;
   main_.ShowMain();
   main_.SetStatusBar();
   if (IFormVerw* window = main_.FormVerw) {
@@ -687,9 +689,12 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
     for (const AnsiString& entry : ids) {
       if (entry != id) continue;
       found = true;
-      if (copied &&
-          platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
-                               platform::Icon::Information) == platform::Answer::Yes)
+      const bool restore = copied && platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen),
+                                                          platform::Buttons::YesNo,
+                                                          platform::Icon::Information) == platform::Answer::Yes;
+      // The edit ends while the question is up: the question has no answer, and nothing is restored or checked.
+      if (main_.EndPending()) return;
+      if (restore)
         RestoreSaveCopy();
       else if (AktDevInst)
         AktDevInst->EtsObjektCheck();
@@ -780,7 +785,8 @@ void OpenDevices::RestoreSaveCopy() {
                                       TDeviceInstanz::FileDateText(file) + "\n" + copyOwner(*device) +
                                       Spredit::Text(9023),
                                   Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
-                                  platform::Icon::Information) == platform::Answer::Yes) {
+                                  platform::Icon::Information) == platform::Answer::Yes &&
+             !main_.EndPending()) {
     TMemoryStream stream;
     stream.assign(data);
     // With its group addresses: the check dialog lets the user settle those the project lacks.

@@ -12,6 +12,7 @@
 #include "EtsRecordConventions.h"
 #include "IFormVerw.h"
 #include "LittleEndian.h"
+#include "MessageQueue.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "RegisteredMessages.h"
@@ -42,7 +43,21 @@ void errorBox(const AnsiString& text, const AnsiString& caption) {
   platform::messageBox(text, caption, platform::Buttons::Ok, platform::Icon::Error);
 }
 
+// How often an end that waits for the work in progress looks whether it may run.
+constexpr int kRequestedEndRetryMs = 20;
+
 }  // namespace
+
+class TFormMain::Activity {
+ public:
+  explicit Activity(TFormMain& main) : main_(main) { ++main_.activity_; }
+  ~Activity() { --main_.activity_; }
+  Activity(const Activity&) = delete;
+  Activity& operator=(const Activity&) = delete;
+
+ private:
+  TFormMain& main_;
+};
 
 TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbridge::Ets2CdiOptions linkOptions)
     : ModulName(std::move(moduleName)),
@@ -51,12 +66,14 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
       timerTimeoutClose_(timers, 1800000, true),
       timerStartEdit_(timers, 10, false),
       timerOpenPreview_(timers, 1, false),
+      timerRequestedEnd_(timers, kRequestedEndRetryMs, false),
       guiCall_(std::make_unique<GuiThreadCall>()),
       ets2GoneMessage_(platform::registerWindowMessage("qoredit ETS2 gone")) {
   QOR_TRACE("TFormMain::TFormMain");
   timerTimeoutClose_.OnTimer = [this] { TimerTimeoutCloseTimer(); };
   timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
   timerOpenPreview_.OnTimer = [this] { TimerOpenPreviewTimer(); };
+  timerRequestedEnd_.OnTimer = [this] { RunRequestedEnd(); };
   ShellOpen = StartProgramInBackground;
   FormCreate();
 }
@@ -227,11 +244,16 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
   bool s = sendReturn;
   int r = result;
   const bool ran = guiCall_->Run([&] {
-    if (!RunGuarded([&] { body(s, r); })) {
-      r = 0;
-      s = true;
+    {
+      const Activity command(*this);
+      if (!RunGuarded([&] { body(s, r); })) {
+        r = 0;
+        s = true;
+      }
+      KeepIdleCloseRunning();
     }
-    KeepIdleCloseRunning();
+    // An end asked for while the command ran comes before ETS2's next command.
+    RunGuarded([this] { RunRequestedEnd(); });
   });
   if (!ran) {
     r = 0;
@@ -291,6 +313,20 @@ void TFormMain::HideMain() {
 
 void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   QOR_TRACE("TFormMain::ApplCloseOrHide");
+  if (ending_) return;
+  // ETS2's commands wait until this end is complete, whatever loops run inside it.
+  const GuiThreadCall::Hold commandsWait(*guiCall_);
+  const Activity activity(*this);
+  ending_ = true;
+  struct Ended {
+    bool& ending;
+    ~Ended() { ending = false; }
+  } endedAtLast{ending_};
+  endRequest_.reset();
+  timerRequestedEnd_.SetEnabled(false);
+  // A picture window not opened yet stays closed.
+  timerOpenPreview_.SetEnabled(false);
+  const unsigned shows = shows_;
   platform::BusyCursor hourglass;
   RecDlgProgress progress;
   progress.Caption = Spredit::Text(Spredit::AnwendungSchliessen);
@@ -307,6 +343,8 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   bool saved = false;
   // Set once the edit's mark has been dealt with.
   bool ended = false;
+  // What ETS2 hears at the end; none while the edit goes on (an end that failed before the edit was over).
+  std::optional<int> answer;
   std::exception_ptr failure;
   try {
     ProgressAbort = false;
@@ -330,7 +368,7 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
     }
     advance();
     if (quit) {
-      cdi_->ReturnToEts(discard ? 0 : 1);
+      answer = discard ? 0 : 1;
       progress.Steps = 5;
       advance();
       advance();
@@ -351,17 +389,19 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
       ended = true;
       // The windows let go of the device's objects before it goes.
       if (device) roads_->DeleteDevice(deviceId);
-      advance();
       // A BLOB that ETS2 did not take is no success.
-      cdi_->ReturnToEts(written ? 1 : 0);
+      answer = written ? 1 : 0;
+      advance();
       advance();
     }
-    if (dm_.LanguageChanged)
-      Close();
-    else
-      HideMain();
   } catch (...) {
     failure = std::current_exception();
+  }
+  if (answer) {
+    if (dm_.LanguageChanged)
+      Close();
+    else if (shows_ == shows)
+      HideMain();
   }
   _StopDlgProgress();
   if (quit) {
@@ -369,15 +409,50 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   } else {
     dm_.SetTimerAutoSave(false);
     _StopDlgProgress();
-    if (!closed_) TimerTimeoutCloseStart(-1);
+    if (!closed_ && shows_ == shows) TimerTimeoutCloseStart(-1);
     // A device whose data did not reach ETS2 stays listed: its next open offers the auto-save copy.
     if (roads_ && device && !ended) roads_->EditEnded(deviceId, saved);
   }
+  // ETS2 hears of the end last: its next command may come at once, and nothing of this end comes after it.
+  if (answer) cdi_->ReturnToEts(*answer);
   if (failure) std::rethrow_exception(failure);
+}
+
+void TFormMain::RequestEnd(bool quit, bool discard) {
+  QOR_TRACE("TFormMain::RequestEnd");
+  if (closed_ || ending_) return;
+  if (!endRequest_ && AtRest()) {
+    ApplCloseOrHide(quit, discard);
+    return;
+  }
+  if (!endRequest_) endRequest_ = EndRequestArgs{quit, discard};
+  // Nobody answers the boxes of an edit that ends: they close as their Escape does, and the work that waits
+  // for them goes on to its end.
+  if (view_) view_->closeModalWindows();
+  timerRequestedEnd_.SetEnabled(true);
+  // The request may come from outside the loop's turn (the frame's close): the loop learns of the timer.
+  platform::MessageQueue::current().wake();
+}
+
+bool TFormMain::AtRest() const { return activity_ == 0 && !(view_ && view_->modalWindowOpen()); }
+
+void TFormMain::RunRequestedEnd() {
+  if (!endRequest_) {
+    timerRequestedEnd_.SetEnabled(false);
+    return;
+  }
+  if (!AtRest()) {
+    // A box that came up after the request closes too.
+    if (view_) view_->closeModalWindows();
+    return;
+  }
+  const EndRequestArgs args = *endRequest_;
+  ApplCloseOrHide(args.quit, args.discard);
 }
 
 void TFormMain::ShowMain() {
   visible_ = true;
+  ++shows_;
   // An edit that comes within the start's first moments must not be hidden
   // again by the start's own hide.
   timerStartEdit_.SetEnabled(false);
@@ -390,6 +465,7 @@ void TFormMain::Close() {
   closed_ = true;
   timerTimeoutClose_.SetEnabled(false);
   timerStartEdit_.SetEnabled(false);
+  timerRequestedEnd_.SetEnabled(false);
   dm_.SetTimerAutoSave(false);
   if (view_) view_->closeMain();
   if (OnClosed) OnClosed();

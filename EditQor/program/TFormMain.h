@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -64,8 +65,20 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // waits hidden; quit true: ETS2 gets 0 with discard, 1 without, nothing is
   // written and the program ends.
   // Runs with a progress dialog that closes on every way out; an exception
-  // goes on to the caller after the closing steps.
+  // goes on to the caller after the closing steps. ETS2's commands wait until
+  // the end is complete, and ETS2 hears of it as its last step: its next
+  // command comes to a program that is done with this edit.
   void ApplCloseOrHide(bool quit, bool discard);
+  // Every way the user or the desktop ends the edit (the menu, the frame's
+  // close, a termination request): the end runs at once when the program is
+  // at rest; inside a command of ETS2, another end, a box, a dialog or an open
+  // list it runs once these are done, and the boxes, dialogs and lists that
+  // wait for the user are closed as their Escape does. An end that runs
+  // already takes the request.
+  void RequestEnd(bool quit, bool discard);
+  // An end was asked for and waits for the work in progress; meanwhile the
+  // program's boxes close unanswered.
+  bool EndPending() const { return endRequest_.has_value(); }
   bool Visible() const { return visible_; }
   // Closes the main window: the program ends.
   void Close();
@@ -223,6 +236,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   const std::array<AnsiString, 4>& StatusPanels() const { return panelTexts_; }
 
   TEts2Cdi_Extended1* Cdi() const { return cdi_.get(); }
+  // How many of ETS2's commands wait for the GUI thread.
+  std::size_t CommandsWaiting() const { return guiCall_->Waiting(); }
   TTimer& TimerTimeoutClose() { return timerTimeoutClose_; }
   TTimer& TimerStartEdit() { return timerStartEdit_; }
 
@@ -288,6 +303,14 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void TraceStart();
   void TraceClose();
   void StopIdleClose() { timerTimeoutClose_.SetEnabled(false); }
+  // Nothing runs that an end may not come into: no command of ETS2, no end,
+  // no box, dialog or open list of the view.
+  bool AtRest() const;
+  // The end asked for, once the program is at rest; until then the boxes
+  // that came up meanwhile close.
+  void RunRequestedEnd();
+  // Counts a command's body or an end while it runs.
+  class Activity;
   // After every command: a hidden editor always has its idle close running.
   void KeepIdleCloseRunning();
   // Runs a handler's body on the GUI thread; an exception that escapes it is
@@ -305,11 +328,22 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   TTimer timerTimeoutClose_;
   TTimer timerStartEdit_;
   TTimer timerOpenPreview_;
+  TTimer timerRequestedEnd_;
   qoredit::IMainWindowView* view_ = nullptr;
   std::array<AnsiString, 4> panelTexts_;
   std::unique_ptr<TFDlgVorschau> preview_;
   bool visible_ = false;
   bool closed_ = false;
+  // Commands of ETS2 and ends that run now, nested ones counted too.
+  int activity_ = 0;
+  bool ending_ = false;
+  struct EndRequestArgs {
+    bool quit = false;
+    bool discard = false;
+  };
+  std::optional<EndRequestArgs> endRequest_;
+  // Counts the shows of the frame: an end leaves alone a frame shown after it began.
+  unsigned shows_ = 0;
   std::uint8_t windowState_ = 0;
   bool traceOpen_ = false;
   std::unique_ptr<platform::BusyCursor> treeUpdateBusy_;

@@ -104,7 +104,9 @@ void TFormMain::Dispatch(TMessage& m) {
   };
   switch (m.Msg) {
     case WM_CLOSE:
-      ApplCloseOrHide(false, false);
+      // The desktop's close request (SIGTERM among them) may come inside any loop: the end waits for the work in
+      // progress.
+      RequestEnd(false, false);
       m.Result = 1;
       return;
     case WM_QUERYOPEN:

@@ -184,7 +184,7 @@ void TFormMain::SetStatusText(const AnsiString& text) { SetStatusPanel(2, text);
 void TFormMain::FormClose() {
   QOR_TRACE("TFormMain::FormClose");
   if (closed_) return;
-  ApplCloseOrHide(false, false);
+  RequestEnd(false, false);
 }
 
 void TFormMain::StartProgramInBackground(const AnsiString& file, const AnsiString& params) {

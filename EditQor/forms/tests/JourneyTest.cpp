@@ -8,6 +8,8 @@
 //
 // A further road is one more function and one more row of the table.
 #include <QtTest/qtestspontaneevent.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +27,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -33,6 +38,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -44,6 +50,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ChildListModel.h"
@@ -55,9 +63,12 @@
 #include "DlgGlobalParameterForm.h"
 #include "DlgImport.h"
 #include "DlgLinkToGroupAddr.h"
+#include "DlgOptionenForm.h"
 #include "DlgSelectDeviceForm.h"
+#include "Ets2Codes.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
+#include "HostMessages.h"
 #include "MainWindow.h"
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
@@ -69,13 +80,17 @@
 #include "RecordTypes.h"
 #include "Spredit.h"
 #include "StandInFixture.h"
+#include "TCell.h"
 #include "TDM.h"
 #include "TDataBasis.h"
 #include "TDeviceInstanz.h"
+#include "TDrawGridSE.h"
 #include "TEtsObjekt.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "TTreeNodes.h"
+#include "TestWaits.h"
+#include "Window.h"
 
 using qorforms::ConfigWindow;
 using qorforms::MainWindow;
@@ -91,20 +106,47 @@ constexpr int kTastenfunktionTag = 1;
 // A menu or popup text as the user reads it: without the accelerator's "&".
 QString shown(QString text) { return text.remove(QLatin1Char('&')); }
 
+// Calls onStep with the caption of each of the program's progress dialogs each
+// time it advances a step: inside the work that advances it.
+class ProgressSteps : public QObject {
+ public:
+  ProgressSteps() { qApp->installEventFilter(this); }
+  ~ProgressSteps() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QProgressDialog*>(watched);
+    if (dialog != nullptr && event->type() == QEvent::Show && !dialog->property("qorStepsWatched").toBool()) {
+      dialog->setProperty("qorStepsWatched", true);
+      if (auto* bar = dialog->findChild<QProgressBar*>()) {
+        QObject::connect(bar, &QProgressBar::valueChanged, this, [this, dialog] {
+          if (onStep) onStep(dialog->windowTitle());
+        });
+      }
+    }
+    return false;
+  }
+  std::function<void(const QString& caption)> onStep;
+};
+
 // The program with its windows under the stand-in, and what a road needs to
 // drive it as a user does.
 class Journey {
  public:
-  Journey() {
+  // beforeStart: what the journey's folder holds before the program starts.
+  explicit Journey(const std::function<void(const std::string& folder)>& beforeStart = nullptr) {
     ets2sim::StandInOptions options;
     options.baseDir = dir_.path();
     standIn_ = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-    assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions());
+    if (beforeStart) beforeStart(dir_.path());
+    // The boxes of the program's start are answered too.
     QObject::connect(&answering_, &QTimer::timeout, [this] { answer(); });
     answering_.start(10);
+    progressSteps_.onStep = [this](const QString& caption) { stepTaken(caption); };
+    // A termination request (SIGTERM) reaches the program as in main.cpp.
+    assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions()).CloseOnTerminateSignal();
   }
   ~Journey() {
     // The program goes first: an edit still waiting is answered NotDelivered.
+    progressSteps_.onStep = nullptr;
     testers_.clear();
     answering_.stop();
     assembly_.reset();
@@ -135,9 +177,49 @@ class Journey {
   }
   // ETS2 edits the device it has already, as "params 1": true once the editor shows.
   bool editAgain(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
+    startEdit(deviceId);
+    return until([&] { return frame().isVisible() && !windows().empty() && windows().front()->isVisible(); });
+  }
+  // ETS2 sends "params" for the device; its answer comes with editAnswer().
+  void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
     const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn_->server().snapshot());
     edit_ = std::async(std::launch::async, [this, c] { return standIn_->runCommand(c.code, c.block, kPatienceMs); });
-    return until([&] { return frame().isVisible() && !windows().empty() && windows().front()->isVisible(); });
+  }
+  // ETS2 edits the device again the moment it has the answer to the edit now
+  // open, as a user who opens the device again at once; the answer comes with
+  // the future. Should ETS2 get its answer while the program still takes the
+  // steps of the end, ETS2's next command reaches the program before the end's
+  // next step (the loop runs inside the step until then): the race of a quick
+  // ETS2 happens every time.
+  std::future<CommandOutcome> editAgainOnAnswer(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
+    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn_->server().snapshot());
+    auto ended = std::make_shared<std::promise<CommandOutcome>>();
+    std::future<CommandOutcome> answer = ended->get_future();
+    opensBefore_ = requests(FKT_ClBlobRead);
+    nextEditArmed_ = true;
+    edit_ = std::async(std::launch::async, [this, c, ended, open = std::move(edit_)]() mutable {
+      ended->set_value(open.get());
+      return standIn_->runCommand(c.code, c.block, kPatienceMs);
+    });
+    return answer;
+  }
+  // The program has read the device's data from ETS2 for an edit since editAgainOnAnswer.
+  bool nextEditOpened() const { return requests(FKT_ClBlobRead) > opensBefore_; }
+  // How many requests of that function ETS2 has answered.
+  std::size_t requests(std::uint16_t code) const {
+    const auto codes = standIn_->requestCodes();
+    return static_cast<std::size_t>(std::count(codes.begin(), codes.end(), code));
+  }
+  // Calls what once, at the next step of the program's progress dialog of that caption.
+  void atNextStep(const AnsiString& caption, std::function<void()> what) {
+    stepCaption_ = qorforms::toQString(caption);
+    atStep_ = std::move(what);
+  }
+  // A termination request (SIGTERM) to the program.
+  static void terminate() { ::kill(::getpid(), SIGTERM); }
+  // ETS2 waits for the answer to its edit.
+  bool editOpen() const {
+    return edit_.valid() && edit_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   }
   // ETS2's answer to the edit, once the editor has ended (none while it is open).
   std::optional<CommandOutcome> editAnswer(bool wait = true) {
@@ -337,6 +419,18 @@ class Journey {
   }
 
  private:
+  void stepTaken(const QString& caption) {
+    if (atStep_ && caption == stepCaption_) std::exchange(atStep_, nullptr)();
+    if (!nextEditArmed_ || main().Cdi()->ReturnOwed()) return;
+    // The program has answered the edit and takes further steps: ETS2's next command comes meanwhile. The
+    // loop runs as the step's own does (objects deleted later stay until the step is done).
+    nextEditArmed_ = false;
+    const QDeadlineTimer deadline(kPatienceMs);
+    while (main().CommandsWaiting() == 0 && !nextEditOpened() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      std::this_thread::yield();
+    }
+  }
   void watch(ConfigWindow* w) {
     if (testers_.count(w)) return;
     using Tester = QAbstractItemModelTester;
@@ -374,6 +468,11 @@ class Journey {
   // The modal window seen last (null once it is gone: a box made at the same place is a new one).
   QPointer<QWidget> answered_;
   QTimer answering_;
+  ProgressSteps progressSteps_;
+  std::atomic<bool> nextEditArmed_{false};
+  std::size_t opensBefore_ = 0;
+  QString stepCaption_;
+  std::function<void()> atStep_;
 };
 
 using Road = std::function<void(Journey&)>;
@@ -630,6 +729,177 @@ void markWithoutACopyAsksNothing(Journey& j) {
   QCOMPARE(j.marks(), AnsiString("1_1_Demo-Projekt"));
 }
 
+// --- ends of an edit, each followed at once by ETS2's next edit --------------------------
+
+// How many edits each way of ending ends in a row.
+constexpr int kEndsInARow = 8;
+
+bool ready(const std::future<CommandOutcome>& f) {
+  return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The user selects the first key and starts the editor of its grid row that passes the test (column 0's cell
+// of the row is given); the editor widget of that kind, once it shows.
+template <class Editor>
+Editor* openKeyEditor(Journey& j, const std::function<bool(const TDrawGridSE&, int row)>& isRow) {
+  ConfigWindow& w = *j.windows().front();
+  TTreeNode* key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == ncQorTaste; });
+  if (key == nullptr || !j.select(w, key)) return nullptr;
+  int row = -1;
+  for (int r = 0; r < w.core().Grid().GetRowCount() && row < 0; ++r)
+    if (isRow(w.core().Grid(), r)) row = r;
+  if (row < 0) return nullptr;
+  const QModelIndex cell = w.gridModel()->index(row, 1);
+  w.gridView()->setFocus();
+  w.gridView()->setCurrentIndex(cell);
+  w.gridView()->edit(cell);
+  Editor* editor = nullptr;
+  Journey::until([&] {
+    for (Editor* e : w.gridView()->viewport()->findChildren<Editor*>())
+      if (e->isVisible()) editor = e;
+    return editor != nullptr;
+  });
+  return editor;
+}
+
+// Nobody answers the box or dialog: should it stay up, it is closed (as its Escape does) to report that.
+void closeShouldItStay(QWidget* window, const std::shared_ptr<bool>& stayedUp) {
+  QTimer::singleShot(qorforms::test::kWaitMs, window, [window, stayedUp] {
+    *stayedUp = true;
+    if (auto* dialog = qobject_cast<QDialog*>(window);
+        dialog != nullptr && qobject_cast<QMessageBox*>(window) == nullptr)
+      dialog->reject();
+    else
+      window->close();
+  });
+}
+
+// The ways a user or the desktop ends an edit.
+void endByMenu(Journey& j) { QVERIFY(j.choose("Zurück zur Ets")); }
+// The title bar's X and Alt+F4 both come as the desktop's close request.
+void endByDesktopClose(Journey& j) { j.closeByDesktop(); }
+// The user types a key's new name and closes the window without confirming it.
+void endWithAnUnconfirmedName(Journey& j) {
+  auto* edit = openKeyEditor<QLineEdit>(j, [](const TDrawGridSE& grid, int row) {
+    const TCell* c = grid.GetCell(1, row);
+    return c != nullptr && c->Kind == TCell::ctEdit;
+  });
+  QVERIFY2(edit != nullptr, "the name's editor");
+  edit->setText(QStringLiteral("Flurlicht"));
+  j.closeByDesktop();
+}
+// The user opens a key's list of functions and closes the window while the list is open.
+void endWithAnOpenList(Journey& j) {
+  auto* combo = openKeyEditor<QComboBox>(j, [](const TDrawGridSE& grid, int row) {
+    const TCell* c = grid.GetCell(0, row);
+    return c != nullptr && c->Kind != TCell::ctGroupTitle && c->Tag == kTastenfunktionTag;
+  });
+  QVERIFY2(combo != nullptr, "the function's list");
+  combo->showPopup();
+  QVERIFY2(Journey::until([] { return QApplication::activePopupWidget() != nullptr; }), "the list opens");
+  j.closeByDesktop();
+}
+void endByTermination(Journey&) { Journey::terminate(); }
+// A termination request while the options dialog waits for the user: the dialog closes as its Escape does.
+void endByTerminationWithADialogOpen(Journey& j) {
+  const auto stayedUp = std::make_shared<bool>(false);
+  j.expect(Journey::dialog<qorforms::DlgOptionenForm>([stayedUp](qorforms::DlgOptionenForm* d) {
+    Journey::terminate();
+    closeShouldItStay(d, stayedUp);
+  }));
+  QVERIFY(j.choose(shown(qorforms::toQString(Spredit::Text(9157)))));
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  QVERIFY2(!*stayedUp, "the dialog closed when the termination request came");
+}
+
+// Each end answers ETS2 with 1, and ETS2's next edit, sent the moment ETS2
+// has that answer, shows its window and stays the program's current edit: no
+// step of the end hides it again or arms the idle close over it.
+void endsInARow(Journey& j, const std::function<void(Journey&)>& end) {
+  for (int n = 1; n <= kEndsInARow; ++n) {
+    const QString at = QStringLiteral("end %1 of %2: ").arg(n).arg(kEndsInARow);
+    std::future<CommandOutcome> ended = j.editAgainOnAnswer();
+    end(j);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(Journey::until([&] { return ready(ended) && j.nextEditOpened(); }),
+             qPrintable(at + "ETS2's answer, then the next edit's open"));
+    const CommandOutcome answer = ended.get();
+    QVERIFY2(answer.status == CommandOutcome::Status::Returned && answer.result == 1, qPrintable(at + "answered 1"));
+    Journey::settle();
+    QVERIFY2(j.main().Visible() && j.frame().isVisible(), qPrintable(at + "the next edit shows its window"));
+    QVERIFY2(!j.windows().empty() && j.windows().front()->isVisible(), qPrintable(at + "and its configuration window"));
+    QVERIFY2(!j.main().TimerTimeoutClose().Enabled(), qPrintable(at + "no idle close is armed over the next edit"));
+    QVERIFY2(j.editOpen(), qPrintable(at + "ETS2 waits for the next edit's end"));
+  }
+}
+void endsByMenuInARow(Journey& j) { endsInARow(j, endByMenu); }
+void endsByDesktopCloseInARow(Journey& j) { endsInARow(j, endByDesktopClose); }
+void endsWithAnUnconfirmedNameInARow(Journey& j) { endsInARow(j, endWithAnUnconfirmedName); }
+void endsWithAnOpenListInARow(Journey& j) { endsInARow(j, endWithAnOpenList); }
+void endsByTerminationInARow(Journey& j) { endsInARow(j, endByTermination); }
+void endsByTerminationWithADialogOpenInARow(Journey& j) { endsInARow(j, endByTerminationWithADialogOpen); }
+
+// A termination request that comes while the editor opens (here at the open's
+// first step, as the signal's watcher posts it) ends the edit once it is open,
+// as an ordinary end: ETS2 answered 1, the copy written, the mark gone, the
+// frame hidden; the open does not come back over the end.
+void terminationWhileTheEditorOpens(Journey& j) {
+  QVERIFY(j.choose("Zurück zur Ets"));
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(QFile::remove(QString::fromStdString(j.copyFile())));
+  j.atNextStep(Spredit::Text(Spredit::PlugInStarten),
+               [&] { QVERIFY(platform::postMessage(j.main().handle(), hostmsg::WM_CLOSE, 0, 0)); });
+  j.startEdit();
+  QVERIFY2(Journey::until([&] { return !j.editOpen(); }), "ETS2's edit is answered");
+  const auto answer = j.editAnswer();
+  QVERIFY(answer.has_value());
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+  QCOMPARE(int(answer->result), 1);
+  Journey::settle();
+  QVERIFY2(!j.frame().isVisible() && !j.main().Visible(), "the frame is hidden");
+  QCOMPARE(j.marks(), AnsiString());
+  QVERIFY(QFileInfo::exists(QString::fromStdString(j.copyFile())));
+  QVERIFY(j.alive());
+  QVERIFY2(j.editAgain(), "the next edit shows");
+}
+
+// A termination request while the recovery question waits for the user: the
+// question closes unanswered, the edit ends as an ordinary end and ETS2 is
+// answered 1, and the program serves ETS2's next edit.
+void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
+  QVERIFY(j.choose("Zurück zur Ets"));
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(QFileInfo::exists(QString::fromStdString(j.copyFile())));
+  j.setMarks("1_1_Demo-Projekt");
+  bool asked = false;
+  const auto stayedUp = std::make_shared<bool>(false);
+  j.expect({QStringLiteral("the recovery question"),
+            [](QWidget* w) {
+              auto* box = qobject_cast<QMessageBox*>(w);
+              return box != nullptr && box->text() == recoveryQuestion();
+            },
+            [&asked, stayedUp](QWidget* box) {
+              asked = true;
+              Journey::terminate();
+              closeShouldItStay(box, stayedUp);
+            }});
+  j.startEdit();
+  QVERIFY2(Journey::until([&] { return !j.editOpen(); }), "ETS2's edit is answered");
+  QVERIFY(asked);
+  QVERIFY2(!*stayedUp, "the question closed when the termination request came");
+  const auto answer = j.editAnswer();
+  QVERIFY(answer.has_value());
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+  QCOMPARE(int(answer->result), 1);
+  Journey::settle();
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QVERIFY2(!j.frame().isVisible() && !j.main().Visible(), "the frame is hidden");
+  QVERIFY(j.alive());
+  QVERIFY2(j.editAgain(), "the next edit shows");
+}
+
 // The objects whose nodes the window's tree shows opened.
 std::set<const TDataBasis*> openedObjects(ConfigWindow& w) {
   std::set<const TDataBasis*> opened;
@@ -859,6 +1129,17 @@ class JourneyTest : public QObject {
     QTest::newRow("recovery question: yes, yes") << Road(recoveryRestored);
     QTest::newRow("recovery question: yes, no") << Road(recoveryRestoreDeclined);
     QTest::newRow("a mark without a copy asks nothing") << Road(markWithoutACopyAsksNothing);
+    QTest::newRow("ends in a row: Zurück zur Ets, ETS2 at once") << Road(endsByMenuInARow);
+    QTest::newRow("ends in a row: the desktop's close, ETS2 at once") << Road(endsByDesktopCloseInARow);
+    QTest::newRow("ends in a row: a close with an unconfirmed name, ETS2 at once")
+        << Road(endsWithAnUnconfirmedNameInARow);
+    QTest::newRow("ends in a row: a close with an open list, ETS2 at once") << Road(endsWithAnOpenListInARow);
+    QTest::newRow("ends in a row: a termination request, ETS2 at once") << Road(endsByTerminationInARow);
+    QTest::newRow("ends in a row: a termination request with a dialog open, ETS2 at once")
+        << Road(endsByTerminationWithADialogOpenInARow);
+    QTest::newRow("a termination request while the editor opens") << Road(terminationWhileTheEditorOpens);
+    QTest::newRow("a termination request while the recovery question is up")
+        << Road(terminationWhileTheRecoveryQuestionIsUp);
     QTest::newRow("opened nodes stay open through a link and a rename")
         << Road(openedNodesStayOpenThroughALinkAndARename);
     QTest::newRow("opened nodes stay open in a further window through another window's rebuild")
@@ -869,20 +1150,42 @@ class JourneyTest : public QObject {
 
   void road() {
     QFETCH(Road, road);
-    // The road runs inside Qt's application loop, as main.cpp runs the
-    // program: whatever would end that loop ends the road too.
+    inApplicationLoop([&] { travel(road); });
+  }
+
+  // A box of the program that closes while nothing else of it shows (here the
+  // start's, over settings it cannot read, before ETS2 has found it and before
+  // its frame is there) leaves Qt's loop running: the program ends when its
+  // core closes the main window, never because its last window went.
+  void aBoxWhileNothingShowsLeavesTheLoopRunning() {
+    inApplicationLoop([] {
+      Journey j([](const std::string& folder) { std::filesystem::create_directory(folder + "/qoredit.ini"); });
+      QVERIFY2(Journey::until([&] { return !j.boxTexts().isEmpty(); }), "the start's box");
+      QVERIFY(j.boxTexts().front().startsWith(QStringLiteral("Die Einstellungen k")));
+      QVERIFY(j.edit());
+      QVERIFY(j.choose("Zurück zur Ets"));
+      const auto answer = j.editAnswer();
+      QVERIFY(answer.has_value());
+      QCOMPARE(int(answer->result), 1);
+      QVERIFY(j.alive());
+    });
+  }
+
+ private:
+  // The test runs inside Qt's application loop, as main.cpp runs the program:
+  // whatever would end that loop fails it.
+  static void inApplicationLoop(const std::function<void()>& test) {
     QuitWatch quits;
     QTimer::singleShot(0, qApp, [&] {
-      travel(road);
+      test();
       quits.done = true;
       QCoreApplication::exit(0);
     });
     QCoreApplication::exec();
-    QVERIFY2(quits.done, "the road ran to its end");
+    QVERIFY2(quits.done, "the test ran to its end");
     QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
   }
 
- private:
   static void travel(const Road& road) {
     Journey j;
     QVERIFY(j.edit());

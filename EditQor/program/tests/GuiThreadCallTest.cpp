@@ -53,6 +53,30 @@ TEST(GuiThreadCallTest, WorkArrivingWhileAnotherWaitsRunsAfterItNeverInside) {
   EXPECT_EQ(order, (std::vector<std::string>{"first begins", "first ends", "second"}));
 }
 
+// What holds the works (the end of an edit) may run loops inside it: a work
+// that arrives meanwhile runs only once the hold has gone, at the loop's next turn.
+TEST(GuiThreadCallTest, WorkArrivingUnderAHoldRunsAfterItNeverInside) {
+  GuiThreadCall call;
+  std::vector<std::string> order;
+  std::future<bool> caller;
+  {
+    GuiThreadCall::Hold hold(call);
+    {
+      GuiThreadCall::Hold inner(call);
+      order.push_back("held");
+      caller = std::async(std::launch::async, [&] { return call.Run([&] { order.push_back("work"); }); });
+      ASSERT_TRUE(pumpUntil([&] { return call.Waiting() == 1; }));
+      platform::processMessages();
+    }
+    // The inner hold has gone, the outer one holds still.
+    platform::processMessages();
+    order.push_back("released");
+  }
+  ASSERT_TRUE(pumpUntil([&] { return caller.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_TRUE(caller.get());
+  EXPECT_EQ(order, (std::vector<std::string>{"held", "released", "work"}));
+}
+
 TEST(GuiThreadCallTest, CloseReleasesWaitingCallersUnrunAndRefusesLaterWork) {
   GuiThreadCall call;
   bool ran = false;

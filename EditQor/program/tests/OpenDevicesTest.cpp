@@ -333,7 +333,9 @@ TEST_F(RecoveryTest, RestoreImportsTheCopyWithItsGroupAddressesWhileTheWindowsHo
 
 // ETS2's next command may come as soon as ETS2 has the edit's answer (a second edit of the device, say):
 // by then the ended edit's mark is gone, or that edit would be offered its own copy.
-TEST_F(RecoveryTest, TheEditsMarkIsGoneWhenEtsHearsThatTheEditEnded) {
+// ETS2 hears of the end last: when the frame hides, the edit's mark is gone
+// already and ETS2 still waits; then its answer comes.
+TEST_F(RecoveryTest, EtsHearsThatTheEditEndedOnlyAfterItsMarkIsGoneAndTheFrameHid) {
   struct Frame : qoredit::test::QuietFrame {
     std::function<void()> hidden;
     void hideMain() override {
@@ -343,17 +345,18 @@ TEST_F(RecoveryTest, TheEditsMarkIsGoneWhenEtsHearsThatTheEditEnded) {
   main->SetView(&frame);
   auto answer = startEdit(kDemoDeviceId);
   ASSERT_EQ(notClosed(), kMark);
-  // The frame hides after ETS2 is answered; the answer reaches the stand-in without this thread.
-  std::optional<AnsiString> marksAtTheAnswer;
+  std::optional<AnsiString> marksAtTheHide;
+  bool answeredAtTheHide = false;
   frame.hidden = [&] {
-    if (answer.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)) == std::future_status::ready)
-      marksAtTheAnswer = notClosed();
+    marksAtTheHide = notClosed();
+    answeredAtTheHide = answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   };
   dm.FindAction("ABeenden")->Execute();
   EXPECT_EQ(finish(answer).result, 1);
   main->SetView(nullptr);
-  ASSERT_TRUE(marksAtTheAnswer.has_value()) << "ETS2 had no answer when the frame hid";
-  EXPECT_EQ(*marksAtTheAnswer, "");
+  ASSERT_TRUE(marksAtTheHide.has_value()) << "the frame hid";
+  EXPECT_EQ(*marksAtTheHide, "");
+  EXPECT_FALSE(answeredAtTheHide) << "ETS2 had its answer before the frame hid";
 }
 
 TEST_F(RecoveryTest, ListOfDevicesNotClosed) {

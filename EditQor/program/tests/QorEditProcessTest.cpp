@@ -33,6 +33,7 @@
 #include "HolderLock.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
+#include "TMyRegistry.h"
 
 namespace {
 
@@ -867,6 +868,178 @@ TEST_F(CommandSequenceProcessTest, Ets120100IsRefusedAfterTheVersionRequestAlone
     }
     EXPECT_EQ(steps(codesSince(mark)), (Steps{"FKT_GetEtsInfo"})) << words[0];
   }
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A virtual X display of the test's own: Xvfb takes a free display number and
+// writes it to a pipe once it accepts connections. No display when Xvfb is
+// not installed.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2] = {-1, -1};
+    if (::pipe(fds) != 0) return;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> words = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
+                                      "1024x768x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = ::posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (started) {
+      pid_ = pid;
+      std::string number;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+      for (char c = 0; std::chrono::steady_clock::now() < deadline;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0 || ::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+      }
+      if (!number.empty()) name_ = ":" + number;
+    }
+    ::close(fds[0]);
+  }
+  ~VirtualDisplay() {
+    if (!pid_) return;
+    ::kill(*pid_, SIGTERM);
+    ets2sim::waitForProgram(*pid_);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":<number>"; none when the display did not start.
+  const std::optional<std::string>& name() const { return name_; }
+
+ private:
+  std::optional<pid_t> pid_;
+  std::optional<std::string> name_;
+};
+
+// The program on a display, as a person sees it: its progress dialogs and boxes
+// show, and a box waits until somebody answers it.
+class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
+ protected:
+  void SetUp() override {
+    QorEditRoadsProcessTest::SetUp();
+    if (!display.name()) GTEST_SKIP() << "no virtual display (Xvfb) to show the program's windows on";
+  }
+  void startOnTheDisplay() {
+    startStandIn();
+    // Only the child's environment: the test's own windows, if any, stay where they are.
+    const std::vector<const char*> names = {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "LSAN_OPTIONS"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
+    ::setenv("DISPLAY", display.name()->c_str(), 1);
+    // In the sanitizer build: what the desktop's own libraries keep until the end is theirs, not the program's.
+    const std::string suppressions = dir.path() + "/desktop-libraries.supp";
+    platform::writeFileAtomically(suppressions, "leak:libdbus-1.so\n");
+    ::setenv("LSAN_OPTIONS", ((saved[3] ? *saved[3] + ":" : std::string()) + "suppressions=" + suppressions).c_str(),
+             1);
+    startProgram();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (saved[i])
+        ::setenv(names[i], saved[i]->c_str(), 1);
+      else
+        ::unsetenv(names[i]);
+    }
+    ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  }
+  bool marked() {
+    std::string ini;
+    return platform::tryReadWholeFile(program + ".ini", ini) &&
+           ini.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+  }
+  // A termination request (SIGTERM) to the program; ETS2's edit is answered within this long.
+  static constexpr auto kFewSeconds = std::chrono::seconds(15);
+  CommandOutcome terminateAndWaitFor(std::future<CommandOutcome>& edit) {
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(*pid, SIGTERM);
+    const bool inTime = edit.wait_for(kFewSeconds) == std::future_status::ready;
+    EXPECT_TRUE(inTime) << "ETS2's edit is answered within " << kFewSeconds.count() << " s of the termination request";
+    if (!inTime) return {};
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, kFewSeconds);
+    return edit.get();
+  }
+
+  VirtualDisplay display;
+};
+
+// A termination request ends the edit as the desktop's close does, with the
+// editor's window up and while the editor opens (at the open's first request,
+// its progress still to come): ETS2 answered 1 within seconds, the copy
+// written, the mark gone, and the program waits for ETS2's next command.
+TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestEndsTheEditWithinSeconds) {
+  const std::string copy = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs";
+  for (const bool windowUp : {true, false}) {
+    SCOPED_TRACE(windowUp ? "the window up" : "while the editor opens");
+    std::filesystem::remove(copy);
+    startOnTheDisplay();
+    ASSERT_EQ(command({"create", "1"}).result, 1);
+    std::future<CommandOutcome> edit;
+    if (windowUp) {
+      edit = openEditor();
+      ASSERT_TRUE(waitForFileWhere(
+          program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs))
+          << "the edit is open";
+    } else {
+      const auto mark = standIn->requestCodes().size();
+      edit = std::async(std::launch::async, [this] { return command({"params", "1"}, kPatienceMs); });
+      ASSERT_TRUE(standIn->waitForRequest(FKT_GetEtsInfo, mark, kPatienceMs)) << "the open begins";
+    }
+    const CommandOutcome answer = terminateAndWaitFor(edit);
+    EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(answer.result, 1);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_FALSE(marked());
+    const CommandOutcome next = command({"create", "1", "mode=-2"}, std::chrono::milliseconds(kFewSeconds).count());
+    EXPECT_EQ(next.status, CommandOutcome::Status::Returned) << "the program serves ETS2's next command";
+    EXPECT_EQ(next.result, 1);
+    EXPECT_EQ(stopAndWait(), 0);
+    standIn.reset();
+  }
+}
+
+// An edit not ended before (its mark and copy there): the open asks whether to
+// restore, and nobody answers. A termination request then closes the question
+// and ends the edit within seconds: ETS2 answered 1, and the program serves
+// ETS2's next command.
+TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestionIsUpEndsTheEditWithinSeconds) {
+  startOnTheDisplay();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto first = openEditor();
+  ASSERT_TRUE(waitForFileWhere(
+      program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
+  ASSERT_EQ(terminateAndWaitFor(first).result, 1);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
+  // The mark of an edit that died.
+  TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
+
+  // The question comes right after the open has read the device; the request comes then.
+  auto edit = openEditor();
+  const CommandOutcome answer = terminateAndWaitFor(edit);
+  EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(answer.result, 1);
+  const CommandOutcome next = command({"create", "1", "mode=-2"}, std::chrono::milliseconds(kFewSeconds).count());
+  EXPECT_EQ(next.status, CommandOutcome::Status::Returned) << "the question went and the program serves on";
+  EXPECT_EQ(next.result, 1);
   EXPECT_EQ(stopAndWait(), 0);
 }
 

@@ -1,0 +1,221 @@
+// When the end of an edit runs, and when ETS2 hears of it: an end asked for
+// while the program is at rest runs at once; one asked for while a box waits
+// for the user or while a command of ETS2 runs comes once these are done, the
+// boxes closed unanswered; a command of ETS2 that comes while an end runs
+// waits until the end is complete. The stand-in runs in this process; the
+// test's thread is the GUI thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CommandDriver.h"
+#include "Ets2TestSupport.h"
+#include "HostMessages.h"
+#include "ProgramFixture.h"
+#include "Prompt.h"
+#include "QuietFrame.h"
+#include "RegKeys.h"
+#include "Spredit.h"
+#include "TFormMain.h"
+#include "TMyRegistry.h"
+#include "Window.h"
+
+namespace {
+
+using ets2sim::CommandOutcome;
+using ets2sim::kDemoDeviceId;
+using etsbridge::test::pumpUntil;
+
+// A frame with a box of the program that the test puts up; it counts the core's requests to close the boxes.
+class BoxFrame : public qoredit::test::QuietFrame {
+ public:
+  void showMain(const qoredit::WindowPlacement&) override { ++shows; }
+  void hideMain() override {
+    ++hides;
+    if (onHide) onHide();
+  }
+  bool modalWindowOpen() const override { return boxUp; }
+  void closeModalWindows() override {
+    ++closeRequests;
+    if (boxCloses) boxUp = false;
+  }
+
+  bool boxUp = false;
+  // The box goes when the core closes it (else it stays, as one shown after the request does).
+  bool boxCloses = true;
+  int closeRequests = 0;
+  int shows = 0;
+  int hides = 0;
+  std::function<void()> onHide;
+};
+
+class EditEndTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    // The frame makes no device picture window.
+    TMyRegistry().WriteBool(dm.IniFile, RegKeys::Window, RegKeys::ShowPreview, false);
+    main->SetView(&frame);
+  }
+  void TearDown() override {
+    if (main) main->SetView(nullptr);
+    ProgramFixture::TearDown();
+  }
+  static bool answered(const std::future<CommandOutcome>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  std::future<CommandOutcome> send(const std::vector<std::string>& words) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+    return std::async(std::launch::async,
+                      [this, c] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
+  }
+  // One turn of the program's loop after ms of its time: its messages, then its timers.
+  void turn(int ms) {
+    clock.advance(ms);
+    platform::processMessages();
+    timers.FireDue();
+  }
+  AnsiString marks() {
+    AnsiString text;
+    TMyRegistry().ReadString(dm.IniFile, "Options", "NotClosed", "", text);
+    return text;
+  }
+
+  BoxFrame frame;
+};
+
+TEST_F(EditEndTest, AtRestTheEndRunsAtOnce) {
+  auto edit = startEdit(kDemoDeviceId);
+  main->RequestEnd(false, false);
+  EXPECT_FALSE(main->Visible());
+  EXPECT_EQ(devices->AktDevInst, nullptr);
+  EXPECT_FALSE(main->EndPending());
+  EXPECT_EQ(frame.closeRequests, 0);
+  EXPECT_EQ(finish(edit).result, 1);
+}
+
+// The user's box closes when the end is asked for; a box that stays (one the
+// work showed after the request) is closed again at each look, and the end
+// waits for it.
+TEST_F(EditEndTest, WithABoxUpTheEndClosesItAndRunsOnceItIsGone) {
+  struct Row {
+    const char* what;
+    bool boxCloses;
+  };
+  for (const Row row : {Row{"the box closes", true}, Row{"the box stays", false}}) {
+    SCOPED_TRACE(row.what);
+    auto edit = startEdit(kDemoDeviceId);
+    frame.boxUp = true;
+    frame.boxCloses = row.boxCloses;
+    frame.closeRequests = 0;
+    main->RequestEnd(false, false);
+    EXPECT_TRUE(main->EndPending());
+    EXPECT_EQ(frame.closeRequests, 1);
+    EXPECT_TRUE(main->Visible()) << "nothing of the end runs inside the box";
+    EXPECT_NE(devices->AktDevInst, nullptr);
+    if (!row.boxCloses) {
+      for (int look = 2; look <= 3; ++look) {
+        turn(20);
+        EXPECT_EQ(frame.closeRequests, look);
+        EXPECT_TRUE(main->Visible());
+        EXPECT_FALSE(answered(edit));
+      }
+      frame.boxUp = false;
+    }
+    turn(20);
+    EXPECT_FALSE(main->EndPending());
+    EXPECT_FALSE(main->Visible());
+    EXPECT_EQ(finish(edit).result, 1);
+  }
+}
+
+// The desktop's close request comes while the open's recovery question waits
+// (the message is handled in the box's loop): the question closes without an
+// answer (nothing restored, nothing checked, the frame never shows), and the
+// end runs once the open is done, inside the same command: ETS2's edit is
+// answered 1.
+TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
+  auto first = startEdit(kDemoDeviceId);
+  main->RequestEnd(false, false);
+  ASSERT_EQ(finish(first).result, 1);
+  TMyRegistry().WriteString(dm.IniFile, "Options", "NotClosed", "1_1_Demo-Projekt");
+  const std::string stored = blob();
+
+  struct AtTheQuestion {
+    bool asked = false;
+    bool pending = false;
+    bool deviceCurrent = false;
+    bool editAnswered = true;
+    int hides = -1;
+  } seen;
+  std::future<CommandOutcome> edit;
+  struct TerminatedPrompt : platform::IUserPrompt {
+    std::function<platform::Answer(const platform::PromptRequest&)> onAsk;
+    platform::Answer ask(const platform::PromptRequest& request) override { return onAsk(request); }
+  } asking;
+  std::vector<AnsiString> boxes;
+  asking.onAsk = [&](const platform::PromptRequest& request) {
+    boxes.push_back(request.text);
+    if (request.text != Spredit::Text(9024)) return platform::defaultAnswer(request.buttons);
+    seen.asked = true;
+    frame.boxUp = true;
+    platform::sendMessage(main->handle(), hostmsg::WM_CLOSE, 0, 0);
+    seen.pending = main->EndPending();
+    seen.deviceCurrent = devices->AktDevInst != nullptr;
+    seen.editAnswered = answered(edit);
+    seen.hides = frame.hides;
+    // Whatever the box answers then (here Yes, as a click that came with the request), it is no answer.
+    return platform::Answer::Yes;
+  };
+  const platform::PromptScope scope(asking);
+  frame.hides = 0;
+  frame.shows = 0;
+  edit = send({"params", std::to_string(kDemoDeviceId)});
+  ASSERT_TRUE(pumpUntil([&] { return answered(edit); }));
+  EXPECT_TRUE(seen.asked);
+  EXPECT_TRUE(seen.pending);
+  EXPECT_TRUE(seen.deviceCurrent);
+  EXPECT_FALSE(seen.editAnswered);
+  EXPECT_EQ(seen.hides, 0);
+  EXPECT_EQ(frame.closeRequests, 1);
+  const CommandOutcome outcome = edit.get();
+  EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(outcome.result, 1);
+  EXPECT_EQ(frame.shows, 0);
+  EXPECT_EQ(boxes, std::vector<AnsiString>{Spredit::Text(9024)}) << "no restore asked";
+  EXPECT_EQ(blob(), stored);
+  EXPECT_FALSE(main->Visible());
+  EXPECT_FALSE(main->EndPending());
+  EXPECT_EQ(devices->AktDevInst, nullptr);
+}
+
+// ETS2's next command, quick enough to come while the end still runs (here
+// while the frame hides), waits until the end is complete, and is then served.
+TEST_F(EditEndTest, ACommandThatComesWhileTheEndRunsWaitsUntilItIsComplete) {
+  auto edit = startEdit(kDemoDeviceId);
+  std::future<CommandOutcome> next;
+  bool ranInsideTheEnd = true;
+  frame.onHide = [&] {
+    next = send({"create", std::to_string(kDemoDeviceId), "mode=-2"});
+    ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 1; }));
+    // The loop turns inside the end, as a progress dialog's does.
+    platform::processMessages();
+    ranInsideTheEnd = main->CommandsWaiting() == 0;
+  };
+  main->RequestEnd(false, false);
+  frame.onHide = nullptr;
+  EXPECT_FALSE(ranInsideTheEnd);
+  EXPECT_EQ(finish(edit).result, 1);
+  ASSERT_TRUE(next.valid());
+  const CommandOutcome outcome = finish(next);
+  EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(outcome.result, 1);
+}
+
+}  // namespace
