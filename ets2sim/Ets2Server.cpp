@@ -126,7 +126,18 @@ void Ets2Server::setDbDownload(DbDownloadScript script) {
   dbDownload_ = std::move(script);
 }
 
+void Ets2Server::setBeforeRequest(std::function<void(std::uint16_t code)> hook) {
+  std::lock_guard lock(hookMutex_);
+  beforeRequest_ = std::move(hook);
+}
+
 Ets2Answer Ets2Server::handle(std::uint16_t code, std::span<const std::uint8_t> request) {
+  std::function<void(std::uint16_t)> before;
+  {
+    std::lock_guard lock(hookMutex_);
+    before = beforeRequest_;
+  }
+  if (before) before(code);
   FaultQuery query{code, {}};
   // The memory a bus request touches, for faults that look at ranges.
   try {

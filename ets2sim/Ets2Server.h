@@ -80,6 +80,10 @@ class Ets2Server {
   void linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
 
   FaultPlan& faults() { return faults_; }
+  // Runs first for every request, with its function code, on the thread that
+  // serves it and without the server's lock: a test holds the program at a
+  // request there. Null: nothing runs.
+  void setBeforeRequest(std::function<void(std::uint16_t code)> hook);
   BusCost cost() const;
   void resetCost();
   std::vector<MeterState> meters() const;
@@ -108,6 +112,8 @@ class Ets2Server {
   std::string baseDir_;
   SimBus bus_;
   FaultPlan faults_;
+  mutable std::mutex hookMutex_;
+  std::function<void(std::uint16_t)> beforeRequest_;
   DbDownloadScript dbDownload_;
   std::map<std::uint16_t, MeterState> meters_;
   std::uint16_t nextMeter_ = 1;

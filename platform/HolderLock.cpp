@@ -48,9 +48,13 @@ bool HolderLock::isHeld(const std::string& path) {
   return held;
 }
 
+void HolderLock::leave(std::unique_ptr<HolderLock> lock) {
+  if (lock) lock->path_.clear();
+}
+
 HolderLock::~HolderLock() {
   // Removed while still held: nobody takes the name's lock on a file about to go.
-  ::unlink(path_.c_str());
+  if (!path_.empty()) ::unlink(path_.c_str());
   ::close(fd_);
 }
 

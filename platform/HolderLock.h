@@ -15,6 +15,9 @@ class HolderLock {
   static std::unique_ptr<HolderLock> tryTake(const std::string& path);
   // Whether a holder has the file's lock now; a missing file has none.
   static bool isHeld(const std::string& path);
+  // Lets go and leaves the file behind, as a killed holder does: a file
+  // without a holder tells whoever looks that its holder went without ending.
+  static void leave(std::unique_ptr<HolderLock> lock);
 
   // Lets go and removes the file.
   ~HolderLock();

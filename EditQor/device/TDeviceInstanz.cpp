@@ -10,6 +10,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "IEtsGroup.h"
+#include "Recovery.h"
 #include "TEts2Cdi.h"
 #include "TEtsDeviceParam.h"
 #include "TEtsGruppenAdressen.h"
@@ -60,14 +61,7 @@ qoredit::EtsProject TDeviceInstanz::ReadProject(TEts2Cdi* cdi, std::int32_t proj
 }
 
 bool TDeviceInstanz::TakeUnqualifiedAutoSave() {
-  const std::string folder = qoredit::findCaseInsensitive(AutoSaveDir);
-  if (qoredit::showsOtherProject(qoredit::fileStems(folder, ".qvs"), qoredit::projectKey(Project))) return false;
-  const std::string own = qoredit::findCaseInsensitive(AutoSaveFile);
-  const std::string plain = qoredit::findCaseInsensitive(GetUnqualifiedAutoSaveFile());
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(own, error) && std::filesystem::is_regular_file(plain, error))
-    std::filesystem::rename(plain, own, error);
-  return true;
+  return qoredit::Recovery::adoptPlainCopy(AutoSaveDir, DeviceId, Project);
 }
 
 AnsiString TDeviceInstanz::GetDeviceName() const { return etsbridge::dalText(DalDevice.szName); }

@@ -1,10 +1,6 @@
 #include "OpenDevices.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -268,8 +264,9 @@ bool OpenDevices::OpenMivoVisible(int deviceId) {
   platform::BusyCursor busy;
   if (!SetDevice(deviceId, true)) return false;
   RecoveryCheck(true, deviceId);
-  // The edit ends as soon as its open is done: nothing shows.
-  if (main_.EndPending()) return true;
+  // The edit ends as soon as its open is done, or ended while its copy was
+  // offered: ETS2 has its answer or gets it next, and nothing shows.
+  if (main_.EndPending() || devInstMap_.count(deviceId) == 0) return true;
   main_.ShowMain();
   main_.SetStatusBar();
   if (IFormVerw* window = main_.FormVerw) {
@@ -509,41 +506,6 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   return true;
 }
 
-namespace {
-
-// The process id an edit lock's name ends with; 0 when it ends otherwise.
-pid_t processId(const std::string& digits) {
-  if (digits.empty() || digits.size() > 9) return 0;
-  pid_t id = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    id = id * 10 + (c - '0');
-  }
-  return id;
-}
-
-bool processGone(pid_t id) { return ::kill(id, 0) != 0 && errno == ESRCH; }
-
-std::vector<AnsiString> splitComma(const AnsiString& text) {
-  std::vector<AnsiString> items;
-  std::size_t start = 0;
-  while (!text.empty()) {
-    const std::size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return items;
-}
-
-AnsiString joinComma(const std::vector<AnsiString>& items) {
-  AnsiString text;
-  for (const AnsiString& item : items) text += (text.empty() ? "" : ",") + item;
-  return text;
-}
-
-}  // namespace
-
 qoredit::EtsProject OpenDevices::ProjectOf(int deviceId) const {
   if (auto open = devInstMap_.find(deviceId); open != devInstMap_.end()) return open->second->GetProject();
   if (auto known = projects_.find(deviceId); known != projects_.end()) return known->second;
@@ -554,64 +516,6 @@ qoredit::EtsProject OpenDevices::ProjectOf(int deviceId) const {
   } catch (const std::exception&) {
     return {};
   }
-}
-
-std::string OpenDevices::CopiesFolder() {
-  return qoredit::findCaseInsensitive(qoredit::dataFolder(programFolder()) + "AutoSave/");
-}
-
-std::string OpenDevices::LockFile(const AnsiString& stem) { return CopiesFolder() + stem + ".lock"; }
-
-// After the mark's lock's name, so that no mark's lock file is another mark's edit lock file.
-std::string OpenDevices::EditorLockFile(const AnsiString& stem) {
-  return LockFile(stem) + "." + std::to_string(::getpid());
-}
-
-bool OpenDevices::EditedElsewhere(const AnsiString& stem) {
-  if (editLocks_.count(stem) == 0 && platform::HolderLock::isHeld(LockFile(stem))) return true;
-  const std::string folder = CopiesFolder();
-  const std::string prefix = stem + ".lock.";
-  const std::string ownName = prefix + std::to_string(::getpid());
-  std::vector<std::string> names;
-  std::error_code error;
-  for (auto entry = std::filesystem::directory_iterator(folder, error);
-       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    std::string name = entry->path().filename().string();
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 && name != ownName &&
-        processId(name.substr(prefix.size())) > 0)
-      names.push_back(std::move(name));
-  }
-  bool edited = false;
-  for (const std::string& name : names) {
-    const std::string path = folder + name;
-    if (platform::HolderLock::isHeld(path)) {
-      edited = true;
-    } else if (processGone(processId(name.substr(prefix.size())))) {
-      // A killed program's: taken and let go, the file goes. A program that
-      // lives may be taking its own just now, so only the gone one's goes.
-      platform::HolderLock::tryTake(path);
-    }
-  }
-  return edited;
-}
-
-bool OpenDevices::ClaimMark(const AnsiString& stem) {
-  if (editLocks_.count(stem) != 0) return true;
-  if (editorLocks_.count(stem) == 0) {
-    if (auto own = platform::HolderLock::tryTake(EditorLockFile(stem))) editorLocks_[stem] = std::move(own);
-  }
-  auto lock = platform::HolderLock::tryTake(LockFile(stem));
-  if (!lock) return false;
-  editLocks_[stem] = std::move(lock);
-  TMyRegistry settings;
-  AnsiString text;
-  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
-  std::vector<AnsiString> ids = splitComma(text);
-  if (std::find(ids.begin(), ids.end(), stem) == ids.end()) {
-    ids.push_back(stem);
-    settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
-  }
-  return true;
 }
 
 qoredit::EtsProject OpenDevices::OpenProject() const {
@@ -635,126 +539,42 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
   // The device's mark names its project: another project's device of the
   // same id has a mark of its own.
   const qoredit::EtsProject project = ProjectOf(deviceId);
-  const AnsiString id = qoredit::deviceStem(deviceId, project);
-  if (opening) {
-    try {
-      qoredit::makeFolders(qoredit::dataFolder(programFolder()) + "AutoSave/");
-    } catch (const std::exception&) {
-      // Without the folder there is no lock: the edit goes on as the only one.
-    }
-    if (editorLocks_.count(id) == 0) {
-      if (auto own = platform::HolderLock::tryTake(EditorLockFile(id))) editorLocks_[id] = std::move(own);
-    }
-    // Another program's live edit: its mark and its copy are its own.
-    if (EditedElsewhere(id)) return;
-    if (editLocks_.count(id) == 0) {
-      if (auto lock = platform::HolderLock::tryTake(LockFile(id))) {
-        editLocks_[id] = std::move(lock);
-      } else if (EditedElsewhere(id)) {
-        return;
-      }
-    }
-  } else {
-    // This edit is over. Another program that edits the device still keeps
-    // the mark, so that a crash of that edit is offered at the next open.
-    // The locks go first: of two edits that end together, one takes the mark off.
-    DropLocks(id);
-    if (EditedElsewhere(id)) return;
-  }
-  TMyRegistry settings;
-  AnsiString text;
-  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
-  std::vector<AnsiString> ids = splitComma(text);
-  // A mark of the device id alone was written before the project was named;
-  // it is this device's while nothing shows another project.
-  const AnsiString plain = std::to_string(deviceId);
-  const auto plainMark = std::find(ids.begin(), ids.end(), plain);
-  const AnsiString key = qoredit::projectKey(project);
-  if (plainMark != ids.end() && !qoredit::showsOtherProject(ids, key)) {
-    // Opening, the device takes the copy of the id alone too; closing, the copies must not show another project.
-    const bool takeIt =
-        opening ? AktDevInst && AktDevInst->GetDeviceId() == deviceId && AktDevInst->TakeUnqualifiedAutoSave()
-                : !qoredit::showsOtherProject(qoredit::fileStems(CopiesFolder(), ".qvs"), key);
-    if (takeIt) {
-      if (std::find(ids.begin(), ids.end(), id) == ids.end())
-        *plainMark = id;
-      else
-        ids.erase(plainMark);
-    }
-  }
-  if (opening) {
-    // Without a copy there is nothing to restore: only ETS2's objects are checked.
-    const bool copied = std::filesystem::is_regular_file(qoredit::findCaseInsensitive(CopiesFolder() + id + ".qvs"));
-    bool found = false;
-    for (const AnsiString& entry : ids) {
-      if (entry != id) continue;
-      found = true;
-      const bool restore = copied && platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen),
-                                                          platform::Buttons::YesNo,
-                                                          platform::Icon::Information) == platform::Answer::Yes;
-      // The edit ends while the question is up: the question has no answer, and nothing is restored or checked.
-      if (main_.EndPending()) return;
-      if (restore)
-        RestoreSaveCopy();
-      else if (AktDevInst)
-        AktDevInst->EtsObjektCheck();
-    }
-    // Trimming drops the oldest entry; the device open now stays listed.
-    if (ids.size() > 15) {
-      const auto oldest = std::find_if(ids.begin(), ids.end(), [&](const AnsiString& e) { return e != id; });
-      if (oldest != ids.end()) ids.erase(oldest);
-    }
-    if (!found) ids.push_back(id);
-  } else {
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-  }
-  settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
-}
-
-void OpenDevices::EditEnded(int deviceId, bool saved) {
-  if (saved) {
-    RecoveryCheck(false, deviceId);
+  if (!opening) {
+    recovery_.ended(deviceId, project, true);
     return;
   }
-  // The mark stays for the copy; another program may now open the device as its own.
-  DropLocks(qoredit::deviceStem(deviceId, ProjectOf(deviceId)));
+  switch (recovery_.opened(deviceId, project)) {
+    case qoredit::Recovery::Found::Nothing:
+      return;
+    case qoredit::Recovery::Found::Mark:
+      // Without a copy there is nothing to restore: only ETS2's objects are checked.
+      if (AktDevInst) AktDevInst->EtsObjektCheck();
+      return;
+    case qoredit::Recovery::Found::Copy:
+      break;
+  }
+  const platform::Answer answer = platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen),
+                                                       platform::Buttons::YesNo, platform::Icon::Information);
+  // The edit ended, or is to end, while the question was up: the question
+  // has no answer, nothing is restored or checked, and the copy stays offered.
+  if (main_.EndPending() || !recovery_.offering(deviceId, project)) return;
+  if (answer == platform::Answer::Yes) {
+    RestoreSaveCopy();
+    // The restore's own question went unanswered with the end: the copy stays offered.
+    if (main_.EndPending()) return;
+  } else if (AktDevInst) {
+    AktDevInst->EtsObjektCheck();
+  }
+  recovery_.offerAnswered(deviceId, project);
 }
 
-void OpenDevices::DropLocks(const AnsiString& stem) {
-  editLocks_.erase(stem);
-  editorLocks_.erase(stem);
-}
-
-bool OpenDevices::MayWriteCopy(const AnsiString& stem) {
-  if (editLocks_.count(stem) != 0) return true;
-  // That program's edit has ended while this one goes on: from now on the
-  // copy and the mark are this edit's.
-  if (main_.Visible() && ClaimMark(stem)) return true;
-  // The copy of a device that another program edits is that program's.
-  return !EditedElsewhere(stem);
-}
+void OpenDevices::EditEnded(int deviceId, bool saved) { recovery_.ended(deviceId, ProjectOf(deviceId), saved); }
 
 void OpenDevices::DeviceDeleted(int deviceId) {
   QOR_TRACE("TFormMain::DeviceDeleted");
   qoredit::EtsProject project = ProjectOf(deviceId);
   if (project.id == 0) project = OpenProject();
-  const AnsiString id = qoredit::deviceStem(deviceId, project);
-  if (EditedElsewhere(id)) {
-    editorLocks_.erase(id);
-    return;
-  }
-  TMyRegistry settings;
-  AnsiString text;
-  settings.ReadString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, "", text);
-  std::vector<AnsiString> ids = splitComma(text);
-  const auto marked = std::remove(ids.begin(), ids.end(), id);
-  if (marked != ids.end()) {
-    ids.erase(marked, ids.end());
-    settings.WriteString(dm_.IniFile, RegKeys::Options, RegKeys::NotClosed, joinComma(ids));
-  }
-  DropLocks(id);
-  std::error_code ignored;
-  std::filesystem::remove(qoredit::findCaseInsensitive(CopiesFolder() + id + ".qvs"), ignored);
+  recovery_.deleted(deviceId, project);
 }
 
 namespace {
@@ -786,7 +606,7 @@ void OpenDevices::RestoreSaveCopy() {
                                       Spredit::Text(9023),
                                   Spredit::Text(Spredit::Bestaetigen), platform::Buttons::YesNo,
                                   platform::Icon::Information) == platform::Answer::Yes &&
-             !main_.EndPending()) {
+             !main_.EndPending() && IsOpen(device)) {
     TMemoryStream stream;
     stream.assign(data);
     // With its group addresses: the check dialog lets the user settle those the project lacks.
@@ -802,5 +622,11 @@ void OpenDevices::RestoreSaveCopy() {
     // and the refusal's box stays the only one.
     if (restored || !device->RefusalShown()) device->EtsObjektCheck();
   }
-  dm_.SetTimerAutoSave(true);
+  // The edit may have ended while the question was up: its device is gone, and no tick comes.
+  if (!device || IsOpen(device)) dm_.SetTimerAutoSave(true);
+}
+
+bool OpenDevices::IsOpen(const TDeviceInstanz* device) const {
+  return std::any_of(devInstMap_.begin(), devInstMap_.end(),
+                     [device](const auto& open) { return open.second.get() == device; });
 }

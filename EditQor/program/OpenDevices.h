@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "HeadlessMainWindow.h"
-#include "HolderLock.h"
 #include "IDeviceRoads.h"
 #include "ProjectFiles.h"
+#include "Recovery.h"
 
 class TDM;
 class TDeviceInstanz;
@@ -53,22 +53,13 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   void ForgetCurrentDevice() override { AktDevInst = nullptr; }
 
   // --- recovery ----------------------------------------------------------------
-  // Keeps the marks of the devices whose editing has not ended in the settings
-  // ("Options", "NotClosed", at most 16, oldest first), each the device id
-  // with its ETS2 project (as the auto-save copy is named). opening: a device
-  // still listed offers its auto-save copy, then the id is listed (the
-  // oldest dropped beyond 16); declining the copy checks ETS2's objects
-  // instead. closing: the id leaves the list.
-  //
-  // Each program that edits a device holds a lock of its own beside the
-  // copies while it edits, and one of them, the copy's writer, the mark's
-  // lock too. A mark that another program's lock stands for is that
-  // program's live edit: neither asked about nor taken off here, and its copy
-  // is not written here. Closing while another program edits the device on
-  // leaves the mark to that edit. A mark without a copy asks nothing.
+  // The marks of unended edits, the auto-save copies and the editors' locks
+  // are the recovery unit's (Recovery.h, with its rules). opening: the edit's
+  // open lists the device; a mark with its copy asks whether to restore it,
+  // one without has ETS2's objects checked. closing: the edit has ended with
+  // ETS2 holding its data.
   void RecoveryCheck(bool opening, int deviceId) override;
-  // The editor ended: the device's locks go; saved, its mark too, unless
-  // another program edits the device still.
+  // The editor ended; saved: ETS2 holds its data.
   void EditEnded(int deviceId, bool saved) override;
   // ETS2 deleted the device: its mark and its auto-save copy go (nothing will
   // read the copy of a device that is gone), unless another program edits it.
@@ -127,24 +118,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   TDeviceInstanz* FindOrMake(int deviceId, const DAL_DEVICE& record);
   // The ETS2 project of the device: its instance's, or that of ETS2's record.
   qoredit::EtsProject ProjectOf(int deviceId) const;
-  // The auto-save copies' folder, as it is found whatever its case.
-  std::string CopiesFolder();
-  // The lock file of the device's mark (its stem): its copy's writer holds it.
-  std::string LockFile(const AnsiString& stem);
-  // The lock file of this program's edit of the device of that mark.
-  std::string EditorLockFile(const AnsiString& stem);
-  // Another program edits the device of that mark now: it holds the mark's
-  // lock or an edit lock of its own. Edit locks left by programs that are
-  // gone are removed on the way.
-  bool EditedElsewhere(const AnsiString& stem);
-  // Takes the mark's lock when nobody holds it, and lists the mark; false
-  // when another program holds it.
-  bool ClaimMark(const AnsiString& stem);
-  // Whether this program may write the device's copy now: it is the copy's
-  // writer, or becomes it while it edits, or no other program edits the device.
-  bool MayWriteCopy(const AnsiString& stem);
-  // This program's locks of the mark go.
-  void DropLocks(const AnsiString& stem);
+  // Whether the instance is one of the open devices still.
+  bool IsOpen(const TDeviceInstanz* device) const;
   // The project ETS2 has open; id 0 when ETS2 does not tell.
   qoredit::EtsProject OpenProject() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
@@ -156,10 +131,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // The projects of the devices made in this run, kept after their instances
   // go: a device deleted in ETS2 is told by ETS2 no longer.
   std::map<int, qoredit::EtsProject> projects_;
-  // The locks of the marks of this program's edits, by mark.
-  std::map<AnsiString, std::unique_ptr<platform::HolderLock>> editLocks_;
-  // This program's edit locks, by mark: held from the edit's open to its end.
-  std::map<AnsiString, std::unique_ptr<platform::HolderLock>> editorLocks_;
+  qoredit::Recovery recovery_{*this};
   std::unique_ptr<MainRoads> mainRoads_;
   qoredit::IProgramDialogs* dialogs_ = nullptr;
 };

@@ -39,9 +39,8 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   if (!AktDevInst || AktDevInst->GetDevice() == nullptr) return false;
   QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
-  if (autoSavePath) {
-    if (!MayWriteCopy(qoredit::deviceStem(AktDevInst->GetDeviceId(), AktDevInst->GetProject()))) return false;
-  }
+  if (autoSavePath && !recovery_.mayWriteCopy(AktDevInst->GetDeviceId(), AktDevInst->GetProject(), main_.Visible()))
+    return false;
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
   TMemoryStream stream;
   try {

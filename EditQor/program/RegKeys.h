@@ -59,7 +59,6 @@ inline constexpr const char* ShowGlobalParameterTag = "ShowGlobalParameterTag";
 inline constexpr const char* FileCharTab = "FileCharTab";
 inline constexpr const char* CharTabAdrStart = "CharTabAdrStart";
 inline constexpr const char* CharTabAdrEnd = "CharTabAdrEnd";
-inline constexpr const char* NotClosed = "NotClosed";
 inline constexpr const char* TableAutoCellActivate = "TableAutoCellActivate";
 inline constexpr const char* TableAutoCellRow = "TabelAutoCellActivateRowNumber";
 inline constexpr const char* ShowQuickHelp = "ShowQuickHelp";

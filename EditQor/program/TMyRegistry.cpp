@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ProfileFile.h"
+#include "ProfileLock.h"
 #include "UserRegistry.h"
 
 namespace {
@@ -43,6 +44,8 @@ bool TMyRegistry::ReadInteger(const AnsiString& file, const AnsiString& section,
 bool TMyRegistry::WriteString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                               const AnsiString& value) {
   try {
+    // Read, changed and written back whole: no other program's write may come between.
+    const platform::ProfileLock lock(file);
     platform::ProfileFile(file).writeString(section, key, value);
     return true;
   } catch (const std::exception&) {

@@ -42,7 +42,8 @@ class TMyRegistry {
   // Always true.
   bool ReadInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int defaultValue,
                    int& value);
-  // False when the file could not be written; it then stays as it was.
+  // False when the file could not be written; it then stays as it was. Each
+  // write holds the file's lock between programs (platform::ProfileLock).
   bool WriteString(const AnsiString& file, const AnsiString& section, const AnsiString& key, const AnsiString& value);
   bool WriteInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value);
   bool WriteBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool value);

@@ -70,3 +70,18 @@ TEST(HolderLock, AnotherProcessHoldsItUntilItIsKilled) {
   EXPECT_FALSE(HolderLock::isHeld(path));
   EXPECT_TRUE(HolderLock::tryTake(path));
 }
+
+// A holder that leaves its file lets go as a killed one does: the file stays, without a holder, and is taken again.
+TEST(HolderLock, AHolderThatLeavesItsFileLetsGoAsAKilledOneDoes) {
+  platform::test::TestFolder folder("qor_holder_");
+  const std::string path = (folder.path() / "1.lock").string();
+  HolderLock::leave(HolderLock::tryTake(path));
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(HolderLock::isHeld(path));
+  auto again = HolderLock::tryTake(path);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(HolderLock::isHeld(path));
+  again.reset();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "a holder that lets go removes the file";
+  HolderLock::leave(nullptr);
+}

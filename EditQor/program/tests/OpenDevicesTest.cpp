@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "AtomicFile.h"
 #include "BusyCursor.h"
@@ -25,6 +26,7 @@
 #include "Exception.h"
 #include "HolderLock.h"
 #include "HostMessages.h"
+#include "MessageQueue.h"
 #include "OpenDevices.h"
 #include "ProgramFixture.h"
 #include "QuietFrame.h"
@@ -596,6 +598,87 @@ TEST_F(RecoveryTest, LockFilesOfKilledProgramsBlockNothingAndGo) {
   for (const auto& entry : std::filesystem::directory_iterator(copies)) left.push_back(entry.path().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{living, copies + kMark + ".qvs"}));
+}
+
+// Answers as the test's script; the first box whose text starts as told
+// first ends the edit, as the desktop's close does while a box waits for its answer.
+class EndingPrompt : public platform::IUserPrompt {
+ public:
+  EndingPrompt(platform::ScriptedPrompt& script, AnsiString start, std::function<void()> end)
+      : script_(script), start_(std::move(start)), end_(std::move(end)) {}
+  platform::Answer ask(const platform::PromptRequest& request) override {
+    if (end_ && request.text.rfind(start_, 0) == 0) std::exchange(end_, nullptr)();
+    return script_.ask(request);
+  }
+
+ private:
+  platform::ScriptedPrompt& script_;
+  AnsiString start_;
+  std::function<void()> end_;
+};
+
+// The edit ends while its open still offers a crash's copy (the question is
+// up, or the restore's own question): the offer has no answer, so nothing is
+// restored, nothing is written over the copy, the mark stays and the editor
+// does not show. The next open offers the copy again.
+TEST_F(RecoveryTest, AnEditThatEndsWhileItsCopyIsOfferedLeavesTheOfferToTheNextOpen) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  // A crash's copy with a key that ETS2 does not hold.
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string crash = autoSaveCopy();
+  devices->DeleteDevice(kDemoDeviceId);
+  const std::string stored = blob();
+  const AnsiString restoreQuestion = Spredit::Text(Spredit::LetzteDatensicherung);
+  const struct {
+    AnsiString box;  // the box up when the edit ends
+    std::vector<platform::Answer> answers;
+  } cases[] = {
+      {Spredit::Text(9024), {platform::Answer::Yes}},
+      {Spredit::Text(9024), {platform::Answer::No}},
+      {restoreQuestion, {platform::Answer::Yes, platform::Answer::Yes}},
+      {restoreQuestion, {platform::Answer::Yes, platform::Answer::No}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box.substr(0, 20) + (c.answers.back() == platform::Answer::Yes ? " Yes" : " No"));
+    // The program that wrote the copy was killed: its lock file stayed behind.
+    platform::writeFileAtomically(copies + kMark + ".qvs", crash);
+    platform::writeFileAtomically(copies + kMark + ".lock", "");
+    setNotClosed(kMark);
+    for (const platform::Answer answer : c.answers) prompt.push(answer);
+    const std::size_t shown = prompt.requests().size();
+    EndingPrompt ending(prompt, c.box, [this] {
+      platform::postMessage(main->handle(), hostmsg::WM_CLOSE, 0, 0);
+      platform::MessageQueue::current().processMessages();
+    });
+    const platform::PromptScope scope(ending);
+    const CommandOutcome edit = command({"params", std::to_string(kDemoDeviceId)});
+    EXPECT_EQ(edit.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(edit.result, 1);
+    const auto boxes = prompt.requests();
+    ASSERT_EQ(boxes.size() - shown, c.answers.size());
+    EXPECT_EQ(boxes.back().text.rfind(c.box, 0), 0u) << boxes.back().text;
+    EXPECT_EQ(notClosed(), kMark);
+    EXPECT_EQ(autoSaveCopy(), crash);
+    EXPECT_TRUE(std::filesystem::exists(copies + kMark + ".lock"));
+    EXPECT_FALSE(platform::HolderLock::isHeld(copies + kMark + ".lock"));
+    EXPECT_FALSE(main->Visible());
+    EXPECT_TRUE(devices->DevInstMap().empty());
+    EXPECT_EQ(blob(), stored) << "nothing restored";
+  }
+
+  const std::size_t shown = prompt.requests().size();
+  prompt.push(platform::Answer::Yes);
+  prompt.push(platform::Answer::Yes);
+  auto again = startEdit(kDemoDeviceId);
+  const auto asked = prompt.requests();
+  ASSERT_GT(asked.size(), shown);
+  EXPECT_EQ(asked[shown].text, Spredit::Text(9024));
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(again).result, 1);
+  EXPECT_EQ(notClosed(), "");
+  EXPECT_NE(blob().find("Jalousie"), std::string::npos) << "the copy restored";
 }
 
 TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {

@@ -8,17 +8,21 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +35,7 @@
 #include "Ets2Codes.h"
 #include "FileVersion.h"
 #include "HolderLock.h"
+#include "ProfileFile.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
 #include "TMyRegistry.h"
@@ -424,6 +429,75 @@ class QorEditRoadsProcessTest : public QorEditProcessTest {
   }
 };
 
+// Another program of the test's folder, started by an ETS2 of its own (a
+// further ETS2 window of the project); its boxes go to its log when it has
+// one. Still running when the test ends, it is killed before the commands
+// that wait on it are given up.
+class FurtherProgram {
+ public:
+  FurtherProgram(const std::string& program, const std::string& folder, ets2sim::ProjectDatabase project,
+                 std::string log = {}) {
+    ets2sim::StandInOptions options;
+    options.baseDir = folder;
+    ets_ = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
+    pid_ = ets2sim::startProgram({program, "244_ID", ets_->socketPath(), std::move(log)});
+  }
+  ~FurtherProgram() {
+    kill();
+    for (auto& c : commands_) c.wait();
+  }
+  FurtherProgram(const FurtherProgram&) = delete;
+  FurtherProgram& operator=(const FurtherProgram&) = delete;
+
+  bool connected() { return ets_->waitForProgram(kPatienceMs); }
+  pid_t pid() const { return pid_.value_or(-1); }
+  // ETS2's command, sent now; its answer comes when the program gives it.
+  std::shared_future<CommandOutcome> send(std::vector<std::string> words) {
+    commands_.push_back(std::async(std::launch::async, [this, words] {
+                          const auto c = ets2sim::parseDriverCommand(words, ets_->server().snapshot());
+                          return ets_->runCommand(c.code, c.block, kPatienceMs);
+                        }).share());
+    return commands_.back();
+  }
+  void kill() {
+    if (!pid_) return;
+    ::kill(*pid_, SIGKILL);
+    ets2sim::waitForProgram(*pid_);
+    pid_.reset();
+  }
+
+ private:
+  std::unique_ptr<ets2sim::Ets2StandIn> ets_;
+  std::optional<pid_t> pid_;
+  std::vector<std::shared_future<CommandOutcome>> commands_;
+};
+
+// Kills the fixture's program when the test ends with it running, before the commands waiting on it are given up.
+struct KilledAtTheEnd {
+  std::optional<pid_t>& pid;
+  ~KilledAtTheEnd() {
+    if (!pid) return;
+    ::kill(*pid, SIGKILL);
+    ets2sim::waitForProgram(*pid);
+    pid.reset();
+  }
+};
+
+ino_t inodeOf(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Waits until a program holds the lock of the file, which it takes as soon as it has made the file.
+bool waitForHolder(const std::string& lock) {
+  if (!waitForFile(lock, kPatienceMs)) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (!platform::HolderLock::isHeld(lock) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return platform::HolderLock::isHeld(lock);
+}
+
+const std::string kRecoveryQuestion = "Das Programm wurde nicht ordentlich geschlossen.";
+
 TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
   startConnected();
   EXPECT_EQ(command({"create", "1"}).result, 1);
@@ -555,16 +629,6 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   ets2sim::StandInOptions options;
   options.baseDir = dir.path();
   ets2sim::Ets2StandIn secondEts(std::move(project), options);
-  // A program still running when the test stops is killed before the commands waiting on it are given up.
-  struct KilledAtTheEnd {
-    std::optional<pid_t>& pid;
-    ~KilledAtTheEnd() {
-      if (!pid) return;
-      ::kill(*pid, SIGKILL);
-      ets2sim::waitForProgram(*pid);
-      pid.reset();
-    }
-  };
   std::future<CommandOutcome> first;
   std::future<CommandOutcome> secondEdit;
   std::optional<pid_t> second = ets2sim::startProgram({program, "244_ID", secondEts.socketPath()});
@@ -581,13 +645,9 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
     const auto c = ets2sim::parseDriverCommand({"params", "1"}, secondEts.server().snapshot());
     return secondEts.runCommand(c.code, c.block, kPatienceMs);
   });
-  // The second program's edit holds its lock, which it takes as soon as it has made the file.
+  // The second program's edit holds its lock.
   const std::string secondLock = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.lock." + std::to_string(*second);
-  ASSERT_TRUE(waitForFile(secondLock, kPatienceMs)) << "the second program's edit";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-  while (!platform::HolderLock::isHeld(secondLock) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  ASSERT_TRUE(platform::HolderLock::isHeld(secondLock));
+  ASSERT_TRUE(waitForHolder(secondLock)) << "the second program's edit";
 
   // The first ends with save, as the desktop's close does; the mark stays for the second's edit.
   ::kill(*pid, SIGTERM);
@@ -613,6 +673,145 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   EXPECT_TRUE(standIn->stopProgram());
   waitForExit(*pid, kPatienceMs);
   pid.reset();
+}
+
+// Two ETS2 windows of one project edit device 1, each through its program, of
+// one program folder; the first, the copy's writer, is killed while the
+// second edits on. The copy holds the killed program's work: the second
+// writes nothing over it and its end leaves the mark, and the next open
+// offers the copy, also while the second still edits.
+class WriterKilledProcessTest : public QorEditRoadsProcessTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WriterKilledProcessTest, TheWritersCrashIsOfferedAtTheNextOpenWhoeverElseEditsTheDevice) {
+  const bool secondEndsFirst = GetParam();
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const std::string ini = program + ".ini";
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  const std::string copy = copies + "1_1_Demo-Projekt.qvs";
+  const auto marked = [](const std::string& text) {
+    return text.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+  };
+  std::future<CommandOutcome> first;
+  const KilledAtTheEnd firstGuard{pid};
+  first = openEditor();
+  ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs)) << "the first program's edit is marked";
+  // The first program's last auto-save.
+  const std::string data = blob(1);
+  platform::writeFileAtomically(copy, data);
+  const ino_t written = inodeOf(copy);
+
+  FurtherProgram second(program, dir.path(), standIn->server().snapshot());
+  ASSERT_TRUE(second.connected());
+  const auto secondEdit = second.send({"params", "1"});
+  ASSERT_TRUE(waitForHolder(copies + "1_1_Demo-Projekt.lock." + std::to_string(second.pid())))
+      << "the second program's edit";
+  ::kill(*pid, SIGKILL);
+  ets2sim::waitForProgram(*pid);
+  pid.reset();
+  EXPECT_EQ(first.get().status, CommandOutcome::Status::NotDelivered);
+
+  if (secondEndsFirst) {
+    // The desktop's close: the second's edit ends with save.
+    ::kill(second.pid(), SIGTERM);
+    EXPECT_EQ(secondEdit.get().result, 1);
+    EXPECT_TRUE(marked(platform::readWholeFile(ini))) << platform::readWholeFile(ini);
+    EXPECT_EQ(inodeOf(copy), written) << "the copy is not written over";
+    EXPECT_EQ(platform::readWholeFile(copy), data);
+  }
+  const std::string log = dir.path() + "/boxes.txt";
+  FurtherProgram third(program, dir.path(), standIn->server().snapshot(), log);
+  ASSERT_TRUE(third.connected());
+  third.send({"params", "1"});
+  EXPECT_TRUE(waitForText(log, kRecoveryQuestion, kPatienceMs)) << platform::readWholeFile(log);
+  if (!secondEndsFirst) {
+    // The third program's edit is the copy's writer now: the second's end leaves the mark to it.
+    ::kill(second.pid(), SIGTERM);
+    EXPECT_EQ(secondEdit.get().result, 1);
+    EXPECT_TRUE(marked(platform::readWholeFile(ini))) << platform::readWholeFile(ini);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WriterKilledProcessTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? std::string("TheSecondEndsFirst") : std::string("TheNextOpenWhileTheSecondEdits");
+});
+
+// Holds a program at its first request to ETS2 once its boxes' log shows the text, until released.
+class RequestGate {
+ public:
+  RequestGate(std::string log, std::string text) : log_(std::move(log)), text_(std::move(text)) {}
+  void beforeRequest() {
+    std::unique_lock lock(mutex_);
+    std::string boxes;
+    if (state_ != State::Open || !platform::tryReadWholeFile(log_, boxes) || boxes.find(text_) == std::string::npos)
+      return;
+    state_ = State::Holding;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return state_ == State::Released; });
+  }
+  bool waitHolding() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [this] { return state_ != State::Open; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    state_ = State::Released;
+    changed_.notify_all();
+  }
+
+ private:
+  enum class State { Open, Holding, Released };
+  std::string log_;
+  std::string text_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  State state_ = State::Open;
+};
+
+// Two programs of one folder, on devices 1 and 2 of one project: the first
+// reads the list and offers device 1's copy while the second opens device 2
+// and lists it. Whatever the first writes of the list afterwards, the
+// second's mark stays.
+TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
+  startStandIn();
+  const std::string log = dir.path() + "/first.txt";
+  startProgramWithBoxesTo(log);
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const std::int32_t other = duplicate(1);
+  const std::string otherMark = std::to_string(other) + "_1_Demo-Projekt";
+  const std::string ini = program + ".ini";
+  // Device 1's edit did not end: its mark and its copy.
+  std::filesystem::create_directories(dir.path() + "/Qor/AutoSave");
+  platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs", blob(1));
+  platform::ProfileFile(ini).writeString("Options", "NotClosed", "1_1_Demo-Projekt");
+
+  const auto gate = std::make_shared<RequestGate>(log, kRecoveryQuestion);
+  standIn->server().setBeforeRequest([gate](std::uint16_t) { gate->beforeRequest(); });
+  struct Opened {
+    ets2sim::Ets2Server& server;
+    const std::shared_ptr<RequestGate>& gate;
+    ~Opened() {
+      gate->release();
+      server.setBeforeRequest(nullptr);
+    }
+  } const opened{standIn->server(), gate};
+  std::future<CommandOutcome> first;
+  const KilledAtTheEnd firstGuard{pid};
+  first = std::async(std::launch::async, [this] { return command({"params", "1"}); });
+  ASSERT_TRUE(gate->waitHolding()) << "the first program asks about device 1's copy\n" << platform::readWholeFile(log);
+
+  FurtherProgram second(program, dir.path(), standIn->server().snapshot());
+  ASSERT_TRUE(second.connected());
+  second.send({"params", std::to_string(other)});
+  ASSERT_TRUE(waitForFileWhere(
+      ini, [&](const std::string& text) { return text.find(otherMark) != std::string::npos; }, kPatienceMs))
+      << "the second program's edit is marked";
+  gate->release();
+  // Once the first program has gone, it writes nothing more.
+  EXPECT_EQ(stopAndWait(), 0);
+  const AnsiString marks = platform::ProfileFile(ini).readString("Options", "NotClosed", "");
+  EXPECT_NE(marks.find(otherMark), std::string::npos) << marks;
 }
 
 TEST_F(QorEditRoadsProcessTest, TheProgramSavesItsOwnVersionAndNamesItInAVersionConflict) {
@@ -1019,8 +1218,9 @@ TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestEndsTheEditWithinSeconds
 
 // An edit not ended before (its mark and copy there): the open asks whether to
 // restore, and nobody answers. A termination request then closes the question
-// and ends the edit within seconds: ETS2 answered 1, and the program serves
-// ETS2's next command.
+// and ends the edit within seconds: ETS2 answered 1, the question left without
+// an answer (the mark and the copy stay, for the next open to offer), and the
+// program serves ETS2's next command.
 TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestionIsUpEndsTheEditWithinSeconds) {
   startOnTheDisplay();
   ASSERT_EQ(command({"create", "1"}).result, 1);
@@ -1037,6 +1237,8 @@ TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestion
   const CommandOutcome answer = terminateAndWaitFor(edit);
   EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(answer.result, 1);
+  EXPECT_TRUE(marked()) << "the copy the question was about stays offered";
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
   const CommandOutcome next = command({"create", "1", "mode=-2"}, std::chrono::milliseconds(kFewSeconds).count());
   EXPECT_EQ(next.status, CommandOutcome::Status::Returned) << "the question went and the program serves on";
   EXPECT_EQ(next.result, 1);

@@ -1,13 +1,18 @@
 // The settings store over the program's ini file and the user's registry file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "AtomicFile.h"
+#include "HeadlessMainWindow.h"
 #include "ProfileFile.h"
+#include "Recovery.h"
 #include "RegKeys.h"
 #include "StandInFixture.h"
 #include "TMyRegistry.h"
@@ -147,6 +152,48 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadReadsItsDefaultsAndRefusesEveryWr
   EXPECT_FALSE(reg.WriteBool(ini, "Options", "AutoSave", true));
   EXPECT_TRUE(std::filesystem::is_symlink(ini));
   EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+// Programs of one folder write their settings (each a key of its own) while
+// others open and end edits: no program's write takes back another's change,
+// a mark of an edit not ended included.
+TEST_F(SettingsStoreTest, SettingsWrittenByOtherProgramsLoseNoMark) {
+  constexpr int kPrograms = 4;
+  constexpr int kChanges = 40;
+  const qoredit::EtsProject project{1, "Demo-Projekt"};
+  std::vector<pid_t> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // Even programs open and end edits of a device of their own, the odd ones write the settings.
+      qoredit::HeadlessMainWindow main(dir.path() + "/");
+      main.iniFile = ini;
+      qoredit::Recovery recovery(main);
+      for (int change = 1; change <= kChanges; ++change) {
+        if (p % 2 == 1)
+          TMyRegistry().WriteInteger(ini, "Window", "Left" + std::to_string(p), change);
+        else if (change % 2 == 1)
+          recovery.opened(p, project);
+        else
+          recovery.ended(p, project, true);
+      }
+      if (p % 2 == 0) recovery.opened(p, project);
+      ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    programs.push_back(pid);
+  }
+  for (const pid_t pid : programs) ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  int left = 0;
+  for (int p = 1; p < kPrograms; p += 2) {
+    reg.ReadInteger(ini, "Window", "Left" + std::to_string(p), 0, left);
+    EXPECT_EQ(left, kChanges) << p;
+  }
+  AnsiString marks;
+  reg.ReadString(ini, "Options", "NotClosed", "", marks);
+  EXPECT_EQ(marks.size(), std::string("0_1_Demo-Projekt,2_1_Demo-Projekt").size()) << marks;
+  for (const char* mark : {"0_1_Demo-Projekt", "2_1_Demo-Projekt"})
+    EXPECT_NE(marks.find(mark), std::string::npos) << marks;
 }
 
 class RegistryFileTest : public SettingsStoreTest {

@@ -1,0 +1,303 @@
+#include "Recovery.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "CaseInsensitivePath.h"
+#include "IMainWindow.h"
+#include "ProfileFile.h"
+#include "ProfileLock.h"
+
+namespace qoredit {
+
+namespace {
+
+constexpr const char* kSection = "Options";
+constexpr const char* kKey = "NotClosed";
+
+// The process id an edit lock's name ends with; 0 when it ends otherwise.
+pid_t processId(const std::string& digits) {
+  if (digits.empty() || digits.size() > 9) return 0;
+  pid_t id = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+bool processGone(pid_t id) { return ::kill(id, 0) != 0 && errno == ESRCH; }
+
+std::vector<AnsiString> splitComma(const AnsiString& text) {
+  std::vector<AnsiString> items;
+  std::size_t start = 0;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+AnsiString joinComma(const std::vector<AnsiString>& items) {
+  AnsiString text;
+  for (const AnsiString& item : items) text += (text.empty() ? "" : ",") + item;
+  return text;
+}
+
+bool listed(const std::vector<AnsiString>& marks, const AnsiString& stem) {
+  return std::find(marks.begin(), marks.end(), stem) != marks.end();
+}
+
+}  // namespace
+
+Recovery::Recovery(IMainWindow& main) : main_(main) {}
+
+Recovery::~Recovery() {
+  // An edit still open at the program's end did not end: its copy is a crash's.
+  for (auto& [stem, edit] : edits_) platform::HolderLock::leave(std::move(edit.writer));
+}
+
+std::string Recovery::copiesFolder() const {
+  return findCaseInsensitive(dataFolder(main_.programFolder()) + "AutoSave/");
+}
+
+std::string Recovery::writerLockFile(const AnsiString& stem) const { return copiesFolder() + stem + ".lock"; }
+
+// After the writer's lock's name, so that no mark's lock file is another mark's edit lock file.
+std::string Recovery::editorLockFile(const AnsiString& stem) const {
+  return writerLockFile(stem) + "." + std::to_string(::getpid());
+}
+
+Recovery::Writer Recovery::writerOf(const AnsiString& stem) const {
+  const std::string file = writerLockFile(stem);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return Writer::None;
+  return platform::HolderLock::isHeld(file) ? Writer::Live : Writer::Dead;
+}
+
+bool Recovery::editedElsewhere(const AnsiString& stem) const {
+  const std::string folder = copiesFolder();
+  const std::string prefix = stem + ".lock.";
+  const std::string ownName = prefix + std::to_string(::getpid());
+  std::vector<std::string> names;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(folder, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 && name != ownName &&
+        processId(name.substr(prefix.size())) > 0)
+      names.push_back(std::move(name));
+  }
+  bool edited = false;
+  for (const std::string& name : names) {
+    const std::string path = folder + name;
+    if (platform::HolderLock::isHeld(path)) {
+      edited = true;
+    } else if (processGone(processId(name.substr(prefix.size())))) {
+      // A killed program's: taken and let go, the file goes. A program that
+      // lives may be taking its own just now, so only the gone one's goes.
+      platform::HolderLock::tryTake(path);
+    }
+  }
+  return edited;
+}
+
+void Recovery::takeEditorLock(Edit& edit, const AnsiString& stem) {
+  if (!edit.editor) edit.editor = platform::HolderLock::tryTake(editorLockFile(stem));
+}
+
+std::vector<AnsiString> Recovery::readMarks() const {
+  return splitComma(platform::ProfileFile(main_.iniFileName()).readString(kSection, kKey, ""));
+}
+
+std::vector<AnsiString> Recovery::marks() const {
+  const platform::ProfileLock lock(main_.iniFileName());
+  return readMarks();
+}
+
+void Recovery::writeMarks(const std::vector<AnsiString>& marks, const std::vector<AnsiString>& before) const {
+  if (marks == before) return;
+  try {
+    platform::ProfileFile(main_.iniFileName()).writeString(kSection, kKey, joinComma(marks));
+  } catch (const std::exception&) {
+    // Settings that cannot be written keep the list as it was; the edit goes on.
+  }
+}
+
+void Recovery::list(std::vector<AnsiString>& marks, const AnsiString& stem) {
+  const bool found = listed(marks, stem);
+  // Trimming drops the oldest entry; the device open now stays listed.
+  if (marks.size() > kMaxMarks - 1) {
+    const auto oldest = std::find_if(marks.begin(), marks.end(), [&](const AnsiString& e) { return e != stem; });
+    if (oldest != marks.end()) marks.erase(oldest);
+  }
+  if (!found) marks.push_back(stem);
+}
+
+bool Recovery::adoptPlainCopy(const std::string& copiesFolder, int deviceId, const EtsProject& project) {
+  const std::string folder = findCaseInsensitive(copiesFolder);
+  if (showsOtherProject(fileStems(folder, ".qvs"), projectKey(project))) return false;
+  const std::string own = findCaseInsensitive(copiesFolder + deviceStem(deviceId, project) + ".qvs");
+  const std::string plain = findCaseInsensitive(copiesFolder + std::to_string(deviceId) + ".qvs");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(own, error) && std::filesystem::is_regular_file(plain, error))
+    std::filesystem::rename(plain, own, error);
+  return true;
+}
+
+void Recovery::adoptPlainMark(std::vector<AnsiString>& marks, int deviceId, const EtsProject& project,
+                              bool opening) const {
+  const AnsiString plain = std::to_string(deviceId);
+  const auto plainMark = std::find(marks.begin(), marks.end(), plain);
+  const AnsiString key = projectKey(project);
+  if (plainMark == marks.end() || showsOtherProject(marks, key)) return;
+  // Opening, the device takes the copy of the id alone too; closing, the copies must not show another project.
+  const std::string folder = dataFolder(main_.programFolder()) + "AutoSave/";
+  const bool takeIt =
+      opening ? adoptPlainCopy(folder, deviceId, project) : !showsOtherProject(fileStems(copiesFolder(), ".qvs"), key);
+  if (!takeIt) return;
+  const AnsiString stem = deviceStem(deviceId, project);
+  if (listed(marks, stem))
+    marks.erase(plainMark);
+  else
+    *plainMark = stem;
+}
+
+bool Recovery::becomeWriter(Edit& edit, const AnsiString& stem) {
+  takeEditorLock(edit, stem);
+  edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
+  if (!edit.writer) return false;
+  edit.left = false;
+  const std::vector<AnsiString> before = readMarks();
+  std::vector<AnsiString> marks = before;
+  list(marks, stem);
+  writeMarks(marks, before);
+  return true;
+}
+
+Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
+  const AnsiString stem = deviceStem(deviceId, project);
+  try {
+    makeFolders(dataFolder(main_.programFolder()) + "AutoSave/");
+  } catch (const std::exception&) {
+    // Without the folder there is no lock: the edit goes on as the only one.
+  }
+  Edit& edit = edits_[stem];
+  edit.offered = false;
+  takeEditorLock(edit, stem);
+  const platform::ProfileLock lock(main_.iniFileName());
+  const bool others = editedElsewhere(stem);
+  if (!edit.writer) {
+    const Writer writer = writerOf(stem);
+    // Another program's live edit: its mark and its copy are its own.
+    if (writer == Writer::Live || (writer == Writer::None && others)) return Found::Nothing;
+    edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
+    if (!edit.writer) return Found::Nothing;
+    edit.left = false;
+  }
+  const std::vector<AnsiString> before = readMarks();
+  std::vector<AnsiString> marks = before;
+  adoptPlainMark(marks, deviceId, project, true);
+  const bool found = listed(marks, stem);
+  list(marks, stem);
+  writeMarks(marks, before);
+  if (!found) return Found::Nothing;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(findCaseInsensitive(copiesFolder() + stem + ".qvs"), error)) return Found::Mark;
+  edit.offered = true;
+  return Found::Copy;
+}
+
+bool Recovery::offering(int deviceId, const EtsProject& project) const {
+  const auto edit = edits_.find(deviceStem(deviceId, project));
+  return edit != edits_.end() && edit->second.offered;
+}
+
+void Recovery::offerAnswered(int deviceId, const EtsProject& project) {
+  const AnsiString stem = deviceStem(deviceId, project);
+  const auto edit = edits_.find(stem);
+  if (edit == edits_.end() || !edit->second.offered) return;
+  edit->second.offered = false;
+  // Other programs' opens may have trimmed the list meanwhile.
+  const platform::ProfileLock lock(main_.iniFileName());
+  const std::vector<AnsiString> before = readMarks();
+  std::vector<AnsiString> marks = before;
+  list(marks, stem);
+  writeMarks(marks, before);
+}
+
+bool Recovery::mayWriteCopy(int deviceId, const EtsProject& project, bool editing) {
+  const AnsiString stem = deviceStem(deviceId, project);
+  const auto known = edits_.find(stem);
+  if (known != edits_.end()) {
+    // The copy the open offers holds the work of an edit that went; the answer decides what becomes of it.
+    if (known->second.offered) return false;
+    if (known->second.writer) return true;
+  }
+  const bool left = known != edits_.end() && known->second.left;
+  const platform::ProfileLock lock(main_.iniFileName());
+  const Writer writer = writerOf(stem);
+  if (writer == Writer::Live) return false;
+  // Another edit's copy that no open has offered yet.
+  if (writer == Writer::Dead && !left) return false;
+  if (!editing) return writer == Writer::None && !editedElsewhere(stem);
+  // The writer's edit has ended while this one goes on: from now on the copy and the mark are this edit's.
+  return becomeWriter(edits_[stem], stem);
+}
+
+void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {
+  const AnsiString stem = deviceStem(deviceId, project);
+  const platform::ProfileLock lock(main_.iniFileName());
+  const auto known = edits_.find(stem);
+  if (known != edits_.end()) {
+    Edit& edit = known->second;
+    edit.editor.reset();
+    if (edit.offered || !saved) {
+      // The copy waits for the next open that offers it; nobody writes over it meanwhile.
+      if (edit.writer) edit.left = !edit.offered;
+      platform::HolderLock::leave(std::move(edit.writer));
+      // An edit that goes on after an end that failed takes its copy back; an unanswered offer is nobody's.
+      if (!edit.left) edits_.erase(known);
+      return;
+    }
+    // The lock file this edit left at an end that failed goes with the end that ETS2 took.
+    if (edit.left && !edit.writer) edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
+    edits_.erase(known);
+  }
+  // This edit's locks are gone: of two edits that end together, the second takes the mark off.
+  if (editedElsewhere(stem) || writerOf(stem) != Writer::None) return;
+  const std::vector<AnsiString> before = readMarks();
+  std::vector<AnsiString> marks = before;
+  adoptPlainMark(marks, deviceId, project, false);
+  marks.erase(std::remove(marks.begin(), marks.end(), stem), marks.end());
+  writeMarks(marks, before);
+}
+
+void Recovery::deleted(int deviceId, const EtsProject& project) {
+  const AnsiString stem = deviceStem(deviceId, project);
+  const platform::ProfileLock lock(main_.iniFileName());
+  const auto known = edits_.find(stem);
+  const bool writing = known != edits_.end() && known->second.writer;
+  if (known != edits_.end()) known->second.editor.reset();
+  if (editedElsewhere(stem) || (!writing && writerOf(stem) == Writer::Live)) return;
+  if (known != edits_.end()) edits_.erase(known);
+  // A copy that waited for its offer: the device it belongs to is gone, and the lock file with it.
+  if (writerOf(stem) == Writer::Dead) platform::HolderLock::tryTake(writerLockFile(stem));
+  const std::vector<AnsiString> before = readMarks();
+  std::vector<AnsiString> marks = before;
+  marks.erase(std::remove(marks.begin(), marks.end(), stem), marks.end());
+  writeMarks(marks, before);
+  std::error_code ignored;
+  std::filesystem::remove(findCaseInsensitive(copiesFolder() + stem + ".qvs"), ignored);
+}
+
+}  // namespace qoredit
