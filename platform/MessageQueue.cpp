@@ -210,9 +210,10 @@ void MessageQueue::consumeWake() {
   woken_ = false;
 }
 
-void MessageQueue::wake() {
+void MessageQueue::wake(const std::function<void()>& change) {
   {
     std::lock_guard lock(mutex_);
+    if (change) change();
     woken_ = true;
   }
   signal(true);

@@ -69,8 +69,11 @@ class MessageQueue {
   // event descriptor, which stays readable until this wait drains it, so no
   // wake-up between the look and the poll() is lost.
   bool waitForWorkOrReadable(int fd, bool sentOnly, std::optional<std::int64_t> deadlineMs = std::nullopt);
-  // From any thread: ends the owner's current or next waitForWork.
-  void wake();
+  // From any thread: ends the owner's current or next waitForWork. The change
+  // (may be empty) is made under the queue's lock together with the wake, so
+  // an owner that sees the change and then calls consumeWake() takes this
+  // wake back, never leaves it to its next wait.
+  void wake(const std::function<void()>& change = {});
   // Owner thread: spins for at most maxMicroseconds until done() answers true
   // or a sent message or wake() arrives; answers whether the wait may end.
   // A result that comes within a few microseconds so costs no sleep and no

@@ -9,8 +9,8 @@ PendingResult::PendingResult() : waiter_(MessageQueue::currentShared()) {}
 
 void PendingResult::complete(MessageResult result) {
   result_ = result;
-  done_ = true;
-  waiter_->wake();
+  // Done and woken at once: the waiter that sees done_ takes back this wake with its consumeWake().
+  waiter_->wake([this] { done_ = true; });
 }
 
 MessageResult PendingResult::wait() {

@@ -31,7 +31,7 @@ class PendingResult {
   // another thread reads (and will complete it).
   //
   // Every way the result arrives ends the wait: complete() sets done_ and
-  // then wakes the queue, whose wait looks at the wake under the queue's lock
+  // wakes the queue under the queue's lock, whose wait looks at the wake under the queue's lock
   // before it polls and is told by its event descriptor after that; bytes on
   // the socket keep it readable until somebody reads them, and whoever reads
   // them (this thread, or the reader thread, which goes back to its poll()

@@ -99,6 +99,8 @@ TEST(WindowMessages, PostsMadeWhileProcessingWaitForTheNextCall) {
   postMessage(w.handle(), kWmUser, 0, 0);
   EXPECT_EQ(processMessages(), 1);
   EXPECT_EQ(processMessages(), 1);
+  w.answer = nullptr;
+  EXPECT_EQ(processMessages(), 1) << "the last post made while processing";
 }
 
 TEST(WindowMessages, PostsForOneWindowAreHandledAloneAndTheOthersKeepTheirPlaces) {
@@ -142,6 +144,38 @@ TEST(WindowMessages, TwoThreadsSendingToEachOtherDoNotLockUp) {
   EXPECT_EQ(sendMessage(theirs->handle(), kWmUser, 3, 0), kWmUser + 6 + 1);
   ASSERT_EQ(mine.seen.size(), 1u);
   EXPECT_EQ(mine.seen[0].thread, std::this_thread::get_id()) << "handled by its owner while that waited";
+  theirQueue->quit();
+  other.join();
+}
+
+TEST(WindowMessages, AnAnsweredSendLeavesNoWakeToEndTheThreadsNextWaitEarly) {
+  // The answer's wake once came a moment after the answer itself; a wait that took back the wake before it
+  // came left it to the next wait, which then ended at once with nothing to do.
+  ManualClock clock(0);
+  ClockScope scope(clock);
+  std::unique_ptr<RecordingWindow> theirs;
+  std::shared_ptr<MessageQueue> theirQueue;
+  std::atomic<bool> ready{false};
+  std::thread other([&] {
+    theirs = std::make_unique<RecordingWindow>();
+    theirQueue = MessageQueue::currentShared();
+    ready = true;
+    theirQueue->runLoop();
+    theirs.reset();
+  });
+  while (!ready) std::this_thread::yield();
+  auto& queue = MessageQueue::current();
+  int endedEarly = 0;
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(sendMessage(theirs->handle(), kWmUser, 1, 0), kWmUser + 1);
+    const std::int64_t deadline = clock.nowMs() + 10;
+    queue.waitForWork(deadline);
+    if (clock.nowMs() != deadline) {
+      ++endedEarly;
+      clock.advance(deadline - clock.nowMs());
+    }
+  }
+  EXPECT_EQ(endedEarly, 0) << "waits with nothing to do that ended before their deadline";
   theirQueue->quit();
   other.join();
 }

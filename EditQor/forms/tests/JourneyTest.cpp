@@ -410,12 +410,7 @@ class Journey {
   }
   // The file dialog: the file chosen.
   static Step file(const QString& path) {
-    return dialog<QFileDialog>([path](QFileDialog* d) {
-      // The dialog writes the name into its name box only while the box is not being typed into.
-      if (QWidget* typing = d->focusWidget()) typing->clearFocus();
-      d->selectFile(path);
-      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
-    });
+    return dialog<QFileDialog>([path](QFileDialog* d) { qorforms::test::chooseFile(d, path); });
   }
 
  private:

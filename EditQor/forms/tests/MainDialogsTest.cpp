@@ -122,10 +122,7 @@ class MainDialogsTest : public QObject {
     QVERIFY(preview);
 
     const QString file = QString::fromStdString(p.dir.path()) + "/Bericht";
-    whenActive<QFileDialog>([&](QFileDialog* d) {
-      d->selectFile(file);
-      QMetaObject::invokeMethod(d, "accept");
-    });
+    whenActive<QFileDialog>([&](QFileDialog* d) { test::chooseFile(d, file); });
     p.window->action("APrintFile")->trigger();
     QFile pdf(file + ".pdf");
     QVERIFY(pdf.open(QIODevice::ReadOnly));

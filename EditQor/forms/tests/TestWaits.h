@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
 #include <QString>
 #include <QTimer>
 #include <QtTest>
@@ -51,6 +52,19 @@ bool waitUntil(Condition condition) {
   QTest::qWait(0);
   while (!condition() && !deadline.hasExpired()) QTest::qWait(kStepMs);
   return condition();
+}
+
+// The user picks a file in the file dialog and accepts it. The dialog writes the name into its name box only
+// while the box is not being typed into, and an accept on a name it did not take opens a folder instead.
+inline void chooseFile(QFileDialog* dialog, const QString& path) {
+  if (QWidget* typing = dialog->focusWidget()) typing->clearFocus();
+  dialog->selectFile(path);
+  QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  QTimer::singleShot(kWaitMs, dialog, [dialog] {
+    if (!dialog->isVisible()) return;
+    QTest::qFail("the file dialog did not take the file it was given", __FILE__, __LINE__);
+    dialog->reject();
+  });
 }
 
 }  // namespace qorforms::test
