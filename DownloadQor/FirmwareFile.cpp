@@ -6,6 +6,7 @@
 #include "Cp1252.h"
 #include "SRecordFaultText.h"
 #include "SRecordLine.h"
+#include "TextLines.h"
 
 namespace qorload {
 namespace {
@@ -31,18 +32,11 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
   std::vector<bool> given(area.size(), false);
   std::vector<unsigned char> bytes(area.size(), 0xFF);
   bool anyRecord = false, anyData = false, ended = false;
-  std::size_t lineNumber = 0;
   srecord::Record record;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t stop = text.find_first_of("\r\n", pos);
-    if (stop == std::string_view::npos) stop = text.size();
-    const std::string_view line = text.substr(pos, stop - pos);
-    pos = stop;
-    if (pos < text.size()) ++pos;
-    if (pos < text.size() && text[stop] == '\r' && text[pos] == '\n') ++pos;
-    ++lineNumber;
+  for (const qortext::Line& numbered : qortext::linesOf(text)) {
+    const std::string_view line = numbered.text;
     if (line.empty()) continue;
-    const AnsiString at = "Zeile " + std::to_string(lineNumber);
+    const AnsiString at = "Zeile " + std::to_string(numbered.number);
     if (ended) return refuse(at + t(" folgt auf den End-Satz (S9)"));
     const srecord::Fault fault = srecord::readLine(line, record);
     if (fault != srecord::Fault::kNone) return refuse(at + srecord::faultText(fault));

@@ -8,6 +8,7 @@
 #include "QorMemoryMap.h"
 #include "SRecordFaultText.h"
 #include "SRecordLine.h"
+#include "TextLines.h"
 
 namespace recobase {
 namespace {
@@ -39,29 +40,8 @@ const SectionKind kSections[] = {
     {"FirmwareId", {qormemory::kFirmwareId}, false, false},
 };
 
-struct Line {
-  std::string_view text;
-  std::size_t number = 0;
-  bool endsWithCrAlone = false;
-};
-
-// Lines ended by CR LF, LF or CR alone; the last one may have no end.
-std::vector<Line> linesOf(std::string_view text) {
-  std::vector<Line> lines;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t stop = text.find_first_of("\r\n", pos);
-    if (stop == std::string_view::npos) stop = text.size();
-    Line line{text.substr(pos, stop - pos), lines.size() + 1, false};
-    pos = stop;
-    if (pos < text.size() && text[pos] == '\r') {
-      ++pos;
-      line.endsWithCrAlone = pos >= text.size() || text[pos] != '\n';
-    }
-    if (pos < text.size() && text[pos] == '\n' && !line.endsWithCrAlone) ++pos;
-    lines.push_back(line);
-  }
-  return lines;
-}
+using qortext::Line;
+using qortext::linesOf;
 
 bool inAreas(const SectionKind& kind, std::uint32_t address) {
   for (const qormemory::Range& area : kind.areas)
