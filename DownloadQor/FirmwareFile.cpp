@@ -1,6 +1,5 @@
 #include "FirmwareFile.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "Cp1252.h"
@@ -10,12 +9,6 @@
 
 namespace qorload {
 namespace {
-
-AnsiString hex(std::uint32_t address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", address);
-  return text;
-}
 
 AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
 
@@ -48,11 +41,11 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
         if (record.count == 0) return refuse(at + t(": der Daten-Satz (S1) enthält keine Daten"));
         const std::uint32_t last = record.address + static_cast<std::uint32_t>(record.count) - 1;
         if (!area.contains(record.address) || !area.contains(last))
-          return refuse(at + t(": die Daten ") + hex(record.address) + t(" bis ") + hex(last) +
-                        t(" liegen außerhalb des Firmware-Bereichs ") + hex(area.first) + t(" bis ") + hex(area.last));
+          return refuse(at + t(": die Daten ") + srecord::addressText(record.address) + t(" bis ") + srecord::addressText(last) +
+                        t(" liegen außerhalb des Firmware-Bereichs ") + srecord::addressText(area.first) + t(" bis ") + srecord::addressText(area.last));
         for (std::uint32_t a = record.address; a <= last; ++a) {
           if (given[a - area.first])
-            return refuse(at + t(": die Adresse ") + hex(a) + t(" ist ein zweites Mal belegt"));
+            return refuse(at + t(": die Adresse ") + srecord::addressText(a) + t(" ist ein zweites Mal belegt"));
           given[a - area.first] = true;
           bytes[a - area.first] = record.data[a - record.address];
         }
@@ -75,8 +68,8 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
   if (!given[0]) {
     std::uint32_t first = 0;
     while (!given[first]) ++first;
-    return refuse(t("die Daten beginnen nicht am Anfang des Firmware-Bereichs (") + hex(area.first) +
-                  t("), sondern erst bei ") + hex(area.first + first));
+    return refuse(t("die Daten beginnen nicht am Anfang des Firmware-Bereichs (") + srecord::addressText(area.first) +
+                  t("), sondern erst bei ") + srecord::addressText(area.first + first));
   }
   std::uint32_t end = area.size();
   while (!given[end - 1]) --end;
@@ -84,15 +77,15 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
     if (given[i]) continue;
     std::uint32_t next = i;
     while (!given[next]) ++next;
-    return refuse(t("den Daten fehlen die Adressen ") + hex(area.first + i) + t(" bis ") + hex(area.first + next - 1));
+    return refuse(t("den Daten fehlen die Adressen ") + srecord::addressText(area.first + i) + t(" bis ") + srecord::addressText(area.first + next - 1));
   }
   const std::uint32_t id = layout.id - area.first;
   if (end < id + 2)
-    return refuse(t("die Daten enden bei ") + hex(area.first + end - 1) + t(", vor der Firmware-Kennung bei ") +
-                  hex(layout.id) + t("; die Datei ist unvollständig"));
+    return refuse(t("die Daten enden bei ") + srecord::addressText(area.first + end - 1) + t(", vor der Firmware-Kennung bei ") +
+                  srecord::addressText(layout.id) + t("; die Datei ist unvollständig"));
   const unsigned carried = unsigned{bytes[id]} << 8 | bytes[id + 1];
   if (carried != version)
-    return refuse(t("die Firmware-Kennung bei ") + hex(layout.id) + t(" lautet ") + std::to_string(carried) +
+    return refuse(t("die Firmware-Kennung bei ") + srecord::addressText(layout.id) + t(" lautet ") + std::to_string(carried) +
                   t(", das Profil nennt die Datei aber für die Version ") + std::to_string(version));
   return file;
 }

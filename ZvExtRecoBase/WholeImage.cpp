@@ -1,6 +1,5 @@
 #include "WholeImage.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
@@ -14,12 +13,6 @@ namespace recobase {
 namespace {
 
 AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
-
-AnsiString hex(std::uint32_t address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", address);
-  return text;
-}
 
 struct SectionKind {
   const char* name;
@@ -86,8 +79,8 @@ AnsiString sectionFault(const SectionKind& kind, const std::vector<Line>& lines,
         const std::uint32_t last = record.address + static_cast<std::uint32_t>(record.count) - 1;
         for (std::uint32_t a = record.address; a <= last; ++a) {
           if (!inAreas(kind, a))
-            return where(line) + t(": die Adresse ") + hex(a) + t(" liegt außerhalb des Abschnitts");
-          if (given[a]) return where(line) + t(": die Adresse ") + hex(a) + t(" ist ein zweites Mal belegt");
+            return where(line) + t(": die Adresse ") + srecord::addressText(a) + t(" liegt außerhalb des Abschnitts");
+          if (given[a]) return where(line) + t(": die Adresse ") + srecord::addressText(a) + t(" ist ein zweites Mal belegt");
           given[a] = true;
         }
         break;
@@ -110,7 +103,7 @@ AnsiString sectionFault(const SectionKind& kind, const std::vector<Line>& lines,
         if (given[a]) continue;
         std::uint32_t next = a;
         while (next < area.last && !given[next + 1]) ++next;
-        return t("Abschnitt <") + name + t(">: es fehlen die Adressen ") + hex(a) + t(" bis ") + hex(next);
+        return t("Abschnitt <") + name + t(">: es fehlen die Adressen ") + srecord::addressText(a) + t(" bis ") + srecord::addressText(next);
       }
     }
   }
