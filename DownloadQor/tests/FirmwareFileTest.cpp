@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,13 @@ class FirmwareFileTest : public DownloadTest {
       old.push_back(static_cast<char>(a * 13 + 5));
     startAt(old);
   }
-  // The demo device at firmware 260 holding the stand-in's firmware 260, whose file the profile names beside 261.
-  void startAtFirmware260(const std::string& oldFile) {
+  // The demo device at firmware 260 holding the stand-in's firmware 260, whose file the profile names beside 261
+  // (none when there is no old file).
+  void startAtFirmware260(const std::optional<std::string>& oldFile) {
     const std::vector<std::uint8_t> held = areaOf(ets2sim::demoFirmware(kOldVersion));
     startAt(std::string(held.begin(), held.end()));
-    std::ofstream(server().workDir() + ets2sim::demoFirmwareFile(kOldVersion), std::ios::binary) << oldFile;
+    if (!oldFile) return;
+    std::ofstream(server().workDir() + ets2sim::demoFirmwareFile(kOldVersion), std::ios::binary) << *oldFile;
     setProfile("UserFirmware7700", std::to_string(kOldVersion), ets2sim::demoFirmwareFile(kOldVersion));
   }
   std::string path() { return server().workDir() + ets2sim::demoFirmwareFile(kNewVersion); }
@@ -250,8 +253,9 @@ TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
 // The device holds firmware 260 and the profile names its file: a whole file
 // gives a "Fast" download of the pages that differ; a file that is not whole
 // by the new file's rules says nothing of the device, so every firmware page is
-// written. Either way the download answers true without a box and the device
-// ends with firmware 261, also where 261 holds only 0xFF and 260 code.
+// written, as without a file, with the "Normal" correction on or off. Either
+// way the download answers true without a box and the device ends with
+// firmware 261, also where 261 holds only 0xFF and 260 code.
 TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
   const std::string shipped = ets2sim::demoFirmware(kOldVersion);
   const std::vector<std::string> good = linesOf(shipped);
@@ -267,10 +271,17 @@ TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
   constexpr std::size_t kEveryPage = 211, kDiffering = 2 + 8 + 1;
   const struct {
     const char* what;
-    std::string file;
+    std::optional<std::string> file;
     std::size_t firmwarePages;
+    bool correction = true;
   } rows[] = {
       {"the whole firmware 260", shipped, kDiffering},
+      {"the whole firmware 260, the correction off", shipped, kDiffering, false},
+      {"no file for 260", std::nullopt, kEveryPage},
+      {"no file for 260, the correction off", std::nullopt, kEveryPage, false},
+      {"a checksum error, the correction off", changed([](auto& l) { l.at(0x680).back() ^= 1; }), kEveryPage, false},
+      {"cut at a line end ahead of 0xD400, the correction off", changed([](auto& l) { l.resize(0x500); }), kEveryPage,
+       false},
       {"its first data line dropped", changed([](auto& l) { l.erase(l.begin() + 1); }), kEveryPage},
       {"cut at a line end ahead of 0xD400", changed([](auto& l) { l.resize(0x500); }), kEveryPage},
       {"the end record ahead of the data", changed([&](auto& l) { l.insert(l.begin() + 1, l[end]); }), kEveryPage},
@@ -284,6 +295,7 @@ TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     startAtFirmware260(row.file);
+    setProfile("Download", "DownloadNormalKorrektur", row.correction ? "1" : "0");
     ASSERT_EQ(difference(firmwareBytes(), held), "") << "the device holds firmware 260";
     const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
     EXPECT_TRUE(download("", x19(sampleImage())));
