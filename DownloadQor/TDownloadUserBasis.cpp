@@ -83,12 +83,16 @@ bool TDownloadUserBasis::DoGetDataToWriteProPage() {
     pageTable_.fill(0);
     std::uint32_t address = qormemory::kPagesFirst + qormemory::kPageSize * static_cast<std::uint32_t>(firstPage_);
     for (std::int32_t i = firstPage_; i < endPage_; ++i, address += qormemory::kPageSize) {
-      if (owner_->Profile.DownloadNormalKorrektur && enMode == kNormal) {
-        // The device erases a page it is given in this mode: writing the
-        // first byte of each of the step's own pages clears what an earlier
-        // image left there, also where the new one holds only 0xFF.
+      if (enMode == kNormal) {
+        // The device erases a page it is given in this mode and keeps one it
+        // is not given: writing the first byte of each of the step's own
+        // pages clears what an earlier image left there, also where the new
+        // one holds only 0xFF. Without the correction a page is left out only
+        // where the old image shows it erased; where the device's content is
+        // not known, it may hold anything.
+        const bool correct = owner_->Profile.DownloadNormalKorrektur || !OldPageErased(address);
         for (const auto& area : areas_)
-          if (area.contains(address)) working_->SetPatch(address);
+          if (correct && area.contains(address)) working_->SetPatch(address);
       }
       pageTable_[static_cast<std::size_t>(i)] = working_->PatchAnzahl(address, qormemory::kPageSize);
       total_ += pageTable_[static_cast<std::size_t>(i)];
@@ -100,6 +104,13 @@ bool TDownloadUserBasis::DoGetDataToWriteProPage() {
                          platform::Icon::Error);
     return false;
   }
+}
+
+bool TDownloadUserBasis::OldPageErased(std::uint32_t page) const {
+  if (oldImage_ == nullptr) return false;
+  for (std::uint32_t a = page; a < page + qormemory::kPageSize; ++a)
+    if (!oldImage_->IsValidAddr(a) || !oldImage_->GetPatch(a) || oldImage_->GetData(a) != 0xFF) return false;
+  return true;
 }
 
 bool TDownloadUserBasis::DoUserMemDownload() {

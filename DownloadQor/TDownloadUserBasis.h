@@ -24,6 +24,8 @@ class TDownloadUserBasis : public TDownloadBasis {
   TDownloadUserBasis(TDownload* owner, std::vector<qormemory::Range> areas);
   ~TDownloadUserBasis();
 
+  // oldImage: what the device holds as far as it is known; null or empty
+  // when nothing is known of it.
   bool UserMemDownload(const AnsiString& caption, TCdiHexData* newImage, bool alwaysWrite, TCdiHexData* oldImage);
   // The arguments of UserMemDownload, kept for its three stages.
   void SetImages(const AnsiString& caption, TCdiHexData* newImage, bool alwaysWrite, TCdiHexData* oldImage);
@@ -46,6 +48,8 @@ class TDownloadUserBasis : public TDownloadBasis {
 
  private:
   void AppendWatchdog();
+  // Whether the old image gives every byte of the page from that address, each 0xFF.
+  bool OldPageErased(std::uint32_t page) const;
 
   std::vector<qormemory::Range> areas_;
   AnsiString caption_;

@@ -139,11 +139,34 @@ TEST_F(DownloadListsTest, PagePlanOfEachMode) {
     bool korrektur;
     bool withOld;
     std::map<int, std::uint32_t> pages;
+    Bytes oldAlso = {};  // bytes of the old image beside the sample's
   };
+  Bytes erasedPage2;
+  for (std::uint32_t a = 0x8100; a < 0x8180; ++a) erasedPage2[a] = 0xFF;
+  Bytes erasedPage2CodeInPage3 = erasedPage2;
+  erasedPage2CodeInPage3[0x81A0] = 0x42;
   const Case cases[] = {
       // Every byte but 0xFF; the correction adds the first byte of each software page.
       {"Normal", 1, true, false, {{0, 48}, {1, 5}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {220, 15}}},
-      {"Normal without correction", 1, false, false, {{0, 48}, {1, 5}, {6, 1}, {220, 15}}},
+      // Nothing is known of the device, so no page is left out.
+      {"Normal without correction, nothing older",
+       1,
+       false,
+       false,
+       {{0, 48}, {1, 5}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {220, 15}}},
+      // Only a page the old image shows erased is left out: page 2, not page 3 with its code, nor the pages it lacks.
+      {"Normal without correction, against the old image",
+       1,
+       false,
+       true,
+       {{0, 48}, {1, 5}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {220, 15}},
+       erasedPage2CodeInPage3},
+      {"Normal with correction, against the old image",
+       1,
+       true,
+       true,
+       {{0, 48}, {1, 5}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {220, 15}},
+       erasedPage2},
       // What differs from the old image, and the checksum word always.
       {"Fast", 2, true, true, {{0, 2}, {6, 1}, {220, 1}}},
       {"Fast, nothing older", 2, true, false, {{0, 48}, {1, 5}, {6, 2}, {220, 15}}},
@@ -151,7 +174,9 @@ TEST_F(DownloadListsTest, PagePlanOfEachMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto j = job(x19(changed), x19(sampleImage()));
+    Image old = sampleImage();
+    old.user.insert(c.oldAlso.begin(), c.oldAlso.end());
+    auto j = job(x19(changed), x19(old));
     j->Profile.DownloadNormalKorrektur = c.korrektur;
     TDownloadUserSoftware& sw = *j->DownloadUser->Software();
     ASSERT_TRUE(sw.NewSoftwareEinlesen());

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
+#include "QorMemoryMap.h"
 
 namespace qorload::test {
 namespace {
@@ -85,6 +87,41 @@ TEST_F(DownloadTest, OldImageThatDoesNotReadIsComparedAgainstNothing) {
   }
 }
 
+// Where nothing is known of the device (no old image, or one that does not
+// read), the download writes every page of the software, with the "Normal"
+// correction on or off: a page the new image leaves all 0xFF is erased, not
+// left with what the device held there.
+TEST_F(DownloadTest, WithoutAPictureOfTheDeviceEveryPageOfTheSoftwareIsWrittenWhateverTheCorrection) {
+  const Image image = sampleImage();
+  std::string damaged = x19(image);
+  const std::size_t digit = damaged.find("S113800000070E");
+  ASSERT_NE(digit, std::string::npos);
+  damaged[digit + 13] = 'F';
+  const struct {
+    const char* what;
+    std::string old;
+  } rows[] = {{"no old image", ""}, {"an old image that does not read", damaged}};
+  const qormemory::Range areas[] = {qormemory::kUserImage, qormemory::kUserData};
+  for (const char* correction : {"1", "0"}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + ", DownloadNormalKorrektur=" + correction);
+      setProfile("Download", "DownloadNormalKorrektur", correction);
+      // The device holds code in every byte of the software's areas.
+      server().withBus([&](ets2sim::SimBus& b) {
+        for (const auto& area : areas)
+          for (std::uint32_t a = area.first; a <= area.last; ++a)
+            b.device(ets2sim::kDemoPhysicalAddress)->writeUser(a, static_cast<std::uint8_t>(a * 7 + 3));
+        return 0;
+      });
+      const std::size_t shown = boxes().size();
+      EXPECT_TRUE(download(row.old, x19(image)));
+      EXPECT_EQ(boxes().size(), shown) << boxes().back().caption << ": " << boxes().back().text;
+      // Every byte of the software's areas: the image's, 0xFF where it gives none.
+      EXPECT_EQ(differences(image), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qorload::test
 
@@ -144,6 +181,7 @@ TEST_F(DownloadTest, FaultAtEveryRequestNeverGivesFalseSuccess) {
       device().setPowered(true);
       meter = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(link->CoMeterDlgOpen(nullptr, 2)));
       EXPECT_TRUE(downloadAndKeep(x19(image)));
+      // Every byte of the software's areas: the image's, 0xFF where it gives none.
       EXPECT_EQ(differences(image), "");
     }
   }

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Cp1252.h"
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
+#include "FirmwareFile.h"
 #include "QorMemoryMap.h"
 #include "SRecordLine.h"
 
@@ -103,11 +105,13 @@ class FirmwareFileTest : public DownloadTest {
       old.push_back(static_cast<char>(a * 13 + 5));
     startAt(old);
   }
-  // The demo device at firmware 260 holding the stand-in's firmware 260, whose file the profile names beside 261.
-  void startAtFirmware260(const std::string& oldFile) {
+  // The demo device at firmware 260 holding the stand-in's firmware 260, whose file the profile names beside 261
+  // (none when there is no old file).
+  void startAtFirmware260(const std::optional<std::string>& oldFile) {
     const std::vector<std::uint8_t> held = areaOf(ets2sim::demoFirmware(kOldVersion));
     startAt(std::string(held.begin(), held.end()));
-    std::ofstream(server().workDir() + ets2sim::demoFirmwareFile(kOldVersion), std::ios::binary) << oldFile;
+    if (!oldFile) return;
+    std::ofstream(server().workDir() + ets2sim::demoFirmwareFile(kOldVersion), std::ios::binary) << *oldFile;
     setProfile("UserFirmware7700", std::to_string(kOldVersion), ets2sim::demoFirmwareFile(kOldVersion));
   }
   std::string path() { return server().workDir() + ets2sim::demoFirmwareFile(kNewVersion); }
@@ -194,6 +198,8 @@ TEST_F(FirmwareFileTest, DamagedFileIsRefusedWithItsReasonAndTheDeviceKeepsItsFi
       {"a record cut short", with(1, badLength), "Zeile 2: die Länge des S-Records passt nicht zu seiner Byte-Anzahl"},
       {"a bad digit", with(1, badDigit), "Zeile 2: der S-Record enthält Zeichen, die keine Hex-Ziffern sind"},
       {"an S2 record", inserted(end, "S206008440010232"), atEnd + ": S-Records vom Typ S2 werden nicht unterstützt"},
+      {"an S5 record counting the data records", inserted(end, "S503069660"),
+       atEnd + ": S-Records vom Typ S5 werden nicht unterstützt"},
       {"a record after the end", joined(good) + good[4] + "\r\n", behindEnd + " folgt auf den End-Satz (S9)"},
       {"a text line between the records", inserted(3, "Firmware 2.61"), "Zeile 4 ist kein S-Record"},
       // Cut at a record boundary: the data end before the firmware id.
@@ -227,6 +233,56 @@ TEST_F(FirmwareFileTest, DamagedFileIsRefusedWithItsReasonAndTheDeviceKeepsItsFi
   }
 }
 
+// A file whole but for one fault is refused for that fault by the file's
+// check alone: no rule of the file or of the download stands behind it.
+TEST(FirmwareFileCheckTest, AFileWholeButForOneFaultIsRefusedForIt) {
+  const std::vector<std::string> good = shippedLines();
+  const std::size_t end = good.size() - 1, lastData = end - 1;
+  srecord::Record last;
+  ASSERT_EQ(srecord::readLine(good[lastData], last), srecord::Fault::kNone);
+  ASSERT_EQ(last.address, 0xED50u);
+  ASSERT_EQ(last.count, 16u);
+  ASSERT_EQ(last.data[0xA], 0x01) << "the id's high byte";
+  auto withLast = [&](std::vector<std::string> tail) {
+    auto lines = good;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(lastData), lines.end());
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    lines.push_back(good[end]);
+    return joined(lines);
+  };
+  const std::vector<unsigned char> filler(16, 0x5A);
+  // The data run on from the shipped firmware's last record through 0xED7E, the area's last address but one.
+  const std::string upTo = s1(0xED60, filler), andOn = s1(0xED70, {filler.begin(), filler.end() - 1});
+  const std::string idHigh = s1(0xED50, {last.data.begin(), last.data.begin() + 0xB});
+  const struct {
+    const char* what;
+    std::string file;
+    std::uint16_t version;
+    std::string reason;  // empty: whole
+  } rows[] = {
+      {"the shipped firmware", joined(good), kNewVersion, ""},
+      {"data through the area's last address", withLast({good[lastData], upTo, andOn, s1(0xED7F, {0x5A})}), kNewVersion,
+       ""},
+      {"a record from the area's last address on past it",
+       withLast({good[lastData], upTo, andOn, s1(0xED7F, {0x5A, 0x5A})}), kNewVersion,
+       "Zeile " + std::to_string(end + 3) +
+           ": die Daten 0xED7F bis 0xED80 liegen außerhalb des Firmware-Bereichs 0x8400 bis 0xED7F"},
+      {"an S5 record", withLast({good[lastData], "S503069660"}), kNewVersion,
+       "Zeile " + std::to_string(end + 1) + ": S-Records vom Typ S5 werden nicht unterstützt"},
+      // The id's bytes a file does not give read as 0xFF: a version that would match them.
+      {"data ending on the id's high byte, for a version of low byte 0xFF", withLast({idHigh}), 0x01FF,
+       "die Daten enden bei 0xED5A, vor der Firmware-Kennung bei 0xED5A; die Datei ist unvollständig"},
+      {"data ending before the id, for version 0xFFFF", withLast({}), 0xFFFF,
+       "die Daten enden bei 0xED4F, vor der Firmware-Kennung bei 0xED5A; die Datei ist unvollständig"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const FirmwareFile checked = checkFirmwareFile(row.file, kQorFirmware, row.version);
+    EXPECT_EQ(platform::cp1252ToUtf8(checked.fault), row.reason);
+    EXPECT_EQ(checked.records.empty(), !row.reason.empty());
+  }
+}
+
 // The shipped firmware downloads with CR LF, LF or CR alone as line ends, and each gives the device the whole firmware.
 TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
   const std::vector<std::string> good = shippedLines();
@@ -250,8 +306,9 @@ TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
 // The device holds firmware 260 and the profile names its file: a whole file
 // gives a "Fast" download of the pages that differ; a file that is not whole
 // by the new file's rules says nothing of the device, so every firmware page is
-// written. Either way the download answers true without a box and the device
-// ends with firmware 261, also where 261 holds only 0xFF and 260 code.
+// written, as without a file, with the "Normal" correction on or off. Either
+// way the download answers true without a box and the device ends with
+// firmware 261, also where 261 holds only 0xFF and 260 code.
 TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
   const std::string shipped = ets2sim::demoFirmware(kOldVersion);
   const std::vector<std::string> good = linesOf(shipped);
@@ -267,10 +324,17 @@ TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
   constexpr std::size_t kEveryPage = 211, kDiffering = 2 + 8 + 1;
   const struct {
     const char* what;
-    std::string file;
+    std::optional<std::string> file;
     std::size_t firmwarePages;
+    bool correction = true;
   } rows[] = {
       {"the whole firmware 260", shipped, kDiffering},
+      {"the whole firmware 260, the correction off", shipped, kDiffering, false},
+      {"no file for 260", std::nullopt, kEveryPage},
+      {"no file for 260, the correction off", std::nullopt, kEveryPage, false},
+      {"a checksum error, the correction off", changed([](auto& l) { l.at(0x680).back() ^= 1; }), kEveryPage, false},
+      {"cut at a line end ahead of 0xD400, the correction off", changed([](auto& l) { l.resize(0x500); }), kEveryPage,
+       false},
       {"its first data line dropped", changed([](auto& l) { l.erase(l.begin() + 1); }), kEveryPage},
       {"cut at a line end ahead of 0xD400", changed([](auto& l) { l.resize(0x500); }), kEveryPage},
       {"the end record ahead of the data", changed([&](auto& l) { l.insert(l.begin() + 1, l[end]); }), kEveryPage},
@@ -284,6 +348,7 @@ TEST_F(FirmwareFileTest, OldFirmwareFileIsTrustedOnlyWhenWhole) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     startAtFirmware260(row.file);
+    setProfile("Download", "DownloadNormalKorrektur", row.correction ? "1" : "0");
     ASSERT_EQ(difference(firmwareBytes(), held), "") << "the device holds firmware 260";
     const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
     EXPECT_TRUE(download("", x19(sampleImage())));

@@ -94,7 +94,8 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
     if (!LoadDeviceRecords(input->view(), records)) return false;
     AnsiString reason;
     if (!VersionCheck(&records, version, reason)) {
-      ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), reason, "TDeviceInstanzQor::MivoImport");
+      RefuseVersion(version, qoredit::sectionValue(versionSection, "SW-Version"), reason, importCaption(),
+                    "TDeviceInstanzQor::MivoImport");
       return false;
     }
     if (!HoldsDeviceRoot(records) || !KnowsAllRecords(records, importCaption())) return false;

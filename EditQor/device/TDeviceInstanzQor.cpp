@@ -45,6 +45,7 @@
 #include "TStringList.h"
 #include "Trace.h"
 #include "VersionText.h"
+#include "WholeDevice.h"
 #include "WholeImage.h"
 
 namespace {
@@ -220,7 +221,6 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     AnsiString versionSection;
     qoredit::parseSection(text, TagVersion, versionSection);
     const AnsiString version = qoredit::sectionValue(versionSection, "Version");
-    if (version.empty()) return false;
     if (!LoadDeviceRecords(text, records)) return false;
     AnsiString message;
     bool accepted = false;
@@ -233,7 +233,8 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
       message = e.Message;
     }
     if (!accepted && VersionConvert(&DatenStream, version) == 0) {
-      ShowVersionConflict(qoredit::sectionValue(versionSection, "SW-Version"), message);
+      RefuseVersion(version, qoredit::sectionValue(versionSection, "SW-Version"), message,
+                    Spredit::Text(Spredit::LadeDaten), "TDeviceInstanzQor::CopyDBDatenToStruktur");
       return false;
     }
     if (!HoldsDeviceRoot(records)) return false;
@@ -293,6 +294,18 @@ void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const A
   _ShowDetailMessageBox(caption.c_str(), header.c_str(), details.c_str(), kSourceFile, IntToStr(__LINE__).c_str(),
                         function, 16);
   RefusedWithBox = true;
+}
+
+void TDeviceInstanzQor::RefuseVersion(const AnsiString& version, const AnsiString& swVersion, const AnsiString& message,
+                                      const AnsiString& caption, const char* function) {
+  // Data whose version does not read are damaged: no other program would
+  // read them, whichever version the data name for the program that wrote them.
+  if (!qoredit::parseVersion(version)) {
+    qoredit::showNotWhole("Die Versionsangabe der Daten fehlt oder ist nicht lesbar.", message, caption);
+    RefusedWithBox = true;
+    return;
+  }
+  ShowVersionConflict(swVersion, message, function);
 }
 
 void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* records, TMemoryStream* stream) {

@@ -134,6 +134,11 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // Shows the version conflict of a refused BLOB.
   void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message,
                            const char* function = "TDeviceInstanzQor::CopyDBDatenToStruktur");
+  // The one box of data whose version VersionCheck refused with message: a
+  // version that does not read calls the data damaged (caption: the road's
+  // name), any other is the version conflict.
+  void RefuseVersion(const AnsiString& version, const AnsiString& swVersion, const AnsiString& message,
+                     const AnsiString& caption, const char* function);
   // Adopt for an object of a known class.
   template <class T>
   T* AdoptAs(std::unique_ptr<T> object);

@@ -250,10 +250,14 @@ TEST_F(DeviceOpenSaveTest, DamagedBlobShowsItsErrorAndKeepsThePreviousModel) {
     EXPECT_EQ(device->GetDevice(), root) << c.what;
     EXPECT_EQ(device->RecordLines(), lines) << c.what;
   }
-  // Without a version value the load is refused too, silently.
+  // Without a version value the load is refused too, as damaged data.
   setBlob("<DB>\r\n</DB>\r\n");
+  const std::size_t boxes = prompt.count(), detailed = errors.count();
   EXPECT_FALSE(device->GetDataFromServer(false));
   EXPECT_EQ(device->RecordLines(), lines);
+  EXPECT_EQ(prompt.count(), boxes);
+  ASSERT_EQ(errors.count(), detailed + 1);
+  EXPECT_EQ(errors.shown().back().text, "Die Versionsangabe der Daten fehlt oder ist nicht lesbar.");
 }
 
 TEST_F(DeviceOpenSaveTest, UnreadableBlobOpensTheAutoSaveCopyFoundWhateverTheFolderCase) {

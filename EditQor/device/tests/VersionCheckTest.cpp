@@ -1,8 +1,13 @@
 // The version of a device's data against the device variant: accepted, converted or refused with its text.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "InstanceFixture.h"
 #include "RecordTypes.h"
+#include "Spredit.h"
+#include "TMemoryStream.h"
 
 namespace qoredit::test {
 namespace {
@@ -126,6 +131,94 @@ TEST_F(VersionCheckTest, RefusedBlobShowsTheVersionConflictAndLoadsNothing) {
                             "SW-Version = 2.0.0.0\n\nFalsche Nebenversionsnummer: 1.5\nErwartete Version:\n" +
                             k7700);
   EXPECT_EQ(shown.function, "TDeviceInstanzQor::CopyDBDatenToStruktur");
+}
+
+// Data whose version does not read (its line or its key garbled, no version
+// at all) are damaged, not of another program: the one box of refused data
+// says so, VersionCheck's words only in its details, on the open of the
+// device's BLOB and on the import of a file alike. A version that reads but
+// is newer than the device knows stays the version conflict.
+TEST_F(VersionCheckTest, AVersionThatDoesNotReadIsCalledDamagedNotAConflict) {
+  auto device = makeInstance();
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  const std::vector<AnsiString> lines = device->RecordLines();
+  const std::string good = blob();
+  const std::string versionLine = "Version=" + std::string(k7700) + "\r\n";
+  const std::size_t line = good.find(versionLine), open = good.find("<Version>\r\n"),
+                    close = good.find("</Version>\r\n");
+  ASSERT_NE(line, std::string::npos);
+  ASSERT_NE(open, std::string::npos);
+  ASSERT_NE(close, std::string::npos);
+  auto withVersion = [&](const std::string& text) {
+    return good.substr(0, line) + text + good.substr(line + versionLine.size());
+  };
+  const std::string expected = "\nErwartete Version:\n" + std::string(k7700);
+  const AnsiString kDamaged = "Die Versionsangabe der Daten fehlt oder ist nicht lesbar.";
+  const struct {
+    const char* what;
+    std::string text;
+    bool damaged;
+    std::string message;  // VersionCheck's
+  } rows[] = {
+      {"a newer version", withVersion("Version=SX Version: 1. 5 Typ:mivo/Qor5153\r\n"), false,
+       "Falsche Nebenversionsnummer: 1.5" + expected},
+      {"its version line garbled", withVersion("Version=SX Versoin: 1. 4 Typ:mivo/Qor5153\r\n"), true,
+       "Unbekannte Version\nSX Versoin: 1. 4 Typ:mivo/Qor5153" + expected},
+      {"its number garbled", withVersion("Version=SX Version: x. 4 Typ:mivo/Qor5153\r\n"), true,
+       "Unbekannte Version\nSX Version: x. 4 Typ:mivo/Qor5153" + expected},
+      {"its key garbled", withVersion("Versoin=" + std::string(k7700) + "\r\n"), true,
+       "Versionsinformation nicht gefunden." + expected},
+      {"a version 0", withVersion("Version=0\r\n"), true, "Versionsinformation nicht gefunden." + expected},
+      {"no version section", good.substr(0, open) + good.substr(close + 12), true,
+       "Versionsinformation nicht gefunden." + expected},
+  };
+  for (const auto& row : rows) {
+    const struct {
+      const char* name;
+      std::function<bool()> run;
+      AnsiString caption;
+    } roads[] = {
+        {"the open",
+         [&] {
+           setBlob(row.text);
+           auto opened = makeInstance();
+           const bool loaded = opened->GetDataFromServer(false);
+           EXPECT_EQ(opened->GetDevice(), nullptr);
+           return loaded;
+         },
+         Spredit::Text(Spredit::LadeDaten)},
+        {"the import",
+         [&] {
+           TMemoryStream file;
+           file.assign(row.text);
+           const bool imported = device->MivoImport(&file, false);
+           EXPECT_TRUE(device->RefusalShown());
+           EXPECT_EQ(device->RecordLines(), lines);
+           return imported;
+         },
+         Spredit::Text(Spredit::Import)},
+    };
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(row.what) + ", " + road.name);
+      const std::size_t boxes = prompt.count(), detailed = errors.count();
+      EXPECT_FALSE(road.run());
+      EXPECT_EQ(prompt.count(), boxes) << prompt.requests().back().text;
+      ASSERT_EQ(errors.count(), detailed + 1);
+      const platform::ErrorDetail shown = errors.shown().back();
+      EXPECT_EQ(shown.iconFlags, 16u);
+      if (row.damaged) {
+        EXPECT_EQ(shown.programId, road.caption);
+        EXPECT_EQ(shown.caption,
+                  "Die Ger\xE4tedaten sind unvollst\xE4ndig oder fehlerhaft und werden nicht \xFC"
+                  "bernommen.\nDas Ger\xE4t bleibt, wie es war.");
+        EXPECT_EQ(shown.text, kDamaged);
+        EXPECT_EQ(shown.details, row.message);
+      } else {
+        EXPECT_EQ(shown.programId, "Versionskonflikt [01.01.003]");
+        EXPECT_TRUE(shown.text.ends_with(row.message)) << shown.text;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -127,12 +127,18 @@ TEST_F(FileImportTest, RefusedVersionOrCancelledCheckLeavesTheDataUnchanged) {
   ASSERT_TRUE(device->LinkToSubGroup(1003, first->GetHandle(), true));
   std::string file = exported();
   const std::string before(device->GetDatenStream().view());
-  // A file without its Version section: the conflict box names no needed version.
-  std::string noVersion = file.substr(file.find("<DB>"));
-  EXPECT_FALSE(import(noVersion, true));
+  // A file of a newer version that does not name the program it needs: the conflict box names no needed version.
+  const std::string newer =
+      "<Version>\r\nVersion=SX Version: 1. 5 Typ:mivo/Qor5153\r\n</Version>\r\n" + file.substr(file.find("<DB>"));
+  EXPECT_FALSE(import(newer, true));
   ASSERT_EQ(errors.count(), 1u);
   EXPECT_NE((errors.shown()[0].text + errors.shown()[0].caption).find("SW-Version = ?"), std::string::npos);
   EXPECT_EQ(errors.shown()[0].function, "TDeviceInstanzQor::MivoImport");
+  // A file without its Version section is damaged, not of another program.
+  std::string noVersion = file.substr(file.find("<DB>"));
+  EXPECT_FALSE(import(noVersion, true));
+  ASSERT_EQ(errors.count(), 2u);
+  EXPECT_EQ(errors.shown()[1].text, "Die Versionsangabe der Daten fehlt oder ist nicht lesbar.");
   EXPECT_EQ(host.shownCheck, 0);
   // The check of an address ETS2 does not have, cancelled.
   const std::size_t at = file.find(",1003,1,");
