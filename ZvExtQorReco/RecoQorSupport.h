@@ -1,8 +1,11 @@
 #pragma once
-// Small reading and object helpers shared by the Qor parameter decoders.
+// Small reading and object helpers shared by the Qor parameter decoders, and
+// the box of a file the read-out or the reconstruction could not write.
 #include <cstdint>
 
 #include "AnsiString.h"
+#include "FileWriteText.h"
+#include "Prompt.h"
 #include "Sprqormodel.h"
 #include "TRecoDataManagament.h"
 #include "TRecoObjectManagement.h"
@@ -43,6 +46,12 @@ inline bool readByte(TRecoDataManagament* block, std::uint32_t offset, int& valu
 inline bool createObject(TRecoObjectManagement* objects, int number, int parent, int param1, int value16, int value17) {
   return objects && objects->CreateObjektDatensatz(number, parent, "", "", param1, 0, -1, value16, value17, 15, false,
                                                    TEnumMemoryDirection{0}, false);
+}
+
+// Which file could not be written and why, in one box.
+inline void showFileNotWritten(const AnsiString& path, int code) {
+  platform::messageBox(qortext::fileNotWritten(path, code), text(Sprqormodel::Fehler), platform::Buttons::Ok,
+                       platform::Icon::Warning);
 }
 
 }  // namespace qorreco

@@ -5,8 +5,11 @@
 #include <set>
 #include <utility>
 
+#include "AtomicFile.h"
 #include "DetailMessageBox.h"
+#include "FileWriteText.h"
 #include "QorMemoryMap.h"
+#include "RecoQorSupport.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
 #include "TMemoryStream.h"
@@ -25,6 +28,24 @@ namespace {
 
 constexpr std::uint32_t kBcuFirst = qormemory::kBcuGroupAddressTable.first;
 constexpr std::uint32_t kBcuLast = qormemory::kBcuGroupAddressTable.last;
+// The layout of the user tables: a count byte before the object descriptors
+// of 4 bytes, and before the association entries of 2 bytes.
+constexpr unsigned char kObjectHeaderSize = 1;
+constexpr unsigned char kObjectDescriptorSize = 4;
+constexpr unsigned char kLinkCountSize = 1;
+constexpr unsigned char kLinkEntrySize = 2;
+
+// "0x7F" and "0x8003", as the boxes name bytes and addresses.
+AnsiString hexByte(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+  return text;
+}
+AnsiString hexWord(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", value);
+  return text;
+}
 
 }  // namespace
 
@@ -98,29 +119,10 @@ bool TRecoQor::CreateDataManagementReglerBlock() {
 
 bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> etsObjekte) {
   QOR_TRACE("TRecoQor::CreateObjektManagement");
-  if (!m_Blocks[kBcu]) return false;
+  if (!m_Blocks[kBcu] || !m_Blocks[kUser]) return false;
+  if (!TablesFit()) return false;
   unsigned char n = 0;
   if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
-  // A table that would run past the BCU's memory cannot be read, nor one of
-  // length 0, which lacks even the device's own address (entry 0). A BCU
-  // without an application reads its erased length byte 0xFF; any other
-  // such length belongs to an application whose table is damaged.
-  if (n == 0 || kBcuFirst + 2u * n + 2u > kBcuLast) {
-    char length[8];
-    std::snprintf(length, sizeof length, "0x%02X", n);
-    const AnsiString where =
-        AnsiString(length) + (n == 0 ? " an Adresse 0x0116) l\xE4sst keinen Platz f\xFCr die physikalische Adresse "
-                                       "des Ger\xE4ts.\n"
-                                     : " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n");
-    m_TablesUnreadable =
-        n == 0xFF
-            ? "Im Ger\xE4t ist keine Applikation geladen: die L\xE4nge der Gruppenadress-Tabelle (" + where +
-                  "Bitte laden Sie das Ger\xE4t zuerst mit einem Download und rekonstruieren Sie es dann."
-            : "Die Gruppenadress-Tabelle im Ger\xE4t ist besch\xE4"
-              "digt: ihre L\xE4nge (" +
-                  where + "Bitte laden Sie das Ger\xE4t erneut mit einem Download und rekonstruieren Sie es dann.";
-    return false;
-  }
   if (!CutBlock(kAdressen, kBcu, {kBcuFirst, kBcuFirst + 2u * n + 2u}, 0)) return false;
   if (!CutBlock(kObjekte, kUser, m_Objekte, 0)) return false;
   if (!CutBlock(kVerbindungen, kUser, m_Verbindungen, 0)) return false;
@@ -128,9 +130,61 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
   // status-query flag, so it is read back into that flag.
   m_pObjekte = std::make_unique<TRecoObjectManagement>(
       m_Blocks[kObjekte].get(), m_Blocks[kAdressen].get(), m_Blocks[kVerbindungen].get(), m_pDatenbank.get(),
-      m_pErrors.get(), m_Objekte.first, 1, 4, 2, 3, true, 0, 0, 0, 0, 0, m_bByteOrder, 1, 2, 1);
+      m_pErrors.get(), m_Objekte.first, kObjectHeaderSize, kObjectDescriptorSize, 2, 3, true, 0, 0, 0, 0, 0,
+      m_bByteOrder, kLinkCountSize, kLinkEntrySize, 1);
   m_pObjekte->SetListEtsDbObjectData(std::move(etsObjekte));
   return true;
+}
+
+bool TRecoQor::TablesFit() {
+  unsigned char n = 0;
+  if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
+  // A table that would run past the BCU's memory cannot be read, nor one of
+  // length 0, which lacks even the device's own address (entry 0). A BCU
+  // without an application reads its erased length byte 0xFF; any other
+  // such length belongs to an application whose table is damaged.
+  const bool addressesFit = n != 0 && kBcuFirst + 2u * n + 2u <= kBcuLast;
+  if (n == 0xFF && !addressesFit) {
+    m_TablesUnreadable =
+        "Im Ger\xE4t ist keine Applikation geladen: die L\xE4nge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) "
+        "passt nicht in den Speicher der BCU.\nBitte laden Sie das Ger\xE4t zuerst mit einem Download und "
+        "rekonstruieren Sie es dann.";
+    return false;
+  }
+  AnsiString damaged;
+  if (!addressesFit)
+    damaged +=
+        "Die Gruppenadress-Tabelle im Ger\xE4t ist besch\xE4"
+        "digt: ihre L\xE4nge (" +
+        hexByte(n) +
+        (n == 0 ? " an Adresse 0x0116) l\xE4sst keinen Platz f\xFCr die physikalische Adresse des Ger\xE4ts.\n"
+                : " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n");
+  // The counts of the object and association tables bound every entry read
+  // after them: a count whose entries would run past the table's window
+  // would read the next table's bytes as its own.
+  const struct {
+    Window window;
+    std::uint32_t header, entry;
+    const char* table;
+    const char* entries;
+  } userTables[] = {
+      {m_Objekte, kObjectHeaderSize, kObjectDescriptorSize, "Objekt-Tabelle", "Objekte"},
+      {m_Verbindungen, kLinkCountSize, kLinkEntrySize, "Verbindungs-Tabelle", "Verbindungen"},
+  };
+  for (const auto& t : userTables) {
+    unsigned char count = 0;
+    if (!m_Blocks[kUser]->GetByteFromAddr(t.window.first, count)) return false;
+    const std::uint32_t room = (t.window.last - t.window.first + 1 - t.header) / t.entry;
+    if (count <= room) continue;
+    damaged += AnsiString("Die ") + t.table + " im Ger\xE4t ist besch\xE4" + "digt: ihre L\xE4nge (" + hexByte(count) +
+               " an Adresse " + hexWord(t.window.first) + ") passt nicht in ihren Speicher " + hexWord(t.window.first) +
+               " bis " + hexWord(t.window.last) + ", der h\xF6" + "chstens " + IntToStr(room) + " " + t.entries +
+               " fasst.\n";
+  }
+  if (damaged.empty()) return true;
+  m_TablesUnreadable =
+      damaged + "Bitte laden Sie das Ger\xE4t erneut mit einem Download und rekonstruieren Sie es dann.";
+  return false;
 }
 
 bool TRecoQor::RecoQorSystemParam(const AnsiString& systemText, int anzahlTasten, bool v7704) {
@@ -209,8 +263,17 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
     if (failed == 24223 && !m_TablesUnreadable.empty()) errorText = m_TablesUnreadable;
     return false;
   }
+  if (save) {
+    try {
+      output->SaveToFile(saveFile);
+    } catch (const platform::FileWriteError& e) {
+      // Asked for and not written: the run failed, and its defaulted parameters are not shown.
+      output->Clear();
+      errorText = qortext::fileNotWritten(saveFile, e.Code);
+      return false;
+    }
+  }
   m_pErrors->ShowErrors();
-  if (save) output->SaveToFile(saveFile);
   return true;
 }
 
@@ -262,7 +325,6 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
     lines.Add(IntToStr(j) + "_ObjectNumber=" + IntToStr(objectNumber));
     lines.Add(IntToStr(j) + "_NumberGaConnection=" + IntToStr(index));
     used.insert(objectNumber);
-    if (indexToAddress.empty()) break;
     bool firstIsIntern = false;
     std::list<unsigned short> external;
     std::list<unsigned short> internal;
@@ -293,6 +355,11 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
   const AnsiString text = lines.Text();
   stream.WriteBuffer(text.data(), static_cast<int>(text.size()));
   stream.SetPosition(0);
-  stream.SaveToFile(file);
+  try {
+    stream.SaveToFile(file);
+  } catch (const platform::FileWriteError& e) {
+    qorreco::showFileNotWritten(file, e.Code);
+    return false;
+  }
   return true;
 }

@@ -55,6 +55,9 @@ class TRecoQor {
   enum Block { kUser, kBcu, kAdressen, kObjekte, kVerbindungen, kSperren, kFunktionen, kRegler, kBlockCount };
 
   bool OpenSection(Block block, const char* section, Window window);
+  // Whether the length of each communication table fits its memory; if not,
+  // says in m_TablesUnreadable which tables are damaged.
+  bool TablesFit();
   bool CutBlock(Block target, Block source, Window window, std::uint32_t dataBlockSize);
 
   std::unique_ptr<TMivoDatenbank> m_pDatenbank;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "BusyCursor.h"
 #include "Clock.h"
 #include "E_ErrorStr.h"
@@ -17,6 +18,7 @@
 #include "MessageQueue.h"
 #include "Prompt.h"
 #include "QorMemoryMap.h"
+#include "RecoQorSupport.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
 #include "TADM1.h"
@@ -451,7 +453,13 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
   }
   if (m_bCommunicationImage)
     m_FileName = folder + (m_CommunicationImageName ? m_CommunicationImageName(m_PhysAdr) : hex(m_PhysAdr, 4) + ".x19");
-  m_pImage->SaveToFile(m_FileName);
+  try {
+    m_pImage->SaveToFile(m_FileName);
+  } catch (const platform::FileWriteError& e) {
+    // The read-out ends without a word otherwise: the user learns which file and why.
+    qorreco::showFileNotWritten(m_FileName, e.Code);
+    throw;
+  }
 }
 
 void TRecoQorZielsystem::UserSoftwareRead() {

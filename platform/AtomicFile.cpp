@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -19,6 +22,35 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int err) {
   throw Exception(what + " '" + path + "': " + std::strerror(err));
+}
+
+[[noreturn]] void failWrite(const std::string& what, const std::string& path, int err) {
+  throw FileWriteError(what + " '" + path + "': " + std::strerror(err), path, err);
+}
+
+std::mutex& failuresMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The places whose writes fail, with their codes.
+std::map<std::string, int>& failures() {
+  static std::map<std::string, int> places;
+  return places;
+}
+
+std::string placeOf(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+// The code a write of the file is to fail with; 0 for none.
+int injectedFailure(const std::string& path) {
+  std::lock_guard lock(failuresMutex());
+  if (failures().empty()) return 0;
+  const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
+  for (const std::string& place : {file.string(), file.parent_path().string()}) {
+    const auto it = failures().find(place);
+    if (it != failures().end()) return it->second;
+  }
+  return 0;
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp";
@@ -42,10 +74,15 @@ bool isTemporaryName(std::string_view name) {
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::string tmp = path + ".tmpXXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) fail("Cannot create a temporary file for", path, errno);
+  if (fd < 0) failWrite("Cannot create a temporary file for", path, errno);
   // Held until the file is closed: a cleaner tells a write at work from one
   // whose process died (removeStaleTemporaryFiles).
   ::flock(fd, LOCK_EX | LOCK_NB);
+  if (const int injected = injectedFailure(path)) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    failWrite("Cannot write", path, injected);
+  }
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -55,7 +92,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
       int err = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      fail("Cannot write", path, err);
+      failWrite("Cannot write", path, err);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
@@ -68,13 +105,24 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    fail("Cannot write", path, err);
+    failWrite("Cannot write", path, err);
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    fail("Cannot replace", path, err);
+    failWrite("Cannot replace", path, err);
   }
+}
+
+WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code) : place_(placeOf(fileOrFolder)) {
+  while (place_.size() > 1 && place_.back() == '/') place_.pop_back();
+  std::lock_guard lock(failuresMutex());
+  failures()[place_] = code;
+}
+
+WriteFailureScope::~WriteFailureScope() {
+  std::lock_guard lock(failuresMutex());
+  failures().erase(place_);
 }
 
 namespace {

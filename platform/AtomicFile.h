@@ -5,13 +5,40 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "Exception.h"
 
 namespace platform {
 
-// Throws Exception with the path and the system's reason when the file cannot be written.
+// A file that could not be written: its path and the system's error code,
+// so that a box can say in the user's words which file failed and why.
+class FileWriteError : public Exception {
+ public:
+  FileWriteError(AnsiString message, std::string path, int code)
+      : Exception(std::move(message)), Path(std::move(path)), Code(code) {}
+
+  std::string Path;
+  int Code;
+};
+
+// Throws FileWriteError with the path and the system's reason when the file cannot be written.
 // The temporary file is the target's name, ".tmp" and six letters or digits;
 // its writer holds a lock on it until it is renamed into place.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
+// While it lives, every whole-file write of the file, or of any file in the
+// folder, fails where the system's error would (the bytes are not taken) with
+// the code: a disk that is full (ENOSPC) for tests that run as root too.
+class WriteFailureScope {
+ public:
+  WriteFailureScope(std::string fileOrFolder, int code);
+  ~WriteFailureScope();
+  WriteFailureScope(const WriteFailureScope&) = delete;
+  WriteFailureScope& operator=(const WriteFailureScope&) = delete;
+
+ private:
+  std::string place_;
+};
 // Removes from the folder (not below it) the temporary files of
 // writeFileAtomically that a process killed midway left: plain files of the
 // running user that no process holds open (locked or not) and that are

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <system_error>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -309,13 +310,18 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
   job.SetCommunicationImageName([&project](std::uint16_t address) {
     return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
   });
-  const bool result = job.ReadoutDeviceImage();
-  if (result) {
-    TRecoQor reco(imageFile, type->secondVariant);
-    reco.CreateCommunicationPart(folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::projectKey(project) + "." +
-                                 MainConstants::ExtTxt);
-  }
-  return result;
+  if (!job.ReadoutDeviceImage()) return false;
+  // ETS2 takes the text beside the image as the device's communication part:
+  // a read-out whose text was not written failed, and an earlier text, which
+  // no longer goes with the image, goes.
+  const AnsiString text =
+      folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::projectKey(project) + "." + MainConstants::ExtTxt;
+  TRecoQor reco(imageFile, type->secondVariant);
+  if (reco.CreateCommunicationPart(text)) return true;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(text, error)))
+    std::filesystem::remove(text, error);
+  return false;
 }
 
 bool MainRoads::ReadDeviceImage(bool askFile, AnsiString& imageFile) {

@@ -1,6 +1,9 @@
 // The communication part of an image is written as its sectioned text file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+
 #include "RecoFixture.h"
 
 namespace qorreco::test {
@@ -50,21 +53,96 @@ TEST_F(CommunicationPart, MissingBcuSectionWritesNoFile) {
             "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden.");
 }
 
-// A table of length 0 lacks the device's own address: damaged, said in German
-// as the other damaged lengths are, in the one box of the read-out.
-TEST_F(CommunicationPart, AddressTableOfLengthZeroWritesNoFileAndSaysWhy) {
+// A damaged table is not read: no file, and the one box of the read-out says
+// in German which table is damaged and how. A table of length 0 lacks the
+// device's own address; a count whose entries run past the table's memory
+// would read the next table's bytes as entries.
+struct DamagedTable {
+  const char* name;
+  void (*spoil)(QorImage&);
+  const char* text;
+};
+
+const DamagedTable kDamagedTables[] = {
+    {"AddressTableOfLengthZero", [](QorImage& i) { i.at(0x116) = 0; },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen Platz für "
+     "die physikalische Adresse des Geräts.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren "
+     "Sie es dann."},
+    {"AssociationCountErased", [](QorImage& i) { i.at(i.links()) = 0xFF; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8154) passt nicht in ihren "
+     "Speicher 0x8154 bis 0x82E4, der höchstens 200 Verbindungen fasst.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    {"ObjectCountErased", [](QorImage& i) { i.at(i.objects()) = 0xFF; },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8003) passt nicht in ihren Speicher "
+     "0x8003 bis 0x8153, der höchstens 84 Objekte fasst.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
+};
+
+class CommunicationPartOfADamagedTable : public CommunicationPart,
+                                         public ::testing::WithParamInterface<DamagedTable> {};
+
+TEST_P(CommunicationPartOfADamagedTable, WritesNoFileAndSaysWhyInOneBox) {
   QorImage image = communicationImage();
-  image.at(0x116) = 0;
+  GetParam().spoil(image);
   EXPECT_FALSE(write(image));
   EXPECT_FALSE(std::filesystem::exists(textFile()));
   EXPECT_EQ(prompt.count(), 0u);
   ASSERT_EQ(detailBox.count(), 1u);
   const platform::ErrorDetail box = detailBox.shown().front();
   EXPECT_EQ(platform::cp1252ToUtf8(box.caption), "Der Daten-Manager für die Objekte konnte nicht erstellt werden.");
-  EXPECT_EQ(platform::cp1252ToUtf8(box.text),
-            "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen "
-            "Platz für die physikalische Adresse des Geräts.\nBitte laden Sie das Gerät erneut mit einem Download "
-            "und rekonstruieren Sie es dann.");
+  EXPECT_EQ(platform::cp1252ToUtf8(box.text), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CommunicationPartOfADamagedTable, ::testing::ValuesIn(kDamagedTables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Associations whose indexes name no group address of the table are all
+// listed, without a sending flag: the count says how many entries follow.
+TEST_F(CommunicationPart, AssociationsOfATableWithoutGroupAddressesAreAllListed) {
+  QorImage image = communicationImage();
+  image.set(0x116, {1, 0x11, 0x03});
+  ASSERT_TRUE(write(image));
+  const std::string text = platform::readWholeFile(textFile());
+  const auto from = text.find("[Group_Association_Entry]\r\n");
+  const auto to = text.find("[Group_Object_Entry]");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(text.substr(from, to - from),
+            "[Group_Association_Entry]\r\nNumberOfAssociation=4\r\n"
+            "1_ObjectNumber=0\r\n1_NumberGaConnection=2\r\n1_fSending=\r\n"
+            "2_ObjectNumber=0\r\n2_NumberGaConnection=1\r\n2_fSending=\r\n"
+            "3_ObjectNumber=1\r\n3_NumberGaConnection=3\r\n3_fSending=\r\n"
+            "4_ObjectNumber=2\r\n4_NumberGaConnection=1\r\n4_fSending=\r\n");
+  EXPECT_NE(text.find("0_fPresent=1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("2_fPresent=1\r\n"), std::string::npos);
+}
+
+// A text that cannot be written, on a full disk or where a folder stands in
+// its place, is named in one box with the reason, and the call fails.
+TEST_F(CommunicationPart, TextThatCannotBeWrittenIsNamedWithItsReason) {
+  const struct {
+    const char* name;
+    int code;
+    const char* reason;
+  } rows[] = {
+      {"full disk", ENOSPC, "auf dem Datenträger ist kein Platz mehr frei"},
+      {"a folder in its place", EISDIR, "an ihrer Stelle steht ein Verzeichnis"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::size_t shown = prompt.count();
+    std::optional<platform::WriteFailureScope> full;
+    if (row.code == ENOSPC) full.emplace(textFile(), ENOSPC);
+    if (row.code == EISDIR) std::filesystem::create_directory(textFile());
+    EXPECT_FALSE(write(communicationImage()));
+    EXPECT_FALSE(std::filesystem::is_regular_file(textFile()));
+    ASSERT_EQ(prompt.count(), shown + 1);
+    const platform::PromptRequest box = prompt.requests().back();
+    EXPECT_EQ(platform::cp1252ToUtf8(box.text),
+              "Die Datei \"" + textFile() + "\" konnte nicht geschrieben werden: " + row.reason + ".");
+    EXPECT_EQ(box.caption, "Fehler");
+    EXPECT_EQ(detailBox.count(), 0u);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -230,8 +232,12 @@ TEST_F(ReadOut, FolderThatCannotBeMadeIsNamedWithItsSeparator) {
 
 struct FaultCase {
   const char* name;
-  ets2sim::Fault fault;
+  std::optional<ets2sim::Fault> fault;
   bool fileWritten;
+  // The image's write fails: the folder's disk full (ENOSPC), or a folder
+  // where the image goes (EISDIR); one box names the image and the reason.
+  int writeFailure = 0;
+  const char* reason = nullptr;
 };
 
 ets2sim::Fault every(std::uint16_t code) { return {ets2sim::FaultKind::Result, 3, code, {}, 0xFFFFFFFF, false, 1, 0}; }
@@ -255,25 +261,39 @@ const FaultCase kFaults[] = {
     {"BcuMemory", at(FKT_EibReadMemBlock, 0x116, false), false},
     {"StopRequest", every(FKT_EibStopComm), true},
     {"NoAcknowledge",
-     {ets2sim::FaultKind::NoAcknowledge, 0, FKT_EibReadUserMemBlock, 0x8100, 0x8100, true, 1, 0},
-     false},
+     ets2sim::Fault{ets2sim::FaultKind::NoAcknowledge, 0, FKT_EibReadUserMemBlock, 0x8100, 0x8100, true, 1, 0}, false},
+    {"FullFolder", std::nullopt, false, ENOSPC, "auf dem Datenträger ist kein Platz mehr frei"},
+    {"FolderInTheImagesPlace", std::nullopt, false, EISDIR, "an ihrer Stelle steht ein Verzeichnis"},
 };
 
 class ReadOutFaults : public ReadOut, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(ReadOutFaults, FailureIsShownStopsTheBusAndLeavesNoHalfImage) {
+  const FaultCase& c = GetParam();
   platform::ManualClock clock;
   platform::ClockScope scope(clock);
-  inject(GetParam().fault);
+  if (c.fault) inject(*c.fault);
+  std::optional<platform::WriteFailureScope> full;
+  if (c.writeFailure == ENOSPC) full.emplace(dir.path() + "/bilder", ENOSPC);
+  if (c.writeFailure == EISDIR) std::filesystem::create_directories(file);
   TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
   EXPECT_FALSE(job.ReadoutDeviceImage());
   EXPECT_GE(prompt.count() + detailBox.count(), 1u);
-  EXPECT_EQ(std::filesystem::exists(file), GetParam().fileWritten);
-  if (GetParam().fileWritten) {
+  EXPECT_EQ(std::filesystem::is_regular_file(file), c.fileWritten);
+  if (c.fileWritten) {
     EXPECT_EQ(platform::readWholeFile(file).substr(0, 14), "<UserSoftware>");
   }
+  if (c.writeFailure != 0) {
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_EQ(detailBox.count(), 0u);
+    const platform::PromptRequest box = prompt.requests().back();
+    EXPECT_EQ(platform::cp1252ToUtf8(box.text),
+              "Die Datei \"" + file + "\" konnte nicht geschrieben werden: " + c.reason + ".");
+    EXPECT_EQ(box.caption, "Fehler");
+    EXPECT_EQ(box.icon, platform::Icon::Warning);
+  }
   server().faults().clear();
-  if (GetParam().fault.code != FKT_EibStopComm) {
+  if (!c.fault || c.fault->code != FKT_EibStopComm) {
     EXPECT_FALSE(connected());
   }
 }

@@ -20,6 +20,23 @@ TEST_F(RecoFixture, WritesTheDatabaseTextAndSavesItOnRequest) {
   EXPECT_EQ(platform::readWholeFile(saved), text);
 }
 
+// A save asked for that cannot be written fails the run: its text names the
+// file and the reason, nothing is output and no defaulted parameter is shown.
+TEST_F(RecoFixture, SaveThatCannotBeWrittenFailsTheRunAndNamesTheFile) {
+  QorImage image;
+  image.at(image.system() + 4) = 11;
+  reco = std::make_unique<TRecoQor>(write(image), false);
+  const std::string saved = dir + "/reco.txt";
+  std::filesystem::create_directory(saved);
+  EXPECT_FALSE(reco->RecoDeviceImage(&output, true, saved, "Qor", "2.5", 2, {}, errorText));
+  EXPECT_EQ(platform::cp1252ToUtf8(errorText),
+            "Die Datei \"" + saved + "\" konnte nicht geschrieben werden: an ihrer Stelle steht ein Verzeichnis.");
+  EXPECT_EQ(output.Size(), 0);
+  for (const auto& asked : prompt.requests())
+    EXPECT_EQ(platform::cp1252ToUtf8(asked.text).find("Dauer LCD-Beleuchtung"), std::string::npos) << asked.text;
+  EXPECT_EQ(detailBox.count(), 0u);
+}
+
 TEST_F(RecoFixture, WithoutSaveFlagNoFileIsWritten) {
   ASSERT_TRUE(run(QorImage()));
   EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(), "image.x19");
@@ -53,6 +70,43 @@ const StepCase kSteps[] = {
      "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen Platz für "
      "die physikalische Adresse des Geräts.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren "
      "Sie es dann."},
+    // The counts of the user tables: entries beyond their windows would be the next table's bytes.
+    {"DamagedObjectTableOneBeyondItsWindow", [](QorImage& i) { i.at(i.objects()) = 85; },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0x55 an Adresse 0x8003) passt nicht in ihren Speicher "
+     "0x8003 bis 0x8153, der höchstens 84 Objekte fasst.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
+    {"DamagedObjectTableOfThe7704OneBeyondItsWindow",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.at(i.objects()) = 97;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0x61 an Adresse 0x8003) passt nicht in ihren Speicher "
+     "0x8003 bis 0x8183, der höchstens 96 Objekte fasst.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
+    {"DamagedAssociationTableOneBeyondItsWindow", [](QorImage& i) { i.at(i.links()) = 201; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xC9 an Adresse 0x8154) passt nicht in ihren "
+     "Speicher 0x8154 bis 0x82E4, der höchstens 200 Verbindungen fasst.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    {"DamagedAssociationTableOfThe7704Erased",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.at(i.links()) = 0xFF;
+     },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8184) passt nicht in ihren "
+     "Speicher 0x8184 bis 0x8314, der höchstens 200 Verbindungen fasst.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    {"EveryTableDamagedInOneText",
+     [](QorImage& i) {
+       i.at(0x116) = 0;
+       i.at(i.objects()) = 0xFF;
+       i.at(i.links()) = 0xFF;
+     },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen Platz für "
+     "die physikalische Adresse des Geräts.\nDie Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an "
+     "Adresse 0x8003) passt nicht in ihren Speicher 0x8003 bis 0x8153, der höchstens 84 Objekte fasst.\nDie "
+     "Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8154) passt nicht in ihren Speicher "
+     "0x8154 bis 0x82E4, der höchstens 200 Verbindungen fasst.\nBitte laden Sie das Gerät erneut mit einem Download "
+     "und rekonstruieren Sie es dann."},
     {"ErasedBcuOfADeviceWithoutApplication", [](QorImage& i) { i.at(0x116) = 0xFF; },
      "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) passt "
      "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
@@ -78,6 +132,16 @@ TEST_F(RecoFixture, AddressTableOfHundredTwelveStillFits) {
   QorImage image;
   image.at(0x116) = 112;
   EXPECT_TRUE(run(image)) << errorText;
+}
+
+// Full object and association tables fill their windows to the last entry.
+TEST_F(RecoFixture, UserTablesAtTheirLimitsStillFit) {
+  for (const bool v7704 : {false, true}) {
+    QorImage image(v7704);
+    image.at(image.objects()) = v7704 ? 96 : 84;
+    image.at(image.links()) = 200;
+    EXPECT_TRUE(run(image)) << (v7704 ? "7704: " : "7700: ") << errorText;
+  }
 }
 
 TEST_F(RecoFixture, MissingImageFileFailsTheUserSoftwareStep) {

@@ -178,26 +178,72 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters)
     EXPECT_EQ(after[a - 0x8000], held[a - 0x8000]) << std::hex << a;
 }
 
-// A device whose group-address table has the length 0 (not even its own
-// address) is read out, but its communication part is not written: the box
-// says in German that the table is damaged, as for the other damaged lengths.
-TEST_F(DeviceRoadsProcessTest, ReadOutOfADeviceWithAnAddressTableOfLengthZeroSaysItIsDamaged) {
+// A device whose tables are damaged (a group-address table of length 0, not
+// even its own address; an object or association count that runs past its
+// table's memory) is read out, but its communication part is not written:
+// ETS2 is answered 0, the earlier text goes, and one box says in German which
+// table is damaged; the reconstruction of the image says so in one box too.
+TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTableSayItIsDamaged) {
   downloadCost();
-  standIn->server().withBus([](ets2sim::SimBus& bus) {
-    bus.device(ets2sim::kDemoPhysicalAddress)->writeBcu(qormemory::kBcuAddressTableLength, 0x00);
-    return 0;
+  const std::vector<std::uint8_t> held = userBytes();
+  const std::uint8_t heldLength = standIn->server().withBus([](ets2sim::SimBus& bus) {
+    return bus.device(ets2sim::kDemoPhysicalAddress)->bcu(qormemory::kBcuAddressTableLength);
   });
+  const struct {
+    const char* name;
+    bool bcu;
+    std::uint32_t address;
+    std::uint8_t value;
+    const char* says;
+  } rows[] = {
+      {"an address table of length 0", true, qormemory::kBcuAddressTableLength, 0x00,
+       "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116)"},
+      {"an erased association count", false, qormemory::kWindows7700.verbindungsTabelle.first, 0xFF,
+       "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8154)"},
+      {"an erased object count", false, qormemory::kWindows7700.objektTabelle.first, 0xFF,
+       "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8003)"},
+  };
   const std::string folder = dir.path() + "/reco";
-  const std::size_t shown = boxes().size();
-  EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1);
-  const std::string box = boxes().substr(shown);
-  EXPECT_NE(box.find("Der Daten-Manager für die Objekte konnte nicht erstellt werden."), std::string::npos) << box;
-  EXPECT_NE(box.find("Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116)"),
-            std::string::npos)
-      << box;
-  EXPECT_EQ(box.find("readable"), std::string::npos) << box;
-  EXPECT_EQ(box.find("GetWord"), std::string::npos) << box;
-  EXPECT_FALSE(std::filesystem::exists(folder + "/ItRecoCommunicationData.txt"));
+  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const std::string image = folder + "/1103_1_Demo-Projekt.x19";
+  // What one command showed: one detail box (its line "Error [") with the caption and the German words, no
+  // message box (a line that starts with "["), and none of the English words of the reads it no longer makes.
+  const auto expectOneGermanBox = [](const std::string& shown, const char* caption, const char* says) {
+    std::size_t details = 0;
+    for (std::size_t at = shown.find("Error ["); at != std::string::npos; at = shown.find("Error [", at + 1)) ++details;
+    EXPECT_EQ(details, 1u) << shown;
+    EXPECT_EQ(("\n" + shown).find("\n["), std::string::npos) << shown;
+    EXPECT_NE(shown.find(caption), std::string::npos) << shown;
+    EXPECT_NE(shown.find(says), std::string::npos) << shown;
+    for (const char* english : {"readable", "GetByte", "GetWord", "out of range", "Exception", "Cannot"})
+      EXPECT_EQ(shown.find(english), std::string::npos) << english << " in: " << shown;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    standIn->server().withBus([&](ets2sim::SimBus& bus) {
+      ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+      device.writeBcu(qormemory::kBcuAddressTableLength, heldLength);
+      for (std::uint32_t a = 0; a < held.size(); ++a) device.writeUser(0x8000 + a, held[a]);
+      if (row.bcu)
+        device.writeBcu(static_cast<std::uint16_t>(row.address), row.value);
+      else
+        device.writeUser(row.address, row.value);
+      return 0;
+    });
+    std::filesystem::create_directories(folder);
+    platform::writeFileAtomically(text, "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n");
+    std::size_t shown = boxes().size();
+    EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 0);
+    expectOneGermanBox(boxes().substr(shown), "Der Daten-Manager für die Objekte konnte nicht erstellt werden.",
+                       row.says);
+    EXPECT_FALSE(std::filesystem::exists(text));
+    ASSERT_TRUE(std::filesystem::exists(image)) << boxes().substr(shown);
+
+    shown = boxes().size();
+    EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 0);
+    expectOneGermanBox(boxes().substr(shown), "Das ausgelesene Geräte-Image konnte nicht rekonstruiert werden.",
+                       row.says);
+  }
 }
 
 TEST_F(DeviceRoadsProcessTest, UnknownDeviceTypeGivesItsBoxAndNoBusTraffic) {

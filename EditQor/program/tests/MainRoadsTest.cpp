@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "Cp1252.h"
 #include "DemoProject.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
@@ -204,6 +207,59 @@ TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
   // The reconstruction compiles and downloads again without a change to write.
   standIn->server().resetCost();
   EXPECT_EQ(roads().DoDownload(download()), 1);
+}
+
+// ETS2's read-out whose image or text cannot be written answers 0 with one
+// box that names the file and the reason. The earlier read-out's image and
+// text stay together: when a new image was written, the earlier text, which
+// would not go with it, goes.
+TEST_F(MainRoadsTest, ReadOutWhoseFilesCannotBeWrittenAnswersNoughtWithOneBox) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  const std::string folder = dir.path() + "/reco";
+  const std::string image = folder + "/1103_1_Demo-Projekt.x19";
+  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const struct {
+    const char* name;
+    std::string fails;  // the file or folder whose write fails
+    int code;
+    std::string named;
+    const char* reason;
+    bool earlierKept;
+  } rows[] = {
+      {"the folder's disk full", folder, ENOSPC, image, "auf dem Datenträger ist kein Platz mehr frei", true},
+      {"the disk full for the text", text, ENOSPC, text, "auf dem Datenträger ist kein Platz mehr frei", false},
+      {"a folder in the text's place", text, EISDIR, text, "an ihrer Stelle steht ein Verzeichnis", false},
+  };
+  const std::string earlierText = "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    platform::writeFileAtomically(image, "<UserSoftware>\r\n");
+    platform::writeFileAtomically(text, earlierText);
+    std::optional<platform::WriteFailureScope> full;
+    if (row.code == ENOSPC) full.emplace(row.fails, ENOSPC);
+    if (row.code == EISDIR) {
+      std::filesystem::remove(text);
+      std::filesystem::create_directory(text);
+    }
+    const std::size_t asked = prompt.count();
+    const std::size_t shown = errors.count();
+    EXPECT_EQ(reconstruct(0, folder + "/Geraet.x19"), 0);
+    EXPECT_EQ(platform::readWholeFile(image) == "<UserSoftware>\r\n", row.earlierKept);
+    if (row.earlierKept) {
+      EXPECT_EQ(platform::readWholeFile(text), earlierText);
+    } else {
+      EXPECT_FALSE(std::filesystem::is_regular_file(text));
+    }
+    EXPECT_EQ(errors.count(), shown);
+    ASSERT_EQ(prompt.count(), asked + 1);
+    const platform::PromptRequest box = prompt.requests().back();
+    EXPECT_EQ(platform::cp1252ToUtf8(box.text),
+              "Die Datei \"" + row.named + "\" konnte nicht geschrieben werden: " + row.reason + ".");
+    EXPECT_EQ(box.caption, "Fehler");
+  }
 }
 
 // What the user's table shows of the model's records: the root's open groups
