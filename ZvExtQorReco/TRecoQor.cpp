@@ -123,7 +123,7 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
   if (!TablesFit()) return false;
   unsigned char n = 0;
   if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
-  if (!CutBlock(kAdressen, kBcu, {kBcuFirst, kBcuFirst + 2u * n + 2u}, 0)) return false;
+  if (!CutBlock(kAdressen, kBcu, {kBcuFirst, kBcuFirst + 2u * n}, 0)) return false;
   if (!CutBlock(kObjekte, kUser, m_Objekte, 0)) return false;
   if (!CutBlock(kVerbindungen, kUser, m_Verbindungen, 0)) return false;
   // Bit 7 of an object's configuration byte is where the compiler puts the
@@ -139,11 +139,14 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
 bool TRecoQor::TablesFit() {
   unsigned char n = 0;
   if (!m_Blocks[kBcu]->GetByteFromAddr(kBcuFirst, n)) return false;
-  // A table that would run past the BCU's memory cannot be read, nor one of
-  // length 0, which lacks even the device's own address (entry 0). A BCU
-  // without an application reads its erased length byte 0xFF; any other
-  // such length belongs to an application whose table is damaged.
-  const bool addressesFit = n != 0 && kBcuFirst + 2u * n + 2u <= kBcuLast;
+  // The length byte counts the entries of 2 bytes after it, the device's own
+  // address (entry 0) first: a full table of 112 group addresses (length 113)
+  // ends on the window's last byte. A table that would run past the BCU's
+  // memory cannot be read, nor one of length 0, which lacks even the device's
+  // own address. A BCU without an application reads its erased length byte
+  // 0xFF; any other such length belongs to an application whose table is
+  // damaged.
+  const bool addressesFit = n != 0 && kBcuFirst + 2u * n <= kBcuLast;
   if (n == 0xFF && !addressesFit) {
     m_TablesUnreadable =
         "Im Ger\xE4t ist keine Applikation geladen: die L\xE4nge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) "

@@ -35,7 +35,8 @@ namespace {
 const char* const kSource = "RecoQorZielsystem";
 constexpr std::uint32_t kChunk = 255;
 constexpr std::uint32_t kBcuFirst = 0x116;
-constexpr std::uint32_t kBcuLast = 0x1F7;
+// The whole window of the group-address table: a full table ends on its last byte.
+constexpr std::uint32_t kBcuLast = qormemory::kBcuGroupAddressTable.last;
 constexpr std::uint16_t kBcuOwnAddress = 0x117;
 
 // The main program's texts for an unknown device type and for "Version".

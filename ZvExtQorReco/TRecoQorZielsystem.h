@@ -1,7 +1,7 @@
 #pragma once
 // Reads one Qor device's memory over the bus through ETS2 into an x19 image
 // file: identifies the device against the module profile, reads the user
-// memory 0x8000-0x83FF and the BCU memory 0x116-0x1F7 with bounded retries,
+// memory 0x8000-0x83FF and the BCU memory 0x116-0x1F8 with bounded retries,
 // and saves the sections "UserSoftware", "BcuSoftware" and "FirmwareId".
 #include <cstdint>
 #include <functional>

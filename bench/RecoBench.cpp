@@ -77,9 +77,9 @@ std::string maximalImage() {
   at(c + 40) = 0x12;
   at(c + 41) = 1;
   at(0x83E6) = 2 << 5;
-  std::vector<std::uint8_t> bcu(0x1F7 - 0x116 + 1, 0);
-  bcu[0] = 112;
-  for (int i = 1; i < 112; ++i) {
+  std::vector<std::uint8_t> bcu(0x1F8 - 0x116 + 1, 0);
+  bcu[0] = 113;
+  for (int i = 1; i <= 112; ++i) {
     const std::uint16_t address = static_cast<std::uint16_t>(i % 10 == 0 ? 0x8000 + i : 0x0100 + i);
     bcu[2 * i + 1] = static_cast<std::uint8_t>(address >> 8);
     bcu[2 * i + 2] = static_cast<std::uint8_t>(address & 0xFF);

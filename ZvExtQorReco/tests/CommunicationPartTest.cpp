@@ -96,6 +96,22 @@ TEST_P(CommunicationPartOfADamagedTable, WritesNoFileAndSaysWhyInOneBox) {
 INSTANTIATE_TEST_SUITE_P(Tables, CommunicationPartOfADamagedTable, ::testing::ValuesIn(kDamagedTables),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A full table, 112 group addresses after the device's own, ends on the
+// window's last byte (0x1F8): every address is listed, the last one too.
+TEST_F(CommunicationPart, FullAddressTableListsEveryGroupAddress) {
+  QorImage image = communicationImage();
+  image.at(0x116) = 113;
+  for (std::uint32_t i = 1; i <= 112; ++i) {
+    image.at(0x116 + 2 * i + 1) = static_cast<std::uint8_t>(i >> 8);
+    image.at(0x116 + 2 * i + 2) = static_cast<std::uint8_t>(0x10 + i);
+  }
+  ASSERT_TRUE(write(image)) << (detailBox.count() ? detailBox.shown().front().text : "");
+  const std::string text = platform::readWholeFile(textFile());
+  EXPECT_NE(text.find("NumberOfGroupAddresses=112\r\n1=17\r\n2=18\r\n"), std::string::npos) << text.substr(0, 80);
+  EXPECT_NE(text.find("\r\n112=128\r\n[Group_Association_Entry]"), std::string::npos);
+  EXPECT_EQ(detailBox.count(), 0u);
+}
+
 // Associations whose indexes name no group address of the table are all
 // listed, without a sending flag: the count says how many entries follow.
 TEST_F(CommunicationPart, AssociationsOfATableWithoutGroupAddressesAreAllListed) {

@@ -31,7 +31,7 @@ class ReadOut : public ets2sim::test::StandInLinkTest {
   platform::RecordingErrorBox detailBox;
   platform::ErrorBoxScope detailScope{detailBox};
   std::string user = std::string(0x400, '\0');
-  std::string bcu = std::string(0x1F7 - 0x116 + 1, '\0');
+  std::string bcu = std::string(0x1F8 - 0x116 + 1, '\0');
   AnsiString file;
 
   void SetUp() override {
@@ -68,7 +68,8 @@ TEST_F(ReadOut, DeviceMemoryBecomesTheImageFile) {
   EXPECT_EQ(text.substr(text.size() - 15), "</FirmwareId>\r\n");
   EXPECT_LT(text.find("</UserSoftware>\r\n<BcuSoftware>\r\nSX \r\n"), text.find("</BcuSoftware>\r\n<FirmwareId>"));
   EXPECT_EQ(section(text, "UserSoftware", 0x8000, 0x83FF), user);
-  EXPECT_EQ(section(text, "BcuSoftware", 0x116, 0x1F7), bcu);
+  // The whole window of the group-address table, up to its last byte.
+  EXPECT_EQ(section(text, "BcuSoftware", 0x116, 0x1F8), bcu);
   // The device holds 1.05 as 0x01, 0x05; the section holds the id swapped.
   EXPECT_EQ(section(text, "FirmwareId", 0xED5A, 0xED5B), std::string("\x05\x01", 2));
   EXPECT_FALSE(connected());

@@ -25,7 +25,7 @@ namespace qorreco::test {
 
 // BCU window of the read-out.
 inline constexpr std::uint32_t kBcuFirst = 0x116;
-inline constexpr std::uint32_t kBcuLast = 0x1F7;
+inline constexpr std::uint32_t kBcuLast = 0x1F8;
 // The controller's operating mode after reset, bits 5 to 7 (7704 only).
 inline constexpr std::uint32_t kBetriebsmodusNachReset7704 = 0x83E6;
 

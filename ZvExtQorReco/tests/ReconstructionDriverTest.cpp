@@ -60,8 +60,8 @@ const StepCase kSteps[] = {
     {"BcuSectionMissing", [](QorImage& i) { i.withBcu = false; },
      "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden."},
     // An application is there, its table is damaged.
-    {"DamagedAddressTableOneBeyondTheBcuWindow", [](QorImage& i) { i.at(0x116) = 113; },
-     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x71 an Adresse 0x0116) passt nicht in den "
+    {"DamagedAddressTableOneBeyondTheBcuWindow", [](QorImage& i) { i.at(0x116) = 114; },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x72 an Adresse 0x0116) passt nicht in den "
      "Speicher der BCU.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
     {"DamagedAddressTableJustBelowErased", [](QorImage& i) { i.at(0x116) = 0xFE; },
      "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0xFE an Adresse 0x0116) passt nicht in den "
@@ -128,9 +128,11 @@ TEST_P(DriverSteps, FailingStepNamesItselfAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, DriverSteps, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecoFixture, AddressTableOfHundredTwelveStillFits) {
+// 112 group addresses, the most the compiler writes, fill the window to its
+// last byte: the length byte 113 counts the device's own address too.
+TEST_F(RecoFixture, AddressTableOfHundredTwelveGroupAddressesStillFits) {
   QorImage image;
-  image.at(0x116) = 112;
+  image.at(0x116) = 113;
   EXPECT_TRUE(run(image)) << errorText;
 }
 
