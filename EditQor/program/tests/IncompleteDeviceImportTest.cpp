@@ -346,7 +346,7 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
         EXPECT_TRUE(o.details.empty()) << o.details.front().text;
         // The source's last download pictures the source device: the copy leaves it behind.
         if (road.copies) {
-          EXPECT_EQ(imageIn(blob(kept)), "") << "the copy took the source's image";
+          EXPECT_TRUE(imageIn(blob(kept)).empty()) << "the copy took the source's image";
         }
         continue;
       }
