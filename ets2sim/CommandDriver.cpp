@@ -310,8 +310,11 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
 
 bool CommandDriver::runScript(const std::string& script) {
   bool ok = true;
-  for (const auto& words : scriptLines(script)) ok = run(words) && ok;
-  return ok;
+  for (const auto& words : scriptLines(script)) {
+    if (stopped_) return false;
+    ok = run(words) && ok;
+  }
+  return ok && !stopped_;
 }
 
 }  // namespace ets2sim

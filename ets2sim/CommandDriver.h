@@ -25,6 +25,7 @@
 //   cost                                      prints what the bus requests cost so far
 // Words w0, w6, w8, w10, w12 and w14 set the 16-bit fields of the blocks that have them.
 // In a script, lines are commands; blank lines and lines starting with # are skipped.
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -54,6 +55,9 @@ class CommandDriver {
   bool run(const std::vector<std::string>& words);
   // Runs every line; false when one of them failed (the rest still run).
   bool runScript(const std::string& script);
+  // From any thread: the script runs no further line; the command under way
+  // still gets its answer. False from then on.
+  void stop() { stopped_ = true; }
 
  private:
   // Sends one command and writes the line of its answer to out.
@@ -62,6 +66,7 @@ class CommandDriver {
   Ets2StandIn& standIn_;
   std::ostream& out_;
   std::int64_t timeoutMs_;
+  std::atomic<bool> stopped_{false};
 };
 
 }  // namespace ets2sim

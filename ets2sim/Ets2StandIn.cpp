@@ -32,6 +32,8 @@ std::string freshSocketPath() {
   return dir + "/qor-ets2sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sock";
 }
 
+bool isEdit(std::uint16_t code) { return code >= FKT_CdiEditDevice && code <= FKT_CdiEditObject; }
+
 std::vector<AnsiString> exportedFiles(const Bytes& block) {
   std::vector<AnsiString> files;
   if (block.size() <= kCdiExportListOffset) return files;
@@ -92,7 +94,8 @@ platform::Clock& Ets2StandIn::clock() { return options_.clock ? *options_.clock 
 bool Ets2StandIn::waitForProgram(std::int64_t timeoutMs) {
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);
-  return c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return connected_; });
+  c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return connected_ || closing_; });
+  return connected_;
 }
 
 bool Ets2StandIn::programConnected() const {
@@ -209,7 +212,6 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
 }
 
 Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bool sentReturn) {
-  const auto isEdit = [](std::uint16_t code) { return code >= FKT_CdiEditDevice && code <= FKT_CdiEditObject; };
   WaitingCommand* edit = nullptr;
   for (auto& w : waiting_) {
     if (w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
@@ -227,7 +229,7 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   std::list<WaitingCommand>::iterator mine;
   {
     std::lock_guard lock(mutex_);
-    if (!connected_) return {CommandOutcome::Status::NotDelivered};
+    if (!connected_ || closing_) return {CommandOutcome::Status::NotDelivered};
     mine = waiting_.insert(waiting_.end(), WaitingCommand{code, std::nullopt});
   }
   // ETS2 has made (or removed) the link itself when it tells the program.
@@ -238,6 +240,14 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   const auto delivered = peer_.sendBlock(code, block, kPatience);
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);
+  mine->delivered = delivered.has_value();
+  // ETS2 closed while the edit was on its way: the editor is asked to end now that it has it.
+  if (editsToEndLocked() != 0) {
+    const std::function<void()> askToEnd = askToEnd_;
+    lock.unlock();
+    askToEnd();
+    lock.lock();
+  }
   CommandOutcome result{CommandOutcome::Status::NotDelivered};
   if (delivered) {
     if (c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return mine->outcome.has_value(); }))
@@ -252,6 +262,29 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
 
 bool Ets2StandIn::stopProgram() {
   return peer_.sendMessage(TEts2CdiWmUser::WM_USER_SV_STOP, peer_.serverWindow(), 0, kPatience).has_value();
+}
+
+void Ets2StandIn::close(std::function<void()> askToEnd) {
+  std::unique_lock lock(mutex_);
+  if (closing_) return;
+  closing_ = true;
+  askToEnd_ = std::move(askToEnd);
+  cv_.notify_all();
+  if (editsToEndLocked() == 0) return;
+  const std::function<void()> ask = askToEnd_;
+  lock.unlock();
+  ask();
+}
+
+std::size_t Ets2StandIn::editsToEndLocked() {
+  if (!closing_ || !askToEnd_) return 0;
+  std::size_t n = 0;
+  for (auto& w : waiting_) {
+    if (!isEdit(w.code) || !w.delivered || w.outcome || w.askedToEnd) continue;
+    w.askedToEnd = true;
+    ++n;
+  }
+  return n;
 }
 
 std::unique_ptr<Ets2StandIn> startDemoStandIn(StandInOptions options) {

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -62,7 +63,8 @@ class Ets2StandIn {
   etsbridge::Ets2CdiOptions linkOptions() const;
   Ets2Server& server() { return *server_; }
 
-  // True once a program has connected and answered the find message.
+  // True once a program has connected and answered the find message; the
+  // wait ends when the stand-in closes.
   bool waitForProgram(std::int64_t timeoutMs);
   bool programConnected() const;
   // The program's answer to the find message.
@@ -80,6 +82,12 @@ class Ets2StandIn {
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
   // ETS2 stops: WM_USER_SV_STOP to the program.
   bool stopProgram();
+  // ETS2 closes while it may still wait for the program: from now on no
+  // command goes to the program (runCommand answers NotDelivered), and each
+  // edit that waits for its answer, now or once it has been delivered, calls
+  // askToEnd once (on the thread that closes or that delivered the edit), so
+  // that the editor ends and answers it.
+  void close(std::function<void()> askToEnd);
 
   // The function codes of the requests answered so far, in order.
   std::vector<std::uint16_t> requestCodes() const;
@@ -109,7 +117,13 @@ class Ets2StandIn {
   struct WaitingCommand {
     std::uint16_t code;
     std::optional<CommandOutcome> outcome;
+    bool delivered = false;
+    bool askedToEnd = false;
   };
+  // askToEnd_ for the edits still waiting that are delivered and not asked yet; they count as asked now.
+  std::size_t editsToEndLocked();
+  std::function<void()> askToEnd_;
+  bool closing_ = false;
   // Whose answer comes next; null when nobody waits for it.
   WaitingCommand* answerTakerLocked(bool exportBlock, bool sentReturn);
   std::list<WaitingCommand> waiting_;  // oldest first

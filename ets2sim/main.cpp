@@ -10,8 +10,13 @@
 // as its only argument and the socket path in QOR_ETS2_SOCKET), waits for a
 // program to connect (a program it started that does not connect in time is
 // ended), sends the commands and prints each answer. With --save
-// the project, as the program left it, is written back to its file.
+// the project, as the program left it, is written back to its file. Ctrl+C
+// (or SIGTERM) ends an open edit, stops the program and ends the stand-in.
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +30,7 @@
 #include "Ets2StandIn.h"
 #include "Exception.h"
 #include "ProgramStart.h"
+#include "SignalWatch.h"
 
 namespace {
 
@@ -113,19 +119,39 @@ int run(const Arguments& a) {
     const AnsiString module = standIn.server().withProject([](ProjectDatabase& db) { return db.ets.moduleName; });
     started = startProgram({*program, module, standIn.socketPath()});
   }
+  CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);
+  // Ctrl+C in the terminal (SIGINT, which reaches the program beside it too)
+  // or a termination request: ETS2 closes. No further command goes out, and
+  // an open edit ends as the user's close of the editor ends it (the program
+  // is asked as the desktop asks it), so that ETS2 has its answer and nothing
+  // of the edit stays behind; then the program is stopped. Ctrl+C again ends
+  // the stand-in at once.
+  std::atomic<int> interrupted{0};
+  const platform::SignalWatch watch(
+      {SIGINT, SIGTERM},
+      [&](int number) {
+        if (interrupted.exchange(number) != 0) return;
+        std::cerr << "ets2sim: " << ::strsignal(number)
+                  << ": the open edit ends, then the program stops (Ctrl+C again ends at once)" << std::endl;
+        driver.stop();
+        standIn.close([&started] {
+          if (started) ::kill(*started, SIGTERM);
+        });
+      },
+      platform::SignalWatch::Repeat::Default);
   if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
-    std::cerr << "ets2sim: no program connected within " << a.connectTimeout << " s\n";
+    if (interrupted == 0) std::cerr << "ets2sim: no program connected within " << a.connectTimeout << " s\n";
     // The program it started would otherwise live on with nobody to stop it.
     if (started) endProgram(*started, std::chrono::seconds(5));
-    return 1;
+    return interrupted != 0 ? 128 + interrupted : 1;
   }
-  CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);
   const bool ok = a.script ? driver.runScript(platform::readWholeFile(*a.script)) : driver.run(a.command);
   if (started) {
     standIn.stopProgram();
     waitForProgram(*started);
   }
   if (a.save) standIn.server().snapshot().save(*a.project);
+  if (interrupted != 0) return 128 + interrupted;
   return ok ? 0 : 1;
 }
 

@@ -1,13 +1,9 @@
 #include "QorEditProgram.h"
 
 #include <signal.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
-#include <thread>
 
 #include "HostMessages.h"
 #include "MainActions.h"
@@ -15,6 +11,7 @@
 #include "OpenDevices.h"
 #include "SaveFolder.h"
 #include "ScaledClock.h"
+#include "SignalWatch.h"
 #include "TDM.h"
 #include "TFormMain.h"
 #include "Trace.h"
@@ -35,47 +32,12 @@ QorEditProgram::QorEditProgram(AnsiString moduleName, int timeFactor, AnsiString
   main_->OnClosed = [] { platform::MessageQueue::current().wake(); };
 }
 
-// SIGTERM reaches a watcher thread through a pipe (the only thing the
-// handler does is write to it); the thread posts WM_CLOSE to the main window.
-class TerminateWatch {
- public:
-  explicit TerminateWatch(platform::WindowHandle main) {
-    if (::pipe(fds_) != 0) throw std::runtime_error("no pipe for SIGTERM");
-    writeEnd_.store(fds_[1]);
-    thread_ = std::thread([this, main] {
-      char byte = 0;
-      while (::read(fds_[0], &byte, 1) == 1 && byte == 'T') platform::postMessage(main, hostmsg::WM_CLOSE, 0, 0);
-    });
-    struct sigaction action {};
-    action.sa_handler = [](int) {
-      const int fd = writeEnd_.load();
-      if (fd >= 0) [[maybe_unused]]
-        const auto written = ::write(fd, "T", 1);
-    };
-    ::sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &previous_);
-  }
-  ~TerminateWatch() {
-    ::sigaction(SIGTERM, &previous_, nullptr);
-    writeEnd_.store(-1);
-    [[maybe_unused]] const auto written = ::write(fds_[1], "Q", 1);
-    thread_.join();
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-  }
-  TerminateWatch(const TerminateWatch&) = delete;
-  TerminateWatch& operator=(const TerminateWatch&) = delete;
-
- private:
-  static inline std::atomic<int> writeEnd_{-1};
-  int fds_[2] = {-1, -1};
-  struct sigaction previous_ {};
-  std::thread thread_;
-};
-
 void QorEditProgram::CloseOnTerminateSignal() {
-  if (!terminateWatch_) terminateWatch_ = std::make_unique<TerminateWatch>(main_->handle());
+  if (terminateWatch_) return;
+  const platform::WindowHandle main = main_->handle();
+  terminateWatch_ =
+      std::make_unique<platform::SignalWatch>(std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP},
+                                              [main](int) { platform::postMessage(main, hostmsg::WM_CLOSE, 0, 0); });
 }
 
 QorEditProgram::~QorEditProgram() {

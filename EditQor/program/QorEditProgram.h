@@ -16,7 +16,9 @@ class TFormMain;
 class ScaledClock;
 class OpenDevices;
 
-class TerminateWatch;
+namespace platform {
+class SignalWatch;
+}
 namespace qoredit {
 class MainActions;
 }
@@ -30,9 +32,10 @@ class QorEditProgram {
 
   // Runs the message loop until the main window closes; the program's exit code.
   int Run();
-  // From now on SIGTERM, the desktop's request to close the main window, is
-  // the main window's WM_CLOSE: an open editor ends with save and the program
-  // waits hidden, as when the user closes the window.
+  // From now on a termination request (SIGTERM, the desktop's request to
+  // close the main window; SIGINT, the terminal's Ctrl+C; SIGHUP, the
+  // terminal's end) is the main window's WM_CLOSE: an open editor ends with
+  // save and the program waits hidden, as when the user closes the window.
   void CloseOnTerminateSignal();
   // One turn of the loop for a loop of another kind (a GUI toolkit's): the
   // messages, then the timers that are due; answers the real ms until the
@@ -56,5 +59,5 @@ class QorEditProgram {
   std::unique_ptr<TFormMain> main_;
   std::unique_ptr<OpenDevices> devices_;
   std::unique_ptr<qoredit::MainActions> actions_;
-  std::unique_ptr<TerminateWatch> terminateWatch_;
+  std::unique_ptr<platform::SignalWatch> terminateWatch_;
 };

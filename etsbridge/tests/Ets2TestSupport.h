@@ -26,9 +26,10 @@ namespace etsbridge::test {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-// The longest a test waits for an event it needs: reached only when the test fails, so it is generous; a loaded
-// machine or the sanitizer build takes many times the usual time.
-inline constexpr auto kPatience = 120s;
+// The longest a test waits for an event it needs: reached only when the test fails, and then the missing event
+// is reported within it. Generous all the same: a loaded machine or the sanitizer build takes many times the
+// usual time.
+inline constexpr auto kPatience = 30s;
 inline constexpr std::int64_t kPatienceMs = std::chrono::milliseconds(kPatience).count();
 
 std::string uniqueSocketPath();

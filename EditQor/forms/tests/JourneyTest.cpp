@@ -145,30 +145,33 @@ class Journey {
     assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions()).CloseOnTerminateSignal();
   }
   ~Journey() {
-    // The program goes first: an edit still waiting is answered NotDelivered.
+    // The program goes first: the commands still waiting (an edit left open by a failed check among them) are
+    // answered NotDelivered, and the stand-in goes once none of them needs it any more.
     progressSteps_.onStep = nullptr;
     testers_.clear();
     answering_.stop();
     assembly_.reset();
+    for (const auto& c : commands_) c.wait();
     standIn_.reset();
   }
   Journey(const Journey&) = delete;
   Journey& operator=(const Journey&) = delete;
 
-  // Lets Qt's loop (and with it the program's) run until done holds; false when the patience ran out.
+  // Lets Qt's loop (and with it the program's) run until done holds; false when the patience ran out, and at
+  // once when a check of the test has failed (what it waits for may never come then).
   static bool until(const std::function<bool()>& done) {
-    return QTest::qWaitFor([&] { return done(); }, static_cast<int>(kPatienceMs));
+    return QTest::qWaitFor([&] { return done() || QTest::currentTestFailed(); }, static_cast<int>(kPatienceMs)) &&
+           done();
   }
 
   // ETS2 found the program and the frame is built.
   bool started() {
     return until([&] { return assembly_->frame() != nullptr; }) && standIn_->waitForProgram(kPatienceMs);
   }
-  // An ETS2 command in the driver's words, answered while Qt runs.
+  // An ETS2 command in the driver's words, answered while Qt runs (NotDelivered when no answer came).
   CommandOutcome command(const std::vector<std::string>& words) {
-    const auto c = ets2sim::parseDriverCommand(words, standIn_->server().snapshot());
-    auto answer = std::async(std::launch::async, [&] { return standIn_->runCommand(c.code, c.block, kPatienceMs); });
-    until([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    const std::shared_future<CommandOutcome> answer = send(words);
+    if (!until([&] { return ready(answer); })) return {};
     return answer.get();
   }
   // ETS2 creates the device and edits it, as "create 1" and "params 1": true once the editor shows.
@@ -181,29 +184,20 @@ class Journey {
     return until([&] { return frame().isVisible() && !windows().empty() && windows().front()->isVisible(); });
   }
   // ETS2 sends "params" for the device; its answer comes with editAnswer().
-  void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
-    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn_->server().snapshot());
-    edit_ = std::async(std::launch::async, [this, c] { return standIn_->runCommand(c.code, c.block, kPatienceMs); });
-  }
-  // ETS2 edits the device again the moment it has the answer to the edit now
-  // open, as a user who opens the device again at once; the answer comes with
-  // the future. Should ETS2 get its answer while the program still takes the
-  // steps of the end, ETS2's next command reaches the program before the end's
-  // next step (the loop runs inside the step until then): the race of a quick
-  // ETS2 happens every time.
-  std::future<CommandOutcome> editAgainOnAnswer(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
-    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn_->server().snapshot());
-    auto ended = std::make_shared<std::promise<CommandOutcome>>();
-    std::future<CommandOutcome> answer = ended->get_future();
+  void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) { edit_ = send({"params", std::to_string(deviceId)}); }
+  // ETS2 edits the device again while the end of the edit now open runs, as
+  // a quick ETS2 whose user opens the device again at once: its command comes
+  // at the end's first step, and the end goes on once the program has it
+  // (the loop runs inside the step until then), so that a command served
+  // inside the end is served there every time. The answer of the edit now
+  // open comes with the future; the next edit's with editAnswer().
+  std::shared_future<CommandOutcome> editAgainDuringTheEnd(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
+    nextEdit_ = {"params", std::to_string(deviceId)};
     opensBefore_ = requests(FKT_ClBlobRead);
     nextEditArmed_ = true;
-    edit_ = std::async(std::launch::async, [this, c, ended, open = std::move(edit_)]() mutable {
-      ended->set_value(open.get());
-      return standIn_->runCommand(c.code, c.block, kPatienceMs);
-    });
-    return answer;
+    return edit_;
   }
-  // The program has read the device's data from ETS2 for an edit since editAgainOnAnswer.
+  // The program has read the device's data from ETS2 for an edit since editAgainDuringTheEnd.
   bool nextEditOpened() const { return requests(FKT_ClBlobRead) > opensBefore_; }
   // How many requests of that function ETS2 has answered.
   std::size_t requests(std::uint16_t code) const {
@@ -218,16 +212,16 @@ class Journey {
   // A termination request (SIGTERM) to the program.
   static void terminate() { ::kill(::getpid(), SIGTERM); }
   // ETS2 waits for the answer to its edit.
-  bool editOpen() const {
-    return edit_.valid() && edit_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-  }
+  bool editOpen() const { return edit_.valid() && !ready(edit_); }
   // ETS2's answer to the edit, once the editor has ended (none while it is open).
   std::optional<CommandOutcome> editAnswer(bool wait = true) {
     if (!edit_.valid()) return std::nullopt;
-    const auto ready = [&] { return edit_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    if (wait) until(ready);
-    if (!ready()) return std::nullopt;
+    if (wait) until([&] { return ready(edit_); });
+    if (!ready(edit_)) return std::nullopt;
     return edit_.get();
+  }
+  static bool ready(const std::shared_future<CommandOutcome>& answer) {
+    return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
 
   // The program runs on, its frame up.
@@ -414,14 +408,25 @@ class Journey {
   }
 
  private:
+  // ETS2's command on a thread of its own, as ETS2 sends it; its answer comes with the future. The journey keeps
+  // the command until its end, so that a road that ends early waits for no answer.
+  std::shared_future<CommandOutcome> send(const std::vector<std::string>& words) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn_->server().snapshot());
+    commands_.push_back(std::async(std::launch::async, [this, c] {
+                          return standIn_->runCommand(c.code, c.block, kPatienceMs);
+                        }).share());
+    return commands_.back();
+  }
   void stepTaken(const QString& caption) {
     if (atStep_ && caption == stepCaption_) std::exchange(atStep_, nullptr)();
-    if (!nextEditArmed_ || main().Cdi()->ReturnOwed()) return;
-    // The program has answered the edit and takes further steps: ETS2's next command comes meanwhile. The
-    // loop runs as the step's own does (objects deleted later stay until the step is done).
+    if (!nextEditArmed_ || caption != qorforms::toQString(Spredit::Text(Spredit::AnwendungSchliessen))) return;
+    // The end has begun: ETS2's next command comes now. The loop runs as the step's own does (objects deleted
+    // later stay until the step is done) until the program has the command.
     nextEditArmed_ = false;
+    edit_ = send(nextEdit_);
     const QDeadlineTimer deadline(kPatienceMs);
-    while (main().CommandsWaiting() == 0 && !nextEditOpened() && !deadline.hasExpired()) {
+    while (main().CommandsWaiting() == 0 && !nextEditOpened() && !deadline.hasExpired() &&
+           !QTest::currentTestFailed()) {
       QCoreApplication::processEvents();
       std::this_thread::yield();
     }
@@ -456,7 +461,10 @@ class Journey {
   std::unique_ptr<ets2sim::Ets2StandIn> standIn_;
   // Somebody looks: the boxes and dialogs show and wait for the road's answer.
   std::unique_ptr<qorforms::ProgramAssembly> assembly_ = std::make_unique<qorforms::ProgramAssembly>(true);
-  std::future<CommandOutcome> edit_;
+  // Every command sent, so that none outlives the journey; the edit's answer among them.
+  std::vector<std::shared_future<CommandOutcome>> commands_;
+  std::shared_future<CommandOutcome> edit_;
+  std::vector<std::string> nextEdit_;
   std::map<QObject*, std::vector<std::unique_ptr<QAbstractItemModelTester>>> testers_;
   std::deque<Step> steps_;
   QStringList boxTexts_;
@@ -729,10 +737,6 @@ void markWithoutACopyAsksNothing(Journey& j) {
 // How many edits each way of ending ends in a row.
 constexpr int kEndsInARow = 8;
 
-bool ready(const std::future<CommandOutcome>& f) {
-  return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
 // The user selects the first key and starts the editor of its grid row that passes the test (column 0's cell
 // of the row is given); the editor widget of that kind, once it shows.
 template <class Editor>
@@ -807,16 +811,17 @@ void endByTerminationWithADialogOpen(Journey& j) {
   QVERIFY2(!*stayedUp, "the dialog closed when the termination request came");
 }
 
-// Each end answers ETS2 with 1, and ETS2's next edit, sent the moment ETS2
-// has that answer, shows its window and stays the program's current edit: no
-// step of the end hides it again or arms the idle close over it.
+// Each end answers ETS2 with 1, and ETS2's next edit, sent while the end
+// runs, waits until the end is done, then shows its window and stays the
+// program's current edit: no step of the end hides it again or arms the idle
+// close over it.
 void endsInARow(Journey& j, const std::function<void(Journey&)>& end) {
   for (int n = 1; n <= kEndsInARow; ++n) {
     const QString at = QStringLiteral("end %1 of %2: ").arg(n).arg(kEndsInARow);
-    std::future<CommandOutcome> ended = j.editAgainOnAnswer();
+    const std::shared_future<CommandOutcome> ended = j.editAgainDuringTheEnd();
     end(j);
     if (QTest::currentTestFailed()) return;
-    QVERIFY2(Journey::until([&] { return ready(ended) && j.nextEditOpened(); }),
+    QVERIFY2(Journey::until([&] { return Journey::ready(ended) && j.nextEditOpened(); }),
              qPrintable(at + "ETS2's answer, then the next edit's open"));
     const CommandOutcome answer = ended.get();
     QVERIFY2(answer.status == CommandOutcome::Status::Returned && answer.result == 1, qPrintable(at + "answered 1"));
@@ -861,12 +866,16 @@ void terminationWhileTheEditorOpens(Journey& j) {
 
 // A termination request while the recovery question waits for the user: the
 // question closes unanswered, the edit ends as an ordinary end and ETS2 is
-// answered 1, and the program serves ETS2's next edit.
+// answered 1, the mark and the copy the question was about stay for the next
+// open to offer, and the program serves ETS2's next edit.
 void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   QVERIFY(j.choose("Zurück zur Ets"));
   editEnded(j);
   if (QTest::currentTestFailed()) return;
-  QVERIFY(QFileInfo::exists(QString::fromStdString(j.copyFile())));
+  QFile copy(QString::fromStdString(j.copyFile()));
+  QVERIFY(copy.open(QIODevice::ReadOnly));
+  const QByteArray offered = copy.readAll();
+  copy.close();
   j.setMarks("1_1_Demo-Projekt");
   bool asked = false;
   const auto stayedUp = std::make_shared<bool>(false);
@@ -891,6 +900,8 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   Journey::settle();
   QVERIFY(QApplication::activeModalWidget() == nullptr);
   QVERIFY2(!j.frame().isVisible() && !j.main().Visible(), "the frame is hidden");
+  QCOMPARE(j.marks(), AnsiString("1_1_Demo-Projekt"));
+  QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == offered, "the copy stays as it was");
   QVERIFY(j.alive());
   QVERIFY2(j.editAgain(), "the next edit shows");
 }

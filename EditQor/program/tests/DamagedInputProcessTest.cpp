@@ -16,6 +16,7 @@
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
+#include "Exception.h"
 #include "ProgramStart.h"
 #include "QorMemoryMap.h"
 #include "StandInFixture.h"
@@ -103,14 +104,26 @@ class DamagedInputProcessTest : public ::testing::Test {
       return bus.device(address)->userBytes(qormemory::kUserImage.first, qormemory::kUserImage.size());
     });
   }
-  // The user image a BLOB's image of the last download gives; empty without one.
+  // Whether a BLOB holds an image of the last download, whole or not.
+  static bool holdsImage(const std::string& blobText) {
+    TMemoryStream source, image;
+    source.assign(blobText);
+    TDeviceInstanz::ParseData(source, image, "CompData");
+    return image.Size() != 0;
+  }
+  // The user image a BLOB's image of the last download gives; empty without one, or when it does not read.
   static std::vector<std::uint8_t> imageOf(const std::string& blobText) {
     TMemoryStream source, image;
     source.assign(blobText);
     TDeviceInstanz::ParseData(source, image, "CompData");
     if (image.Size() == 0) return {};
     TCdiHexData user(qormemory::kUserMemoryWindow.first, qormemory::kUserMemoryWindow.last, 0, 0xFF, 0);
-    if (!user.Read(&image, "UserSoftware")) return {};
+    try {
+      if (!user.Read(&image, "UserSoftware")) return {};
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "the image does not read: " << e.Message;
+      return {};
+    }
     return {user.Data(), user.Data() + qormemory::kUserImage.size()};
   }
 
@@ -286,7 +299,7 @@ TEST_F(DamagedInputProcessTest, AnImportedDeviceWithADamagedImageIsTakenAndItsNe
     int result = 0;
     EXPECT_EQ(boxesOf({"import", "1"}, result), "");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(imageOf(blob()).empty(), !row.imageKept);
+    EXPECT_EQ(holdsImage(blob()), row.imageKept) << (row.imageKept ? "a whole image stays" : "a damaged image goes");
     standIn->server().resetCost();
     EXPECT_EQ(boxesOf({"download", "1"}, result), "");
     EXPECT_EQ(result, 1);

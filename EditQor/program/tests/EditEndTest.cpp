@@ -70,11 +70,6 @@ class EditEndTest : public ProgramFixture {
   static bool answered(const std::future<CommandOutcome>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
-  std::future<CommandOutcome> send(const std::vector<std::string>& words) {
-    const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    return std::async(std::launch::async,
-                      [this, c] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
-  }
   // One turn of the program's loop after ms of its time: its messages, then its timers.
   void turn(int ms) {
     clock.advance(ms);
@@ -203,8 +198,10 @@ TEST_F(EditEndTest, ACommandThatComesWhileTheEndRunsWaitsUntilItIsComplete) {
   bool ranInsideTheEnd = true;
   frame.onHide = [&] {
     next = send({"create", std::to_string(kDemoDeviceId), "mode=-2"});
-    ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 1; }));
-    // The loop turns inside the end, as a progress dialog's does.
+    // The loop turns inside the end until the command has come, as a progress dialog's does: a command served
+    // there is answered there.
+    ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 1 || answered(next); }));
+    ASSERT_FALSE(answered(next)) << "ETS2's command ran inside the end";
     platform::processMessages();
     ranInsideTheEnd = main->CommandsWaiting() == 0;
   };

@@ -81,6 +81,22 @@ std::size_t withHandle(const std::vector<std::string>& lines, const std::string&
   return lines.size();
 }
 
+// The image of the last download a device data text holds; empty without one.
+std::string imageIn(const std::string& text) {
+  const std::string open = "<CompData>\r\n";
+  const std::size_t begin = text.find(open), end = text.find("</CompData>");
+  if (begin == std::string::npos || end == std::string::npos || end < begin + open.size()) return {};
+  const std::string image = text.substr(begin + open.size(), end - begin - open.size());
+  return image.find_first_not_of("\r\n") == std::string::npos ? std::string() : image;
+}
+
+// The text with that image of the last download.
+std::string withImage(const std::string& text, const std::string& image) {
+  const std::string open = "<CompData>\r\n";
+  const std::size_t begin = text.find(open) + open.size();
+  return text.substr(0, begin) + image + text.substr(text.find("</CompData>"));
+}
+
 // Column numbers of the record line.
 constexpr std::size_t kHandle = 0, kNext = 5, kParam6 = 11;
 
@@ -238,10 +254,10 @@ class IncompleteDeviceImportTest : public ProgramFixture {
     platform::writeFileAtomically(workFile(), text);
     return watched([&] { return command({"import", std::to_string(kDemoDeviceId)}).result == 1; });
   }
-  // ETS2's copy of the demo device, its BLOB the file, into a device made for it.
+  // ETS2's copy of the demo device, its BLOB the file with the image of a last download, into a device made for it.
   Outcome etsCopy(const std::string& text) {
     const std::string source = blob();
-    setBlob(kDemoDeviceId, text);
+    setBlob(kDemoDeviceId, withImage(text, sourceImage));
     Outcome o = watched([&] {
       return command({"copy", std::to_string(copyTarget), std::to_string(kDemoDeviceId)}).result == 1;
     });
@@ -284,6 +300,8 @@ class IncompleteDeviceImportTest : public ProgramFixture {
   }
 
   std::int32_t copyTarget = 0;
+  // The image of a download of the demo device, which a copy's source brings along.
+  std::string sourceImage;
   platform::RecordingErrorBox errors;
   platform::ErrorBoxScope errorScope{errors};
   std::string exported;
@@ -308,6 +326,9 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
        Spredit::Text(Spredit::Import)},
       {"the restore", [this](const std::string& t) { return restore(t); }, true, Spredit::Text(Spredit::Import)},
   };
+  ASSERT_EQ(command({"download", std::to_string(kDemoDeviceId)}).result, 1);
+  sourceImage = imageIn(blob());
+  ASSERT_NE(sourceImage.find("<UserSoftware>"), std::string::npos) << sourceImage;
   for (const Road& road : roads) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(road.name) + ", " + c.what);
@@ -323,6 +344,10 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
       if (c.reason == nullptr || (road.rewrites && c.rewriteHeals)) {
         EXPECT_TRUE(o.answer);
         EXPECT_TRUE(o.details.empty()) << o.details.front().text;
+        // The source's last download pictures the source device: the copy leaves it behind.
+        if (road.copies) {
+          EXPECT_TRUE(imageIn(blob(kept)).empty()) << "the copy took the source's image";
+        }
         continue;
       }
       EXPECT_FALSE(o.answer);

@@ -32,15 +32,21 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
   // Sends an edit command as ETS2 does and serves the GUI thread until the
   // editor shows; the answer comes when the editor ends.
   std::future<ets2sim::CommandOutcome> startEdit(std::int32_t deviceId) {
-    const auto c = ets2sim::parseDriverCommand({"params", std::to_string(deviceId)}, standIn->server().snapshot());
-    auto answer = std::async(std::launch::async,
-                             [this, c] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
+    auto answer = send({"params", std::to_string(deviceId)});
     EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
     return answer;
   }
+  // Serves the GUI thread until the command is answered. A test with a
+  // failed check waits no longer: the answer may never come, and the command
+  // is left to the fixture's end.
   ets2sim::CommandOutcome finish(std::future<ets2sim::CommandOutcome>& answer) {
-    EXPECT_TRUE(etsbridge::test::pumpUntil(
-        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const auto answered = [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (!answered() && HasFailure()) {
+      ADD_FAILURE() << "ETS2's answer is not waited for after a failed check";
+      return {};
+    }
+    EXPECT_TRUE(etsbridge::test::pumpUntil(answered)) << "ETS2's answer";
+    if (!answered()) return {};
     return answer.get();
   }
 

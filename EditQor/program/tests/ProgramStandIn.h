@@ -3,10 +3,15 @@
 // module, the main window connected to the stand-in, the open devices as its
 // roads and the actions bound to their handlers. The caller's thread is the GUI thread; prompts are scripted and
 // time comes from a manual clock. Shared by the core's tests and the windows' tests.
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "CommandDriver.h"
 #include "DemoProject.h"
+#include "Ets2TestSupport.h"
 #include "MainActions.h"
 #include "OpenDevices.h"
 #include "ProgramGround.h"
@@ -38,7 +43,24 @@ struct ProgramStandIn : ProgramGround {
     if (main) main->SetRoads(nullptr);
     devices.reset();
     main.reset();
+    // The program has gone: the stand-in answers the commands that still wait.
+    for (std::thread& c : commands) c.join();
+    commands.clear();
     standIn.reset();
+  }
+  // ETS2's command in the driver's notation, sent on a thread of its own as
+  // ETS2 sends it; its answer comes with the future. The thread is this
+  // object's: a test that ends before the answer does not wait for it, and
+  // stop() joins it once the program has gone.
+  std::future<ets2sim::CommandOutcome> send(const std::vector<std::string>& words,
+                                            std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+    std::promise<ets2sim::CommandOutcome> answer;
+    std::future<ets2sim::CommandOutcome> answered = answer.get_future();
+    commands.emplace_back([this, c, timeoutMs, answer = std::move(answer)]() mutable {
+      answer.set_value(standIn->runCommand(c.code, c.block, timeoutMs));
+    });
+    return answered;
   }
   std::string blob(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
@@ -51,4 +73,5 @@ struct ProgramStandIn : ProgramGround {
   std::unique_ptr<TFormMain> main;
   std::unique_ptr<OpenDevices> devices;
   std::unique_ptr<qoredit::MainActions> actions;
+  std::vector<std::thread> commands;
 };

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -132,6 +133,8 @@ class QorEditProcessTest : public ::testing::Test {
       ::kill(*pid, SIGKILL);
       ets2sim::waitForProgram(*pid);
     }
+    // The program has gone: the stand-in answers the commands that still wait.
+    for (std::thread& c : commands) c.join();
   }
 
   void startStandIn(ets2sim::ProjectDatabase project = ets2sim::demoProject()) {
@@ -165,6 +168,14 @@ class QorEditProcessTest : public ::testing::Test {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
     return standIn->runCommand(c.code, c.block, timeoutMs);
   }
+  // The command on a thread of its own; its answer comes with the future. The thread is the fixture's: a test
+  // that ends before the answer does not wait for it, and TearDown joins it once the program has gone.
+  std::future<CommandOutcome> later(const std::vector<std::string>& words) {
+    std::promise<CommandOutcome> answer;
+    std::future<CommandOutcome> answered = answer.get_future();
+    commands.emplace_back([this, words, answer = std::move(answer)]() mutable { answer.set_value(command(words)); });
+    return answered;
+  }
   std::optional<int> stopAndWait() {
     EXPECT_TRUE(standIn->stopProgram());
     auto status = waitForExit(*pid, kPatienceMs);
@@ -176,6 +187,7 @@ class QorEditProcessTest : public ::testing::Test {
   std::string program;
   std::unique_ptr<ets2sim::Ets2StandIn> standIn;
   std::optional<pid_t> pid;
+  std::vector<std::thread> commands;
 };
 
 TEST_F(QorEditProcessTest, ConnectsWithItsModuleNameAndServesUntilEtsStopsIt) {
@@ -352,6 +364,13 @@ class CommandLineInPipe {
     ets2sim::waitForProgram(*pid_);
     reaped_ = true;
   }
+  // The signal to the stand-in, or to its whole process group as a terminal sends Ctrl+C's SIGINT.
+  void signal(int number, bool wholeGroup) const { ::kill(wholeGroup ? -*pid_ : *pid_, number); }
+  // The stand-in's exit status once it ended within timeoutMs; none when it did not (it is then killed).
+  std::optional<int> exitWithin(std::int64_t timeoutMs) {
+    reaped_ = true;
+    return waitForExit(*pid_, timeoutMs);
+  }
   // What the pipe holds now, without waiting for more.
   std::string readWhatIsThere() const {
     std::string text;
@@ -422,7 +441,7 @@ class QorEditRoadsProcessTest : public QorEditProcessTest {
   }
   std::future<CommandOutcome> openEditor() {
     const auto mark = standIn->requestCodes().size();
-    auto edit = std::async(std::launch::async, [this] { return command({"params", "1"}, kPatienceMs); });
+    auto edit = later({"params", "1"});
     // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
     EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
     return edit;
@@ -895,29 +914,104 @@ TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDevice
   }
 }
 
+// Ctrl+C in the terminal of the stand-in's command line while ETS2's edit is
+// open reaches the stand-in and its qoredit together; a termination request
+// may reach the stand-in alone. Either way the edit ends as the user's close
+// ends it (ETS2 has its answer, the mark and the editor's lock file go), both
+// end, and the next run opens the device without a question.
+TEST_F(QorEditRoadsProcessTest, CtrlCOrATerminationRequestToTheStandInEndsTheEditAndLeavesNothingBehind) {
+  const std::string driver = dir.path() + "/ets2sim", project = dir.path() + "/project.json";
+  const std::string script = dir.path() + "/edit.txt", ini = program + ".ini";
+  std::filesystem::copy_file(ETS2SIM_PATH, driver);
+  const auto options = [&](const std::string& socket, std::vector<std::string> command) {
+    std::vector<std::string> words = {"--project",
+                                      project,
+                                      "--save",
+                                      "--socket",
+                                      dir.path() + "/" + socket,
+                                      "--timeout",
+                                      std::to_string(kPatienceMs / 1000)};
+    words.insert(words.end(), command.begin(), command.end());
+    return words;
+  };
+  const auto marked = [](const std::string& text) { return text.find("NotClosed=1_") != std::string::npos; };
+  const struct {
+    const char* what;
+    int signal;
+    bool wholeGroup;
+  } ends[] = {{"Ctrl+C in the terminal", SIGINT, true}, {"a termination request to the stand-in", SIGTERM, false}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.what);
+    ets2sim::demoProject().save(project);
+    // ETS2 has made the device, and an earlier edit has left its auto-save copy.
+    {
+      CommandLineInPipe earlier(driver, options("create.sock", {"create", "1"}));
+      ASSERT_TRUE(earlier.started());
+      ASSERT_EQ(earlier.exitWithin(kPatienceMs), 0) << earlier.readWhatIsThere();
+    }
+    std::filesystem::create_directories(dir.path() + "/Qor/AutoSave");
+    platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs",
+                                  ets2sim::ProjectDatabase::load(project).device(1)->blob);
+    platform::writeFileAtomically(script, "params 1\n");
+    {
+      CommandLineInPipe terminal(driver, options("edit.sock", {"--script", script}));
+      ASSERT_TRUE(terminal.started());
+      ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs)) << "the edit opens";
+      terminal.signal(end.signal, end.wholeGroup);
+      EXPECT_EQ(terminal.exitWithin(kPatienceMs), 128 + end.signal) << "the stand-in ends, interrupted";
+      const std::string answers = terminal.readWhatIsThere();
+      EXPECT_NE(answers.find("params (1201): return 1\n"), std::string::npos) << answers;
+    }
+    std::string settings;
+    EXPECT_TRUE(platform::tryReadWholeFile(ini, settings));
+    EXPECT_FALSE(marked(settings)) << settings;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/Qor/AutoSave", none))
+      EXPECT_EQ(entry.path().filename().string().find(".lock"), std::string::npos) << entry.path();
+
+    // The next run: the edit opens without a question, and ends.
+    const std::string log = dir.path() + "/boxes.txt";
+    startStandIn(ets2sim::ProjectDatabase::load(project));
+    startProgramWithBoxesTo(log);
+    ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+    auto edit = openEditor();
+    ::kill(*pid, SIGTERM);
+    EXPECT_EQ(edit.get().result, 1);
+    EXPECT_EQ(stopAndWait(), 0);
+    const std::string boxes = platform::readWholeFile(log);
+    EXPECT_EQ(boxes.find(kRecoveryQuestion), std::string::npos) << boxes;
+  }
+}
+
 }  // namespace
 
 namespace {
 
+// The desktop's close (SIGTERM), Ctrl+C in the program's terminal (SIGINT) and the terminal's end (SIGHUP) are
+// termination requests alike.
 TEST_F(QorEditRoadsProcessTest, EditThenTheDesktopsCloseEndsTheEditorWithSave) {
-  startConnected();
-  ASSERT_EQ(command({"create", "1"}).result, 1);
-  auto edit = openEditor();
-  // The close comes while the edit is still being answered or while the device picture reads the device's type
-  // from ETS2: it waits for that request to end, then saves through working requests.
-  const auto writesBefore = standIn->requestCodes().size();
-  ::kill(*pid, SIGTERM);
-  const CommandOutcome answer = edit.get();
-  EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
-  EXPECT_EQ(answer.result, 1);
-  const auto codes = codesSince(writesBefore);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobWrite), codes.end()) << "saved into ETS2";
-  EXPECT_FALSE(blob(1).empty());
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
-  // The program waits on, hidden, for ETS2's next command.
-  EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
-  EXPECT_EQ(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
-  EXPECT_EQ(stopAndWait(), 0);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    std::filesystem::remove(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs");
+    startConnected();
+    ASSERT_EQ(command({"create", "1"}).result, 1);
+    auto edit = openEditor();
+    // The close comes while the edit is still being answered or while the device picture reads the device's type
+    // from ETS2: it waits for that request to end, then saves through working requests.
+    const auto writesBefore = standIn->requestCodes().size();
+    ::kill(*pid, signal);
+    const CommandOutcome answer = edit.get();
+    EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(answer.result, 1);
+    const auto codes = codesSince(writesBefore);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobWrite), codes.end()) << "saved into ETS2";
+    EXPECT_FALSE(blob(1).empty());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
+    // The program waits on, hidden, for ETS2's next command.
+    EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+    EXPECT_EQ(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+    EXPECT_EQ(stopAndWait(), 0);
+  }
 }
 
 }  // namespace
