@@ -196,6 +196,8 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   takeEditorLock(edit, stem);
   const platform::ProfileLock lock(main_.iniFileName());
   const bool others = editedElsewhere(stem);
+  // A writer's lock file without its holder: an edit went without ending, and its copy waits for this open.
+  bool waiting = false;
   if (!edit.writer) {
     const Writer writer = writerOf(stem);
     // Another program's live edit: its mark and its copy are its own.
@@ -203,11 +205,13 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
     edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
     if (!edit.writer) return Found::Nothing;
     edit.left = false;
+    waiting = writer == Writer::Dead;
   }
   const std::vector<AnsiString> before = readMarks();
   std::vector<AnsiString> marks = before;
   adoptPlainMark(marks, deviceId, project, true);
-  const bool found = listed(marks, stem);
+  // The lock file tells of the crash also when other opens have pushed its mark off the full list.
+  const bool found = listed(marks, stem) || waiting;
   list(marks, stem);
   writeMarks(marks, before);
   if (!found) return Found::Nothing;

@@ -23,7 +23,9 @@
 //   that only the copy has. Until an open offers it, no program writes over
 //   it and no end takes its mark off, whoever edits the device; the next open
 //   of an edit of the device offers it, in whichever program, and that
-//   program is the copy's writer from then on.
+//   program is the copy's writer from then on. The lock file, not the list,
+//   tells of it: the list holds 16 marks, and opens of other devices drop the
+//   oldest, but no such copy goes unoffered for that.
 // - Otherwise an open asks nothing while another program edits the device
 //   (its mark stands for that live edit); a mark without a copy asks nothing
 //   and has ETS2's objects checked.
@@ -70,10 +72,9 @@ class Recovery {
   Recovery& operator=(const Recovery&) = delete;
 
   // An edit of the device opens: the device is listed (the oldest other mark
-  // dropped beyond 16), and a mark that was there already, with or without a
-  // copy, is told. A mark and a copy of the device id alone (as before the
-  // project was part of the names) become the device's while nothing shows
-  // another project.
+  // dropped beyond 16), and a mark that was there already, or the lock file of
+  // a writer that went without ending, is told, with or without a copy. A mark and a copy of the device id alone (as
+  // before the project was part of the names) become the device's while nothing shows another project.
   Found opened(int deviceId, const EtsProject& project);
   // Whether the copy that the open found is still offered: false once the
   // user has answered, or once the edit has ended.
