@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int err) {
-  throw Exception(what + " '" + path + "': " + std::strerror(err));
+  throw FileError(what + " '" + path + "': " + std::strerror(err), path, err);
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp";

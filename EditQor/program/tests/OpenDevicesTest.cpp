@@ -225,6 +225,91 @@ TEST_F(OpenDevicesTest, AutoSaveTimerWritesTheCopyWhileTheEditorIsOpen) {
   EXPECT_FALSE(dm.TimerAutoSave.Enabled());
 }
 
+// The auto-save copy cannot be written (its folder is a file, which stops
+// root as well): one box names the copy and why, once an edit, and again
+// only after a write that succeeded; the edit goes on and its end answers ETS2.
+TEST_F(OpenDevicesTest, ACopyThatCannotBeWrittenIsToldOnceAnEditAndAgainAfterAWrite) {
+  dm.AutoSave = true;
+  dm.AutoSaveMinuten = 10;
+  const std::string folder = dir.path() + "/Qor/AutoSave";
+  const std::string copy = folder + "/1_1_Demo-Projekt.qvs";
+  const auto folderIsAFile = [&] {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(dir.path() + "/Qor");
+    platform::writeFileAtomically(folder, "kein Ordner");
+  };
+  const AnsiString told = "Fehler beim Schreiben der Datei.\n" + copy +
+                          platform::utf8ToCp1252(
+                              "\nGrund: An der Stelle des Ordners steht eine Datei.\nBis die automatische Sicherung "
+                              "wieder geschrieben werden kann, geht bei einem Absturz verloren, was seit der letzten "
+                              "Sicherung geändert wurde.");
+  const auto boxes = [&] {
+    std::vector<platform::PromptRequest> seen;
+    for (const auto& r : prompt.requests())
+      if (r.text.find(copy) != AnsiString::npos) seen.push_back(r);
+    return seen;
+  };
+  const auto tick = [&] {
+    clock.advance(10 * 60000);
+    timers.FireDue();
+  };
+  folderIsAFile();
+  std::future<CommandOutcome> answer;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::size_t told;  // boxes so far
+  };
+  const Step steps[] = {
+      {"the open", [&] { answer = startEdit(kDemoDeviceId); }, 0},
+      {"the first tick: the lock file cannot be made", tick, 1},
+      {"the next tick", tick, 1},
+      {"the folder mended: the copy is written",
+       [&] {
+         std::filesystem::remove(folder);
+         tick();
+         EXPECT_FALSE(autoSaveCopy().empty());
+       },
+       1},
+      {"the folder a file again: the writer's copy cannot be written",
+       [&] {
+         folderIsAFile();
+         tick();
+       },
+       2},
+      {"the next tick", tick, 2},
+      {"the end, which saves the copy too",
+       [&] {
+         main->ApplCloseOrHide(false, false);
+         EXPECT_EQ(finish(answer).result, 1);
+       },
+       2},
+      {"the next edit's open", [&] { answer = startEdit(kDemoDeviceId); }, 2},
+      {"the next edit's first tick", tick, 3},
+      {"its end",
+       [&] {
+         main->ApplCloseOrHide(false, false);
+         EXPECT_EQ(finish(answer).result, 1);
+       },
+       3},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    const auto seen = boxes();
+    EXPECT_EQ(seen.size(), step.told) << step.what;
+    if (seen.size() != step.told) break;
+    if (seen.empty()) continue;
+    EXPECT_EQ(seen.back().text, told) << step.what;
+    EXPECT_EQ(seen.back().caption, "Hinweis") << step.what;
+  }
+  EXPECT_EQ(prompt.requests().size(), boxes().size()) << "no other box: " << prompt.requests().back().text;
+  // A step that failed leaves the edit open: it ends, so that ETS2's wait for it does not hold the test.
+  if (main->Visible()) {
+    main->ApplCloseOrHide(false, false);
+    finish(answer);
+  }
+}
+
 }  // namespace
 
 namespace {
