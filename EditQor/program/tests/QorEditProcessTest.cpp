@@ -675,6 +675,64 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   pid.reset();
 }
 
+// Two ETS2 windows of one project edit device 1 from one program folder, the
+// second with work of its own (a key renamed). The first, the copy's writer,
+// ends with save; the second becomes the writer at once and writes its copy
+// then, so that when it is killed soon after, the next open asks, says when
+// the copy was written, and "Ja" brings back the second's work.
+TEST_F(QorEditRoadsProcessTest, TheProgramThatGoesOnAfterTheWritersEndTakesTheCopyAtOnce) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  const std::string copy = copies + "1_1_Demo-Projekt.qvs";
+  const std::string ini = program + ".ini";
+  const std::string work = "\"Fenster zwei\"";
+  auto project = ets2sim::demoProject();
+  project.device(1)->blob = blob(1);
+  std::string& secondData = project.device(1)->blob;
+  const auto key = secondData.find("\"Taste 1\"");
+  ASSERT_NE(key, std::string::npos) << secondData;
+  secondData.replace(key, std::string("\"Taste 1\"").size(), work);
+  FurtherProgram second(program, dir.path(), std::move(project));
+  ASSERT_TRUE(second.connected());
+
+  std::future<CommandOutcome> first;
+  const KilledAtTheEnd firstGuard{pid};
+  first = openEditor();
+  ASSERT_TRUE(waitForFileWhere(
+      ini, [](const std::string& text) { return text.find("NotClosed=1_1_Demo-Projekt") != std::string::npos; },
+      kPatienceMs))
+      << "the first program's edit is marked";
+  const auto secondEdit = second.send({"params", "1"});
+  ASSERT_TRUE(waitForHolder(copies + "1_1_Demo-Projekt.lock." + std::to_string(second.pid())))
+      << "the second program's edit";
+  // The first ends as the desktop's close ends it: ETS2 holds its data, and its copy is written.
+  ::kill(*pid, SIGTERM);
+  EXPECT_EQ(first.get().result, 1);
+  const ets2sim::ProjectDatabase saved = standIn->server().snapshot();
+  EXPECT_EQ(stopAndWait(), 0);
+  ASSERT_TRUE(waitForFileWhere(
+      copy, [&](const std::string& text) { return text.find(work) != std::string::npos; }, kPatienceMs))
+      << "the second program's copy, written as soon as the first's edit has ended";
+  EXPECT_NE(secondEdit.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the second still edits";
+  second.kill();
+  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+
+  // A fresh program's edit asks, with the copy's time; its boxes answer with their first button.
+  const std::string log = dir.path() + "/boxes.txt";
+  standIn.reset();
+  startStandIn(saved);
+  startProgramWithBoxesTo(log);
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  auto reopen = openEditor();
+  EXPECT_TRUE(waitForText(log, "wiederhergestellt werden?\n\nLetzte Datensicherung: ", kPatienceMs))
+      << platform::readWholeFile(log);
+  ::kill(*pid, SIGTERM);
+  EXPECT_EQ(reopen.get().result, 1);
+  EXPECT_NE(blob(1).find(work), std::string::npos) << "the second program's work restored";
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
 // Two ETS2 windows of one project edit device 1, each through its program, of
 // one program folder; the first, the copy's writer, is killed while the
 // second edits on. The copy holds the killed program's work: the second
