@@ -918,6 +918,42 @@ TEST_F(QorEditRoadsProcessTest, ACommandWhileAnEditIsOpenGetsItsOwnAnswerAndTheE
   EXPECT_EQ(stopAndWait(), 0);
 }
 
+// ETS2 gave up waiting for its edit's answer (as the stand-in's --timeout
+// does) and sends the edit again while the program still edits, its copy
+// written: a live edit is no crash. The command is answered 0 at once, as an
+// edit that cannot open, nothing is asked, and the open edit goes on to its end.
+TEST_F(QorEditRoadsProcessTest, AnEditCommandWhileTheSameEditIsOpenIsRefusedAndAsksNothing) {
+  startStandIn();
+  const std::string log = dir.path() + "/boxes.txt";
+  startProgramWithBoxesTo(log);
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"params", "1"}, 300).status, CommandOutcome::Status::NoAnswer) << "ETS2 gives up";
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs)) << "the edit opens";
+  const std::string ini = program + ".ini";
+  const auto marked = [](const std::string& text) {
+    return text.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+  };
+  ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs));
+  // The edit's auto-save copy, as its first tick writes it.
+  platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs", blob(1));
+
+  const auto before = standIn->requestCodes().size();
+  const CommandOutcome again = command({"params", "1"});
+  EXPECT_EQ(again.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(again.result, 0);
+  EXPECT_EQ(codesSince(before), std::vector<std::uint16_t>{}) << "nothing asked of ETS2, nothing opened anew";
+  EXPECT_EQ(platform::readWholeFile(log).find(kRecoveryQuestion), std::string::npos) << platform::readWholeFile(log);
+  // The open edit ends as the desktop's close ends it: its data to ETS2, its mark off.
+  ::kill(*pid, SIGTERM);
+  EXPECT_TRUE(waitForFileWhere(
+      ini, [&](const std::string& text) { return !marked(text); }, kPatienceMs))
+      << platform::readWholeFile(ini);
+  EXPECT_EQ(stopAndWait(), 0);
+  EXPECT_EQ(platform::readWholeFile(log).find(kRecoveryQuestion), std::string::npos) << platform::readWholeFile(log);
+}
+
 // ETS2 goes away (its end of the socket closes) while the program idles or
 // while the user edits a device: the program ends within seconds, and the open
 // device's data is kept in its auto-save copy, whose next open is offered.
