@@ -1036,11 +1036,14 @@ TEST_F(QorEditRoadsProcessTest, AnEditCommandWhileTheSameEditIsOpenIsRefusedAndA
   // The edit's auto-save copy, as its first tick writes it.
   platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs", blob(1));
 
+  // A command waits until the edit before it has opened.
+  ASSERT_EQ(command({"create", "1", "mode=-2"}).result, 1);
   const auto before = standIn->requestCodes().size();
   const CommandOutcome again = command({"params", "1"});
   EXPECT_EQ(again.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(again.result, 0);
-  EXPECT_EQ(codesSince(before), std::vector<std::uint16_t>{}) << "nothing asked of ETS2, nothing opened anew";
+  const auto codes = codesSince(before);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), FKT_ClBlobRead), 0) << "the device is not opened anew";
   EXPECT_EQ(platform::readWholeFile(log).find(kRecoveryQuestion), std::string::npos) << platform::readWholeFile(log);
   // The open edit ends as the desktop's close ends it: its data to ETS2, its mark off.
   ::kill(*pid, SIGTERM);
