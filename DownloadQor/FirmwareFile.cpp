@@ -26,7 +26,7 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
   std::vector<unsigned char> bytes(area.size(), 0xFF);
   bool anyRecord = false, anyData = false, ended = false;
   srecord::Record record;
-  for (const qortext::Line& numbered : qortext::linesOf(text)) {
+  for (const platform::TextLine& numbered : platform::linesOf(text)) {
     const std::string_view line = numbered.text;
     if (line.empty()) continue;
     const AnsiString at = "Zeile " + std::to_string(numbered.number);

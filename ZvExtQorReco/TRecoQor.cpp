@@ -269,7 +269,7 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
   if (save) {
     try {
       output->SaveToFile(saveFile);
-    } catch (const platform::FileWriteError& e) {
+    } catch (const platform::FileError& e) {
       // Asked for and not written: the run failed, and its defaulted parameters are not shown.
       output->Clear();
       errorText = qortext::fileNotWritten(saveFile, e.Code);
@@ -360,7 +360,7 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
   stream.SetPosition(0);
   try {
     stream.SaveToFile(file);
-  } catch (const platform::FileWriteError& e) {
+  } catch (const platform::FileError& e) {
     qorreco::showFileNotWritten(file, e.Code);
     return false;
   }

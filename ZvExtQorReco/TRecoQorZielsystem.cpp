@@ -456,7 +456,7 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
     m_FileName = folder + (m_CommunicationImageName ? m_CommunicationImageName(m_PhysAdr) : hex(m_PhysAdr, 4) + ".x19");
   try {
     m_pImage->SaveToFile(m_FileName);
-  } catch (const platform::FileWriteError& e) {
+  } catch (const platform::FileError& e) {
     // The read-out ends without a word otherwise: the user learns which file and why.
     qorreco::showFileNotWritten(m_FileName, e.Code);
     throw;

@@ -33,8 +33,8 @@ const SectionKind kSections[] = {
     {"FirmwareId", {qormemory::kFirmwareId}, false, false},
 };
 
-using qortext::Line;
-using qortext::linesOf;
+using Line = platform::TextLine;
+using platform::linesOf;
 
 bool inAreas(const SectionKind& kind, std::uint32_t address) {
   for (const qormemory::Range& area : kind.areas)

@@ -21,11 +21,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int err) {
-  throw Exception(what + " '" + path + "': " + std::strerror(err));
-}
-
-[[noreturn]] void failWrite(const std::string& what, const std::string& path, int err) {
-  throw FileWriteError(what + " '" + path + "': " + std::strerror(err), path, err);
+  throw FileError(what + " '" + path + "': " + std::strerror(err), path, err);
 }
 
 std::mutex& failuresMutex() {
@@ -74,14 +70,14 @@ bool isTemporaryName(std::string_view name) {
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::string tmp = path + ".tmpXXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) failWrite("Cannot create a temporary file for", path, errno);
+  if (fd < 0) fail("Cannot create a temporary file for", path, errno);
   // Held until the file is closed: a cleaner tells a write at work from one
   // whose process died (removeStaleTemporaryFiles).
   ::flock(fd, LOCK_EX | LOCK_NB);
   if (const int injected = injectedFailure(path)) {
     ::close(fd);
     ::unlink(tmp.c_str());
-    failWrite("Cannot write", path, injected);
+    fail("Cannot write", path, injected);
   }
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -92,7 +88,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
       int err = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      failWrite("Cannot write", path, err);
+      fail("Cannot write", path, err);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
@@ -105,12 +101,12 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    failWrite("Cannot write", path, err);
+    fail("Cannot write", path, err);
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    failWrite("Cannot replace", path, err);
+    fail("Cannot replace", path, err);
   }
 }
 

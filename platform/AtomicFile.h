@@ -11,18 +11,16 @@
 
 namespace platform {
 
-// A file that could not be written: its path and the system's error code,
-// so that a box can say in the user's words which file failed and why.
-class FileWriteError : public Exception {
+// A file the system refused to read or write: the path and the system's error number (errno) with the message.
+class FileError : public Exception {
  public:
-  FileWriteError(AnsiString message, std::string path, int code)
+  FileError(AnsiString message, std::string path, int code)
       : Exception(std::move(message)), Path(std::move(path)), Code(code) {}
-
   std::string Path;
   int Code;
 };
 
-// Throws FileWriteError with the path and the system's reason when the file cannot be written.
+// Throws FileError with the path and the system's reason when the file cannot be written.
 // The temporary file is the target's name, ".tmp" and six letters or digits;
 // its writer holds a lock on it until it is renamed into place.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
@@ -50,12 +48,12 @@ std::size_t removeStaleTemporaryFiles(const std::string& folder,
                                       const std::function<bool(std::string_view target)>& ownTarget);
 // With a target's name, only that target's; without, any target's.
 std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName = {});
-// Throws Exception when the file cannot be read.
+// Throws FileError when the file cannot be read.
 std::string readWholeFile(const std::string& path);
 // Answers false (and leaves out empty) when the file does not exist or cannot be read.
 bool tryReadWholeFile(const std::string& path, std::string& out);
 // Answers false (and leaves out empty) when the file does not exist; throws
-// Exception when it exists but cannot be read, which is not the same: a file
+// FileError when it exists but cannot be read, which is not the same: a file
 // that is there must never be taken as empty and written over.
 bool readWholeFileIfPresent(const std::string& path, std::string& out);
 

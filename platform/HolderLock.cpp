@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
 namespace {
 
@@ -18,12 +20,16 @@ struct flock wholeFile(short type) {
 
 }  // namespace
 
-std::unique_ptr<HolderLock> HolderLock::tryTake(const std::string& path) {
+std::unique_ptr<HolderLock> HolderLock::tryTake(const std::string& path, int* error) {
+  if (error) *error = 0;
   // A holder that lets go removes the file: a lock taken on the removed file
   // is no lock on the name, and the name is tried again.
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+      if (error) *error = errno;
+      return nullptr;
+    }
     struct flock lock = wholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
       ::close(fd);

@@ -11,8 +11,9 @@ namespace platform {
 class HolderLock {
  public:
   // Takes the lock on the file (made when missing); null when another holder
-  // has it or the file cannot be made.
-  static std::unique_ptr<HolderLock> tryTake(const std::string& path);
+  // has it or the file cannot be made. error (when given) takes the system's
+  // error number when the file cannot be made, else 0.
+  static std::unique_ptr<HolderLock> tryTake(const std::string& path, int* error = nullptr);
   // Whether a holder has the file's lock now; a missing file has none.
   static bool isHeld(const std::string& path);
   // Lets go and leaves the file behind, as a killed holder does: a file

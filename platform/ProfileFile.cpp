@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "Bytes.h"
 #include "Cp1252.h"
 #include "Exception.h"
+#include "TextLines.h"
 
 namespace platform {
 namespace {
@@ -85,21 +87,21 @@ Parsed parse(std::string_view bytes) {
   } else {
     p.utf8 = looksLikeUtf8(bytes);
   }
-  if (bytes.find("\r\n") != std::string::npos) p.eol = "\r\n";
-  std::size_t pos = 0;
+  const std::vector<TextLine> lines = linesOf(bytes);
+  // New lines take the end the file has most likely been written with: CR LF
+  // wherever one is, else LF, else CR alone.
+  const auto anyEnd = [&](std::string_view end) {
+    return std::any_of(lines.begin(), lines.end(), [&](const TextLine& l) { return l.end == end; });
+  };
+  if (anyEnd("\r\n"))
+    p.eol = "\r\n";
+  else if (!anyEnd("\n") && anyEnd("\r"))
+    p.eol = "\r";
   bool inSection = false;
-  while (pos < bytes.size()) {
-    std::size_t nl = bytes.find('\n', pos);
-    std::size_t end = nl == std::string::npos ? bytes.size() : nl;
-    std::string text(bytes.substr(pos, end - pos));
+  for (const TextLine& read : lines) {
+    std::string text(read.text);
     Line line;
-    if (nl != std::string::npos) line.eol = "\n";
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-      line.eol = "\r" + line.eol;
-    }
-    pos = nl == std::string::npos ? bytes.size() : nl + 1;
-
+    line.eol = read.end;
     line.text = text;
     if (p.utf8) text = utf8ToCp1252(text);
     std::string_view t = trimBlanks(text);
@@ -158,9 +160,8 @@ std::optional<std::size_t> findKey(const Parsed& p, const AnsiString& section, c
   return std::nullopt;
 }
 
-// Each line keeps its own end; a last line without one (or with a CR alone,
-// which ends no line for the reader) gets the file's once another line
-// follows it. The file keeps the form it was read in, also where
+// Each line keeps its own end (CR LF, LF or CR alone); a last line without
+// one gets the file's once another line follows it. The file keeps the form it was read in, also where
 // its new text alone would tell the other one: a Windows-1252 text that reads
 // as UTF-8 now (its only byte that is no UTF-8 gone, or a value written that
 // looks like UTF-8) gets the mark's line first, and a UTF-8 text without its
@@ -171,8 +172,7 @@ void save(const std::string& path, const Parsed& p) {
   for (std::size_t i = 0; i < p.lines.size(); ++i) {
     const Line& line = p.lines[i];
     text += line.text;
-    const bool ended = line.eol.find('\n') != std::string::npos;
-    text += !ended && i + 1 < p.lines.size() ? p.eol : line.eol;
+    text += line.eol.empty() && i + 1 < p.lines.size() ? p.eol : line.eol;
   }
   std::string bom = p.bom;
   if (!p.utf8 && looksLikeUtf8(text))

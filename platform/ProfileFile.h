@@ -3,6 +3,9 @@
 // sections and keys match without regard to ASCII case, the first match wins,
 // a missing file, section or key gives the default, and a write changes only
 // its own line and keeps every other line and its order. Booleans are "1"/"0".
+// A line ends with CR LF, LF or CR alone, as a text editor counts them, and
+// keeps its own end; a line a write adds takes the file's (CR LF where the
+// file has one, else LF, else CR alone).
 // Each call reads the file anew; each write replaces the file atomically. A
 // file that exists but cannot be read reads as empty and is never written.
 // A file with a byte-order mark, or whose text is UTF-8 with a character

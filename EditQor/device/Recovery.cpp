@@ -70,6 +70,15 @@ std::string Recovery::copiesFolder() const {
   return findCaseInsensitive(dataFolder(main_.programFolder()) + "AutoSave/");
 }
 
+int Recovery::makeCopiesFolder() const {
+  const std::string folder = copiesFolder();
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return 0;
+  std::filesystem::create_directories(folder, error);
+  if (error) return error.value();
+  return std::filesystem::is_directory(folder, error) ? 0 : ENOTDIR;
+}
+
 std::string Recovery::writerLockFile(const AnsiString& stem) const { return copiesFolder() + stem + ".lock"; }
 
 // After the writer's lock's name, so that no mark's lock file is another mark's edit lock file.
@@ -172,9 +181,14 @@ void Recovery::adoptPlainMark(std::vector<AnsiString>& marks, int deviceId, cons
     *plainMark = stem;
 }
 
-bool Recovery::becomeWriter(Edit& edit, const AnsiString& stem) {
+bool Recovery::becomeWriter(Edit& edit, const AnsiString& stem, int* cannotWrite) {
+  // A folder that cannot be made tells why no lock file and no copy can be.
+  if (const int error = makeCopiesFolder()) {
+    if (cannotWrite) *cannotWrite = error;
+    return false;
+  }
   takeEditorLock(edit, stem);
-  edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
+  edit.writer = platform::HolderLock::tryTake(writerLockFile(stem), cannotWrite);
   if (!edit.writer) return false;
   edit.left = false;
   const std::vector<AnsiString> before = readMarks();
@@ -193,9 +207,12 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   }
   Edit& edit = edits_[stem];
   edit.offered = false;
+  edit.failureTold = false;
   takeEditorLock(edit, stem);
   const platform::ProfileLock lock(main_.iniFileName());
   const bool others = editedElsewhere(stem);
+  // A writer's lock file without its holder: an edit went without ending, and its copy waits for this open.
+  bool waiting = false;
   if (!edit.writer) {
     const Writer writer = writerOf(stem);
     // Another program's live edit: its mark and its copy are its own.
@@ -203,11 +220,13 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
     edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
     if (!edit.writer) return Found::Nothing;
     edit.left = false;
+    waiting = writer == Writer::Dead;
   }
   const std::vector<AnsiString> before = readMarks();
   std::vector<AnsiString> marks = before;
   adoptPlainMark(marks, deviceId, project, true);
-  const bool found = listed(marks, stem);
+  // The lock file tells of the crash also when other opens have pushed its mark off the full list.
+  const bool found = listed(marks, stem) || waiting;
   list(marks, stem);
   writeMarks(marks, before);
   if (!found) return Found::Nothing;
@@ -235,7 +254,8 @@ void Recovery::offerAnswered(int deviceId, const EtsProject& project) {
   writeMarks(marks, before);
 }
 
-bool Recovery::mayWriteCopy(int deviceId, const EtsProject& project, bool editing) {
+bool Recovery::mayWriteCopy(int deviceId, const EtsProject& project, bool editing, int* cannotWrite) {
+  if (cannotWrite) *cannotWrite = 0;
   const AnsiString stem = deviceStem(deviceId, project);
   const auto known = edits_.find(stem);
   if (known != edits_.end()) {
@@ -251,7 +271,30 @@ bool Recovery::mayWriteCopy(int deviceId, const EtsProject& project, bool editin
   if (writer == Writer::Dead && !left) return false;
   if (!editing) return writer == Writer::None && !editedElsewhere(stem);
   // The writer's edit has ended while this one goes on: from now on the copy and the mark are this edit's.
-  return becomeWriter(edits_[stem], stem);
+  return becomeWriter(edits_[stem], stem, cannotWrite);
+}
+
+bool Recovery::writerGone(int deviceId, const EtsProject& project) const {
+  const AnsiString stem = deviceStem(deviceId, project);
+  const auto known = edits_.find(stem);
+  if (known == edits_.end()) return false;
+  const Edit& edit = known->second;
+  // A copy that cannot be written is tried again at the auto-save's own pace.
+  if (edit.offered || edit.writer || edit.failureTold) return false;
+  return writerOf(stem) == Writer::None;
+}
+
+bool Recovery::copyNotWritten(int deviceId, const EtsProject& project) {
+  const auto known = edits_.find(deviceStem(deviceId, project));
+  if (known == edits_.end()) return true;
+  if (known->second.failureTold) return false;
+  known->second.failureTold = true;
+  return true;
+}
+
+void Recovery::copyWritten(int deviceId, const EtsProject& project) {
+  const auto known = edits_.find(deviceStem(deviceId, project));
+  if (known != edits_.end()) known->second.failureTold = false;
 }
 
 void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {

@@ -15,15 +15,17 @@
 // - One of them, the copy's writer, holds the mark's lock ("<stem>.lock"): it
 //   alone writes the copy. The first edit of the device becomes the writer at
 //   its open; another program's edit of it writes no copy while the writer
-//   edits, and becomes the writer at its next save of the copy once the
-//   writer's edit has ended.
+//   edits, and becomes the writer once the writer's edit has ended: the
+//   program looks for that end (writerGone) and then saves its copy at once.
 // - The writer's lock file stays behind when its edit ends without ETS2
 //   holding its data: the program was killed, ETS2 refused the data, or the
 //   edit ended while its open still offered the copy. That copy holds work
 //   that only the copy has. Until an open offers it, no program writes over
 //   it and no end takes its mark off, whoever edits the device; the next open
 //   of an edit of the device offers it, in whichever program, and that
-//   program is the copy's writer from then on.
+//   program is the copy's writer from then on. The lock file, not the list,
+//   tells of it: the list holds 16 marks, and opens of other devices drop the
+//   oldest, but no such copy goes unoffered for that.
 // - Otherwise an open asks nothing while another program edits the device
 //   (its mark stands for that live edit); a mark without a copy asks nothing
 //   and has ETS2's objects checked.
@@ -70,10 +72,9 @@ class Recovery {
   Recovery& operator=(const Recovery&) = delete;
 
   // An edit of the device opens: the device is listed (the oldest other mark
-  // dropped beyond 16), and a mark that was there already, with or without a
-  // copy, is told. A mark and a copy of the device id alone (as before the
-  // project was part of the names) become the device's while nothing shows
-  // another project.
+  // dropped beyond 16), and a mark that was there already, or the lock file of
+  // a writer that went without ending, is told, with or without a copy. A mark and a copy of the device id alone (as
+  // before the project was part of the names) become the device's while nothing shows another project.
   Found opened(int deviceId, const EtsProject& project);
   // Whether the copy that the open found is still offered: false once the
   // user has answered, or once the edit has ended.
@@ -83,7 +84,17 @@ class Recovery {
   void offerAnswered(int deviceId, const EtsProject& project);
   // Whether this program may write the device's copy now. An edit (editing)
   // becomes the copy's writer when no other program is, and lists the mark.
-  bool mayWriteCopy(int deviceId, const EtsProject& project, bool editing);
+  // cannotWrite (when given) takes the system's error number when the copies'
+  // folder or the writer's lock file cannot be made (then false), else 0.
+  bool mayWriteCopy(int deviceId, const EtsProject& project, bool editing, int* cannotWrite = nullptr);
+  // This program's edit of the device goes on while no program is the copy's
+  // writer: the writer's edit has ended, no copy waits for its offer, and
+  // this edit's own offer has been answered. Its next save makes it the writer.
+  bool writerGone(int deviceId, const EtsProject& project) const;
+  // The edit's copy could not be written: whether to tell the user now. The
+  // first failure of an edit is told, and the first after a write that succeeded.
+  bool copyNotWritten(int deviceId, const EtsProject& project);
+  void copyWritten(int deviceId, const EtsProject& project);
   // The edit has ended; saved: ETS2 holds its data.
   void ended(int deviceId, const EtsProject& project, bool saved);
   // ETS2 deleted the device: its mark, its copy and its locks go, unless
@@ -109,9 +120,13 @@ class Recovery {
     // This edit was the writer and left its lock file at an end that ETS2
     // did not take; the edit may go on, and its copy is its own again.
     bool left = false;
+    // The user knows that the copy cannot be written; no write has succeeded since.
+    bool failureTold = false;
   };
   enum class Writer { None, Live, Dead };
 
+  // Makes the copies' folder when it is missing: 0, or the system's error number.
+  int makeCopiesFolder() const;
   std::string writerLockFile(const AnsiString& stem) const;
   std::string editorLockFile(const AnsiString& stem) const;
   // The copy's writer other than this program: none, a live one, or one that went without ending.
@@ -120,8 +135,10 @@ class Recovery {
   // gone are removed on the way.
   bool editedElsewhere(const AnsiString& stem) const;
   void takeEditorLock(Edit& edit, const AnsiString& stem);
-  // The edit becomes the copy's writer and the mark is listed; false when another program is the writer.
-  bool becomeWriter(Edit& edit, const AnsiString& stem);
+  // The edit becomes the copy's writer and the mark is listed; false when
+  // another program is the writer, or with the error number in cannotWrite
+  // when the copies' folder or the lock file cannot be made.
+  bool becomeWriter(Edit& edit, const AnsiString& stem, int* cannotWrite = nullptr);
   // The list as it stands, and written back when it changed. Under the settings' lock only.
   std::vector<AnsiString> readMarks() const;
   void writeMarks(const std::vector<AnsiString>& marks, const std::vector<AnsiString>& before) const;

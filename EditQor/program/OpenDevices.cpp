@@ -38,6 +38,11 @@
 OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
     : main_(main), dm_(dm), mainRoads_(std::make_unique<MainRoads>(main, dm, *this)) {
   dm_.OnAutoSave = [this] { SaveToFile("0"); };
+  // The copy then holds this edit's work, not the state the ended writer left.
+  dm_.OnCopyWriterWatch = [this] {
+    if (AktDevInst && main_.Visible() && recovery_.writerGone(AktDevInst->GetDeviceId(), AktDevInst->GetProject()))
+      SaveToFile("0");
+  };
   dm_.CurrentDeviceTypeNumber = [this]() -> std::optional<int> {
     if (!AktDevInst) return std::nullopt;
     // ETS2 may no longer answer (the editor is ending): no type, no picture;
@@ -52,6 +57,7 @@ OpenDevices::OpenDevices(TFormMain& main, TDM& dm)
 
 OpenDevices::~OpenDevices() {
   dm_.OnAutoSave = nullptr;
+  dm_.OnCopyWriterWatch = nullptr;
   dm_.CurrentDeviceTypeNumber = nullptr;
   AktDevInst = nullptr;
   devInstMap_.clear();
@@ -553,7 +559,7 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
     case qoredit::Recovery::Found::Copy:
       break;
   }
-  const platform::Answer answer = platform::messageBox(Spredit::Text(9024), Spredit::Text(Spredit::Bestaetigen),
+  const platform::Answer answer = platform::messageBox(RestoreQuestion(), Spredit::Text(Spredit::Bestaetigen),
                                                        platform::Buttons::YesNo, platform::Icon::Information);
   // The edit ended, or is to end, while the question was up: the question
   // has no answer, nothing is restored or checked, and the copy stays offered.
@@ -566,6 +572,15 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
     AktDevInst->EtsObjektCheck();
   }
   recovery_.offerAnswered(deviceId, project);
+}
+
+AnsiString OpenDevices::RestoreQuestion() const {
+  AnsiString question = Spredit::Text(9024);
+  // When the copy was written tells the user which edit's work it holds.
+  if (AktDevInst)
+    question += "\n\n" + Spredit::Text(Spredit::LetzteDatensicherung) + ":" +
+                TDeviceInstanz::FileDateText(qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile()));
+  return question;
 }
 
 void OpenDevices::EditEnded(int deviceId, bool saved) { recovery_.ended(deviceId, ProjectOf(deviceId), saved); }

@@ -122,8 +122,14 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   bool IsOpen(const TDeviceInstanz* device) const;
   // The project ETS2 has open; id 0 when ETS2 does not tell.
   qoredit::EtsProject OpenProject() const;
+  // Whether to restore the current device's copy, and when the copy was written.
+  AnsiString RestoreQuestion() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
   AnsiString ImportFileName(int oldId);
+  // The device's auto-save copy (file) could not be written (error: the
+  // system's number): one box says which and why, once an edit and again
+  // only after a write that succeeded.
+  void CopyNotWritten(int deviceId, const qoredit::EtsProject& project, const AnsiString& file, int error);
 
   TFormMain& main_;
   TDM& dm_;

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "CaseInsensitivePath.h"
+#include "Cp1252.h"
 #include "OpenDevices.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "SaveFolder.h"
 #include "Spredit.h"
+#include "SystemErrorText.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
 #include "TFormMain.h"
@@ -39,9 +41,16 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
   if (!AktDevInst || AktDevInst->GetDevice() == nullptr) return false;
   QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel, "!!SaveFile:" + AktDevInst->GetAutoSaveFile());
   const bool autoSavePath = fileName.empty() || fileName == "0";
-  if (autoSavePath && !recovery_.mayWriteCopy(AktDevInst->GetDeviceId(), AktDevInst->GetProject(), main_.Visible()))
-    return false;
+  const int deviceId = AktDevInst->GetDeviceId();
+  const qoredit::EtsProject project = AktDevInst->GetProject();
   const AnsiString target = autoSavePath ? AktDevInst->GetAutoSaveFile() : fileName;
+  if (autoSavePath) {
+    int cannotWrite = 0;
+    if (!recovery_.mayWriteCopy(deviceId, project, main_.Visible(), &cannotWrite)) {
+      if (cannotWrite != 0) CopyNotWritten(deviceId, project, target, cannotWrite);
+      return false;
+    }
+  }
   TMemoryStream stream;
   try {
     AktDevInst->CopyStrukturDatenToDB(nullptr, &stream);
@@ -51,8 +60,26 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
     platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + target, Spredit::Text(Spredit::Hinweis));
     return false;
   }
-  // Only the copy has a second place; an explicit file name has none.
+  // Only the copy has a second place and its own word of a failure; an explicit file name has neither.
   std::function<AnsiString()> second;
-  if (autoSavePath) second = [this] { return fallbackFile(Cdi(), AktDevInst->GetAutoSaveFile()); };
-  return qoredit::saveIntoFolder(stream.view(), target, second, {"TFormMain::SaveToFile", "Stream"});
+  std::function<void(int)> failed;
+  if (autoSavePath) {
+    second = [this] { return fallbackFile(Cdi(), AktDevInst->GetAutoSaveFile()); };
+    failed = [&](int error) { CopyNotWritten(deviceId, project, target, error); };
+  }
+  const bool saved =
+      qoredit::saveIntoFolder(stream.view(), target, second, {"TFormMain::SaveToFile", "Stream"}, failed);
+  if (saved && autoSavePath) recovery_.copyWritten(deviceId, project);
+  return saved;
+}
+
+void OpenDevices::CopyNotWritten(int deviceId, const qoredit::EtsProject& project, const AnsiString& file, int error) {
+  // Once for an edit, not at every tick; again once a write has succeeded since.
+  if (!recovery_.copyNotWritten(deviceId, project)) return;
+  platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + file + "\n" +
+                           platform::utf8ToCp1252("Grund: ") + platform::systemErrorText(error) + ".\n" +
+                           platform::utf8ToCp1252("Bis die automatische Sicherung wieder geschrieben werden kann, "
+                                                  "geht bei einem Absturz verloren, was seit der letzten Sicherung "
+                                                  "geändert wurde."),
+                       Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok, platform::Icon::Warning);
 }

@@ -16,31 +16,34 @@
 
 namespace qoredit {
 
-SaveFolder forceSaveFolder(const std::string& folder, std::string& made) {
+SaveFolder forceSaveFolder(const std::string& folder, std::string& made, int* error) {
   namespace fs = std::filesystem;
   made = findCaseInsensitive(folder.empty() ? std::string(".") : folder);
   if (made.back() != '/') made += '/';
-  std::error_code error;
-  if (fs::is_directory(made, error)) return SaveFolder::Ready;
-  fs::create_directories(made, error);
-  if (!error && fs::is_directory(made, error)) return SaveFolder::Made;
-  const int code = error.value();
+  std::error_code failure;
+  if (fs::is_directory(made, failure)) return SaveFolder::Ready;
+  fs::create_directories(made, failure);
+  if (!failure && fs::is_directory(made, failure)) return SaveFolder::Made;
+  const int code = failure ? failure.value() : ENOTDIR;
+  if (error) *error = code;
   if (code == ENAMETOOLONG || code == EINVAL || code == ELOOP || code == EILSEQ) return SaveFolder::BadName;
   return SaveFolder::NotMade;
 }
 
 bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::function<AnsiString()>& secondPlace,
-                    const SaveTraceNames& names) {
+                    const SaveTraceNames& names, const std::function<void(int error)>& failed) {
   const auto trace = [&](const AnsiString& text) { QOR_TRACE_TEXT(names.function, kSaveTraceLevel, text); };
   const AnsiString stream = names.stream;
   bool saved = false;
+  // Why nothing was written: the first place's reason.
+  int error = 0;
   try {
     const auto slash = target.find_last_of('/');
     const AnsiString folder = slash == AnsiString::npos ? AnsiString() : target.substr(0, slash + 1);
     const AnsiString name = slash == AnsiString::npos ? target : target.substr(slash + 1);
     trace("!!Path:" + folder);
     std::string made;
-    const SaveFolder found = forceSaveFolder(folder, made);
+    const SaveFolder found = forceSaveFolder(folder, made, &error);
     if (found != SaveFolder::Ready) trace("!!Directory not found");
     switch (found) {
       case SaveFolder::Ready:
@@ -51,7 +54,7 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
         break;
       case SaveFolder::NotMade:
         trace("!!Can't Create Directory" + folder);
-        platform::messageBox("Cannot create save file:\n" + target, "Error Autosave");
+        if (!failed) platform::messageBox("Cannot create save file:\n" + target, "Error Autosave");
         break;
       case SaveFolder::BadName: {
         trace("!!Exception: ForceDirectories");
@@ -70,12 +73,18 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
         break;
       }
     }
+  } catch (const platform::FileError& e) {
+    trace("!!Unknown Ecxeption: Can't Create Directory / WriteFile" + target);
+    error = e.Code;
+    saved = false;
   } catch (...) {
     trace("!!Unknown Ecxeption: Can't Create Directory / WriteFile" + target);
     saved = false;
   }
   // Nothing written anywhere is a failure, also when no further place was tried.
-  if (!saved) {
+  if (!saved && failed) {
+    failed(error);
+  } else if (!saved) {
     platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + target, Spredit::Text(Spredit::Hinweis),
                          platform::Buttons::Ok);
   }

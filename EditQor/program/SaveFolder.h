@@ -14,8 +14,9 @@ namespace qoredit {
 // Ready: the folder was there; Made: it was made now.
 enum class SaveFolder { Ready, Made, NotMade, BadName };
 
-// made: the folder as it exists (found whatever its case), with a trailing '/'.
-SaveFolder forceSaveFolder(const std::string& folder, std::string& made);
+// made: the folder as it exists (found whatever its case), with a trailing
+// '/'; error (when given) takes the system's error number when it was not made.
+SaveFolder forceSaveFolder(const std::string& folder, std::string& made, int* error = nullptr);
 
 // How a save names itself in the trace: its function and its stream.
 struct SaveTraceNames {
@@ -29,9 +30,10 @@ inline constexpr int kSaveTraceLevel = 1536;
 // A folder the system refuses shows "Cannot create save file:"; a name it
 // cannot take tries secondPlace once (none when it is null or gives an empty
 // name). Nothing written anywhere shows "Fehler beim Schreiben der Datei."
-// and answers false.
+// and answers false. With failed, a failure shows none of these boxes:
+// failed is called with the system's error number (0 when none is known).
 bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::function<AnsiString()>& secondPlace,
-                    const SaveTraceNames& names);
+                    const SaveTraceNames& names, const std::function<void(int error)>& failed = {});
 
 // What saves killed midway left behind, removed at the start: the temporary
 // files of the device files the program writes in its own save folders (its

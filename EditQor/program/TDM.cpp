@@ -91,9 +91,15 @@ AnsiString folderOf(const AnsiString& path) {
 
 }  // namespace
 
-TDM::TDM(TTimerList& timers, AnsiString exeName) : ExeName(std::move(exeName)), TimerAutoSave(timers, 600000, false) {
+TDM::TDM(TTimerList& timers, AnsiString exeName)
+    : ExeName(std::move(exeName)),
+      TimerAutoSave(timers, 600000, false),
+      TimerCopyWriter(timers, kCopyWriterWatchMs, false) {
   QOR_TRACE("TDM::TDM");
   TimerAutoSave.OnTimer = [this] { TimerAutoSaveTimer(); };
+  TimerCopyWriter.OnTimer = [this] {
+    if (OnCopyWriterWatch) OnCopyWriterWatch();
+  };
   DataModuleCreate();
 }
 
@@ -181,6 +187,7 @@ void TDM::SetTimerAutoSave(bool on) {
   const std::int64_t ms = std::int64_t{AutoSaveMinuten} * 60000;
   TimerAutoSave.SetInterval(static_cast<int>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<int>::max())));
   TimerAutoSave.SetEnabled(on && AutoSave);
+  TimerCopyWriter.SetEnabled(TimerAutoSave.Enabled() && TimerAutoSave.Interval() > 0);
 }
 
 void TDM::WriteGridLook() const {

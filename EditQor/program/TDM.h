@@ -97,9 +97,16 @@ class TDM {
 
   std::vector<TAction> ActionList1;
   TTimer TimerAutoSave;
+  // Runs while the auto-save timer does, every second: an edit that goes on
+  // after another program's edit of its device, the copy's writer, has ended
+  // takes the copy over at once, not at its next auto-save.
+  static constexpr int kCopyWriterWatchMs = 1000;
+  TTimer TimerCopyWriter;
 
   // What the auto-save timer saves: the current device into its auto-save file.
   std::function<void()> OnAutoSave;
+  // What the copy writer's watch does: the current edit takes the copy over when its writer has gone.
+  std::function<void()> OnCopyWriterWatch;
   // The type number of the current device, none without one (about picture).
   std::function<std::optional<int>()> CurrentDeviceTypeNumber;
   // The language dialog (the program's is the dialog kit's); it answers true

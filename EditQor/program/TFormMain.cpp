@@ -630,8 +630,16 @@ void TFormMain::AnswerCommand(bool& sendReturn) {
   dm_.SetTimerAutoSave(false);
 }
 
+bool TFormMain::RefuseEditWhileEditing(bool& sendReturn, int& result) {
+  if (!visible_) return false;
+  result = 0;
+  sendReturn = true;
+  return true;
+}
+
 void TFormMain::OnCdiEditParameters(bool& sendReturn, int& result, std::int32_t deviceId) {
   QOR_TRACE("TFormMain::OnCdiEditParameters");
+  if (RefuseEditWhileEditing(sendReturn, result)) return;
   if (!OpenCommand(result, {})) return;
   if (!roads_ || !roads_->OpenMivoVisible(deviceId)) {
     result = 0;
@@ -713,6 +721,7 @@ void TFormMain::OnCdiUnlinkObjFromSubGroup(bool& sendReturn, int& result, std::i
 
 void TFormMain::OnCdiEditObject(bool& sendReturn, int& result, std::int32_t deviceObjectId) {
   QOR_TRACE("TFormMain::OnCdiEditObject");
+  if (RefuseEditWhileEditing(sendReturn, result)) return;
   if (!OpenCommand(result, {})) return;
   result = 1;
   sendReturn = false;

@@ -300,6 +300,11 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // How a command that ETS2 waits for ends: answered at once, the idle close
   // running again, no auto-save while ETS2 holds the device.
   void AnswerCommand(bool& sendReturn);
+  // An edit command that comes while this program edits (ETS2 gave up
+  // waiting for the open edit's answer) cannot be taken: it is answered 0 at
+  // once, as an edit that cannot open, and nothing else happens. The open
+  // edit goes on as it was: it is neither taken for a crash nor opened anew.
+  bool RefuseEditWhileEditing(bool& sendReturn, int& result);
   void TraceStart();
   void TraceClose();
   void StopIdleClose() { timerTimeoutClose_.SetEnabled(false); }

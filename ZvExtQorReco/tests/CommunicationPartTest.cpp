@@ -141,8 +141,8 @@ TEST_F(CommunicationPart, TextThatCannotBeWrittenIsNamedWithItsReason) {
     int code;
     const char* reason;
   } rows[] = {
-      {"full disk", ENOSPC, "auf dem Datenträger ist kein Platz mehr frei"},
-      {"a folder in its place", EISDIR, "an ihrer Stelle steht ein Verzeichnis"},
+      {"full disk", ENOSPC, "Auf dem Laufwerk ist kein Platz mehr frei"},
+      {"a folder in its place", EISDIR, "An der Stelle der Datei steht ein Ordner"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -155,7 +155,7 @@ TEST_F(CommunicationPart, TextThatCannotBeWrittenIsNamedWithItsReason) {
     ASSERT_EQ(prompt.count(), shown + 1);
     const platform::PromptRequest box = prompt.requests().back();
     EXPECT_EQ(platform::cp1252ToUtf8(box.text),
-              "Die Datei \"" + textFile() + "\" konnte nicht geschrieben werden: " + row.reason + ".");
+              "Die Datei \"" + textFile() + "\" konnte nicht geschrieben werden.\nGrund: " + row.reason + ".");
     EXPECT_EQ(box.caption, "Fehler");
     EXPECT_EQ(detailBox.count(), 0u);
   }

@@ -263,8 +263,8 @@ const FaultCase kFaults[] = {
     {"StopRequest", every(FKT_EibStopComm), true},
     {"NoAcknowledge",
      ets2sim::Fault{ets2sim::FaultKind::NoAcknowledge, 0, FKT_EibReadUserMemBlock, 0x8100, 0x8100, true, 1, 0}, false},
-    {"FullFolder", std::nullopt, false, ENOSPC, "auf dem Datenträger ist kein Platz mehr frei"},
-    {"FolderInTheImagesPlace", std::nullopt, false, EISDIR, "an ihrer Stelle steht ein Verzeichnis"},
+    {"FullFolder", std::nullopt, false, ENOSPC, "Auf dem Laufwerk ist kein Platz mehr frei"},
+    {"FolderInTheImagesPlace", std::nullopt, false, EISDIR, "An der Stelle der Datei steht ein Ordner"},
 };
 
 class ReadOutFaults : public ReadOut, public ::testing::WithParamInterface<FaultCase> {};
@@ -289,7 +289,7 @@ TEST_P(ReadOutFaults, FailureIsShownStopsTheBusAndLeavesNoHalfImage) {
     EXPECT_EQ(detailBox.count(), 0u);
     const platform::PromptRequest box = prompt.requests().back();
     EXPECT_EQ(platform::cp1252ToUtf8(box.text),
-              "Die Datei \"" + file + "\" konnte nicht geschrieben werden: " + c.reason + ".");
+              "Die Datei \"" + file + "\" konnte nicht geschrieben werden.\nGrund: " + c.reason + ".");
     EXPECT_EQ(box.caption, "Fehler");
     EXPECT_EQ(box.icon, platform::Icon::Warning);
   }

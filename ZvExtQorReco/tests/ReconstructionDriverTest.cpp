@@ -29,8 +29,9 @@ TEST_F(RecoFixture, SaveThatCannotBeWrittenFailsTheRunAndNamesTheFile) {
   const std::string saved = dir + "/reco.txt";
   std::filesystem::create_directory(saved);
   EXPECT_FALSE(reco->RecoDeviceImage(&output, true, saved, "Qor", "2.5", 2, {}, errorText));
-  EXPECT_EQ(platform::cp1252ToUtf8(errorText),
-            "Die Datei \"" + saved + "\" konnte nicht geschrieben werden: an ihrer Stelle steht ein Verzeichnis.");
+  EXPECT_EQ(
+      platform::cp1252ToUtf8(errorText),
+      "Die Datei \"" + saved + "\" konnte nicht geschrieben werden.\nGrund: An der Stelle der Datei steht ein Ordner.");
   EXPECT_EQ(output.Size(), 0);
   for (const auto& asked : prompt.requests())
     EXPECT_EQ(platform::cp1252ToUtf8(asked.text).find("Dauer LCD-Beleuchtung"), std::string::npos) << asked.text;

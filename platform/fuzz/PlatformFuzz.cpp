@@ -6,7 +6,9 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "Bytes.h"
@@ -32,10 +34,55 @@ const std::string& iniPath() {
   return file.path;
 }
 
-std::size_t lineCount(const std::string& text) {
-  std::size_t lines = 0;
-  for (char c : text) lines += c == '\n';
-  return lines + (!text.empty() && text.back() != '\n');
+// The lines as a text editor shows them, found without the reader's own
+// splitter: CR LF, LF and CR alone each end one; the last may have no end.
+std::vector<std::string> editorLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      line += c;
+      open = true;
+      continue;
+    }
+    lines.push_back(std::move(line));
+    line.clear();
+    open = false;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  if (open) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::size_t lineCount(const std::string& text) { return editorLines(text).size(); }
+
+// What those lines hold: a section header is a line whose text starts with
+// '[', a key a line with '=' under a header that is neither a header nor a
+// comment. How many keys each header has, in file order.
+std::vector<std::size_t> keysUnderEachHeader(const std::string& text) {
+  std::vector<std::size_t> keys;
+  for (const std::string& line : editorLines(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text)) {
+    const std::string_view t = trimBlanks(line);
+    if (t.starts_with('['))
+      keys.push_back(0);
+    else if (!keys.empty() && !t.empty() && t.front() != ';' && t.find('=') != std::string_view::npos)
+      ++keys.back();
+  }
+  return keys;
+}
+
+// The reader finds every header and, under the first header of each name, every key that the lines show.
+void checkLinesAsAnEditorShowsThem(const ProfileFile& ini, const std::string& text) {
+  const std::vector<std::size_t> expected = keysUnderEachHeader(text);
+  const std::vector<AnsiString> sections = ini.sections();
+  check(sections.size() == expected.size(), "the reader's sections are not the headers of the file's lines");
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    bool first = true;
+    for (std::size_t k = 0; k < i; ++k) first = first && !equalsIgnoreCase(sections[k], sections[i]);
+    if (first) check(ini.keys(sections[i]).size() == expected[i], "the reader's keys are not the file's key lines");
+  }
 }
 
 using Values = std::map<std::pair<std::string, std::string>, std::string>;  // by section and key in upper case
@@ -75,6 +122,7 @@ bool runIniFile(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   writeFileAtomically(iniPath(), text);
   ProfileFile ini(iniPath());
+  checkLinesAsAnEditorShowsThem(ini, text);
   const Values values = readAll(ini);
   // Change the first key there is, or add one.
   std::string section = "Fuzz", key = "Key";
@@ -85,6 +133,7 @@ bool runIniFile(const std::uint8_t* data, std::size_t size) {
   check(ini.readString(section, key, "") == value, "a written value does not read back");
   checkOthersRead(ini, values, changed, "a write changed another key");
   const std::string after = readWholeFile(iniPath());
+  checkLinesAsAnEditorShowsThem(ini, after);
   // The key's line changed in place, or up to three lines came: a blank, a
   // header, the key; and the line that keeps a Windows-1252 file so, when it came.
   const bool marked = after.starts_with(kWindows1252Mark) && !text.starts_with(kWindows1252Mark);

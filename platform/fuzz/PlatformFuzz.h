@@ -5,7 +5,8 @@
 
 namespace platform::fuzz {
 
-// The input is an ini file. Every key listed must read; writing one key (a
+// The input is an ini file. Its sections and keys are those that its lines
+// show, each line ended by CR LF, LF or CR alone; every key listed must read; writing one key (a
 // value from the input) changes that key's value only, the file keeps every
 // other line, and neither the write nor erasing the key again changes how any
 // other key reads.

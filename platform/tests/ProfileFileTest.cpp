@@ -144,12 +144,86 @@ TEST_F(ProfileFileTest, WriteKeepsEachLinesOwnLineEnd) {
   EXPECT_EQ(content(), "[A]\r\nx=5\ny=2\r\n[B]\nz=3");
   ini.writeString("B", "w", "4");
   EXPECT_EQ(content(), "[A]\r\nx=5\ny=2\r\n[B]\nz=3\r\nw=4\r\n");
-  // A last line cut after its CR: the line that follows it is a line of its own.
+  // A last line ended by a CR alone keeps it: the line that follows it is a line of its own.
   writeFileAtomically(path_, "[A]\nx=1\r");
   ini.writeString("A", "y", "2");
-  EXPECT_EQ(content(), "[A]\nx=1\ny=2\n");
+  EXPECT_EQ(content(), "[A]\nx=1\ry=2\n");
   EXPECT_EQ(ini.readString("A", "y", ""), "2");
   EXPECT_EQ(ini.readString("A", "x", ""), "1");
+}
+
+// A CR alone, LF and CR LF each end a line, as a text editor counts them:
+// every key of a file with any of them, or with all mixed, is read, and a
+// write changes its own line only, each other line keeping its end; a line
+// the write adds takes the file's end.
+TEST_F(ProfileFileTest, EachLineEndsWithCrLfLfOrCrAloneAndKeepsItsEnd) {
+  struct Read {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<Read> reads;  // before the change and after it, but for the key changed
+    std::function<void(ProfileFile&)> change;
+    std::string after;
+  };
+  const auto notClosed = [](ProfileFile& ini) { ini.writeString("Options", "NotClosed", "1_1_Demo-Projekt"); };
+  const Case cases[] = {
+      {"CR alone, a key changed",
+       "[Options]\rNotClosed=\rAutoSaveMinuten=1\r",
+       {{"Options", "AutoSaveMinuten", "1"}},
+       notClosed,
+       "[Options]\rNotClosed=1_1_Demo-Projekt\rAutoSaveMinuten=1\r"},
+      {"CR alone, a key added to its section",
+       "[Options]\rAutoSaveMinuten=1\r[Window]\rLeft=10\r",
+       {{"Options", "AutoSaveMinuten", "1"}, {"Window", "Left", "10"}},
+       notClosed,
+       "[Options]\rAutoSaveMinuten=1\rNotClosed=1_1_Demo-Projekt\r[Window]\rLeft=10\r"},
+      {"CR alone, a section added",
+       "[Window]\rLeft=10",
+       {{"Window", "Left", "10"}},
+       notClosed,
+       "[Window]\rLeft=10\r\r[Options]\rNotClosed=1_1_Demo-Projekt\r"},
+      {"CR alone, a key erased",
+       "[Options]\rNotClosed=1_1_Demo-Projekt\rAutoSaveMinuten=1\r",
+       {{"Options", "AutoSaveMinuten", "1"}},
+       [](ProfileFile& ini) { ini.eraseKey("Options", "NotClosed"); },
+       "[Options]\rAutoSaveMinuten=1\r"},
+      {"mixed, the key after a line ended by CR alone",
+       "[Options]\r\nNotClosed=\rAutoSaveMinuten=1\r\n",
+       {{"Options", "AutoSaveMinuten", "1"}},
+       notClosed,
+       "[Options]\r\nNotClosed=1_1_Demo-Projekt\rAutoSaveMinuten=1\r\n"},
+      {"mixed, a key added after lines of each end",
+       "[Options]\nAutoSave=1\rAutoSaveMinuten=1\r\n[Window]\rLeft=10\n",
+       {{"Options", "AutoSave", "1"}, {"Options", "AutoSaveMinuten", "1"}, {"Window", "Left", "10"}},
+       notClosed,
+       "[Options]\nAutoSave=1\rAutoSaveMinuten=1\r\nNotClosed=1_1_Demo-Projekt\r\n[Window]\rLeft=10\n"},
+      {"LF and CR alone: new lines take LF",
+       "[Options]\rAutoSaveMinuten=1\n",
+       {{"Options", "AutoSaveMinuten", "1"}},
+       notClosed,
+       "[Options]\rAutoSaveMinuten=1\nNotClosed=1_1_Demo-Projekt\n"},
+      {"an empty line of CR alone before CR LF",
+       "[Options]\r\r\nAutoSaveMinuten=1\r\n",
+       {{"Options", "AutoSaveMinuten", "1"}},
+       notClosed,
+       "[Options]\r\r\nAutoSaveMinuten=1\r\nNotClosed=1_1_Demo-Projekt\r\n"},
+  };
+  for (const Case& c : cases) {
+    writeFileAtomically(path_, c.file);
+    ProfileFile ini(path_);
+    for (const Read& r : c.reads) {
+      EXPECT_EQ(ini.readString(r.section, r.key, "?"), r.value) << c.what << ": " << r.key;
+      EXPECT_EQ(ProfileSnapshot(path_).readString(r.section, r.key, "?"), r.value) << c.what << ": " << r.key;
+    }
+    c.change(ini);
+    EXPECT_EQ(content(), c.after) << c.what;
+    for (const Read& r : c.reads)
+      EXPECT_EQ(ini.readString(r.section, r.key, "?"), r.value) << c.what << ", after the change: " << r.key;
+  }
 }
 
 TEST_F(ProfileFileTest, WritingAnUnchangedValueLeavesTheFileAlone) {

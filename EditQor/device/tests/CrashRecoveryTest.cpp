@@ -49,10 +49,11 @@ struct Step {
   char program;  // 'A', 'B', 'C'; '-' for the test's own acts
   Act act;
   std::string expected = {};
+  int device = kDevice;  // of the program's acts
 };
 
 struct Row {
-  const char* what;
+  std::string what;
   std::vector<Step> steps;
 };
 
@@ -62,7 +63,9 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 struct Folder {
   std::string path;
   std::string ini() const { return path + "qoredit.ini"; }
-  std::string copy() const { return findCaseInsensitive(dataFolder(path) + "AutoSave/") + kMark + ".qvs"; }
+  std::string copy(int device = kDevice) const {
+    return findCaseInsensitive(dataFolder(path) + "AutoSave/") + deviceStem(device, kProject) + ".qvs";
+  }
 };
 
 // One program of the folder in a process of its own: it runs the acts the
@@ -92,11 +95,11 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // The program's answer to the act; "(gone)" when it did not answer.
-  std::string run(Act act) {
-    const char command = static_cast<char>('0' + static_cast<int>(act));
+  // The program's answer to the act on the device; "(gone)" when it did not answer.
+  std::string run(Act act, int device) {
+    const char command[2] = {static_cast<char>('0' + static_cast<int>(act)), static_cast<char>(device)};
     char answer[16] = {};
-    if (::write(to_, &command, 1) != 1) return "(gone)";
+    if (::write(to_, command, 2) != 2) return "(gone)";
     const ssize_t got = ::read(from_, answer, sizeof answer - 1);
     return got > 0 ? std::string(answer, static_cast<std::size_t>(got)) : "(gone)";
   }
@@ -112,28 +115,29 @@ class Program {
     HeadlessMainWindow main(folder.path);
     main.iniFile = folder.ini();
     Recovery recovery(main);
-    char command = 0;
-    while (::read(in, &command, 1) == 1) {
+    char command[2] = {};
+    while (::read(in, command, 2) == 2) {
       std::string answer;
-      switch (static_cast<Act>(command - '0')) {
+      const int device = command[1];
+      switch (static_cast<Act>(command[0] - '0')) {
         case Act::Open: {
-          const Recovery::Found found = recovery.opened(kDevice, kProject);
+          const Recovery::Found found = recovery.opened(device, kProject);
           answer = found == Recovery::Found::Copy ? "copy" : found == Recovery::Found::Mark ? "mark" : "nothing";
           break;
         }
         case Act::Save:
-          answer = recovery.mayWriteCopy(kDevice, kProject, true) ? "yes" : "no";
-          if (answer == "yes") platform::writeFileAtomically(folder.copy(), std::string(1, name));
+          answer = recovery.mayWriteCopy(device, kProject, true) ? "yes" : "no";
+          if (answer == "yes") platform::writeFileAtomically(folder.copy(device), std::string(1, name));
           break;
         case Act::Answer:
-          recovery.offerAnswered(kDevice, kProject);
+          recovery.offerAnswered(device, kProject);
           break;
         case Act::End:
         case Act::Fail:
-          recovery.ended(kDevice, kProject, static_cast<Act>(command - '0') == Act::End);
+          recovery.ended(device, kProject, static_cast<Act>(command[0] - '0') == Act::End);
           break;
         case Act::Delete:
-          recovery.deleted(kDevice, kProject);
+          recovery.deleted(device, kProject);
           break;
         case Act::Crowd:
           for (int other = 2; other <= 17; ++other) recovery.opened(other, kProject);
@@ -175,6 +179,21 @@ AnsiString crowd(int from = 2) {
   return text;
 }
 
+// Programs killed while each edits a device of its own, its copy written:
+// every device's next open, in one further program, offers its crash's copy,
+// however many marks the list could hold.
+Row unendedEdits(int count) {
+  Row row{std::to_string(count) + " programs killed while editing, each its own device: every crash is offered", {}};
+  const auto program = [](int device) { return static_cast<char>('a' + device - 1); };
+  for (int device = 1; device <= count; ++device) {
+    row.steps.push_back({program(device), Act::Open, "nothing", device});
+    row.steps.push_back({program(device), Act::Save, "yes", device});
+  }
+  for (int device = 1; device <= count; ++device) row.steps.push_back({program(device), Act::Kill});
+  for (int device = 1; device <= count; ++device) row.steps.push_back({'Z', Act::Open, "copy", device});
+  return row;
+}
+
 void play(const Row& row) {
   ets2sim::test::TempDir dir;
   const Folder folder{dir.path() + "/"};
@@ -193,7 +212,7 @@ void play(const Row& row) {
     } else {
       auto& program = programs[step.program];
       if (!program) program = std::make_unique<Program>(folder, step.program);
-      seen = program->run(step.act);
+      seen = program->run(step.act, step.device);
       ASSERT_EQ(seen.back(), '.') << seen;
       seen.pop_back();
     }
@@ -310,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
              {'-', Act::Marks, ""},
              {'-', Act::Copy, ""},
              {'C', Act::Open, "nothing"},
-             {'C', Act::Save, "yes"}}}));
+             {'C', Act::Save, "yes"}}},
+        unendedEdits(16), unendedEdits(17), unendedEdits(20), unendedEdits(26)));
 
 // Programs on devices of their own open and end their edits at the same
 // moments: each program finds its own mark as its last change left it, and

@@ -181,11 +181,14 @@ TEST_F(MainSettingsTest, AnAutoSaveFolderInTheWayIsReported) {
   const std::size_t before = prompt.requests().size();
   EXPECT_FALSE(devices->SaveToFile("0"));
   const std::string target = dir.path() + "/Qor/AutoSave/" + std::to_string(kDemoDeviceId) + "_1_Demo-Projekt.qvs";
-  ASSERT_EQ(prompt.requests().size(), before + 2);
-  EXPECT_EQ(prompt.requests()[before].text, "Cannot create save file:\n" + target);
-  EXPECT_EQ(prompt.requests()[before].caption, "Error Autosave");
-  EXPECT_EQ(prompt.requests()[before + 1].text, "Fehler beim Schreiben der Datei.\n" + target);
-  EXPECT_EQ(prompt.requests()[before + 1].caption, "Hinweis");
+  // The copy's one box, in German, with why.
+  ASSERT_EQ(prompt.requests().size(), before + 1);
+  EXPECT_EQ(prompt.requests()[before].text,
+            "Fehler beim Schreiben der Datei.\n" + target +
+                "\nGrund: Ein Teil des Pfades ist eine Datei, kein Ordner.\nBis die automatische Sicherung wieder "
+                "geschrieben werden kann, geht bei einem Absturz verloren, was seit der letzten Sicherung ge\xE4ndert "
+                "wurde.");
+  EXPECT_EQ(prompt.requests()[before].caption, "Hinweis");
 }
 
 TEST_F(MainSettingsTest, AnAutoSaveFolderWhoseNameCannotBeTakenFallsBackBelowEtsLibraryFolder) {

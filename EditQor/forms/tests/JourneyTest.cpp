@@ -668,8 +668,11 @@ void newAddressShowsItsWholeGroup(Journey& j) {
   QVERIFY(model->hasChildren(light));
 }
 
-// The recovery question's text.
+// The recovery question's text, without the line of when the copy was written.
 QString recoveryQuestion() { return qorforms::toQString(Spredit::Text(9024)); }
+bool asksRecovery(const QStringList& texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(recoveryQuestion()); });
+}
 
 // The ETS2 edit ends as "Zurück zur Ets" does, with ETS2's answer 1.
 void editEnded(Journey& j) {
@@ -693,7 +696,7 @@ void desktopCloseEndsTheEdit(Journey& j) {
   QCOMPARE(j.marks(), AnsiString());
   QVERIFY(j.alive());
   QVERIFY(j.editAgain());
-  QVERIFY(!j.boxTexts().contains(recoveryQuestion()));
+  QVERIFY(!asksRecovery(j.boxTexts()));
 }
 
 // An edit that did not end leaves its mark; whatever the answers to the
@@ -708,7 +711,7 @@ void recoveryAnswered(Journey& j, const std::vector<QMessageBox::StandardButton>
   for (const auto answer : answers) j.expect(Journey::box(answer));
   QVERIFY2(j.editAgain(), "the editor shows after the recovery question");
   QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
-  QVERIFY(j.boxTexts().contains(recoveryQuestion()));
+  QVERIFY(asksRecovery(j.boxTexts()));
   Journey::settle();
   QVERIFY(j.frame().isVisible());
   QVERIFY(!j.windows().empty() && j.windows().front()->isVisible());
@@ -728,7 +731,7 @@ void markWithoutACopyAsksNothing(Journey& j) {
   j.setMarks("1_1_Demo-Projekt");
   QVERIFY(j.editAgain());
   Journey::settle();
-  QVERIFY(!j.boxTexts().contains(recoveryQuestion()));
+  QVERIFY(!asksRecovery(j.boxTexts()));
   QCOMPARE(j.marks(), AnsiString("1_1_Demo-Projekt"));
 }
 
@@ -882,7 +885,7 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   j.expect({QStringLiteral("the recovery question"),
             [](QWidget* w) {
               auto* box = qobject_cast<QMessageBox*>(w);
-              return box != nullptr && box->text() == recoveryQuestion();
+              return box != nullptr && box->text().startsWith(recoveryQuestion());
             },
             [&asked, stayedUp](QWidget* box) {
               asked = true;

@@ -157,7 +157,7 @@ TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
   std::vector<AnsiString> boxes;
   asking.onAsk = [&](const platform::PromptRequest& request) {
     boxes.push_back(request.text);
-    if (request.text != Spredit::Text(9024)) return platform::defaultAnswer(request.buttons);
+    if (request.text.rfind(Spredit::Text(9024), 0) != 0) return platform::defaultAnswer(request.buttons);
     seen.asked = true;
     frame.boxUp = true;
     platform::sendMessage(main->handle(), hostmsg::WM_CLOSE, 0, 0);
@@ -183,7 +183,8 @@ TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
   EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(outcome.result, 1);
   EXPECT_EQ(frame.shows, 0);
-  EXPECT_EQ(boxes, std::vector<AnsiString>{Spredit::Text(9024)}) << "no restore asked";
+  ASSERT_EQ(boxes.size(), 1u) << "no restore asked";
+  EXPECT_EQ(boxes[0].rfind(Spredit::Text(9024), 0), 0u) << boxes[0];
   EXPECT_EQ(blob(), stored);
   EXPECT_FALSE(main->Visible());
   EXPECT_FALSE(main->EndPending());

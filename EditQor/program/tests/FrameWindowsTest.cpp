@@ -129,6 +129,8 @@ TEST_F(FrameWindowsTest, AResizeWhileEditingDropsTheCellEditorAndFocusesTheTree)
 TEST_F(FrameWindowsTest, EditObjectOpensTheDeviceWithTheObjectsNodeSelectedAndShown) {
   openEditor();
   first().TreeCollapseAll();
+  // Hidden again, as after the edit's end: an edit command comes to a program that does not edit.
+  main->HideMain();
   int deviceObjectId = 0;
   for (const auto& [handle, o] : device()->Objects()) {
     if (auto* object = dynamic_cast<TEtsObjekt*>(o.get()); object && object->GetDeviceObjectId() != 0) {

@@ -227,9 +227,9 @@ TEST_F(MainRoadsTest, ReadOutWhoseFilesCannotBeWrittenAnswersNoughtWithOneBox) {
     const char* reason;
     bool earlierKept;
   } rows[] = {
-      {"the folder's disk full", folder, ENOSPC, image, "auf dem Datenträger ist kein Platz mehr frei", true},
-      {"the disk full for the text", text, ENOSPC, text, "auf dem Datenträger ist kein Platz mehr frei", false},
-      {"a folder in the text's place", text, EISDIR, text, "an ihrer Stelle steht ein Verzeichnis", false},
+      {"the folder's disk full", folder, ENOSPC, image, "Auf dem Laufwerk ist kein Platz mehr frei", true},
+      {"the disk full for the text", text, ENOSPC, text, "Auf dem Laufwerk ist kein Platz mehr frei", false},
+      {"a folder in the text's place", text, EISDIR, text, "An der Stelle der Datei steht ein Ordner", false},
   };
   const std::string earlierText = "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n";
   for (const auto& row : rows) {
@@ -257,7 +257,7 @@ TEST_F(MainRoadsTest, ReadOutWhoseFilesCannotBeWrittenAnswersNoughtWithOneBox) {
     ASSERT_EQ(prompt.count(), asked + 1);
     const platform::PromptRequest box = prompt.requests().back();
     EXPECT_EQ(platform::cp1252ToUtf8(box.text),
-              "Die Datei \"" + row.named + "\" konnte nicht geschrieben werden: " + row.reason + ".");
+              "Die Datei \"" + row.named + "\" konnte nicht geschrieben werden.\nGrund: " + row.reason + ".");
     EXPECT_EQ(box.caption, "Fehler");
   }
 }

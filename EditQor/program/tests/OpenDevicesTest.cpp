@@ -225,6 +225,91 @@ TEST_F(OpenDevicesTest, AutoSaveTimerWritesTheCopyWhileTheEditorIsOpen) {
   EXPECT_FALSE(dm.TimerAutoSave.Enabled());
 }
 
+// The auto-save copy cannot be written (its folder is a file, which stops
+// root as well): one box names the copy and why, once an edit, and again
+// only after a write that succeeded; the edit goes on and its end answers ETS2.
+TEST_F(OpenDevicesTest, ACopyThatCannotBeWrittenIsToldOnceAnEditAndAgainAfterAWrite) {
+  dm.AutoSave = true;
+  dm.AutoSaveMinuten = 10;
+  const std::string folder = dir.path() + "/Qor/AutoSave";
+  const std::string copy = folder + "/1_1_Demo-Projekt.qvs";
+  const auto folderIsAFile = [&] {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(dir.path() + "/Qor");
+    platform::writeFileAtomically(folder, "kein Ordner");
+  };
+  const AnsiString told = "Fehler beim Schreiben der Datei.\n" + copy +
+                          platform::utf8ToCp1252(
+                              "\nGrund: An der Stelle des Ordners steht eine Datei.\nBis die automatische Sicherung "
+                              "wieder geschrieben werden kann, geht bei einem Absturz verloren, was seit der letzten "
+                              "Sicherung geändert wurde.");
+  const auto boxes = [&] {
+    std::vector<platform::PromptRequest> seen;
+    for (const auto& r : prompt.requests())
+      if (r.text.find(copy) != AnsiString::npos) seen.push_back(r);
+    return seen;
+  };
+  const auto tick = [&] {
+    clock.advance(10 * 60000);
+    timers.FireDue();
+  };
+  folderIsAFile();
+  std::future<CommandOutcome> answer;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::size_t told;  // boxes so far
+  };
+  const Step steps[] = {
+      {"the open", [&] { answer = startEdit(kDemoDeviceId); }, 0},
+      {"the first tick: the lock file cannot be made", tick, 1},
+      {"the next tick", tick, 1},
+      {"the folder mended: the copy is written",
+       [&] {
+         std::filesystem::remove(folder);
+         tick();
+         EXPECT_FALSE(autoSaveCopy().empty());
+       },
+       1},
+      {"the folder a file again: the writer's copy cannot be written",
+       [&] {
+         folderIsAFile();
+         tick();
+       },
+       2},
+      {"the next tick", tick, 2},
+      {"the end, which saves the copy too",
+       [&] {
+         main->ApplCloseOrHide(false, false);
+         EXPECT_EQ(finish(answer).result, 1);
+       },
+       2},
+      {"the next edit's open", [&] { answer = startEdit(kDemoDeviceId); }, 2},
+      {"the next edit's first tick", tick, 3},
+      {"its end",
+       [&] {
+         main->ApplCloseOrHide(false, false);
+         EXPECT_EQ(finish(answer).result, 1);
+       },
+       3},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    const auto seen = boxes();
+    EXPECT_EQ(seen.size(), step.told) << step.what;
+    if (seen.size() != step.told) break;
+    if (seen.empty()) continue;
+    EXPECT_EQ(seen.back().text, told) << step.what;
+    EXPECT_EQ(seen.back().caption, "Hinweis") << step.what;
+  }
+  EXPECT_EQ(prompt.requests().size(), boxes().size()) << "no other box: " << prompt.requests().back().text;
+  // A step that failed leaves the edit open: it ends, so that ETS2's wait for it does not hold the test.
+  if (main->Visible()) {
+    main->ApplCloseOrHide(false, false);
+    finish(answer);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -476,7 +561,7 @@ TEST_F(RecoveryTest, AnotherProgramsLiveEditIsNeitherOfferedNorTakenOff) {
   prompt.push(platform::Answer::No);
   auto again = startEdit(kDemoDeviceId);
   ASSERT_GT(prompt.requests().size(), shown);
-  EXPECT_EQ(prompt.requests()[shown].text, Spredit::Text(9024));
+  EXPECT_EQ(prompt.requests()[shown].text.rfind(Spredit::Text(9024), 0), 0u) << prompt.requests()[shown].text;
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(again).result, 1);
   EXPECT_EQ(notClosed(), "");
@@ -507,6 +592,42 @@ TEST_F(RecoveryTest, TheEditThatGoesOnAfterAnotherProgramsEndTakesTheMark) {
   EXPECT_FALSE(platform::HolderLock::isHeld(copies + kMark + ".lock"));
 }
 
+// The other program, the copy's writer, ends its edit while this one edits
+// on: within a second, not at the next auto-save ten minutes on, this edit
+// is the writer and its copy holds its work.
+TEST_F(RecoveryTest, TheEditThatGoesOnTakesTheCopyOverWithinASecondOfTheWritersEnd) {
+  dm.AutoSave = true;
+  dm.AutoSaveMinuten = 10;
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  std::filesystem::create_directories(copies);
+  platform::writeFileAtomically(copies + kMark + ".qvs", "the other program's copy");
+  setNotClosed(kMark);
+  auto other = platform::HolderLock::tryTake(copies + kMark + ".lock");
+  ASSERT_TRUE(other);
+  auto answer = startEdit(kDemoDeviceId);
+  ASSERT_NE(current(), nullptr);
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  TMemoryStream work;
+  current()->CopyStrukturDatenToDB(nullptr, &work);
+  const auto second = [&] {
+    clock.advance(TDM::kCopyWriterWatchMs);
+    timers.FireDue();
+  };
+  second();
+  EXPECT_EQ(autoSaveCopy(), "the other program's copy") << "the writer edits";
+
+  // The other program's end takes the mark off; this edit's mark is listed again with its copy.
+  other.reset();
+  setNotClosed("");
+  second();
+  EXPECT_EQ(autoSaveCopy(), work.str());
+  EXPECT_EQ(notClosed(), kMark);
+  EXPECT_TRUE(platform::HolderLock::isHeld(copies + kMark + ".lock")) << "this edit is the writer";
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(answer).result, 1);
+  EXPECT_EQ(notClosed(), "");
+}
+
 // This program's edit ends while another program edits the device on: the
 // mark stays for that edit, so a crash of it is offered at the next open;
 // the copy's lock goes to whoever edits on. Once no other program edits it,
@@ -533,7 +654,7 @@ TEST_F(RecoveryTest, AnEditEndedWhileAnotherProgramEditsOnLeavesTheMarkForThatEd
   prompt.push(platform::Answer::No);
   auto again = startEdit(kDemoDeviceId);
   const auto asked = prompt.requests();
-  EXPECT_TRUE(asked.size() > shown && asked[shown].text == Spredit::Text(9024)) << "the crash is offered";
+  EXPECT_TRUE(asked.size() > shown && asked[shown].text.rfind(Spredit::Text(9024), 0) == 0) << "the crash is offered";
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(again).result, 1);
   EXPECT_EQ(notClosed(), "");
@@ -589,7 +710,8 @@ TEST_F(RecoveryTest, LockFilesOfKilledProgramsBlockNothingAndGo) {
   prompt.push(platform::Answer::No);
   auto answer = startEdit(kDemoDeviceId);
   const auto asked = prompt.requests();
-  EXPECT_TRUE(asked.size() > shown && asked[shown].text == Spredit::Text(9024)) << "the dead editor's mark is offered";
+  EXPECT_TRUE(asked.size() > shown && asked[shown].text.rfind(Spredit::Text(9024), 0) == 0)
+      << "the dead editor's mark is offered";
   EXPECT_FALSE(std::filesystem::exists(gone));
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(answer).result, 1);
@@ -674,7 +796,9 @@ TEST_F(RecoveryTest, AnEditThatEndsWhileItsCopyIsOfferedLeavesTheOfferToTheNextO
   auto again = startEdit(kDemoDeviceId);
   const auto asked = prompt.requests();
   ASSERT_GT(asked.size(), shown);
-  EXPECT_EQ(asked[shown].text, Spredit::Text(9024));
+  // The question says when the copy was written.
+  EXPECT_EQ(asked[shown].text,
+            Spredit::Text(9024) + "\n\nLetzte Datensicherung:" + TDeviceInstanz::FileDateText(copies + kMark + ".qvs"));
   main->ApplCloseOrHide(false, false);
   EXPECT_EQ(finish(again).result, 1);
   EXPECT_EQ(notClosed(), "");
@@ -697,9 +821,12 @@ TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheL
   auto answer = startEdit(kDemoDeviceId);
   const auto requests = prompt.requests();
   ASSERT_EQ(requests.size() - shown, 4u);
-  EXPECT_EQ(requests[shown].text,
-            "Das Programm wurde nicht ordentlich geschlossen.\nSollen die Daten der letzten automatischen Sicherung "
-            "wiederhergestellt werden?");
+  EXPECT_EQ(requests[shown].text.rfind("Das Programm wurde nicht ordentlich geschlossen.\nSollen die Daten der "
+                                       "letzten automatischen Sicherung wiederhergestellt werden?\n\nLetzte "
+                                       "Datensicherung: ",
+                                       0),
+            0u)
+      << requests[shown].text;
   EXPECT_EQ(requests[shown + 1].text.rfind("Letzte Datensicherung: ", 0), 0u);
   EXPECT_EQ(requests[shown + 2].text, "Import beendet");
   EXPECT_EQ(requests[shown + 3].caption, kEtsCheckCaption);
@@ -775,7 +902,7 @@ TEST_F(TwoProjectsTest, AnEditorEndedInOneProjectLeavesTheOtherProjectsMarkAndCo
   answer = startEdit(kDemoDeviceId);
   const auto boxes = boxesSince(shown);
   ASSERT_GE(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].text, Spredit::Text(9024));
+  EXPECT_EQ(boxes[0].text.rfind(Spredit::Text(9024), 0), 0u) << boxes[0].text;
   const AnsiString question = boxes[1].text;
   EXPECT_EQ(question.rfind("Letzte Datensicherung: ", 0), 0u) << question;
   EXPECT_NE(question.find("\nProjekt: Projekt B\nGer\xE4t: Raum B\n"), std::string::npos) << question;
@@ -802,7 +929,7 @@ TEST_F(TwoProjectsTest, AProjectsCrashIsNeverOfferedAnotherProjectsCopy) {
   const std::size_t shown = prompt.requests().size();
   answer = startEdit(kDemoDeviceId);
   for (const auto& box : boxesSince(shown)) {
-    EXPECT_NE(box.text, Spredit::Text(9024));
+    EXPECT_NE(box.text.rfind(Spredit::Text(9024), 0), 0u) << box.text;
     EXPECT_NE(box.text.rfind("Datei nicht gefunden.", 0), 0u) << box.text;
   }
   EXPECT_EQ(current()->GetDeviceName(), "Raum B");
@@ -854,7 +981,7 @@ TEST_F(RecoveryTest, ACopyAndAMarkOfTheIdAloneAreFoundWhileTheyCanBelongToOnePro
     const auto all = prompt.requests();
     if (c.offered) {
       ASSERT_GE(all.size(), shown + 2);
-      EXPECT_EQ(all[shown].text, Spredit::Text(9024));
+      EXPECT_EQ(all[shown].text.rfind(Spredit::Text(9024), 0), 0u) << all[shown].text;
       EXPECT_EQ(all[shown + 1].text.rfind("Letzte Datensicherung: ", 0), 0u) << all[shown + 1].text;
       EXPECT_EQ(platform::readWholeFile(own), copy);
       EXPECT_FALSE(std::filesystem::exists(plain));

@@ -20,12 +20,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "FileVersion.h"
 #include "HolderLock.h"
 #include "ProfileFile.h"
+#include "ProfileLock.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
 #include "TMyRegistry.h"
@@ -694,6 +697,64 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   pid.reset();
 }
 
+// Two ETS2 windows of one project edit device 1 from one program folder, the
+// second with work of its own (a key renamed). The first, the copy's writer,
+// ends with save; the second becomes the writer at once and writes its copy
+// then, so that when it is killed soon after, the next open asks, says when
+// the copy was written, and "Ja" brings back the second's work.
+TEST_F(QorEditRoadsProcessTest, TheProgramThatGoesOnAfterTheWritersEndTakesTheCopyAtOnce) {
+  startConnected();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  const std::string copy = copies + "1_1_Demo-Projekt.qvs";
+  const std::string ini = program + ".ini";
+  const std::string work = "\"Fenster zwei\"";
+  auto project = ets2sim::demoProject();
+  project.device(1)->blob = blob(1);
+  std::string& secondData = project.device(1)->blob;
+  const auto key = secondData.find("\"Taste 1\"");
+  ASSERT_NE(key, std::string::npos) << secondData;
+  secondData.replace(key, std::string("\"Taste 1\"").size(), work);
+  FurtherProgram second(program, dir.path(), std::move(project));
+  ASSERT_TRUE(second.connected());
+
+  std::future<CommandOutcome> first;
+  const KilledAtTheEnd firstGuard{pid};
+  first = openEditor();
+  ASSERT_TRUE(waitForFileWhere(
+      ini, [](const std::string& text) { return text.find("NotClosed=1_1_Demo-Projekt") != std::string::npos; },
+      kPatienceMs))
+      << "the first program's edit is marked";
+  const auto secondEdit = second.send({"params", "1"});
+  ASSERT_TRUE(waitForHolder(copies + "1_1_Demo-Projekt.lock." + std::to_string(second.pid())))
+      << "the second program's edit";
+  // The first ends as the desktop's close ends it: ETS2 holds its data, and its copy is written.
+  ::kill(*pid, SIGTERM);
+  EXPECT_EQ(first.get().result, 1);
+  const ets2sim::ProjectDatabase saved = standIn->server().snapshot();
+  EXPECT_EQ(stopAndWait(), 0);
+  ASSERT_TRUE(waitForFileWhere(
+      copy, [&](const std::string& text) { return text.find(work) != std::string::npos; }, kPatienceMs))
+      << "the second program's copy, written as soon as the first's edit has ended";
+  EXPECT_NE(secondEdit.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the second still edits";
+  second.kill();
+  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+
+  // A fresh program's edit asks, with the copy's time; its boxes answer with their first button.
+  const std::string log = dir.path() + "/boxes.txt";
+  standIn.reset();
+  startStandIn(saved);
+  startProgramWithBoxesTo(log);
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  auto reopen = openEditor();
+  EXPECT_TRUE(waitForText(log, "wiederhergestellt werden?\n\nLetzte Datensicherung: ", kPatienceMs))
+      << platform::readWholeFile(log);
+  ::kill(*pid, SIGTERM);
+  EXPECT_EQ(reopen.get().result, 1);
+  EXPECT_NE(blob(1).find(work), std::string::npos) << "the second program's work restored";
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
 // Two ETS2 windows of one project edit device 1, each through its program, of
 // one program folder; the first, the copy's writer, is killed while the
 // second edits on. The copy holds the killed program's work: the second
@@ -755,15 +816,20 @@ INSTANTIATE_TEST_SUITE_P(Ends, WriterKilledProcessTest, ::testing::Bool(), [](co
   return info.param ? std::string("TheSecondEndsFirst") : std::string("TheNextOpenWhileTheSecondEdits");
 });
 
-// Holds a program at its first request to ETS2 once its boxes' log shows the text, until released.
+// Holds a program at its first request to ETS2 that the condition takes (by
+// the request's code, or by what the program has shown), until released.
 class RequestGate {
  public:
-  RequestGate(std::string log, std::string text) : log_(std::move(log)), text_(std::move(text)) {}
-  void beforeRequest() {
+  explicit RequestGate(std::function<bool(std::uint16_t code)> holds) : holds_(std::move(holds)) {}
+  // At the first request once the boxes' log shows the text.
+  RequestGate(std::string log, std::string text)
+      : RequestGate([log = std::move(log), text = std::move(text)](std::uint16_t) {
+          std::string boxes;
+          return platform::tryReadWholeFile(log, boxes) && boxes.find(text) != std::string::npos;
+        }) {}
+  void beforeRequest(std::uint16_t code) {
     std::unique_lock lock(mutex_);
-    std::string boxes;
-    if (state_ != State::Open || !platform::tryReadWholeFile(log_, boxes) || boxes.find(text_) == std::string::npos)
-      return;
+    if (state_ != State::Open || !holds_(code)) return;
     state_ = State::Holding;
     changed_.notify_all();
     changed_.wait(lock, [this] { return state_ == State::Released; });
@@ -780,17 +846,65 @@ class RequestGate {
 
  private:
   enum class State { Open, Holding, Released };
-  std::string log_;
-  std::string text_;
+  std::function<bool(std::uint16_t)> holds_;
   std::mutex mutex_;
   std::condition_variable changed_;
   State state_ = State::Open;
 };
 
-// Two programs of one folder, on devices 1 and 2 of one project: the first
-// reads the list and offers device 1's copy while the second opens device 2
-// and lists it. Whatever the first writes of the list afterwards, the
-// second's mark stays.
+// Waits until look() holds, looking again at once; false when it did not within the patience.
+bool waitFor(const std::function<bool()>& look) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (!look()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Whether the process waits for a lock of the file: /proc/locks shows each
+// lock request that is blocked, with its process and the file's inode.
+bool waitsForLock(pid_t pid, const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream words(line);
+    std::string number, arrow, kind, mode, access, owner, where;
+    words >> number >> arrow >> kind >> mode >> access >> owner >> where;
+    if (arrow == "->" && owner == std::to_string(pid) &&
+        where.substr(where.rfind(':') + 1) == std::to_string(st.st_ino))
+      return true;
+  }
+  return false;
+}
+
+// An edit lock file of another live program that is a named pipe: a program
+// that looks whether that edit's holder lives waits in its open of the pipe
+// until the test opens the other end.
+class PipeLockFile {
+ public:
+  explicit PipeLockFile(std::string path) : path_(std::move(path)) { made_ = ::mkfifo(path_.c_str(), 0644) == 0; }
+  bool made() const { return made_; }
+  // Lets a program that waits in its open go on: true when one waited.
+  bool letWaiterPass() const {
+    const int end = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (end < 0) return false;
+    ::close(end);
+    return true;
+  }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
+// Two programs of one folder, on devices 1 and 2 of one project. At the
+// open: the first reads the list and offers device 1's copy while the second
+// opens device 2 and lists it; whatever the first writes of the list
+// afterwards, the second's mark stays. At the end: the second's end is held
+// in the middle of its change of the list while the first's end comes to its
+// own; the first's waits for the second's, and both marks go.
 TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   startStandIn();
   const std::string log = dir.path() + "/first.txt";
@@ -806,7 +920,7 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   platform::ProfileFile(ini).writeString("Options", "NotClosed", "1_1_Demo-Projekt");
 
   const auto gate = std::make_shared<RequestGate>(log, kRecoveryQuestion);
-  standIn->server().setBeforeRequest([gate](std::uint16_t) { gate->beforeRequest(); });
+  standIn->server().setBeforeRequest([gate](std::uint16_t code) { gate->beforeRequest(code); });
   struct Opened {
     ets2sim::Ets2Server& server;
     const std::shared_ptr<RequestGate>& gate;
@@ -822,15 +936,56 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
 
   FurtherProgram second(program, dir.path(), standIn->server().snapshot());
   ASSERT_TRUE(second.connected());
-  second.send({"params", std::to_string(other)});
+  const auto secondEdit = second.send({"params", std::to_string(other)});
   ASSERT_TRUE(waitForFileWhere(
       ini, [&](const std::string& text) { return text.find(otherMark) != std::string::npos; }, kPatienceMs))
       << "the second program's edit is marked";
   gate->release();
-  // Once the first program has gone, it writes nothing more.
+  // A command waits until the edit before it has opened: then the first's changes at its open are done.
+  ASSERT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+  ASSERT_EQ(second.send({"create", std::to_string(other), "mode=-2"}).get().result, 1);
+  const auto marks = [&] { return platform::ProfileFile(ini).readString("Options", "NotClosed", ""); };
+  EXPECT_NE(marks().find(otherMark), std::string::npos) << marks();
+  EXPECT_NE(marks().find("1_1_Demo-Projekt"), std::string::npos) << marks();
+
+  // The second's end will look at two edit locks of live programs that are pipes; the first pipe holds it in the
+  // middle of its change of the list, the second one keeps it there.
+  const std::string copies = dir.path() + "/Qor/AutoSave/" + otherMark + ".lock.";
+  const PipeLockFile pipes[] = {PipeLockFile(copies + std::to_string(::getpid())), PipeLockFile(copies + "1")};
+  ASSERT_TRUE(pipes[0].made() && pipes[1].made());
+  // The first's end is held at its save into ETS2, before its change of the list.
+  const auto atSave = std::make_shared<RequestGate>([](std::uint16_t code) { return code == FKT_ClBlobWrite; });
+  standIn->server().setBeforeRequest([atSave](std::uint16_t code) { atSave->beforeRequest(code); });
+  struct Released {
+    const std::shared_ptr<RequestGate>& gate;
+    ~Released() { gate->release(); }
+  } const released{atSave};
+  ::kill(*pid, SIGTERM);
+  ASSERT_TRUE(atSave->waitHolding()) << "the first program's end saves into ETS2";
+  ::kill(second.pid(), SIGTERM);
+  std::size_t waitingAt = 2;
+  ASSERT_TRUE(waitFor([&] {
+    for (std::size_t p = 0; p < 2 && waitingAt == 2; ++p)
+      if (pipes[p].letWaiterPass()) waitingAt = 1 - p;
+    return waitingAt != 2;
+  })) << "the second program's end changes the list";
+
+  // The first's end comes to its change of the list while the second's is in the middle of its own.
+  atSave->release();
+  const std::string lockFile = platform::ProfileLock::lockFile(ini);
+  bool waited = false;
+  EXPECT_TRUE(waitFor([&] {
+    waited = waitsForLock(*pid, lockFile);
+    return waited || answered(first) || marks().find("1_1_Demo-Projekt") == std::string::npos;
+  }));
+  EXPECT_TRUE(waited) << "the first program's end changed the list while the second's end was in the middle of its "
+                         "change: "
+                      << marks();
+  EXPECT_TRUE(waitFor([&] { return pipes[waitingAt].letWaiterPass(); })) << "the second's end goes on";
+  EXPECT_EQ(first.get().result, 1);
+  EXPECT_EQ(secondEdit.get().result, 1);
+  EXPECT_EQ(marks(), "") << "both edits ended";
   EXPECT_EQ(stopAndWait(), 0);
-  const AnsiString marks = platform::ProfileFile(ini).readString("Options", "NotClosed", "");
-  EXPECT_NE(marks.find(otherMark), std::string::npos) << marks;
 }
 
 TEST_F(QorEditRoadsProcessTest, TheProgramSavesItsOwnVersionAndNamesItInAVersionConflict) {
@@ -877,6 +1032,45 @@ TEST_F(QorEditRoadsProcessTest, ACommandWhileAnEditIsOpenGetsItsOwnAnswerAndTheE
   EXPECT_EQ(answer.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(answer.result, 1);
   EXPECT_EQ(stopAndWait(), 0);
+}
+
+// ETS2 gave up waiting for its edit's answer (as the stand-in's --timeout
+// does) and sends the edit again while the program still edits, its copy
+// written: a live edit is no crash. The command is answered 0 at once, as an
+// edit that cannot open, nothing is asked, and the open edit goes on to its end.
+TEST_F(QorEditRoadsProcessTest, AnEditCommandWhileTheSameEditIsOpenIsRefusedAndAsksNothing) {
+  startStandIn();
+  const std::string log = dir.path() + "/boxes.txt";
+  startProgramWithBoxesTo(log);
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"params", "1"}, 300).status, CommandOutcome::Status::NoAnswer) << "ETS2 gives up";
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs)) << "the edit opens";
+  const std::string ini = program + ".ini";
+  const auto marked = [](const std::string& text) {
+    return text.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+  };
+  ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs));
+  // The edit's auto-save copy, as its first tick writes it.
+  platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs", blob(1));
+
+  // A command waits until the edit before it has opened.
+  ASSERT_EQ(command({"create", "1", "mode=-2"}).result, 1);
+  const auto before = standIn->requestCodes().size();
+  const CommandOutcome again = command({"params", "1"});
+  EXPECT_EQ(again.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(again.result, 0);
+  const auto codes = codesSince(before);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), FKT_ClBlobRead), 0) << "the device is not opened anew";
+  EXPECT_EQ(platform::readWholeFile(log).find(kRecoveryQuestion), std::string::npos) << platform::readWholeFile(log);
+  // The open edit ends as the desktop's close ends it: its data to ETS2, its mark off.
+  ::kill(*pid, SIGTERM);
+  EXPECT_TRUE(waitForFileWhere(
+      ini, [&](const std::string& text) { return !marked(text); }, kPatienceMs))
+      << platform::readWholeFile(ini);
+  EXPECT_EQ(stopAndWait(), 0);
+  EXPECT_EQ(platform::readWholeFile(log).find(kRecoveryQuestion), std::string::npos) << platform::readWholeFile(log);
 }
 
 // ETS2 goes away (its end of the socket closes) while the program idles or

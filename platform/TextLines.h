@@ -5,30 +5,33 @@
 #include <string_view>
 #include <vector>
 
-namespace qortext {
+namespace platform {
 
-struct Line {
+struct TextLine {
   std::string_view text;
+  // The bytes that end it: "\r\n", "\n", "\r", or none for a last line without an end.
+  std::string_view end;
   // From 1.
   std::size_t number = 0;
   bool endsWithCrAlone = false;
 };
 
-inline std::vector<Line> linesOf(std::string_view text) {
-  std::vector<Line> lines;
+inline std::vector<TextLine> linesOf(std::string_view text) {
+  std::vector<TextLine> lines;
   for (std::size_t pos = 0; pos < text.size();) {
     std::size_t stop = text.find_first_of("\r\n", pos);
     if (stop == std::string_view::npos) stop = text.size();
-    Line line{text.substr(pos, stop - pos), lines.size() + 1, false};
+    TextLine line{text.substr(pos, stop - pos), {}, lines.size() + 1, false};
     pos = stop;
     if (pos < text.size() && text[pos] == '\r') {
       ++pos;
       line.endsWithCrAlone = pos >= text.size() || text[pos] != '\n';
     }
     if (pos < text.size() && text[pos] == '\n' && !line.endsWithCrAlone) ++pos;
+    line.end = text.substr(stop, pos - stop);
     lines.push_back(line);
   }
   return lines;
 }
 
-}  // namespace qortext
+}  // namespace platform
