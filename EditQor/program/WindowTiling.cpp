@@ -130,8 +130,11 @@ ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<Chil
 FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop) {
   FrameCornerFix fix;
   fix.frameDrawn = frame != client;
-  if (fix.frameDrawn && (frame.left != cornerLeft || frame.top != cornerTop))
+  if (fix.frameDrawn && (frame.left != cornerLeft || frame.top != cornerTop)) {
     fix.moveTo = ChildRect{cornerLeft, cornerTop, client.width, client.height};
+    fix.clientTo = ChildRect{cornerLeft + client.left - frame.left, cornerTop + client.top - frame.top, client.width,
+                             client.height};
+  }
   return fix;
 }
 

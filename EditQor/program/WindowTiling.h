@@ -54,11 +54,12 @@ ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<Chil
 // The main window asks for its frame's corner before the desktop has drawn the frame; a desktop may then put the
 // client area at that corner, so that the frame stands one title bar higher and each session saves it higher still.
 // Given where the desktop shows the frame and the client area now: nothing while it has drawn no frame (the two
-// are the same), else the corner the frame goes to (none when it stands there already); the corner is needed no
-// longer once the frame is drawn.
+// are the same), else the corner the frame goes to (none when it stands there already), and the place of the
+// client area inside the frame then; the corner is needed no longer once the frame is drawn.
 struct FrameCornerFix {
   bool frameDrawn = false;
-  std::optional<ChildRect> moveTo;  // left and top the frame's corner, width and height the client area's
+  std::optional<ChildRect> moveTo;    // left and top the frame's corner, width and height the client area's
+  std::optional<ChildRect> clientTo;  // the client area with the frame at its corner
 };
 FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop);
 

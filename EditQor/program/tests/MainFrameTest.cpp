@@ -344,16 +344,24 @@ TEST_F(MainFrameTest, AFrameTheDesktopDrawsAwayFromItsCornerGoesBackOnceDrawnAnd
     ChildRect frame, client;
     bool drawn;
     std::optional<ChildRect> moveTo;
+    std::optional<ChildRect> clientTo;
   } cases[] = {
-      {"no frame drawn yet: wait", clientAtCorner, clientAtCorner, false, std::nullopt},
+      {"no frame drawn yet: wait", clientAtCorner, clientAtCorner, false, std::nullopt, std::nullopt},
       {"the client area put at the corner: the frame goes there", frameAround(clientAtCorner), clientAtCorner, true,
-       ChildRect{120, 80, 640, 480}},
-      {"the frame at its corner: stays", frameAround(clientInFrame), clientInFrame, true, std::nullopt},
+       ChildRect{120, 80, 640, 480}, clientInFrame},
+      {"the frame at its corner: stays", frameAround(clientInFrame), clientInFrame, true, std::nullopt, std::nullopt},
+      {"the frame placed elsewhere, left of the screen",
+       frameAround({-30, 300, 640, 480}),
+       {-30, 300, 640, 480},
+       true,
+       ChildRect{120, 80, 640, 480},
+       clientInFrame},
   };
   for (const auto& c : cases) {
     const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(c.frame, c.client, 120, 80);
     EXPECT_EQ(fix.frameDrawn, c.drawn) << c.what;
     EXPECT_EQ(fix.moveTo, c.moveTo) << c.what;
+    EXPECT_EQ(fix.clientTo, c.clientTo) << c.what;
   }
 
   // Session after session on a desktop that puts the client area where the frame was asked for: the frame
