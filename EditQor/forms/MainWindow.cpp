@@ -214,7 +214,19 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
   activateWindow();
 }
 
-void MainWindow::hideMain() { hide(); }
+void MainWindow::hideMain() {
+  hide();
+  // A window of its own (the help window) does not go with its parent: it would stay behind the next edit.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == this || !w->isVisible() || w->isModal()) continue;
+    for (QWidget* owner = w->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+      if (owner == this) {
+        w->hide();
+        break;
+      }
+    }
+  }
+}
 
 void MainWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
 
