@@ -26,11 +26,14 @@ std::vector<ChildRect> cascadeRects(int count, const ChildRect& area, int step);
 ChildRect childInArea(const ChildRect& window, const ChildRect& area);
 
 // Where the device picture window goes while it has no place of its own: inside the client area and off the
-// configuration window (config, its frame in the area, with a tree treeWidth wide on its left) where the area has
-// room beside it (right of it, else below it); else in the corner of the area that covers least of the window and
-// none of its tree (the top right one when every corner covers the tree). width and height: the picture window's
-// frame; left and top of the result are its corner.
-ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int width, int height);
+// configuration window (config, its frame in the area, with a tree treeWidth wide on its left and the grid right of
+// it, whose values begin valuesLeft right of the window's left edge; 0: unknown, the whole grid counts as values)
+// where the area has room beside it (right of it, else below it). Else over none of the tree, and where it covers
+// the least of the grid's values and scroll bar, of the grid then, of the window last (the top right corner of the
+// area when every place covers the tree). width and height: the picture window's frame; left and top of the result
+// are its corner.
+ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int valuesLeft, int width,
+                            int height);
 
 // What the desktop draws around a window's client area (its title bar on top).
 struct FrameMargins {

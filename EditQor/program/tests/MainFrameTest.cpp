@@ -425,24 +425,29 @@ TEST_F(MainFrameTest, PreviewLoadsOnceMovesToItsPlaceAndStoresItWhenClosed) {
 }
 
 // While it has no place of its own the picture window goes beside the configuration window where the client area
-// has room, else into the corner that covers least of the window and never its tree.
-TEST(PreviewFirstPlaceTest, BesideTheConfigurationWindowElseInTheCornerThatSparesItsTree) {
+// has room, else where it covers none of the window's tree and the least of its grid's values and scroll bar, then of
+// the grid.
+TEST(PreviewFirstPlaceTest, BesideTheConfigurationWindowElseWhereItSparesItsTreeAndCoversLeastOfItsValues) {
   const ChildRect config{10, 10, 620, 330};
   const struct {
     const char* what;
     ChildRect area;
     ChildRect config;
+    int valuesLeft;
     ChildRect placed;
   } cases[] = {
-      {"room on the right", {0, 0, 900, 600}, config, {640, 10, 160, 300}},
-      {"room below", {0, 0, 700, 700}, config, {10, 350, 160, 300}},
-      {"first size: the corner covering least", {0, 0, 640, 420}, config, {480, 120, 160, 300}},
-      {"maximised window: the top right corner", {0, 0, 640, 420}, {0, 0, 640, 420}, {480, 0, 160, 300}},
-      {"every corner over the tree", {0, 0, 300, 420}, config, {140, 0, 160, 300}},
-      {"area smaller than the picture", {0, 0, 100, 100}, config, {0, 0, 100, 100}},
+      {"room on the right", {0, 0, 900, 600}, config, 0, {640, 10, 160, 300}},
+      {"room below", {0, 0, 700, 700}, config, 0, {10, 350, 160, 300}},
+      {"first size, captions unknown: the corner covering least", {0, 0, 640, 420}, config, 0, {480, 120, 160, 300}},
+      // The tree ends at 220, the values begin at 498: the picture hides the captions' ends, low, and no value.
+      {"first size: over the captions, left of the values", {0, 0, 640, 420}, config, 488, {338, 120, 160, 300}},
+      {"captions narrower than the picture: beside the tree", {0, 0, 640, 420}, config, 310, {220, 120, 160, 300}},
+      {"maximised window: the top right corner", {0, 0, 640, 420}, {0, 0, 640, 420}, 0, {480, 0, 160, 300}},
+      {"every place over the tree", {0, 0, 300, 420}, config, 488, {140, 0, 160, 300}},
+      {"area smaller than the picture", {0, 0, 100, 100}, config, 0, {0, 0, 100, 100}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qoredit::previewFirstPlace(c.area, c.config, 200, 160, 300), c.placed) << c.what;
+    EXPECT_EQ(qoredit::previewFirstPlace(c.area, c.config, 200, c.valuesLeft, 160, 300), c.placed) << c.what;
 }
 
 TEST_F(MainFrameTest, ThePictureWindowWithoutAPlaceOfItsOwnSparesTheConfigurationWindow) {
