@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
@@ -258,6 +259,8 @@ class DesktopTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&p_->window, qorforms::test::kWaitMs));
     auto* config = new qorforms::ConfigWindow(demo.device.get(), *demo.dm, *demo.host);
     QPointer<QMdiSubWindow> frame = p_->window.addChildWindow(config);
+    // The window works on the demo device's host: it goes before the device, however the test ends.
+    const auto windowGoesFirst = qScopeGuard([&frame] { delete frame.data(); });
     frame->setGeometry(10, 10, 600, 300);
     frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(config, qorforms::test::kWaitMs));
