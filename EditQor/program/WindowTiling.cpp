@@ -138,6 +138,16 @@ ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<Chil
   return {left, top, width, height};
 }
 
+ChildRect pagePreviewPlace(const ChildRect& area, const FrameMargins& margins, int toolsWidth) {
+  const int extraWidth = margins.left + margins.right;
+  const int extraHeight = margins.top + margins.bottom;
+  const int height = std::max(1, area.height - extraHeight);
+  // An A4 page stands 297 high and 210 wide.
+  const int page = static_cast<int>(static_cast<long long>(height) * 210 / 297);
+  const int width = std::clamp(std::max(toolsWidth, page), 1, std::max(1, area.width - extraWidth));
+  return {area.left + std::max(0, area.width - width - extraWidth) / 2, area.top, width, height};
+}
+
 FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop) {
   FrameCornerFix fix;
   fix.frameDrawn = frame != client;

@@ -43,6 +43,14 @@ struct FrameMargins {
   int bottom = 0;
 };
 
+// What a desktop's frame takes around a window before the window has one to measure.
+inline constexpr FrameMargins kFrameGuess{8, 32, 8, 8};
+
+// Where the page preview goes: inside the screen's work area (area) with its frame (margins), as tall as the area,
+// as wide as its tools (toolsWidth) or an upright A4 page of that height, whichever is wider, but never wider than the
+// area, in the middle of the area's width. Left and top: the frame's corner; width and height: the client area.
+ChildRect pagePreviewPlace(const ChildRect& area, const FrameMargins& margins, int toolsWidth);
+
 // Where the main window goes: left and top the corner of its frame, width
 // and height its client area (the saved place keeps them so: the corner of
 // the frame and the size inside it). Maximised, it fills the free area of

@@ -450,6 +450,25 @@ TEST(PreviewFirstPlaceTest, BesideTheConfigurationWindowElseWhereItSparesItsTree
     EXPECT_EQ(qoredit::previewFirstPlace(c.area, c.config, 200, c.valuesLeft, 160, 300), c.placed) << c.what;
 }
 
+// The page preview stands inside the screen's work area with its frame, as tall as the area and wide enough for its
+// tools and an upright page, in the middle of the area's width.
+TEST(PagePreviewPlaceTest, InsideTheWorkAreaAsTallAsItWideEnoughForToolsAndPage) {
+  const qoredit::FrameMargins frame{4, 20, 4, 4};
+  const struct {
+    const char* what;
+    ChildRect area;
+    int toolsWidth;
+    ChildRect placed;
+  } cases[] = {
+      // 1000 high less the frame: a page 690 wide, wider than the tools.
+      {"a large screen: the page's width", {0, 0, 1600, 1000}, 600, {451, 0, 690, 976}},
+      {"wide tools: the tools' width", {0, 0, 1600, 1000}, 800, {396, 0, 800, 976}},
+      {"a work area below a panel", {0, 40, 1280, 984}, 600, {297, 40, 678, 960}},
+      {"a small screen: no wider than the area", {0, 0, 800, 480}, 900, {0, 0, 792, 456}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qoredit::pagePreviewPlace(c.area, frame, c.toolsWidth), c.placed) << c.what;
+}
+
 TEST_F(MainFrameTest, ThePictureWindowWithoutAPlaceOfItsOwnSparesTheConfigurationWindow) {
   qoredit::test::RecordingFormVerw window;
   window.placement = qoredit::WindowGeometry{10, 10, 620, 300, 0, 200};
