@@ -112,6 +112,7 @@ inline constexpr int Produkt = 9235;
 inline constexpr int GlobaleParameterGruppe = 9236;
 inline constexpr int KennungAnzeigen = 9237;
 inline constexpr int Projektierung = 9193;
+inline constexpr int SeitenAnsicht = 9166;
 inline constexpr int ParameterHilfe = 9178;
 inline constexpr int AbbrechenKnopf = 9005;
 inline constexpr int OkKnopf = 9006;

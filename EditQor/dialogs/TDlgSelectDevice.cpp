@@ -223,6 +223,8 @@ void TDlgSelectDevice::SetSelection(const std::vector<int>& rows) {
 
 void TDlgSelectDevice::SetButtons() {
   BtnNextEnabled = std::any_of(Rows_.begin(), Rows_.end(), [](const Row& r) { return r.Selected; });
+  // "Alle" has nothing to mark in an empty list.
+  BtnAllEnabled = !Rows_.empty();
   if (View != nullptr) View->refresh();
 }
 

@@ -94,6 +94,7 @@ class TDlgSelectDevice : public platform::Window {
   AnsiString ColumnCaptions[3];
   static constexpr int kColumnWidths[3] = {65, 150, 250};
   bool BtnNextEnabled = false;
+  bool BtnAllEnabled = false;
   int ModalResult = 0;
   // Why the list is empty, where it is: no other device of the type, the project unread or its reading cancelled.
   AnsiString EmptyListText;

@@ -320,6 +320,8 @@ qoredit::WindowGeometry ConfigWindow::geometry() const {
   g.height = r.height();
   g.state = frame->isMaximized() ? 2 : (frame->isMinimized() ? 1 : (frame->isVisible() ? 0 : state_));
   g.treeWidth = split_->sizes().value(0, tree_->width());
+  if (grid_->isVisibleTo(this))
+    g.valuesLeft = grid_->viewport()->mapTo(frame, QPoint(grid_->columnViewportPosition(1), 0)).x();
   return g;
 }
 

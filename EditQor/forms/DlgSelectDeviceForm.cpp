@@ -122,6 +122,7 @@ void DlgSelectDeviceForm::refresh() {
   next_->setText(toQString(core_.BtnNextText));
   cancel_->setText(toQString(core_.BtnCancelText));
   next_->setEnabled(core_.BtnNextEnabled);
+  all_->setEnabled(core_.BtnAllEnabled);
   const auto& rows = core_.Rows();
   if (list_->topLevelItemCount() != static_cast<int>(rows.size())) {
     list_->clear();

@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 520;
-// The window manager's frame before the window has one to measure.
-constexpr QMargins kFrameGuess{8, 32, 8, 8};
 
 // Loads what a page names only as the help limits allow. What is refused
 // answers an empty text, never nothing: the document would read the file
@@ -149,7 +147,7 @@ void HelpWindow::placeOnScreen() {
   const QRect area = screen->availableGeometry();
   // Below and right of its owner's corner, or in the screen's corner.
   const QPoint corner = owner != nullptr ? owner->frameGeometry().topLeft() + QPoint(40, 40) : area.topLeft();
-  const QMargins frame = kFrameGuess;
+  const qoredit::FrameMargins frame = qoredit::kFrameGuess;
   qoredit::WindowPlacement wanted;
   wanted.left = corner.x();
   wanted.top = corner.y();
@@ -157,9 +155,8 @@ void HelpWindow::placeOnScreen() {
   wanted.height = height();
   // The corner found is the frame's, the size the client area's.
   const qoredit::ChildRect fit =
-      qoredit::frameOnScreen(wanted, {{area.left(), area.top(), area.width(), area.height()}},
-                             {frame.left(), frame.top(), frame.right(), frame.bottom()});
-  setGeometry(fit.left + frame.left(), fit.top + frame.top(), fit.width, fit.height);
+      qoredit::frameOnScreen(wanted, {{area.left(), area.top(), area.width(), area.height()}}, frame);
+  setGeometry(fit.left + frame.left, fit.top + frame.top, fit.width, fit.height);
 }
 
 }  // namespace qorforms

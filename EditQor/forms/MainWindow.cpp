@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 
 #include "ConfigWindow.h"
@@ -22,6 +23,7 @@
 #include "QorIcons.h"
 #include "QorKeys.h"
 #include "QtText.h"
+#include "ShownFrame.h"
 #include "TDM.h"
 #include "TFormMain.h"
 #include "WindowTiling.h"
@@ -194,7 +196,7 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
     resize(r.width, r.height);
     move(r.left, r.top);
     // Until the desktop has drawn the frame, the corner places the client
-    // area; the frame goes to it once its margins are known.
+    // area; the frame goes to it once the desktop shows it where it placed it.
     frameCorner_ = QPoint(r.left, r.top);
   }
   switch (placement.state) {
@@ -212,7 +214,19 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
   activateWindow();
 }
 
-void MainWindow::hideMain() { hide(); }
+void MainWindow::hideMain() {
+  hide();
+  // A window of its own (the help window) does not go with its parent: it would stay behind the next edit.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == this || !w->isVisible() || w->isModal()) continue;
+    for (QWidget* owner = w->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+      if (owner == this) {
+        w->hide();
+        break;
+      }
+    }
+  }
+}
 
 void MainWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
 
@@ -416,22 +430,27 @@ void MainWindow::changeEvent(QEvent* event) {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) main_.FormActivate();
   const bool handled = QMainWindow::event(event);
-  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move || event->type() == QEvent::Show)
-    keepFrameCorner();
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move) keepFrameCorner();
   return handled;
 }
 
 void MainWindow::keepFrameCorner() {
   if (!frameCorner_ || isMaximized() || isMinimized() || !isVisible()) return;
-  const QRect frame = frameGeometry();
-  const QRect inner = geometry();
+  // What Qt knows of the place may still be the one before the frame was hidden, or a step of the desktop's
+  // placing: the display says where the desktop shows the frame, once it shows it.
+  const std::optional<ShownFrame> shown = shownFrame(*this);
+  if (!shown) return;
+  // Qt moves the window from where it believes it stands: until the desktop's notice of the place has come, the
+  // move would not reach the display.
+  if (geometry() != shown->client) return;
+  const QRect& frame = shown->frame;
+  const QRect& inner = shown->client;
   const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(
       {frame.left(), frame.top(), frame.width(), frame.height()},
       {inner.left(), inner.top(), inner.width(), inner.height()}, frameCorner_->x(), frameCorner_->y());
-  // No frame drawn yet (or none at all): nothing to correct for now.
-  if (!fix.frameDrawn) return;
   frameCorner_.reset();
-  if (fix.moveTo) move(fix.moveTo->left, fix.moveTo->top);
+  // The client area's place, as the display knows the frame's margins: Qt's may be those of an earlier showing.
+  if (fix.clientTo) setGeometry(fix.clientTo->left, fix.clientTo->top, fix.clientTo->width, fix.clientTo->height);
 }
 
 bool MainWindow::isCellEditor(const QWidget* widget) {
@@ -450,6 +469,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     else
       main_.ApplicationEventsDeactivate();
   }
+  // The desktop shows the frame (an exposure), possibly only now where it placed it.
+  if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle())) keepFrameCorner();
   if (event->type() == QEvent::Close && !closing_) {
     auto* frame = qobject_cast<QMdiSubWindow*>(watched);
     // The close ends the window's cell editor (and its open list) with the user's value, whatever comes of the window.

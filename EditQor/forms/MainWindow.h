@@ -100,7 +100,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   std::map<std::string, QAction*> actions_;
   QLabel* panels_[4] = {};
   bool closing_ = false;
-  ConfigWindow* activeConfig_ = nullptr;
+  // Gone with its window, however the window goes: the area announces the next active one only afterwards.
+  QPointer<ConfigWindow> activeConfig_;
   std::optional<QPoint> frameCorner_;
   // The level of Qt's loops where the program's own loop turns; a loop above it is a modal one's.
   mutable int loopLevel_;

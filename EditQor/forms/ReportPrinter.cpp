@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextDocument>
 #include <cstdio>
 
@@ -18,6 +20,7 @@
 #include "Prompt.h"
 #include "QtText.h"
 #include "Spredit.h"
+#include "WindowTiling.h"
 
 namespace qorforms {
 namespace {
@@ -93,11 +96,18 @@ void ReportPrinter::preview(const qoredit::ReportContent& report) {
   QPrinter printer(QPrinter::HighResolution);
   setUp(printer, report);
   QPrintPreviewDialog dialog(&printer, parent_);
-  dialog.setWindowTitle(toQString(report.title));
+  dialog.setWindowTitle(toQString(qoredit::previewCaption(report)));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { render(report, *p); });
   replacePageSetup(dialog, printer);
-  // The whole screen: the toolbar shows every tool, print and page setup included.
-  dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+  // Inside the screen's work area, wide enough that the toolbar shows every tool, print and page setup included.
+  if (const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const qoredit::ChildRect place = qoredit::pagePreviewPlace({area.left(), area.top(), area.width(), area.height()},
+                                                               qoredit::kFrameGuess, dialog.sizeHint().width());
+    dialog.resize(place.width, place.height);
+    // Asked before the dialog shows, the corner is the frame's.
+    dialog.move(place.left, place.top);
+  }
   dialog.exec();
 }
 

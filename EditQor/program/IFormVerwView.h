@@ -18,6 +18,8 @@ struct WindowGeometry {
   int height = 0;
   int state = 0;
   int treeWidth = 0;
+  // Where the grid's values begin, from the window's left edge (the end of its captions); 0 while no grid shows.
+  int valuesLeft = 0;
 };
 
 // The work area of the frame a window lies in, where its left and top count from.

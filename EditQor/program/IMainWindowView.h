@@ -77,6 +77,8 @@ class IMainWindowView {
   virtual ~IMainWindowView() = default;
 
   virtual void showMain(const WindowPlacement& placement) = 0;
+  // The frame goes from the desktop, and with it every window of the program that waits for nobody (the help
+  // window); a box, dialog or progress still up is left to the code that showed it.
   virtual void hideMain() = 0;
   // Where the frame stands now; none when the view keeps no place of its own.
   virtual std::optional<WindowPlacement> currentPlacement() { return std::nullopt; }

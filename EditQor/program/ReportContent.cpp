@@ -37,6 +37,13 @@ void addNode(ReportContent& report, TTreeNode* node, int level, TDrawGridSE& gri
 
 }  // namespace
 
+AnsiString previewCaption(const ReportContent& report) {
+  // The menu's text, without its accelerator.
+  AnsiString caption = Spredit::Text(Spredit::SeitenAnsicht);
+  std::erase(caption, '&');
+  return report.title.empty() ? caption : caption + " - " + report.title;
+}
+
 std::vector<AnsiString> reportHeader(const tagRecDeviceEtsInfo& info) {
   std::vector<AnsiString> lines;
   lines.push_back(Spredit::Text(9181) + ": " + info.Projekt);

@@ -32,6 +32,8 @@ struct ReportContent {
   std::vector<ReportNode> nodes;
 };
 
+// The page preview's caption: "Seitenansicht" and the device text.
+AnsiString previewCaption(const ReportContent& report);
 // The header lines of the device's facts.
 std::vector<AnsiString> reportHeader(const tagRecDeviceEtsInfo& info);
 // The content: each node's object fills the scratch grid in turn.

@@ -280,7 +280,7 @@ void TFormMain::OpenPreview() {
       const qoredit::ChildRect size = view->placement();
       const qoredit::ChildRect first =
           qoredit::previewFirstPlace(view_->clientArea(), {config->left, config->top, config->width, config->height},
-                                     config->treeWidth, size.width, size.height);
+                                     config->treeWidth, config->valuesLeft, size.width, size.height);
       top = first.top;
       left = first.left;
     }

@@ -1,6 +1,8 @@
 #include "WindowTiling.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace qoredit {
 
@@ -70,7 +72,8 @@ ChildRect childInArea(const ChildRect& window, const ChildRect& area) {
   return r;
 }
 
-ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int width, int height) {
+ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int valuesLeft, int width,
+                            int height) {
   // Room between the windows; the tree's side also takes the window's border and the splitter.
   constexpr int kGap = 10;
   constexpr int kTreeBorder = 10;
@@ -82,20 +85,28 @@ ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int 
                                  ChildRect{config.left, config.top + config.height + kGap, width, height}}) {
     if (inside(beside) && overlap(beside, config) == 0) return beside;
   }
-  const ChildRect tree{config.left, config.top, std::max(treeWidth, 0) + kTreeBorder, config.height};
-  const int right = area.left + area.width - width;
-  const int bottom = area.top + area.height - height;
-  const ChildRect corners[] = {{right, area.top, width, height},
-                               {right, bottom, width, height},
-                               {area.left, bottom, width, height},
-                               {area.left, area.top, width, height}};
-  const ChildRect* best = nullptr;
-  for (const ChildRect& corner : corners) {
-    const ChildRect placed = childInArea(corner, area);
-    if (overlap(placed, tree) > 0) continue;
-    if (best == nullptr || overlap(placed, config) < overlap(childInArea(*best, area), config)) best = &corner;
+  const int treeRight = config.left + std::max(treeWidth, 0) + kTreeBorder;
+  const int right = config.left + config.width;
+  const ChildRect tree{config.left, config.top, treeRight - config.left, config.height};
+  const ChildRect grid{treeRight, config.top, std::max(0, right - treeRight), config.height};
+  const int valuesStart = valuesLeft > 0 ? std::clamp(config.left + valuesLeft, treeRight, right) : treeRight;
+  const ChildRect values{valuesStart, config.top, right - valuesStart, config.height};
+  // The right side first (the top right corner first), then left of the values (the captions' ends hidden rather
+  // than their beginnings), beside the tree, and the left side.
+  const int lefts[] = {area.left + area.width - width, valuesStart - width, treeRight, area.left};
+  const int tops[] = {area.top, area.top + area.height - height};
+  std::optional<ChildRect> best;
+  const auto covered = [&](const ChildRect& r) {
+    return std::tuple{overlap(r, values), overlap(r, grid), overlap(r, config)};
+  };
+  for (const int left : lefts) {
+    for (const int top : tops) {
+      const ChildRect placed = childInArea({left, top, width, height}, area);
+      if (overlap(placed, tree) > 0) continue;
+      if (!best || covered(placed) < covered(*best)) best = placed;
+    }
   }
-  return childInArea(best != nullptr ? *best : corners[0], area);
+  return best ? *best : childInArea({lefts[0], area.top, width, height}, area);
 }
 
 ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
@@ -127,11 +138,24 @@ ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<Chil
   return {left, top, width, height};
 }
 
+ChildRect pagePreviewPlace(const ChildRect& area, const FrameMargins& margins, int toolsWidth) {
+  const int extraWidth = margins.left + margins.right;
+  const int extraHeight = margins.top + margins.bottom;
+  const int height = std::max(1, area.height - extraHeight);
+  // An A4 page stands 297 high and 210 wide.
+  const int page = static_cast<int>(static_cast<long long>(height) * 210 / 297);
+  const int width = std::clamp(std::max(toolsWidth, page), 1, std::max(1, area.width - extraWidth));
+  return {area.left + std::max(0, area.width - width - extraWidth) / 2, area.top, width, height};
+}
+
 FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop) {
   FrameCornerFix fix;
   fix.frameDrawn = frame != client;
-  if (fix.frameDrawn && (frame.left != cornerLeft || frame.top != cornerTop))
+  if (fix.frameDrawn && (frame.left != cornerLeft || frame.top != cornerTop)) {
     fix.moveTo = ChildRect{cornerLeft, cornerTop, client.width, client.height};
+    fix.clientTo = ChildRect{cornerLeft + client.left - frame.left, cornerTop + client.top - frame.top, client.width,
+                             client.height};
+  }
   return fix;
 }
 

@@ -26,11 +26,14 @@ std::vector<ChildRect> cascadeRects(int count, const ChildRect& area, int step);
 ChildRect childInArea(const ChildRect& window, const ChildRect& area);
 
 // Where the device picture window goes while it has no place of its own: inside the client area and off the
-// configuration window (config, its frame in the area, with a tree treeWidth wide on its left) where the area has
-// room beside it (right of it, else below it); else in the corner of the area that covers least of the window and
-// none of its tree (the top right one when every corner covers the tree). width and height: the picture window's
-// frame; left and top of the result are its corner.
-ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int width, int height);
+// configuration window (config, its frame in the area, with a tree treeWidth wide on its left and the grid right of
+// it, whose values begin valuesLeft right of the window's left edge; 0: unknown, the whole grid counts as values)
+// where the area has room beside it (right of it, else below it). Else over none of the tree, and where it covers
+// the least of the grid's values and scroll bar, of the grid then, of the window last (the top right corner of the
+// area when every place covers the tree). width and height: the picture window's frame; left and top of the result
+// are its corner.
+ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int valuesLeft, int width,
+                            int height);
 
 // What the desktop draws around a window's client area (its title bar on top).
 struct FrameMargins {
@@ -39,6 +42,14 @@ struct FrameMargins {
   int right = 0;
   int bottom = 0;
 };
+
+// What a desktop's frame takes around a window before the window has one to measure.
+inline constexpr FrameMargins kFrameGuess{8, 32, 8, 8};
+
+// Where the page preview goes: inside the screen's work area (area) with its frame (margins), as tall as the area,
+// as wide as its tools (toolsWidth) or an upright A4 page of that height, whichever is wider, but never wider than the
+// area, in the middle of the area's width. Left and top: the frame's corner; width and height: the client area.
+ChildRect pagePreviewPlace(const ChildRect& area, const FrameMargins& margins, int toolsWidth);
 
 // Where the main window goes: left and top the corner of its frame, width
 // and height its client area (the saved place keeps them so: the corner of
@@ -54,11 +65,12 @@ ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<Chil
 // The main window asks for its frame's corner before the desktop has drawn the frame; a desktop may then put the
 // client area at that corner, so that the frame stands one title bar higher and each session saves it higher still.
 // Given where the desktop shows the frame and the client area now: nothing while it has drawn no frame (the two
-// are the same), else the corner the frame goes to (none when it stands there already); the corner is needed no
-// longer once the frame is drawn.
+// are the same), else the corner the frame goes to (none when it stands there already), and the place of the
+// client area inside the frame then; the corner is needed no longer once the frame is drawn.
 struct FrameCornerFix {
   bool frameDrawn = false;
-  std::optional<ChildRect> moveTo;  // left and top the frame's corner, width and height the client area's
+  std::optional<ChildRect> moveTo;    // left and top the frame's corner, width and height the client area's
+  std::optional<ChildRect> clientTo;  // the client area with the frame at its corner
 };
 FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop);
 

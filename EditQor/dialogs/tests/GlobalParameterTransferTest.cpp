@@ -375,7 +375,7 @@ TEST_F(GlobalParameterTest, DeviceListSortsByColumnAndFlipsOnTheSameColumn) {
 }
 
 // An empty device list says why: no other device of the type in the project, the project not read from ETS2, or
-// its reading cancelled by the user. A list with devices says nothing.
+// its reading cancelled by the user, and "Alle" has nothing to mark. A list with devices says nothing.
 TEST_F(GlobalParameterTest, AnEmptyDeviceListSaysWhy) {
   TStringList params;
   const auto opened = [&](const GlobalParameterContext& with, bool cancel) {
@@ -387,20 +387,24 @@ TEST_F(GlobalParameterTest, AnEmptyDeviceListSaysWhy) {
   auto listed = opened(context, false);
   EXPECT_EQ(listed->Rows().size(), targets.size());
   EXPECT_EQ(listed->EmptyListText, "");
+  EXPECT_TRUE(listed->BtnAllEnabled);
   auto cancelled = opened(context, true);
   EXPECT_TRUE(cancelled->Rows().empty());
   EXPECT_EQ(cancelled->EmptyListText, t("Das Lesen der Geräte des Projekts wurde abgebrochen."));
+  EXPECT_FALSE(cancelled->BtnAllEnabled);
   GlobalParameterContext offline = context;
   offline.Cdi = nullptr;
   auto unread = opened(offline, false);
   EXPECT_TRUE(unread->Rows().empty());
   EXPECT_EQ(unread->EmptyListText, t("Die Geräte des Projekts konnten nicht aus der Ets gelesen werden."));
+  EXPECT_FALSE(unread->BtnAllEnabled);
   server().withProject([&](ets2sim::ProjectDatabase& db) {
     std::erase_if(db.devices,
                   [&](const auto& d) { return std::find(targets.begin(), targets.end(), d.id) != targets.end(); });
   });
   auto alone = opened(context, false);
   EXPECT_TRUE(alone->Rows().empty());
+  EXPECT_FALSE(alone->BtnAllEnabled);
   EXPECT_EQ(alone->EmptyListText, t("Das Projekt enthält kein weiteres Gerät dieses Typs: die globalen Parameter "
                                     "können in kein anderes Gerät übertragen werden."));
 }

@@ -15,10 +15,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 #include <fstream>
 #include <memory>
@@ -227,6 +229,7 @@ class DesktopTest : public QObject {
     window.setWindowTitle(placedByDesktop ? QString::fromLatin1(kPlacedByDesktop) : QStringLiteral("Qor"));
     for (int run = 0; run < 3; ++run) {
       p_->main.ShowMain();
+      // The desktop shows the frame once it has placed it: what Qt knows from then on is the desktop's placement.
       QVERIFY(QTest::qWaitForWindowExposed(&window, qorforms::test::kWaitMs));
       QOR_TRY_VERIFY2(window.frameGeometry() != window.geometry(), "the window manager draws a frame");
       QOR_TRY_COMPARE(window.frameGeometry().topLeft(), kCorner);
@@ -236,7 +239,8 @@ class DesktopTest : public QObject {
       QCOMPARE(ini.readInt("Window", "MainTop", 0), kCorner.y());
       QCOMPARE(ini.readInt("Window", "MainLeft", 0), kCorner.x());
       p_->main.HideMain();
-      QOR_TRY_VERIFY(!window.isVisible());
+      // Gone from the desktop too: the next showing is a new one.
+      QOR_TRY_VERIFY(!window.isVisible() && !window.windowHandle()->isExposed());
     }
   }
 
@@ -255,6 +259,8 @@ class DesktopTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&p_->window, qorforms::test::kWaitMs));
     auto* config = new qorforms::ConfigWindow(demo.device.get(), *demo.dm, *demo.host);
     QPointer<QMdiSubWindow> frame = p_->window.addChildWindow(config);
+    // The window works on the demo device's host: it goes before the device, however the test ends.
+    const auto windowGoesFirst = qScopeGuard([&frame] { delete frame.data(); });
     frame->setGeometry(10, 10, 600, 300);
     frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(config, qorforms::test::kWaitMs));

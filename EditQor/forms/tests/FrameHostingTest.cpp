@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStyleOptionTitleBar>
 #include <QTreeView>
 #include <QtTest>
@@ -30,6 +31,7 @@
 #include "OpenDevices.h"
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
+#include "PreviewWindow.h"
 #include "ProgramStandIn.h"
 #include "Prompt.h"
 #include "QtClipboard.h"
@@ -130,6 +132,40 @@ class FrameHostingTest : public QObject {
   void cleanup() {
     p_.reset();
     clipboardScope_.reset();
+  }
+
+  // At the first edit in a frame of the first size the device picture window has no room beside the configuration
+  // window: it leaves the tree, the grid's values and its scroll bar in sight, inside the frame's area.
+  void thePictureWindowAtTheFirstEditLeavesTheTreeAndTheValuesInSight() {
+    edit();
+    QCOMPARE(p_->window->size(), QSize(640, 480));
+    QCOMPARE(configs().size(), std::size_t{1});
+    ConfigWindow* w = configs().front();
+    const std::optional<int> type = p_->dm.CurrentDeviceTypeNumber();
+    QVERIFY(type.has_value());
+    QImage picture(150, 220, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QVERIFY(picture.save(QString::fromStdString(p_->dir.path() + "/" + std::to_string(*type) + ".bmp"), "BMP"));
+    p_->window->action(QStringLiteral("AVorschau"))->trigger();
+    settle();
+    auto* preview = p_->window->findChild<qorforms::PreviewWindow*>();
+    QVERIFY(preview != nullptr && preview->frame()->isVisible());
+    QWidget* area = p_->window->mdiArea()->viewport();
+    const auto inArea = [area](const QWidget* v) { return QRect(v->mapTo(area, QPoint(0, 0)), v->size()); };
+    const auto at = [](const char* what, const QRect& r) {
+      return QStringLiteral("%1 at %2,%3 %4x%5").arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QRect placed = preview->frame()->geometry();
+    QVERIFY(area->rect().contains(placed));
+    const QRect tree = inArea(w->treeView());
+    QVERIFY2(!placed.intersects(tree), qPrintable(at("picture", placed) + " over the " + at("tree", tree)));
+    QTableView* grid = w->gridView();
+    QVERIFY(grid->isVisible() && grid->verticalScrollBar()->isVisible());
+    const QRect gridPlace = inArea(grid);
+    const int valuesLeft = gridPlace.left() + grid->frameWidth() + grid->columnViewportPosition(1);
+    const QRect values(valuesLeft, gridPlace.top(), gridPlace.right() + 1 - valuesLeft, gridPlace.height());
+    QVERIFY2(!placed.intersects(values),
+             qPrintable(at("picture", placed) + " over the " + at("values and scroll bar", values)));
   }
 
   void anEditOpensTheFirstConfigurationWindowInsideTheFrame() {

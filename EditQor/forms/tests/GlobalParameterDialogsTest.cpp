@@ -164,8 +164,8 @@ class GlobalParameterDialogsTest : public QObject {
     d.grab().save(shotPath("DlgGlobalParameterColumns"));
   }
 
-  // The device choice with no other device of the type in the project says so in its list; with devices it says
-  // nothing.
+  // The device choice with no other device of the type in the project says so in its list, and "Alle" is disabled;
+  // with devices it says nothing and "Alle" marks them.
   void theDeviceChoiceSaysWhyItsListIsEmpty_data() {
     QTest::addColumn<int>("others");
     QTest::newRow("no other device") << 0;
@@ -188,6 +188,7 @@ class GlobalParameterDialogsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&d, etsbridge::test::kPatienceMs));
     QCOMPARE(d.list()->topLevelItemCount(), others);
     QLabel* why = d.emptyListLabel();
+    QCOMPARE(d.allButton()->isEnabled(), others > 0);
     if (others > 0) {
       QVERIFY(!why->isVisible());
       return;

@@ -909,6 +909,30 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   QVERIFY2(j.editAgain(), "the next edit shows");
 }
 
+// The program's windows the desktop shows, by their titles.
+QStringList shownWindows() {
+  QStringList shown;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) shown << w->windowTitle();
+  }
+  return shown;
+}
+
+// "Hilfe" shows the help window; the edit's end takes it from the desktop with the frame, and the next edit shows
+// the frame without it.
+void theHelpWindowGoesWithTheEdit(Journey& j) {
+  QVERIFY(j.choose(QStringLiteral("Hilfe")));
+  QVERIFY2(Journey::until([] { return shownWindows().contains(QStringLiteral("Hilfe")); }), "the help window shows");
+  QVERIFY(j.choose("Zurück zur Ets"));
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  Journey::settle();
+  QVERIFY2(shownWindows().isEmpty(), qPrintable("shown after the end: " + shownWindows().join(QStringLiteral(", "))));
+  QVERIFY(j.editAgain());
+  Journey::settle();
+  QVERIFY2(!shownWindows().contains(QStringLiteral("Hilfe")), "the help window shows behind the next edit");
+}
+
 // The objects whose nodes the window's tree shows opened.
 std::set<const TDataBasis*> openedObjects(ConfigWindow& w) {
   std::set<const TDataBasis*> opened;
@@ -1155,6 +1179,7 @@ class JourneyTest : public QObject {
         << Road(openedNodesStayOpenInAFurtherWindowThroughAnotherWindowsRebuild);
     QTest::newRow("quick help follows the cell after a second window")
         << Road(quickHelpFollowsTheCellAfterASecondWindow);
+    QTest::newRow("the help window goes with the edit") << Road(theHelpWindowGoesWithTheEdit);
   }
 
   void road() {

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -287,17 +288,21 @@ class MainWindowTest : public QObject {
   }
 
   // At the first start the picture window lies inside the frame's area and leaves the configuration window's tree
-  // in sight, at the frame's first size and at a larger one.
+  // in sight, at the frame's first size and at a larger one, where it stands beside the window.
   void thePictureWindowAtFirstLeavesTheTreeInSight_data() {
     QTest::addColumn<QSize>("frameSize");
-    QTest::newRow("first size") << QSize(640, 480);
-    QTest::newRow("large") << QSize(1000, 700);
+    QTest::addColumn<bool>("roomBeside");
+    QTest::newRow("first size") << QSize(640, 480) << false;
+    QTest::newRow("large") << QSize(1000, 700) << true;
   }
   void thePictureWindowAtFirstLeavesTheTreeInSight() {
     QFETCH(QSize, frameSize);
+    QFETCH(bool, roomBeside);
     // A program that has never stored the picture window's place.
     QTemporaryDir first;
     p_ = std::make_unique<Program>(first.path());
+    // The program keeps its settings in the folder: it goes before the folder, however the test ends.
+    const auto programGoesFirst = qScopeGuard([this] { p_.reset(); });
     QImage picture(151, 275, QImage::Format_RGB32);
     picture.fill(Qt::darkGray);
     QVERIFY(picture.save(first.filePath("21.bmp"), "BMP"));
@@ -313,17 +318,17 @@ class MainWindowTest : public QObject {
     auto* preview = p_->window.findChild<qorforms::PreviewWindow*>();
     QVERIFY(preview);
     QOR_TRY_VERIFY(preview->frame()->isVisible());
-    const QRect tree(config->treeView()->mapTo(area, QPoint(0, 0)), config->treeView()->size());
+    const auto inArea = [area](const QWidget* w) { return QRect(w->mapTo(area, QPoint(0, 0)), w->size()); };
+    const auto at = [](const char* what, const QRect& r) {
+      return QStringLiteral("%1 at %2,%3 %4x%5").arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
     const QRect placed = preview->frame()->geometry();
-    QVERIFY2(!placed.intersects(tree), qPrintable(QStringLiteral("picture at %1,%2 over the tree at %3,%4 %5x%6")
-                                                      .arg(placed.x())
-                                                      .arg(placed.y())
-                                                      .arg(tree.x())
-                                                      .arg(tree.y())
-                                                      .arg(tree.width())
-                                                      .arg(tree.height())));
+    const QRect tree = inArea(config->treeView());
+    QVERIFY2(!placed.intersects(tree), qPrintable(at("picture", placed) + " over the " + at("tree", tree)));
+    const QRect window = config->parentWidget()->geometry();
+    if (roomBeside)
+      QVERIFY2(!placed.intersects(window), qPrintable(at("picture", placed) + " over the " + at("window", window)));
     QVERIFY(area->rect().contains(placed));
-    p_.reset();
   }
 
   void closingTheFrameEndsTheEditingInsteadOfClosingTheProgram() {

@@ -1,7 +1,8 @@
 // The windows on a small screen (800x480): the help window opens inside the
-// screen whatever the place of its frame, and the page preview fills the
-// screen with every tool in sight; its page setup serves the PDF file, the
-// only printer here, and the preview shows the page as set up.
+// screen whatever the place of its frame, and the page preview, "Seitenansicht",
+// stands inside the screen's work area with every tool in sight; its page setup
+// serves the PDF file, the only printer here, and the preview shows the page as
+// set up.
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -87,7 +88,7 @@ class SmallScreenTest : public QObject {
     }
   }
 
-  void thePreviewFillsTheScreenWithItsToolsAndSetsUpThePdfPage() {
+  void thePreviewStandsInsideTheScreenWithItsToolsAndSetsUpThePdfPage() {
     warnings.clear();
     const auto previous = qInstallMessageHandler(keepWarnings);
     QWidget frame;
@@ -97,8 +98,9 @@ class SmallScreenTest : public QObject {
     whenActive<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
       const QRect area = preview->screen()->availableGeometry();
       QOR_TRY_VERIFY(preview->isVisible());
-      QVERIFY(preview->windowState() & Qt::WindowMaximized);
-      QOR_TRY_COMPARE(preview->frameGeometry().width(), area.width());
+      QCOMPARE(preview->windowTitle(), QStringLiteral("Seitenansicht - Qor Raum-Controller"));
+      QVERIFY(!(preview->windowState() & Qt::WindowMaximized));
+      QOR_TRY_VERIFY2(area.contains(preview->frameGeometry()), "the preview's frame inside the work area");
       // Every tool shows: the toolbar needs no overflow button.
       auto* tools = preview->findChild<QToolBar*>();
       QVERIFY(tools != nullptr);

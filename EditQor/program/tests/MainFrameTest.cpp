@@ -344,16 +344,24 @@ TEST_F(MainFrameTest, AFrameTheDesktopDrawsAwayFromItsCornerGoesBackOnceDrawnAnd
     ChildRect frame, client;
     bool drawn;
     std::optional<ChildRect> moveTo;
+    std::optional<ChildRect> clientTo;
   } cases[] = {
-      {"no frame drawn yet: wait", clientAtCorner, clientAtCorner, false, std::nullopt},
+      {"no frame drawn yet: wait", clientAtCorner, clientAtCorner, false, std::nullopt, std::nullopt},
       {"the client area put at the corner: the frame goes there", frameAround(clientAtCorner), clientAtCorner, true,
-       ChildRect{120, 80, 640, 480}},
-      {"the frame at its corner: stays", frameAround(clientInFrame), clientInFrame, true, std::nullopt},
+       ChildRect{120, 80, 640, 480}, clientInFrame},
+      {"the frame at its corner: stays", frameAround(clientInFrame), clientInFrame, true, std::nullopt, std::nullopt},
+      {"the frame placed elsewhere, left of the screen",
+       frameAround({-30, 300, 640, 480}),
+       {-30, 300, 640, 480},
+       true,
+       ChildRect{120, 80, 640, 480},
+       clientInFrame},
   };
   for (const auto& c : cases) {
     const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(c.frame, c.client, 120, 80);
     EXPECT_EQ(fix.frameDrawn, c.drawn) << c.what;
     EXPECT_EQ(fix.moveTo, c.moveTo) << c.what;
+    EXPECT_EQ(fix.clientTo, c.clientTo) << c.what;
   }
 
   // Session after session on a desktop that puts the client area where the frame was asked for: the frame
@@ -417,24 +425,48 @@ TEST_F(MainFrameTest, PreviewLoadsOnceMovesToItsPlaceAndStoresItWhenClosed) {
 }
 
 // While it has no place of its own the picture window goes beside the configuration window where the client area
-// has room, else into the corner that covers least of the window and never its tree.
-TEST(PreviewFirstPlaceTest, BesideTheConfigurationWindowElseInTheCornerThatSparesItsTree) {
+// has room, else where it covers none of the window's tree and the least of its grid's values and scroll bar, then of
+// the grid.
+TEST(PreviewFirstPlaceTest, BesideTheConfigurationWindowElseWhereItSparesItsTreeAndCoversLeastOfItsValues) {
   const ChildRect config{10, 10, 620, 330};
   const struct {
     const char* what;
     ChildRect area;
     ChildRect config;
+    int valuesLeft;
     ChildRect placed;
   } cases[] = {
-      {"room on the right", {0, 0, 900, 600}, config, {640, 10, 160, 300}},
-      {"room below", {0, 0, 700, 700}, config, {10, 350, 160, 300}},
-      {"first size: the corner covering least", {0, 0, 640, 420}, config, {480, 120, 160, 300}},
-      {"maximised window: the top right corner", {0, 0, 640, 420}, {0, 0, 640, 420}, {480, 0, 160, 300}},
-      {"every corner over the tree", {0, 0, 300, 420}, config, {140, 0, 160, 300}},
-      {"area smaller than the picture", {0, 0, 100, 100}, config, {0, 0, 100, 100}},
+      {"room on the right", {0, 0, 900, 600}, config, 0, {640, 10, 160, 300}},
+      {"room below", {0, 0, 700, 700}, config, 0, {10, 350, 160, 300}},
+      {"first size, captions unknown: the corner covering least", {0, 0, 640, 420}, config, 0, {480, 120, 160, 300}},
+      // The tree ends at 220, the values begin at 498: the picture hides the captions' ends, low, and no value.
+      {"first size: over the captions, left of the values", {0, 0, 640, 420}, config, 488, {338, 120, 160, 300}},
+      {"captions narrower than the picture: beside the tree", {0, 0, 640, 420}, config, 310, {220, 120, 160, 300}},
+      {"maximised window: the top right corner", {0, 0, 640, 420}, {0, 0, 640, 420}, 0, {480, 0, 160, 300}},
+      {"every place over the tree", {0, 0, 300, 420}, config, 488, {140, 0, 160, 300}},
+      {"area smaller than the picture", {0, 0, 100, 100}, config, 0, {0, 0, 100, 100}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qoredit::previewFirstPlace(c.area, c.config, 200, 160, 300), c.placed) << c.what;
+    EXPECT_EQ(qoredit::previewFirstPlace(c.area, c.config, 200, c.valuesLeft, 160, 300), c.placed) << c.what;
+}
+
+// The page preview stands inside the screen's work area with its frame, as tall as the area and wide enough for its
+// tools and an upright page, in the middle of the area's width.
+TEST(PagePreviewPlaceTest, InsideTheWorkAreaAsTallAsItWideEnoughForToolsAndPage) {
+  const qoredit::FrameMargins frame{4, 20, 4, 4};
+  const struct {
+    const char* what;
+    ChildRect area;
+    int toolsWidth;
+    ChildRect placed;
+  } cases[] = {
+      // 1000 high less the frame: a page 690 wide, wider than the tools.
+      {"a large screen: the page's width", {0, 0, 1600, 1000}, 600, {451, 0, 690, 976}},
+      {"wide tools: the tools' width", {0, 0, 1600, 1000}, 800, {396, 0, 800, 976}},
+      {"a work area below a panel", {0, 40, 1280, 984}, 600, {297, 40, 678, 960}},
+      {"a small screen: no wider than the area", {0, 0, 800, 480}, 900, {0, 0, 792, 456}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qoredit::pagePreviewPlace(c.area, frame, c.toolsWidth), c.placed) << c.what;
 }
 
 TEST_F(MainFrameTest, ThePictureWindowWithoutAPlaceOfItsOwnSparesTheConfigurationWindow) {

@@ -418,6 +418,15 @@ TEST(ReportHeader, LinesOfTheDevicesFacts) {
       (std::vector<AnsiString>{"Projekt: Haus A", "Ger\xE4t: Raum 12, Phys.Adr.: 1.1.5", "[Wand links neben T\xFCr]"}));
 }
 
+// The page preview says what it is and which device it shows.
+TEST(ReportHeader, ThePreviewIsCalledSeitenansichtWithTheDevice) {
+  qoredit::ReportContent report;
+  report.title = "Qor Raum-Controller";
+  EXPECT_EQ(qoredit::previewCaption(report), "Seitenansicht - Qor Raum-Controller");
+  report.title.clear();
+  EXPECT_EQ(qoredit::previewCaption(report), "Seitenansicht");
+}
+
 TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
   createDevice();
   showInWindow();
