@@ -48,6 +48,14 @@ inline bool createObject(TRecoObjectManagement* objects, int number, int parent,
                                                    TEnumMemoryDirection{0}, false);
 }
 
+// The value's last digits hexadecimal digits, upper case: hex(0x8003, 4) is "8003".
+inline AnsiString hex(unsigned value, int digits) {
+  static const char* const kDigits = "0123456789ABCDEF";
+  AnsiString text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+  return text;
+}
+
 // Which file could not be written and why, in one box.
 inline void showFileNotWritten(const AnsiString& path, int code) {
   platform::messageBox(qortext::fileNotWritten(path, code), text(Sprqormodel::Fehler), platform::Buttons::Ok,

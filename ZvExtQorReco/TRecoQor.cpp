@@ -1,6 +1,5 @@
 #include "TRecoQor.h"
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
@@ -36,16 +35,8 @@ constexpr unsigned char kLinkCountSize = 1;
 constexpr unsigned char kLinkEntrySize = 2;
 
 // "0x7F" and "0x8003", as the boxes name bytes and addresses.
-AnsiString hexByte(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
-  return text;
-}
-AnsiString hexWord(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", value);
-  return text;
-}
+AnsiString hexByte(unsigned value) { return "0x" + qorreco::hex(value, 2); }
+AnsiString hexWord(std::uint32_t value) { return "0x" + qorreco::hex(value, 4); }
 
 }  // namespace
 

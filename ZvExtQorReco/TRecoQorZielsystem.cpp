@@ -46,13 +46,6 @@ const char* const kVersion = "Version";
 const AnsiString& sr(int id) { return Sprrecobase::Text(id); }
 const AnsiString& sq(int id) { return Sprqormodel::Text(id); }
 
-AnsiString hex(unsigned value, int digits) {
-  static const char* const kDigits = "0123456789ABCDEF";
-  AnsiString text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-  return text;
-}
-
 // "%2d": the number right-aligned in two places.
 AnsiString twoPlaces(int value) {
   AnsiString text = IntToStr(value);
@@ -279,8 +272,8 @@ bool TRecoQorZielsystem::CheckTargetDevice() {
     m_bCommStarted = true;
     const auto compare = [&](unsigned expected, unsigned actual, int textId, int digits) {
       if (expected == actual) return;
-      Mismatch(sr(textId) + "\n" + sr(24228) + " = 0x" + hex(expected, digits) + "\n" + sr(24229) + " = 0x" +
-               hex(actual, digits));
+      Mismatch(sr(textId) + "\n" + sr(24228) + " = 0x" + qorreco::hex(expected, digits) + "\n" + sr(24229) + " = 0x" +
+               qorreco::hex(actual, digits));
     };
     const auto watchdog = [&](int line) {
       if (WatchdogTimerTriggern(0xFF)) return;
@@ -453,7 +446,7 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
     throw Exception("TRecoQorZielsystem::SaveDeviceDataToX19File");
   }
   if (m_bCommunicationImage)
-    m_FileName = folder + (m_CommunicationImageName ? m_CommunicationImageName(m_PhysAdr) : hex(m_PhysAdr, 4) + ".x19");
+    m_FileName = folder + (m_CommunicationImageName ? m_CommunicationImageName(m_PhysAdr) : qorreco::hex(m_PhysAdr, 4) + ".x19");
   try {
     m_pImage->SaveToFile(m_FileName);
   } catch (const platform::FileError& e) {

@@ -53,11 +53,11 @@ AnsiString sectionFault(const SectionKind& kind, const std::vector<Line>& lines,
   // A CR alone would join two lines of the user software for the download's
   // reader, its opening tag with the line before it too.
   const auto crAlone = [&](const Line& line) { return where(line) + t(": ein Zeilenende aus CR allein"); };
-  if (kind.lfOnly && at > 0 && lines[at - 1].endsWithCrAlone) return crAlone(lines[at - 1]);
-  if (kind.lfOnly && lines[at].endsWithCrAlone) return crAlone(lines[at]);
+  if (kind.lfOnly && at > 0 && lines[at - 1].endsWithCrAlone()) return crAlone(lines[at - 1]);
+  if (kind.lfOnly && lines[at].endsWithCrAlone()) return crAlone(lines[at]);
   for (++at; at < lines.size(); ++at) {
     const Line& line = lines[at];
-    if (kind.lfOnly && line.endsWithCrAlone) return crAlone(line);
+    if (kind.lfOnly && line.endsWithCrAlone()) return crAlone(line);
     if (line.text == closing) break;
     if (line.text.empty()) continue;
     if (line.text.front() == '<') return where(line) + t(": ") + AnsiString(line.text) + t(" statt ") + closing;

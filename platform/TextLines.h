@@ -13,7 +13,7 @@ struct TextLine {
   std::string_view end;
   // From 1.
   std::size_t number = 0;
-  bool endsWithCrAlone = false;
+  bool endsWithCrAlone() const { return end == "\r"; }
 };
 
 inline std::vector<TextLine> linesOf(std::string_view text) {
@@ -21,13 +21,11 @@ inline std::vector<TextLine> linesOf(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     std::size_t stop = text.find_first_of("\r\n", pos);
     if (stop == std::string_view::npos) stop = text.size();
-    TextLine line{text.substr(pos, stop - pos), {}, lines.size() + 1, false};
+    TextLine line{text.substr(pos, stop - pos), {}, lines.size() + 1};
+    // CR LF, LF or CR alone.
     pos = stop;
-    if (pos < text.size() && text[pos] == '\r') {
-      ++pos;
-      line.endsWithCrAlone = pos >= text.size() || text[pos] != '\n';
-    }
-    if (pos < text.size() && text[pos] == '\n' && !line.endsWithCrAlone) ++pos;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
     line.end = text.substr(stop, pos - stop);
     lines.push_back(line);
   }

@@ -1045,6 +1045,8 @@ TEST_F(QorEditRoadsProcessTest, AnEditCommandWhileTheSameEditIsOpenIsRefusedAndA
   ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   ASSERT_EQ(command({"create", "1"}).result, 1);
   const auto mark = standIn->requestCodes().size();
+  // ETS2's short patience is the scenario, not a wait for an event: an open edit answers only at its end, which
+  // comes below, so however slow the machine, this command gets no answer in time.
   EXPECT_EQ(command({"params", "1"}, 300).status, CommandOutcome::Status::NoAnswer) << "ETS2 gives up";
   ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs)) << "the edit opens";
   const std::string ini = program + ".ini";
