@@ -1,5 +1,6 @@
 #include "CompilerProfile.h"
 
+#include "FileNames.h"
 #include "ProfileFile.h"
 #include "TEts2Cdi.h"
 #include "TProfile.h"
@@ -17,7 +18,7 @@ CompilerProfile::~CompilerProfile() = default;
 bool CompilerProfile::open(TEts2Cdi* cdi, const tagETSINFO& info) {
   snapshot_.reset();
   if (!cdi || !cdi->ProfileFileName(info, fileName_)) return false;
-  snapshot_ = std::make_unique<platform::ProfileSnapshot>(fileName_);
+  snapshot_ = std::make_unique<platform::ProfileSnapshot>(platform::systemName(fileName_));
   return true;
 }
 

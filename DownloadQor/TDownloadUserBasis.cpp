@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DownloadReport.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "Prompt.h"
 #include "Sprqorload.h"
 #include "TCdiHexData.h"
@@ -232,7 +233,7 @@ void TDownloadUserBasis::ShowProgress(std::int32_t iPage) {
 bool TDownloadUserBasis::LogCreate(const AnsiString& text) {
   if (!owner_->Profile.fFortschrittProtokoll) return false;
   try {
-    std::FILE* f = std::fopen(owner_->Profile.sFortschrittProtokoll.c_str(), "wb");
+    std::FILE* f = std::fopen(platform::systemName(owner_->Profile.sFortschrittProtokoll).c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
@@ -244,7 +245,7 @@ bool TDownloadUserBasis::LogCreate(const AnsiString& text) {
 bool TDownloadUserBasis::LogAppend(const AnsiString& text) {
   if (!owner_->Profile.fFortschrittProtokoll) return false;
   try {
-    std::FILE* f = std::fopen(owner_->Profile.sFortschrittProtokoll.c_str(), "ab");
+    std::FILE* f = std::fopen(platform::systemName(owner_->Profile.sFortschrittProtokoll).c_str(), "ab");
     if (!f) return false;
     const AnsiString line = text + "\n";
     const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();

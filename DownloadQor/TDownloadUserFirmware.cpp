@@ -5,6 +5,7 @@
 #include "Cp1252.h"
 #include "DownloadReport.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "FirmwareFile.h"
 #include "Prompt.h"
 #include "Sprqorload.h"
@@ -33,7 +34,7 @@ AnsiString firmwareRefused(const AnsiString& path, const AnsiString& fault) {
 }
 
 bool fileExists(const AnsiString& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(platform::systemName(path).c_str(), "rb");
   if (!f) return false;
   std::fclose(f);
   return true;

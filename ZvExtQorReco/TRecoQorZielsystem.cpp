@@ -15,6 +15,7 @@
 #include "ErrorBox.h"
 #include "EtsRecords.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "MessageQueue.h"
 #include "Prompt.h"
 #include "QorMemoryMap.h"
@@ -436,9 +437,9 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
   const auto cut = m_FileName.find_last_of('/');
   const AnsiString folder = cut == AnsiString::npos ? AnsiString() : m_FileName.substr(0, cut + 1);
   std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error))
-    std::filesystem::create_directories(folder, error);
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+  if (!folder.empty() && !std::filesystem::is_directory(platform::systemPath(folder), error))
+    std::filesystem::create_directories(platform::systemPath(folder), error);
+  if (!folder.empty() && !std::filesystem::is_directory(platform::systemPath(folder), error)) {
     AnsiString text = sr(24221);
     const auto at = text.find("%s");
     if (at != AnsiString::npos) text.replace(at, 2, folder);
@@ -446,7 +447,8 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
     throw Exception("TRecoQorZielsystem::SaveDeviceDataToX19File");
   }
   if (m_bCommunicationImage)
-    m_FileName = folder + (m_CommunicationImageName ? m_CommunicationImageName(m_PhysAdr) : qorreco::hex(m_PhysAdr, 4) + ".x19");
+    m_FileName =
+        folder + (m_CommunicationImageName ? m_CommunicationImageName(m_PhysAdr) : qorreco::hex(m_PhysAdr, 4) + ".x19");
   try {
     m_pImage->SaveToFile(m_FileName);
   } catch (const platform::FileError& e) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DetailMessageBox.h"
+#include "FileNames.h"
 #include "Sprrecobase.h"
 #include "TCdiHexData.h"
 #include "TMemoryStream.h"
@@ -22,7 +23,7 @@ bool TRecoReadHexFile::ReadHexFile(TMemoryStream* target, TStringList*& /*lines*
   // failure of loading or reading ends here as false.
   try {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(file), error)) {
+    if (!std::filesystem::is_regular_file(platform::systemPath(file), error)) {
       recobase::showDetailMessageBox(Sprrecobase::Text(24258) + "\n\n" + file, "Error", "", "RecoReadHexFile", __LINE__,
                                      "TRecoReadHexFile::ReadHexFile", recobase::kIconWarning);
       return false;

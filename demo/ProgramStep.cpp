@@ -12,6 +12,7 @@
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
+#include "FileNames.h"
 #include "ProgramCopy.h"
 #include "ProgramStart.h"
 #include "PumpUntil.h"
@@ -86,7 +87,8 @@ bool programStep(const std::string& outDir) {
   const std::int32_t newId = standIn->server().withProject(
       [](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(ets2sim::kDemoDeviceId); });
   fs::create_directories(folder + "/ets");
-  fs::copy_file(exported.files[0], folder + "/ets/" + id + ".qvp", fs::copy_options::overwrite_existing);
+  fs::copy_file(platform::systemPath(exported.files[0]), folder + "/ets/" + id + ".qvp",
+                fs::copy_options::overwrite_existing);
   if (const auto imported = command({"import", std::to_string(newId)}); imported.result != 1)
     return finish(fail("import: " + said(imported)));
   const std::size_t bytes = standIn->server().withProject(

@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "Ets2Codes.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "LittleEndian.h"
 
 namespace ets2sim {
@@ -294,8 +295,13 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
       out << "return " << outcome.result << "\n";
       return true;
     case CommandOutcome::Status::Exported:
+      // An answer without a file is ETS2's failed export.
+      if (outcome.files.empty()) {
+        out << "no file exported\n";
+        return false;
+      }
       out << "exported";
-      for (const auto& f : outcome.files) out << " " << platform::cp1252ToUtf8(f);
+      for (const auto& f : outcome.files) out << " " << platform::systemName(f);
       out << "\n";
       return true;
     case CommandOutcome::Status::NotDelivered:

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "AtomicFile.h"
+#include "Cp1252.h"
 #include "Ets2Codes.h"
 #include "EtsInfoBlock.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "GroupAddress.h"
 #include "LittleEndian.h"
 
@@ -40,8 +42,10 @@ std::optional<AnsiString> textOfBlock(std::span<const std::uint8_t> block) {
   return AnsiString(p, nul ? static_cast<const char*>(nul) - p : length);
 }
 
+// ETS2's folders are Windows-1252 in the project and in what ETS2 says; the
+// stand-in's base folder and the files it writes are the file system's.
 std::string folder(const std::string& base, const AnsiString& dir) {
-  fs::path p(dir);
+  fs::path p = platform::systemPath(dir);
   if (p.is_relative()) p = fs::path(base) / p;
   std::string s = p.lexically_normal().string();
   if (s.empty() || s.back() != '/') s += '/';
@@ -65,7 +69,7 @@ std::string Ets2Server::libraryDir() const {
 
 std::string Ets2Server::profilePath() const {
   std::lock_guard lock(mutex_);
-  return folder(baseDir_, db_.ets.libraryDir) + db_.ets.moduleName + ".ini";
+  return folder(baseDir_, db_.ets.libraryDir) + platform::systemName(db_.ets.moduleName) + ".ini";
 }
 
 void Ets2Server::writeFiles() {
@@ -79,14 +83,18 @@ void Ets2Server::writeFiles() {
     workFiles = db_.ets.workFiles;
   }
   for (const auto& dir : {work, library}) {
-    if (dir.size() >= etsinfo::kDirRoom) throw Exception("ETS2 folder " + dir + " is longer than ETS2 can pass on");
+    AnsiString etsName;
+    if (!platform::tryProgramName(dir, etsName))
+      throw Exception("ETS2 folder " + dir + " has a character that Windows-1252, ETS2's text, cannot hold");
+    if (etsName.size() >= etsinfo::kDirRoom) throw Exception("ETS2 folder " + dir + " is longer than ETS2 can pass on");
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
   }
   platform::writeFileAtomically(profile, profileText);
   platform::writeFileAtomically(work + "Ets20.ini", etsIni);
-  for (const auto& [name, content] : workFiles) platform::writeFileAtomically(work + name, content);
+  for (const auto& [name, content] : workFiles)
+    platform::writeFileAtomically(work + platform::systemName(name), content);
 }
 
 ProjectDatabase Ets2Server::snapshot() const {
@@ -226,8 +234,8 @@ Bytes Ets2Server::etsInfo() const {
     le::putBytes(out, offset, text.data(), std::min(text.size(), room - 1));
   };
   le::putU32(out, etsinfo::kVersion, static_cast<std::uint32_t>(e.version));
-  putText(etsinfo::kWorkDir, etsinfo::kDirRoom, folder(baseDir_, e.workDir));
-  putText(etsinfo::kLibraryDir, etsinfo::kDirRoom, folder(baseDir_, e.libraryDir));
+  putText(etsinfo::kWorkDir, etsinfo::kDirRoom, platform::utf8ToCp1252(folder(baseDir_, e.workDir)));
+  putText(etsinfo::kLibraryDir, etsinfo::kDirRoom, platform::utf8ToCp1252(folder(baseDir_, e.libraryDir)));
   putText(etsinfo::kModuleName, etsinfo::kModuleRoom, e.moduleName);
   le::putU16(out, etsinfo::kFirstNumber, static_cast<std::uint16_t>(e.firstNumber));
   le::putU16(out, etsinfo::kSecondNumber, static_cast<std::uint16_t>(e.secondNumber));

@@ -4,6 +4,7 @@
 
 #include "Ets2Blocks.h"
 #include "Ets2Codes.h"
+#include "FileNames.h"
 #include "LittleEndian.h"
 #include "Prompt.h"
 #include "TEts2Cdi.h"
@@ -54,24 +55,9 @@ std::function<void()> answeringJob(TEts2Cdi& link, const Slot& slot, int runTime
   };
 }
 
-// The short path name of a file, as ETS2 expects it in the export list. Our
-// paths have no short form: the name itself serves when it holds no blank,
-// which the list uses as separator. Whether the file exists is the list's
-// own check, with its own box.
-bool shortPathName(const AnsiString& path, AnsiString& shortName, AnsiString& error) {
-  for (unsigned char c : path) {
-    if (c <= ' ') {
-      error = "The file name contains a blank or control character and cannot be listed: " + path;
-      return false;
-    }
-  }
-  shortName = path;
-  return true;
-}
-
 bool fileExists(const AnsiString& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(platform::systemName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -182,10 +168,13 @@ void CdiCommands::WriteExportList(const TStringList& files, std::vector<std::uin
   std::size_t size = 1;  // the final NUL
   std::size_t at = kCdiExportListOffset;
   for (int i = 0; i < files.Count(); ++i) {
+    // ETS2 separates the list's entries by blanks: a file whose path holds
+    // one is listed by a name without, as the short path name was.
     AnsiString shortName;
-    AnsiString error;
-    if (!shortPathName(files[i], shortName, error)) {
-      platform::messageBox(error, kCaption, platform::Buttons::Ok, platform::Icon::Error);
+    try {
+      shortName = platform::shortPathName(files[i]);
+    } catch (const Exception& e) {
+      platform::messageBox(e.Message, kCaption, platform::Buttons::Ok, platform::Icon::Error);
       break;
     }
     size += shortName.size();

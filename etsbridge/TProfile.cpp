@@ -1,5 +1,6 @@
 #include "TProfile.h"
 
+#include "FileNames.h"
 #include "ProfileFile.h"
 
 namespace {
@@ -7,11 +8,11 @@ constexpr std::size_t kReadBuffer = 256;
 }
 
 AnsiString TProfile::Read(const AnsiString& key, const AnsiString& defaultValue) const {
-  AnsiString value = platform::ProfileFile(fileName_).readString(section_, key, defaultValue);
+  AnsiString value = platform::ProfileFile(platform::systemName(fileName_)).readString(section_, key, defaultValue);
   if (value.size() > kReadBuffer - 1) value.resize(kReadBuffer - 1);
   return value;
 }
 
 void TProfile::Write(const AnsiString& key, const AnsiString& value) {
-  platform::ProfileFile(fileName_).writeString(section_, key, value);
+  platform::ProfileFile(platform::systemName(fileName_)).writeString(section_, key, value);
 }

@@ -10,6 +10,7 @@
 
 #include "AtomicFile.h"
 #include "DialogKit.h"
+#include "FileNames.h"
 #include "FileVersion.h"
 #include "UserRegistry.h"
 
@@ -41,7 +42,7 @@ bool moduleOfFile(const std::string& path, int versionPlaces, ProgramModule& mod
 std::vector<ProgramModule> programModules(int versionPlaces) {
   std::vector<ProgramModule> modules;
   ProgramModule module;
-  if (moduleOfFile(programPath(), versionPlaces, module)) modules.push_back(module);
+  if (moduleOfFile(systemName(programPath()), versionPlaces, module)) modules.push_back(module);
   // The build's libraries lie together, in the folder of this one.
   Dl_info self{};
   if (dladdr(reinterpret_cast<void*>(&programModules), &self) == 0 || self.dli_fname == nullptr) return modules;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AtomicFile.h"
+#include "FileNames.h"
 
 void TStream::ReadBuffer(void* buffer, int count) {
   if (count < 0 || Read(buffer, count) != count) throw EReadError("Stream read error");
@@ -51,8 +52,10 @@ int TMemoryStream::Write(const void* buffer, int count) {
 
 int TMemoryStream::Seek(int offset, TSeekOrigin origin) {
   long long base = 0;
-  if (origin == soFromCurrent) base = static_cast<long long>(position_);
-  else if (origin == soFromEnd) base = static_cast<long long>(data_.size());
+  if (origin == soFromCurrent)
+    base = static_cast<long long>(position_);
+  else if (origin == soFromEnd)
+    base = static_cast<long long>(data_.size());
   long long target = std::clamp<long long>(base + offset, 0, INT_MAX);
   position_ = static_cast<std::size_t>(target);
   return static_cast<int>(target);
@@ -82,12 +85,14 @@ void TMemoryStream::SaveToStream(TStream& target) const {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& path) {
-  std::string bytes = platform::readWholeFile(path);
+  std::string bytes = platform::readWholeFile(platform::systemName(path));
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw EReadError("File too large: '" + path + "'");
   assign(bytes);
 }
 
-void TMemoryStream::SaveToFile(const std::string& path) const { platform::writeFileAtomically(path, view()); }
+void TMemoryStream::SaveToFile(const std::string& path) const {
+  platform::writeFileAtomically(platform::systemName(path), view());
+}
 
 void TMemoryStream::assign(std::string_view bytes) {
   data_.assign(bytes.begin(), bytes.end());

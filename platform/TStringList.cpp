@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Bytes.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "TMemoryStream.h"
 
 namespace {
@@ -84,6 +85,10 @@ void TStringList::SaveToStream(TStream& stream) const {
   stream.WriteBuffer(text.data(), static_cast<int>(text.size()));
 }
 
-void TStringList::LoadFromFile(const std::string& path) { SetText(platform::readWholeFile(path)); }
+void TStringList::LoadFromFile(const std::string& path) {
+  SetText(platform::readWholeFile(platform::systemName(path)));
+}
 
-void TStringList::SaveToFile(const std::string& path) const { platform::writeFileAtomically(path, Text()); }
+void TStringList::SaveToFile(const std::string& path) const {
+  platform::writeFileAtomically(platform::systemName(path), Text());
+}

@@ -27,6 +27,7 @@ class TStringList {
   void SetText(const AnsiString& text);
   void LoadFromStream(TStream& stream);
   void SaveToStream(TStream& stream) const;
+  // The path as the program holds paths (Windows-1252).
   void LoadFromFile(const std::string& path);
   void SaveToFile(const std::string& path) const;
 

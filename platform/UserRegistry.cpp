@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Exception.h"
+#include "FileNames.h"
 #include "ProfileFile.h"
 
 namespace platform {
@@ -43,10 +44,10 @@ void writeUserRegistry(const AnsiString& rootKey, const AnsiString& keyPath, con
   ProfileFile(file).writeString(sectionOf(rootKey, keyPath), valueName, value);
 }
 
-std::string programPath() {
+AnsiString programPath() {
   std::error_code error;
   const auto me = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("qoredit") : me.string();
+  return error ? AnsiString("qoredit") : programName(me.string());
 }
 
 }  // namespace platform

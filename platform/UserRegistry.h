@@ -28,7 +28,9 @@ std::optional<AnsiString> readUserRegistry(const AnsiString& rootKey, const Ansi
 void writeUserRegistry(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
                        const AnsiString& value);
 
-// The long path of the running executable ("qoredit" when the system does not tell it).
-std::string programPath();
+// The long path of the running executable as the program holds paths
+// ("qoredit" when the system does not tell it). Throws NameNotInCp1252 where
+// Windows-1252 cannot hold it.
+AnsiString programPath();
 
 }  // namespace platform

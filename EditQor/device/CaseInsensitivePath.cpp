@@ -1,9 +1,12 @@
 #include "CaseInsensitivePath.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "Exception.h"
+#include "FileNames.h"
+#include "SystemErrorText.h"
 
 namespace qoredit {
 namespace {
@@ -36,6 +39,7 @@ fs::path resolve(const fs::path& path) {
     const fs::path dir = result.empty() ? fs::path(".") : result;
     fs::path found;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      // The names differ only in ASCII letters, which both forms of a name share.
       if (sameIgnoringCase(it->path().filename().string(), part.string())) {
         found = it->path().filename();
         break;
@@ -53,16 +57,22 @@ fs::path resolve(const fs::path& path) {
 
 }  // namespace
 
-std::string findCaseInsensitive(const std::string& path) { return resolve(fs::path(path)).string(); }
+// The search runs on the file system's names; what it finds comes back as
+// the program holds paths. A name found that Windows-1252 cannot hold is not
+// taken: the path then stays as given.
+std::string findCaseInsensitive(const std::string& path) {
+  AnsiString found;
+  return platform::tryProgramName(resolve(platform::systemPath(path)).string(), found) ? found : path;
+}
 
 std::string makeFolders(const std::string& folder) {
-  const fs::path resolved = resolve(fs::path(folder));
+  std::string out = findCaseInsensitive(folder);
   std::error_code ec;
-  fs::create_directories(resolved, ec);
-  if (ec || !fs::is_directory(resolved)) {
-    throw Exception("Ordner kann nicht angelegt werden: " + resolved.string() + " (" + ec.message() + ")");
+  fs::create_directories(platform::systemPath(out), ec);
+  if (ec || !fs::is_directory(platform::systemPath(out))) {
+    throw Exception("Ordner kann nicht angelegt werden: " + out + " (" +
+                    platform::systemErrorText(ec ? ec.value() : ENOTDIR) + ")");
   }
-  std::string out = resolved.string();
   if (out.empty() || out.back() != '/') out += '/';
   return out;
 }

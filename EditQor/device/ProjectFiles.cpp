@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileNames.h"
+
 namespace qoredit {
 
 namespace {
@@ -99,9 +101,12 @@ bool showsOtherProject(const std::vector<AnsiString>& stems, const AnsiString& k
 std::vector<AnsiString> fileStems(const std::string& folder, const std::string& extension) {
   std::vector<AnsiString> stems;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(platform::systemPath(folder), error), end; !error && it != end;
+       it.increment(error)) {
     const std::filesystem::path& path = it->path();
-    if (path.extension().string() == extension) stems.push_back(path.stem().string());
+    AnsiString stem;
+    if (path.extension().string() == extension && platform::tryProgramName(path.stem().string(), stem))
+      stems.push_back(stem);
   }
   return stems;
 }

@@ -11,9 +11,11 @@
 #include <utility>
 
 #include "CaseInsensitivePath.h"
+#include "FileNames.h"
 #include "IMainWindow.h"
 #include "ProfileFile.h"
 #include "ProfileLock.h"
+#include "SettingsFile.h"
 
 namespace qoredit {
 
@@ -73,10 +75,10 @@ std::string Recovery::copiesFolder() const {
 int Recovery::makeCopiesFolder() const {
   const std::string folder = copiesFolder();
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return 0;
-  std::filesystem::create_directories(folder, error);
+  if (std::filesystem::is_directory(platform::systemPath(folder), error)) return 0;
+  std::filesystem::create_directories(platform::systemPath(folder), error);
   if (error) return error.value();
-  return std::filesystem::is_directory(folder, error) ? 0 : ENOTDIR;
+  return std::filesystem::is_directory(platform::systemPath(folder), error) ? 0 : ENOTDIR;
 }
 
 std::string Recovery::writerLockFile(const AnsiString& stem) const { return copiesFolder() + stem + ".lock"; }
@@ -89,8 +91,8 @@ std::string Recovery::editorLockFile(const AnsiString& stem) const {
 Recovery::Writer Recovery::writerOf(const AnsiString& stem) const {
   const std::string file = writerLockFile(stem);
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return Writer::None;
-  return platform::HolderLock::isHeld(file) ? Writer::Live : Writer::Dead;
+  if (!std::filesystem::exists(platform::systemPath(file), error)) return Writer::None;
+  return platform::HolderLock::isHeld(platform::systemName(file)) ? Writer::Live : Writer::Dead;
 }
 
 bool Recovery::editedElsewhere(const AnsiString& stem) const {
@@ -99,9 +101,10 @@ bool Recovery::editedElsewhere(const AnsiString& stem) const {
   const std::string ownName = prefix + std::to_string(::getpid());
   std::vector<std::string> names;
   std::error_code error;
-  for (auto entry = std::filesystem::directory_iterator(folder, error);
+  for (auto entry = std::filesystem::directory_iterator(platform::systemPath(folder), error);
        !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    std::string name = entry->path().filename().string();
+    std::string name;
+    if (!platform::tryProgramName(entry->path().filename().string(), name)) continue;
     if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 && name != ownName &&
         processId(name.substr(prefix.size())) > 0)
       names.push_back(std::move(name));
@@ -109,37 +112,36 @@ bool Recovery::editedElsewhere(const AnsiString& stem) const {
   bool edited = false;
   for (const std::string& name : names) {
     const std::string path = folder + name;
-    if (platform::HolderLock::isHeld(path)) {
+    if (platform::HolderLock::isHeld(platform::systemName(path))) {
       edited = true;
     } else if (processGone(processId(name.substr(prefix.size())))) {
       // A killed program's: taken and let go, the file goes. A program that
       // lives may be taking its own just now, so only the gone one's goes.
-      platform::HolderLock::tryTake(path);
+      platform::HolderLock::tryTake(platform::systemName(path));
     }
   }
   return edited;
 }
 
 void Recovery::takeEditorLock(Edit& edit, const AnsiString& stem) {
-  if (!edit.editor) edit.editor = platform::HolderLock::tryTake(editorLockFile(stem));
+  if (!edit.editor) edit.editor = platform::HolderLock::tryTake(platform::systemName(editorLockFile(stem)));
 }
 
 std::vector<AnsiString> Recovery::readMarks() const {
-  return splitComma(platform::ProfileFile(main_.iniFileName()).readString(kSection, kKey, ""));
+  return splitComma(platform::ProfileFile(platform::systemName(main_.iniFileName())).readString(kSection, kKey, ""));
 }
 
 std::vector<AnsiString> Recovery::marks() const {
-  const platform::ProfileLock lock(main_.iniFileName());
+  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
   return readMarks();
 }
 
 void Recovery::writeMarks(const std::vector<AnsiString>& marks, const std::vector<AnsiString>& before) const {
   if (marks == before) return;
-  try {
-    platform::ProfileFile(main_.iniFileName()).writeString(kSection, kKey, joinComma(marks));
-  } catch (const std::exception&) {
-    // Settings that cannot be written keep the list as it was; the edit goes on.
-  }
+  // Settings that cannot be written keep the list as it was; the edit goes on.
+  writeSettings(main_.iniFileName(), [&] {
+    platform::ProfileFile(platform::systemName(main_.iniFileName())).writeString(kSection, kKey, joinComma(marks));
+  });
 }
 
 void Recovery::list(std::vector<AnsiString>& marks, const AnsiString& stem) {
@@ -158,8 +160,9 @@ bool Recovery::adoptPlainCopy(const std::string& copiesFolder, int deviceId, con
   const std::string own = findCaseInsensitive(copiesFolder + deviceStem(deviceId, project) + ".qvs");
   const std::string plain = findCaseInsensitive(copiesFolder + std::to_string(deviceId) + ".qvs");
   std::error_code error;
-  if (!std::filesystem::is_regular_file(own, error) && std::filesystem::is_regular_file(plain, error))
-    std::filesystem::rename(plain, own, error);
+  if (!std::filesystem::is_regular_file(platform::systemPath(own), error) &&
+      std::filesystem::is_regular_file(platform::systemPath(plain), error))
+    std::filesystem::rename(platform::systemPath(plain), platform::systemPath(own), error);
   return true;
 }
 
@@ -188,7 +191,7 @@ bool Recovery::becomeWriter(Edit& edit, const AnsiString& stem, int* cannotWrite
     return false;
   }
   takeEditorLock(edit, stem);
-  edit.writer = platform::HolderLock::tryTake(writerLockFile(stem), cannotWrite);
+  edit.writer = platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)), cannotWrite);
   if (!edit.writer) return false;
   edit.left = false;
   const std::vector<AnsiString> before = readMarks();
@@ -209,7 +212,7 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   edit.offered = false;
   edit.failureTold = false;
   takeEditorLock(edit, stem);
-  const platform::ProfileLock lock(main_.iniFileName());
+  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
   const bool others = editedElsewhere(stem);
   // A writer's lock file without its holder: an edit went without ending, and its copy waits for this open.
   bool waiting = false;
@@ -217,7 +220,7 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
     const Writer writer = writerOf(stem);
     // Another program's live edit: its mark and its copy are its own.
     if (writer == Writer::Live || (writer == Writer::None && others)) return Found::Nothing;
-    edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
+    edit.writer = platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)));
     if (!edit.writer) return Found::Nothing;
     edit.left = false;
     waiting = writer == Writer::Dead;
@@ -231,7 +234,9 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   writeMarks(marks, before);
   if (!found) return Found::Nothing;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(findCaseInsensitive(copiesFolder() + stem + ".qvs"), error)) return Found::Mark;
+  if (!std::filesystem::is_regular_file(platform::systemPath(findCaseInsensitive(copiesFolder() + stem + ".qvs")),
+                                        error))
+    return Found::Mark;
   edit.offered = true;
   return Found::Copy;
 }
@@ -247,7 +252,7 @@ void Recovery::offerAnswered(int deviceId, const EtsProject& project) {
   if (edit == edits_.end() || !edit->second.offered) return;
   edit->second.offered = false;
   // Other programs' opens may have trimmed the list meanwhile.
-  const platform::ProfileLock lock(main_.iniFileName());
+  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
   const std::vector<AnsiString> before = readMarks();
   std::vector<AnsiString> marks = before;
   list(marks, stem);
@@ -264,7 +269,7 @@ bool Recovery::mayWriteCopy(int deviceId, const EtsProject& project, bool editin
     if (known->second.writer) return true;
   }
   const bool left = known != edits_.end() && known->second.left;
-  const platform::ProfileLock lock(main_.iniFileName());
+  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
   const Writer writer = writerOf(stem);
   if (writer == Writer::Live) return false;
   // Another edit's copy that no open has offered yet.
@@ -299,7 +304,7 @@ void Recovery::copyWritten(int deviceId, const EtsProject& project) {
 
 void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {
   const AnsiString stem = deviceStem(deviceId, project);
-  const platform::ProfileLock lock(main_.iniFileName());
+  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
   const auto known = edits_.find(stem);
   if (known != edits_.end()) {
     Edit& edit = known->second;
@@ -313,7 +318,8 @@ void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {
       return;
     }
     // The lock file this edit left at an end that failed goes with the end that ETS2 took.
-    if (edit.left && !edit.writer) edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
+    if (edit.left && !edit.writer)
+      edit.writer = platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)));
     edits_.erase(known);
   }
   // This edit's locks are gone: of two edits that end together, the second takes the mark off.
@@ -327,20 +333,20 @@ void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {
 
 void Recovery::deleted(int deviceId, const EtsProject& project) {
   const AnsiString stem = deviceStem(deviceId, project);
-  const platform::ProfileLock lock(main_.iniFileName());
+  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
   const auto known = edits_.find(stem);
   const bool writing = known != edits_.end() && known->second.writer;
   if (known != edits_.end()) known->second.editor.reset();
   if (editedElsewhere(stem) || (!writing && writerOf(stem) == Writer::Live)) return;
   if (known != edits_.end()) edits_.erase(known);
   // A copy that waited for its offer: the device it belongs to is gone, and the lock file with it.
-  if (writerOf(stem) == Writer::Dead) platform::HolderLock::tryTake(writerLockFile(stem));
+  if (writerOf(stem) == Writer::Dead) platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)));
   const std::vector<AnsiString> before = readMarks();
   std::vector<AnsiString> marks = before;
   marks.erase(std::remove(marks.begin(), marks.end(), stem), marks.end());
   writeMarks(marks, before);
   std::error_code ignored;
-  std::filesystem::remove(findCaseInsensitive(copiesFolder() + stem + ".qvs"), ignored);
+  std::filesystem::remove(platform::systemPath(findCaseInsensitive(copiesFolder() + stem + ".qvs")), ignored);
 }
 
 }  // namespace qoredit

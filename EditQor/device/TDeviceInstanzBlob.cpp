@@ -10,6 +10,7 @@
 #include "CaseInsensitivePath.h"
 #include "E_DatenManager.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "ProfileFile.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
@@ -24,7 +25,7 @@ AnsiString TDeviceInstanz::FileDateText(const std::string& path) {
   static const char* const kMonths[] = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
                                         "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return AnsiString();
+  if (::stat(platform::systemName(path).c_str(), &st) != 0) return AnsiString();
   std::tm tm{};
   const std::time_t when = st.st_mtime;
   localtime_r(&when, &tm);
@@ -50,7 +51,7 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
     TakeUnqualifiedAutoSave();
     const std::string file = qoredit::findCaseInsensitive(AutoSaveFile);
     std::string text;
-    if (!platform::tryReadWholeFile(file, text)) {
+    if (!platform::tryReadWholeFile(platform::systemName(file), text)) {
       platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + AutoSaveFile,
                            Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
       FormMain.setTimerAutoSave(true);
@@ -106,7 +107,7 @@ bool TDeviceInstanz::EtsGone() {
       "ffnet.\nDie ETS beh\xE4lt die zuletzt "
       "gespeicherten Daten des Ger\xE4ts.";
   const std::string file = qoredit::findCaseInsensitive(AutoSaveFile);
-  if (std::filesystem::is_regular_file(file))
+  if (std::error_code error; std::filesystem::is_regular_file(platform::systemPath(file), error))
     text += "\n" + Spredit::Text(Spredit::LetzteDatensicherung) + ":" + FileDateText(file) + "\n" + AutoSaveFile;
   platform::messageBox(text, Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
   return false;
@@ -163,9 +164,9 @@ bool TDeviceInstanz::ReadSource(std::vector<std::uint8_t>& blob) {
   if (DataSrc != dsFile) return Cdi->BlobRead(blob, DeviceId);
   // A data file not there yet holds no data, as an empty BLOB: the device starts new.
   blob.clear();
-  if (!std::filesystem::exists(std::string(DataFileName))) return true;
+  if (std::error_code error; !std::filesystem::exists(platform::systemPath(DataFileName), error)) return true;
   std::string text;
-  if (!platform::tryReadWholeFile(DataFileName, text)) return false;
+  if (!platform::tryReadWholeFile(platform::systemName(DataFileName), text)) return false;
   blob.assign(text.begin(), text.end());
   return true;
 }
@@ -182,7 +183,7 @@ bool TDeviceInstanz::WriteBlob() {
       // The version line needs ETS2's device type number; without it nothing is written.
       CopyStrukturDatenToDB(nullptr, &DatenStream);
       if (DataSrc == dsFile) {
-        platform::writeFileAtomically(DataFileName, DatenStream.view());
+        platform::writeFileAtomically(platform::systemName(DataFileName), DatenStream.view());
         written = true;
       } else {
         written = Cdi->BlobWrite(DatenStream.Memory(), static_cast<std::uint32_t>(DatenStream.Size()), DeviceId);
@@ -208,7 +209,8 @@ bool TDeviceInstanz::WriteAutoSave() {
   try {
     CopyStrukturDatenToDB(nullptr, &DatenStream);
     const std::string dir = qoredit::makeFolders(AutoSaveDir);
-    platform::writeFileAtomically(dir + std::filesystem::path(AutoSaveFile).filename().string(), DatenStream.view());
+    platform::writeFileAtomically(platform::systemName(dir + std::filesystem::path(AutoSaveFile).filename().string()),
+                                  DatenStream.view());
     return true;
   } catch (const Exception&) {
     return false;
@@ -218,13 +220,13 @@ bool TDeviceInstanz::WriteAutoSave() {
 void TDeviceInstanz::DumpBlob(const char* switchKey, const char* fileKey) {
   const AnsiString ini = FormMain.iniFileName();
   if (ini.empty()) return;
-  platform::ProfileFile settings(ini);
+  platform::ProfileFile settings(platform::systemName(ini));
   if (!settings.readBool("Debug", switchKey, false)) return;
   const AnsiString file = settings.readString("Debug", fileKey, "ReadBlob.txt");
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return;
+  if (::stat(platform::systemName(file).c_str(), &st) != 0) return;
   try {
-    platform::writeFileAtomically(file, DatenStream.view());
+    platform::writeFileAtomically(platform::systemName(file), DatenStream.view());
   } catch (const Exception&) {
     // A debug dump that cannot be written changes nothing for the device.
   }

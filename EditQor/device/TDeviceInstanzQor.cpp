@@ -14,6 +14,7 @@
 #include "EtsName.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "Prompt.h"
 #include "QorVariant.h"
 #include "RecordTypes.h"
@@ -259,7 +260,7 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     // The data file as it was read stays beside it, before a save replaces it.
     const AnsiString backup = std::filesystem::path(std::string(DataFileName)).replace_extension(".bak").string();
     try {
-      platform::writeFileAtomically(backup, text);
+      platform::writeFileAtomically(platform::systemName(backup), text);
     } catch (const Exception&) {
       platform::messageBox(Spredit::Text(Spredit::FehlerSpeichern) + "\n" + backup, Spredit::Text(Spredit::Fehler),
                            platform::Buttons::Ok, platform::Icon::Warning);
@@ -446,7 +447,8 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   TQorSystem* root = AdoptAs(std::move(created));
   SetDevice(root);
   if (InitModus == 1 || InitModus == 2) {
-    const bool imported = InitModus == 2 && std::filesystem::is_regular_file(CreateIniFile)
+    std::error_code error;
+    const bool imported = InitModus == 2 && std::filesystem::is_regular_file(platform::systemPath(CreateIniFile), error)
                               ? ImportInitFile(CreateIniFile)
                               : ImportUserInitFile();
     if (!imported) {

@@ -4,6 +4,7 @@
 
 #include "AtomicFile.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "FileVersion.h"
 #include "Prompt.h"
 #include "Spredit.h"
@@ -205,13 +206,15 @@ bool TDlgGlobalParameterStatus::OpenSaveAsDialog(const AnsiString& path) {
   if (View == nullptr) return false;
   const AnsiString filter = Spredit::Text(Spredit::AlleDateien) + " (*.*)|*.*|" + Spredit::Text(Spredit::RtfDateien) +
                             " (*.rtf)|*.rtf|" + Spredit::Text(Spredit::TextDateien) + " (*.txt)|*.txt";
-  const auto chosen = View->askSaveFileName(path, filter, 2, "rtf");
+  const auto asked = View->askSaveFileName(path, filter, 2, "rtf");
+  const auto chosen = asked ? platform::chosenName(*asked, Spredit::Text(Spredit::Fehler)) : std::nullopt;
   if (!chosen) return false;
   // Only "txt" in lower case selects plain text; any other name is saved as rich text.
   PlainTextMode_ = extensionOf(*chosen) == "txt";
   const AnsiString file = withExtension(*chosen, PlainTextMode_ ? ".txt" : ".rtf");
   try {
-    platform::writeFileAtomically(file, PlainTextMode_ ? PlainText() : platform::writeRtf(Report));
+    platform::writeFileAtomically(platform::systemName(file),
+                                  PlainTextMode_ ? PlainText() : platform::writeRtf(Report));
   } catch (const Exception& e) {
     platform::messageBox(e.Message, Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Error);
     return false;

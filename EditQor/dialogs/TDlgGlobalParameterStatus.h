@@ -26,9 +26,9 @@ class IDlgGlobalParameterStatusView {
   // The report or the buttons changed.
   virtual void refresh() = 0;
   // The save dialog, in the folder of path with path as name; the chosen
-  // file name, none when the user cancelled.
-  virtual std::optional<AnsiString> askSaveFileName(const AnsiString& path, const AnsiString& filter, int filterIndex,
-                                                    const AnsiString& defaultExt) = 0;
+  // file as the file system names it (UTF-8), none when the user cancelled.
+  virtual std::optional<std::string> askSaveFileName(const AnsiString& path, const AnsiString& filter, int filterIndex,
+                                                     const AnsiString& defaultExt) = 0;
   // The printer setup; false when cancelled.
   virtual bool printerSetup() = 0;
   // Prints the runs under the job title, one inch left margin and half an inch elsewhere.

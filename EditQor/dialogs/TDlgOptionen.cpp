@@ -6,6 +6,7 @@
 #include "CaseInsensitivePath.h"
 #include "DeviceDataFile.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "Spredit.h"
@@ -162,9 +163,10 @@ void TDlgOptionen::GetEtsRegData() {
     CBFirm.clear();
     std::error_code error;
     std::vector<AnsiString> names;
-    for (fs::directory_iterator it(FirmwareFolder, error), end; !error && it != end; it.increment(error)) {
-      const std::string name = it->path().filename().string();
-      if (isS19(name)) names.push_back(name);
+    for (fs::directory_iterator it(platform::systemPath(FirmwareFolder), error), end; !error && it != end;
+         it.increment(error)) {
+      AnsiString name;
+      if (platform::tryProgramName(it->path().filename().string(), name) && isS19(name)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     for (const AnsiString& name : names) {
@@ -248,7 +250,7 @@ void TDlgOptionen::SetRegData() {
   Dm.WriteGridLook();
   if (InitModus != 2) {
     reg.WriteInteger(file, Initialisierung, InitKey(Modus), InitModus);
-  } else if (std::error_code error; fs::is_regular_file(fs::path(InitFile), error)) {
+  } else if (std::error_code error; fs::is_regular_file(platform::systemPath(InitFile), error)) {
     reg.WriteInteger(file, Initialisierung, InitKey(Modus), 2);
     reg.WriteString(file, Initialisierung, InitKey(CreateIniFile), InitFile);
   } else {
@@ -416,9 +418,11 @@ void TDlgOptionen::RBInitClick(int mode) {
 void TDlgOptionen::BtnInitFileClick() {
   if (View == nullptr) return;
   const AnsiString& number = Info.TypenNummerText;
-  if (const auto chosen =
-          View->chooseInitFile(number + ":" + qm(11297), qoredit::deviceDataFilter(number), TypExt, LastUserTemplate)) {
-    InitFile = EditInitFile = *chosen;
+  const auto chosen =
+      View->chooseInitFile(number + ":" + qm(11297), qoredit::deviceDataFilter(number), TypExt, LastUserTemplate);
+  if (!chosen) return;
+  if (const auto held = platform::chosenName(*chosen, number + ":" + qm(11297))) {
+    InitFile = EditInitFile = *held;
     View->refresh();
   }
 }
@@ -433,7 +437,7 @@ void TDlgOptionen::EditRepeatExit() { EditRepeat = IntToStr(StrToIntDef(EditRepe
 
 void TDlgOptionen::EditFileBcuFirmExit() {
   std::error_code error;
-  if (!fs::is_regular_file(fs::path(EditFileBcuFirm), error)) EditFileBcuFirm = BcuFile;
+  if (!fs::is_regular_file(platform::systemPath(EditFileBcuFirm), error)) EditFileBcuFirm = BcuFile;
 }
 
 namespace qoredit {

@@ -29,9 +29,10 @@ class IDlgOptionenView {
   virtual void refresh() = 0;
   // The colour dialog starting at the stored colour; none when cancelled.
   virtual std::optional<int> chooseColor(int current) = 0;
-  // The file dialog for the initialisation file; none when cancelled.
-  virtual std::optional<AnsiString> chooseInitFile(const AnsiString& title, const AnsiString& filter,
-                                                   const AnsiString& defaultExt, const AnsiString& proposal) = 0;
+  // The file dialog for the initialisation file: the file as the file system
+  // names it (UTF-8); none when cancelled.
+  virtual std::optional<std::string> chooseInitFile(const AnsiString& title, const AnsiString& filter,
+                                                    const AnsiString& defaultExt, const AnsiString& proposal) = 0;
   virtual void bringToFront() {}
 };
 

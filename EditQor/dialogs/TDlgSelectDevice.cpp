@@ -14,6 +14,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "MessageQueue.h"
 #include "Prompt.h"
 #include "SaveFolder.h"
@@ -57,7 +58,7 @@ bool equalsNoCase(const AnsiString& a, const AnsiString& b) { return compareNoCa
 
 bool fileExists(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  return ::stat(platform::systemName(path).c_str(), &st) == 0;
 }
 
 // The folder part of a path, with its trailing separator.

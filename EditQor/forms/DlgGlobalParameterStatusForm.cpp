@@ -1,6 +1,7 @@
 #include "DlgGlobalParameterStatusForm.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPrintDialog>
@@ -93,9 +94,9 @@ void DlgGlobalParameterStatusForm::refresh() {
   report_->moveCursor(QTextCursor::Start);
 }
 
-std::optional<AnsiString> DlgGlobalParameterStatusForm::askSaveFileName(const AnsiString& path,
-                                                                        const AnsiString& filter, int filterIndex,
-                                                                        const AnsiString&) {
+std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const AnsiString& path,
+                                                                         const AnsiString& filter, int filterIndex,
+                                                                         const AnsiString&) {
   // The filter comes as description|pattern pairs; Qt takes the descriptions, which carry the patterns.
   const QStringList parts = toQString(filter).split('|');
   QStringList filters;
@@ -114,8 +115,7 @@ std::optional<AnsiString> DlgGlobalParameterStatusForm::askSaveFileName(const An
     dialog.selectFile(toQString(name));
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const QString chosen = dialog.selectedFiles().front();
-  return toAnsi(chosen);
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
 bool DlgGlobalParameterStatusForm::printerSetup() {

@@ -21,8 +21,8 @@ class DlgGlobalParameterStatusForm : public QDialog, public IDlgGlobalParameterS
   ~DlgGlobalParameterStatusForm() override;
 
   void refresh() override;
-  std::optional<AnsiString> askSaveFileName(const AnsiString& path, const AnsiString& filter, int filterIndex,
-                                            const AnsiString& defaultExt) override;
+  std::optional<std::string> askSaveFileName(const AnsiString& path, const AnsiString& filter, int filterIndex,
+                                             const AnsiString& defaultExt) override;
   bool printerSetup() override;
   void print(const std::vector<platform::RtfRun>& runs, const AnsiString& title) override;
 

@@ -4,11 +4,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -348,8 +349,8 @@ std::optional<int> DlgOptionenForm::chooseColor(int current) {
   return static_cast<int>(toStoredColor(chosen));
 }
 
-std::optional<AnsiString> DlgOptionenForm::chooseInitFile(const AnsiString& title, const AnsiString& filter,
-                                                          const AnsiString& defaultExt, const AnsiString& proposal) {
+std::optional<std::string> DlgOptionenForm::chooseInitFile(const AnsiString& title, const AnsiString& filter,
+                                                           const AnsiString& defaultExt, const AnsiString& proposal) {
   const QStringList parts = toQString(filter).split('|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
@@ -357,7 +358,7 @@ std::optional<AnsiString> DlgOptionenForm::chooseInitFile(const AnsiString& titl
   dialog.setDefaultSuffix(toQString(defaultExt));
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return toAnsi(dialog.selectedFiles().front());
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
 }  // namespace qorforms

@@ -26,8 +26,8 @@ class DlgOptionenForm : public QDialog, public IDlgOptionenView {
 
   void refresh() override;
   std::optional<int> chooseColor(int current) override;
-  std::optional<AnsiString> chooseInitFile(const AnsiString& title, const AnsiString& filter,
-                                           const AnsiString& defaultExt, const AnsiString& proposal) override;
+  std::optional<std::string> chooseInitFile(const AnsiString& title, const AnsiString& filter,
+                                            const AnsiString& defaultExt, const AnsiString& proposal) override;
   void bringToFront() override { raise(); }
 
   // In place of the colour dialog (the tests answer it).

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <cstdio>
 
+#include "FileNames.h"
 #include "PageSetupDialog.h"
 #include "Prompt.h"
 #include "QtText.h"
@@ -120,7 +121,7 @@ void ReportPrinter::print(const qoredit::ReportContent& report) {
 }
 
 bool ReportPrinter::printToFile(const qoredit::ReportContent& report, const AnsiString& file) {
-  const QString target = toQString(file);
+  const QString target = QFile::decodeName(QByteArray::fromStdString(platform::systemName(file)));
   const QString temporary = target + ".tmp";
   bool written = false;
   {

@@ -1,6 +1,7 @@
 #include "RoadDialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPushButton>
@@ -29,7 +30,7 @@ QStringList RoadDialogs::nameFilters(const AnsiString& filter) {
   return filters;
 }
 
-bool RoadDialogs::run(const qoredit::FileDialogRequest& request, bool save, AnsiString& fileName) {
+bool RoadDialogs::run(const qoredit::FileDialogRequest& request, bool save, std::string& fileName) {
   QFileDialog dialog(parent_, toQString(request.title), toQString(request.initialDir));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -60,15 +61,15 @@ bool RoadDialogs::run(const qoredit::FileDialogRequest& request, bool save, Ansi
     }
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  fileName = toAnsi(dialog.selectedFiles().first());
+  fileName = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
   return true;
 }
 
-bool RoadDialogs::saveFile(const qoredit::FileDialogRequest& request, AnsiString& fileName) {
+bool RoadDialogs::chooseSaveFile(const qoredit::FileDialogRequest& request, std::string& fileName) {
   return run(request, true, fileName);
 }
 
-bool RoadDialogs::openFile(const qoredit::FileDialogRequest& request, AnsiString& fileName) {
+bool RoadDialogs::chooseOpenFile(const qoredit::FileDialogRequest& request, std::string& fileName) {
   return run(request, false, fileName);
 }
 

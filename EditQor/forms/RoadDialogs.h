@@ -13,16 +13,17 @@ class RoadDialogs : public qoredit::IRoadDialogs {
  public:
   explicit RoadDialogs(QWidget* parent = nullptr) : parent_(parent) {}
 
-  bool saveFile(const qoredit::FileDialogRequest& request, AnsiString& fileName) override;
-  bool openFile(const qoredit::FileDialogRequest& request, AnsiString& fileName) override;
-
   // The program's filter ("text|pattern|text|pattern", a last text without a
   // pattern shown alone) as Qt's name filters, one per entry; a lone word
   // such as "txt" becomes "txt (*.txt)".
   static QStringList nameFilters(const AnsiString& filter);
 
+ protected:
+  bool chooseSaveFile(const qoredit::FileDialogRequest& request, std::string& fileName) override;
+  bool chooseOpenFile(const qoredit::FileDialogRequest& request, std::string& fileName) override;
+
  private:
-  bool run(const qoredit::FileDialogRequest& request, bool save, AnsiString& fileName);
+  bool run(const qoredit::FileDialogRequest& request, bool save, std::string& fileName);
   QWidget* parent_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "CaseInsensitivePath.h"
 #include "Cp1252.h"
+#include "FileNames.h"
 
 namespace qoredit {
 
@@ -27,15 +28,15 @@ HelpPage findHelpPage(const std::string& helpFolder, int command, int data) {
   HelpPage page;
   std::error_code ec;
   const std::string foundFolder = findCaseInsensitive(folder);
-  if (folder.empty() || !fs::is_directory(foundFolder, ec)) {
-    page.path = folder;
+  if (folder.empty() || !fs::is_directory(platform::systemPath(foundFolder), ec)) {
+    page.path = platform::systemName(folder);
     page.message = "Der Hilfeordner wurde nicht gefunden:\n" + folder;
     return page;
   }
   const std::string wanted = folder + helpPageName(command, data);
-  page.path = findCaseInsensitive(wanted);
+  page.path = platform::systemName(findCaseInsensitive(wanted));
   if (!fs::is_regular_file(page.path, ec)) {
-    page.path = wanted;
+    page.path = platform::systemName(wanted);
     page.message = "Die Hilfeseite wurde nicht gefunden:\n" + wanted;
     return page;
   }
@@ -177,7 +178,7 @@ ReadFault readBounded(const std::string& path, std::uintmax_t limit, std::string
   return fault;
 }
 
-AnsiString pageMessage(const char* utf8, const std::string& path) { return platform::utf8ToCp1252(utf8) + path; }
+AnsiString pageMessage(const char* utf8, const std::string& path) { return platform::utf8ToCp1252(utf8 + path); }
 
 }  // namespace
 

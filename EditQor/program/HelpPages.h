@@ -20,12 +20,12 @@ std::string helpPageName(int command, int data);
 
 struct HelpPage {
   bool found = false;
-  std::string path;    // the page as it exists (found) or as it was looked for
+  std::string path;    // the page as the file system names it: as it exists (found) or as it was looked for
   AnsiString message;  // what is missing, with the path; empty when found
 };
 
-// The page of the call in the help folder (folder and page found whatever
-// their case).
+// The page of the call in the help folder (as the program holds paths;
+// folder and page found whatever their case).
 HelpPage findHelpPage(const std::string& helpFolder, int command, int data);
 
 // What the help window renders at most. A page beyond them is refused with a
@@ -45,6 +45,7 @@ struct HelpContent {
   AnsiString message;  // why it is refused, with the path; empty when ok
 };
 
+// The paths below are the file system's names.
 // A page for the help window: a regular file (never a device, pipe or
 // folder, whatever a link points at) no larger than the limit, its elements
 // nested no deeper than the limit and the pictures it sizes within bounds.

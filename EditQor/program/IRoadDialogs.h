@@ -3,6 +3,7 @@
 // filter ("text|pattern|text|pattern"), the default extension and the
 // options. The Qt side asks a person; without one every dialog is cancelled.
 #include <functional>
+#include <string>
 
 #include "AnsiString.h"
 
@@ -26,15 +27,22 @@ struct FileDialogRequest {
 class IRoadDialogs {
  public:
   virtual ~IRoadDialogs() = default;
-  // true with the chosen file's full name; false when cancelled.
-  virtual bool saveFile(const FileDialogRequest& request, AnsiString& fileName) = 0;
-  virtual bool openFile(const FileDialogRequest& request, AnsiString& fileName) = 0;
+  // true with the chosen file's full name as the program holds paths; false
+  // when cancelled, or when the name has a character that Windows-1252 cannot
+  // hold (a box says so: the program could not pass it on).
+  bool saveFile(const FileDialogRequest& request, AnsiString& fileName);
+  bool openFile(const FileDialogRequest& request, AnsiString& fileName);
+
+ protected:
+  // The dialog's answer, the file as the file system names it (UTF-8).
+  virtual bool chooseSaveFile(const FileDialogRequest& request, std::string& systemName) = 0;
+  virtual bool chooseOpenFile(const FileDialogRequest& request, std::string& systemName) = 0;
 };
 
 class NoRoadDialogs : public IRoadDialogs {
- public:
-  bool saveFile(const FileDialogRequest&, AnsiString&) override { return false; }
-  bool openFile(const FileDialogRequest&, AnsiString&) override { return false; }
+ protected:
+  bool chooseSaveFile(const FileDialogRequest&, std::string&) override { return false; }
+  bool chooseOpenFile(const FileDialogRequest&, std::string&) override { return false; }
 };
 
 }  // namespace qoredit

@@ -17,6 +17,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "IFormVerw.h"
 #include "MainConstants.h"
 #include "OpenDevices.h"
@@ -163,13 +164,13 @@ bool MainRoads::Compiler(int meterHandle, int deviceId, std::uint16_t physicalAd
   std::map<long, unsigned short> associations;
   TDeviceInstanz* device = devices_.AktDevInst;
   if (!dm_.IniFile.empty()) {
-    platform::ProfileFile settings(dm_.IniFile);
+    platform::ProfileFile settings(platform::systemName(dm_.IniFile));
     if (settings.readBool("Debug", "WriteNewCompData", false)) {
       const AnsiString dump = settings.readString("Debug", "NewCompData", "NewCompData.txt");
       struct stat st {};
-      if (device && ::stat(dump.c_str(), &st) == 0) {
+      if (device && ::stat(platform::systemName(dump).c_str(), &st) == 0) {
         try {
-          platform::writeFileAtomically(dump, device->GetNewImageStream().view());
+          platform::writeFileAtomically(platform::systemName(dump), device->GetNewImageStream().view());
         } catch (const Exception&) {
           // A debug dump that cannot be written changes nothing for the compile.
         }
@@ -319,8 +320,8 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
   TRecoQor reco(imageFile, type->secondVariant);
   if (reco.CreateCommunicationPart(text)) return true;
   std::error_code error;
-  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(text, error)))
-    std::filesystem::remove(text, error);
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(platform::systemPath(text), error)))
+    std::filesystem::remove(platform::systemPath(text), error);
   return false;
 }
 
@@ -363,7 +364,7 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     request.fileMustExist = true;
     if (!Dialogs().openFile(request, imageFile)) return false;
     std::error_code error;
-    if (!std::filesystem::exists(imageFile, error)) return false;
+    if (!std::filesystem::exists(platform::systemPath(imageFile), error)) return false;
   }
   const int deviceId = device->GetDeviceId();
   TRecoQor reco(imageFile, IsQorVersion7704(deviceId));
@@ -371,7 +372,7 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
   const AnsiString dataFile = main_.SaveRecoDataInFile ? device->GetRecoDataFile() : AnsiString();
   if (!dataFile.empty()) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(dataFile).parent_path(), error);
+    std::filesystem::create_directories(platform::systemPath(dataFile).parent_path(), error);
   }
   const AnsiString version = device->GetVersion();
   long keys = 0;

@@ -11,6 +11,7 @@
 #include "CaseInsensitivePath.h"
 #include "DeviceDataFile.h"
 #include "DialogHost.h"
+#include "FileNames.h"
 #include "IFormVerw.h"
 #include "MainRoads.h"
 #include "OpenDevices.h"
@@ -141,7 +142,8 @@ MainRoads::ImportOutcome MainRoads::DatenImportOutcome(const AnsiString& path, b
   platform::BusyCursor busy;
   std::string data;
   // A file that cannot be read imports nothing; the model stays as it was.
-  if (!platform::tryReadWholeFile(qoredit::findCaseInsensitive(path), data)) return ImportOutcome::Failed;
+  if (!platform::tryReadWholeFile(platform::systemName(qoredit::findCaseInsensitive(path)), data))
+    return ImportOutcome::Failed;
   TMemoryStream stream;
   stream.assign(data);
   if (ImportHeldStill(*device, stream, withGroupAddresses, true)) return ImportOutcome::Imported;
@@ -199,7 +201,7 @@ void MainRoads::Export() {
     return;
   }
   try {
-    platform::writeFileAtomically(file, stream.view());
+    platform::writeFileAtomically(platform::systemName(file), stream.view());
   } catch (const std::exception&) {
     platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + path, Spredit::Text(Spredit::Export),
                          platform::Buttons::Ok, platform::Icon::Warning);

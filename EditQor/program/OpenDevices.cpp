@@ -15,6 +15,7 @@
 #include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "FileNames.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "IProgramDialogs.h"
@@ -429,7 +430,7 @@ AnsiString OpenDevices::ImportFileName(int oldId) {
   if (Cdi()->GetEtsInfo(info)) folder = info.EtsWorkDir;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   const std::string file = qoredit::findCaseInsensitive(folder + std::to_string(oldId) + "." + main_.ExportExt);
-  if (std::filesystem::exists(file)) return file;
+  if (std::error_code error; std::filesystem::exists(platform::systemPath(file), error)) return file;
   platform::messageBox(Spredit::Text(Spredit::ImportDateiNichtGefunden) + "\nDeviceId = " + std::to_string(oldId),
                        Spredit::Text(Spredit::EtsProjektImport));
   AnsiString typeText;
@@ -465,7 +466,7 @@ bool OpenDevices::ImportDevice(int deviceId) {
   if (!main_.GetParamDeviceIdFromEts(deviceId, oldId)) return failed();
   const AnsiString file = ImportFileName(oldId);
   std::string data;
-  if (file.empty() || !platform::tryReadWholeFile(file, data)) return failed();
+  if (file.empty() || !platform::tryReadWholeFile(platform::systemName(file), data)) return failed();
   TMemoryStream stream;
   stream.assign(data);
   meter.dialog()->EtsMeterSetPosition(2);
@@ -480,7 +481,7 @@ bool OpenDevices::ImportDevice(int deviceId) {
     return false;
   }
   std::error_code ignored;
-  std::filesystem::remove(file, ignored);
+  std::filesystem::remove(platform::systemPath(file), ignored);
   meter.finish();
   AktDevInst->ClearGrpAdrAllLoaded();
   return true;
@@ -613,7 +614,7 @@ void OpenDevices::RestoreSaveCopy() {
     platform::messageBox("Device not found!!!", Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok,
                          platform::Icon::Warning);
   } else if (const std::string file = qoredit::findCaseInsensitive(device->GetAutoSaveFile());
-             !platform::tryReadWholeFile(file, data)) {
+             !platform::tryReadWholeFile(platform::systemName(file), data)) {
     platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + device->GetAutoSaveFile(),
                          Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
   } else if (platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" +

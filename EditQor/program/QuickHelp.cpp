@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Cp1252.h"
+#include "FileNames.h"
 #include "HelpPages.h"
 
 namespace qoredit {
@@ -68,7 +69,7 @@ HelpRange rtfHelpSection(const AnsiString& text, int helpIndex) {
 
 bool QuickHelpFile::load(const std::string& path) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+  if (path.empty() || ::stat(platform::systemName(path).c_str(), &st) != 0) {
     path_.clear();
     loaded_ = false;
     text_.clear();
@@ -85,7 +86,7 @@ bool QuickHelpFile::load(const std::string& path) {
   ++reads_;
   HelpLimits limits;
   limits.resourceBytes = maxBytes_;
-  HelpContent content = readHelpResource(path, limits);
+  HelpContent content = readHelpResource(platform::systemName(path), limits);
   ok_ = content.ok;
   text_ = std::move(content.data);
   refusal_.clear();

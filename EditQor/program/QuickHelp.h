@@ -43,8 +43,8 @@ class QuickHelpFile {
   static constexpr std::uintmax_t kMaxBytes = 1024 * 1024;
 
   explicit QuickHelpFile(std::uintmax_t maxBytes = kMaxBytes) : maxBytes_(maxBytes) {}
-  // The file's text; false when it cannot be shown (refusal() says why, empty
-  // when there is no file at all).
+  // The file's text (path as the program holds paths); false when it cannot
+  // be shown (refusal() says why, empty when there is no file at all).
   bool load(const std::string& path);
   const AnsiString& text() const { return text_; }
   const AnsiString& refusal() const { return refusal_; }

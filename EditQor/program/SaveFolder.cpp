@@ -9,6 +9,7 @@
 
 #include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
+#include "FileNames.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "Spredit.h"
@@ -21,9 +22,9 @@ SaveFolder forceSaveFolder(const std::string& folder, std::string& made, int* er
   made = findCaseInsensitive(folder.empty() ? std::string(".") : folder);
   if (made.back() != '/') made += '/';
   std::error_code failure;
-  if (fs::is_directory(made, failure)) return SaveFolder::Ready;
-  fs::create_directories(made, failure);
-  if (!failure && fs::is_directory(made, failure)) return SaveFolder::Made;
+  if (fs::is_directory(platform::systemPath(made), failure)) return SaveFolder::Ready;
+  fs::create_directories(platform::systemPath(made), failure);
+  if (!failure && fs::is_directory(platform::systemPath(made), failure)) return SaveFolder::Made;
   const int code = failure ? failure.value() : ENOTDIR;
   if (error) *error = code;
   if (code == ENAMETOOLONG || code == EINVAL || code == ELOOP || code == EILSEQ) return SaveFolder::BadName;
@@ -48,7 +49,7 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
     switch (found) {
       case SaveFolder::Ready:
       case SaveFolder::Made:
-        platform::writeFileAtomically(made + name, data);
+        platform::writeFileAtomically(platform::systemName(made + name), data);
         saved = true;
         if (found == SaveFolder::Made) trace("!!Saved to file: " + target);
         break;
@@ -63,7 +64,7 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
         trace("!!Try: " + stream + "->SaveToFile(s);" + folder);
         // The second place is only tried; its folder may not exist.
         try {
-          platform::writeFileAtomically(second, data);
+          platform::writeFileAtomically(platform::systemName(second), data);
           saved = true;
         } catch (const std::exception&) {
           trace("!!Exception: " + stream + "->SaveToFile(s):" + target);
@@ -109,8 +110,9 @@ std::string realFolderBelow(const std::string& base, const std::string& relative
   const std::string folder = findCaseInsensitive(base + relative);
   std::error_code error;
   for (std::filesystem::path path = folder; path.string().size() > base.size(); path = path.parent_path()) {
+    // The loop runs on the program's form of the names; the test on the system's.
     if (path.filename().empty()) continue;
-    if (std::filesystem::is_symlink(path, error)) return {};
+    if (std::filesystem::is_symlink(platform::systemPath(path.string()), error)) return {};
   }
   return folder;
 }
@@ -128,13 +130,16 @@ void removeStaleSaveFiles(const std::string& programFolder, const std::string& s
   for (const auto& own : owns) {
     const std::string folder = realFolderBelow(base, own.folder);
     if (folder.empty()) continue;
-    platform::removeStaleTemporaryFiles(
-        folder, [&](std::string_view target) { return deviceFileName(target, own.extensions); });
+    platform::removeStaleTemporaryFiles(platform::systemName(folder), [&](std::string_view target) {
+      AnsiString name;
+      return platform::tryProgramName(target, name) && deviceFileName(name, own.extensions);
+    });
   }
   const std::filesystem::path settings(settingsFile);
   if (settings.has_filename())
-    platform::removeStaleTemporaryFiles(settings.parent_path().empty() ? "." : settings.parent_path().string(),
-                                        settings.filename().string());
+    platform::removeStaleTemporaryFiles(
+        platform::systemName(settings.parent_path().empty() ? "." : settings.parent_path().string()),
+        platform::systemName(settings.filename().string()));
 }
 
 }  // namespace qoredit

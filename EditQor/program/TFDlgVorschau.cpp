@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Exception.h"
+#include "FileNames.h"
 #include "Spredit.h"
 #include "Sprqormodel.h"
 #include "Trace.h"
@@ -29,7 +30,7 @@ bool TFDlgVorschau::FormCloseQuery() {
 void TFDlgVorschau::LoadPicture(const AnsiString& path, int typeNumber) {
   QOR_TRACE("TFDlgVorschau::LoadPicture");
   std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(path), error)) {
+  if (!std::filesystem::is_regular_file(platform::systemPath(path), error)) {
     TypNummer = -1;
     PictureFile.clear();
     throw Exception(Spredit::Text(Spredit::DateiNichtGefunden) + "\n" + path);

@@ -10,6 +10,7 @@
 #include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "FileNames.h"
 #include "IFormVerw.h"
 #include "LittleEndian.h"
 #include "MessageQueue.h"
@@ -477,7 +478,7 @@ void TFormMain::KeepIdleCloseRunning() {
 
 void TFormMain::TraceStart() {
   if (!dm_.LogStart || traceOpen_) return;
-  traceOpen_ = platform::trace::openFile(folderOf(dm_.ExeName) + "qoredit.log");
+  traceOpen_ = platform::trace::openFile(platform::systemName(folderOf(dm_.ExeName) + "qoredit.log"));
   if (!traceOpen_) return;
   platform::trace::setMaxLevel(dm_.LogPriority);
   platform::trace::setMask(dm_.LogFreigabe);

@@ -10,6 +10,7 @@
 #include "Cp1252.h"
 #include "DocumentOpener.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "MessageQueue.h"
@@ -191,7 +192,7 @@ void TFormMain::StartProgramInBackground(const AnsiString& file, const AnsiStrin
   // The shell only starts the program in the background and ends at once:
   // the program and its words come as its positional parameters, which
   // "$@" hands on one by one, unsplit and unexpanded.
-  const std::string fileUtf8 = platform::cp1252ToUtf8(file);
+  const std::string fileUtf8 = platform::systemName(file);
   const std::vector<std::string> words = qoredit::splitToolParameters(platform::cp1252ToUtf8(params));
   std::vector<const char*> argv = {"/bin/sh", "-c", "exec \"$@\" </dev/null >/dev/null 2>&1 &", "sh", fileUtf8.c_str()};
   for (const std::string& word : words) argv.push_back(word.c_str());
@@ -209,7 +210,13 @@ void TFormMain::ClickMenuTool(int tag) {
   AnsiString file;
   reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolFile + std::to_string(tag), "", file);
   if (file.empty() || file == " ") return;
-  const qoredit::ToolLaunch launch = qoredit::decideToolLaunch(platform::cp1252ToUtf8(file));
+  const qoredit::ToolLaunch launch = qoredit::decideToolLaunch(platform::systemName(file));
+  if (launch.kind == qoredit::ToolKind::Missing) {
+    platform::messageBox(platform::utf8ToCp1252("„") + file +
+                             platform::utf8ToCp1252("“ kann nicht gestartet werden: Die Datei gibt es nicht."),
+                         Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok, platform::Icon::Warning);
+    return;
+  }
   if (launch.kind == qoredit::ToolKind::Document) {
     // A document has no parameters of its own: the desktop's handler opens it.
     // Without one the click would end unseen.

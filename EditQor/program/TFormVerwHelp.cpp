@@ -3,6 +3,7 @@
 
 #include "CaseInsensitivePath.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "Prompt.h"
 #include "QuickHelp.h"
 #include "Sprqormodel.h"
@@ -16,7 +17,7 @@ AnsiString TFormVerw::quickHelpFile() const {
   const std::string path = qoredit::findCaseInsensitive(dm_.QuickHelpFile);
   std::error_code ec;
   // Whatever lies there: the quick-help file refuses what it cannot show.
-  return std::filesystem::exists(path, ec) ? AnsiString(path) : AnsiString();
+  return std::filesystem::exists(platform::systemPath(path), ec) ? AnsiString(path) : AnsiString();
 }
 
 void TFormVerw::CreateMeldeFenster() {

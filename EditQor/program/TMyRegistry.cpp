@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "FileNames.h"
 #include "ProfileFile.h"
 #include "ProfileLock.h"
+#include "SettingsFile.h"
 #include "UserRegistry.h"
 
 namespace {
@@ -23,7 +25,7 @@ std::optional<AnsiString> TMyRegistry::Section::Value(const AnsiString& key) con
 
 bool TMyRegistry::ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                              const AnsiString& defaultValue, AnsiString& value) {
-  value = cut(reader_.file(file).readString(section, key, defaultValue));
+  value = cut(reader_.file(platform::systemName(file)).readString(section, key, defaultValue));
   return !value.empty();
 }
 
@@ -37,20 +39,17 @@ bool TMyRegistry::ReadBool(const AnsiString& file, const AnsiString& section, co
 
 bool TMyRegistry::ReadInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                               int defaultValue, int& value) {
-  value = reader_.file(file).readInt(section, key, defaultValue);
+  value = reader_.file(platform::systemName(file)).readInt(section, key, defaultValue);
   return true;
 }
 
 bool TMyRegistry::WriteString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                               const AnsiString& value) {
-  try {
+  return qoredit::writeSettings(file, [&] {
     // Read, changed and written back whole: no other program's write may come between.
-    const platform::ProfileLock lock(file);
-    platform::ProfileFile(file).writeString(section, key, value);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+    const platform::ProfileLock lock(platform::systemName(file));
+    platform::ProfileFile(platform::systemName(file)).writeString(section, key, value);
+  });
 }
 
 bool TMyRegistry::WriteInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value) {
@@ -68,14 +67,16 @@ bool TMyRegistry::ValueExists(const AnsiString& file, const AnsiString& section,
 }
 
 bool TMyRegistry::SectionExists(const AnsiString& file, const AnsiString& section) {
-  return !reader_.file(file).keys(section).empty();
+  return !reader_.file(platform::systemName(file)).keys(section).empty();
 }
 
 TMyRegistry::Section TMyRegistry::ReadSection(const AnsiString& file, const AnsiString& section) {
-  return Section(reader_.file(file).section(section));
+  return Section(reader_.file(platform::systemName(file)).section(section));
 }
 
-bool TMyRegistry::Unreadable(const AnsiString& file) { return platform::ProfileFile(file).unreadable(); }
+bool TMyRegistry::Unreadable(const AnsiString& file) {
+  return platform::ProfileFile(platform::systemName(file)).unreadable();
+}
 
 bool TMyRegistry::ReadRegString(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
                                 const AnsiString& defaultValue, AnsiString& value) {

@@ -33,8 +33,12 @@ bool isAddress(const std::string& file) {
 ToolLaunch decideToolLaunch(const std::string& file) {
   if (isAddress(file)) return {ToolKind::Document, file};
   std::error_code ec;
-  // A name that is no file here is a command the program start looks up on the search path.
-  if (!fs::exists(file, ec) || executableFile(file)) return {ToolKind::Program, file};
+  if (!fs::exists(file, ec)) {
+    // A bare name is a command the program start looks up on the search path;
+    // a path leads nowhere.
+    return {file.find('/') == std::string::npos ? ToolKind::Program : ToolKind::Missing, file};
+  }
+  if (executableFile(file)) return {ToolKind::Program, file};
   return {ToolKind::Document, file};
 }
 

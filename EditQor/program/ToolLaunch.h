@@ -7,17 +7,18 @@
 
 namespace qoredit {
 
-enum class ToolKind { Program, Document };
+enum class ToolKind { Program, Document, Missing };
 
 struct ToolLaunch {
   ToolKind kind = ToolKind::Program;
   std::string target;  // the file, folder or address to run or open
 };
 
-// Decides by the file itself: an existing file that is not executable, a
-// folder or an address with a scheme ("https://...") is a document; an
-// executable file, or a name that is no file here (a command looked up on the
-// search path), is a program. A start that fails is not reported.
+// Decides by the file itself (its name as the file system has it): an
+// existing file that is not executable, a folder or an address with a scheme
+// ("https://...") is a document; an executable file, or a bare name (a
+// command looked up on the search path), is a program; a path to no file is
+// missing. A start that fails otherwise is not reported.
 ToolLaunch decideToolLaunch(const std::string& file);
 
 // An entry's parameters, one command-line text, split into the program's

@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "AtomicFile.h"
 #include "Ets2Blocks.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
+#include "FileNames.h"
 #include "LittleEndian.h"
 #include "TEts2CdiWmUser.h"
 
@@ -659,10 +662,44 @@ TEST_F(ExportAnswer, AMissingFileEndsTheListWithABox) {
   EXPECT_EQ(prompt.requests()[0].icon, platform::Icon::Error);
 }
 
-TEST_F(ExportAnswer, ANameWithABlankCannotBeListedAndEndsTheList) {
+// ETS2 splits the list at blanks: a file in a folder with a blank (an
+// installation under "/opt/Qor Editor") is listed by a name without, which
+// leads to the same file, whether its path has an umlaut or not.
+TEST_F(ExportAnswer, AFileWhosePathHasABlankIsListedByANameWithoutThatLeadsToIt) {
+  std::filesystem::create_directory(folder + "/mit Leerzeichen ä");
+  const std::string a = file("mit Leerzeichen ä/1_1_Demo Projekt.qvp"), b = file("b.qor");
+  std::ofstream(a) << "the exported device";
+  const Ets2PeerMessage answer = exportWith({platform::programName(a), b});
+  const AnsiString list = blockText(answer.data, 10, 1024);
+  EXPECT_EQ(prompt.count(), 0u);
+  const auto blank = list.find(' ');
+  ASSERT_NE(blank, AnsiString::npos) << list;
+  const AnsiString listed = list.substr(0, blank);
+  EXPECT_EQ(list.substr(blank + 1), b);
+  EXPECT_NE(listed.find("1_1_Demo_Projekt.qvp"), AnsiString::npos) << listed;
+  EXPECT_EQ(platform::readWholeFile(platform::systemName(listed)), "the exported device");
+  // The next export of the file lists the same name.
+  EXPECT_EQ(platform::shortPathName(platform::programName(a)), listed);
+}
+
+TEST_F(ExportAnswer, AFileWithABlankThatNoNameCanBeMadeForEndsTheListWithAGermanBox) {
+  const std::string runtime = folder + "/runtime";
+  file("runtime");  // a file where the user's runtime folder should be
+  const char* before = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const Ets2PeerMessage answer = exportWith({file("with blank.qor"), file("b.qor")});
+  if (saved)
+    ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(hex(answer.data), hex(exportBlock())) << "nothing listed";
-  EXPECT_EQ(prompt.count(), 1u);
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(
+      prompt.requests()[0].text.rfind(
+          "Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + folder + "/with blank.qor\nGrund: ", 0),
+      0u)
+      << prompt.requests()[0].text;
 }
 
 TEST_F(ExportAnswer, AListBeyond1024BytesEndsWithTheLengthBox) {

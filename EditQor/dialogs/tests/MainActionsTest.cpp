@@ -38,17 +38,21 @@ using qoredit::test::RecordingFormVerw;
 
 class ScriptedFiles : public qoredit::IRoadDialogs {
  public:
-  bool saveFile(const qoredit::FileDialogRequest& r, AnsiString& name) override { return answer(r, name, true); }
-  bool openFile(const qoredit::FileDialogRequest& r, AnsiString& name) override { return answer(r, name, false); }
   struct Asked {
     qoredit::FileDialogRequest request;
     bool save;
   };
   std::vector<Asked> asked;
-  AnsiString name;  // empty: cancelled
+  std::string name;  // empty: cancelled
+
+ protected:
+  bool chooseSaveFile(const qoredit::FileDialogRequest& r, std::string& name) override { return answer(r, name, true); }
+  bool chooseOpenFile(const qoredit::FileDialogRequest& r, std::string& name) override {
+    return answer(r, name, false);
+  }
 
  private:
-  bool answer(const qoredit::FileDialogRequest& r, AnsiString& fileName, bool save) {
+  bool answer(const qoredit::FileDialogRequest& r, std::string& fileName, bool save) {
     asked.push_back({r, save});
     if (name.empty()) return false;
     fileName = name;

@@ -599,9 +599,11 @@ class RecordingOpener : public platform::IDocumentOpener {
 };
 
 TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments) {
-  const std::string manual = dir.path() + "/Handbuch Qor.pdf";
+  // The settings hold the entries in Windows-1252; the files are found by their UTF-8 names.
+  std::filesystem::create_directory(dir.path() + "/Prüfstand Ärger");
+  const std::string manual = dir.path() + "/Prüfstand Ärger/Handbuch Qor.pdf";
   platform::writeFileAtomically(manual, "%PDF-1.4\n");
-  const std::string script = dir.path() + "/werkzeug.sh";
+  const std::string script = dir.path() + "/Prüfstand Ärger/werkzeug.sh";
   platform::writeFileAtomically(script, "#!/bin/sh\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   const struct {
@@ -610,7 +612,7 @@ TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments
     bool document;
     const char* params;
   } cases[] = {
-      {"/usr/bin/editor", "/usr/bin/editor", false, "-n datei.txt"},  // not here: a command started as asked
+      {"/nicht/da/editor", "", false, "-n datei.txt"},  // no such file: a box says so, nothing starts
       {"", "", false, "x"},
       {"", manual, true, "-x"},
       {"", script, false, "--schnell 2"},
@@ -624,7 +626,7 @@ TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments
     ini += "ToolName" + std::to_string(n) + "=T" + std::to_string(n) + "\nToolFile" + std::to_string(n) + "=" + file +
            "\nToolParam" + std::to_string(n) + "=" + cases[n].params + "\n";
   }
-  platform::writeFileAtomically(dm.IniFile, ini);
+  platform::writeFileAtomically(dm.IniFile, platform::utf8ToCp1252(ini));
   auto main = startMain();
   RecordingOpener opener;
   platform::DocumentOpenerScope openerScope(opener);
@@ -633,6 +635,7 @@ TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments
     std::vector<std::pair<AnsiString, AnsiString>> started;
     main->ShellOpen = [&](const AnsiString& file, const AnsiString& params) { started.emplace_back(file, params); };
     opener.opened.clear();
+    const std::size_t boxes = prompt.requests().size();
     main->ClickMenuTool(static_cast<int>(n));
     const auto& c = cases[n];
     if (c.target.empty()) {
@@ -643,7 +646,15 @@ TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments
       EXPECT_EQ(opener.opened, std::vector<std::string>{c.target});
     } else {
       EXPECT_TRUE(opener.opened.empty());
-      EXPECT_EQ(started, (std::vector<std::pair<AnsiString, AnsiString>>{{c.target, c.params}}));
+      EXPECT_EQ(started, (std::vector<std::pair<AnsiString, AnsiString>>{
+                             {platform::utf8ToCp1252(c.target), platform::utf8ToCp1252(c.params)}}));
+    }
+    if (n == 0) {
+      ASSERT_EQ(prompt.requests().size(), boxes + 1);
+      EXPECT_EQ(prompt.requests().back().text,
+                platform::utf8ToCp1252("„/nicht/da/editor“ kann nicht gestartet werden: Die Datei gibt es nicht."));
+    } else {
+      EXPECT_EQ(prompt.requests().size(), boxes);
     }
   }
   // An entry past the list does nothing.

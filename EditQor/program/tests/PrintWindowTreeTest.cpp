@@ -21,13 +21,15 @@ namespace {
 class OneFile : public qoredit::IRoadDialogs {
  public:
   explicit OneFile(AnsiString file) : file_(std::move(file)) {}
-  bool saveFile(const qoredit::FileDialogRequest&, AnsiString& fileName) override {
+  int asked = 0;
+
+ protected:
+  bool chooseSaveFile(const qoredit::FileDialogRequest&, std::string& fileName) override {
     ++asked;
     fileName = file_;
     return true;
   }
-  bool openFile(const qoredit::FileDialogRequest&, AnsiString&) override { return false; }
-  int asked = 0;
+  bool chooseOpenFile(const qoredit::FileDialogRequest&, std::string&) override { return false; }
 
  private:
   AnsiString file_;

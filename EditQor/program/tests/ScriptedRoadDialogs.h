@@ -7,13 +7,20 @@
 
 class ScriptedRoadDialogs : public qoredit::IRoadDialogs {
  public:
-  bool saveFile(const qoredit::FileDialogRequest& r, AnsiString& fileName) override { return answer(r, fileName); }
-  bool openFile(const qoredit::FileDialogRequest& r, AnsiString& fileName) override { return answer(r, fileName); }
-  AnsiString name;
+  // As the file system names it (UTF-8).
+  std::string name;
   std::vector<qoredit::FileDialogRequest> asked;
 
+ protected:
+  bool chooseSaveFile(const qoredit::FileDialogRequest& r, std::string& fileName) override {
+    return answer(r, fileName);
+  }
+  bool chooseOpenFile(const qoredit::FileDialogRequest& r, std::string& fileName) override {
+    return answer(r, fileName);
+  }
+
  private:
-  bool answer(const qoredit::FileDialogRequest& r, AnsiString& fileName) {
+  bool answer(const qoredit::FileDialogRequest& r, std::string& fileName) {
     asked.push_back(r);
     if (name.empty()) return false;
     fileName = name;

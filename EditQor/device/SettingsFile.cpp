@@ -1,0 +1,39 @@
+#include "SettingsFile.h"
+
+#include <mutex>
+#include <set>
+
+#include "AtomicFile.h"
+#include "Cp1252.h"
+#include "FileNames.h"
+#include "FileWriteText.h"
+#include "ProfileFile.h"
+#include "Prompt.h"
+#include "Spredit.h"
+
+namespace qoredit {
+
+bool writeSettings(const AnsiString& file, const std::function<void()>& write) {
+  try {
+    write();
+    return true;
+  } catch (const platform::FileError& e) {
+    // Settings that cannot be read are said at the start and never written.
+    if (platform::ProfileFile(platform::systemName(file)).unreadable()) return false;
+    static std::mutex mutex;
+    static std::set<AnsiString> said;
+    {
+      std::lock_guard lock(mutex);
+      if (!said.insert(file).second) return false;
+    }
+    platform::messageBox(qortext::fileNotWritten(file, e.Code) +
+                             platform::utf8ToCp1252("\nDas Programm arbeitet weiter, speichert aber bis zu seinem Ende "
+                                                    "keine Einstellungen und Fensterpositionen."),
+                         Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace qoredit

@@ -1,0 +1,17 @@
+#pragma once
+// Writes to the program's settings file (qoredit.ini): one that fails is said
+// once a run, in one box that names the file and why, and the program goes
+// on; window places and settings are then not kept.
+#include <functional>
+
+#include "AnsiString.h"
+
+namespace qoredit {
+
+// Runs the write (which throws on failure) and answers whether it succeeded.
+// A file the system refused (platform::FileError) is said once a run; a file
+// that cannot be read, said at the start already, and any other failure are
+// not said again.
+bool writeSettings(const AnsiString& file, const std::function<void()>& write);
+
+}  // namespace qoredit
