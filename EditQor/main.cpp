@@ -65,7 +65,7 @@ int runWithWindows(int argc, char** argv) {
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
   }
-  return 0;
+  return 1;
 }
 #endif
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     return program.Run();
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
-    return 0;
+    return 1;
   }
 #endif
 }

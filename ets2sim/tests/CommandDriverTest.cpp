@@ -215,6 +215,17 @@ TEST_F(CommandDriverSessionTest, CommandsReachTheProgramAndTheirAnswersArePrinte
             "download (1501): return 1\nexport (1102): exported " + file + "\ncost: 0 telegrams, 0 octets, 0 ms\n");
 }
 
+// ETS2's answer to an export without a file is a failed export, never "exported".
+TEST_F(CommandDriverSessionTest, AnExportAnsweredWithoutAFileFails) {
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiExportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, TStringList*) { result = 0; };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_FALSE(driver.run({"export", "1"}));
+  EXPECT_EQ(out.str(), "export (1102): no file exported\n");
+}
+
 TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {
   platform::ManualClock clock;
   StandInOptions options;

@@ -1,4 +1,6 @@
 // ETS2's information, the device BLOB and the module profile through the link.
+#include <filesystem>
+
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "LittleEndian.h"
@@ -19,6 +21,33 @@ TEST_F(InfoBlobProfileTest, EtsInformationNamesTheFoldersAndVersion) {
   // Words 2 and 3 of the file version record: 1.3.0.0.
   EXPECT_EQ(platform::le::getU32(info.FileVersion, 8), 0x00010003u);
   EXPECT_EQ(platform::le::getU32(info.FileVersion, 12), 0u);
+}
+
+// ETS2 names its folders in Windows-1252; the stand-in's files lie under their
+// UTF-8 names. A folder that Windows-1252 cannot name is refused at the start.
+TEST_F(InfoBlobProfileTest, FoldersWithUmlautsAreNamedInWindows1252AndLieUnderTheirUtf8Names) {
+  startIn(dir.path() + "/Büro-€ Prüfstand");
+  tagETSINFO info;
+  ASSERT_TRUE(link->GetEtsInfo(info));
+  EXPECT_EQ(info.EtsWorkDir, dir.path() +
+                                 "/B\xFCro-\x80 Pr\xFC"
+                                 "fstand/ets/");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/Büro-€ Prüfstand/lib/244_ID.ini"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/Büro-€ Prüfstand/ets/Ets20.ini"));
+  AnsiString value;
+  ASSERT_TRUE(link->ProfileRead("Zielsystem7700", "BcuMaskVersion", "0", value));
+  EXPECT_EQ(value, "18");
+  link.reset();
+  standIn.reset();
+
+  StandInOptions options;
+  options.baseDir = dir.path() + "/Zürich-Łódź";
+  try {
+    Ets2StandIn refused(demoProject(), options);
+    ADD_FAILURE() << "a folder beyond Windows-1252 was taken";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message.find("Windows-1252"), std::string::npos) << e.Message;
+  }
 }
 
 TEST_F(InfoBlobProfileTest, ProfileIsTheModulesIniFileInTheLibraryFolder) {

@@ -24,11 +24,16 @@ TempDir::~TempDir() {
 
 void StandInLinkTest::start() { start(demoProject()); }
 
+void StandInLinkTest::startIn(const std::string& folder) {
+  base = folder;
+  start();
+}
+
 void StandInLinkTest::start(ProjectDatabase project) {
   link.reset();
   standIn.reset();
   StandInOptions options;
-  options.baseDir = dir.path();
+  options.baseDir = base;
   standIn = std::make_unique<Ets2StandIn>(std::move(project), options);
   link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn->linkOptions());
   ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return link->GethWndServer() != 0; }));

@@ -35,11 +35,14 @@ class StandInLinkTest : public ::testing::Test {
   void SetUp() override { start(); }
   void start(ProjectDatabase project);
   void start();
+  // ETS2's folders below base (the file system's name) instead of the test's folder.
+  void startIn(const std::string& base);
   Ets2Server& server() { return standIn->server(); }
   // Faults at the server, added before the request.
   void inject(const Fault& fault) { server().faults().add(fault); }
 
   TempDir dir;
+  std::string base = dir.path();
   platform::ScriptedPrompt prompt;
   platform::PromptScope promptScope{prompt};
   std::unique_ptr<TEts2Cdi_Extended1> link;

@@ -157,8 +157,9 @@ TEST_F(OptionsDialogTest, InitialisationFileIsStoredOnlyWhenItExists) {
   EXPECT_TRUE(d->InitFileEnabled);
   view.initFile = folder + "missing.q53";
   d->BtnInitFileClick();
-  EXPECT_THAT(view.asked, ElementsAre(t("5153:Initialisierungsdatei auswählen"),
-                                      "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*", "q53", "/last.q53"));
+  EXPECT_THAT(view.asked,
+              ElementsAre(t("5153:Initialisierungsdatei auswählen"),
+                          "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*", "q53", "/last.q53"));
   d->BtnOkClick();
   EXPECT_EQ(prompt.requests().back().text, "Fehler: InitialisierungsdateiDatei nicht gefunden.\n" + folder +
                                                "missing.q53\nData wurde nicht gespeichert.");
@@ -174,6 +175,27 @@ TEST_F(OptionsDialogTest, InitialisationFileIsStoredOnlyWhenItExists) {
   d2->BtnOkClick();
   EXPECT_EQ(setting("Initialisierung", "Modus_q53_7700"), "2");
   EXPECT_EQ(setting("Initialisierung", "CreateIniFile_q53_7700"), folder + "Init.q53");
+
+  // Chosen in a folder a desktop user names: found, and stored as the
+  // settings hold paths; a name beyond Windows-1252 is refused in one box.
+  std::filesystem::create_directories(folder + "Büro");
+  std::ofstream(folder + "Büro/Vorlage Prüfstand.q53") << "x";
+  const AnsiString chosen = platform::utf8ToCp1252(folder + "Büro/Vorlage Prüfstand.q53");
+  auto d3 = open();
+  d3->RBInitClick(2);
+  view.initFile = folder + "Büro/Vorlage Prüfstand.q53";
+  d3->BtnInitFileClick();
+  EXPECT_EQ(d3->EditInitFile, chosen);
+  const std::size_t shown = prompt.requests().size();
+  view.initFile = folder + "Zürich-Łódź/Vorlage.q53";
+  d3->BtnInitFileClick();
+  ASSERT_EQ(prompt.requests().size(), shown + 1);
+  EXPECT_EQ(prompt.requests().back().text.rfind(t("Der Name enthält Zeichen"), 0), 0u);
+  EXPECT_EQ(d3->EditInitFile, chosen);
+  d3->BtnOkClick();
+  EXPECT_EQ(prompt.requests().size(), shown + 1) << prompt.requests().back().text;
+  EXPECT_EQ(setting("Initialisierung", "Modus_q53_7700"), "2");
+  EXPECT_EQ(setting("Initialisierung", "CreateIniFile_q53_7700"), chosen);
 
   ini("[Initialisierung]\nModus_q53_7700=5\n");
   auto d5 = open();

@@ -2,6 +2,7 @@
 // data module's 31 actions with their captions and shortcuts, shortcuts that
 // run in every window but never take a focused cell editor's keys, the
 // status bar, tiling, the device picture window and the picture list.
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -285,6 +286,24 @@ class MainWindowTest : public QObject {
     p_->window.action("AVorschau")->trigger();
     QOR_TRY_VERIFY(p_->window.findChild<qorforms::PreviewWindow*>());
     QCOMPARE(p_->window.findChild<qorforms::PreviewWindow*>()->frame()->pos(), QPoint(30, 40));
+  }
+
+  // A program installed in a folder a desktop names with umlauts, blanks and
+  // the euro sign shows the device's picture beside it, without a box.
+  void thePictureOfAProgramInAFolderWithUmlautsAndBlanksShows() {
+    const QString folder = dir_.filePath(QString::fromUtf8("Prüfstand Ärger-€"));
+    QVERIFY(QDir().mkpath(folder));
+    p_ = std::make_unique<Program>(folder);
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QVERIFY(picture.save(folder + "/21.bmp", "BMP"));
+    p_->dm.CurrentDeviceTypeNumber = [] { return std::optional<int>(21); };
+    showAndActivate();
+    p_->window.action("AVorschau")->trigger();
+    auto* preview = p_->window.findChild<qorforms::PreviewWindow*>();
+    QVERIFY(preview);
+    QCOMPARE(preview->size(), QSize(120, 90));
+    QCOMPARE(prompt_.count(), std::size_t{0});
   }
 
   // At the first start the picture window lies inside the frame's area and leaves the configuration window's tree

@@ -19,8 +19,10 @@
 
 #include "AtomicFile.h"
 #include "CommandDriver.h"
+#include "Cp1252.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
+#include "FileNames.h"
 #include "ProgramStart.h"
 #include "QorMemoryMap.h"
 #include "StandInFixture.h"
@@ -45,11 +47,13 @@ std::vector<std::string> splitLine(const std::string& line) {
 
 class DeviceRoadsProcessTest : public ::testing::Test {
  protected:
+  // The folder of the program, beside ETS2's folders of the stand-in.
+  virtual std::string home() const { return dir.path(); }
   void SetUp() override {
-    program = dir.path() + "/qoredit";
+    program = home() + "/qoredit";
     std::filesystem::copy_file(QOREDIT_PATH, program);
     ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
+    options.baseDir = home();
     standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
     // The program's boxes (standard error) go to a file of the test.
     const int saved = ::dup(2);
@@ -69,7 +73,7 @@ class DeviceRoadsProcessTest : public ::testing::Test {
       ets2sim::waitForProgram(*pid);
     }
   }
-  std::string boxesFile() const { return dir.path() + "/boxes.txt"; }
+  std::string boxesFile() const { return home() + "/boxes.txt"; }
   std::string boxes() const { return platform::readWholeFile(boxesFile()); }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
@@ -319,5 +323,65 @@ TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKe
     }
   }
 }
+
+// The program and ETS2 in a folder whose name a Linux desktop gives it: with
+// umlauts, the euro sign or a blank. ETS2 names the files in Windows-1252, the
+// file system in UTF-8: every road finds its file, and no file lands in a
+// folder named by the Windows-1252 bytes.
+class FolderNamesProcessTest : public DeviceRoadsProcessTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string home() const override { return dir.path() + "/" + GetParam(); }
+  void SetUp() override {
+    std::filesystem::create_directories(home());
+    DeviceRoadsProcessTest::SetUp();
+  }
+  // Every name below the test's folder, as the file system has it, that is no UTF-8.
+  std::vector<std::string> namesThatAreNoUtf8() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (platform::cp1252ToUtf8(platform::utf8ToCp1252(name)) != name) found.push_back(entry.path().string());
+    }
+    return found;
+  }
+};
+
+TEST_P(FolderNamesProcessTest, ReadOutReconstructionExportImportAndDownloadFindTheirFiles) {
+  EXPECT_EQ(downloadCost() > 0, true) << boxes();
+  const std::string folder = home() + "/Ausgelesen " + GetParam();
+  EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1) << boxes();
+  const std::string image = folder + "/1103_1_Demo-Projekt.x19";
+  EXPECT_TRUE(std::filesystem::is_regular_file(image)) << boxes();
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt"));
+  EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 1) << boxes();
+
+  const CommandOutcome exported = command({"export", "1"});
+  ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
+  ASSERT_EQ(exported.files.size(), 1u) << boxes();
+  // ETS2 reads the list in Windows-1252 and splits it at blanks.
+  const AnsiString listed = exported.files[0];
+  EXPECT_EQ(listed.find(' '), AnsiString::npos) << listed;
+  std::string data;
+  ASSERT_TRUE(platform::tryReadWholeFile(platform::systemName(listed), data)) << listed;
+  EXPECT_EQ(data, platform::readWholeFile(home() + "/Qor/AutoSave/1_1_Demo-Projekt.qvp"));
+
+  const std::int32_t newId =
+      standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
+  std::filesystem::copy_file(platform::systemPath(listed), home() + "/ets/1.qvp");
+  EXPECT_EQ(command({"import", std::to_string(newId)}).result, 1) << boxes();
+  EXPECT_FALSE(std::filesystem::exists(home() + "/ets/1.qvp")) << "the import takes its file away";
+
+  // No box: neither a message box (a line that starts with "[") nor a detail box.
+  EXPECT_EQ(("\n" + boxes()).find("\n["), std::string::npos) << boxes();
+  EXPECT_EQ(boxes().find("Error ["), std::string::npos) << boxes();
+  EXPECT_EQ(namesThatAreNoUtf8(), std::vector<std::string>{});
+}
+
+const char* const kFolderRows[] = {"Büro", "Ordner-ÄÖÜß-€", "mit Leerzeichen", "Prüfstand Ärger"};
+std::string folderRowName(const ::testing::TestParamInfo<const char*>& info) {
+  static const char* const names[] = {"Umlaut", "UmlauteUndEuro", "Leerzeichen", "UmlautUndLeerzeichen"};
+  return names[info.index];
+}
+INSTANTIATE_TEST_SUITE_P(Folders, FolderNamesProcessTest, ::testing::ValuesIn(kFolderRows), folderRowName);
 
 }  // namespace

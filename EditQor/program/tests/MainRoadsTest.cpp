@@ -361,18 +361,37 @@ TEST_F(MainRoadsTest, UnknownDeviceTypeGivesItsBoxAndNoBusRequest) {
   EXPECT_EQ(shown.function, "TFormMain::ReadDeviceCommunicationImage");
 }
 
+// The dialog answers the file as the file system names it: in folders with
+// umlauts and blanks the image lands there, and reconstructs from there; a
+// name beyond Windows-1252 is refused in one box and nothing is read.
 TEST_F(MainRoadsTest, ReadOutSaveDialogTakesANewFileName) {
   createDevice();
   ASSERT_EQ(roads().DoDownload(download()), 1);
-  dialogs.name = dir.path() + "/neu.x19";
-  AnsiString used;
-  {
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    ASSERT_TRUE(roads().ReadDeviceImage(true, used));
+  for (const char* name : {"/neu.x19", "/Büro/neu.x19", "/Prüfstand Ärger/Gerät 1.x19"}) {
+    SCOPED_TRACE(name);
+    dialogs.name = dir.path() + name;
+    AnsiString used;
+    {
+      platform::ManualClock waits;
+      platform::ClockScope scope(waits);
+      ASSERT_TRUE(roads().ReadDeviceImage(true, used));
+    }
+    EXPECT_EQ(used, platform::utf8ToCp1252(dialogs.name));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dialogs.name));
+    EXPECT_EQ(prompt.requests().back().text, "Das Ger\xE4te-Image wurde erfolgreich ausgelesen und gespeichert.");
+    prompt.push(platform::Answer::Ok);
+    EXPECT_TRUE(roads().ReconstructDeviceImage(true, "", false));
+    EXPECT_EQ(prompt.requests().back().text, "Das Ger\xE4t wurde erfolgreich rekonstruiert.");
   }
-  EXPECT_EQ(used, dialogs.name);
-  EXPECT_TRUE(std::filesystem::exists(dialogs.name));
+  const std::size_t shown = prompt.requests().size();
+  dialogs.name = dir.path() + "/Zürich-Łódź/neu.x19";
+  AnsiString used;
+  EXPECT_FALSE(roads().ReadDeviceImage(true, used));
+  EXPECT_FALSE(roads().ReconstructDeviceImage(true, "", false));
+  ASSERT_EQ(prompt.requests().size(), shown + 2);
+  EXPECT_EQ(prompt.requests().back().text.rfind(platform::utf8ToCp1252("Der Name enthält Zeichen"), 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Zürich-Łódź"));
+  dialogs.asked.erase(dialogs.asked.begin() + 1, dialogs.asked.end());
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_FALSE(dialogs.asked[0].fileMustExist);
   EXPECT_TRUE(dialogs.asked[0].overwritePrompt);
@@ -433,12 +452,21 @@ TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
   const struct {
     const char* typed;
     const char* written;
-  } kCases[] = {{"/r/report.txt", "/r/report.txt.pdf"}, {"/r/REPORT.PDF", "/r/REPORT.pdf"}, {"/r/a.pdf", "/r/a.pdf"}};
+  } kCases[] = {{"/r/report.txt", "/r/report.txt.pdf"},
+                {"/r/REPORT.PDF", "/r/REPORT.pdf"},
+                {"/r/a.pdf", "/r/a.pdf"},
+                {"/r/Büro/Prüfbericht 1.pdf",
+                 "/r/B\xFCro/Pr\xFC"
+                 "fbericht 1.pdf"},
+                {"/r/Zürich-Łódź/a.pdf", nullptr}};
   for (const auto& c : kCases) {
     printer.calls.clear();
     dialogs.name = c.typed;
     roads().DruckeInDatei();
-    EXPECT_EQ(printer.calls, std::vector<AnsiString>{AnsiString("file ") + c.written}) << c.typed;
+    if (c.written)
+      EXPECT_EQ(printer.calls, std::vector<AnsiString>{AnsiString("file ") + c.written}) << c.typed;
+    else
+      EXPECT_TRUE(printer.calls.empty()) << c.typed;
   }
   EXPECT_EQ(dialogs.asked.back().filterIndex, 2);
   EXPECT_EQ(dialogs.asked.back().title, "In Datei drucken");

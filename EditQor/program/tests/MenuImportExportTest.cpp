@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Cp1252.h"
 #include "Ets2Codes.h"
 #include "HostMessages.h"
 #include "MainRoads.h"
@@ -120,6 +121,36 @@ TEST_F(MenuImportExportTest, ExportIntoNewFoldersThenImportTakesTheTemplateBack)
   // The template's model again (the import gives its records new handles).
   EXPECT_EQ(recordTypes(current()->RecordLines()), recordTypes(before));
   EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+}
+
+// Templates in folders a desktop user picks, named with umlauts, blanks or the
+// euro sign: the file lands in the folder the dialog showed and imports from
+// there. A name with a letter beyond Windows-1252 is refused in one box and
+// nothing is written, neither there nor in a folder of a like name.
+TEST_F(MenuImportExportTest, TemplatesInFoldersWithUmlautsAndBlanksGoWhereTheDialogShowed) {
+  for (const char* folder : {"Büro", "Prüfstand Ärger", "Ordner-ÄÖÜß-€"}) {
+    SCOPED_TRACE(folder);
+    TMemoryStream expected;
+    current()->CopyStrukturDatenToDB(nullptr, &expected);
+    const std::string file = dir.path() + "/" + folder + "/Vorlage Büro.q53";
+    EXPECT_EQ(exportFile(file), expected.str());
+    EXPECT_EQ(lastBox().text, "Export beendet");
+    importFile(file, 1);
+    EXPECT_EQ(lastBox().text, "Import beendet");
+  }
+  const std::size_t shown = prompt.requests().size();
+  EXPECT_EQ(exportFile(dir.path() + "/Zürich-Łódź/vorlage.q53"), "");
+  ASSERT_EQ(prompt.requests().size(), shown + 1);
+  EXPECT_EQ(lastBox().text.rfind(platform::utf8ToCp1252("Der Name enthält Zeichen"), 0), 0u) << lastBox().text;
+  EXPECT_EQ(lastBox().caption, "Export");
+  importFile(dir.path() + "/Zürich-Łódź/vorlage.q53", 1);
+  EXPECT_EQ(host.shownImport, 3) << "refused before the template question";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Z", 0) == 0) names.push_back(name);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{});
 }
 
 TEST_F(MenuImportExportTest, TheTemplatesGroupAddressesComeOnlyWhenChosen) {

@@ -260,6 +260,32 @@ TEST_F(QorEditProcessTest, ClosesItselfWhenIdleAfterStart) {
   EXPECT_EQ(status, 0);
 }
 
+// A program whose folder has a letter beyond Windows-1252 could name none of
+// its files to ETS2: it says so in one German box at its start and ends
+// without connecting; nothing is written into its folder.
+TEST_F(QorEditProcessTest, InAFolderThatWindows1252CannotNameItSaysSoAndEndsWithoutServing) {
+  const std::string folder = dir.path() + "/Zürich-Łódź";
+  std::filesystem::create_directory(folder);
+  program = folder + "/qoredit";
+  std::filesystem::copy_file(QOREDIT_PATH, program);
+  startStandIn();
+  const std::string log = dir.path() + "/boxes.txt";
+  startProgramWithBoxesTo(log);
+  const auto status = waitForExit(*pid, kPatienceMs);
+  pid.reset();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_NE(*status, 0);
+  const std::string boxes = platform::readWholeFile(log);
+  EXPECT_NE(boxes.find("Der Name enthält Zeichen, die ETS2 und das Programm nicht darstellen können"),
+            std::string::npos)
+      << boxes;
+  EXPECT_FALSE(standIn->handshake().has_value());
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path() != program) written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{});
+}
+
 // A kill during a save leaves its temporary file beside the copy; the next
 // start removes such files from its own folders, and nothing else.
 TEST_F(QorEditProcessTest, StartRemovesWhatKilledSavesLeftInItsOwnFoldersOnly) {

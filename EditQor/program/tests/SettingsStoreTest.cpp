@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "FileWriteText.h"
 #include "HeadlessMainWindow.h"
 #include "ProfileFile.h"
+#include "Prompt.h"
 #include "Recovery.h"
 #include "RegKeys.h"
 #include "StandInFixture.h"
@@ -118,13 +121,34 @@ TEST_F(SettingsStoreTest, ReadStringCutsAt1023AndReportsEmptyAsNotSet) {
   EXPECT_EQ(value, "Vorgabe");
 }
 
-TEST_F(SettingsStoreTest, FailedWriteAnswersFalseAndLeavesNothing) {
+// Settings that cannot be written (their folder gone, or one the user may
+// not write into, as an installation under /opt) are said once a run, in one
+// box that names the file and why; the writes answer false and the program
+// goes on.
+TEST_F(SettingsStoreTest, FailedWriteAnswersFalseLeavesNothingAndIsSaidOnceARun) {
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope(prompt);
   const std::string blocked = dir.path() + "/missing/folder/qoredit.ini";
   EXPECT_FALSE(reg.WriteString(blocked, "Options", "FileCharTab", "x"));
   EXPECT_FALSE(reg.WriteInteger(blocked, "Options", "GridColDefSize", 1));
   AnsiString value;
   reg.ReadString(blocked, "Options", "FileCharTab", "", value);
   EXPECT_TRUE(value.empty());
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests()[0].text.rfind(qortext::fileNotWritten(blocked, ENOENT), 0), 0u)
+      << prompt.requests()[0].text;
+
+  fileWith("[Window]\nMainTop=5\n");
+  {
+    const platform::WriteFailureScope denied(dir.path(), EACCES);
+    EXPECT_FALSE(reg.WriteInteger(ini, "Window", "MainTop", 7));
+    EXPECT_FALSE(reg.WriteBool(ini, "Options", "AutoSave", true));
+  }
+  ASSERT_EQ(prompt.count(), 2u);
+  EXPECT_EQ(prompt.requests()[1].text.rfind(qortext::fileNotWritten(ini, EACCES), 0), 0u) << prompt.requests()[1].text;
+  EXPECT_EQ(readBack(), "[Window]\nMainTop=5\n");
+  EXPECT_TRUE(reg.WriteInteger(ini, "Window", "MainTop", 7)) << "the file can be written again";
+  EXPECT_EQ(prompt.count(), 2u);
 }
 
 TEST_F(SettingsStoreTest, ASectionReadOnceGivesEachValueAsReadStringDoes) {
@@ -140,6 +164,9 @@ TEST_F(SettingsStoreTest, ASectionReadOnceGivesEachValueAsReadStringDoes) {
 // A link to a folder stands for a file that is there but cannot be read (as
 // one of mode 000 is for a user; root reads those).
 TEST_F(SettingsStoreTest, AFileThatCannotBeReadReadsItsDefaultsAndRefusesEveryWrite) {
+  // The start says it; the refused writes say nothing more.
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope(prompt);
   const std::filesystem::path target = dir.path() + "/einstellungen";
   std::filesystem::create_directory(target);
   std::filesystem::create_directory_symlink(target, ini);
@@ -152,6 +179,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadReadsItsDefaultsAndRefusesEveryWr
   EXPECT_FALSE(reg.WriteBool(ini, "Options", "AutoSave", true));
   EXPECT_TRUE(std::filesystem::is_symlink(ini));
   EXPECT_TRUE(std::filesystem::is_empty(target));
+  EXPECT_EQ(prompt.count(), 0u);
 }
 
 // Programs of one folder write their settings (each a key of its own) while
