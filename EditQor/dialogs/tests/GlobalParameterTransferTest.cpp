@@ -519,6 +519,18 @@ TEST_F(GlobalParameterTest, ReportIsSavedAsRtfUnlessTxtAndPrinted) {
   ASSERT_TRUE(d.BtnSaveAsClick());
   EXPECT_EQ(platform::readWholeFile(folder + "report.txt"), d.PlainText());
   EXPECT_TRUE(d.PlainTextMode());
+  // The dialog answers as the file system names files: a folder with umlauts
+  // and blanks takes the report; a name beyond Windows-1252 is refused in a box.
+  std::filesystem::create_directory(folder + "Prüfstand Ärger");
+  view.answer = folder + "Prüfstand Ärger/Bericht.txt";
+  ASSERT_TRUE(d.BtnSaveAsClick());
+  EXPECT_EQ(platform::readWholeFile(folder + "Prüfstand Ärger/Bericht.txt"), d.PlainText());
+  const std::size_t shown = prompt.requests().size();
+  view.answer = folder + "Zürich-Łódź.txt";
+  EXPECT_FALSE(d.BtnSaveAsClick());
+  ASSERT_EQ(prompt.requests().size(), shown + 1);
+  EXPECT_EQ(prompt.requests().back().text.rfind(t("Der Name enthält Zeichen"), 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder + "Zürich-Łódź.txt"));
   view.answer.reset();
   EXPECT_FALSE(d.BtnSaveAsClick());
 
