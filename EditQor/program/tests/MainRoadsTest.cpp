@@ -25,8 +25,10 @@
 #include "MainRoads.h"
 #include "ModelTree.h"
 #include "OpenDevices.h"
+#include "QorMemoryMap.h"
 #include "RecordingFormVerw.h"
 #include "ScriptedRoadDialogs.h"
+#include "SimBus.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanz.h"
@@ -316,24 +318,57 @@ TEST_F(MainRoadsTest, Ets2ReconstructionOfADownloadedDeviceKeepsTheUsersTable) {
   EXPECT_EQ(after.statusEditable, before.statusEditable);
 }
 
-TEST_F(MainRoadsTest, MenuReconstructionOfADeviceWithoutApplicationSaysSoInOneBox) {
+// The menu's reconstruction of a device that cannot be reconstructed: the
+// question, then the one box that says why, and the device's records stay.
+TEST_F(MainRoadsTest, MenuReconstructionOfADeviceThatCannotBeReconstructedSaysWhyInOneBox) {
   createDevice();
-  const std::string before = blob();
-  prompt.push(platform::Answer::Yes);
-  {
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    roads().ReconstructDevice();
+  const struct {
+    const char* name;
+    bool downloaded;
+    // The association table the device then holds (its count first), with the group address 1/1/1.
+    std::vector<std::uint8_t> associations;
+    const char* says;
+  } rows[] = {
+      {"a device without application", false, {}, "Im Gerät ist keine Applikation geladen: "},
+      {"an association to an object past the object count",
+       true,
+       {1, 1, 0xFF},
+       "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf das Objekt "
+       "255, die Objekt-Tabelle hat aber nur die Objekte 0 bis 83.\nBitte laden Sie das Gerät erneut mit einem "
+       "Download und rekonstruieren Sie es dann."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.downloaded) {
+      ASSERT_EQ(roads().DoDownload(download()), 1);
+      standIn->server().withBus([&](ets2sim::SimBus& bus) {
+        ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+        device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+        device.writeBcu(0x119, 0x09);
+        device.writeBcu(0x11A, 0x01);
+        std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
+        for (const std::uint8_t b : row.associations) device.writeUser(at++, b);
+        return 0;
+      });
+    }
+    const std::string before = blob();
+    const std::size_t asked = prompt.count();
+    const std::size_t shown = errors.count();
+    prompt.push(platform::Answer::Yes);
+    {
+      platform::ManualClock waits;
+      platform::ClockScope scope(waits);
+      roads().ReconstructDevice();
+    }
+    EXPECT_EQ(prompt.count(), asked + 1);
+    ASSERT_EQ(errors.count(), shown + 1);
+    const auto box = errors.shown().back();
+    EXPECT_EQ(box.caption, "Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.");
+    EXPECT_EQ(box.programId, "Raum-Controller");
+    EXPECT_EQ(platform::cp1252ToUtf8(box.text).rfind(row.says, 0), 0u) << platform::cp1252ToUtf8(box.text);
+    EXPECT_EQ(box.function, "TFormMain::ReconstructDeviceImage");
+    EXPECT_EQ(blob(), before);
   }
-  // The question, then the one box that says why: nothing else is asked or shown.
-  EXPECT_EQ(prompt.count(), 1u);
-  ASSERT_EQ(errors.count(), 1u);
-  const auto shown = errors.shown().front();
-  EXPECT_EQ(shown.caption, "Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.");
-  EXPECT_EQ(shown.programId, "Raum-Controller");
-  EXPECT_EQ(shown.text.rfind("Im Ger\xE4t ist keine Applikation geladen: ", 0), 0u) << shown.text;
-  EXPECT_EQ(shown.function, "TFormMain::ReconstructDeviceImage");
-  EXPECT_EQ(blob(), before);
 }
 
 TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
