@@ -130,7 +130,8 @@ void TRecoQorZielsystem::StopComm() {
 
 bool TRecoQorZielsystem::ReadoutDeviceImage() {
   QOR_TRACE("TRecoQorZielsystem::ReadoutDeviceImage");
-  const bool ok = CheckTargetDevice() && ReadDeviceParam();
+  m_bIdentified = CheckTargetDevice();
+  const bool ok = m_bIdentified && ReadDeviceParam();
   // A read-out that failed after the communication started still ends it.
   if (!ok) {
     try {
