@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -436,13 +437,15 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
   // The folder part of the name with its trailing separator, as the user typed it.
   const auto cut = m_FileName.find_last_of('/');
   const AnsiString folder = cut == AnsiString::npos ? AnsiString() : m_FileName.substr(0, cut + 1);
-  std::error_code error;
+  std::error_code error, notMade;
   if (!folder.empty() && !std::filesystem::is_directory(folder, error))
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(folder, notMade);
   if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
     AnsiString text = sr(24221);
     const auto at = text.find("%s");
     if (at != AnsiString::npos) text.replace(at, 2, folder);
+    // Why, in the words of the boxes of files that cannot be written.
+    text += "\n" + qortext::reasonLine(notMade ? notMade.value() : ENOTDIR);
     platform::messageBox(text, sq(Sprqormodel::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
     throw Exception("TRecoQorZielsystem::SaveDeviceDataToX19File");
   }
