@@ -38,6 +38,49 @@ constexpr unsigned char kLinkEntrySize = 2;
 AnsiString hexByte(unsigned value) { return "0x" + qorreco::hex(value, 2); }
 AnsiString hexWord(std::uint32_t value) { return "0x" + qorreco::hex(value, 4); }
 
+// "Die Objekt-Tabelle im Gerät ist beschädigt: ", how each line of a damaged table begins.
+AnsiString damagedTable(const char* table) {
+  return AnsiString("Die ") + table +
+         " im Ger\xE4t ist besch\xE4"
+         "digt: ";
+}
+
+// The associations that point past one table: the first of them, and how many.
+struct PastTheTable {
+  unsigned count = 0;
+  unsigned entry = 0;
+  std::uint32_t address = 0;
+  unsigned value = 0;
+  void add(unsigned j, std::uint32_t at, unsigned pointsAt) {
+    if (count++ > 0) return;
+    entry = j;
+    address = at;
+    value = pointsAt;
+  }
+  // "... verweist auf das Objekt 255, die Objekt-Tabelle hat aber nur die Objekte 0 bis 19. Ebenso 179 weitere
+  // Verbindungen." and its line end; empty when none points past.
+  AnsiString text(const char* what, const AnsiString& held) const {
+    if (count == 0) return {};
+    AnsiString line = damagedTable("Verbindungs-Tabelle") + "ihre Verbindung " + IntToStr(entry) + " (an Adresse " +
+                      hexWord(address) + ") verweist auf " + what + IntToStr(value) + ", " + held + ".";
+    if (count == 2) line += " Ebenso eine weitere Verbindung.";
+    if (count > 2) line += " Ebenso " + IntToStr(count - 1) + " weitere Verbindungen.";
+    return line + "\n";
+  }
+};
+
+AnsiString objectsHeld(unsigned count) {
+  if (count == 0) return "die Objekt-Tabelle hat aber kein Objekt";
+  if (count == 1) return "die Objekt-Tabelle hat aber nur das Objekt 0";
+  return "die Objekt-Tabelle hat aber nur die Objekte 0 bis " + IntToStr(count - 1);
+}
+
+AnsiString addressesHeld(unsigned count) {
+  if (count == 0) return "die Gruppenadress-Tabelle hat aber keine Gruppenadresse";
+  if (count == 1) return "die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1";
+  return "die Gruppenadress-Tabelle hat aber nur die Gruppenadressen 1 bis " + IntToStr(count);
+}
+
 }  // namespace
 
 TRecoQor::TRecoQor(AnsiString imageFile, bool v7704)
@@ -147,33 +190,49 @@ bool TRecoQor::TablesFit() {
   }
   AnsiString damaged;
   if (!addressesFit)
-    damaged +=
-        "Die Gruppenadress-Tabelle im Ger\xE4t ist besch\xE4"
-        "digt: ihre L\xE4nge (" +
-        hexByte(n) +
-        (n == 0 ? " an Adresse 0x0116) l\xE4sst keinen Platz f\xFCr die physikalische Adresse des Ger\xE4ts.\n"
-                : " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n");
+    damaged += damagedTable("Gruppenadress-Tabelle") + "ihre L\xE4nge (" + hexByte(n) +
+               (n == 0 ? " an Adresse 0x0116) l\xE4sst keinen Platz f\xFCr die physikalische Adresse des Ger\xE4ts.\n"
+                       : " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n");
   // The counts of the object and association tables bound every entry read
   // after them: a count whose entries would run past the table's window
   // would read the next table's bytes as its own.
-  const struct {
+  struct UserTable {
     Window window;
     std::uint32_t header, entry;
     const char* table;
     const char* entries;
-  } userTables[] = {
-      {m_Objekte, kObjectHeaderSize, kObjectDescriptorSize, "Objekt-Tabelle", "Objekte"},
-      {m_Verbindungen, kLinkCountSize, kLinkEntrySize, "Verbindungs-Tabelle", "Verbindungen"},
-  };
-  for (const auto& t : userTables) {
     unsigned char count = 0;
-    if (!m_Blocks[kUser]->GetByteFromAddr(t.window.first, count)) return false;
-    const std::uint32_t room = (t.window.last - t.window.first + 1 - t.header) / t.entry;
-    if (count <= room) continue;
-    damaged += AnsiString("Die ") + t.table + " im Ger\xE4t ist besch\xE4" + "digt: ihre L\xE4nge (" + hexByte(count) +
-               " an Adresse " + hexWord(t.window.first) + ") passt nicht in ihren Speicher " + hexWord(t.window.first) +
-               " bis " + hexWord(t.window.last) + ", der h\xF6" + "chstens " + IntToStr(room) + " " + t.entries +
-               " fasst.\n";
+    bool fits = false;
+  } objects{m_Objekte, kObjectHeaderSize, kObjectDescriptorSize, "Objekt-Tabelle", "Objekte"},
+      links{m_Verbindungen, kLinkCountSize, kLinkEntrySize, "Verbindungs-Tabelle", "Verbindungen"};
+  for (UserTable* t : {&objects, &links}) {
+    if (!m_Blocks[kUser]->GetByteFromAddr(t->window.first, t->count)) return false;
+    const std::uint32_t room = (t->window.last - t->window.first + 1 - t->header) / t->entry;
+    t->fits = t->count <= room;
+    if (t->fits) continue;
+    damaged += damagedTable(t->table) + "ihre L\xE4nge (" + hexByte(t->count) + " an Adresse " +
+               hexWord(t->window.first) + ") passt nicht in ihren Speicher " + hexWord(t->window.first) + " bis " +
+               hexWord(t->window.last) + ", der h\xF6" + "chstens " + IntToStr(room) + " " + t->entries + " fasst.\n";
+  }
+  // Each association names an object below the object count and a group
+  // address of the address table (1 to its length - 1; 0 is the device's own
+  // address): one that points past them would hand on objects and group
+  // addresses the device does not have. Checked against the tables whose
+  // lengths fit; the first such entry of each kind is named, the others
+  // counted.
+  if (links.fits) {
+    PastTheTable pastObjects, pastAddresses;
+    for (unsigned j = 1; j <= links.count; ++j) {
+      const std::uint32_t entry = links.window.first + kLinkCountSize + kLinkEntrySize * (j - 1);
+      unsigned char address = 0;
+      unsigned char object = 0;
+      if (!m_Blocks[kUser]->GetByteFromAddr(entry, address) || !m_Blocks[kUser]->GetByteFromAddr(entry + 1, object))
+        return false;
+      if (objects.fits && object >= objects.count) pastObjects.add(j, entry, object);
+      if (addressesFit && (address == 0 || address >= n)) pastAddresses.add(j, entry, address);
+    }
+    damaged += pastObjects.text("das Objekt ", objectsHeld(objects.count));
+    damaged += pastAddresses.text("die Gruppenadresse ", addressesHeld(addressesFit ? n - 1u : 0));
   }
   if (damaged.empty()) return true;
   m_TablesUnreadable =

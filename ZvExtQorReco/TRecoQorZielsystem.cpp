@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -131,7 +132,8 @@ void TRecoQorZielsystem::StopComm() {
 
 bool TRecoQorZielsystem::ReadoutDeviceImage() {
   QOR_TRACE("TRecoQorZielsystem::ReadoutDeviceImage");
-  const bool ok = CheckTargetDevice() && ReadDeviceParam();
+  m_bIdentified = CheckTargetDevice();
+  const bool ok = m_bIdentified && ReadDeviceParam();
   // A read-out that failed after the communication started still ends it.
   if (!ok) {
     try {
@@ -436,13 +438,15 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
   // The folder part of the name with its trailing separator, as the user typed it.
   const auto cut = m_FileName.find_last_of('/');
   const AnsiString folder = cut == AnsiString::npos ? AnsiString() : m_FileName.substr(0, cut + 1);
-  std::error_code error;
+  std::error_code error, notMade;
   if (!folder.empty() && !std::filesystem::is_directory(platform::systemPath(folder), error))
-    std::filesystem::create_directories(platform::systemPath(folder), error);
+    std::filesystem::create_directories(platform::systemPath(folder), notMade);
   if (!folder.empty() && !std::filesystem::is_directory(platform::systemPath(folder), error)) {
     AnsiString text = sr(24221);
     const auto at = text.find("%s");
     if (at != AnsiString::npos) text.replace(at, 2, folder);
+    // Why, in the words of the boxes of files that cannot be written.
+    text += "\n" + qortext::reasonLine(notMade ? notMade.value() : ENOTDIR);
     platform::messageBox(text, sq(Sprqormodel::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
     throw Exception("TRecoQorZielsystem::SaveDeviceDataToX19File");
   }

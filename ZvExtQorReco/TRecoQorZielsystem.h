@@ -61,6 +61,10 @@ class TRecoQorZielsystem {
     m_CommunicationImageName = std::move(name);
   }
 
+  // The device passed its identification: a read-out that failed after it
+  // failed on the bus or on the disk, not at a device the profile refuses.
+  bool Identified() const { return m_bIdentified; }
+
   std::uint16_t PhysAdr() const { return m_PhysAdr; }
   const tagZielsystem& Soll() const { return m_Soll; }
   const tagZielsystem& Ist() const { return m_Ist; }
@@ -100,4 +104,5 @@ class TRecoQorZielsystem {
   RecDlgProgressEx m_Progress;
   // The communication was started and not yet stopped.
   bool m_bCommStarted = false;
+  bool m_bIdentified = false;
 };

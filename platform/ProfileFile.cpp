@@ -171,8 +171,13 @@ void save(const std::string& path, const Parsed& p) {
   std::string text;
   for (std::size_t i = 0; i < p.lines.size(); ++i) {
     const Line& line = p.lines[i];
+    std::string_view eol = line.eol.empty() && i + 1 < p.lines.size() ? std::string_view(p.eol) : line.eol;
+    // An empty line ended by LF right after one ended by CR alone (the line
+    // between them erased) would join that CR into one CR LF: it ends with
+    // CR alone too, so that both stay lines of their own.
+    if (line.text.empty() && eol == "\n" && text.ends_with('\r')) eol = "\r";
     text += line.text;
-    text += line.eol.empty() && i + 1 < p.lines.size() ? p.eol : line.eol;
+    text += eol;
   }
   std::string bom = p.bom;
   if (!p.utf8 && looksLikeUtf8(text))
@@ -302,7 +307,10 @@ void ProfileFile::writeString(const AnsiString& section, const AnsiString& key, 
     p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at),
                    newLine(p, Line::Key, key, value, key + "=" + value));
   } else {
-    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty())
+    // An empty line sets the new section apart, but not after a line ended
+    // by CR alone where the file's end is LF: the two would make one CR LF.
+    const bool joinsTheEnd = !p.lines.empty() && p.lines.back().eol == "\r" && p.eol == "\n";
+    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty() && !joinsTheEnd)
       p.lines.push_back(newLine(p, Line::Other, "", "", ""));
     p.lines.push_back(newLine(p, Line::Section, section, "", "[" + section + "]"));
     p.lines.push_back(newLine(p, Line::Key, key, value, key + "=" + value));

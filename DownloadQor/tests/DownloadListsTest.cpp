@@ -145,6 +145,10 @@ TEST_F(DownloadListsTest, PagePlanOfEachMode) {
   for (std::uint32_t a = 0x8100; a < 0x8180; ++a) erasedPage2[a] = 0xFF;
   Bytes erasedPage2CodeInPage3 = erasedPage2;
   erasedPage2CodeInPage3[0x81A0] = 0x42;
+  // Page 3 erased at its start, with code further in, up to its last byte.
+  Bytes erasedPage2AndThe3rdAtItsStart = erasedPage2;
+  for (std::uint32_t a = 0x8180; a < 0x8200; ++a) erasedPage2AndThe3rdAtItsStart[a] = 0xFF;
+  erasedPage2AndThe3rdAtItsStart[0x81FF] = 0x42;
   const Case cases[] = {
       // Every byte but 0xFF; the correction adds the first byte of each software page.
       {"Normal", 1, true, false, {{0, 48}, {1, 5}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {220, 15}}},
@@ -161,6 +165,13 @@ TEST_F(DownloadListsTest, PagePlanOfEachMode) {
        true,
        {{0, 48}, {1, 5}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {220, 15}},
        erasedPage2CodeInPage3},
+      // A page is erased only when all of it is: page 3's code at its end keeps it in.
+      {"Normal without correction, against an old page erased at its start only",
+       1,
+       false,
+       true,
+       {{0, 48}, {1, 5}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {220, 15}},
+       erasedPage2AndThe3rdAtItsStart},
       {"Normal with correction, against the old image",
        1,
        true,

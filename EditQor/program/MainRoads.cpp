@@ -311,17 +311,25 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
   job.SetCommunicationImageName([&project](std::uint16_t address) {
     return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
   });
-  if (!job.ReadoutDeviceImage()) return false;
   // ETS2 takes the text beside the image as the device's communication part:
   // a read-out whose text was not written failed, and an earlier text, which
-  // no longer goes with the image, goes.
+  // no longer goes with the image, goes. So does the text of a read-out that
+  // the device's identification refused: it is not this device's; a read-out
+  // that failed later keeps the earlier image and its text together.
   const AnsiString text =
       folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::projectKey(project) + "." + MainConstants::ExtTxt;
+  const auto removeText = [&text] {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(platform::systemPath(text), error)))
+      std::filesystem::remove(platform::systemPath(text), error);
+  };
+  if (!job.ReadoutDeviceImage()) {
+    if (!job.Identified()) removeText();
+    return false;
+  }
   TRecoQor reco(imageFile, type->secondVariant);
   if (reco.CreateCommunicationPart(text)) return true;
-  std::error_code error;
-  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(platform::systemPath(text), error)))
-    std::filesystem::remove(platform::systemPath(text), error);
+  removeText();
   return false;
 }
 

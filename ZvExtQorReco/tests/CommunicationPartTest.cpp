@@ -37,6 +37,7 @@ TEST_F(CommunicationPart, SmallImageGivesItsGoldenText) {
 TEST_F(CommunicationPart, NoObjectsGivesTheCountAlone) {
   QorImage image = communicationImage();
   image.at(image.objects()) = 0;
+  image.at(image.links()) = 0;
   ASSERT_TRUE(write(image));
   const std::string text = platform::readWholeFile(textFile());
   EXPECT_NE(text.find("[Group_Object_Entry]\r\nNumberOfObjects=0\r\n"), std::string::npos);
@@ -56,7 +57,9 @@ TEST_F(CommunicationPart, MissingBcuSectionWritesNoFile) {
 // A damaged table is not read: no file, and the one box of the read-out says
 // in German which table is damaged and how. A table of length 0 lacks the
 // device's own address; a count whose entries run past the table's memory
-// would read the next table's bytes as entries.
+// would read the next table's bytes as entries; an association that points
+// past the object or the group-address table would hand on an object or a
+// group address the device does not have.
 struct DamagedTable {
   const char* name;
   void (*spoil)(QorImage&);
@@ -76,6 +79,58 @@ const DamagedTable kDamagedTables[] = {
      "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8003) passt nicht in ihren Speicher "
      "0x8003 bis 0x8153, der höchstens 84 Objekte fasst.\nBitte laden Sie das Gerät erneut mit einem Download und "
      "rekonstruieren Sie es dann."},
+    {"AssociationToAnObjectPastTheObjectCount", [](QorImage& i) { i.at(i.links() + 4) = 255; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 2 (an Adresse 0x8157) verweist auf das Objekt "
+     "255, die Objekt-Tabelle hat aber nur die Objekte 0 bis 3.\nBitte laden Sie das Gerät erneut mit einem Download "
+     "und rekonstruieren Sie es dann."},
+    {"AssociationToAGroupAddressPastTheTable", [](QorImage& i) { i.at(i.links() + 3) = 4; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 2 (an Adresse 0x8157) verweist auf die "
+     "Gruppenadresse 4, die Gruppenadress-Tabelle hat aber nur die Gruppenadressen 1 bis 3.\nBitte laden Sie das "
+     "Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    // Entry 0 of the address table is the device's own address, no group address.
+    {"AssociationToTheDevicesOwnAddress", [](QorImage& i) { i.at(i.links() + 5) = 0; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 3 (an Adresse 0x8159) verweist auf die "
+     "Gruppenadresse 0, die Gruppenadress-Tabelle hat aber nur die Gruppenadressen 1 bis 3.\nBitte laden Sie das "
+     "Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    {"AddressTableCutBelowItsAssociations", [](QorImage& i) { i.at(0x116) = 2; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf die "
+     "Gruppenadresse 2, die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1. Ebenso eine weitere Verbindung."
+     "\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    {"AddressTableOfTheOwnAddressAlone", [](QorImage& i) { i.at(0x116) = 1; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf die "
+     "Gruppenadresse 2, die Gruppenadress-Tabelle hat aber keine Gruppenadresse. Ebenso 3 weitere Verbindungen.\nBitte "
+     "laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    {"ObjectCountCutBelowItsAssociations", [](QorImage& i) { i.at(i.objects()) = 1; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 3 (an Adresse 0x8159) verweist auf das Objekt "
+     "1, die Objekt-Tabelle hat aber nur das Objekt 0. Ebenso eine weitere Verbindung.\nBitte laden Sie das Gerät "
+     "erneut mit einem Download und rekonstruieren Sie es dann."},
+    {"NoObjectsLeftForItsAssociations", [](QorImage& i) { i.at(i.objects()) = 0; },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf das Objekt "
+     "0, die Objekt-Tabelle hat aber kein Objekt. Ebenso 3 weitere Verbindungen.\nBitte laden Sie das Gerät erneut "
+     "mit einem Download und rekonstruieren Sie es dann."},
+    // A count raised over the erased rest of the table: each entry beyond the
+    // real ones points past both tables.
+    {"AssociationCountOverTheErasedRest",
+     [](QorImage& i) {
+       i.at(i.links()) = 200;
+       for (std::uint32_t a = i.links() + 9; a <= i.windows().verbindungsTabelle.last; ++a) i.at(a) = 0xFF;
+     },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 5 (an Adresse 0x815D) verweist auf das Objekt "
+     "255, die Objekt-Tabelle hat aber nur die Objekte 0 bis 3. Ebenso 195 weitere Verbindungen.\nDie "
+     "Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 5 (an Adresse 0x815D) verweist auf die "
+     "Gruppenadresse 255, die Gruppenadress-Tabelle hat aber nur die Gruppenadressen 1 bis 3. Ebenso 195 weitere "
+     "Verbindungen.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    // A table whose length does not fit is named for its length alone: its
+    // entries are not looked at, and nothing is checked against it.
+    {"ObjectCountErasedAndAnAssociationPastTheAddresses",
+     [](QorImage& i) {
+       i.at(i.objects()) = 0xFF;
+       i.at(i.links() + 1) = 9;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8003) passt nicht in ihren Speicher "
+     "0x8003 bis 0x8153, der höchstens 84 Objekte fasst.\nDie Verbindungs-Tabelle im Gerät ist beschädigt: ihre "
+     "Verbindung 1 (an Adresse 0x8155) verweist auf die Gruppenadresse 9, die Gruppenadress-Tabelle hat aber nur die "
+     "Gruppenadressen 1 bis 3.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
 };
 
 class CommunicationPartOfADamagedTable : public CommunicationPart,
@@ -110,27 +165,6 @@ TEST_F(CommunicationPart, FullAddressTableListsEveryGroupAddress) {
   EXPECT_NE(text.find("NumberOfGroupAddresses=112\r\n1=17\r\n2=18\r\n"), std::string::npos) << text.substr(0, 80);
   EXPECT_NE(text.find("\r\n112=128\r\n[Group_Association_Entry]"), std::string::npos);
   EXPECT_EQ(detailBox.count(), 0u);
-}
-
-// Associations whose indexes name no group address of the table are all
-// listed, without a sending flag: the count says how many entries follow.
-TEST_F(CommunicationPart, AssociationsOfATableWithoutGroupAddressesAreAllListed) {
-  QorImage image = communicationImage();
-  image.set(0x116, {1, 0x11, 0x03});
-  ASSERT_TRUE(write(image));
-  const std::string text = platform::readWholeFile(textFile());
-  const auto from = text.find("[Group_Association_Entry]\r\n");
-  const auto to = text.find("[Group_Object_Entry]");
-  ASSERT_NE(from, std::string::npos);
-  ASSERT_NE(to, std::string::npos);
-  EXPECT_EQ(text.substr(from, to - from),
-            "[Group_Association_Entry]\r\nNumberOfAssociation=4\r\n"
-            "1_ObjectNumber=0\r\n1_NumberGaConnection=2\r\n1_fSending=\r\n"
-            "2_ObjectNumber=0\r\n2_NumberGaConnection=1\r\n2_fSending=\r\n"
-            "3_ObjectNumber=1\r\n3_NumberGaConnection=3\r\n3_fSending=\r\n"
-            "4_ObjectNumber=2\r\n4_NumberGaConnection=1\r\n4_fSending=\r\n");
-  EXPECT_NE(text.find("0_fPresent=1\r\n"), std::string::npos);
-  EXPECT_NE(text.find("2_fPresent=1\r\n"), std::string::npos);
 }
 
 // A text that cannot be written, on a full disk or where a folder stands in

@@ -216,19 +216,39 @@ TEST_P(ReadOutWatchdog, RefusedRunWaitsStartsAgainAndEndsTheReadOut) {
 INSTANTIATE_TEST_SUITE_P(Runs, ReadOutWatchdog, ::testing::ValuesIn(kWatchdogCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReadOut, FolderThatCannotBeMadeIsNamedWithItsSeparator) {
-  platform::ManualClock clock;
-  platform::ClockScope scope(clock);
-  // A file where a folder of the path should be.
-  platform::writeFileAtomically(dir.path() + "/bilder", "");
-  TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false, false);
-  EXPECT_FALSE(job.ReadoutDeviceImage());
-  ASSERT_EQ(prompt.count(), 1u);
-  EXPECT_EQ(prompt.requests().back().text, "Das Verzeichnis " + dir.path() + "/bilder/ konnte nicht angelegt werden.");
-  EXPECT_EQ(prompt.requests().back().caption, "Fehler");
-  EXPECT_EQ(prompt.requests().back().icon, platform::Icon::Warning);
-  EXPECT_EQ(platform::readWholeFile(dir.path() + "/bilder"), "");
-  EXPECT_FALSE(connected());
+// A folder of the image that cannot be made is named with its separator and
+// the system's reason, in the words of the boxes of files that cannot be
+// written; the file in its way stays as it was.
+TEST_F(ReadOut, FolderThatCannotBeMadeIsNamedWithItsSeparatorAndTheReason) {
+  const struct {
+    const char* what;
+    std::string image;
+    std::string folder;
+    const char* reason;
+  } rows[] = {
+      {"a file in the folder's place", file, dir.path() + "/bilder/", "An der Stelle des Ordners steht eine Datei"},
+      {"a file in the place of the folder above", dir.path() + "/bilder/neu/geraet.x19", dir.path() + "/bilder/neu/",
+       "Ein Teil des Pfades ist eine Datei, kein Ordner"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    platform::ManualClock clock;
+    platform::ClockScope scope(clock);
+    // A file where a folder of the path should be.
+    platform::writeFileAtomically(dir.path() + "/bilder", "");
+    const std::size_t asked = prompt.count();
+    AnsiString image = row.image;
+    TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, image, kIdentity7700, false,
+                           false);
+    EXPECT_FALSE(job.ReadoutDeviceImage());
+    ASSERT_EQ(prompt.count(), asked + 1);
+    EXPECT_EQ(platform::cp1252ToUtf8(prompt.requests().back().text),
+              "Das Verzeichnis " + row.folder + " konnte nicht angelegt werden.\nGrund: " + row.reason + ".");
+    EXPECT_EQ(prompt.requests().back().caption, "Fehler");
+    EXPECT_EQ(prompt.requests().back().icon, platform::Icon::Warning);
+    EXPECT_EQ(platform::readWholeFile(dir.path() + "/bilder"), "");
+    EXPECT_FALSE(connected());
+  }
 }
 
 struct FaultCase {

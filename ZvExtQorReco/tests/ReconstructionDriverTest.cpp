@@ -2,6 +2,8 @@
 // writes the database text; every failing step leaves its text and no output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RecoFixture.h"
 #include "RecordTypes.h"
 
@@ -108,6 +110,25 @@ const StepCase kSteps[] = {
      "Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8154) passt nicht in ihren Speicher "
      "0x8154 bis 0x82E4, der höchstens 200 Verbindungen fasst.\nBitte laden Sie das Gerät erneut mit einem Download "
      "und rekonstruieren Sie es dann."},
+    // Associations are checked against the tables: the object count, and the group addresses after the device's own.
+    {"AssociationPastBothTables",
+     [](QorImage& i) {
+       i.set(i.links(), {1, 1, 0});
+     },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf das Objekt "
+     "0, die Objekt-Tabelle hat aber kein Objekt.\nDie Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 "
+     "(an Adresse 0x8155) verweist auf die Gruppenadresse 1, die Gruppenadress-Tabelle hat aber keine "
+     "Gruppenadresse.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
+    {"AssociationOfThe7704ToAnObjectPastTheObjectCount",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.at(0x116) = 2;
+       i.at(i.objects()) = 3;
+       i.set(i.links(), {2, 1, 2, 1, 3});
+     },
+     "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 2 (an Adresse 0x8187) verweist auf das Objekt "
+     "3, die Objekt-Tabelle hat aber nur die Objekte 0 bis 2.\nBitte laden Sie das Gerät erneut mit einem Download "
+     "und rekonstruieren Sie es dann."},
     {"ErasedBcuOfADeviceWithoutApplication", [](QorImage& i) { i.at(0x116) = 0xFF; },
      "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) passt "
      "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
@@ -137,12 +158,19 @@ TEST_F(RecoFixture, AddressTableOfHundredTwelveGroupAddressesStillFits) {
   EXPECT_TRUE(run(image)) << errorText;
 }
 
-// Full object and association tables fill their windows to the last entry.
+// Full object and association tables fill their windows to the last entry;
+// the associations name the first to the last object and the group addresses
+// from the first to the last.
 TEST_F(RecoFixture, UserTablesAtTheirLimitsStillFit) {
   for (const bool v7704 : {false, true}) {
     QorImage image(v7704);
-    image.at(image.objects()) = v7704 ? 96 : 84;
+    const unsigned objects = v7704 ? 96 : 84;
+    image.at(0x116) = 4;
+    image.at(image.objects()) = static_cast<std::uint8_t>(objects);
     image.at(image.links()) = 200;
+    for (unsigned j = 1; j <= 200; ++j)
+      image.set(image.links() + 2 * j - 1,
+                {static_cast<std::uint8_t>(j % 3 + 1), static_cast<std::uint8_t>(std::min(j - 1, objects - 1))});
     EXPECT_TRUE(run(image)) << (v7704 ? "7704: " : "7700: ") << errorText;
   }
 }

@@ -134,6 +134,10 @@ bool runIniFile(const std::uint8_t* data, std::size_t size) {
   checkOthersRead(ini, values, changed, "a write changed another key");
   const std::string after = readWholeFile(iniPath());
   checkLinesAsAnEditorShowsThem(ini, after);
+  // A file without CR LF gets none: every line keeps its end, and an added
+  // line takes the file's (an LF written right after a CR alone would make one).
+  const bool crLf = text.find("\r\n") != std::string::npos;
+  check(crLf || after.find("\r\n") == std::string::npos, "a write made a CR LF in a file without one");
   // The key's line changed in place, or up to three lines came: a blank, a
   // header, the key; and the line that keeps a Windows-1252 file so, when it came.
   const bool marked = after.starts_with(kWindows1252Mark) && !text.starts_with(kWindows1252Mark);
@@ -144,6 +148,8 @@ bool runIniFile(const std::uint8_t* data, std::size_t size) {
   // of its name may read in its place).
   ini.eraseKey(section, key);
   checkOthersRead(ini, values, changed, "erasing a key changed another key");
+  check(crLf || readWholeFile(iniPath()).find("\r\n") == std::string::npos,
+        "erasing a key made a CR LF in a file without one");
   return !values.empty();
 }
 

@@ -206,6 +206,25 @@ TEST_F(ProfileFileTest, EachLineEndsWithCrLfLfOrCrAloneAndKeepsItsEnd) {
        {{"Options", "AutoSaveMinuten", "1"}},
        notClosed,
        "[Options]\rAutoSaveMinuten=1\nNotClosed=1_1_Demo-Projekt\n"},
+      // An LF written right after a CR alone would join it into CR LF: the
+      // line would end CR LF for every reader, and the next write would take
+      // CR LF for the file's end.
+      {"LF, the last line ended by CR alone: a section added, then a key",
+       "[Window]\nLeft=10\r",
+       {{"Window", "Left", "10"}},
+       [](ProfileFile& ini) {
+         ini.writeString("Options", "NotClosed", "1_1_Demo-Projekt");
+         ini.writeString("Window", "Top", "5");
+       },
+       "[Window]\nLeft=10\rTop=5\n[Options]\nNotClosed=1_1_Demo-Projekt\n"},
+      {"LF, the key between a line ended by CR alone and an empty line erased",
+       "[Options]\nAutoSave=1\rNotClosed=1_1_Demo-Projekt\n\n[Window]\nLeft=10\n",
+       {{"Options", "AutoSave", "1"}, {"Window", "Left", "10"}},
+       [](ProfileFile& ini) {
+         ini.eraseKey("Options", "NotClosed");
+         ini.writeString("Window", "Top", "5");
+       },
+       "[Options]\nAutoSave=1\r\r[Window]\nLeft=10\nTop=5\n"},
       {"an empty line of CR alone before CR LF",
        "[Options]\r\r\nAutoSaveMinuten=1\r\n",
        {{"Options", "AutoSaveMinuten", "1"}},

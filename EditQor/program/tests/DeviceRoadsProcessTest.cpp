@@ -184,15 +184,13 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters)
 
 // A device whose tables are damaged (a group-address table of length 0, not
 // even its own address; an object or association count that runs past its
-// table's memory) is read out, but its communication part is not written:
+// table's memory; an association to an object or a group address its tables
+// do not hold) is read out, but its communication part is not written:
 // ETS2 is answered 0, the earlier text goes, and one box says in German which
 // table is damaged; the reconstruction of the image says so in one box too.
 TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTableSayItIsDamaged) {
   downloadCost();
   const std::vector<std::uint8_t> held = userBytes();
-  const std::uint8_t heldLength = standIn->server().withBus([](ets2sim::SimBus& bus) {
-    return bus.device(ets2sim::kDemoPhysicalAddress)->bcu(qormemory::kBcuAddressTableLength);
-  });
   const struct {
     const char* name;
     bool bcu;
@@ -206,6 +204,15 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTabl
        "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8154)"},
       {"an erased object count", false, qormemory::kWindows7700.objektTabelle.first, 0xFF,
        "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8003)"},
+      // The one association each row starts from, turned to an object and to a group address the tables do not hold.
+      {"an association to an object past the object count", false, qormemory::kWindows7700.verbindungsTabelle.first + 2,
+       0xFF,
+       "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf das "
+       "Objekt 255, die Objekt-Tabelle hat aber nur die Objekte 0 bis 83."},
+      {"an association to a group address past the table", false, qormemory::kWindows7700.verbindungsTabelle.first + 1,
+       0x0B,
+       "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf die "
+       "Gruppenadresse 11, die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1."},
   };
   const std::string folder = dir.path() + "/reco";
   const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
@@ -226,8 +233,14 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTabl
     SCOPED_TRACE(row.name);
     standIn->server().withBus([&](ets2sim::SimBus& bus) {
       ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
-      device.writeBcu(qormemory::kBcuAddressTableLength, heldLength);
+      std::uint32_t links = qormemory::kWindows7700.verbindungsTabelle.first;
       for (std::uint32_t a = 0; a < held.size(); ++a) device.writeUser(0x8000 + a, held[a]);
+      // The demo project links none of its objects: each row starts from a device whose object 0 is linked to
+      // its one group address 1/1/1.
+      device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+      device.writeBcu(0x119, 0x09);
+      device.writeBcu(0x11A, 0x01);
+      for (const std::uint8_t b : {1, 1, 0}) device.writeUser(links++, b);
       if (row.bcu)
         device.writeBcu(static_cast<std::uint16_t>(row.address), row.value);
       else

@@ -25,8 +25,10 @@
 #include "MainRoads.h"
 #include "ModelTree.h"
 #include "OpenDevices.h"
+#include "QorMemoryMap.h"
 #include "RecordingFormVerw.h"
 #include "ScriptedRoadDialogs.h"
+#include "SimBus.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanz.h"
@@ -262,6 +264,62 @@ TEST_F(MainRoadsTest, ReadOutWhoseFilesCannotBeWrittenAnswersNoughtWithOneBox) {
   }
 }
 
+// ETS2's read-out of a device that its identification refuses (another
+// sync rate, configuration byte or device type than the profile's, or no
+// answer at all) answers 0 after its box and leaves no text in ETS2's
+// folder: an earlier read-out's text is not this device's communication part.
+TEST_F(MainRoadsTest, ReadOutRefusedAtIdentificationAnswersNoughtAndRemovesTheEarlierText) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  const std::string folder = dir.path() + "/reco";
+  const std::string image = folder + "/1103_1_Demo-Projekt.x19";
+  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const struct {
+    const char* name;
+    std::uint16_t address;  // the BCU byte changed, none with 0
+    std::uint8_t value;
+    const char* says;  // the start of the box's text (of a detail box, its caption)
+  } rows[] = {
+      {"another sync rate", qormemory::kBcuSyncRate, 0x42, "Das Gerät hat die falsche SyncRate."},
+      {"another configuration byte", qormemory::kBcuConfigDes, 0x42, "Das Gerät hat die falsche ConfigDes."},
+      {"another device type", qormemory::kBcuTypeNumber + 1, 0x22, "Fehler in der Geräteerkennung."},
+      {"no device answers", 0, 0, "Beim Auslesen des Raum-Controller ist ein Fehler aufgetreten."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    platform::writeFileAtomically(image, "<UserSoftware>\r\n");
+    platform::writeFileAtomically(text, "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n");
+    const std::uint8_t held = standIn->server().withBus([&](ets2sim::SimBus& bus) {
+      ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+      const std::uint8_t before = device.bcu(row.address);
+      if (row.address != 0) device.writeBcu(row.address, row.value);
+      return before;
+    });
+    if (row.address == 0) standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .times = 0});
+    const std::size_t asked = prompt.count();
+    const std::size_t shown = errors.count();
+    EXPECT_EQ(reconstruct(0, folder + "/Geraet.x19"), 0);
+    std::vector<std::string> said;
+    for (std::size_t i = asked; i < prompt.count(); ++i)
+      said.push_back(platform::cp1252ToUtf8(prompt.requests()[i].text));
+    for (std::size_t i = shown; i < errors.count(); ++i)
+      said.push_back(platform::cp1252ToUtf8(errors.shown()[i].caption));
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const std::string& t) { return t.rfind(row.says, 0) == 0; }))
+        << ::testing::PrintToString(said);
+    EXPECT_FALSE(std::filesystem::exists(text));
+    // No image of the refused device: the earlier one is all the folder holds.
+    EXPECT_EQ(platform::readWholeFile(image), "<UserSoftware>\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    standIn->server().faults().clear();
+    standIn->server().withBus([&](ets2sim::SimBus& bus) {
+      bus.device(ets2sim::kDemoPhysicalAddress)->writeBcu(row.address, held);
+      return 0;
+    });
+  }
+}
+
 // What the user's table shows of the model's records: the root's open groups
 // and, per object number, whether the status flag can be edited.
 struct ShownTable {
@@ -316,24 +374,57 @@ TEST_F(MainRoadsTest, Ets2ReconstructionOfADownloadedDeviceKeepsTheUsersTable) {
   EXPECT_EQ(after.statusEditable, before.statusEditable);
 }
 
-TEST_F(MainRoadsTest, MenuReconstructionOfADeviceWithoutApplicationSaysSoInOneBox) {
+// The menu's reconstruction of a device that cannot be reconstructed: the
+// question, then the one box that says why, and the device's records stay.
+TEST_F(MainRoadsTest, MenuReconstructionOfADeviceThatCannotBeReconstructedSaysWhyInOneBox) {
   createDevice();
-  const std::string before = blob();
-  prompt.push(platform::Answer::Yes);
-  {
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    roads().ReconstructDevice();
+  const struct {
+    const char* name;
+    bool downloaded;
+    // The association table the device then holds (its count first), with the group address 1/1/1.
+    std::vector<std::uint8_t> associations;
+    const char* says;
+  } rows[] = {
+      {"a device without application", false, {}, "Im Gerät ist keine Applikation geladen: "},
+      {"an association to an object past the object count",
+       true,
+       {1, 1, 0xFF},
+       "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf das Objekt "
+       "255, die Objekt-Tabelle hat aber nur die Objekte 0 bis 83.\nBitte laden Sie das Gerät erneut mit einem "
+       "Download und rekonstruieren Sie es dann."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.downloaded) {
+      ASSERT_EQ(roads().DoDownload(download()), 1);
+      standIn->server().withBus([&](ets2sim::SimBus& bus) {
+        ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+        device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+        device.writeBcu(0x119, 0x09);
+        device.writeBcu(0x11A, 0x01);
+        std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
+        for (const std::uint8_t b : row.associations) device.writeUser(at++, b);
+        return 0;
+      });
+    }
+    const std::string before = blob();
+    const std::size_t asked = prompt.count();
+    const std::size_t shown = errors.count();
+    prompt.push(platform::Answer::Yes);
+    {
+      platform::ManualClock waits;
+      platform::ClockScope scope(waits);
+      roads().ReconstructDevice();
+    }
+    EXPECT_EQ(prompt.count(), asked + 1);
+    ASSERT_EQ(errors.count(), shown + 1);
+    const auto box = errors.shown().back();
+    EXPECT_EQ(box.caption, "Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.");
+    EXPECT_EQ(box.programId, "Raum-Controller");
+    EXPECT_EQ(platform::cp1252ToUtf8(box.text).rfind(row.says, 0), 0u) << platform::cp1252ToUtf8(box.text);
+    EXPECT_EQ(box.function, "TFormMain::ReconstructDeviceImage");
+    EXPECT_EQ(blob(), before);
   }
-  // The question, then the one box that says why: nothing else is asked or shown.
-  EXPECT_EQ(prompt.count(), 1u);
-  ASSERT_EQ(errors.count(), 1u);
-  const auto shown = errors.shown().front();
-  EXPECT_EQ(shown.caption, "Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.");
-  EXPECT_EQ(shown.programId, "Raum-Controller");
-  EXPECT_EQ(shown.text.rfind("Im Ger\xE4t ist keine Applikation geladen: ", 0), 0u) << shown.text;
-  EXPECT_EQ(shown.function, "TFormMain::ReconstructDeviceImage");
-  EXPECT_EQ(blob(), before);
 }
 
 TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
