@@ -1,8 +1,11 @@
 // qoredit: the configuration tool, started by ETS2 with its module name as
 // the only argument (without it, it asks for the name). It connects to ETS2
 // through the socket named in QOR_ETS2_SOCKET and serves ETS2's commands
-// until ETS2 stops it or it has been idle long enough. QOR_TIME_FACTOR (a
-// whole number) runs its timers that many times faster.
+// until ETS2 stops it, it has been idle long enough or a termination request
+// comes with no edit open. Started without ETS2 (by hand, --help, a wrong
+// option, no socket or one where ETS2 does not listen) it says what it is and
+// who starts it, and ends. QOR_TIME_FACTOR (a whole number) runs its timers
+// that many times faster.
 //
 // Built with the windows (QOR_GUI), Qt's event loop runs the program and its
 // main window shows while a device is edited; without a display Qt draws
@@ -10,14 +13,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Cp1252.h"
 #include "ProgramDialogs.h"
 #include "Prompt.h"
 #include "QorEditProgram.h"
+#include "StartCheck.h"
+#include "TerminationWatch.h"
 
 #ifdef QOR_GUI
 #include <QApplication>
@@ -39,6 +46,25 @@ int timeFactor() {
 
 AnsiString moduleName(int argc, char** argv) { return argc > 1 ? platform::utf8ToCp1252(argv[1]) : AnsiString(); }
 
+std::optional<std::string> ets2Socket() {
+  const char* path = std::getenv(etsbridge::kEts2SocketVariable);
+  return path ? std::optional<std::string>(path) : std::nullopt;
+}
+
+// The stand-in's command for the help: ets2sim beside the program, where it is.
+std::string standInCommand() {
+  std::error_code error;
+  const auto me = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto beside = me.parent_path() / "ets2sim";
+  return !error && std::filesystem::exists(beside, error) ? beside.string() : std::string("ets2sim");
+}
+
+// The program's end when the link did not reach ETS2: nothing to serve.
+int withoutEts2() {
+  std::fputs(qoredit::ets2NotReachedText(ets2Socket().value_or(""), standInCommand()).c_str(), stderr);
+  return 1;
+}
+
 #ifdef QOR_GUI
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -48,7 +74,7 @@ bool hasDisplay() {
   return false;
 }
 
-int runWithWindows(int argc, char** argv) {
+int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
   if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const QString platformName = QGuiApplication::platformName();
@@ -57,7 +83,8 @@ int runWithWindows(int argc, char** argv) {
   qorforms::ProgramAssembly assembly(somebodyLooks);
   try {
     QorEditProgram& program = assembly.start(moduleName(argc, argv), timeFactor());
-    program.CloseOnTerminateSignal();
+    if (!program.Ets2Reached()) return withoutEts2();
+    program.TakeTerminationRequests(terminations);
     // Qt's own dialogs, buttons and key names speak the program's language;
     // without Qt's translations they stay English.
     qorforms::installQtTranslations(program.MainWindow().GetLocaleLanguage());
@@ -72,12 +99,22 @@ int runWithWindows(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const qoredit::StartVerdict verdict =
+      qoredit::checkStart(std::vector<std::string>(argv + 1, argv + argc), ets2Socket(), standInCommand());
+  if (!verdict.run) {
+    std::fputs(verdict.out.c_str(), stdout);
+    std::fputs(verdict.err.c_str(), stderr);
+    return verdict.exitCode;
+  }
+  // From here on a termination request ends the program, also while it is being built.
+  TerminationWatch terminations;
 #ifdef QOR_GUI
-  return runWithWindows(argc, argv);
+  return runWithWindows(argc, argv, terminations);
 #else
   try {
     QorEditProgram program(moduleName(argc, argv), timeFactor());
-    program.CloseOnTerminateSignal();
+    if (!program.Ets2Reached()) return withoutEts2();
+    program.TakeTerminationRequests(terminations);
     qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());
     return program.Run();
   } catch (const std::exception& e) {

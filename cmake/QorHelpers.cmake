@@ -31,9 +31,9 @@ function(qor_add_test name)
   endif()
 endfunction()
 
-# The sanitizer run checks the libraries and programs for undefined
-# behaviour; a test program's own sources keep the address checks, which
-# costs a third less to build.
+# The sanitizer run checks the libraries and programs for address faults and
+# undefined behaviour; a test program's own sources keep the address checks
+# only, which costs a third less to build.
 function(qor_test_sources_sanitizer name)
   if(QOR_SANITIZE)
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined)

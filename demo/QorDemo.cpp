@@ -32,9 +32,9 @@
 #include "MainWindowStep.h"
 #include "MenuReconstructStep.h"
 #include "MessageQueue.h"
-#include "PumpUntil.h"
 #include "PrintStep.h"
 #include "ProgramStep.h"
+#include "PumpUntil.h"
 #include "QorCompiler.h"
 #include "ReadBackStep.h"
 #include "RecordTypes.h"
@@ -187,11 +187,24 @@ int run(const std::string& outDir) {
   return 0;
 }
 
+const char* const kUsage = "usage: qordemo OUTPUT-FOLDER\n";
+const char* const kHelp =
+    "The demo of the Qor tool on the ETS2 stand-in: it configures, compiles, downloads, reads back,\n"
+    "reconstructs and prints the demo device, one line per step, and writes what it makes (records,\n"
+    "images, report, screenshots) into OUTPUT-FOLDER, made when missing. demo/run runs it with demo/out;\n"
+    "scripts/demo builds it first.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qordemo <output folder>\n");
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
+  if (argc != 2 || first.empty() || first[0] == '-') {
+    if (argc > 1 && first[0] == '-') std::fprintf(stderr, "qordemo: unknown option %s\n", first.c_str());
+    std::fprintf(stderr, "%s(qordemo --help tells more)\n", kUsage);
     return 2;
   }
   try {

@@ -1,6 +1,8 @@
 #include "CommandDriver.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -29,38 +31,64 @@ enum class Shape {
   Download,
   Copy,
   Reconstruct,
-  Export
+  Export,
+  Cost
 };
 
 struct CommandKind {
   const char* name;
-  std::uint16_t code;
+  std::uint16_t code;  // 0: a command of the driver itself
   Shape shape;
-  int arguments;  // positional arguments after the name
+  int arguments;         // positional arguments after the name
+  const char* synopsis;  // the arguments and options, as the help shows them
+  const char* what;
 };
 
 constexpr CommandKind kCommands[] = {
-    {"create", FKT_CdiCreateDevice, Shape::DeviceText, 1},
-    {"delete", FKT_CdiDeleteDevice, Shape::DeviceId16, 1},
-    {"export", FKT_CdiExportDevice, Shape::Export, 1},
-    {"import", FKT_CdiImportDevice, Shape::WordId, 1},
-    {"edit", FKT_CdiEditDevice, Shape::DeviceText, 1},
-    {"params", FKT_CdiEditParameters, Shape::DeviceId16, 1},
-    {"object", FKT_CdiEditObject, Shape::WordId, 1},
-    {"link", FKT_CdiLinkObjToSubGroup, Shape::LinkGroup, 3},
-    {"unlink", FKT_CdiUnlinkObjFromSubGroup, Shape::LinkGroup, 3},
-    {"check", FKT_CdiCheckDevice, Shape::CheckWords, 1},
-    {"tables", FKT_CdiCheckTableSizes, Shape::WordId, 1},
-    {"download", FKT_CdiDoDownload2, Shape::Download, 1},
-    {"unload", FKT_CdiDoUnload, Shape::CheckWords, 1},
-    {"reset", FKT_CdiDoReset, Shape::CheckWords, 1},
-    {"info", FKT_CdiShowDeviceInfo, Shape::CheckWords, 1},
-    {"memory", FKT_CdiShowDeviceMemory, Shape::CheckWords, 1},
-    {"led", FKT_CdiSwitchLed, Shape::LedWords, 1},
-    {"copy", FKT_CdiCopyDevice, Shape::Copy, 2},
-    {"reconstruct", FKT_CdiDoReconstruct, Shape::Reconstruct, 3},
-    {"print", FKT_CdiDoPrint, Shape::WordId, 1},
+    {"create", FKT_CdiCreateDevice, Shape::DeviceText, 1, "DEVICE [mode=N] [name=TEXT]",
+     "the device is new in the project (mode -2: ETS2 only asks)"},
+    {"delete", FKT_CdiDeleteDevice, Shape::DeviceId16, 1, "DEVICE", "the device leaves the project"},
+    {"export", FKT_CdiExportDevice, Shape::Export, 1, "DEVICE [w0=N]",
+     "export the device; the answer lists the files written"},
+    {"import", FKT_CdiImportDevice, Shape::WordId, 1, "DEVICE [w0=N]", "import the device from its export"},
+    {"edit", FKT_CdiEditDevice, Shape::DeviceText, 1, "DEVICE [text=TEXT] [w0=N]", "edit the device"},
+    {"params", FKT_CdiEditParameters, Shape::DeviceId16, 1, "DEVICE",
+     "edit the device's parameters: the editor opens and answers when it ends"},
+    {"object", FKT_CdiEditObject, Shape::WordId, 1, "DEVICEOBJECT [w0=N]", "edit a communication object"},
+    {"link", FKT_CdiLinkObjToSubGroup, Shape::LinkGroup, 3, "DEVICE OBJECTNUMBER SUBGROUP [w0=N]",
+     "link the object to a group address"},
+    {"unlink", FKT_CdiUnlinkObjFromSubGroup, Shape::LinkGroup, 3, "DEVICE OBJECTNUMBER SUBGROUP [w0=N]",
+     "unlink the object from a group address"},
+    {"check", FKT_CdiCheckDevice, Shape::CheckWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N]", "check the device"},
+    {"tables", FKT_CdiCheckTableSizes, Shape::WordId, 1, "DEVICE [w0=N]", "check the sizes of the device's tables"},
+    {"download", FKT_CdiDoDownload2, Shape::Download, 1,
+     "DEVICE [meter=N] [flags=N] [address=N] [w8=N] [v10=N] [v14=N] [v18=N]",
+     "download the device to the simulated bus"},
+    {"unload", FKT_CdiDoUnload, Shape::CheckWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N]", "unload the device"},
+    {"reset", FKT_CdiDoReset, Shape::CheckWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N]", "restart the device"},
+    {"info", FKT_CdiShowDeviceInfo, Shape::CheckWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N]",
+     "show the device's information"},
+    {"memory", FKT_CdiShowDeviceMemory, Shape::CheckWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N]",
+     "show the device's memory"},
+    {"led", FKT_CdiSwitchLed, Shape::LedWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N] [w12=N] [w14=N]",
+     "switch the device's LED"},
+    {"copy", FKT_CdiCopyDevice, Shape::Copy, 2, "NEWDEVICE SOURCEDEVICE [option=N] [w0=N]",
+     "the new device is a copy of the source device"},
+    {"reconstruct", FKT_CdiDoReconstruct, Shape::Reconstruct, 3, "DEVICE MODE PATH [type=N] [w0=N]",
+     "MODE 0: read the device out into the folder of PATH; MODE 2: reconstruct it from the image PATH"},
+    {"print", FKT_CdiDoPrint, Shape::WordId, 1, "DEVICE [w0=N]", "print the device's configuration"},
+    {"cost", 0, Shape::Cost, 0, "", "the stand-in's own: what the bus requests have cost so far"},
 };
+
+// The one road of a text from the command line or a script (UTF-8) into a
+// block (ETS2's Windows-1252). ETS2 could not send a letter that
+// Windows-1252 has no byte for, and neither does the stand-in.
+AnsiString ets2Text(const std::string& utf8) {
+  AnsiString text = platform::utf8ToCp1252(utf8);
+  if (std::count(text.begin(), text.end(), '?') != std::count(utf8.begin(), utf8.end(), '?'))
+    throw Exception("ETS2 cannot send a letter that Windows-1252 lacks: " + utf8);
+  return text;
+}
 
 std::int64_t parseNumber(const std::string& word, const std::string& what) {
   std::string_view text = word;
@@ -106,15 +134,15 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
   if (words.empty()) throw Exception("no command");
   DriverCommand command;
   command.name = words[0];
-  if (words[0] == "cost") {
-    if (words.size() != 1) throw Exception("cost takes no arguments");
-    return command;
-  }
   const CommandKind* kind = nullptr;
   for (const auto& s : kCommands)
     if (words[0] == s.name) kind = &s;
-  if (!kind) throw Exception("unknown command: " + words[0]);
+  if (!kind) throw Exception("unknown command: " + words[0] + " (ets2sim --help lists the commands)");
   command.code = kind->code;
+  if (kind->shape == Shape::Cost) {
+    if (words.size() != 1) throw Exception("cost takes no arguments");
+    return command;
+  }
 
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
@@ -126,7 +154,8 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
       throw Exception("option given twice: " + words[i]);
   }
   if (static_cast<int>(positional.size()) != kind->arguments)
-    throw Exception(words[0] + " takes " + std::to_string(kind->arguments) + " argument(s)");
+    throw Exception(words[0] + " takes " + std::to_string(kind->arguments) + " argument(s): " + words[0] + " " +
+                    kind->synopsis);
   auto take = [&](const char* key) -> std::optional<std::string> {
     auto it = options.find(key);
     if (it == options.end()) return std::nullopt;
@@ -154,13 +183,13 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
         le::putU32(b, 0, static_cast<std::uint32_t>(id));
         le::putU32(b, 12, static_cast<std::uint32_t>(number("mode", 0)));
         const auto name = take("name");
-        putText(b, 16, name ? platform::utf8ToCp1252(*name) : (device ? device->name : ""), 0x10000);
+        putText(b, 16, name ? ets2Text(*name) : (device ? device->name : ""), 0x10000);
       } else {
         b.assign(10, 0);
         le::putU16(b, 0, word("w0", 0));
         le::putU32(b, 2, static_cast<std::uint32_t>(id));
         const auto text = take("text");
-        putText(b, 10, text ? platform::utf8ToCp1252(*text) : (device ? device->name : ""), 0x10000);
+        putText(b, 10, text ? ets2Text(*text) : (device ? device->name : ""), 0x10000);
       }
       break;
     case Shape::DeviceId16:
@@ -215,6 +244,8 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
       le::putU32(b, 6, static_cast<std::uint32_t>(int32Of(positional[1], "the source device")));
       le::putU16(b, 10, word("option", 0));
       break;
+    case Shape::Cost:
+      break;
     case Shape::Reconstruct: {
       b.assign(280, 0);
       le::putU16(b, 0, word("w0", 0));
@@ -227,7 +258,7 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
               if (pp.id == q.parameterId && pp.displayOrder == 60) type = q.value;
       le::putU32(b, 8, static_cast<std::uint32_t>(number("type", type)));
       le::putU32(b, 16, static_cast<std::uint32_t>(int32Of(positional[1], "the mode")));
-      putText(b, 20, platform::utf8ToCp1252(positional[2]), kPathRoom);
+      putText(b, 20, ets2Text(positional[2]), kPathRoom);
       b.resize(280, 0);
       break;
     }
@@ -236,30 +267,96 @@ DriverCommand parseDriverCommand(const std::vector<std::string>& words, const Pr
   return command;
 }
 
-std::vector<std::vector<std::string>> scriptLines(const std::string& script) {
-  std::vector<std::vector<std::string>> lines;
+std::vector<std::string> lineWords(std::string_view line) {
   std::vector<std::string> words;
   std::string w;
-  auto endWord = [&] {
-    if (!w.empty()) words.push_back(std::move(w));
-    w.clear();
-  };
-  auto endLine = [&] {
-    endWord();
-    if (!words.empty() && words[0][0] != '#') lines.push_back(std::move(words));
-    words.clear();
-  };
-  for (char c : script) {
-    if (c == '\n') {
-      endLine();
+  bool inWord = false, quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+      } else if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+        w += line[++i];
+      } else {
+        w += c;
+      }
+    } else if (c == '"') {
+      quoted = inWord = true;
     } else if (platform::isBlank(static_cast<unsigned char>(c))) {
-      endWord();
+      if (inWord) words.push_back(std::move(w));
+      w.clear();
+      inWord = false;
     } else {
       w += c;
+      inWord = true;
     }
   }
-  endLine();
+  if (quoted) throw Exception("a quote is left open: " + std::string(line));
+  if (inWord) words.push_back(std::move(w));
+  return words;
+}
+
+namespace {
+
+// Calls visit with the number and text of each line that holds a command.
+template <typename Visit>
+void forEachCommandLine(const std::string& script, Visit&& visit) {
+  std::size_t start = 0;
+  for (int number = 1; start <= script.size(); ++number) {
+    std::size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    const std::string_view line(script.data() + start, end - start);
+    start = end + 1;
+    const auto first = std::find_if(line.begin(), line.end(),
+                                    [](char c) { return !platform::isBlank(static_cast<unsigned char>(c)); });
+    if (first == line.end() || *first == '#') continue;
+    visit(number, line);
+  }
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> scriptLines(const std::string& script) {
+  std::vector<std::vector<std::string>> lines;
+  forEachCommandLine(script, [&](int number, std::string_view line) {
+    try {
+      lines.push_back(lineWords(line));
+    } catch (const Exception& e) {
+      throw Exception("line " + std::to_string(number) + ": " + e.Message);
+    }
+  });
   return lines;
+}
+
+std::vector<std::string> scriptErrors(const std::string& script, const ProjectDatabase& project) {
+  std::vector<std::string> errors;
+  forEachCommandLine(script, [&](int number, std::string_view line) {
+    try {
+      parseDriverCommand(lineWords(line), project);
+    } catch (const Exception& e) {
+      errors.push_back("line " + std::to_string(number) + ": " + e.Message);
+    }
+  });
+  return errors;
+}
+
+std::string commandHelp() {
+  std::string text = "Commands, each with ETS2's command code:\n";
+  for (const auto& k : kCommands) {
+    text += std::string("  ") + k.name + (*k.synopsis ? " " : "") + k.synopsis + "\n      ";
+    if (k.code != 0) text += std::to_string(k.code) + "  ";
+    text += std::string(k.what) + "\n";
+  }
+  text +=
+      "DEVICE, DEVICEOBJECT, SUBGROUP: ids of the project; N: a number, decimal or 0x hexadecimal. Options\n"
+      "w0, w6 ... set the 16-bit fields of the block, v10 ... its 32-bit fields; a field not given takes the\n"
+      "project's value (the device's address, type and name) or 0.\n"
+      "A script holds one command a line; blank lines and lines starting with # are skipped. Blanks part the\n"
+      "words; a part in double quotes keeps its blanks (reconstruct 1 0 \"/tmp/mit Leerzeichen/image.x19\"),\n"
+      "and inside quotes \\\" stands for a quote and \\\\ for a backslash. On the command line the shell's own\n"
+      "quotes do the same.\n";
+  return text;
 }
 
 CommandDriver::CommandDriver(Ets2StandIn& standIn, std::ostream& out, std::int64_t answerTimeoutMs)
@@ -316,10 +413,18 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
 
 bool CommandDriver::runScript(const std::string& script) {
   bool ok = true;
-  for (const auto& words : scriptLines(script)) {
-    if (stopped_) return false;
+  forEachCommandLine(script, [&](int number, std::string_view line) {
+    if (stopped_) return;
+    std::vector<std::string> words;
+    try {
+      words = lineWords(line);
+    } catch (const Exception& e) {
+      out_ << "error: line " << number << ": " << e.Message << "\n" << std::flush;
+      ok = false;
+      return;
+    }
     ok = run(words) && ok;
-  }
+  });
   return ok && !stopped_;
 }
 

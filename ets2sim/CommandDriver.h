@@ -3,32 +3,20 @@
 // of words: the command's name, its arguments, then optional key=value words
 // for the block's further fields. The blocks are laid out as ETS2 sends them;
 // what a field is not given takes the project's value (the device's physical
-// address, device type number and name) or 0.
+// address, device type number and name) or 0. commandHelp() lists the
+// commands with their arguments and options.
 //
-//   create DEVICE [mode=N] [name=TEXT]        1100
-//   delete DEVICE                             1101
-//   export DEVICE                             1102 (answered with the exported files)
-//   import DEVICE                             1103
-//   edit DEVICE [text=TEXT]                   1200
-//   params DEVICE                             1201
-//   object DEVICEOBJECT                       1202
-//   link DEVICE OBJECTNUMBER SUBGROUP         1300
-//   unlink DEVICE OBJECTNUMBER SUBGROUP       1301
-//   check DEVICE                              1400
-//   tables DEVICE                             1401
-//   download DEVICE [meter=N] [flags=N] [address=N] [w8=N] [v10=N] [v14=N] [v18=N]   1501
-//   unload | reset | info | memory DEVICE     1600 to 1603
-//   led DEVICE                                1604
-//   copy NEWDEVICE SOURCEDEVICE [option=N]    1605
-//   reconstruct DEVICE MODE PATH [type=N]     1700
-//   print DEVICE                              1701
-//   cost                                      prints what the bus requests cost so far
-// Words w0, w6, w8, w10, w12 and w14 set the 16-bit fields of the blocks that have them.
-// In a script, lines are commands; blank lines and lines starting with # are skipped.
+// In a script, lines are commands; blank lines and lines starting with # are
+// skipped. Blanks part the words; a part in double quotes keeps its blanks
+// ("/tmp/mit Leerzeichen/image.x19"), and inside quotes \" stands for a quote
+// and \\ for a backslash. Words are UTF-8, as a terminal types them; the texts
+// a block carries (names, paths) go to the program in Windows-1252, as ETS2
+// sends them, and what the program answers comes back in UTF-8.
 #include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Ets2StandIn.h"
@@ -43,8 +31,18 @@ struct DriverCommand {
 
 // Throws Exception with what is wrong with the line.
 DriverCommand parseDriverCommand(const std::vector<std::string>& words, const ProjectDatabase& project);
+// The words of one line of a script. Throws Exception when a quote is left open.
+std::vector<std::string> lineWords(std::string_view line);
 // The lines of a script as words; blank and comment lines are left out.
+// Throws Exception naming the first line whose quote is left open.
 std::vector<std::vector<std::string>> scriptLines(const std::string& script);
+// What is wrong with the script's commands, each checked against the project
+// as parseDriverCommand checks it, before any is sent: "line N: " and the
+// reason for each wrong line; empty when all are right.
+std::vector<std::string> scriptErrors(const std::string& script, const ProjectDatabase& project);
+// Every command with its arguments and options, and the script's form: the
+// stand-in's --help.
+std::string commandHelp();
 
 class CommandDriver {
  public:

@@ -1,17 +1,15 @@
 // ets2sim: ETS2's commands from the command line or a script, served by the
-// ETS2 stand-in with a project file (or the built-in demo project).
-//
-//   ets2sim [--project FILE | --demo] [--save] [--socket PATH] [--base DIR]
-//           [--program PATH] [--connect-timeout SEC] [--timeout SEC]
-//           (--script FILE | COMMAND ARGUMENTS...)
+// ETS2 stand-in with a project file (or the built-in demo project); --help
+// lists the options and every command.
 //
 // The stand-in listens on the socket (a fresh one when none is given; its
 // path is printed), starts the program with --program (with the module name
 // as its only argument and the socket path in QOR_ETS2_SOCKET), waits for a
 // program to connect (a program it started that does not connect in time is
-// ended), sends the commands and prints each answer. With --save
-// the project, as the program left it, is written back to its file. Ctrl+C
-// (or SIGTERM) ends an open edit, stops the program and ends the stand-in.
+// ended), sends the commands and prints each answer. The commands are checked
+// first: a wrong one is refused before anything starts. With --save the
+// project, as the program left it, is written back to its file. Ctrl+C (or
+// SIGTERM) ends an open edit, stops the program and ends the stand-in.
 #include <signal.h>
 
 #include <atomic>
@@ -37,7 +35,26 @@ namespace {
 const char* const kUsage =
     "usage: ets2sim [--project FILE | --demo] [--save] [--socket PATH] [--base DIR]\n"
     "               [--program PATH] [--connect-timeout SEC] [--timeout SEC]\n"
-    "               (--script FILE | COMMAND ARGUMENTS...)\n";
+    "               (--script FILE | COMMAND ARGUMENTS...)\n"
+    "       ets2sim --help\n";
+
+const char* const kOptions =
+    "The ETS2 stand-in: it serves a project as ETS2 does, starts qoredit beside itself as ETS2 starts it,\n"
+    "sends it ETS2's commands, one from the command line or each line of a script, and prints each answer.\n"
+    "Options:\n"
+    "  --project FILE         the project, a JSON file\n"
+    "  --demo                 the built-in demo project instead (its device 1 is a Qor room controller)\n"
+    "  --save                 write the project back to FILE at the end (with --project)\n"
+    "  --socket PATH          the socket qoredit connects to (default: a fresh one in the temporary folder)\n"
+    "  --base DIR             the folder that holds the project's ETS2 folders: the work folder ets/ and the\n"
+    "                         library folder lib/, where ETS2's ini file, the firmware and the module's\n"
+    "                         profile are written (default: the folder of FILE with --project, the current\n"
+    "                         folder with --demo)\n"
+    "  --program PATH         the program to start (default: qoredit beside ets2sim)\n"
+    "  --connect-timeout SEC  how long to wait for the program to connect (default 60)\n"
+    "  --timeout SEC          how long to wait for each answer (default 600; an edit answers when it ends)\n"
+    "  --script FILE          the commands, one a line\n"
+    "  -h, --help             this text\n";
 
 struct Arguments {
   std::optional<std::string> project;
@@ -50,6 +67,7 @@ struct Arguments {
   int timeout = 600;
   std::optional<std::string> script;
   std::vector<std::string> command;
+  bool help = false;
 };
 
 int seconds(const std::string& text) {
@@ -88,21 +106,44 @@ Arguments parse(int argc, char** argv) {
       a.timeout = seconds(value(w));
     else if (w == "--script")
       a.script = value(w);
-    else if (w.rfind("--", 0) == 0)
+    else if (w == "--help" || w == "-h")
+      a.help = true;
+    else if (w.rfind("-", 0) == 0)
       throw Exception("unknown option " + w);
     else
       break;
   }
   for (; i < argc; ++i) a.command.emplace_back(argv[i]);
+  if (a.help) return a;
   if (a.project.has_value() == a.demo) throw Exception("give either --project FILE or --demo");
   if (a.save && !a.project) throw Exception("--save needs --project");
   if (a.script.has_value() == !a.command.empty()) throw Exception("give either --script FILE or one command");
   return a;
 }
 
+// The commands' faults, found before anything starts.
+std::vector<std::string> commandFaults(const Arguments& a, const ets2sim::ProjectDatabase& project,
+                                       std::string& script) {
+  if (!a.script) {
+    try {
+      ets2sim::parseDriverCommand(a.command, project);
+    } catch (const Exception& e) {
+      return {e.Message};
+    }
+    return {};
+  }
+  if (!platform::tryReadWholeFile(*a.script, script)) return {"cannot read the script " + *a.script};
+  return ets2sim::scriptErrors(script, project);
+}
+
 int run(const Arguments& a) {
   using namespace ets2sim;
   ProjectDatabase project = a.demo ? demoProject() : ProjectDatabase::load(*a.project);
+  std::string script;
+  if (const std::vector<std::string> faults = commandFaults(a, project, script); !faults.empty()) {
+    for (const std::string& fault : faults) std::cerr << "ets2sim: " << fault << "\n";
+    return 2;
+  }
   StandInOptions options;
   options.socketPath = a.socket;
   if (a.base)
@@ -145,7 +186,7 @@ int run(const Arguments& a) {
     if (started) endProgram(*started, std::chrono::seconds(5));
     return interrupted != 0 ? 128 + interrupted : 1;
   }
-  const bool ok = a.script ? driver.runScript(platform::readWholeFile(*a.script)) : driver.run(a.command);
+  const bool ok = a.script ? driver.runScript(script) : driver.run(a.command);
   if (started) {
     standIn.stopProgram();
     waitForProgram(*started);
@@ -162,8 +203,12 @@ int main(int argc, char** argv) {
   try {
     arguments = parse(argc, argv);
   } catch (const Exception& e) {
-    std::cerr << "ets2sim: " << e.Message << "\n" << kUsage;
+    std::cerr << "ets2sim: " << e.Message << "\n" << kUsage << "(ets2sim --help lists the options and commands)\n";
     return 2;
+  }
+  if (arguments.help) {
+    std::cout << kUsage << kOptions << ets2sim::commandHelp();
+    return 0;
   }
   try {
     return run(arguments);

@@ -97,6 +97,8 @@ class TEts2Cdi {
   TEts2Cdi& operator=(const TEts2Cdi&) = delete;
 
   bool Betriebsbereit() const { return usable_; }
+  // Whether the link reached ETS2's socket when it was made (ETS2 may have gone since).
+  bool ReachedEts2() const { return connection_ != nullptr; }
   int GetRunTime() const;
   AnsiString GetModulName() const { return moduleName_; }
   HWND GethWndServer() const { return hWndServer_; }

@@ -23,6 +23,16 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 520;
 
+// The size a picture's header states, read without decoding the picture.
+std::optional<std::pair<int, int>> pictureSize(const std::string& bytes) {
+  QByteArray data = QByteArray::fromStdString(bytes);
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid()) return std::nullopt;
+  return std::make_pair(size.width(), size.height());
+}
+
 // Loads what a page names only as the help limits allow. What is refused
 // answers an empty text, never nothing: the document would read the file
 // itself then, without a bound.
@@ -36,7 +46,7 @@ class HelpBrowser : public QTextBrowser {
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
     switch (type) {
       case QTextDocument::HtmlResource: {
-        const qoredit::HelpContent page = qoredit::readHelpPage(path);
+        const qoredit::HelpContent page = qoredit::readHelpPage(path, {}, pictureSize);
         if (page.ok) return QString::fromUtf8(page.data.data(), static_cast<qsizetype>(page.data.size()));
         return QStringLiteral("<html><body><p>%1</p></body></html>")
             .arg(toQString(page.message).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "CaseInsensitivePath.h"
 #include "Cp1252.h"
@@ -83,10 +84,39 @@ long attributeNumber(std::string_view tag, std::string_view attribute) {
   return -1;
 }
 
+// The text of an attribute of the tag ("src=\"bild.png\""), found in the
+// lower-cased tag and taken from the page's own text at the same place.
+std::optional<std::string> attributeText(std::string_view tag, std::string_view original, std::string_view attribute) {
+  std::size_t at = 0;
+  while ((at = tag.find(attribute, at)) != std::string_view::npos) {
+    const bool starts = at > 0 && isSpace(static_cast<unsigned char>(tag[at - 1]));
+    std::size_t i = at + attribute.size();
+    at = i;
+    if (!starts) continue;
+    while (i < tag.size() && isSpace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && isSpace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size()) return std::nullopt;
+    std::size_t end;
+    if (tag[i] == '"' || tag[i] == '\'') {
+      end = tag.find(tag[i], i + 1);
+      ++i;
+      if (end == std::string_view::npos) end = tag.size();
+    } else {
+      end = i;
+      while (end < tag.size() && !isSpace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+    }
+    return std::string(original.substr(i, end - i));
+  }
+  return std::nullopt;
+}
+
 enum class PageFault { None, Nesting, ImageSize };
 
-// Walks the tags of the page (lower-cased) as the rich-text reader nests them.
-PageFault checkPage(const std::string& page, const HelpLimits& limits) {
+// Walks the tags of the page (lower-cased) as the rich-text reader nests them;
+// the sources of its pictures go to pictures.
+PageFault checkPage(const std::string& page, const HelpLimits& limits, std::vector<std::string>& pictures) {
   std::string text(page.size(), '\0');
   std::transform(page.begin(), page.end(), text.begin(),
                  [](char c) { return static_cast<char>(lower(static_cast<unsigned char>(c))); });
@@ -123,6 +153,8 @@ PageFault checkPage(const std::string& page, const HelpLimits& limits) {
       for (std::string_view side : {std::string_view("width"), std::string_view("height")}) {
         if (attributeNumber(tag, side) > limits.imageSide) return PageFault::ImageSize;
       }
+      const std::string_view original(page.data() + (tag.data() - text.data()), tag.size());
+      if (std::optional<std::string> source = attributeText(tag, original, "src")) pictures.push_back(*source);
     }
     if (addsNoDepth(name) || (!tag.empty() && tag.back() == '/')) continue;
     if (closing) {
@@ -180,9 +212,57 @@ ReadFault readBounded(const std::string& path, std::uintmax_t limit, std::string
 
 AnsiString pageMessage(const char* utf8, const std::string& path) { return platform::utf8ToCp1252(utf8 + path); }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The file a picture's source names, as the window resolves it against the
+// page; none for one that is not a local file (a web address, data).
+std::optional<std::string> pictureFile(const std::string& pagePath, std::string source) {
+  source = source.substr(0, source.find_first_of("?#"));
+  if (source.rfind("file://", 0) == 0) {
+    source.erase(0, 7);
+  } else if (source.find(':') != std::string::npos || source.empty()) {
+    return std::nullopt;
+  }
+  std::string file;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const int high = source[i] == '%' && i + 2 < source.size() ? hexDigit(source[i + 1]) : -1;
+    const int low = high >= 0 ? hexDigit(source[i + 2]) : -1;
+    if (low >= 0) {
+      file += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      file += source[i];
+    }
+  }
+  if (file.empty()) return std::nullopt;
+  if (file.front() == '/') return file;
+  return (std::filesystem::path(pagePath).parent_path() / file).string();
+}
+
+// A picture the page shows beyond the bounds; none when all are within.
+std::optional<std::string> pictureBeyondBounds(const std::string& pagePath, const std::vector<std::string>& sources,
+                                               const HelpLimits& limits, const HelpPictureSize& pictureSize) {
+  for (const std::string& source : sources) {
+    const std::optional<std::string> file = pictureFile(pagePath, source);
+    if (!file) continue;
+    std::string bytes;
+    const ReadFault fault = readBounded(*file, limits.resourceBytes, bytes);
+    if (fault == ReadFault::TooLarge) return file;
+    if (fault != ReadFault::None || !pictureSize) continue;
+    const std::optional<std::pair<int, int>> size = pictureSize(bytes);
+    if (size && !helpImageSizeAllowed(size->first, size->second, limits)) return file;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-HelpContent readHelpPage(const std::string& path, const HelpLimits& limits) {
+HelpContent readHelpPage(const std::string& path, const HelpLimits& limits, const HelpPictureSize& pictureSize) {
   HelpContent content;
   switch (readBounded(path, limits.pageBytes, content.data)) {
     case ReadFault::None:
@@ -203,8 +283,14 @@ HelpContent readHelpPage(const std::string& path, const HelpLimits& limits) {
       content.message = pageMessage("Die Hilfeseite kann nicht gelesen werden:\n", path);
       return content;
   }
-  switch (checkPage(content.data, limits)) {
+  std::vector<std::string> pictures;
+  switch (checkPage(content.data, limits, pictures)) {
     case PageFault::None:
+      if (const std::optional<std::string> picture = pictureBeyondBounds(path, pictures, limits, pictureSize)) {
+        content.message =
+            pageMessage("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n", path + "\n" + *picture);
+        break;
+      }
       content.ok = true;
       return content;
     case PageFault::Nesting:

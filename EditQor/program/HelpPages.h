@@ -4,7 +4,10 @@
 // (the command and data of the original's help engine) finds its page here;
 // a page or folder that is missing is said with the path looked for.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "AnsiString.h"
 
@@ -45,11 +48,20 @@ struct HelpContent {
   AnsiString message;  // why it is refused, with the path; empty when ok
 };
 
+// What a picture's header says of its size (width, height); none when it
+// says nothing readable. The help window asks its image decoder.
+using HelpPictureSize = std::function<std::optional<std::pair<int, int>>(const std::string& bytes)>;
+
 // The paths below are the file system's names.
 // A page for the help window: a regular file (never a device, pipe or
 // folder, whatever a link points at) no larger than the limit, its elements
-// nested no deeper than the limit and the pictures it sizes within bounds.
-HelpContent readHelpPage(const std::string& path, const HelpLimits& limits = {});
+// nested no deeper than the limit, and the pictures it shows within bounds:
+// those it sizes itself, and each picture file it names (a local one; a
+// missing one or one that is no regular file is left out as the window
+// leaves it out) no larger than the limit and, as pictureSize reads its
+// header, of no side longer than the limit.
+HelpContent readHelpPage(const std::string& path, const HelpLimits& limits = {},
+                         const HelpPictureSize& pictureSize = {});
 // A picture or style sheet a page names: a regular file no larger than the
 // limit. Refused, the page shows without it.
 HelpContent readHelpResource(const std::string& path, const HelpLimits& limits = {});

@@ -1,19 +1,16 @@
 #include "QorEditProgram.h"
 
-#include <signal.h>
-
 #include <filesystem>
 #include <optional>
 
-#include "HostMessages.h"
 #include "MainActions.h"
 #include "MessageQueue.h"
 #include "OpenDevices.h"
 #include "SaveFolder.h"
 #include "ScaledClock.h"
-#include "SignalWatch.h"
 #include "TDM.h"
 #include "TFormMain.h"
+#include "TerminationWatch.h"
 #include "Trace.h"
 
 QorEditProgram::QorEditProgram(AnsiString moduleName, int timeFactor, AnsiString exeName,
@@ -34,11 +31,15 @@ QorEditProgram::QorEditProgram(AnsiString moduleName, int timeFactor, AnsiString
 
 void QorEditProgram::CloseOnTerminateSignal() {
   if (terminateWatch_) return;
-  const platform::WindowHandle main = main_->handle();
-  terminateWatch_ =
-      std::make_unique<platform::SignalWatch>(std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP},
-                                              [main](int) { platform::postMessage(main, hostmsg::WM_CLOSE, 0, 0); });
+  terminateWatch_ = std::make_unique<TerminationWatch>();
+  TakeTerminationRequests(*terminateWatch_);
 }
+
+void QorEditProgram::TakeTerminationRequests(TerminationWatch& watch) {
+  watch.PostTo(main_->handle(), main_->TerminationMessage());
+}
+
+bool QorEditProgram::Ets2Reached() const { return main_->Ets2Reached(); }
 
 QorEditProgram::~QorEditProgram() {
   terminateWatch_.reset();

@@ -13,12 +13,10 @@
 
 class TDM;
 class TFormMain;
+class TerminationWatch;
 class ScaledClock;
 class OpenDevices;
 
-namespace platform {
-class SignalWatch;
-}
 namespace qoredit {
 class MainActions;
 }
@@ -32,11 +30,16 @@ class QorEditProgram {
 
   // Runs the message loop until the main window closes; the program's exit code.
   int Run();
-  // From now on a termination request (SIGTERM, the desktop's request to
-  // close the main window; SIGINT, the terminal's Ctrl+C; SIGHUP, the
-  // terminal's end) is the main window's WM_CLOSE: an open editor ends with
-  // save and the program waits hidden, as when the user closes the window.
+  // From now on a termination request (SIGTERM, SIGINT, SIGHUP) goes to the
+  // main window (TFormMain::RequestTermination): an open editor ends with
+  // save as when the user closes the window, and the program waits hidden;
+  // with no editor open the program ends. CloseOnTerminateSignal watches the
+  // signals from now on; TakeTerminationRequests takes those of a watch that
+  // began before the program, with a request that came meanwhile.
   void CloseOnTerminateSignal();
+  void TakeTerminationRequests(TerminationWatch& watch);
+  // Whether the program reached ETS2 at its start.
+  bool Ets2Reached() const;
   // One turn of the loop for a loop of another kind (a GUI toolkit's): the
   // messages, then the timers that are due; answers the real ms until the
   // next timer is due (none: no timer runs). An exception that escapes a
@@ -59,5 +62,5 @@ class QorEditProgram {
   std::unique_ptr<TFormMain> main_;
   std::unique_ptr<OpenDevices> devices_;
   std::unique_ptr<qoredit::MainActions> actions_;
-  std::unique_ptr<platform::SignalWatch> terminateWatch_;
+  std::unique_ptr<TerminationWatch> terminateWatch_;
 };

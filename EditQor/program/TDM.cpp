@@ -260,6 +260,9 @@ void TDM::ASpracheExecute() {
     if (!ext) reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, "");
     r.Languages.emplace(ext.value_or(""), name.value_or(""));
   }
+  // The program's own language is always there to choose, whatever the
+  // settings list: its texts are German.
+  r.Languages.emplace(platform::kDefaultLocale, "Deutsch");
   r.Mode = 1;
   if (LanguageDialog && LanguageDialog(r)) LanguageChanged = true;
 }

@@ -69,7 +69,8 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
       timerOpenPreview_(timers, 1, false),
       timerRequestedEnd_(timers, kRequestedEndRetryMs, false),
       guiCall_(std::make_unique<GuiThreadCall>()),
-      ets2GoneMessage_(platform::registerWindowMessage("qoredit ETS2 gone")) {
+      ets2GoneMessage_(platform::registerWindowMessage("qoredit ETS2 gone")),
+      terminationMessage_(platform::registerWindowMessage("qoredit termination request")) {
   QOR_TRACE("TFormMain::TFormMain");
   timerTimeoutClose_.OnTimer = [this] { TimerTimeoutCloseTimer(); };
   timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
@@ -415,18 +416,41 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
     if (roads_ && device && !ended) roads_->EditEnded(deviceId, saved);
   }
   // ETS2 hears of the end last: its next command may come at once, and nothing of this end comes after it.
-  if (answer) cdi_->ReturnToEts(*answer);
+  if (answer) {
+    editAnswerOwed_ = false;
+    cdi_->ReturnToEts(*answer);
+  }
   if (failure) std::rethrow_exception(failure);
 }
 
 void TFormMain::RequestEnd(bool quit, bool discard) {
   QOR_TRACE("TFormMain::RequestEnd");
-  if (closed_ || ending_) return;
-  if (!endRequest_ && AtRest()) {
-    ApplCloseOrHide(quit, discard);
+  RequestEnd(EndRequestArgs{quit, discard});
+}
+
+void TFormMain::RequestTermination() {
+  QOR_TRACE("TFormMain::RequestTermination");
+  RequestEnd(EndRequestArgs{.terminate = true});
+}
+
+bool TFormMain::Ets2Reached() const { return cdi_ && cdi_->ReachedEts2(); }
+
+void TFormMain::RunEnd(const EndRequestArgs& args) {
+  if (args.terminate && !editAnswerOwed_ && !visible_) {
+    endRequest_.reset();
+    Close();
     return;
   }
-  if (!endRequest_) endRequest_ = EndRequestArgs{quit, discard};
+  ApplCloseOrHide(args.quit, args.discard);
+}
+
+void TFormMain::RequestEnd(const EndRequestArgs& args) {
+  if (closed_ || ending_) return;
+  if (!endRequest_ && AtRest()) {
+    RunEnd(args);
+    return;
+  }
+  if (!endRequest_) endRequest_ = args;
   // Nobody answers the boxes of an edit that ends: they close as their Escape does, and the work that waits
   // for them goes on to its end.
   if (view_) view_->closeModalWindows();
@@ -448,7 +472,7 @@ void TFormMain::RunRequestedEnd() {
     return;
   }
   const EndRequestArgs args = *endRequest_;
-  ApplCloseOrHide(args.quit, args.discard);
+  RunEnd(args);
 }
 
 void TFormMain::ShowMain() {
@@ -651,6 +675,7 @@ void TFormMain::OnCdiEditParameters(bool& sendReturn, int& result, std::int32_t 
   dm_.DataChanged = false;
   result = 1;
   sendReturn = false;
+  editAnswerOwed_ = true;
 }
 
 void TFormMain::OnCdiCreateDevice(bool& sendReturn, int& result, std::int32_t deviceId, std::int32_t createMode) {
@@ -739,6 +764,7 @@ void TFormMain::OnCdiEditObject(bool& sendReturn, int& result, std::int32_t devi
   roads_->SelectObject(deviceObjectId);
   result = 1;
   sendReturn = false;
+  editAnswerOwed_ = true;
 }
 
 void TFormMain::OnCdiExportDevice(bool& sendReturn, int& result, std::int32_t deviceId, TStringList& files) {

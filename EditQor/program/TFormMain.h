@@ -76,6 +76,16 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // wait for the user are closed as their Escape does. An end that runs
   // already takes the request.
   void RequestEnd(bool quit, bool discard);
+  // A termination request (SIGTERM, SIGINT, SIGHUP): an open edit ends as
+  // RequestEnd ends it, and the program waits for ETS2's next command; with no
+  // edit open the program ends, connected to ETS2 or not. Either comes once
+  // the work in progress is done, as RequestEnd's end does.
+  void RequestTermination();
+  // The message that makes the main window take a termination request
+  // (posted from any thread, as a signal's watch does).
+  platform::MessageId TerminationMessage() const { return terminationMessage_; }
+  // Whether the link reached ETS2 at the start: without it the program has no work.
+  bool Ets2Reached() const;
   // An end was asked for and waits for the work in progress; meanwhile the
   // program's boxes close unanswered.
   bool EndPending() const { return endRequest_.has_value(); }
@@ -345,7 +355,13 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   struct EndRequestArgs {
     bool quit = false;
     bool discard = false;
+    bool terminate = false;  // a termination request: with no edit open, the program ends
   };
+  void RequestEnd(const EndRequestArgs& args);
+  // The end asked for, now that the program is at rest.
+  void RunEnd(const EndRequestArgs& args);
+  // ETS2 waits for the answer of an edit (its command left it open).
+  bool editAnswerOwed_ = false;
   std::optional<EndRequestArgs> endRequest_;
   // Counts the shows of the frame: an end leaves alone a frame shown after it began.
   unsigned shows_ = 0;
@@ -356,6 +372,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   bool delivering_ = false;
   std::unique_ptr<GuiThreadCall> guiCall_;
   const platform::MessageId ets2GoneMessage_;
+  const platform::MessageId terminationMessage_;
   std::unique_ptr<TEts2Cdi_Extended1> cdi_;
 };
 

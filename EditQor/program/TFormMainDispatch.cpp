@@ -84,6 +84,10 @@ platform::MessageResult TFormMain::windowProc(platform::MessageId message, platf
     ets2Gone();
     return 1;
   }
+  if (message == terminationMessage_) {
+    RequestTermination();
+    return 1;
+  }
   TMessage m{message, wParam, lParam, 0};
   Dispatch(m);
   return m.Result;

@@ -2,6 +2,7 @@
 // a scripted program over the socket with their answers printed.
 #include <atomic>
 #include <future>
+#include <set>
 #include <sstream>
 
 #include "AtomicFile.h"
@@ -146,10 +147,107 @@ TEST(CommandDriverTest, WrongLinesAreRefusedWithTheirReason) {
 }
 
 TEST(CommandDriverTest, ScriptSkipsBlankAndCommentLines) {
-  const auto lines = scriptLines("# ETS2 session\n\n  download 1\tflags=1 \r\n#export 1\nexport 1");
+  const auto lines = scriptLines("# ETS2 session\n\n  download 1\tflags=1 \r\n  #export 1\nexport 1");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], (std::vector<std::string>{"download", "1", "flags=1"}));
   EXPECT_EQ(lines[1], (std::vector<std::string>{"export", "1"}));
+}
+
+// A path with a blank, as a desktop names its folders, is one word in quotes.
+TEST(CommandDriverTest, AQuotedPartOfAScriptLineKeepsItsBlanks) {
+  const struct {
+    const char* line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"reconstruct 1 0 \"/tmp/mit Leerzeichen/image.x19\"",
+       {"reconstruct", "1", "0", "/tmp/mit Leerzeichen/image.x19"}},
+      {"create 1 name=\"B\xC3\xBCro  Licht\"\r", {"create", "1", "name=B\xC3\xBCro  Licht"}},
+      {"edit 1 text=\"\"", {"edit", "1", "text="}},
+      {"edit 1 text=\"sagt \\\"Hallo\\\" \\\\ ok\"", {"edit", "1", "text=sagt \"Hallo\" \\ ok"}},
+      {"reconstruct 1 0 C:\\ets\\1103.x19", {"reconstruct", "1", "0", "C:\\ets\\1103.x19"}},
+      {"reconstruct 1 0 \"/a b\"/c\" d\"", {"reconstruct", "1", "0", "/a b/c d"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lineWords(c.line), c.words) << c.line;
+
+  for (const char* open : {"reconstruct 1 0 \"/tmp/mit Leerzeichen/image.x19", "edit 1 text=\"ab\\\""}) {
+    EXPECT_THROW(lineWords(open), Exception) << open;
+  }
+  try {
+    scriptLines("create 1\n# \"a comment\n\nreconstruct 1 0 \"/tmp/x y\ncreate 2\n");
+    ADD_FAILURE() << "a quote left open is taken";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "line 4: a quote is left open: reconstruct 1 0 \"/tmp/x y");
+  }
+}
+
+// Every wrong line of a script is named with its number before any command goes out.
+TEST(CommandDriverTest, AScriptsWrongLinesAreNamedWithTheirNumbers) {
+  const ProjectDatabase db = demoProject();
+  const std::string script =
+      "# a session\ncreate 1\nhelp\n\nlink 1 2\nreconstruct 1 0 \"/tmp/x y\nparams 1\nexport 1 colour=2\n";
+  EXPECT_EQ(scriptErrors(script, db),
+            (std::vector<std::string>{"line 3: unknown command: help (ets2sim --help lists the commands)",
+                                      "line 5: link takes 3 argument(s): link DEVICE OBJECTNUMBER SUBGROUP [w0=N]",
+                                      "line 6: a quote is left open: reconstruct 1 0 \"/tmp/x y",
+                                      "line 8: export has no option colour"}));
+  EXPECT_TRUE(scriptErrors("create 1\nparams 1\n", db).empty());
+}
+
+// The help is the parser's own word: every command it lists takes the arguments and each option it shows, and
+// no option it leaves out.
+TEST(CommandDriverTest, TheHelpListsEveryCommandWithTheArgumentsAndOptionsItTakes) {
+  const ProjectDatabase db = demoProject();
+  const std::vector<std::string> keys = {"mode",  "name",  "text",    "w0",  "w6",  "w8",  "w10",    "w12", "w14",
+                                         "meter", "flags", "address", "v10", "v14", "v18", "option", "type"};
+  std::istringstream help(commandHelp());
+  std::set<std::string> listed;
+  std::string line;
+  while (std::getline(help, line)) {
+    if (line.rfind("  ", 0) != 0 || line.rfind("   ", 0) == 0) continue;
+    std::vector<std::string> synopsis = lineWords(line);
+    const std::string name = synopsis.at(0);
+    listed.insert(name);
+    std::vector<std::string> words = {name};
+    std::set<std::string> options;
+    for (std::size_t i = 1; i < synopsis.size(); ++i) {
+      const std::string& w = synopsis[i];
+      if (w.front() == '[') {
+        const std::string key = w.substr(1, w.find('=') - 1);
+        options.insert(key);
+        words.push_back(key + "=" + (w.find("TEXT") != std::string::npos ? "x" : "1"));
+      } else {
+        words.push_back(w == "PATH" ? "/tmp/image.x19" : "1");
+      }
+    }
+    SCOPED_TRACE(line);
+    EXPECT_NO_THROW(parseDriverCommand(words, db));
+    for (const std::string& key : keys) {
+      if (options.count(key)) continue;
+      std::vector<std::string> more = words;
+      more.push_back(key + "=1");
+      EXPECT_THROW(parseDriverCommand(more, db), Exception) << "takes " << key << ", which the help leaves out";
+    }
+  }
+  EXPECT_EQ(listed, (std::set<std::string>{"create", "delete", "export", "import", "edit",        "params", "object",
+                                           "link",   "unlink", "check",  "tables", "download",    "unload", "reset",
+                                           "info",   "memory", "led",    "copy",   "reconstruct", "print",  "cost"}));
+}
+
+// ETS2 sends Windows-1252: a letter it has no byte for cannot go out, and is not sent as something else.
+TEST(CommandDriverTest, ATextThatWindows1252CannotHoldIsRefused) {
+  const ProjectDatabase db = demoProject();
+  for (const char* line : {"reconstruct 1 0 \"/tmp/Z\xC3\xBCrich-\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA/image.x19\"",
+                           "create 1 name=\xE2\x86\x92", "edit 1 text=Gr\xC3\xBC\xC3\x9F\xF0\x9F\x98\x80"}) {
+    try {
+      parseDriverCommand(words(line), db);
+      ADD_FAILURE() << "sent: " << line;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message.find("Windows-1252 lacks"), std::string::npos) << e.Message;
+    }
+  }
+  const DriverCommand kept = parseDriverCommand(words("edit 1 text=\"Wer? B\xC3\xBCro \xE2\x82\xAC\""), db);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.block.data()) + 10), "Wer? B\xFCro \x80");
 }
 
 // A program played by a link on a thread of its own, its slots set by the test.
@@ -272,7 +370,10 @@ TEST_F(CommandDriverSessionTest, WithoutProgramNothingIsDelivered) {
   CommandDriver driver(*standIn, out, 1000);
   EXPECT_FALSE(driver.run({"download", "1"}));
   EXPECT_FALSE(driver.run({"download"}));
-  EXPECT_EQ(out.str(), "download (1501): not delivered: no program\nerror: download takes 1 argument(s)\n");
+  EXPECT_EQ(out.str(),
+            "download (1501): not delivered: no program\n"
+            "error: download takes 1 argument(s): download DEVICE [meter=N] [flags=N] [address=N] [w8=N] [v10=N] "
+            "[v14=N] [v18=N]\n");
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // button it opens above the dialog and answers the mouse while the dialog
 // stays open, and goes back to its frame when the dialog closes; a page it
 // cannot render safely (nested too deep, a picture that is a device) is said
-// in the window, and the program goes on.
+// in the window (a picture too large among them), and the program goes on.
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -152,6 +153,24 @@ class HelpWindowTest : public QObject {
     help.browser()->setSource(QUrl::fromLocalFile(dir.filePath("pictures.html")));
     QVERIFY(help.browser()->toPlainText().contains("Bilder"));
     QVERIFY(help.browser()->toPlainText().contains("Ende"));
+    help.browser()->grab();
+  }
+
+  // A picture file larger than the help shows, whatever the page states of
+  // its size: the page is said, not shown with a broken picture.
+  void aPageWithAPictureTooLargeToShowIsSaid() {
+    QTemporaryDir dir;
+    QVERIFY(QImage(5000, 1, QImage::Format_Mono).save(dir.filePath("banner.png")));
+    QVERIFY(QImage(16, 16, QImage::Format_Mono).save(dir.filePath("icon.png")));
+    write(dir.filePath("wide.html"), "<html><body><p>Breit</p><img src=\"banner.png\"></body></html>");
+    write(dir.filePath("small.html"), "<html><body><p>Klein</p><img src=\"icon.png\"></body></html>");
+    HelpWindow help;
+    help.showPage(QFile::encodeName(dir.filePath("wide.html")).toStdString());
+    QCOMPARE(help.browser()->toPlainText(),
+             QString::fromUtf8("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n") +
+                 dir.filePath("wide.html") + "\n" + dir.filePath("banner.png"));
+    help.showPage(QFile::encodeName(dir.filePath("small.html")).toStdString());
+    QVERIFY(help.browser()->toPlainText().contains("Klein"));
     help.browser()->grab();
   }
 };

@@ -138,6 +138,33 @@ TEST_F(DataModuleTest, LanguageCommandOffersTheConfiguredLanguagesAndWritesTheKe
   EXPECT_FALSE(fresh.LanguageChanged);
 }
 
+// Out of the box, and whatever the settings list, the dialog offers the
+// program's own language: the list is never empty.
+TEST_F(DataModuleTest, LanguageCommandOffersTheProgramsOwnLanguageWhateverTheSettingsList) {
+  const struct {
+    const char* file;  // none: no settings file yet
+    std::map<AnsiString, AnsiString> languages;
+  } rows[] = {
+      {nullptr, {{"DEU", "Deutsch"}}},
+      {"[Sprache]\nCount=0\n", {{"DEU", "Deutsch"}}},
+      {"[Sprache]\nCount=1\nSprache0=English\nSprachExt0=ENU\n", {{"DEU", "Deutsch"}, {"ENU", "English"}}},
+      {"[Sprache]\nCount=1\nSprache0=Deutsch (Schweiz)\nSprachExt0=DEU\n", {{"DEU", "Deutsch (Schweiz)"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file ? row.file : "no settings file");
+    TempDir folder;
+    TDM module(timers, folder.path() + "/qoredit");
+    if (row.file) platform::writeFileAtomically(module.IniFile, row.file);
+    RecDlgDprache seen;
+    module.LanguageDialog = [&](const RecDlgDprache& r) {
+      seen = r;
+      return false;
+    };
+    module.ASpracheExecute();
+    EXPECT_EQ(seen.Languages, row.languages);
+  }
+}
+
 // Whatever count the file gives, the entries end at the first with neither
 // key; only the missing half of an entry is written back, empty.
 TEST_F(DataModuleTest, LanguageEntriesEndAtTheFirstMissingOneAndOnlyAMissingHalfIsWritten) {
@@ -152,9 +179,9 @@ TEST_F(DataModuleTest, LanguageEntriesEndAtTheFirstMissingOneAndOnlyAMissingHalf
        {{"DEU", "Deutsch"}, {"ENU", "Englisch"}},
        nullptr},
       {"[Sprache]\nCount=2147483647\nSprache0=Deutsch\nSprachExt1=ENU\n",
-       {{"", "Deutsch"}, {"ENU", ""}},
+       {{"", "Deutsch"}, {"ENU", ""}, {"DEU", "Deutsch"}},
        "[Sprache]\nCount=2147483647\nSprache0=Deutsch\nSprachExt1=ENU\nSprachExt0=\nSprache1=\n"},
-      {"[Sprache]\nCount=1\n", {}, nullptr},
+      {"[Sprache]\nCount=1\n", {{"DEU", "Deutsch"}}, nullptr},
   };
   for (const Row& row : rows) {
     platform::writeFileAtomically(dm.IniFile, row.file);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -130,6 +131,64 @@ TEST(HelpPagesTest, HostilePagesAreRefusedWithAMessageAndNeverReadWhole) {
     EXPECT_EQ(page.data.empty(), !c.ok);
   }
   EXPECT_EQ(readWithin(folder + "ordinary.html", true).data, ordinary);
+}
+
+// A page that shows a picture file beyond the bounds (its header's sides or
+// its bytes) is refused as one that states such a size, naming the picture;
+// a picture that is missing, no regular file or not on this machine is left
+// out and the page shows.
+TEST(HelpPagesTest, APageShowingAPictureFileBeyondTheBoundsIsRefusedWithTheMessage) {
+  TempDir dir;
+  const std::string folder = dir.path() + "/";
+  // The pictures' "headers": the sides as text, read by the size reader below.
+  const auto measure = [](const std::string& bytes) -> std::optional<std::pair<int, int>> {
+    int width = 0, height = 0;
+    if (std::sscanf(bytes.c_str(), "%dx%d", &width, &height) != 2) return std::nullopt;
+    return std::make_pair(width, height);
+  };
+  std::filesystem::create_directories(folder + "bilder");
+  platform::writeFileAtomically(folder + "small.pic", "16x16");
+  platform::writeFileAtomically(folder + "edge.pic", "4096x4096");
+  platform::writeFileAtomically(folder + "bilder/wide.pic", "4097x10");
+  platform::writeFileAtomically(folder + "mit Leerzeichen.pic", "10x5000");
+  platform::writeFileAtomically(folder + "unreadable.pic", "kein Bild");
+  { std::ofstream(folder + "huge.pic") << "16x16"; }
+  std::filesystem::resize_file(folder + "huge.pic", 5ull * 1024 * 1024);
+  std::filesystem::create_symlink("/dev/zero", folder + "zero.pic");
+  const auto page = [&](const std::string& name, const std::string& img) {
+    platform::writeFileAtomically(folder + name,
+                                  "<html><body><p>Text</p><img src=\"small.pic\">" + img + "</body></html>");
+    return folder + name;
+  };
+  const auto refused = [&](const std::string& name, const std::string& picture) {
+    return platform::utf8ToCp1252("Die Hilfeseite zeigt ein zu großes Bild und wird nicht angezeigt:\n") + folder +
+           name + "\n" + picture;
+  };
+  const struct {
+    std::string page;
+    AnsiString message;  // empty: the page shows
+  } cases[] = {
+      {page("within.html", "<IMG SRC='edge.pic' ALT=\"Rand\">"), ""},
+      {page("wide.html", "<img alt=x src=bilder/wide.pic>"), refused("wide.html", folder + "bilder/wide.pic")},
+      {page("tall.html", "<img src=\"mit%20Leerzeichen.pic\">"), refused("tall.html", folder + "mit Leerzeichen.pic")},
+      {page("absolute.html", "<img src=\"file://" + folder + "bilder/wide.pic?x=1\">"),
+       refused("absolute.html", folder + "bilder/wide.pic")},
+      {page("huge.html", "<img src=\"" + folder + "huge.pic\">"), refused("huge.html", folder + "huge.pic")},
+      {page("others.html",
+            "<img src=\"zero.pic\"><img src=\"missing.pic\"><img src=\"unreadable.pic\">"
+            "<img src=\"https://example.invalid/wide.pic\"><img src=\"data:image/png;base64,AAAA\"><img>"),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const qoredit::HelpContent read = qoredit::readHelpPage(c.page, {}, measure);
+    EXPECT_EQ(read.ok, c.message.empty());
+    EXPECT_EQ(read.message, c.message);
+    EXPECT_EQ(read.data.empty(), !c.message.empty());
+  }
+  // Without a size reader only the pictures' bytes are bounded.
+  EXPECT_TRUE(qoredit::readHelpPage(folder + "wide.html").ok);
+  EXPECT_EQ(qoredit::readHelpPage(folder + "huge.html").message, refused("huge.html", folder + "huge.pic"));
 }
 
 TEST(HelpPagesTest, PicturesAndStyleSheetsAreReadOnlyAsRegularFilesWithinTheirSize) {

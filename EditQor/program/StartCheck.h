@@ -1,0 +1,28 @@
+#pragma once
+// What the program's command line and environment make of a start, decided
+// before anything is built. ETS2 starts qoredit with its module name as the
+// only argument and names its socket in QOR_ETS2_SOCKET; started any other
+// way (by hand, with --help, with an option it does not know, without the
+// socket) the program says what it is and who starts it, and ends.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qoredit {
+
+struct StartVerdict {
+  bool run = true;   // the program starts; else it ends with exitCode
+  int exitCode = 0;  // 0 for the help asked for, 2 for a wrong option, 1 without ETS2
+  std::string out;   // for standard output (UTF-8)
+  std::string err;   // for standard error (UTF-8)
+};
+
+// arguments: those after the program's name; socket: QOR_ETS2_SOCKET's value,
+// none when unset; standIn: the command that starts the ETS2 stand-in
+// (ets2sim beside the program), for the help's example.
+StartVerdict checkStart(const std::vector<std::string>& arguments, const std::optional<std::string>& socket,
+                        const std::string& standIn);
+// For standard error when the socket named did not lead to ETS2.
+std::string ets2NotReachedText(const std::string& socket, const std::string& standIn);
+
+}  // namespace qoredit

@@ -1,0 +1,354 @@
+// The programs as a newcomer starts them from a terminal: qoredit by hand,
+// the stand-in ets2sim and the demo qordemo, each with its help, its
+// refusals and what it starts; and the ends of a qoredit that has no edit open.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <future>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "CommandDriver.h"
+#include "DemoProject.h"
+#include "Ets2Codes.h"
+#include "Ets2StandIn.h"
+#include "ProgramStart.h"
+#include "StandInFixture.h"
+#include "UnixStreamSocket.h"
+
+extern char** environ;
+
+namespace {
+
+using ets2sim::test::TempDir;
+using etsbridge::test::kPatience;
+using etsbridge::test::kPatienceMs;
+
+struct Outcome {
+  std::optional<int> status;  // none: it did not end within the patience (it was killed) or a signal ended it
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in the folder with the environment's variables changed
+// (none: unset), its output into files beside the folder.
+Outcome runIn(const std::string& folder, const std::string& program, const std::vector<std::string>& arguments,
+              const std::map<std::string, std::optional<std::string>>& variables) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!variables.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+  }
+  for (const auto& [name, value] : variables)
+    if (value) env.push_back(name + "=" + *value);
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  for (auto& e : env) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  const std::string out = folder + ".out", err = folder + ".err";
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  Outcome outcome;
+  if (error != 0) {
+    outcome.err = "cannot start " + program;
+    return outcome;
+  }
+  outcome.status = ets2sim::waitForProgram(pid, static_cast<int>(kPatienceMs));
+  platform::tryReadWholeFile(out, outcome.out);
+  platform::tryReadWholeFile(err, outcome.err);
+  return outcome;
+}
+
+std::string makeScript(const std::string& path, const std::string& body) {
+  platform::writeFileAtomically(path, "#!/bin/sh\n" + body);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+// Each program's help, and each start that cannot work refused at once with
+// what is wrong: nothing starts (the stand-in starts no program, makes no
+// socket and writes none of ETS2's folders; the demo makes no folder of an
+// option), and the exit status tells help (0), a wrong call (2) and no ETS2 (1).
+TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts) {
+  TempDir dir;
+  const std::string qoredit = dir.path() + "/qoredit";
+  std::filesystem::copy_file(QOREDIT_PATH, qoredit);
+  // A program the stand-in would start: it leaves a mark.
+  const std::string started = dir.path() + "/started";
+  const std::string program = makeScript(dir.path() + "/program.sh", "touch " + started + "\nexec sleep 600\n");
+  platform::writeFileAtomically(dir.path() + "/file.sock", "not a socket");
+  platform::writeFileAtomically(dir.path() + "/wrong.txt", "create 1\nhelp\nlink 1 2\n");
+  platform::writeFileAtomically(dir.path() + "/open.txt", "create 1\nreconstruct 1 0 \"/tmp/mit Leerzeichen/x\n");
+  // A socket whose listener has gone: its file stays, and nobody takes a connection.
+  { platform::UnixStreamSocket::listenOn(dir.path() + "/gone.sock"); }
+  const std::vector<std::string> withProgram = {"--program", program};
+  const auto ets2sim = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), withProgram.begin(), withProgram.end());
+    return words;
+  };
+  const std::optional<std::string> unset;
+  const std::string qoreditHelp = "Aufruf: qoredit MODULNAME";
+  const std::string standInExample = "ets2sim --demo --base /tmp/qor --timeout 600 --script /tmp/edit.txt";
+  struct Row {
+    const char* what;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::optional<std::string> socket;  // QOR_ETS2_SOCKET; none: unset
+    int status;
+    std::vector<std::string> out, err;  // texts each holds
+  };
+  std::vector<Row> rows = {
+      {"qoredit --help", qoredit, {"--help"}, unset, 0, {qoreditHelp, standInExample, "ETS2 startet es"}, {}},
+      {"qoredit -h", qoredit, {"-h"}, "/tmp/ets2.sock", 0, {qoreditHelp, standInExample}, {}},
+      {"qoredit with an option it does not know",
+       qoredit,
+       {"--verbose", "244_ID"},
+       unset,
+       2,
+       {},
+       {"qoredit: unbekannte Option \xE2\x80\x9E--verbose\xE2\x80\x9C", qoreditHelp}},
+      {"qoredit without an argument",
+       qoredit,
+       {},
+       unset,
+       1,
+       {},
+       {"QOR_ETS2_SOCKET ist nicht gesetzt", qoreditHelp, standInExample}},
+      {"qoredit by hand", qoredit, {"244_ID"}, unset, 1, {}, {"QOR_ETS2_SOCKET ist nicht gesetzt", qoreditHelp}},
+      {"qoredit with an empty socket", qoredit, {"244_ID"}, "", 1, {}, {"QOR_ETS2_SOCKET ist nicht gesetzt"}},
+      {"qoredit with a socket that is not there",
+       qoredit,
+       {"244_ID"},
+       dir.path() + "/missing.sock",
+       1,
+       {},
+       {"ETS2 ist nicht erreichbar: unter \xE2\x80\x9E" + dir.path() + "/missing.sock\xE2\x80\x9C", qoreditHelp}},
+      {"qoredit with a file for a socket",
+       qoredit,
+       {"244_ID"},
+       dir.path() + "/file.sock",
+       1,
+       {},
+       {"ETS2 ist nicht erreichbar: unter \xE2\x80\x9E" + dir.path() + "/file.sock\xE2\x80\x9C"}},
+      {"qoredit with a socket nobody listens on",
+       qoredit,
+       {"244_ID"},
+       dir.path() + "/gone.sock",
+       1,
+       {},
+       {"ETS2 ist nicht erreichbar: unter \xE2\x80\x9E" + dir.path() + "/gone.sock\xE2\x80\x9C"}},
+      {"ets2sim --help",
+       ETS2SIM_PATH,
+       {"--help"},
+       unset,
+       0,
+       {"usage: ets2sim", "--base DIR", "the current\n                         folder with --demo",
+        "  reconstruct DEVICE MODE PATH [type=N] [w0=N]\n", "  download DEVICE [meter=N]", "  cost\n",
+        "\"/tmp/mit Leerzeichen/image.x19\""},
+       {}},
+      {"ets2sim -h after an option",
+       ETS2SIM_PATH,
+       {"--demo", "-h"},
+       unset,
+       0,
+       {"usage: ets2sim", "  params DEVICE\n"},
+       {}},
+      {"ets2sim with a command it does not know",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "help"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: unknown command: help (ets2sim --help lists the commands)"}},
+      {"ets2sim with a command short of an argument",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "link", "1", "2"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: link takes 3 argument(s): link DEVICE OBJECTNUMBER SUBGROUP [w0=N]"}},
+      {"ets2sim with a command of one argument too many",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "reconstruct", "1", "0", "/tmp/mit", "Leerzeichen/image.x19"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: reconstruct takes 3 argument(s)"}},
+      {"ets2sim with a script whose lines are wrong",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "--script", dir.path() + "/wrong.txt"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: line 2: unknown command: help", "ets2sim: line 3: link takes 3 argument(s)"}},
+      {"ets2sim with a script whose quote is left open",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "--script", dir.path() + "/open.txt"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: line 2: a quote is left open"}},
+      {"ets2sim with a script it cannot read",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "--script", dir.path() + "/missing.txt"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: cannot read the script " + dir.path() + "/missing.txt"}},
+      {"ets2sim with an option it does not know",
+       ETS2SIM_PATH,
+       ets2sim({"-v", "--demo", "create", "1"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: unknown option -v", "usage: ets2sim", "ets2sim --help"}},
+  };
+#ifdef QORDEMO_PATH
+  const std::string demoUsage = "usage: qordemo OUTPUT-FOLDER";
+  rows.push_back({"qordemo --help", QORDEMO_PATH, {"--help"}, unset, 0, {demoUsage, "demo/run"}, {}});
+  rows.push_back({"qordemo -h", QORDEMO_PATH, {"-h"}, unset, 0, {demoUsage}, {}});
+  rows.push_back(
+      {"qordemo with an option", QORDEMO_PATH, {"--out"}, unset, 2, {}, {"unknown option --out", demoUsage}});
+  rows.push_back({"qordemo without a folder", QORDEMO_PATH, {}, unset, 2, {}, {demoUsage}});
+  rows.push_back({"qordemo with two folders", QORDEMO_PATH, {"a", "b"}, unset, 2, {}, {demoUsage}});
+#endif
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string folder = dir.path() + "/run" + std::to_string(++n);
+    std::filesystem::create_directory(folder);
+    const Outcome outcome = runIn(folder, row.program, row.arguments,
+                                  {{"QOR_ETS2_SOCKET", row.socket}, {"QT_QPA_PLATFORM", std::string("offscreen")}});
+    EXPECT_EQ(outcome.status, row.status) << outcome.out << outcome.err;
+    for (const std::string& text : row.out) EXPECT_NE(outcome.out.find(text), std::string::npos) << outcome.out;
+    for (const std::string& text : row.err) EXPECT_NE(outcome.err.find(text), std::string::npos) << outcome.err;
+    if (row.out.empty()) {
+      EXPECT_EQ(outcome.out, "");
+    }
+    if (row.err.empty()) {
+      EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_EQ(outcome.out.find("ETS2 stand-in on"), std::string::npos) << "no socket is made";
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing is written where it runs";
+    EXPECT_FALSE(std::filesystem::exists(started)) << "no program is started";
+  }
+}
+
+// A path with a blank, as a desktop names its folders, reaches the program
+// whole from a stand-in's script line in quotes and from the shell's quotes
+// on its command line: the read-out lands in the folder of the path.
+TEST(CommandLineProcessTest, AStandInSendsAPathWithABlankFromAScriptOrItsCommandLine) {
+  TempDir dir;
+  const std::string qoredit = dir.path() + "/qoredit";
+  std::filesystem::copy_file(QOREDIT_PATH, qoredit);
+  const struct {
+    const char* what;
+    bool script;
+    std::string folder;
+  } rows[] = {{"a script line", true, dir.path() + "/mit Leerzeichen"},
+              {"the command line", false, dir.path() + "/noch mit  zwei Leerzeichen"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::create_directories(row.folder);
+    const std::string path = row.folder + "/image.x19";
+    std::vector<std::string> words = {"--demo", "--base", dir.path(), "--program", qoredit};
+    if (row.script) {
+      platform::writeFileAtomically(dir.path() + "/readout.txt",
+                                    "# the read-out into a folder with a blank\nreconstruct 1 0 \"" + path + "\"\n");
+      words.insert(words.end(), {"--script", dir.path() + "/readout.txt"});
+    } else {
+      words.insert(words.end(), {"reconstruct", "1", "0", path});
+    }
+    const Outcome outcome = runIn(dir.path(), ETS2SIM_PATH, words, {{"QT_QPA_PLATFORM", std::string("offscreen")}});
+    EXPECT_TRUE(outcome.status.has_value()) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("reconstruct (1700): return "), std::string::npos) << outcome.out << outcome.err;
+    EXPECT_TRUE(std::filesystem::exists(row.folder + "/1103_1_Demo-Projekt.x19")) << outcome.out << outcome.err;
+  }
+}
+
+// A termination request (SIGTERM from the desktop or kill, SIGINT from the
+// terminal's Ctrl+C, SIGHUP from its end) to a qoredit that edits nothing ends
+// it, served by ETS2 or connected to a socket where nobody answers.
+TEST(CommandLineProcessTest, QorEditWithNoEditOpenEndsOnATerminationRequest) {
+  TempDir dir;
+  const std::string qoredit = dir.path() + "/qoredit";
+  std::filesystem::copy_file(QOREDIT_PATH, qoredit);
+  for (const bool served : {true, false}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(served ? "served by the stand-in, " : "where nobody answers, ") + ::strsignal(signal));
+      std::unique_ptr<ets2sim::Ets2StandIn> standIn;
+      platform::UnixStreamSocket listener, accepted;
+      std::string socket = dir.path() + "/silent.sock";
+      if (served) {
+        ets2sim::StandInOptions options;
+        options.baseDir = dir.path();
+        standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+        socket = standIn->socketPath();
+      } else {
+        listener = platform::UnixStreamSocket::listenOn(socket);
+      }
+      const pid_t pid = ets2sim::startProgram({qoredit, "244_ID", socket});
+      const bool connected =
+          served ? standIn->waitForProgram(kPatienceMs) : (accepted = listener.accept(kPatience)).valid();
+      if (!connected) {
+        ets2sim::waitForProgram(pid, 0);
+        FAIL() << "the program did not connect";
+      }
+      if (served) {
+        const auto c = ets2sim::parseDriverCommand({"create", "1"}, standIn->server().snapshot());
+        ASSERT_EQ(standIn->runCommand(c.code, c.block, kPatienceMs).result, 1) << "it has served ETS2";
+      }
+      ::kill(pid, signal);
+      EXPECT_EQ(ets2sim::waitForProgram(pid, static_cast<int>(kPatienceMs)), 0) << "ended by itself";
+    }
+  }
+}
+
+// With an edit open the first request ends the edit as the user's close does
+// (ETS2 answered), and the program waits for ETS2; the next ends the program.
+TEST(CommandLineProcessTest, AnEditOpenEndsFirstThenTheProgram) {
+  TempDir dir;
+  const std::string qoredit = dir.path() + "/qoredit";
+  std::filesystem::copy_file(QOREDIT_PATH, qoredit);
+  ets2sim::StandInOptions options;
+  options.baseDir = dir.path();
+  ets2sim::Ets2StandIn standIn(ets2sim::demoProject(), options);
+  const pid_t pid = ets2sim::startProgram({qoredit, "244_ID", standIn.socketPath()});
+  const auto command = [&](const std::vector<std::string>& words) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn.server().snapshot());
+    return standIn.runCommand(c.code, c.block, kPatienceMs);
+  };
+  if (!standIn.waitForProgram(kPatienceMs)) {
+    ets2sim::waitForProgram(pid, 0);
+    FAIL() << "the program did not connect";
+  }
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  const auto mark = standIn.requestCodes().size();
+  auto edit = std::async(std::launch::async, [&] { return command({"params", "1"}); });
+  EXPECT_TRUE(standIn.waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs)) << "the edit opens";
+  ::kill(pid, SIGTERM);
+  const ets2sim::CommandOutcome answer = edit.get();
+  EXPECT_EQ(answer.status, ets2sim::CommandOutcome::Status::Returned);
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1) << "the program serves ETS2's next command";
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(ets2sim::waitForProgram(pid, static_cast<int>(kPatienceMs)), 0) << "ended by the second request";
+}
+
+}  // namespace
