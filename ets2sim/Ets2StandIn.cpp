@@ -78,6 +78,9 @@ Ets2StandIn::~Ets2StandIn() {
   // runCommand before the stand-in goes.
   {
     std::unique_lock lock(mutex_);
+    for (auto& w : waiting_)
+      if (w.givenUp && !w.outcome) w.outcome = CommandOutcome{CommandOutcome::Status::NotDelivered};
+    dropEndedGivenUpLocked();
     cv_.wait(lock, [&] { return waiting_.empty(); });
   }
   peer_.closeAndWait();
@@ -155,6 +158,7 @@ void Ets2StandIn::serve() {
       connected_ = false;
       for (auto& w : waiting_)
         if (!w.outcome) w.outcome = CommandOutcome{CommandOutcome::Status::NotDelivered};
+      dropEndedGivenUpLocked();
     }
     cv_.notify_all();
   }
@@ -192,13 +196,15 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
   if (m.message == TEts2CdiWmUser::WM_USER_CL_RETURN) {
     {
       std::lock_guard lock(mutex_);
-      if (WaitingCommand* w = answerTakerLocked(false, m.isSend)) {
+      WaitingCommand* w = answerTakerLocked(false, m.isSend);
+      if (w) {
         CommandOutcome outcome{CommandOutcome::Status::Returned};
         outcome.result = m.lParam;
         w->outcome = std::move(outcome);
-      } else {
-        others_.push_back(m);
       }
+      // The end of an edit ETS2 gave up waiting for: nobody waits for this return.
+      if (!w || w->givenUp) others_.push_back(m);
+      dropEndedGivenUpLocked();
     }
     cv_.notify_all();
     if (m.isSend) peer_.answer(m, 1);
@@ -213,15 +219,21 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
 
 Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bool sentReturn) {
   WaitingCommand* edit = nullptr;
+  WaitingCommand* givenUp = nullptr;
   for (auto& w : waiting_) {
     if (w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
     if (exportBlock) return &w;
     if (!isEdit(w.code)) {
       if (sentReturn) return &w;
+    } else if (w.givenUp) {
+      if (!givenUp) givenUp = &w;
     } else if (!edit) {
       edit = &w;
     }
   }
+  // The program edits one device at a time: a posted return ends the edit that opened first, which is the one
+  // ETS2 gave up on while it is open (a further edit meanwhile is refused at once, with a sent return).
+  if (givenUp && (!edit || !sentReturn)) return givenUp;
   return edit;
 }
 
@@ -255,7 +267,11 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     else
       result.status = CommandOutcome::Status::NoAnswer;
   }
-  waiting_.erase(mine);
+  // An edit that did not answer in time is still open in the program: it stays known until it ends.
+  if (result.status == CommandOutcome::Status::NoAnswer && isEdit(code))
+    mine->givenUp = true;
+  else
+    waiting_.erase(mine);
   cv_.notify_all();
   return result;
 }
@@ -274,6 +290,21 @@ void Ets2StandIn::close(std::function<void()> askToEnd) {
   const std::function<void()> ask = askToEnd_;
   lock.unlock();
   ask();
+}
+
+bool Ets2StandIn::waitForOpenEdits(std::int64_t timeoutMs) {
+  platform::Clock& c = clock();
+  std::unique_lock lock(mutex_);
+  return c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return !connected_ || !editOpenLocked(); });
+}
+
+bool Ets2StandIn::editOpenLocked() const {
+  return std::any_of(waiting_.begin(), waiting_.end(),
+                     [](const WaitingCommand& w) { return isEdit(w.code) && w.delivered && !w.outcome; });
+}
+
+void Ets2StandIn::dropEndedGivenUpLocked() {
+  waiting_.remove_if([](const WaitingCommand& w) { return w.givenUp && w.outcome; });
 }
 
 std::size_t Ets2StandIn::editsToEndLocked() {

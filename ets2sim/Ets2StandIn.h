@@ -77,17 +77,23 @@ class Ets2StandIn {
   // its own answer: the export its answer block; a return the program sends
   // (its command thread) the oldest waiting command other than an edit, or
   // else the oldest edit; a return it posts (the end of an edit) the oldest
-  // waiting edit (1200 to 1202). A command still waiting when the program or
-  // the stand-in goes is answered NotDelivered.
+  // edit (1200 to 1202) that has had no answer. An edit whose wait ran out
+  // (NoAnswer) stays open in the program: it still takes the return posted
+  // at its end (a return sent only when no edit waits), and close() asks it
+  // to end. A command still waiting when the program or the stand-in goes
+  // is answered NotDelivered.
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
   // ETS2 stops: WM_USER_SV_STOP to the program.
   bool stopProgram();
   // ETS2 closes while it may still wait for the program: from now on no
   // command goes to the program (runCommand answers NotDelivered), and each
-  // edit that waits for its answer, now or once it has been delivered, calls
-  // askToEnd once (on the thread that closes or that delivered the edit), so
-  // that the editor ends and answers it.
+  // edit the program has open, whether ETS2 waits for its answer or gave up
+  // waiting, calls askToEnd once (on the thread that closes or that delivered
+  // the edit), so that the editor ends and answers it. A second close does nothing.
   void close(std::function<void()> askToEnd);
+  // Waits until the program has answered every edit it has open (close()
+  // asks it to), or has gone; false when an edit was still open after timeoutMs.
+  bool waitForOpenEdits(std::int64_t timeoutMs);
 
   // The function codes of the requests answered so far, in order.
   std::vector<std::uint16_t> requestCodes() const;
@@ -119,14 +125,20 @@ class Ets2StandIn {
     std::optional<CommandOutcome> outcome;
     bool delivered = false;
     bool askedToEnd = false;
+    // An edit whose wait ran out: nobody takes its answer, which still ends it.
+    bool givenUp = false;
   };
-  // askToEnd_ for the edits still waiting that are delivered and not asked yet; they count as asked now.
+  // askToEnd_ for the open edits that are delivered and not asked yet; they count as asked now.
   std::size_t editsToEndLocked();
+  // Whether the program has an edit open that has not answered.
+  bool editOpenLocked() const;
+  // The given-up edits that have their answer (or never will: the program went) leave the list.
+  void dropEndedGivenUpLocked();
   std::function<void()> askToEnd_;
   bool closing_ = false;
   // Whose answer comes next; null when nobody waits for it.
   WaitingCommand* answerTakerLocked(bool exportBlock, bool sentReturn);
-  std::list<WaitingCommand> waiting_;  // oldest first
+  std::list<WaitingCommand> waiting_;  // oldest first; given-up edits stay until answered
   std::vector<std::uint16_t> requestCodes_;
   std::vector<etsbridge::Ets2PeerMessage> others_;
   std::thread thread_;

@@ -11,9 +11,11 @@
 // project, as the program left it, is written back to its file. Ctrl+C (or
 // SIGTERM) ends an open edit, stops the program and ends the stand-in.
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -31,6 +33,9 @@
 #include "SignalWatch.h"
 
 namespace {
+
+// How long the program's end of an open edit may take; reached only when it hangs.
+constexpr std::chrono::seconds kEndPatience{30};
 
 const char* const kUsage =
     "usage: ets2sim [--project FILE | --demo] [--save] [--socket PATH] [--base DIR]\n"
@@ -161,25 +166,27 @@ int run(const Arguments& a) {
     started = startProgram({*program, module, standIn.socketPath()});
   }
   CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);
+  // The program is asked to end its open edits as the desktop asks it to close.
+  const auto askToEnd = [&started] {
+    if (started) ::kill(*started, SIGTERM);
+  };
   // Ctrl+C in the terminal (SIGINT, which reaches the program beside it too)
   // or a termination request: ETS2 closes. No further command goes out, and
-  // an open edit ends as the user's close of the editor ends it (the program
-  // is asked as the desktop asks it), so that ETS2 has its answer and nothing
-  // of the edit stays behind; then the program is stopped. Ctrl+C again ends
-  // the stand-in at once.
+  // the program's open edits end as the user's close of the editor ends them;
+  // then the program is stopped. Ctrl+C again ends the stand-in at once; its
+  // socket goes with it.
   std::atomic<int> interrupted{0};
-  const platform::SignalWatch watch(
-      {SIGINT, SIGTERM},
-      [&](int number) {
-        if (interrupted.exchange(number) != 0) return;
-        std::cerr << "ets2sim: " << ::strsignal(number)
-                  << ": the open edit ends, then the program stops (Ctrl+C again ends at once)" << std::endl;
-        driver.stop();
-        standIn.close([&started] {
-          if (started) ::kill(*started, SIGTERM);
-        });
-      },
-      platform::SignalWatch::Repeat::Default);
+  const platform::SignalWatch watch({SIGINT, SIGTERM}, [&](int number) {
+    if (interrupted.exchange(number) != 0) {
+      std::cerr << "ets2sim: " << ::strsignal(number) << " again: ends at once" << std::endl;
+      ::unlink(standIn.socketPath().c_str());
+      std::_Exit(128 + number);
+    }
+    std::cerr << "ets2sim: " << ::strsignal(number)
+              << ": the open edit ends, then the program stops (Ctrl+C again ends at once)" << std::endl;
+    driver.stop();
+    standIn.close(askToEnd);
+  });
   if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
     if (interrupted == 0) std::cerr << "ets2sim: no program connected within " << a.connectTimeout << " s\n";
     // The program it started would otherwise live on with nobody to stop it.
@@ -188,6 +195,11 @@ int run(const Arguments& a) {
   }
   const bool ok = a.script ? driver.runScript(script) : driver.run(a.command);
   if (started) {
+    // ETS2 closes: every edit the program has open ends with its data saved, also one ETS2 gave up waiting
+    // for, before the program stops and drops what is open.
+    standIn.close(askToEnd);
+    if (!standIn.waitForOpenEdits(std::chrono::milliseconds(kEndPatience).count()))
+      std::cerr << "ets2sim: the program did not end its open edit within " << kEndPatience.count() << " s\n";
     standIn.stopProgram();
     waitForProgram(*started);
   }

@@ -92,7 +92,8 @@ class TDlgSelectDevice : public platform::Window {
   // For the window.
   AnsiString Caption, BtnAllText, BtnBackText, BtnNextText, BtnCancelText;
   AnsiString ColumnCaptions[3];
-  static constexpr int kColumnWidths[3] = {65, 150, 250};
+  // The widths of the first two columns; the last one takes the rest of the list's width.
+  static constexpr int kColumnWidths[2] = {65, 150};
   bool BtnNextEnabled = false;
   bool BtnAllEnabled = false;
   int ModalResult = 0;

@@ -33,7 +33,9 @@ DlgSelectDeviceForm::DlgSelectDeviceForm(TDlgSelectDevice& core, QWidget* parent
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->header()->setSectionsClickable(true);
   list_->header()->setStretchLastSection(true);
-  for (int c = 0; c < 3; ++c) list_->setColumnWidth(c, TDlgSelectDevice::kColumnWidths[c]);
+  // The last column takes what the others leave: a width of its own would keep it from shrinking when the address
+  // column grows, and the list would scroll sideways by the difference.
+  for (int c = 0; c < 2; ++c) list_->setColumnWidth(c, TDlgSelectDevice::kColumnWidths[c]);
   // An empty list says why, in its own area below the captions.
   empty_->setObjectName("LblEmptyList");
   empty_->setWordWrap(true);

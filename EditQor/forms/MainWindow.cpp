@@ -176,28 +176,40 @@ void MainWindow::showChildWindow(QMdiSubWindow* window) {
   if (QWidget* inside = window->widget()) inside->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
-  // The saved corner is the frame's, the size the client area's: the frame
-  // goes exactly where it stood, title bar and all, on one of the screens.
+namespace {
+
+// The free areas of the screens, where the frame goes.
+std::vector<qoredit::ChildRect> screenAreas() {
   std::vector<qoredit::ChildRect> screens;
   for (const QScreen* s : QGuiApplication::screens()) {
     const QRect free = s->availableGeometry();
     screens.push_back({free.left(), free.top(), free.width(), free.height()});
   }
+  return screens;
+}
+
+}  // namespace
+
+void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
+  // The saved corner is the frame's, the size the client area's: the frame
+  // goes exactly where it stood, title bar and all, on one of the screens.
   const QRect frame = frameGeometry();
   const QRect inner = geometry();
   // The desktop tells the margins once the frame has been shown; until then none are known.
-  const qoredit::FrameMargins margins{inner.left() - frame.left(), inner.top() - frame.top(),
-                                      frame.right() - inner.right(), frame.bottom() - inner.bottom()};
-  const qoredit::ChildRect r = qoredit::frameOnScreen(placement, screens, margins);
+  std::optional<qoredit::FrameMargins> margins;
+  if (frame != inner)
+    margins = qoredit::FrameMargins{inner.left() - frame.left(), inner.top() - frame.top(),
+                                    frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+  const qoredit::ChildRect r = qoredit::frameOnScreen(placement, screenAreas(), margins);
   if (r.width > 0 && r.height > 0) {
     // The normal place first; a maximised or minimised frame keeps it for its return.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     resize(r.width, r.height);
     move(r.left, r.top);
     // Until the desktop has drawn the frame, the corner places the client
-    // area; the frame goes to it once the desktop shows it where it placed it.
-    frameCorner_ = QPoint(r.left, r.top);
+    // area and the margins are a guess; the frame goes to its place once the
+    // desktop shows it where it placed it.
+    frameAsked_ = placement;
   }
   switch (placement.state) {
     case 1:
@@ -435,7 +447,7 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::keepFrameCorner() {
-  if (!frameCorner_ || isMaximized() || isMinimized() || !isVisible()) return;
+  if (!frameAsked_ || isMaximized() || isMinimized() || !isVisible()) return;
   // What Qt knows of the place may still be the one before the frame was hidden, or a step of the desktop's
   // placing: the display says where the desktop shows the frame, once it shows it.
   const std::optional<ShownFrame> shown = shownFrame(*this);
@@ -445,10 +457,10 @@ void MainWindow::keepFrameCorner() {
   if (geometry() != shown->client) return;
   const QRect& frame = shown->frame;
   const QRect& inner = shown->client;
-  const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(
-      {frame.left(), frame.top(), frame.width(), frame.height()},
-      {inner.left(), inner.top(), inner.width(), inner.height()}, frameCorner_->x(), frameCorner_->y());
-  frameCorner_.reset();
+  const qoredit::FrameCornerFix fix =
+      qoredit::frameCornerFix({frame.left(), frame.top(), frame.width(), frame.height()},
+                              {inner.left(), inner.top(), inner.width(), inner.height()}, *frameAsked_, screenAreas());
+  frameAsked_.reset();
   // The client area's place, as the display knows the frame's margins: Qt's may be those of an earlier showing.
   if (fix.clientTo) setGeometry(fix.clientTo->left, fix.clientTo->top, fix.clientTo->width, fix.clientTo->height);
 }

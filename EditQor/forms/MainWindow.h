@@ -91,7 +91,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void listChildWindows(QMenu* menu);
   std::vector<QMdiSubWindow*> children(bool minimised) const;
   void subWindowActivated(QMdiSubWindow* window);
-  // Moves the frame to the corner showMain gave it, once the desktop has drawn the frame.
+  // Moves the frame to the place showMain asked for, whole on the screen, once the desktop has drawn the frame.
   void keepFrameCorner();
 
   TDM& dm_;
@@ -102,7 +102,7 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   bool closing_ = false;
   // Gone with its window, however the window goes: the area announces the next active one only afterwards.
   QPointer<ConfigWindow> activeConfig_;
-  std::optional<QPoint> frameCorner_;
+  std::optional<qoredit::WindowPlacement> frameAsked_;
   // The level of Qt's loops where the program's own loop turns; a loop above it is a modal one's.
   mutable int loopLevel_;
 };

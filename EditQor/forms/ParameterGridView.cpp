@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include "ParameterGridDelegate.h"
@@ -19,10 +20,33 @@ ParameterGridView::ParameterGridView(QWidget* parent) : QTableView(parent) {
 void ParameterGridView::showFromRow(int row) { verticalScrollBar()->setValue(row); }
 
 bool ParameterGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // A click on the current cell opens its editor once no double-click has followed: by then the cell may be gone
+  // (another node's rows, or none), and the editor is for the cell clicked or for none. Any other start of an
+  // editor ends the wait.
+  if (trigger == SelectedClicked) {
+    const bool afterDoubleClick = doubleClicked_;
+    doubleClicked_ = false;
+    // The release that ends a double-click is no click of its own.
+    if (afterDoubleClick || !(editTriggers() & SelectedClicked) || !index.isValid()) return false;
+    clicked_ = index;
+    clickedEditor_.start(QApplication::doubleClickInterval(), this);
+    return true;
+  }
+  clickedEditor_.stop();
+  doubleClicked_ = trigger == DoubleClicked;
   // A cell made current from elsewhere (Tab in the tree) opens no editor: the focus stays where the user is.
   if (trigger == CurrentChanged && !hasFocus() && !isAncestorOf(QApplication::focusWidget())) return false;
   if (trigger == CurrentChanged && noEditorOnCurrent_) return false;
   return QTableView::edit(index, trigger, event);
+}
+
+void ParameterGridView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != clickedEditor_.timerId()) {
+    QTableView::timerEvent(event);
+    return;
+  }
+  clickedEditor_.stop();
+  if (clicked_.isValid() && clicked_ == currentIndex()) QTableView::edit(clicked_, AllEditTriggers, nullptr);
 }
 
 void ParameterGridView::openEditor(const QModelIndex& index) {

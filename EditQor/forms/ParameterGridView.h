@@ -3,6 +3,8 @@
 // grid's first row), a click on a group title opens or closes it, Tab goes
 // from value cell to value cell, and the editor keys on a "..." cell open
 // its dialog.
+#include <QBasicTimer>
+#include <QPersistentModelIndex>
 #include <QTableView>
 #include <functional>
 
@@ -36,9 +38,15 @@ class ParameterGridView : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   bool noEditorOnCurrent_ = false;
+  // A click on the current cell: its editor opens after the double-click interval, while the cell is still the
+  // current one.
+  QBasicTimer clickedEditor_;
+  QPersistentModelIndex clicked_;
+  bool doubleClicked_ = false;
 };
 
 }  // namespace qorforms

@@ -110,7 +110,8 @@ ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int 
 }
 
 ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
-                        const FrameMargins& margins) {
+                        const std::optional<FrameMargins>& known) {
+  const FrameMargins margins = known.value_or(kFrameGuess);
   const int extraWidth = margins.left + margins.right;
   const int extraHeight = margins.top + margins.bottom;
   // The screen that shows most of the title bar; the first one when none does.
@@ -148,13 +149,20 @@ ChildRect pagePreviewPlace(const ChildRect& area, const FrameMargins& margins, i
   return {area.left + std::max(0, area.width - width - extraWidth) / 2, area.top, width, height};
 }
 
-FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop) {
+FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, const WindowPlacement& asked,
+                              const std::vector<ChildRect>& screens) {
   FrameCornerFix fix;
   fix.frameDrawn = frame != client;
-  if (fix.frameDrawn && (frame.left != cornerLeft || frame.top != cornerTop)) {
-    fix.moveTo = ChildRect{cornerLeft, cornerTop, client.width, client.height};
-    fix.clientTo = ChildRect{cornerLeft + client.left - frame.left, cornerTop + client.top - frame.top, client.width,
-                             client.height};
+  if (!fix.frameDrawn) return fix;
+  const FrameMargins margins{client.left - frame.left, client.top - frame.top,
+                             frame.left + frame.width - client.left - client.width,
+                             frame.top + frame.height - client.top - client.height};
+  WindowPlacement normal = asked;
+  normal.state = 0;
+  const ChildRect place = frameOnScreen(normal, screens, margins);
+  if (place != ChildRect{frame.left, frame.top, client.width, client.height}) {
+    fix.moveTo = place;
+    fix.clientTo = ChildRect{place.left + margins.left, place.top + margins.top, place.width, place.height};
   }
   return fix;
 }

@@ -59,19 +59,23 @@ ChildRect pagePreviewPlace(const ChildRect& area, const FrameMargins& margins, i
 // the whole frame with its margins on the free area of the screen the
 // frame's title bar stands on (the first screen when it stands on none):
 // made smaller where the area is smaller, moved back where it stood outside.
+// Margins not known yet (no frame drawn) count as kFrameGuess.
 ChildRect frameOnScreen(const WindowPlacement& placement, const std::vector<ChildRect>& screens,
-                        const FrameMargins& margins);
+                        const std::optional<FrameMargins>& margins);
 
-// The main window asks for its frame's corner before the desktop has drawn the frame; a desktop may then put the
-// client area at that corner, so that the frame stands one title bar higher and each session saves it higher still.
-// Given where the desktop shows the frame and the client area now: nothing while it has drawn no frame (the two
-// are the same), else the corner the frame goes to (none when it stands there already), and the place of the
-// client area inside the frame then; the corner is needed no longer once the frame is drawn.
+// The main window asks for its place (asked: the saved corner of the frame and size of the client area) before the
+// desktop has drawn the frame, whose margins it can only guess then; a desktop may also put the client area at the
+// corner, so that the frame stands one title bar higher and each session saves it higher still, or place the frame
+// where it likes. Given where the desktop shows the frame and the client area now: nothing while it has drawn no
+// frame (the two are the same), else the place the frame goes to now that its margins are known, the asked place
+// with the whole frame on the screens (frameOnScreen; none when it stands there already), and the place of the
+// client area inside the frame then; the asked place is needed no longer once the frame is drawn.
 struct FrameCornerFix {
   bool frameDrawn = false;
   std::optional<ChildRect> moveTo;    // left and top the frame's corner, width and height the client area's
   std::optional<ChildRect> clientTo;  // the client area with the frame at its corner
 };
-FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, int cornerLeft, int cornerTop);
+FrameCornerFix frameCornerFix(const ChildRect& frame, const ChildRect& client, const WindowPlacement& asked,
+                              const std::vector<ChildRect>& screens);
 
 }  // namespace qoredit

@@ -366,6 +366,60 @@ TEST_F(CommandDriverSessionTest, ACommandSentWhileAnEditIsOpenKeepsItsOwnAnswer)
   EXPECT_TRUE(standIn->otherMessages().empty());
 }
 
+// ETS2 gave up waiting for an edit (its wait is short: the editor answers only when the test ends it): the edit is
+// still open in the program. Its end, posted just before the program refuses a further edit at once, is nobody's
+// answer, and the further edit gets its own.
+TEST_F(CommandDriverSessionTest, AnEditGivenUpOnStaysOpenAndItsEndIsNotTheNextEditsAnswer) {
+  int edits = 0;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiEditParameters = [&edits, &link](bool& sendReturn, int& result, int, std::int32_t) {
+      if (++edits == 1) {
+        sendReturn = false;
+        result = 1;
+        return;
+      }
+      link.ReturnToEts(5);
+      sendReturn = true;
+      result = 7;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, 100);
+  EXPECT_FALSE(driver.run({"params", "1"}));
+  EXPECT_EQ(out.str(), "params (1201): no answer within 100 ms\n");
+  EXPECT_FALSE(standIn->waitForOpenEdits(0)) << "the edit is open";
+
+  const DriverCommand again = parseDriverCommand({"params", "1"}, standIn->server().snapshot());
+  const CommandOutcome refused = standIn->runCommand(again.code, again.block, etsbridge::test::kPatienceMs);
+  EXPECT_EQ(refused.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(refused.result, 7);
+  EXPECT_TRUE(standIn->waitForOpenEdits(etsbridge::test::kPatienceMs)) << "the first edit has ended";
+  const auto others = standIn->otherMessages();
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_EQ(others[0].lParam, 5);
+}
+
+// ETS2 closes (the command line's end, Ctrl+C): the program is asked once to end the edit it has open, also one
+// ETS2 gave up waiting for, and ETS2 waits for that end.
+TEST_F(CommandDriverSessionTest, ClosingAsksTheProgramOnceToEndAnEditGivenUpOn) {
+  std::atomic<bool> editing{false};
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) { link.OnCdiEditParameters = openEditor(editing); });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, 100);
+  EXPECT_FALSE(driver.run({"params", "1"}));
+  int asked = 0;
+  const auto askToEnd = [&] {
+    ++asked;
+    program.run([&] { program.link().ReturnToEts(1); });
+  };
+  standIn->close(askToEnd);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(standIn->waitForOpenEdits(etsbridge::test::kPatienceMs)) << "the edit has ended";
+  standIn->close(askToEnd);
+  EXPECT_EQ(asked, 1) << "asked once";
+  EXPECT_FALSE(driver.run({"params", "1"})) << "nothing goes out once ETS2 closes";
+}
+
 TEST_F(CommandDriverSessionTest, WithoutProgramNothingIsDelivered) {
   CommandDriver driver(*standIn, out, 1000);
   EXPECT_FALSE(driver.run({"download", "1"}));

@@ -134,11 +134,23 @@ TEST_F(FileImportTest, RefusedVersionOrCancelledCheckLeavesTheDataUnchanged) {
   ASSERT_EQ(errors.count(), 1u);
   EXPECT_NE((errors.shown()[0].text + errors.shown()[0].caption).find("SW-Version = ?"), std::string::npos);
   EXPECT_EQ(errors.shown()[0].function, "TDeviceInstanzQor::MivoImport");
-  // A file without its Version section is damaged, not of another program.
-  std::string noVersion = file.substr(file.find("<DB>"));
-  EXPECT_FALSE(import(noVersion, true));
-  ASSERT_EQ(errors.count(), 2u);
-  EXPECT_EQ(errors.shown()[1].text, "Die Versionsangabe der Daten fehlt oder ist nicht lesbar.");
+  // A file whose version is missing or does not read is damaged, not of another program.
+  const std::string records = file.substr(file.find("<DB>"));
+  const struct {
+    const char* what;
+    std::string file;
+  } damaged[] = {
+      {"no Version section", records},
+      {"a garbled version",
+       "<Version>\r\nVersion=SX Version: eins Typ:mivo/Qor5153\r\nSW-Version=9.0.0.0\r\n</Version>\r\n" + records},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    const std::size_t shown = errors.count();
+    EXPECT_FALSE(import(d.file, true));
+    ASSERT_EQ(errors.count(), shown + 1);
+    EXPECT_EQ(errors.shown().back().text, "Die Versionsangabe der Daten fehlt oder ist nicht lesbar.");
+  }
   EXPECT_EQ(host.shownCheck, 0);
   // The check of an address ETS2 does not have, cancelled.
   const std::size_t at = file.find(",1003,1,");

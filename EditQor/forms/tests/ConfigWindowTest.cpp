@@ -886,6 +886,41 @@ class ConfigWindowTest : public QObject {
     }
   }
 
+  // A click on the current cell without its editor opens the editor once no double-click has followed. Where the
+  // rows change before that moment (a node without a grid chosen in the tree), no editor opens and none is asked
+  // of a cell that is not there.
+  void aClickOnTheCurrentCellOpensItsEditorIfTheCellIsStillThere_data() {
+    QTest::addColumn<bool>("otherNode");
+    QTest::newRow("the cell stays") << false;
+    QTest::newRow("a node without a grid chosen meanwhile") << true;
+  }
+  void aClickOnTheCurrentCellOpensItsEditorIfTheCellIsStillThere() {
+    QFETCH(bool, otherNode);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
+    select(nodeOfTyp(ncQorRegler));
+    window->activateWindow();
+    ParameterGridView* grid = window->gridView();
+    grid->setFocus();
+    const int row = rowOfTag(TQorRegler::kTagBetriebsart);
+    QVERIFY(row >= 0);
+    const QModelIndex cell = window->gridModel()->index(row, 1);
+    grid->setCurrentWithoutEditor(cell);
+    QVERIFY(shownEditor<QWidget>() == nullptr);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    if (!otherNode) {
+      QOR_TRY_VERIFY(grid->indexWidget(cell) != nullptr && grid->indexWidget(cell)->isVisible());
+      return;
+    }
+    select(window->treeModel()->index(1, 0));
+    // The moment the editor would have opened.
+    QTimer passed;
+    passed.setTimerType(Qt::PreciseTimer);
+    passed.setSingleShot(true);
+    passed.start(2 * QApplication::doubleClickInterval());
+    QOR_TRY_VERIFY(!passed.isActive());
+    QVERIFY(shownEditor<QWidget>() == nullptr);
+  }
+
   void eachWheelEventScrollsOneRow() {
     window->resize(900, 160);
     QCoreApplication::processEvents();

@@ -1,7 +1,8 @@
 // The windows on a desktop with a window manager, where the manager draws the
 // frames and places the windows as a user's desktop does: the test starts a
-// virtual display (Xvfb) and a window manager (openbox) of its own and ends
-// them when it ends. Without those programs it says so and skips.
+// virtual display (Xvfb) with a small screen and a window manager (openbox) of
+// its own and ends them when it ends. Without those programs it says so and
+// skips.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,7 +17,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -51,9 +54,13 @@ namespace {
 
 // How long the display and the window manager may take to come up on a loaded machine.
 constexpr int kStartMs = 60000;
+// The screen: as small as a small notebook's; the frame at the first start's size does not fit on it.
+const QSize kScreen(640, 480);
 // The corner the frame is asked for; the title of a window the desktop places itself, and how much higher.
 const QPoint kCorner(120, 80);
 constexpr const char* kPlacedByDesktop = "Qor Platz des Desktops";
+// The title of a window whose client area the desktop puts at the corner the window asks for.
+constexpr const char* kClientAtCorner = "Qor Fenster am Platz";
 constexpr int kTitleBar = 20;
 
 // One program of the desktop, ended when it goes.
@@ -125,8 +132,9 @@ class Desktop {
     // Xvfb names its display on the pipe once it takes connections.
     int ready[2];
     if (::pipe(ready) != 0) return;
-    const bool started = xvfb_.start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp", "-noreset"});
+    const std::string screen = std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height()) + "x24";
+    const bool started = xvfb_.start(
+        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
     ::close(ready[1]);
     const std::string number = started ? readLine(ready[0]) : std::string();
     ::close(ready[0]);
@@ -139,28 +147,11 @@ class Desktop {
     // The desktop has no session bus; asked for one, Qt finds none, and nothing starts one for the new display.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder_.path().toStdString() + "/no-session-bus").c_str(), 1);
     // openbox runs its start command once it manages the screen: it says so through a named pipe.
-    const std::string fifo = folder_.path().toStdString() + "/wm-ready";
-    if (::mkfifo(fifo.c_str(), 0600) != 0) {
+    if (::mkfifo(fifo().c_str(), 0600) != 0) {
       failure_ = "no pipe for the window manager";
       return;
     }
-    // Like some desktops it places a window where it likes at its first showing, whatever place the window asked for:
-    // the window titled kPlacedByDesktop goes one title bar above the corner the test asks for.
-    const std::string config = folder_.path().toStdString() + "/rc.xml";
-    {
-      std::ofstream out(config);
-      out << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n<applications>\n"
-          << "<application title=\"" << kPlacedByDesktop << "\" type=\"normal\"><position force=\"yes\"><x>"
-          << kCorner.x() << "</x><y>" << kCorner.y() - kTitleBar << "</y></position></application>\n"
-          << "</applications>\n</openbox_config>\n";
-    }
-    const int wmReady = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    if (!openbox_.start(
-            {"openbox", "--sm-disable", "--config-file", config, "--startup", "sh -c 'echo ready > " + fifo + "'"}) ||
-        readLine(wmReady) != "ready") {
-      failure_ = "openbox did not start on " + display_;
-    }
-    ::close(wmReady);
+    if (!startWindowManager({})) failure_ = "openbox did not start on " + display_;
   }
 
   // Why the desktop is missing: its programs are not installed (skip), or it failed (fail).
@@ -168,7 +159,39 @@ class Desktop {
   const std::string& failure() const { return failure_; }
   bool ready() const { return missing_.isEmpty() && failure_.empty(); }
 
+  // The window manager ends and starts again, now putting the frame of a window of that title with its corner at
+  // the place given; the windows shown go to the new one. False when it did not come up.
+  bool restartWindowManager(const char* title, const QPoint& frameCorner) {
+    openbox_.stop();
+    return startWindowManager(placedAt(title, frameCorner));
+  }
+
  private:
+  std::string fifo() const { return folder_.path().toStdString() + "/wm-ready"; }
+  static std::string placedAt(const char* title, const QPoint& frameCorner) {
+    return "<application title=\"" + std::string(title) + "\" type=\"normal\"><position force=\"yes\"><x>" +
+           std::to_string(frameCorner.x()) + "</x><y>" + std::to_string(frameCorner.y()) +
+           "</y></position></application>\n";
+  }
+  // Like some desktops it places a window where it likes at its first showing, whatever place the window asked
+  // for: the window titled kPlacedByDesktop goes one title bar above the corner the test asks for; the further
+  // rules follow.
+  bool startWindowManager(const std::string& rules) {
+    const std::string config = folder_.path().toStdString() + "/rc.xml";
+    {
+      std::ofstream out(config);
+      out << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n<applications>\n"
+          << placedAt(kPlacedByDesktop, {kCorner.x(), kCorner.y() - kTitleBar}) << rules
+          << "</applications>\n</openbox_config>\n";
+    }
+    const int wmReady = ::open(fifo().c_str(), O_RDONLY | O_NONBLOCK);
+    const bool up = openbox_.start({"openbox", "--sm-disable", "--config-file", config, "--startup",
+                                    "sh -c 'echo ready > " + fifo() + "'"}) &&
+                    readLine(wmReady) == "ready";
+    ::close(wmReady);
+    return up;
+  }
+
   QTemporaryDir folder_;
   Child xvfb_;
   Child openbox_;
@@ -223,8 +246,8 @@ class DesktopTest : public QObject {
     QFETCH(bool, placedByDesktop);
     p_->main.MainTop = kCorner.y();
     p_->main.MainLeft = kCorner.x();
-    p_->main.MainWidth = 500;
-    p_->main.MainHeight = 400;
+    p_->main.MainWidth = 400;
+    p_->main.MainHeight = 300;
     MainWindow& window = p_->window;
     window.setWindowTitle(placedByDesktop ? QString::fromLatin1(kPlacedByDesktop) : QStringLiteral("Qor"));
     for (int run = 0; run < 3; ++run) {
@@ -233,7 +256,7 @@ class DesktopTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(&window, qorforms::test::kWaitMs));
       QOR_TRY_VERIFY2(window.frameGeometry() != window.geometry(), "the window manager draws a frame");
       QOR_TRY_COMPARE(window.frameGeometry().topLeft(), kCorner);
-      QCOMPARE(window.size(), QSize(500, 400));
+      QCOMPARE(window.size(), QSize(400, 300));
       p_->main.SetRegData();
       const platform::ProfileFile ini(p_->dm.IniFile);
       QCOMPARE(ini.readInt("Window", "MainTop", 0), kCorner.y());
@@ -242,6 +265,82 @@ class DesktopTest : public QObject {
       // Gone from the desktop too: the next showing is a new one.
       QOR_TRY_VERIFY(!window.isVisible() && !window.windowHandle()->isExposed());
     }
+  }
+
+  // A desktop that puts the client area at the corner the window asks for (its frame a title bar higher) and does not
+  // make the window active (it prevents focus stealing): neither a move nor an activation tells the window that the
+  // desktop has placed it, only its showing, the exposure. The frame goes to its corner then.
+  void aFrameShownWithItsClientAreaAtTheCornerAndNotActiveGoesToTheCorner() {
+    QOR_NEEDS_DESKTOP();
+    // How the desktop draws a frame: its corner for a client area at kCorner.
+    QWidget probe;
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe, qorforms::test::kWaitMs));
+    QOR_TRY_VERIFY2(probe.frameGeometry() != probe.geometry(), "the window manager draws a frame");
+    const QPoint frameCorner = kCorner - (probe.geometry().topLeft() - probe.frameGeometry().topLeft());
+    probe.hide();
+    QVERIFY2(desktop->restartWindowManager(kClientAtCorner, frameCorner), "openbox did not start again");
+
+    // A window shown for the first time. The desktop keeps it where it asked to be and refuses its request to be
+    // active: neither a move nor an activation reaches it (the filter goes with the function).
+    MainWindow& window = p_->window;
+    struct NoMoveNorActivation : QObject {
+      bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate || event->type() == QEvent::Move;
+      }
+    } quietly;
+    window.installEventFilter(&quietly);
+    p_->main.MainTop = kCorner.y();
+    p_->main.MainLeft = kCorner.x();
+    p_->main.MainWidth = 400;
+    p_->main.MainHeight = 300;
+    window.setWindowTitle(QString::fromLatin1(kClientAtCorner));
+    p_->main.ShowMain();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, qorforms::test::kWaitMs));
+    QOR_TRY_COMPARE(window.frameGeometry().topLeft(), kCorner);
+    QCOMPARE(window.size(), QSize(400, 300));
+  }
+
+  // The whole frame, title bar and borders included, stands on the small screen: at the first start's size, larger
+  // than the screen, it fills the screen; at a saved corner where it would reach beyond the screen's right and bottom
+  // edges, it is pulled in by its own size and keeps its size. So it comes whether the desktop keeps the place the
+  // frame asks for before it has one or places the frame itself.
+  void theWholeFrameStandsOnTheSmallScreen_data() {
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("placedByDesktop");
+    QTest::addColumn<bool>("fillsTheScreen");
+    for (const bool placedByDesktop : {false, true}) {
+      const char* desktop = placedByDesktop ? "desktop places the frame itself" : "desktop keeps the corner";
+      QTest::addRow("first start, %s", desktop) << QPoint(0, 0) << QSize(640, 480) << placedByDesktop << true;
+      QTest::addRow("near the bottom right corner, %s", desktop)
+          << QPoint(300, 200) << QSize(500, 400) << placedByDesktop << false;
+    }
+  }
+  void theWholeFrameStandsOnTheSmallScreen() {
+    QOR_NEEDS_DESKTOP();
+    QFETCH(QPoint, corner);
+    QFETCH(QSize, size);
+    QFETCH(bool, placedByDesktop);
+    QFETCH(bool, fillsTheScreen);
+    p_->main.MainTop = corner.y();
+    p_->main.MainLeft = corner.x();
+    p_->main.MainWidth = size.width();
+    p_->main.MainHeight = size.height();
+    MainWindow& window = p_->window;
+    window.setWindowTitle(placedByDesktop ? QString::fromLatin1(kPlacedByDesktop) : QStringLiteral("Qor"));
+    p_->main.ShowMain();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, qorforms::test::kWaitMs));
+    const QRect area = window.screen()->availableGeometry();
+    QCOMPARE(area.size(), kScreen);
+    QOR_TRY_VERIFY2(window.frameGeometry() != window.geometry(), "the window manager draws a frame");
+    if (fillsTheScreen) {
+      QOR_TRY_COMPARE(window.frameGeometry(), area);
+    } else {
+      QOR_TRY_COMPARE(window.frameGeometry().bottomRight(), area.bottomRight());
+      QCOMPARE(window.size(), size);
+    }
+    QVERIFY(area.contains(window.statusBar()->geometry().translated(window.geometry().topLeft())));
   }
 
   // With a key's function list open near the top of its child window, a click on the window's close button lands

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -165,7 +166,8 @@ class GlobalParameterDialogsTest : public QObject {
   }
 
   // The device choice with no other device of the type in the project says so in its list, and "Alle" is disabled;
-  // with devices it says nothing and "Alle" marks them.
+  // with devices it says nothing and "Alle" marks them. Either way the list has no horizontal scroll bar: its columns
+  // fit into it.
   void theDeviceChoiceSaysWhyItsListIsEmpty_data() {
     QTest::addColumn<int>("others");
     QTest::newRow("no other device") << 0;
@@ -187,6 +189,9 @@ class GlobalParameterDialogsTest : public QObject {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d, etsbridge::test::kPatienceMs));
     QCOMPARE(d.list()->topLevelItemCount(), others);
+    QVERIFY2(!d.list()->horizontalScrollBar()->isVisible(), qPrintable(QStringLiteral("columns %1 wide in a list of %2")
+                                                                           .arg(d.list()->header()->length())
+                                                                           .arg(d.list()->viewport()->width())));
     QLabel* why = d.emptyListLabel();
     QCOMPARE(d.allButton()->isEnabled(), others > 0);
     if (others > 0) {

@@ -421,11 +421,12 @@ class Journey {
     if (atStep_ && caption == stepCaption_) std::exchange(atStep_, nullptr)();
     if (!nextEditArmed_ || caption != qorforms::toQString(Spredit::Text(Spredit::AnwendungSchliessen))) return;
     // The end has begun: ETS2's next command comes now. The loop runs as the step's own does (objects deleted
-    // later stay until the step is done) until the program has the command.
+    // later stay until the step is done) until the program has the command (or has answered it already, which the
+    // road then reports).
     nextEditArmed_ = false;
     edit_ = send(nextEdit_);
     const QDeadlineTimer deadline(kPatienceMs);
-    while (main().CommandsWaiting() == 0 && !nextEditOpened() && !deadline.hasExpired() &&
+    while (main().CommandsWaiting() == 0 && !nextEditOpened() && !ready(edit_) && !deadline.hasExpired() &&
            !QTest::currentTestFailed()) {
       QCoreApplication::processEvents();
       std::this_thread::yield();
@@ -824,8 +825,10 @@ void endsInARow(Journey& j, const std::function<void(Journey&)>& end) {
     const std::shared_future<CommandOutcome> ended = j.editAgainDuringTheEnd();
     end(j);
     if (QTest::currentTestFailed()) return;
-    QVERIFY2(Journey::until([&] { return Journey::ready(ended) && j.nextEditOpened(); }),
-             qPrintable(at + "ETS2's answer, then the next edit's open"));
+    // The next edit waits for the end, then opens: answered already, it will open no more.
+    QVERIFY2(Journey::until([&] { return Journey::ready(ended) && (j.nextEditOpened() || !j.editOpen()); }),
+             qPrintable(at + "ETS2's answer"));
+    QVERIFY2(j.nextEditOpened(), qPrintable(at + "the next edit opens after the end, not answered inside it"));
     const CommandOutcome answer = ended.get();
     QVERIFY2(answer.status == CommandOutcome::Status::Returned && answer.result == 1, qPrintable(at + "answered 1"));
     Journey::settle();

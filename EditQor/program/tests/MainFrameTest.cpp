@@ -317,6 +317,20 @@ TEST_F(MainFrameTest, TheWholeFrameStandsOnAScreenAndASavedPlaceComesBackExactly
   for (const auto& c : cases) EXPECT_EQ(qoredit::frameOnScreen(c.saved, screens, margins), c.placed) << c.what;
   EXPECT_EQ(qoredit::frameOnScreen({5, 6, 7, 8, 0}, {}, margins), (ChildRect{6, 5, 8, 7})) << "no screen known";
 
+  // Before the desktop has drawn the frame its margins are not known: a frame of kFrameGuess stands on the screen.
+  const std::vector<ChildRect> small{{0, 0, 640, 480}}, wide{{0, 0, 1280, 900}};
+  const struct {
+    const char* what;
+    const std::vector<ChildRect>& screens;
+    qoredit::WindowPlacement saved;
+    ChildRect placed;
+  } unknown[] = {
+      {"first start on a screen of 640x480", small, {0, 0, 480, 640, 0}, {0, 0, 624, 440}},
+      {"a corner near the bottom right of 1280x900", wide, {600, 900, 480, 640, 0}, {624, 380, 640, 480}},
+      {"fits: as saved", wide, {100, 50, 480, 640, 0}, {50, 100, 640, 480}},
+  };
+  for (const auto& c : unknown) EXPECT_EQ(qoredit::frameOnScreen(c.saved, c.screens, std::nullopt), c.placed) << c.what;
+
   // Ended and opened again and again, the frame stays where it stood: what
   // comes back is what was saved.
   qoredit::WindowPlacement saved{80, 120, 600, 800, 0};
@@ -331,34 +345,66 @@ TEST_F(MainFrameTest, TheWholeFrameStandsOnAScreenAndASavedPlaceComesBackExactly
 }
 
 TEST_F(MainFrameTest, AFrameTheDesktopDrawsAwayFromItsCornerGoesBackOnceDrawnAndNeverCreeps) {
-  // A title bar of 20 pixels and borders of 4; the frame asked for at 120,80 with a client area of 640x480.
+  // A title bar of 20 pixels and borders of 4, known once the desktop has drawn the frame; the frame asked for at
+  // 120,80 with a client area of 640x480.
   const qoredit::FrameMargins margins{4, 20, 4, 4};
   const auto frameAround = [&](const ChildRect& client) {
     return ChildRect{client.left - margins.left, client.top - margins.top, client.width + margins.left + margins.right,
                      client.height + margins.top + margins.bottom};
   };
+  const std::vector<ChildRect> large{{0, 0, 1920, 1080}}, small{{0, 0, 640, 480}}, wide{{0, 0, 1280, 900}};
+  const qoredit::WindowPlacement asked{80, 120, 480, 640, 0};
   const ChildRect clientAtCorner{120, 80, 640, 480};
   const ChildRect clientInFrame{124, 100, 640, 480};
   struct Case {
     const char* what;
+    const std::vector<ChildRect>& screens;
+    qoredit::WindowPlacement asked;
     ChildRect frame, client;
     bool drawn;
     std::optional<ChildRect> moveTo;
     std::optional<ChildRect> clientTo;
   } cases[] = {
-      {"no frame drawn yet: wait", clientAtCorner, clientAtCorner, false, std::nullopt, std::nullopt},
-      {"the client area put at the corner: the frame goes there", frameAround(clientAtCorner), clientAtCorner, true,
-       ChildRect{120, 80, 640, 480}, clientInFrame},
-      {"the frame at its corner: stays", frameAround(clientInFrame), clientInFrame, true, std::nullopt, std::nullopt},
-      {"the frame placed elsewhere, left of the screen",
-       frameAround({-30, 300, 640, 480}),
-       {-30, 300, 640, 480},
+      {"no frame drawn yet: wait", large, asked, clientAtCorner, clientAtCorner, false, std::nullopt, std::nullopt},
+      {"the client area put at the corner: the frame goes there", large, asked, frameAround(clientAtCorner),
+       clientAtCorner, true, ChildRect{120, 80, 640, 480}, clientInFrame},
+      {"the frame at its corner: stays", large, asked, frameAround(clientInFrame), clientInFrame, true, std::nullopt,
+       std::nullopt},
+      {"the frame placed elsewhere, left of the screen", large, asked, frameAround({-30, 300, 640, 480}),
+       ChildRect{-30, 300, 640, 480}, true, ChildRect{120, 80, 640, 480}, clientInFrame},
+      {"the frame moved only upwards", large, asked, frameAround({124, 60, 640, 480}), ChildRect{124, 60, 640, 480},
+       true, ChildRect{120, 80, 640, 480}, clientInFrame},
+      {"the frame moved only downwards", large, asked, frameAround({124, 140, 640, 480}), ChildRect{124, 140, 640, 480},
+       true, ChildRect{120, 80, 640, 480}, clientInFrame},
+      // Placed with the margins guessed: the frame as large as the screen leaves room for with the margins drawn.
+      {"first start on a screen of 640x480",
+       small,
+       {0, 0, 480, 640, 0},
+       frameAround({4, 20, 624, 440}),
+       ChildRect{4, 20, 624, 440},
        true,
-       ChildRect{120, 80, 640, 480},
-       clientInFrame},
+       ChildRect{0, 0, 632, 456},
+       ChildRect{4, 20, 632, 456}},
+      // Placed as if it had no frame: its bottom stood below the screen.
+      {"a corner near the bottom right of 1280x900",
+       wide,
+       {600, 900, 480, 640, 0},
+       frameAround({640, 420, 640, 480}),
+       ChildRect{640, 420, 640, 480},
+       true,
+       ChildRect{632, 396, 640, 480},
+       ChildRect{636, 416, 640, 480}},
+      {"the whole frame on the screen at the corner asked for: stays",
+       wide,
+       {396, 632, 480, 640, 0},
+       frameAround({636, 416, 640, 480}),
+       ChildRect{636, 416, 640, 480},
+       true,
+       std::nullopt,
+       std::nullopt},
   };
   for (const auto& c : cases) {
-    const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(c.frame, c.client, 120, 80);
+    const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(c.frame, c.client, c.asked, c.screens);
     EXPECT_EQ(fix.frameDrawn, c.drawn) << c.what;
     EXPECT_EQ(fix.moveTo, c.moveTo) << c.what;
     EXPECT_EQ(fix.clientTo, c.clientTo) << c.what;
@@ -366,20 +412,19 @@ TEST_F(MainFrameTest, AFrameTheDesktopDrawsAwayFromItsCornerGoesBackOnceDrawnAnd
 
   // Session after session on a desktop that puts the client area where the frame was asked for: the frame
   // comes back to its saved corner each time, so what is saved does not creep up by a title bar.
-  const std::vector<ChildRect> screens{{0, 0, 1920, 1080}};
-  qoredit::WindowPlacement saved{80, 120, 480, 640, 0};
+  qoredit::WindowPlacement saved = asked;
   for (int session = 0; session < 3; ++session) {
     // Before the first show no margins are known.
-    const ChildRect asked = qoredit::frameOnScreen(saved, screens, {});
-    ChildRect client{asked.left, asked.top, asked.width, asked.height};
-    const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(frameAround(client), client, asked.left, asked.top);
+    const ChildRect placed = qoredit::frameOnScreen(saved, large, std::nullopt);
+    ChildRect client{placed.left, placed.top, placed.width, placed.height};
+    const qoredit::FrameCornerFix fix = qoredit::frameCornerFix(frameAround(client), client, saved, large);
     ASSERT_TRUE(fix.frameDrawn);
-    if (fix.moveTo)
-      client = {fix.moveTo->left + margins.left, fix.moveTo->top + margins.top, fix.moveTo->width, fix.moveTo->height};
+    if (fix.clientTo) client = *fix.clientTo;
     const ChildRect frame = frameAround(client);
     saved = {frame.top, frame.left, client.height, client.width, 0};
     EXPECT_EQ(saved.top, 80) << session;
     EXPECT_EQ(saved.left, 120) << session;
+    EXPECT_EQ(saved.height, 480) << session;
   }
 }
 

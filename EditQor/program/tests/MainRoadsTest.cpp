@@ -249,9 +249,16 @@ TEST_F(MainRoadsTest, ReadOutWhoseFilesCannotBeWrittenAnswersNoughtWithOneBox) {
     const std::size_t asked = prompt.count();
     const std::size_t shown = errors.count();
     EXPECT_EQ(reconstruct(0, folder + "/Geraet.x19"), 0);
-    EXPECT_EQ(platform::readWholeFile(image) == "<UserSoftware>\r\n", row.earlierKept);
+    // What a file holds; none where there is no file to read.
+    const auto content = [](const std::string& file) {
+      std::string bytes;
+      return platform::tryReadWholeFile(file, bytes) ? std::optional<std::string>(bytes) : std::nullopt;
+    };
+    const std::optional<std::string> imageNow = content(image);
+    EXPECT_TRUE(imageNow.has_value()) << "an image, the earlier one or a new one";
+    EXPECT_EQ(imageNow == "<UserSoftware>\r\n", row.earlierKept);
     if (row.earlierKept) {
-      EXPECT_EQ(platform::readWholeFile(text), earlierText);
+      EXPECT_EQ(content(text), earlierText);
     } else {
       EXPECT_FALSE(std::filesystem::is_regular_file(text));
     }

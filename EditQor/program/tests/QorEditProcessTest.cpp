@@ -335,10 +335,12 @@ TEST_F(QorEditProcessTest, StandInCommandDriverStartsQorEditBesideItself) {
 
 // The stand-in's command line with its output in a pipe, as a script or a
 // user watching it has it, and qoredit offscreen. Both run in a process group
-// of their own, ended as one when it goes.
+// of their own, ended as one when it goes. Their error output goes to the
+// file when one is named.
 class CommandLineInPipe {
  public:
-  CommandLineInPipe(const std::string& driver, const std::vector<std::string>& options) {
+  CommandLineInPipe(const std::string& driver, const std::vector<std::string>& options,
+                    const std::string& errorFile = {}) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
@@ -354,6 +356,9 @@ class CommandLineInPipe {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (!errorFile.empty())
+      ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -383,6 +388,7 @@ class CommandLineInPipe {
   CommandLineInPipe& operator=(const CommandLineInPipe&) = delete;
 
   bool started() const { return pid_.has_value(); }
+  pid_t pid() const { return pid_.value_or(-1); }
   bool running() const {
     int status = 0;
     return pid_ && !reaped_ && ::waitpid(*pid_, &status, WNOHANG) == 0;
@@ -400,18 +406,51 @@ class CommandLineInPipe {
     reaped_ = true;
     return waitForExit(*pid_, timeoutMs);
   }
-  // What the pipe holds now, without waiting for more.
-  std::string readWhatIsThere() const {
-    std::string text;
+  // What came through the pipe so far, without waiting for more.
+  std::string readWhatIsThere() {
     char buffer[256];
-    for (ssize_t n; (n = ::read(pipe_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    return text;
+    for (ssize_t n; (n = ::read(pipe_, buffer, sizeof buffer)) > 0;) seen_.append(buffer, static_cast<std::size_t>(n));
+    return seen_;
+  }
+  // Waits until the text has come through the pipe; false when it did not within timeoutMs.
+  bool waitForOutput(const std::string& text, std::int64_t timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (readWhatIsThere().find(text) == std::string::npos) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      pollfd p{pipe_, POLLIN, 0};
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0 || (p.revents & POLLIN) == 0)
+        return readWhatIsThere().find(text) != std::string::npos;
+    }
+    return true;
   }
 
  private:
   std::optional<pid_t> pid_;
   int pipe_ = -1;
   bool reaped_ = false;
+  std::string seen_;
+};
+
+// The stand-in's command line as a user runs it: the real ets2sim beside the
+// test's qoredit, on a project file that it saves back.
+struct StandInCommandLine {
+  explicit StandInCommandLine(std::string folder_) : folder(std::move(folder_)) {
+    std::filesystem::copy_file(ETS2SIM_PATH, driver);
+  }
+  // The command line's words: a socket of its own in the folder, ETS2's patience for an answer, then the command.
+  std::vector<std::string> options(const std::string& socket, int timeoutSeconds,
+                                   const std::vector<std::string>& command) const {
+    std::vector<std::string> words = {
+        "--project", project, "--save", "--socket", folder + "/" + socket, "--timeout", std::to_string(timeoutSeconds)};
+    words.insert(words.end(), command.begin(), command.end());
+    return words;
+  }
+
+  const std::string folder;
+  const std::string driver = folder + "/ets2sim";
+  const std::string project = folder + "/project.json";
+  const std::string script = folder + "/script.txt";
 };
 
 // ETS2's create and then its edit, which is answered only when the editor
@@ -448,6 +487,10 @@ TEST_F(QorEditProcessTest, StandInCommandLineWritesEachAnswerAsItComesAndKeepsIt
 
 namespace {
 
+const std::string kRecoveryQuestion = "Das Programm wurde nicht ordentlich geschlossen.";
+// The box that ends the check of ETS2's database, which the open of a device marked without a copy makes.
+const std::string kDatabaseCheck = "Ets-Datenbank";
+
 class QorEditRoadsProcessTest : public QorEditProcessTest {
  protected:
   std::string blob(std::int32_t id) {
@@ -474,6 +517,37 @@ class QorEditRoadsProcessTest : public QorEditProcessTest {
     // The editor is open once the device id went to ETS2 (a loaded machine may take seconds).
     EXPECT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs));
     return edit;
+  }
+  static bool marked(const std::string& ini) { return ini.find("NotClosed=1_") != std::string::npos; }
+  // ETS2 has made device 1 on the command line's fresh project, in a run of its own.
+  void createDeviceInEts(const StandInCommandLine& line) {
+    ets2sim::demoProject().save(line.project);
+    CommandLineInPipe earlier(line.driver, line.options("create.sock", kPatienceMs / 1000, {"create", "1"}));
+    ASSERT_TRUE(earlier.started());
+    ASSERT_EQ(earlier.exitWithin(kPatienceMs), 0) << earlier.readWhatIsThere();
+  }
+  // An edit that ended leaves neither its mark nor its editor's lock file.
+  void expectNothingOfTheEditLeft() {
+    std::string settings;
+    EXPECT_TRUE(platform::tryReadWholeFile(program + ".ini", settings));
+    EXPECT_FALSE(marked(settings)) << settings;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/Qor/AutoSave", none))
+      EXPECT_EQ(entry.path().filename().string().find(".lock"), std::string::npos) << entry.path();
+  }
+  // The next run of ETS2 on the project: the edit opens without a question or a check, and ends.
+  void expectTheNextEditAsksNothing(ets2sim::ProjectDatabase project) {
+    const std::string log = dir.path() + "/boxes.txt";
+    startStandIn(std::move(project));
+    startProgramWithBoxesTo(log);
+    ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+    auto edit = openEditor();
+    ::kill(*pid, SIGTERM);
+    EXPECT_EQ(edit.get().result, 1);
+    EXPECT_EQ(stopAndWait(), 0);
+    const std::string boxes = platform::readWholeFile(log);
+    EXPECT_EQ(boxes.find(kRecoveryQuestion), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find(kDatabaseCheck), std::string::npos) << boxes;
   }
 };
 
@@ -543,8 +617,6 @@ bool waitForHolder(const std::string& lock) {
   while (!platform::HolderLock::isHeld(lock) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   return platform::HolderLock::isHeld(lock);
 }
-
-const std::string kRecoveryQuestion = "Das Programm wurde nicht ordentlich geschlossen.";
 
 TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
   startConnected();
@@ -1142,21 +1214,7 @@ TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDevice
 // ends it (ETS2 has its answer, the mark and the editor's lock file go), both
 // end, and the next run opens the device without a question.
 TEST_F(QorEditRoadsProcessTest, CtrlCOrATerminationRequestToTheStandInEndsTheEditAndLeavesNothingBehind) {
-  const std::string driver = dir.path() + "/ets2sim", project = dir.path() + "/project.json";
-  const std::string script = dir.path() + "/edit.txt", ini = program + ".ini";
-  std::filesystem::copy_file(ETS2SIM_PATH, driver);
-  const auto options = [&](const std::string& socket, std::vector<std::string> command) {
-    std::vector<std::string> words = {"--project",
-                                      project,
-                                      "--save",
-                                      "--socket",
-                                      dir.path() + "/" + socket,
-                                      "--timeout",
-                                      std::to_string(kPatienceMs / 1000)};
-    words.insert(words.end(), command.begin(), command.end());
-    return words;
-  };
-  const auto marked = [](const std::string& text) { return text.find("NotClosed=1_") != std::string::npos; };
+  const StandInCommandLine line(dir.path());
   const struct {
     const char* what;
     int signal;
@@ -1164,45 +1222,103 @@ TEST_F(QorEditRoadsProcessTest, CtrlCOrATerminationRequestToTheStandInEndsTheEdi
   } ends[] = {{"Ctrl+C in the terminal", SIGINT, true}, {"a termination request to the stand-in", SIGTERM, false}};
   for (const auto& end : ends) {
     SCOPED_TRACE(end.what);
-    ets2sim::demoProject().save(project);
-    // ETS2 has made the device, and an earlier edit has left its auto-save copy.
-    {
-      CommandLineInPipe earlier(driver, options("create.sock", {"create", "1"}));
-      ASSERT_TRUE(earlier.started());
-      ASSERT_EQ(earlier.exitWithin(kPatienceMs), 0) << earlier.readWhatIsThere();
-    }
+    ASSERT_NO_FATAL_FAILURE(createDeviceInEts(line));
+    // An earlier edit has left its auto-save copy.
     std::filesystem::create_directories(dir.path() + "/Qor/AutoSave");
     platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs",
-                                  ets2sim::ProjectDatabase::load(project).device(1)->blob);
-    platform::writeFileAtomically(script, "params 1\n");
+                                  ets2sim::ProjectDatabase::load(line.project).device(1)->blob);
+    platform::writeFileAtomically(line.script, "params 1\n");
     {
-      CommandLineInPipe terminal(driver, options("edit.sock", {"--script", script}));
+      CommandLineInPipe terminal(line.driver, line.options("edit.sock", kPatienceMs / 1000, {"--script", line.script}));
       ASSERT_TRUE(terminal.started());
-      ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs)) << "the edit opens";
+      ASSERT_TRUE(waitForFileWhere(program + ".ini", marked, kPatienceMs)) << "the edit opens";
       terminal.signal(end.signal, end.wholeGroup);
       EXPECT_EQ(terminal.exitWithin(kPatienceMs), 128 + end.signal) << "the stand-in ends, interrupted";
       const std::string answers = terminal.readWhatIsThere();
       EXPECT_NE(answers.find("params (1201): return 1\n"), std::string::npos) << answers;
     }
-    std::string settings;
-    EXPECT_TRUE(platform::tryReadWholeFile(ini, settings));
-    EXPECT_FALSE(marked(settings)) << settings;
-    std::error_code none;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/Qor/AutoSave", none))
-      EXPECT_EQ(entry.path().filename().string().find(".lock"), std::string::npos) << entry.path();
-
-    // The next run: the edit opens without a question, and ends.
-    const std::string log = dir.path() + "/boxes.txt";
-    startStandIn(ets2sim::ProjectDatabase::load(project));
-    startProgramWithBoxesTo(log);
-    ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
-    auto edit = openEditor();
-    ::kill(*pid, SIGTERM);
-    EXPECT_EQ(edit.get().result, 1);
-    EXPECT_EQ(stopAndWait(), 0);
-    const std::string boxes = platform::readWholeFile(log);
-    EXPECT_EQ(boxes.find(kRecoveryQuestion), std::string::npos) << boxes;
+    expectNothingOfTheEditLeft();
+    ASSERT_NO_FATAL_FAILURE(expectTheNextEditAsksNothing(ets2sim::ProjectDatabase::load(line.project)));
   }
+}
+
+// ETS2 gave up waiting for its edit (a short --timeout; the editor answers
+// only at its end) while the user edits on; a link made in ETS2 since the last
+// save stands in the device since the edit's open. Whenever the stand-in then
+// ends (its script's end, Ctrl+C in the terminal, a termination request), the
+// edit ends first as the desktop's close ends it: its data, the link among
+// them, saved into ETS2 and its copy, its mark and lock gone, and the next run
+// asks nothing. A signal comes while the program's end cannot have been
+// done: the test holds the settings' lock, which the end needs.
+TEST_F(QorEditRoadsProcessTest, TheStandInsEndEndsTheEditItGaveUpOnWithSave) {
+  const StandInCommandLine line(dir.path());
+  const std::string copy = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs", errors = dir.path() + "/errors.txt";
+  const struct {
+    const char* what;
+    int signal;
+    bool wholeGroup;
+  } ends[] = {{"the script's end", 0, false},
+              {"Ctrl+C in the terminal", SIGINT, true},
+              {"a termination request to the stand-in", SIGTERM, false}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.what);
+    std::filesystem::remove(copy);
+    ASSERT_NO_FATAL_FAILURE(createDeviceInEts(line));
+    {
+      ets2sim::Ets2Server ets(ets2sim::ProjectDatabase::load(line.project), dir.path());
+      ets.linkByUser(1, 81, 1003, true);
+      ets.snapshot().save(line.project);
+    }
+    // Object 81 ("Betriebsbereit") in the BLOB names the group addresses linked to it.
+    const auto linked = [](const std::string& blob) {
+      const auto at = blob.find(",Betriebsbereit,");
+      const auto from = blob.rfind('\n', at) + 1;
+      return at != std::string::npos && blob.substr(from, at - from).find(",1003,") != std::string::npos;
+    };
+    ASSERT_FALSE(linked(ets2sim::ProjectDatabase::load(line.project).device(1)->blob)) << "ETS2's BLOB is older";
+    platform::writeFileAtomically(line.script, "params 1\n");
+    {
+      CommandLineInPipe terminal(line.driver, line.options("edit.sock", 2, {"--script", line.script}), errors);
+      ASSERT_TRUE(terminal.started());
+      ASSERT_TRUE(waitForFileWhere(program + ".ini", marked, kPatienceMs)) << "the edit opens";
+      if (end.signal != 0) {
+        const platform::ProfileLock settings(program + ".ini");
+        ASSERT_TRUE(terminal.waitForOutput("params (1201): no answer", kPatienceMs)) << "ETS2 gives up waiting";
+        terminal.signal(end.signal, end.wholeGroup);
+        ASSERT_TRUE(waitForText(errors, std::string("ets2sim: ") + ::strsignal(end.signal) + ":", kPatienceMs))
+            << platform::readWholeFile(errors);
+      }
+      EXPECT_EQ(terminal.exitWithin(kPatienceMs), end.signal != 0 ? 128 + end.signal : 1);
+      const std::string answers = terminal.readWhatIsThere();
+      EXPECT_NE(answers.find("params (1201): no answer within 2000 ms\n"), std::string::npos) << answers;
+    }
+    expectNothingOfTheEditLeft();
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "the end writes the edit's copy";
+    const ets2sim::ProjectDatabase saved = ets2sim::ProjectDatabase::load(line.project);
+    EXPECT_TRUE(linked(saved.device(1)->blob)) << "the edit's data, the link among them, saved into ETS2";
+    ASSERT_NO_FATAL_FAILURE(expectTheNextEditAsksNothing(saved));
+  }
+}
+
+// Ctrl+C twice: the first ends the open edit, which takes its time (here it waits for the settings' lock, which the
+// test holds), the second ends the stand-in at once, its socket file with it.
+TEST_F(QorEditRoadsProcessTest, CtrlCAgainEndsTheStandInAtOnceAndTakesItsSocketFileAlong) {
+  const StandInCommandLine line(dir.path());
+  const std::string errors = dir.path() + "/errors.txt", socket = dir.path() + "/edit.sock";
+  ASSERT_NO_FATAL_FAILURE(createDeviceInEts(line));
+  platform::writeFileAtomically(line.script, "params 1\n");
+  CommandLineInPipe terminal(line.driver, line.options("edit.sock", kPatienceMs / 1000, {"--script", line.script}),
+                             errors);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(waitForFileWhere(program + ".ini", marked, kPatienceMs)) << "the edit opens";
+  ASSERT_TRUE(std::filesystem::exists(socket));
+  const platform::ProfileLock settings(program + ".ini");
+  terminal.signal(SIGINT, false);
+  // Two signals of one kind that come before the first is taken are one: the second comes once the first is taken.
+  ASSERT_TRUE(waitForText(errors, "ets2sim: Interrupt:", kPatienceMs)) << platform::readWholeFile(errors);
+  terminal.signal(SIGINT, false);
+  EXPECT_EQ(terminal.exitWithin(kPatienceMs), 128 + SIGINT) << platform::readWholeFile(errors);
+  EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 }  // namespace
