@@ -405,7 +405,10 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
       out << "not delivered: no program\n";
       return false;
     case CommandOutcome::Status::NoAnswer:
-      out << "no answer within " << timeoutMs_ << " ms\n";
+      if (stopped_)
+        out << "no answer before ETS2 closed\n";
+      else
+        out << "no answer within " << timeoutMs_ << " ms\n";
       return false;
   }
   return false;

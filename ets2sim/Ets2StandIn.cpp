@@ -262,7 +262,18 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   }
   CommandOutcome result{CommandOutcome::Status::NotDelivered};
   if (delivered) {
-    if (c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return mine->outcome.has_value(); }))
+    // Once ETS2 closes, a command other than an edit (whose end the close
+    // asks for) waits for its answer no longer than ETS2's patience: the
+    // program may be at work on it, or may never answer it at all.
+    const std::int64_t deadline = c.nowMs() + timeoutMs;
+    const auto answered = [&] { return mine->outcome.has_value(); };
+    bool got = c.waitUntil(lock, cv_, deadline, [&] { return answered() || (closing_ && !isEdit(code)); });
+    if (!got || !answered()) {
+      got = closing_ && !isEdit(code)
+                ? c.waitUntil(lock, cv_, std::min(deadline, closedAtMs_ + options_.closePatienceMs), answered)
+                : answered();
+    }
+    if (got)
       result = *mine->outcome;
     else
       result.status = CommandOutcome::Status::NoAnswer;
@@ -284,6 +295,7 @@ void Ets2StandIn::close(std::function<void()> askToEnd) {
   std::unique_lock lock(mutex_);
   if (closing_) return;
   closing_ = true;
+  closedAtMs_ = clock().nowMs();
   askToEnd_ = std::move(askToEnd);
   cv_.notify_all();
   if (editsToEndLocked() == 0) return;

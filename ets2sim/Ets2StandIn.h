@@ -34,6 +34,8 @@ struct StandInOptions {
   bool writeFiles = true;     // write the module's profile and ETS2's ini file at the start
   // The clock of the command waits; null: a steady clock of the stand-in's own.
   platform::Clock* clock = nullptr;
+  // How long a command other than an edit still waits for its answer once ETS2 closes.
+  std::int64_t closePatienceMs = 30000;
 };
 
 // How the program answered an ETS2 command.
@@ -136,6 +138,7 @@ class Ets2StandIn {
   void dropEndedGivenUpLocked();
   std::function<void()> askToEnd_;
   bool closing_ = false;
+  std::int64_t closedAtMs_ = 0;  // when close() came, on the stand-in's clock
   // Whose answer comes next; null when nobody waits for it.
   WaitingCommand* answerTakerLocked(bool exportBlock, bool sentReturn);
   std::list<WaitingCommand> waiting_;  // oldest first; given-up edits stay until answered

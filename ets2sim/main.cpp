@@ -183,7 +183,7 @@ int run(const Arguments& a) {
       std::_Exit(128 + number);
     }
     std::cerr << "ets2sim: " << ::strsignal(number)
-              << ": the open edit ends, then the program stops (Ctrl+C again ends at once)" << std::endl;
+              << ": ETS2 closes; open edits end, then the program stops (Ctrl+C again ends at once)" << std::endl;
     driver.stop();
     standIn.close(askToEnd);
   });

@@ -324,6 +324,35 @@ TEST_F(CommandDriverSessionTest, AnExportAnsweredWithoutAFileFails) {
   EXPECT_EQ(out.str(), "export (1102): no file exported\n");
 }
 
+// ETS2 closes (Ctrl+C, the script's end) while a command that the program
+// does not answer waits: it is given up after ETS2's patience, not after the
+// script's whole wait, so that the stand-in goes on to stop the program.
+TEST_F(CommandDriverSessionTest, ACommandWaitingWhenEts2ClosesIsGivenUpAfterItsPatience) {
+  StandInOptions options;
+  options.baseDir = dir.path();
+  options.closePatienceMs = 100;
+  standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+  std::atomic<bool> printing{false};
+  // Made before the program: a program that goes first (the test failed) ends the wait.
+  std::future<bool> print;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiDoPrint = [&](bool& sendReturn, int&, int, std::uint16_t, std::int32_t) {
+      sendReturn = false;  // never answered
+      printing = true;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, 600000);
+  print = std::async(std::launch::async, [&] { return driver.run({"print", "1"}); });
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return printing.load(); }));
+  driver.stop();
+  standIn->close({});
+  ASSERT_EQ(print.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)), std::future_status::ready)
+      << "still waiting for the answer after ETS2 closed";
+  EXPECT_FALSE(print.get());
+  EXPECT_EQ(out.str(), "print (1701): no answer before ETS2 closed\n");
+}
+
 TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {
   platform::ManualClock clock;
   StandInOptions options;
