@@ -23,6 +23,7 @@
 #include "RecoQorSupport.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
+#include "SystemErrorText.h"
 #include "TADM1.h"
 #include "TADM1_Segment.h"
 #include "TAsmBlock.h"
@@ -446,7 +447,7 @@ void TRecoQorZielsystem::SaveDeviceDataToX19File() {
     const auto at = text.find("%s");
     if (at != AnsiString::npos) text.replace(at, 2, folder);
     // Why, in the words of the boxes of files that cannot be written.
-    text += "\n" + qortext::reasonLine(notMade ? notMade.value() : ENOTDIR);
+    text += "\n" + platform::reasonLine(notMade ? notMade.value() : ENOTDIR);
     platform::messageBox(text, sq(Sprqormodel::Fehler), platform::Buttons::Ok, platform::Icon::Warning);
     throw Exception("TRecoQorZielsystem::SaveDeviceDataToX19File");
   }

@@ -267,13 +267,11 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     // program may be at work on it, or may never answer it at all.
     const std::int64_t deadline = c.nowMs() + timeoutMs;
     const auto answered = [&] { return mine->outcome.has_value(); };
-    bool got = c.waitUntil(lock, cv_, deadline, [&] { return answered() || (closing_ && !isEdit(code)); });
-    if (!got || !answered()) {
-      got = closing_ && !isEdit(code)
-                ? c.waitUntil(lock, cv_, std::min(deadline, closedAtMs_ + options_.closePatienceMs), answered)
-                : answered();
-    }
-    if (got)
+    const auto closingOnIt = [&] { return closing_ && !isEdit(code); };
+    c.waitUntil(lock, cv_, deadline, [&] { return answered() || closingOnIt(); });
+    if (!answered() && closingOnIt())
+      c.waitUntil(lock, cv_, std::min(deadline, closedAtMs_ + options_.closePatienceMs), answered);
+    if (answered())
       result = *mine->outcome;
     else
       result.status = CommandOutcome::Status::NoAnswer;

@@ -98,7 +98,7 @@ AnsiString shortPathName(const AnsiString& programPath) {
   if (!hasBlankOrControl(programPath)) return programPath;
   auto refuse = [&](int code) -> AnsiString {
     throw Exception(withPath("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:", programPath) + "\n" +
-                    utf8ToCp1252("Grund: ") + systemErrorText(code) + ".");
+                    reasonLine(code));
   };
   std::error_code ec;
   const fs::path target = fs::absolute(systemPath(programPath), ec);

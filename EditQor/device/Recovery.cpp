@@ -81,18 +81,22 @@ int Recovery::makeCopiesFolder() const {
   return std::filesystem::is_directory(platform::systemPath(folder), error) ? 0 : ENOTDIR;
 }
 
-std::string Recovery::writerLockFile(const AnsiString& stem) const { return copiesFolder() + stem + ".lock"; }
+std::string Recovery::writerLockFile(const AnsiString& stem) const {
+  return platform::systemName(copiesFolder() + stem + ".lock");
+}
 
 // After the writer's lock's name, so that no mark's lock file is another mark's edit lock file.
 std::string Recovery::editorLockFile(const AnsiString& stem) const {
   return writerLockFile(stem) + "." + std::to_string(::getpid());
 }
 
+std::string Recovery::settingsFile() const { return platform::systemName(main_.iniFileName()); }
+
 Recovery::Writer Recovery::writerOf(const AnsiString& stem) const {
   const std::string file = writerLockFile(stem);
   std::error_code error;
-  if (!std::filesystem::exists(platform::systemPath(file), error)) return Writer::None;
-  return platform::HolderLock::isHeld(platform::systemName(file)) ? Writer::Live : Writer::Dead;
+  if (!std::filesystem::exists(file, error)) return Writer::None;
+  return platform::HolderLock::isHeld(file) ? Writer::Live : Writer::Dead;
 }
 
 bool Recovery::editedElsewhere(const AnsiString& stem) const {
@@ -124,24 +128,23 @@ bool Recovery::editedElsewhere(const AnsiString& stem) const {
 }
 
 void Recovery::takeEditorLock(Edit& edit, const AnsiString& stem) {
-  if (!edit.editor) edit.editor = platform::HolderLock::tryTake(platform::systemName(editorLockFile(stem)));
+  if (!edit.editor) edit.editor = platform::HolderLock::tryTake(editorLockFile(stem));
 }
 
 std::vector<AnsiString> Recovery::readMarks() const {
-  return splitComma(platform::ProfileFile(platform::systemName(main_.iniFileName())).readString(kSection, kKey, ""));
+  return splitComma(platform::ProfileFile(settingsFile()).readString(kSection, kKey, ""));
 }
 
 std::vector<AnsiString> Recovery::marks() const {
-  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
+  const platform::ProfileLock lock(settingsFile());
   return readMarks();
 }
 
 void Recovery::writeMarks(const std::vector<AnsiString>& marks, const std::vector<AnsiString>& before) const {
   if (marks == before) return;
   // Settings that cannot be written keep the list as it was; the edit goes on.
-  writeSettings(main_.iniFileName(), [&] {
-    platform::ProfileFile(platform::systemName(main_.iniFileName())).writeString(kSection, kKey, joinComma(marks));
-  });
+  writeSettings(main_.iniFileName(),
+                [&] { platform::ProfileFile(settingsFile()).writeString(kSection, kKey, joinComma(marks)); });
 }
 
 void Recovery::list(std::vector<AnsiString>& marks, const AnsiString& stem) {
@@ -191,7 +194,7 @@ bool Recovery::becomeWriter(Edit& edit, const AnsiString& stem, int* cannotWrite
     return false;
   }
   takeEditorLock(edit, stem);
-  edit.writer = platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)), cannotWrite);
+  edit.writer = platform::HolderLock::tryTake(writerLockFile(stem), cannotWrite);
   if (!edit.writer) return false;
   edit.left = false;
   const std::vector<AnsiString> before = readMarks();
@@ -212,7 +215,7 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   edit.offered = false;
   edit.failureTold = false;
   takeEditorLock(edit, stem);
-  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
+  const platform::ProfileLock lock(settingsFile());
   const bool others = editedElsewhere(stem);
   // A writer's lock file without its holder: an edit went without ending, and its copy waits for this open.
   bool waiting = false;
@@ -220,7 +223,7 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
     const Writer writer = writerOf(stem);
     // Another program's live edit: its mark and its copy are its own.
     if (writer == Writer::Live || (writer == Writer::None && others)) return Found::Nothing;
-    edit.writer = platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)));
+    edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
     if (!edit.writer) return Found::Nothing;
     edit.left = false;
     waiting = writer == Writer::Dead;
@@ -252,7 +255,7 @@ void Recovery::offerAnswered(int deviceId, const EtsProject& project) {
   if (edit == edits_.end() || !edit->second.offered) return;
   edit->second.offered = false;
   // Other programs' opens may have trimmed the list meanwhile.
-  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
+  const platform::ProfileLock lock(settingsFile());
   const std::vector<AnsiString> before = readMarks();
   std::vector<AnsiString> marks = before;
   list(marks, stem);
@@ -269,7 +272,7 @@ bool Recovery::mayWriteCopy(int deviceId, const EtsProject& project, bool editin
     if (known->second.writer) return true;
   }
   const bool left = known != edits_.end() && known->second.left;
-  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
+  const platform::ProfileLock lock(settingsFile());
   const Writer writer = writerOf(stem);
   if (writer == Writer::Live) return false;
   // Another edit's copy that no open has offered yet.
@@ -304,7 +307,7 @@ void Recovery::copyWritten(int deviceId, const EtsProject& project) {
 
 void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {
   const AnsiString stem = deviceStem(deviceId, project);
-  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
+  const platform::ProfileLock lock(settingsFile());
   const auto known = edits_.find(stem);
   if (known != edits_.end()) {
     Edit& edit = known->second;
@@ -318,8 +321,7 @@ void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {
       return;
     }
     // The lock file this edit left at an end that failed goes with the end that ETS2 took.
-    if (edit.left && !edit.writer)
-      edit.writer = platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)));
+    if (edit.left && !edit.writer) edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
     edits_.erase(known);
   }
   // This edit's locks are gone: of two edits that end together, the second takes the mark off.
@@ -333,14 +335,14 @@ void Recovery::ended(int deviceId, const EtsProject& project, bool saved) {
 
 void Recovery::deleted(int deviceId, const EtsProject& project) {
   const AnsiString stem = deviceStem(deviceId, project);
-  const platform::ProfileLock lock(platform::systemName(main_.iniFileName()));
+  const platform::ProfileLock lock(settingsFile());
   const auto known = edits_.find(stem);
   const bool writing = known != edits_.end() && known->second.writer;
   if (known != edits_.end()) known->second.editor.reset();
   if (editedElsewhere(stem) || (!writing && writerOf(stem) == Writer::Live)) return;
   if (known != edits_.end()) edits_.erase(known);
   // A copy that waited for its offer: the device it belongs to is gone, and the lock file with it.
-  if (writerOf(stem) == Writer::Dead) platform::HolderLock::tryTake(platform::systemName(writerLockFile(stem)));
+  if (writerOf(stem) == Writer::Dead) platform::HolderLock::tryTake(writerLockFile(stem));
   const std::vector<AnsiString> before = readMarks();
   std::vector<AnsiString> marks = before;
   marks.erase(std::remove(marks.begin(), marks.end(), stem), marks.end());

@@ -127,8 +127,10 @@ class Recovery {
 
   // Makes the copies' folder when it is missing: 0, or the system's error number.
   int makeCopiesFolder() const;
+  // The lock files and the settings file, as the file system names them.
   std::string writerLockFile(const AnsiString& stem) const;
   std::string editorLockFile(const AnsiString& stem) const;
+  std::string settingsFile() const;
   // The copy's writer other than this program: none, a live one, or one that went without ending.
   Writer writerOf(const AnsiString& stem) const;
   // Another program edits the device now. Edit locks of programs that are

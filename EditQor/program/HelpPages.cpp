@@ -61,17 +61,29 @@ unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast
 bool isNameChar(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// The number an attribute of the tag states ("width=\"5000\""), -1 when none.
-long attributeNumber(std::string_view tag, std::string_view attribute) {
-  std::size_t at = 0;
-  while ((at = tag.find(attribute, at)) != std::string_view::npos) {
-    const bool starts = at > 0 && isSpace(static_cast<unsigned char>(tag[at - 1]));
+// Where the value of the attribute's next occurrence in the tag at or after
+// from begins (past "=" and blanks), npos when none follows; from moves past
+// the occurrence. A name inside another (the "width" of "data-width") or
+// without "=" is no occurrence.
+std::size_t nextAttributeValue(std::string_view tag, std::string_view attribute, std::size_t& from) {
+  std::size_t at;
+  while ((at = tag.find(attribute, from)) != std::string_view::npos) {
     std::size_t i = at + attribute.size();
-    at = i;
-    if (!starts) continue;
+    from = i;
+    if (at == 0 || !isSpace(static_cast<unsigned char>(tag[at - 1]))) continue;
     while (i < tag.size() && isSpace(static_cast<unsigned char>(tag[i]))) ++i;
     if (i >= tag.size() || tag[i] != '=') continue;
     ++i;
+    while (i < tag.size() && isSpace(static_cast<unsigned char>(tag[i]))) ++i;
+    return i;
+  }
+  return std::string_view::npos;
+}
+
+// The number an attribute of the tag states ("width=\"5000\""), -1 when none.
+long attributeNumber(std::string_view tag, std::string_view attribute) {
+  std::size_t from = 0;
+  for (std::size_t i; (i = nextAttributeValue(tag, attribute, from)) != std::string_view::npos;) {
     while (i < tag.size() && (isSpace(static_cast<unsigned char>(tag[i])) || tag[i] == '"' || tag[i] == '\'')) ++i;
     long value = 0;
     bool digits = false;
@@ -87,29 +99,19 @@ long attributeNumber(std::string_view tag, std::string_view attribute) {
 // The text of an attribute of the tag ("src=\"bild.png\""), found in the
 // lower-cased tag and taken from the page's own text at the same place.
 std::optional<std::string> attributeText(std::string_view tag, std::string_view original, std::string_view attribute) {
-  std::size_t at = 0;
-  while ((at = tag.find(attribute, at)) != std::string_view::npos) {
-    const bool starts = at > 0 && isSpace(static_cast<unsigned char>(tag[at - 1]));
-    std::size_t i = at + attribute.size();
-    at = i;
-    if (!starts) continue;
-    while (i < tag.size() && isSpace(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i >= tag.size() || tag[i] != '=') continue;
+  std::size_t from = 0;
+  std::size_t i = nextAttributeValue(tag, attribute, from);
+  if (i >= tag.size()) return std::nullopt;
+  std::size_t end;
+  if (tag[i] == '"' || tag[i] == '\'') {
+    end = tag.find(tag[i], i + 1);
     ++i;
-    while (i < tag.size() && isSpace(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i >= tag.size()) return std::nullopt;
-    std::size_t end;
-    if (tag[i] == '"' || tag[i] == '\'') {
-      end = tag.find(tag[i], i + 1);
-      ++i;
-      if (end == std::string_view::npos) end = tag.size();
-    } else {
-      end = i;
-      while (end < tag.size() && !isSpace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
-    }
-    return std::string(original.substr(i, end - i));
+    if (end == std::string_view::npos) end = tag.size();
+  } else {
+    end = i;
+    while (end < tag.size() && !isSpace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
   }
-  return std::nullopt;
+  return std::string(original.substr(i, end - i));
 }
 
 enum class PageFault { None, Nesting, ImageSize };

@@ -7,12 +7,12 @@
 
 #include "CaseInsensitivePath.h"
 #include "Cp1252.h"
-#include "FileWriteText.h"
 #include "OpenDevices.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "SaveFolder.h"
 #include "Spredit.h"
+#include "SystemErrorText.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
 #include "TFormMain.h"
@@ -76,7 +76,7 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
 void OpenDevices::CopyNotWritten(int deviceId, const qoredit::EtsProject& project, const AnsiString& file, int error) {
   // Once for an edit, not at every tick; again once a write has succeeded since.
   if (!recovery_.copyNotWritten(deviceId, project)) return;
-  platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + file + "\n" + qortext::reasonLine(error) +
+  platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + file + "\n" + platform::reasonLine(error) +
                            "\n" +
                            platform::utf8ToCp1252("Bis die automatische Sicherung wieder geschrieben werden kann, "
                                                   "geht bei einem Absturz verloren, was seit der letzten Sicherung "
