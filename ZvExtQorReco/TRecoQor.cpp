@@ -193,6 +193,35 @@ bool TRecoQor::TablesFit() {
     damaged += damagedTable("Gruppenadress-Tabelle") + "ihre L\xE4nge (" + hexByte(n) +
                (n == 0 ? " an Adresse 0x0116) l\xE4sst keinen Platz f\xFCr die physikalische Adresse des Ger\xE4ts.\n"
                        : " an Adresse 0x0116) passt nicht in den Speicher der BCU.\n");
+  // The application keeps the length a second time in the user memory: two
+  // copies that disagree leave no telling which one is right.
+  unsigned char copy = 0;
+  if (!m_Blocks[kUser]->GetByteFromAddr(qormemory::kUserGroupAddressTableSize, copy)) return false;
+  if (copy != n)
+    damaged += damagedTable("Gruppenadress-Tabelle") + "ihre L\xE4nge (" + hexByte(n) +
+               " an Adresse 0x0116) und deren Kopie (" + hexByte(copy) + " an Adresse " +
+               hexWord(qormemory::kUserGroupAddressTableSize) + ") stimmen nicht \xFC" + "berein.\n";
+  // An erased entry (0xFFFF) inside the counted table is no group address:
+  // read as one it would become an internal address the device never had.
+  if (addressesFit) {
+    unsigned erased = 0;
+    unsigned firstErased = 0;
+    for (unsigned i = 1; i < n; ++i) {
+      const std::uint32_t at = kBcuFirst + 1 + 2 * i;
+      unsigned char high = 0;
+      unsigned char low = 0;
+      if (!m_Blocks[kBcu]->GetByteFromAddr(at, high) || !m_Blocks[kBcu]->GetByteFromAddr(at + 1, low)) return false;
+      if (high != 0xFF || low != 0xFF) continue;
+      if (erased++ == 0) firstErased = i;
+    }
+    if (erased > 0) {
+      damaged += damagedTable("Gruppenadress-Tabelle") + "ihre Gruppenadresse " + IntToStr(firstErased) +
+                 " (an Adresse " + hexWord(kBcuFirst + 1 + 2 * firstErased) + ") ist gel\xF6scht (0xFFFF).";
+      if (erased == 2) damaged += " Ebenso eine weitere Gruppenadresse.";
+      if (erased > 2) damaged += " Ebenso " + IntToStr(erased - 1) + " weitere Gruppenadressen.";
+      damaged += "\n";
+    }
+  }
   // The counts of the object and association tables bound every entry read
   // after them: a count whose entries would run past the table's window
   // would read the next table's bytes as its own.

@@ -55,9 +55,10 @@ class TRecoQor {
   enum Block { kUser, kBcu, kAdressen, kObjekte, kVerbindungen, kSperren, kFunktionen, kRegler, kBlockCount };
 
   bool OpenSection(Block block, const char* section, Window window);
-  // Whether the length of each communication table fits its memory and each
-  // association points at an object and a group address the tables hold; if
-  // not, says in m_TablesUnreadable which tables are damaged and how.
+  // Whether the length of each communication table fits its memory, the
+  // address table's length agrees with its copy and counts no erased entry,
+  // and each association points at an object and a group address the tables
+  // hold; if not, says in m_TablesUnreadable which tables are damaged and how.
   bool TablesFit();
   bool CutBlock(Block target, Block source, Window window, std::uint32_t dataBlockSize);
 

@@ -79,6 +79,7 @@ std::string maximalImage() {
   at(0x83E6) = 2 << 5;
   std::vector<std::uint8_t> bcu(0x1F8 - 0x116 + 1, 0);
   bcu[0] = 113;
+  at(0x8002) = 113;
   for (int i = 1; i <= 112; ++i) {
     const std::uint16_t address = static_cast<std::uint16_t>(i % 10 == 0 ? 0x8000 + i : 0x0100 + i);
     bcu[2 * i + 1] = static_cast<std::uint8_t>(address >> 8);

@@ -56,7 +56,9 @@ TEST_F(CommunicationPart, MissingBcuSectionWritesNoFile) {
 
 // A damaged table is not read: no file, and the one box of the read-out says
 // in German which table is damaged and how. A table of length 0 lacks the
-// device's own address; a count whose entries run past the table's memory
+// device's own address; a length whose copy in the user memory differs, or
+// an erased entry it counts, leaves the table's true content unknown; a
+// count whose entries run past the table's memory
 // would read the next table's bytes as entries; an association that points
 // past the object or the group-address table would hand on an object or a
 // group address the device does not have.
@@ -71,6 +73,21 @@ const DamagedTable kDamagedTables[] = {
      "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen Platz für "
      "die physikalische Adresse des Geräts.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren "
      "Sie es dann."},
+    {"AddressTableLengthCopyDisagrees",
+     [](QorImage& i) {
+       i.copyLength = false;
+       i.at(qormemory::kUserGroupAddressTableSize) = 0;
+     },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x04 an Adresse 0x0116) und deren Kopie (0x00 "
+     "an Adresse 0x8002) stimmen nicht überein.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
+    // The internal address 3 erased: the length still counts it.
+    {"AddressTableEntryErased",
+     [](QorImage& i) {
+       i.set(0x11D, {0xFF, 0xFF});
+     },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Gruppenadresse 3 (an Adresse 0x011D) ist gelöscht "
+     "(0xFFFF).\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren Sie es dann."},
     {"AssociationCountErased", [](QorImage& i) { i.at(i.links()) = 0xFF; },
      "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8154) passt nicht in ihren "
      "Speicher 0x8154 bis 0x82E4, der höchstens 200 Verbindungen fasst.\nBitte laden Sie das Gerät erneut mit einem "

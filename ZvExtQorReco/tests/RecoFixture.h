@@ -35,6 +35,10 @@ struct QorImage {
   std::vector<std::uint8_t> bcu = std::vector<std::uint8_t>(kBcuLast - kBcuFirst + 1, 0);
   std::optional<std::uint16_t> firmwareSection;  // the two section bytes, 0xED5A the low byte
   bool withBcu = true;
+  // The user memory's copy of the group-address table's length (0x8002)
+  // follows the BCU's when the image is written, as the compiler writes it;
+  // a test that spoils the copy turns this off and sets the byte itself.
+  bool copyLength = true;
 
   // Every key without a function, a group-address table that holds the
   // device's own address alone and, in the 7704 variant, the controller's
@@ -67,7 +71,9 @@ struct QorImage {
   }
   std::string x19() const {
     TMemoryStream out;
-    section(out, "UserSoftware", qormemory::kUserImage.first, user);
+    std::vector<std::uint8_t> userBytes = user;
+    if (copyLength) userBytes.at(qormemory::kUserGroupAddressTableSize - qormemory::kUserImage.first) = bcu.at(0);
+    section(out, "UserSoftware", qormemory::kUserImage.first, userBytes);
     if (withBcu) section(out, "BcuSoftware", kBcuFirst, bcu);
     if (firmwareSection)
       section(out, "FirmwareId", qormemory::kFirmwareVersion,

@@ -73,6 +73,44 @@ const StepCase kSteps[] = {
      "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116) lässt keinen Platz für "
      "die physikalische Adresse des Geräts.\nBitte laden Sie das Gerät erneut mit einem Download und rekonstruieren "
      "Sie es dann."},
+    // The user memory keeps a copy of the length: one of the two is wrong, and which cannot be told.
+    {"AddressTableLengthAndItsCopyDisagree",
+     [](QorImage& i) {
+       i.at(0x116) = 15;
+       i.copyLength = false;
+       i.at(qormemory::kUserGroupAddressTableSize) = 3;
+     },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x0F an Adresse 0x0116) und deren Kopie (0x03 "
+     "an Adresse 0x8002) stimmen nicht überein.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
+    {"AddressTableLengthCopyOfThe7704Erased",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.copyLength = false;
+       i.at(qormemory::kUserGroupAddressTableSize) = 0xFF;
+     },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x01 an Adresse 0x0116) und deren Kopie (0xFF "
+     "an Adresse 0x8002) stimmen nicht überein.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
+    // An erased entry that the length still counts is no group address.
+    {"AddressTableWithErasedEntries",
+     [](QorImage& i) {
+       i.set(0x116, {4, 0x11, 0x03, 0x09, 0x01, 0xFF, 0xFF, 0xFF, 0xFF});
+     },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Gruppenadresse 2 (an Adresse 0x011B) ist gelöscht "
+     "(0xFFFF). Ebenso eine weitere Gruppenadresse.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
+    {"AddressTableOfThe7704WithAnErasedTail",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.set(0x116, {15, 0x11, 0x03});
+       for (std::uint32_t k = 1; k <= 14; ++k)
+         i.set(0x117 + 2 * k,
+               {static_cast<std::uint8_t>(k <= 6 ? 0x09 : 0xFF), static_cast<std::uint8_t>(k <= 6 ? k : 0xFF)});
+     },
+     "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Gruppenadresse 7 (an Adresse 0x0125) ist gelöscht "
+     "(0xFFFF). Ebenso 7 weitere Gruppenadressen.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
     // The counts of the user tables: entries beyond their windows would be the next table's bytes.
     {"DamagedObjectTableOneBeyondItsWindow", [](QorImage& i) { i.at(i.objects()) = 85; },
      "Die Objekt-Tabelle im Gerät ist beschädigt: ihre Länge (0x55 an Adresse 0x8003) passt nicht in ihren Speicher "

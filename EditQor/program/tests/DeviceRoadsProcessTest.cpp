@@ -183,11 +183,10 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters)
 }
 
 // A device whose tables are damaged (a group-address table of length 0, not
-// even its own address; an object or association count that runs past its
-// table's memory; an association to an object or a group address its tables
-// do not hold) is read out, but its communication part is not written:
-// ETS2 is answered 0, the earlier text goes, and one box says in German which
-// table is damaged; the reconstruction of the image says so in one box too.
+// even its own address; a length whose copy in the user memory differs; an object or association count that runs past
+// its table's memory; an association to an object or a group address its tables do not hold) is read out, but its
+// communication part is not written: ETS2 is answered 0, the earlier text goes, and one box says in German which table
+// is damaged; the reconstruction of the image says so in one box too.
 TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTableSayItIsDamaged) {
   downloadCost();
   const std::vector<std::uint8_t> held = userBytes();
@@ -200,6 +199,10 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTabl
   } rows[] = {
       {"an address table of length 0", true, qormemory::kBcuAddressTableLength, 0x00,
        "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x00 an Adresse 0x0116)"},
+      // The user memory's copy of the length, erased.
+      {"a length whose copy disagrees", false, qormemory::kUserGroupAddressTableSize, 0xFF,
+       "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x02 an Adresse 0x0116) und deren Kopie (0xFF "
+       "an Adresse 0x8002) stimmen nicht überein."},
       {"an erased association count", false, qormemory::kWindows7700.verbindungsTabelle.first, 0xFF,
        "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Länge (0xFF an Adresse 0x8154)"},
       {"an erased object count", false, qormemory::kWindows7700.objektTabelle.first, 0xFF,
@@ -238,6 +241,7 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTabl
       // The demo project links none of its objects: each row starts from a device whose object 0 is linked to
       // its one group address 1/1/1.
       device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+      device.writeUser(qormemory::kUserGroupAddressTableSize, 2);
       device.writeBcu(0x119, 0x09);
       device.writeBcu(0x11A, 0x01);
       for (const std::uint8_t b : {1, 1, 0}) device.writeUser(links++, b);

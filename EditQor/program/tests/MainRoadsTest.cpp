@@ -407,6 +407,7 @@ TEST_F(MainRoadsTest, MenuReconstructionOfADeviceThatCannotBeReconstructedSaysWh
       standIn->server().withBus([&](ets2sim::SimBus& bus) {
         ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
         device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+        device.writeUser(qormemory::kUserGroupAddressTableSize, 2);
         device.writeBcu(0x119, 0x09);
         device.writeBcu(0x11A, 0x01);
         std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
