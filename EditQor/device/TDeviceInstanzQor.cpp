@@ -24,6 +24,7 @@
 #include "TEts2Cdi.h"
 #include "TEtsDeviceParam.h"
 #include "TEtsObjekt.h"
+#include "TMivoInternGrpSub.h"
 #include "TMivoObjekt.h"
 #include "TQorFunktionAnalogWertgeber.h"
 #include "TQorFunktionDimmen.h"
@@ -336,7 +337,8 @@ void TDeviceInstanzQor::CopyStrukturDatenToDB(TDatenManager<TDatenStruktur>* rec
 bool TDeviceInstanzQor::KnowsRecordType(int typ) const {
   // The types BuildFromRecord makes objects of, and those known without one.
   const bool model = typ == ncQorSytem || (typ >= ncQorTaste && typ <= ncQorRegler) ||
-                     (typ >= ncQorReglerSollWert && typ <= ncQorFunktionLuefterstufen) || typ == recordtype::kEtsObjekt;
+                     (typ >= ncQorReglerSollWert && typ <= ncQorFunktionLuefterstufen) ||
+                     typ == recordtype::kEtsObjekt || typ == recordtype::kInternGrpSub;
   return model || IsKnownWithoutObject(typ);
 }
 
@@ -393,6 +395,12 @@ std::unique_ptr<TDataBasis> TDeviceInstanzQor::BuildFromRecord(TDatenStruktur& r
       return std::make_unique<TEtsObjekt>(this, sys, parent, name, -1, -1, -1, -1, -1, -1,
                                           T_DB_EnumEtsObjekt::eoaGeraeteObjekt, eotUnsichtbar,
                                           T_DB_EnumObjektBasis::eioNurLesen, 0, h);
+    case recordtype::kInternGrpSub:
+      // A reconstruction gives each internal address a record that the
+      // device's objects link to; the address word itself is read from the
+      // record, the number here only has to be a valid one.
+      return std::make_unique<TMivoInternGrpSub>(this, sys, parent, name,
+                                                 static_cast<std::uint16_t>(r.Param10 & 0x7FFF), h);
     default:
       return nullptr;
   }

@@ -32,8 +32,10 @@
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TDeviceInstanz.h"
+#include "TEtsObjekt.h"
 #include "TFormMain.h"
 #include "TMemoryStream.h"
+#include "TMivoInternGrpSub.h"
 #include "Window.h"
 
 namespace {
@@ -209,6 +211,85 @@ TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
   // The reconstruction compiles and downloads again without a change to write.
   standIn->server().resetCost();
   EXPECT_EQ(roads().DoDownload(download()), 1);
+}
+
+// A device whose object is linked to an internal group address (bit 15 set)
+// reconstructs into the device: the address becomes the model's internal
+// group address that the object links to, and is stored with the device;
+// neither the reconstruction nor a later open of the stored data calls its
+// record of an unknown type.
+TEST_F(MainRoadsTest, ReconstructionOfAnInternalGroupAddressKeepsItInTheDevice) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  // The device's first communication object linked to its one group address, the internal address 3.
+  int number = -1;
+  for (const auto& [handle, object] : devices->AktDevInst->Objects())
+    if (auto* ets = dynamic_cast<TEtsObjekt*>(object.get()); ets && number < 0) number = ets->GetObjektNummer();
+  ASSERT_GE(number, 0);
+  const auto linkToInternal = [&] {
+    standIn->server().withBus([&](ets2sim::SimBus& bus) {
+      ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+      device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+      device.writeUser(qormemory::kUserGroupAddressTableSize, 2);
+      device.writeBcu(0x119, 0x80);
+      device.writeBcu(0x11A, 0x03);
+      std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
+      for (const int b : {1, 1, number}) device.writeUser(at++, static_cast<std::uint8_t>(b));
+      return 0;
+    });
+  };
+  linkToInternal();
+  const std::size_t asked = prompt.count();
+  ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
+  EXPECT_NE(platform::readWholeFile(dir.path() + "/reco/ItRecoCommunicationData_1_Demo-Projekt.txt")
+                .find("NumberOfGroupAddresses=1\r\n1=32771\r\n"),
+            std::string::npos);
+  ASSERT_EQ(reconstruct(2, dir.path() + "/reco/1103_1_Demo-Projekt.x19"), 1);
+  EXPECT_EQ(errors.count(), 0u);
+  const auto unknownType = [&](std::size_t from) {
+    std::vector<std::string> said;
+    for (std::size_t i = from; i < prompt.count(); ++i)
+      if (prompt.requests()[i].text.find("Unbekannter Typ") != std::string::npos)
+        said.push_back(prompt.requests()[i].text);
+    return said;
+  };
+  EXPECT_EQ(unknownType(asked), std::vector<std::string>{});
+
+  const auto linkedInternal = [&](TDeviceInstanz& device) {
+    std::vector<std::uint16_t> words;
+    for (const auto& [handle, object] : device.Objects()) {
+      auto* ets = dynamic_cast<TEtsObjekt*>(object.get());
+      if (!ets || ets->GetObjektNummer() != number) continue;
+      for (const int link : ets->GetInternGroupLinks())
+        if (auto* intern = dynamic_cast<TMivoInternGrpSub*>(device.GetDataPointer(link)))
+          words.push_back(intern->GetKomplettGrpAdr(0));
+    }
+    return words;
+  };
+  EXPECT_EQ(linkedInternal(*devices->AktDevInst), std::vector<std::uint16_t>{0x8003});
+  EXPECT_NE(section(blob(), "DB").find(",5006,"), AnsiString::npos);
+
+  // Read again from what ETS2 stores, and downloaded: still no unknown type.
+  const std::size_t reopened = prompt.count();
+  ASSERT_TRUE(devices->AktDevInst->GetDataFromServer(true));
+  EXPECT_EQ(linkedInternal(*devices->AktDevInst), std::vector<std::uint16_t>{0x8003});
+  EXPECT_EQ(roads().DoDownload(download()), 1);
+  EXPECT_EQ(unknownType(reopened), std::vector<std::string>{});
+
+  // The menu's road takes the same device whole.
+  linkToInternal();
+  const std::size_t menu = prompt.count();
+  prompt.push(platform::Answer::Yes);
+  {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    roads().ReconstructDevice();
+  }
+  EXPECT_EQ(errors.count(), 0u);
+  ASSERT_GT(prompt.count(), menu);
+  EXPECT_EQ(prompt.requests().back().text, "Das Ger\xE4t wurde erfolgreich rekonstruiert.");
+  EXPECT_EQ(unknownType(menu), std::vector<std::string>{});
+  EXPECT_EQ(linkedInternal(*devices->AktDevInst), std::vector<std::uint16_t>{0x8003});
 }
 
 // ETS2's read-out whose image or text cannot be written answers 0 with one
