@@ -297,25 +297,15 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
   const DeviceType* type = nullptr;
   for (const auto& t : kDeviceTypes)
     if (t.number == typeNumber) type = &t;
-  if (!type) {
-    _ShowDetailMessageBox(Sprqormodel::Text(11411).c_str(), (Sprrecobase::Text(24251) + "[QOR]").c_str(),
-                          ("Application: " + IntToStr(static_cast<int>(typeNumber))).c_str(), kSourceFile,
-                          IntToStr(__LINE__).c_str(), "TFormMain::ReadDeviceCommunicationImage", 48);
-    return false;
-  }
-  const AnsiString version = type->secondVariant ? sxVersionLine(3, 1, type->text) : sxVersionLine(1, 4, type->text);
   // The image and its text carry ETS2's project: the ETS2 of another project
   // may read its device of the same address into the same folder at once.
   const qoredit::EtsProject project = devices_.CommandProject(deviceId);
-  TRecoQorZielsystem job(Cdi(), 0, nullptr, false, imageFile, version, type->secondVariant, true);
-  job.SetCommunicationImageName([&project](std::uint16_t address) {
-    return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
-  });
   // ETS2 takes the text beside the image as the device's communication part:
   // a read-out whose text was not written failed, and an earlier text, which
   // no longer goes with the image, goes. So does the text of a read-out that
-  // the device's identification refused: it is not this device's; a read-out
-  // that failed later keeps the earlier image and its text together.
+  // was refused (an application this program does not read, a device its
+  // identification refused): it is not this device's; a read-out that failed
+  // later keeps the earlier image and its text together.
   const AnsiString text =
       folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::projectKey(project) + "." + MainConstants::ExtTxt;
   const auto removeText = [&text] {
@@ -323,6 +313,23 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(platform::systemPath(text), error)))
       std::filesystem::remove(platform::systemPath(text), error);
   };
+  if (!type) {
+    removeText();
+    const AnsiString detail =
+        "Die ETS nennt f\xFCr das Ger\xE4t die Applikation " + IntToStr(static_cast<int>(typeNumber)) +
+        ". Diese Plugin-Software liest nur die Applikationen des Raum-Controllers aus; das Ger\xE4t wurde nicht "
+        "ausgelesen.\nBitte pr\xFC" +
+        "fen Sie, ob das Ger\xE4t in der ETS mit der richtigen Applikation angelegt ist.";
+    _ShowDetailMessageBox(Sprqormodel::Text(11411).c_str(), (Sprrecobase::Text(24251) + "[QOR]").c_str(),
+                          detail.c_str(), kSourceFile, IntToStr(__LINE__).c_str(),
+                          "TFormMain::ReadDeviceCommunicationImage", 48);
+    return false;
+  }
+  const AnsiString version = type->secondVariant ? sxVersionLine(3, 1, type->text) : sxVersionLine(1, 4, type->text);
+  TRecoQorZielsystem job(Cdi(), 0, nullptr, false, imageFile, version, type->secondVariant, true);
+  job.SetCommunicationImageName([&project](std::uint16_t address) {
+    return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
+  });
   if (!job.ReadoutDeviceImage()) {
     if (!job.Identified()) removeText();
     return false;

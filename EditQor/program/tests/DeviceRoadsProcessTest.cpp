@@ -273,7 +273,7 @@ TEST_F(DeviceRoadsProcessTest, UnknownDeviceTypeGivesItsBoxAndNoBusTraffic) {
   EXPECT_EQ(command({"reconstruct", "1", "0", dir.path() + "/x.x19", "type=4711"}).result, 0);
   EXPECT_EQ(standIn->requestCodes().size(), before);
   EXPECT_EQ(standIn->server().cost().telegrams, 0u);
-  EXPECT_NE(boxes().find("Application: 4711"), std::string::npos) << boxes();
+  EXPECT_NE(boxes().find("Die ETS nennt für das Gerät die Applikation 4711."), std::string::npos) << boxes();
   EXPECT_NE(boxes().find("Unbekannte Applikation!"), std::string::npos) << boxes();
 }
 

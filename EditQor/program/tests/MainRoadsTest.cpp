@@ -529,13 +529,29 @@ TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
   EXPECT_EQ(reconstruct(1, dir.path() + "/x.x19"), 0);
 }
 
+// A device whose application this program does not read is refused before
+// the bus is touched, in one German box that says what is wrong and what to
+// do; an earlier read-out's text, which is not this device's, goes.
 TEST_F(MainRoadsTest, UnknownDeviceTypeGivesItsBoxAndNoBusRequest) {
+  const std::string text = dir.path() + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  platform::writeFileAtomically(text, "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n");
   const auto before = standIn->requestCodes().size();
   EXPECT_EQ(reconstruct(0, dir.path() + "/x.x19", 9999), 0);
-  EXPECT_EQ(standIn->requestCodes().size(), before);
+  // ETS2 is asked for the project that names the text, the bus for nothing.
+  const auto codes = standIn->requestCodes();
+  EXPECT_TRUE(std::none_of(codes.begin() + static_cast<long>(before), codes.end(),
+                           [](std::uint16_t c) { return c >= 5100 && c < 5500; }));
+  EXPECT_FALSE(std::filesystem::exists(text));
+  EXPECT_EQ(prompt.count(), 0u);
   ASSERT_EQ(errors.count(), 1u);
   const auto shown = errors.shown().front();
-  EXPECT_EQ(shown.text, "Application: 9999");
+  EXPECT_EQ(platform::cp1252ToUtf8(shown.caption),
+            "Unbekannte Applikation!\nDie Plugin-Software unterstützt die Rekonstruktion der ausgewählten "
+            "Applikation nicht.\n\nBitte installieren Sie eine aktuelle Plugin-Software.");
+  EXPECT_EQ(platform::cp1252ToUtf8(shown.text),
+            "Die ETS nennt für das Gerät die Applikation 9999. Diese Plugin-Software liest nur die Applikationen des "
+            "Raum-Controllers aus; das Gerät wurde nicht ausgelesen.\nBitte prüfen Sie, ob das Gerät in der ETS mit "
+            "der richtigen Applikation angelegt ist.");
   EXPECT_EQ(shown.programId, "Rekonstruktion[QOR]");
   EXPECT_EQ(shown.iconFlags, 48u);
   EXPECT_EQ(shown.function, "TFormMain::ReadDeviceCommunicationImage");
