@@ -16,6 +16,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "IProgramDialogs.h"
@@ -375,10 +376,17 @@ int OpenDevices::ExportDevice(int deviceId, TStringList& files) {
       std::filesystem::path(AktDevInst->GetAutoSaveFile()).replace_extension("." + main_.ExportExt).string();
   int result = 1;
   if (!AktDevInst->UpdateGroupAddressFromId()) result = 0;
-  if (SaveToFile(file)) {
+  // A file that cannot be written is named with the reason in one box; ETS2 learns that nothing was exported.
+  bool told = false;
+  const auto notWritten = [&](int error) {
+    told = true;
+    platform::messageBox(qortext::fileNotWritten(file, error) + "\nDas Ger\xE4t wurde nicht exportiert.",
+                         Spredit::Text(Spredit::Export), platform::Buttons::Ok, platform::Icon::Error);
+  };
+  if (SaveDataFile(file, notWritten)) {
     files.Add(file);
   } else {
-    platform::messageBox(Spredit::Text(Spredit::ExportFehler) + " : 1", "Export");
+    if (!told) platform::messageBox(Spredit::Text(Spredit::ExportFehler) + " : 1", "Export");
     result = 0;
   }
   AktDevInst->ClearGrpAdrAllLoaded();

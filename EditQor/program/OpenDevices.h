@@ -126,6 +126,10 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   AnsiString RestoreQuestion() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
   AnsiString ImportFileName(int oldId);
+  // SaveToFile; a file other than the copy that cannot be written calls
+  // notWritten (when given) with the system's error number in place of the
+  // boxes of its own.
+  bool SaveDataFile(const AnsiString& fileName, const std::function<void(int error)>& notWritten);
   // The device's auto-save copy (file) could not be written (error: the
   // system's number): one box says which and why, once an edit and again
   // only after a write that succeeded.

@@ -34,7 +34,9 @@ AnsiString fallbackFile(TEts2Cdi* cdi, const AnsiString& copyFile) {
 
 }  // namespace
 
-bool OpenDevices::SaveToFile(const AnsiString& fileName) {
+bool OpenDevices::SaveToFile(const AnsiString& fileName) { return SaveDataFile(fileName, {}); }
+
+bool OpenDevices::SaveDataFile(const AnsiString& fileName, const std::function<void(int error)>& notWritten) {
   QOR_TRACE("TFormMain::SaveToFile");
   // A device whose data did not load has no root; its empty model never
   // replaces the auto-save copy, the last good data of the device.
@@ -60,9 +62,10 @@ bool OpenDevices::SaveToFile(const AnsiString& fileName) {
     platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + target, Spredit::Text(Spredit::Hinweis));
     return false;
   }
-  // Only the copy has a second place and its own word of a failure; an explicit file name has neither.
+  // Only the copy has a second place and its own word of a failure; an explicit file name has neither,
+  // unless its caller has its own word.
   std::function<AnsiString()> second;
-  std::function<void(int)> failed;
+  std::function<void(int)> failed = notWritten;
   if (autoSavePath) {
     second = [this] { return fallbackFile(Cdi(), AktDevInst->GetAutoSaveFile()); };
     failed = [&](int error) { CopyNotWritten(deviceId, project, target, error); };

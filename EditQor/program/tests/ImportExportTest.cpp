@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 
+#include "Cp1252.h"
 #include "DeviceDataFile.h"
 #include "Ets2Codes.h"
 #include "MainRoads.h"
@@ -308,6 +311,52 @@ TEST_F(ImportExportTest, ExportWritesTheDeviceDataFileBesideTheAutoSaveCopy) {
   // A device ETS2 does not know cannot be exported.
   const CommandOutcome none = command({"export", "4242"});
   EXPECT_TRUE(none.files.empty());
+}
+
+// An export whose file cannot be written names the file and the reason in
+// one German box; ETS2 gets no file and learns that nothing was exported.
+TEST_F(ImportExportTest, ExportWhoseFileCannotBeWrittenSaysWhyInOneBox) {
+  const std::string folder = dir.path() + "/Qor/AutoSave";
+  const std::string file = folder + "/1_1_Demo-Projekt.qvp";
+  const struct {
+    const char* name;
+    void (*spoil)(const std::string& folder, const std::string& file);
+    int fullDisk;  // the place that is full, by its system error; 0: none
+    const char* reason;
+  } rows[] = {
+      {"the auto-save folder full", [](const std::string&, const std::string&) {}, ENOSPC,
+       "Auf dem Laufwerk ist kein Platz mehr frei"},
+      {"a folder in the file's place",
+       [](const std::string&, const std::string& f) { std::filesystem::create_directories(f); }, 0,
+       "An der Stelle der Datei steht ein Ordner"},
+      {"a file in the auto-save folder's place",
+       [](const std::string& d, const std::string&) {
+         std::filesystem::remove_all(d);
+         platform::writeFileAtomically(d, "kein Ordner");
+       },
+       0, "An der Stelle des Ordners steht eine Datei"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    row.spoil(folder, file);
+    std::optional<platform::WriteFailureScope> full;
+    if (row.fullDisk != 0) full.emplace(folder, row.fullDisk);
+    const auto from = prompt.requests().size();
+    const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
+    EXPECT_EQ(o.status, CommandOutcome::Status::Exported);
+    EXPECT_TRUE(o.files.empty());
+    EXPECT_FALSE(std::filesystem::is_regular_file(file));
+    const auto boxes = prompt.requests();
+    ASSERT_EQ(boxes.size(), from + 1);
+    EXPECT_EQ(platform::cp1252ToUtf8(boxes[from].text),
+              "Die Datei \"" + file + "\" konnte nicht geschrieben werden.\nGrund: " + row.reason +
+                  ".\nDas Gerät wurde nicht exportiert.");
+    EXPECT_EQ(boxes[from].caption, "Export");
+    full.reset();
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST_F(ImportExportTest, ADeviceThatCannotBeLoadedExportsNothingAndKeepsTheResult) {
