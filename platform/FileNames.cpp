@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -38,26 +39,111 @@ std::string hashOf(std::string_view text) {
   return out;
 }
 
-// A folder of the running user's alone, made when missing: never one that
-// another user made or can write into, nor a link to a folder.
-bool ownFolder(const std::string& folder, int& error) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = errno;
-    return false;
-  }
+// Why a folder cannot hold the links: none when it can. A folder of the
+// running user's alone, made when missing: never one that another user made or
+// can write into, nor a link to a folder.
+std::optional<AnsiString> unfitFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return reasonLine(errno);
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) {
-    error = errno;
-    return false;
+  if (::lstat(folder.c_str(), &st) != 0) return reasonLine(errno);
+  if (S_ISLNK(st.st_mode)) return utf8ToCp1252("Grund: Der Ordner ist eine Verknüpfung.");
+  if (!S_ISDIR(st.st_mode)) return reasonLine(EEXIST);
+  if (st.st_uid != ::getuid()) return utf8ToCp1252("Grund: Der Ordner gehört einem anderen Benutzer.");
+  if ((st.st_mode & 077) != 0) return utf8ToCp1252("Grund: Andere Benutzer haben Zugriff auf den Ordner.");
+  return std::nullopt;
+}
+
+// The user's runtime folder serves only where it is one of the user's own that
+// others cannot change.
+bool ownRuntimeFolder(const std::string& folder) {
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+}
+
+std::string temporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+}
+
+// Links whose file is gone serve no export any more.
+void removeLinksToNothing(const std::string& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code each;
+    if (it->is_symlink(each) && !fs::exists(it->path(), each) && !each) fs::remove(it->path(), each);
   }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
-    error = EACCES;
-    return false;
-  }
-  return true;
 }
 
 AnsiString withPath(const char* utf8Text, const AnsiString& path) { return utf8ToCp1252(utf8Text) + "\n" + path; }
+
+// The folder that last failed to hold a link, and why.
+struct Refusal {
+  std::string folder;
+  AnsiString reason;
+};
+
+// A folder that cannot hold a name without blanks serves no export.
+std::optional<AnsiString> unfitName(const std::string& folder, AnsiString& programFolder) {
+  if (!tryProgramName(folder, programFolder))
+    return utf8ToCp1252("Grund: Der Name des Ordners hat Zeichen außerhalb von Windows-1252.");
+  if (hasBlankOrControl(programFolder))
+    return utf8ToCp1252("Grund: Der Name des Ordners hat Leerzeichen oder Steuerzeichen.");
+  return std::nullopt;
+}
+
+// The link to the target in the folder, as the program holds its name; none
+// (with the refusal) where the folder does not serve.
+std::optional<AnsiString> linkIn(const std::string& folder, const AnsiString& linkName, const fs::path& target,
+                                 Refusal& refusal) {
+  AnsiString programFolder;
+  std::optional<AnsiString> unfit = unfitName(folder, programFolder);
+  if (!unfit) unfit = unfitFolder(folder);
+  if (unfit) {
+    refusal = {folder, *unfit};
+    return std::nullopt;
+  }
+  removeLinksToNothing(folder);
+  const AnsiString shortName = programFolder + "/" + linkName;
+  const fs::path link = systemPath(shortName);
+  std::error_code read;
+  if (fs::read_symlink(link, read) == target) return shortName;
+  // Made beside and renamed into place: an export that lists the same file
+  // meanwhile finds the old link or the new one, never none.
+  const fs::path made = link.string() + ".new" + std::to_string(::getpid());
+  std::error_code ec;
+  fs::remove(made, ec);
+  fs::create_symlink(target, made, ec);
+  if (!ec) fs::rename(made, link, ec);
+  if (!ec) return shortName;
+  fs::remove(made, read);
+  refusal = {folder, reasonLine(ec.value())};
+  return std::nullopt;
+}
+
+// A private folder of this run's in the temporary folder, made once and kept
+// while it stays the user's alone, so that a file keeps its link.
+bool freshFolder(const std::string& temporary, std::string& folder, Refusal& refusal) {
+  static std::mutex mutex;
+  static std::string made;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const std::string prefix = temporary + "/qoredit-" + std::to_string(::getuid()) + "-";
+  if (!made.empty() && made.compare(0, prefix.size(), prefix) == 0 && !unfitFolder(made)) {
+    folder = made;
+    return true;
+  }
+  AnsiString programFolder;
+  if (const std::optional<AnsiString> unfit = unfitName(prefix, programFolder)) {
+    refusal = {temporary, *unfit};
+    return false;
+  }
+  std::string name = prefix + "XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) {
+    refusal = {temporary, reasonLine(errno)};
+    return false;
+  }
+  made = folder = name;
+  return true;
+}
 
 }  // namespace
 
@@ -96,41 +182,36 @@ std::optional<AnsiString> chosenName(std::string_view systemName, const AnsiStri
 
 AnsiString shortPathName(const AnsiString& programPath) {
   if (!hasBlankOrControl(programPath)) return programPath;
-  auto refuse = [&](int code) -> AnsiString {
-    throw Exception(withPath("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:", programPath) + "\n" +
-                    reasonLine(code));
-  };
+  const AnsiString firstLine = withPath("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:", programPath);
   std::error_code ec;
   const fs::path target = fs::absolute(systemPath(programPath), ec);
-  if (ec) return refuse(ec.value());
+  if (ec) throw Exception(firstLine + "\n" + reasonLine(ec.value()));
   AnsiString linkName = programName(target.filename().string());
   for (char& c : linkName)
     if (hasBlankOrControl(std::string_view(&c, 1))) c = '_';
   linkName = hashOf(target.string()) + "_" + linkName;
 
-  // The user's runtime folder where the desktop gives one, else one of the
-  // user's own in the temporary folder.
+  // The first folder of the user's own that serves: the runtime folder the
+  // desktop gives, else one in the temporary folder, else a fresh private one
+  // there (the fixed name may be another user's, made to block this one's).
+  const std::string temporary = temporaryFolder();
+  std::vector<std::string> folders;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string folder =
-      runtime && runtime[0] == '/' ? std::string(runtime) + "/qoredit" : "/tmp/qoredit-" + std::to_string(::getuid());
-  int error = EINVAL;
-  AnsiString programFolder;
-  if (tryProgramName(folder, programFolder) && !hasBlankOrControl(programFolder) && ownFolder(folder, error)) {
-    const AnsiString shortName = programFolder + "/" + linkName;
-    const fs::path link = systemPath(shortName);
-    std::error_code read;
-    if (fs::read_symlink(link, read) == target) return shortName;
-    // Made beside and renamed into place: an export that lists the same file
-    // meanwhile finds the old link or the new one, never none.
-    const fs::path made = link.string() + ".new" + std::to_string(::getpid());
-    fs::remove(made, ec);
-    fs::create_symlink(target, made, ec);
-    if (!ec) fs::rename(made, link, ec);
-    if (!ec) return shortName;
-    fs::remove(made, read);
-    error = ec.value();
+  if (runtime && runtime[0] == '/' && ownRuntimeFolder(runtime)) folders.push_back(std::string(runtime) + "/qoredit");
+  folders.push_back(temporary + "/qoredit-" + std::to_string(::getuid()));
+  Refusal refusal{folders.back(), {}};
+  for (std::size_t i = 0; i <= folders.size(); ++i) {
+    std::string folder;
+    if (i < folders.size()) {
+      folder = folders[i];
+    } else if (!freshFolder(temporary, folder, refusal)) {
+      break;
+    }
+    const std::optional<AnsiString> shortName = linkIn(folder, linkName, target, refusal);
+    if (shortName) return *shortName;
   }
-  return refuse(error);
+  throw Exception(firstLine + "\n" + withPath("Kein Ordner dafür ist nutzbar:", utf8ToCp1252(refusal.folder)) + "\n" +
+                  refusal.reason);
 }
 
 }  // namespace platform

@@ -23,6 +23,8 @@ struct Line {
   enum Kind { Other, Section, Key } kind = Other;
   std::string name;   // section or key name as written, in Windows-1252
   std::string value;  // key value, trimmed and unquoted, in Windows-1252
+  // The value as a UTF-8 file writes it where Windows-1252 cannot hold it.
+  std::optional<std::string> unheld;
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -117,6 +119,11 @@ Parsed parse(std::string_view bytes) {
         line.kind = Line::Key;
         line.name = std::string(trimBlanks(t.substr(0, eq)));
         line.value = unquote(trimBlanks(t.substr(eq + 1)));
+        if (p.utf8) {
+          const std::string_view written = trimBlanks(read.text);
+          std::string asWritten = unquote(trimBlanks(written.substr(written.find('=') + 1)));
+          if (cp1252ToUtf8(line.value) != asWritten) line.unheld = std::move(asWritten);
+        }
       }
     }
     p.lines.push_back(std::move(line));
@@ -360,6 +367,11 @@ AnsiString ProfileSnapshot::readString(const AnsiString& section, const AnsiStri
 int ProfileSnapshot::readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const {
   auto i = findKey(data_->parsed, section, key);
   return i ? leadingInt(data_->parsed.lines[*i].value) : defaultValue;
+}
+
+std::optional<std::string> ProfileSnapshot::unheld(const AnsiString& section, const AnsiString& key) const {
+  auto i = findKey(data_->parsed, section, key);
+  return i ? data_->parsed.lines[*i].unheld : std::nullopt;
 }
 
 ProfileSection ProfileSnapshot::section(const AnsiString& name) const {

@@ -87,6 +87,9 @@ class ProfileSnapshot {
   ~ProfileSnapshot();
   AnsiString readString(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue) const;
   int readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const;
+  // The value as a UTF-8 file writes it where Windows-1252 cannot hold it
+  // (readString gives '?' for each letter it lacks); none for any other.
+  std::optional<std::string> unheld(const AnsiString& section, const AnsiString& key) const;
   ProfileSection section(const AnsiString& name) const;
   std::vector<AnsiString> keys(const AnsiString& section) const;
   void setString(const AnsiString& section, const AnsiString& key, const AnsiString& value);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Cp1252.h"
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
 
@@ -68,6 +69,15 @@ TEST_F(DownloadTest, EndListFailingEveryTryGivesFalseAfterItsWaits) {
   EXPECT_EQ(prompt.count(), shown);
 }
 
+// The profile names the type-data file in Windows-1252; its bytes reach the device.
+TEST_F(DownloadTest, ATypeDataFileWithAnUmlautInItsNameReachesTheDevice) {
+  writeFile(server().workDir() + "Typ Ä.s19", "S113EE00000102030405060708090A0B0C0D0E0F86\r\n");
+  setProfile("Typendaten", "5153", platform::utf8ToCp1252("Typ Ä.s19"));
+  setProfile("Download", "UserMemAlles", "1");
+  ASSERT_TRUE(download("", x19(sampleImage())));
+  for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(device().user(0xED80 + i), i) << i;
+}
+
 TEST_F(DownloadTest, PartialTypeDataFailsTheStepUnreadableOldFirmwareMeansNormal) {
   const std::string work = server().workDir();
   // A type-data file whose second record is cut: in mode "Alles" the firmware step fails.
@@ -105,10 +115,12 @@ TEST_F(DownloadTest, PartialTypeDataFailsTheStepUnreadableOldFirmwareMeansNormal
   }
 }
 
+// The profile names the log in Windows-1252, here in a folder with an umlaut.
 TEST_F(DownloadTest, ProgressLogHoldsTheLastImagesPages) {
-  const std::string log = dir.path() + "/fortschritt.csv";
+  std::filesystem::create_directories(dir.path() + "/Büro Ä");
+  const std::string log = dir.path() + "/Büro Ä/fortschritt.csv";
   setProfile("Debug: Download", "fFortschrittProtokoll", "1");
-  setProfile("Debug: Download", "sFortschrittProtokoll", log);
+  setProfile("Debug: Download", "sFortschrittProtokoll", platform::utf8ToCp1252(log));
   ASSERT_TRUE(download("", x19(sampleImage())));
   std::ifstream in(log);
   std::string header, line;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Exception.h"
+#include "ProgramFileDialog.h"
 #include "QtText.h"
 
 namespace qorforms {
@@ -119,7 +120,7 @@ QStringList AboutDialog::saveFilters() const {
 }
 
 void AboutDialog::saveAs() {
-  QFileDialog dialog(this, titleOf(record_.SaveAs));
+  ProgramFileDialog dialog(this, titleOf(record_.SaveAs));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(saveFilters());
   dialog.setDefaultSuffix(QStringLiteral("txt"));

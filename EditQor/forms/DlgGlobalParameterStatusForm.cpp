@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "ProgramFileDialog.h"
 #include "QorColors.h"
 #include "QtText.h"
 
@@ -103,7 +104,7 @@ std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const A
   for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
   const QString start = toQString(path);
   if (saveDialog) return saveDialog(start, filters, filterIndex - 1);
-  QFileDialog dialog(this, QString(), start, filters.join(";;"));
+  ProgramFileDialog dialog(this, QString(), start, filters.join(";;"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectNameFilter(filters.value(filterIndex - 1));
   // Picking a file type changes the extension of the name shown.

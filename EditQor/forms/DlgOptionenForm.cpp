@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ProgramFileDialog.h"
 #include "QorColors.h"
 #include "QtText.h"
 
@@ -354,7 +355,7 @@ std::optional<std::string> DlgOptionenForm::chooseInitFile(const AnsiString& tit
   const QStringList parts = toQString(filter).split('|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
-  QFileDialog dialog(this, toQString(title), toQString(proposal), filters.join(";;"));
+  ProgramFileDialog dialog(this, toQString(title), toQString(proposal), filters.join(";;"));
   dialog.setDefaultSuffix(toQString(defaultExt));
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -116,6 +117,10 @@ void ReportPrinter::print(const qoredit::ReportContent& report) {
   QPrinter printer(QPrinter::HighResolution);
   setUp(printer, report);
   QPrintDialog dialog(&printer, parent_);
+  // Qt offers the home folder for a print to a file; the program's printed
+  // files lie in its data folder. The printer chosen stays the default one.
+  if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); file && !report.printFile.empty())
+    file->setText(QFile::decodeName(QByteArray::fromStdString(platform::systemName(report.printFile))));
   if (dialog.exec() != QDialog::Accepted) return;
   render(report, printer);
 }

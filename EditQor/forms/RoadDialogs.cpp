@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include "ProgramFileDialog.h"
 #include "QtText.h"
 
 namespace qorforms {
@@ -31,7 +32,7 @@ QStringList RoadDialogs::nameFilters(const AnsiString& filter) {
 }
 
 bool RoadDialogs::run(const qoredit::FileDialogRequest& request, bool save, std::string& fileName) {
-  QFileDialog dialog(parent_, toQString(request.title), toQString(request.initialDir));
+  ProgramFileDialog dialog(parent_, toQString(request.title), toQString(request.initialDir));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -71,6 +71,7 @@ void MainRoads::MakeDrucken(Output output, const AnsiString& file) {
   const tagRecDeviceEtsInfo info = device->GetDeviceEtsInfo();
   report_.reset();
   report_ = std::make_unique<qoredit::ReportContent>(qoredit::buildReport(info, *nodes, grid));
+  report_->printFile = qoredit::printFileIn(main_.DataDir, report_->title);
   if (!printer_) return;
   switch (output) {
     case Output::Preview:

@@ -37,6 +37,15 @@ void addNode(ReportContent& report, TTreeNode* node, int level, TDrawGridSE& gri
 
 }  // namespace
 
+AnsiString printFileIn(const AnsiString& folder, const AnsiString& title) {
+  AnsiString name = title.empty() ? AnsiString("Qor") : title;
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '/' || byte < ' ' || byte == 0x7F) c = '_';
+  }
+  return folder + name + ".pdf";
+}
+
 AnsiString previewCaption(const ReportContent& report) {
   // The menu's text, without its accelerator.
   AnsiString caption = Spredit::Text(Spredit::SeitenAnsicht);

@@ -30,7 +30,13 @@ struct ReportContent {
   AnsiString title;  // the device text
   std::vector<AnsiString> header;
   std::vector<ReportNode> nodes;
+  // The file a print to a file offers, where the program's printed files lie.
+  AnsiString printFile;
 };
+
+// The name of the report's file in the folder: the device text (a slash or a
+// control character as '_'; "Qor" without one) and ".pdf".
+AnsiString printFileIn(const AnsiString& folder, const AnsiString& title);
 
 // The page preview's caption: "Seitenansicht" and the device text.
 AnsiString previewCaption(const ReportContent& report);

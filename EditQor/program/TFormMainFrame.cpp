@@ -207,8 +207,15 @@ void TFormMain::StartProgramInBackground(const AnsiString& file, const AnsiStrin
 void TFormMain::ClickMenuTool(int tag) {
   QOR_TRACE("TFormMain::ClickMenuTool");
   TMyRegistry reg;
-  AnsiString file;
-  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolFile + std::to_string(tag), "", file);
+  AnsiString file, params;
+  try {
+    reg.ReadName(dm_.IniFile, RegKeys::Tools, RegKeys::ToolFile + std::to_string(tag), "", file);
+    reg.ReadName(dm_.IniFile, RegKeys::Tools, RegKeys::ToolParam + std::to_string(tag), "", params);
+  } catch (const platform::NameNotInCp1252& e) {
+    // Started with '?' in place of the letters, it would reach another file or none.
+    platform::messageBox(e.Message, Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok, platform::Icon::Warning);
+    return;
+  }
   if (file.empty() || file == " ") return;
   const qoredit::ToolLaunch launch = qoredit::decideToolLaunch(platform::systemName(file));
   if (launch.kind == qoredit::ToolKind::Missing) {
@@ -228,8 +235,6 @@ void TFormMain::ClickMenuTool(int tag) {
     }
     return;
   }
-  AnsiString params;
-  reg.ReadString(dm_.IniFile, RegKeys::Tools, RegKeys::ToolParam + std::to_string(tag), "", params);
   if (ShellOpen) ShellOpen(file, params);
 }
 

@@ -29,6 +29,14 @@ bool TMyRegistry::ReadString(const AnsiString& file, const AnsiString& section, 
   return !value.empty();
 }
 
+bool TMyRegistry::ReadName(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                           const AnsiString& defaultValue, AnsiString& value) {
+  const platform::ProfileSnapshot& settings = reader_.file(platform::systemName(file));
+  if (std::optional<std::string> unheld = settings.unheld(section, key))
+    throw platform::NameNotInCp1252(std::move(*unheld));
+  return ReadString(file, section, key, defaultValue, value);
+}
+
 bool TMyRegistry::ReadBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool defaultValue,
                            bool& value) {
   int number = 0;

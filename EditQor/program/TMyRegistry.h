@@ -36,6 +36,11 @@ class TMyRegistry {
   // Answers true when the text handed back is not empty.
   bool ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                   const AnsiString& defaultValue, AnsiString& value);
+  // As ReadString for a value that names files (a path, a command line): one
+  // that Windows-1252 cannot hold, in a UTF-8 file, throws
+  // platform::NameNotInCp1252 with the value as the file writes it.
+  bool ReadName(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                const AnsiString& defaultValue, AnsiString& value);
   // Always true; any value other than 0 is true.
   bool ReadBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool defaultValue,
                 bool& value);

@@ -46,42 +46,19 @@ std::vector<std::string> splitToolParameters(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false;  // an empty pair of quotes is a word too
-  enum class Quote { None, Single, Double } quote = Quote::None;
+  bool quoted = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    switch (quote) {
-      case Quote::Single:
-        if (c == '\'') {
-          quote = Quote::None;
-        } else {
-          word += c;
-        }
-        continue;
-      case Quote::Double:
-        if (c == '"') {
-          quote = Quote::None;
-        } else if (c == '\\' && i + 1 < text.size() &&
-                   (text[i + 1] == '"' || text[i + 1] == '\\' || text[i + 1] == '$' || text[i + 1] == '`')) {
-          word += text[++i];
-        } else {
-          word += c;
-        }
-        continue;
-      case Quote::None:
-        break;
-    }
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+    if (!quoted && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
       if (inWord) words.push_back(std::move(word));
       word.clear();
       inWord = false;
       continue;
     }
     inWord = true;
-    if (c == '\'') {
-      quote = Quote::Single;
-    } else if (c == '"') {
-      quote = Quote::Double;
-    } else if (c == '\\' && i + 1 < text.size()) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
       word += text[++i];
     } else {
       word += c;

@@ -21,12 +21,12 @@ struct ToolLaunch {
 // missing. A start that fails otherwise is not reported.
 ToolLaunch decideToolLaunch(const std::string& file);
 
-// An entry's parameters, one command-line text, split into the program's
-// arguments as a shell splits words: blanks and tabs part them; '...' keeps
-// everything inside; "..." keeps everything but a backslash before " \ $ `;
-// a backslash outside quotes keeps the next character; a quote left open runs
-// to the end. Nothing is expanded or substituted ($x, *, ?, [...], ~, `...`
-// stay as they are) and nothing else (; | & < >) has a meaning: every word
+// An entry's parameters, one command-line text as a Windows command line
+// has it, split into the program's arguments: blanks and tabs outside double
+// quotes part them; the quotes group and go, a backslash right before one
+// keeps it ("\""); everything else, apostrophes and other backslashes
+// included, stays as it is. Nothing is expanded or substituted ($x, *, ?,
+// [...], ~, `...`) and nothing else (; | & < >) has a meaning: every word
 // reaches the program as it stands.
 std::vector<std::string> splitToolParameters(const std::string& text);
 

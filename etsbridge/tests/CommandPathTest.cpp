@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "AtomicFile.h"
+#include "Cp1252.h"
 #include "Ets2Blocks.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
@@ -687,18 +688,27 @@ TEST_F(ExportAnswer, AFileWithABlankThatNoNameCanBeMadeForEndsTheListWithAGerman
   file("runtime");  // a file where the user's runtime folder should be
   const char* before = std::getenv("XDG_RUNTIME_DIR");
   const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  const char* tmpBefore = std::getenv("TMPDIR");
+  const std::optional<std::string> tmpSaved = tmpBefore ? std::optional<std::string>(tmpBefore) : std::nullopt;
+  // Neither the runtime folder nor the temporary one can hold a folder.
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("TMPDIR", runtime.c_str(), 1);
   const Ets2PeerMessage answer = exportWith({file("with blank.qor"), file("b.qor")});
   if (saved)
     ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
   else
     ::unsetenv("XDG_RUNTIME_DIR");
+  if (tmpSaved)
+    ::setenv("TMPDIR", tmpSaved->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
   EXPECT_EQ(hex(answer.data), hex(exportBlock())) << "nothing listed";
   ASSERT_EQ(prompt.count(), 1u);
-  EXPECT_EQ(
-      prompt.requests()[0].text.rfind(
-          "Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + folder + "/with blank.qor\nGrund: ", 0),
-      0u)
+  EXPECT_EQ(prompt.requests()[0].text.rfind(
+                platform::utf8ToCp1252("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + folder +
+                                       "/with blank.qor\nKein Ordner dafür ist nutzbar:\n" + runtime + "\nGrund: "),
+                0),
+            0u)
       << prompt.requests()[0].text;
 }
 

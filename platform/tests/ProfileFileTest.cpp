@@ -324,6 +324,35 @@ TEST_F(ProfileFileTest, HighBytesPassUnchanged) {
             "e");
 }
 
+// A value of a UTF-8 file with a letter that Windows-1252 lacks reads with '?'
+// in its place; the value as the file writes it is there for those that must
+// not be taken so (a file's name). Every other value has none.
+TEST_F(ProfileFileTest, AUtf8ValueThatWindows1252CannotHoldIsKeptAsWritten) {
+  const struct {
+    std::string file;
+    AnsiString read;
+    std::optional<std::string> unheld;
+  } cases[] = {
+      {"[T]\nx = \"/p/Z\xC3\xBCrich-\xC5\x81\xC3\xB3"
+       "d\xC5\xBA\" \n",
+       "/p/Z\xFCrich-?\xF3"
+       "d?",
+       "/p/Z\xC3\xBCrich-\xC5\x81\xC3\xB3"
+       "d\xC5\xBA"},
+      {"[T]\nx=/p/B\xC3\xBCro\n", "/p/B\xFCro", std::nullopt},
+      {"[T]\nx=/p/B\xFCro\n", "/p/B\xFCro", std::nullopt},
+      {"\xEF\xBB\xBF[T]\nx=a\xFC\n", "a\xFC", "a\xFC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFileAtomically(path_, c.file);
+    const ProfileSnapshot ini(path_);
+    EXPECT_EQ(ini.readString("T", "x", ""), c.read);
+    EXPECT_EQ(ini.unheld("t", "X"), c.unheld);
+    EXPECT_EQ(ini.unheld("T", "y"), std::nullopt);
+  }
+}
+
 // A file keeps the text form it has: a byte-order mark is read past and kept,
 // UTF-8 text is read as the Windows-1252 text the libraries hold and written
 // back as UTF-8, a Windows-1252 file stays Windows-1252. Lines not written

@@ -19,6 +19,7 @@
 
 #include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
+#include "Cp1252.h"
 #include "HeadlessMainWindow.h"
 #include "ProfileFile.h"
 #include "Recovery.h"
@@ -331,6 +332,27 @@ INSTANTIATE_TEST_SUITE_P(
              {'C', Act::Open, "nothing"},
              {'C', Act::Save, "yes"}}},
         unendedEdits(16), unendedEdits(17), unendedEdits(20), unendedEdits(26)));
+
+// A program in a folder with an umlaut: its lock files and its mark lie where
+// the file system names that folder, and nowhere else.
+TEST(RecoveryFiles, TheLockFilesAndTheMarkOfAProgramInAFolderWithAnUmlautLieInIt) {
+  ets2sim::test::TempDir dir;
+  const std::string folder = dir.path() + "/Büro Ä/";
+  std::filesystem::create_directories(folder);
+  HeadlessMainWindow main(platform::utf8ToCp1252(folder));
+  main.iniFile = platform::utf8ToCp1252(folder + "qoredit.ini");
+  Recovery recovery(main);
+  recovery.opened(kDevice, kProject);
+  const std::string lock = folder + "Qor/AutoSave/" + deviceStem(kDevice, kProject) + ".lock";
+  EXPECT_TRUE(std::filesystem::exists(lock)) << lock;
+  EXPECT_TRUE(std::filesystem::exists(lock + "." + std::to_string(::getpid()))) << lock;
+  EXPECT_EQ(platform::ProfileFile(folder + "qoredit.ini").readString("Options", "NotClosed", ""),
+            deviceStem(kDevice, kProject));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"Büro Ä"});
+  recovery.ended(kDevice, kProject, true);
+}
 
 // Programs on devices of their own open and end their edits at the same
 // moments: each program finds its own mark as its last change left it, and

@@ -17,6 +17,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "Cp1252.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
 #include "InstanceFixture.h"
@@ -400,6 +401,24 @@ TEST_F(DeviceOpenSaveTest, DataFileHoldsTheDeviceInPlaceOfTheBlob) {
   EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(requests), codes.end(), FKT_ClBlobRead), 0);
   EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(requests), codes.end(), FKT_ClBlobWrite), 0);
   EXPECT_TRUE(blob().empty());
+}
+
+// The program holds the data file's name in Windows-1252; the file and its
+// backup lie where the file system names them.
+TEST_F(DeviceOpenSaveTest, TheDataFileAndItsBackupLieInAFolderWithAnUmlaut) {
+  const std::string sub = folder + "Büro Ä/";
+  std::filesystem::create_directories(sub);
+  const std::string file = sub + "Gerät.qdb", backup = sub + "Gerät.bak";
+  auto device = makeBareInstance();
+  device->UseDataFile(platform::utf8ToCp1252(file));
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  std::string saved, kept;
+  ASSERT_TRUE(platform::tryReadWholeFile(file, saved));
+  auto second = makeInstance();
+  second->UseDataFile(platform::utf8ToCp1252(file));
+  ASSERT_TRUE(second->GetDataFromServer(false));
+  ASSERT_TRUE(platform::tryReadWholeFile(backup, kept)) << backup;
+  EXPECT_EQ(kept, saved);
 }
 
 TEST_F(DeviceOpenSaveTest, BadDataFileKeepsTheModelAndItsBackup) {

@@ -1,6 +1,10 @@
 // The printed report of a device: the PDF that the printer writes holds the
 // header and, for every node of the tree, the object's name and every row of
 // its parameter grid (checked with pdftotext from poppler-utils).
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +18,7 @@
 #include "TDrawGridSE.h"
 #include "TTreeNodes.h"
 #include "T_DB_EnumFunktionsContainer.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 
@@ -69,7 +74,9 @@ class ReportPrinterTest : public QObject {
 
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("QOR_KEEP_REPORT"));
-    const QString file = dir.filePath("Qor.pdf");
+    // In a folder with an umlaut, which the program names in Windows-1252.
+    QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8("Büro Ä")));
+    const QString file = dir.filePath(QString::fromUtf8("Büro Ä/Qor.pdf"));
     if (!dir.autoRemove()) qInfo("report: %s", qPrintable(file));
     ReportPrinter printer;
     QVERIFY(printer.printToFile(report, toAnsi(file)));
@@ -89,6 +96,25 @@ class ReportPrinterTest : public QObject {
       }
     }
     QVERIFY(rows > 20);
+  }
+
+  // The print dialog's print to a file offers the report's file, in the program's data folder.
+  void thePrintDialogOffersTheReportsFile() {
+    qoredit::ReportContent report;
+    report.title = "Qor Raum-Controller";
+    report.printFile = "/opt/B\xFCro/Qor/Qor Raum-Controller.pdf";
+    QString offered;
+    qorforms::test::inModalLoop([&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      auto* file = dialog->findChild<QLineEdit*>("filename");
+      QVERIFY(file);
+      offered = file->text();
+      dialog->reject();
+    });
+    ReportPrinter printer;
+    printer.print(report);
+    QCOMPARE(offered, QString::fromUtf8("/opt/Büro/Qor/Qor Raum-Controller.pdf"));
   }
 
   void unwritableFileIsRefusedAndLeavesNothing() {

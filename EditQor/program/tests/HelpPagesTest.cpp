@@ -59,6 +59,22 @@ TEST(HelpPagesTest, EachCallFindsThePageOfItsContextOrSaysWhatIsMissing) {
   }
 }
 
+// The program holds the help folder in Windows-1252; the page is found and
+// named by the file system's name of it.
+TEST(HelpPagesTest, AHelpFolderWithAnUmlautIsFoundByItsFileSystemName) {
+  TempDir dir;
+  const std::string real = dir.path() + "/Büro Ä/Qor/Help/";
+  std::filesystem::create_directories(real);
+  platform::writeFileAtomically(real + "5110.html", "<html></html>");
+  const qoredit::HelpPage page = qoredit::findHelpPage(platform::utf8ToCp1252(real), 1, 5110);
+  EXPECT_TRUE(page.found) << page.message;
+  EXPECT_EQ(page.path, real + "5110.html");
+  const qoredit::HelpPage missing = qoredit::findHelpPage(platform::utf8ToCp1252(real), 1, 5045);
+  EXPECT_FALSE(missing.found);
+  EXPECT_EQ(missing.path, real + "5045.html");
+  EXPECT_EQ(missing.message, platform::utf8ToCp1252("Die Hilfeseite wurde nicht gefunden:\n" + real + "5045.html"));
+}
+
 std::string repeat(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;

@@ -14,6 +14,7 @@
 #include "DialogKit.h"
 #include "DocumentOpener.h"
 #include "Exception.h"
+#include "FileNames.h"
 #include "HostMessages.h"
 #include "MainActions.h"
 #include "OpenDevices.h"
@@ -705,6 +706,64 @@ TEST_F(MainFrameTest, ToolsEntriesRunProgramsWithTheirParametersAndOpenDocuments
   // An entry past the list does nothing.
   main->ClickMenuTool(42);
   EXPECT_TRUE(opener.opened.empty());
+}
+
+// A settings file an editor saved in UTF-8 names the entries' files as they
+// are; a name with a letter that Windows-1252 lacks is said as such, and
+// nothing starts in its place.
+TEST_F(MainFrameTest, ToolsEntriesOfAUtf8SettingsFileReachTheirFilesOrAreRefusedByTheirName) {
+  const std::string folder = dir.path() + "/Prüfstand Ärger";
+  const std::string foreign = dir.path() + "/Zürich-Łódź";
+  for (const std::string& f : {folder, foreign}) {
+    std::filesystem::create_directory(f);
+    platform::writeFileAtomically(f + "/werkzeug.sh", "#!/bin/sh\n");
+    std::filesystem::permissions(f + "/werkzeug.sh", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  }
+  const std::string manual = folder + "/Handbuch.pdf";
+  platform::writeFileAtomically(manual, "%PDF-1.4\n");
+  const struct {
+    std::string file;
+    std::string params;
+    std::string started;  // the program started; empty: none
+    std::string opened;   // the document opened; empty: none
+    std::string refused;  // the name the box says cannot be held; empty: no box
+  } cases[] = {
+      {folder + "/werkzeug.sh", "--datei \"" + folder + "/a b.txt\"", folder + "/werkzeug.sh", "", ""},
+      {manual, "", "", manual, ""},
+      {foreign + "/werkzeug.sh", "", "", "", foreign + "/werkzeug.sh"},
+      {folder + "/werkzeug.sh", foreign + "/a.txt", "", "", foreign + "/a.txt"},
+  };
+  std::string ini = "[Options]\nToolAccess=1\n[Tools]\n";
+  for (std::size_t n = 0; n < std::size(cases); ++n)
+    ini += "ToolName" + std::to_string(n) + "=T" + std::to_string(n) + "\nToolFile" + std::to_string(n) + "=" +
+           cases[n].file + "\nToolParam" + std::to_string(n) + "=" + cases[n].params + "\n";
+  platform::writeFileAtomically(dm.IniFile, ini);
+  auto main = startMain();
+  RecordingOpener opener;
+  platform::DocumentOpenerScope openerScope(opener);
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const auto& c = cases[n];
+    SCOPED_TRACE(c.file + " " + c.params);
+    std::vector<std::pair<AnsiString, AnsiString>> started;
+    main->ShellOpen = [&](const AnsiString& file, const AnsiString& params) { started.emplace_back(file, params); };
+    opener.opened.clear();
+    const std::size_t boxes = prompt.requests().size();
+    main->ClickMenuTool(static_cast<int>(n));
+    if (c.started.empty()) {
+      EXPECT_TRUE(started.empty());
+    } else {
+      EXPECT_EQ(started, (std::vector<std::pair<AnsiString, AnsiString>>{
+                             {platform::utf8ToCp1252(c.started), platform::utf8ToCp1252(c.params)}}));
+    }
+    EXPECT_EQ(opener.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    if (c.refused.empty()) {
+      EXPECT_EQ(prompt.requests().size(), boxes);
+    } else {
+      ASSERT_EQ(prompt.requests().size(), boxes + 1);
+      EXPECT_EQ(prompt.requests().back().text, platform::NameNotInCp1252(c.refused).Message);
+    }
+  }
 }
 
 // The desktop has no program for the document: the click says so instead of ending unseen.

@@ -21,6 +21,7 @@
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "FileNames.h"
 #include "HostMessages.h"
 #include "MainRoads.h"
 #include "ModelTree.h"
@@ -640,6 +641,28 @@ TEST(ReportHeader, ThePreviewIsCalledSeitenansichtWithTheDevice) {
   EXPECT_EQ(qoredit::previewCaption(report), "Seitenansicht - Qor Raum-Controller");
   report.title.clear();
   EXPECT_EQ(qoredit::previewCaption(report), "Seitenansicht");
+}
+
+// A print to a file is offered where the program's printed files lie: its data folder.
+TEST_F(MainRoadsTest, ThePrintersFileIsTheDeviceTextInTheDataFolder) {
+  createDevice();
+  showInWindow();
+  roads().Drucken();
+  ASSERT_NE(roads().Report(), nullptr);
+  EXPECT_EQ(printer.calls, std::vector<AnsiString>{"print"});
+  ASSERT_FALSE(main->DataDir.empty());
+  EXPECT_EQ(roads().Report()->printFile, main->DataDir + roads().Report()->title + ".pdf");
+  EXPECT_EQ(main->DataDir, platform::programName(dir.path() + "/Qor/"));
+}
+
+TEST(ReportHeader, TheReportsFileIsNamedByTheDeviceText) {
+  const struct {
+    const char* title;
+    const char* file;
+  } kCases[] = {{"Qor Raum-Controller", "/p/Qor/Qor Raum-Controller.pdf"},
+                {"B\xFCro 1/2\t3", "/p/Qor/B\xFCro 1_2_3.pdf"},
+                {"", "/p/Qor/Qor.pdf"}};
+  for (const auto& c : kCases) EXPECT_EQ(qoredit::printFileIn("/p/Qor/", c.title), c.file) << c.title;
 }
 
 TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {

@@ -1,6 +1,6 @@
 // A Tools entry's parameters are one command-line text: the program gets its
-// words as a shell splits them, quotes grouping words, and nothing is
-// expanded or run that the entry did not name.
+// words as a Windows command line splits them, double quotes grouping words,
+// and nothing is expanded or run that the entry did not name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,7 +21,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(ToolParameters, SplitAsAShellSplitsWordsWithoutExpandingAnything) {
+TEST(ToolParameters, SplitAtBlanksOutsideDoubleQuotesWithoutExpandingAnything) {
   const struct {
     const char* text;
     Words words;
@@ -31,15 +31,17 @@ TEST(ToolParameters, SplitAsAShellSplitsWordsWithoutExpandingAnything) {
       {"-n datei.txt", {"-n", "datei.txt"}},
       {"  a   b\tc  ", {"a", "b", "c"}},
       {"\"zwei worte\"", {"zwei worte"}},
-      {"'zwei worte'", {"zwei worte"}},
       {"-o\"zwei worte\"x", {"-ozwei wortex"}},
-      {"\"\" ''", {"", ""}},
-      {"'a \"b\" c'", {"a \"b\" c"}},
+      {"\"\" x", {"", "x"}},
       {"\"it's\"", {"it's"}},
-      {"\"a \\\"b\\\" \\\\ \\$ \\` \\x\"", {"a \"b\" \\ $ ` \\x"}},
-      {"'a\\'", {"a\\"}},
-      {"zwei\\ worte \\\"x", {"zwei worte", "\"x"}},
-      {"ende\\", {"ende\\"}},
+      // An apostrophe is a letter of a name, no quote.
+      {"/home/Meier's/datei.txt", {"/home/Meier's/datei.txt"}},
+      {"'zwei worte'", {"'zwei", "worte'"}},
+      {"'a \"b c\" d'", {"'a", "b c", "d'"}},
+      {"''", {"''"}},
+      // A backslash keeps only a double quote that follows it.
+      {"\"a \\\"b\\\" c\"", {"a \"b\" c"}},
+      {"zwei\\ worte C:\\Pfad\\ ende\\", {"zwei\\", "worte", "C:\\Pfad\\", "ende\\"}},
       {"\"offen bis zum Ende", {"offen bis zum Ende"}},
       // Nothing is expanded or substituted, nothing else is run.
       {"* ?.txt [a-z]* ~ ~/x", {"*", "?.txt", "[a-z]*", "~", "~/x"}},
@@ -72,7 +74,8 @@ TEST(ToolParameters, TheStartedProgramGetsEachWordAsItStands) {
   const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
 
-  TFormMain::StartProgramInBackground(program, "\"zwei worte\" *.txt ?.txt [a-z]* '$HOME' $(touch geschehen)");
+  TFormMain::StartProgramInBackground(
+      program, "\"zwei worte\" *.txt ?.txt [a-z]* $HOME $(touch geschehen) /home/Meier's/datei.txt");
 
   // The read end sees the end of the pipe only after a writer has come and gone.
   std::string text;
@@ -86,7 +89,7 @@ TEST(ToolParameters, TheStartedProgramGetsEachWordAsItStands) {
   }
   ::close(reader);
   std::filesystem::current_path(before);
-  EXPECT_EQ(text, "zwei worte\n*.txt\n?.txt\n[a-z]*\n$HOME\n$(touch\ngeschehen)\n");
+  EXPECT_EQ(text, "zwei worte\n*.txt\n?.txt\n[a-z]*\n$HOME\n$(touch\ngeschehen)\n/home/Meier's/datei.txt\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/geschehen"));
 }
 
