@@ -15,6 +15,7 @@
 #include "Exception.h"
 #include "ProgramFileDialog.h"
 #include "QtText.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 namespace {
@@ -78,7 +79,8 @@ AboutDialog::AboutDialog(const RecDlgInfoEx& record, std::vector<platform::Progr
   for (int column = 0; column < modules_->columnCount(); ++column) modules_->resizeColumnToContents(column);
   modules_->header()->setStretchLastSection(false);
   modules_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  modules_->setMinimumHeight(180);
+  // On a low screen the list gives up height first and scrolls; the box keeps its buttons on the screen.
+  modules_->setMinimumHeight(60);
   auto* inBox = new QVBoxLayout(modulesBox_);
   inBox->addWidget(modules_);
 
@@ -108,6 +110,7 @@ AboutDialog::AboutDialog(const RecDlgInfoEx& record, std::vector<platform::Progr
     modulesBox_->setVisible(shown);
     save_->setEnabled(shown);
     adjustSize();
+    keepInWorkArea(*this);
   });
   resize(qMax(sizeHint().width(), 520), sizeHint().height());
 }

@@ -14,6 +14,7 @@
 #include "QorColors.h"
 #include "QtText.h"
 #include "TDrawGridSEComboBox.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 
@@ -74,6 +75,11 @@ void DlgGlobalParameterForm::setVisible(bool on) {
   if (!on && isVisible()) hiddenAt_ = pos();
   if (on && !isVisible() && hiddenAt_) move(*hiddenAt_);
   QDialog::setVisible(on);
+}
+
+void DlgGlobalParameterForm::setWidth(int width) {
+  resize(width, height());
+  if (isVisible()) keepInWorkArea(*this);
 }
 
 void DlgGlobalParameterForm::settle() {
@@ -163,6 +169,10 @@ void DlgGlobalParameterForm::fillGrid() {
     for (int c = 0; c < cols; ++c) grid_->setColumnWidth(c, std::max(grid_->columnWidth(c), core_.GridColDefSize));
   }
   grid_->resizeRowsToContents();
+  // Sized to its contents, the last column no longer stretches: it takes the rest of the table's width again.
+  QHeaderView* header = grid_->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setStretchLastSection(true);
 }
 
 }  // namespace qorforms

@@ -28,7 +28,8 @@ class DlgGlobalParameterForm : public QDialog, public IDlgGlobalParameterView {
   int textWidth(const AnsiString& text) override;
   int gridContentWidth() override;
   int width() override { return QDialog::width(); }
-  void setWidth(int width) override { resize(width, height()); }
+  // Widened to its columns, it stays inside the work area.
+  void setWidth(int width) override;
 
   QTableWidget* grid() const { return grid_; }
   QListWidget* list() const { return list_; }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,6 +32,15 @@ W* named(W* widget, const char* name) {
   return widget;
 }
 
+// On a screen lower or narrower than the dialog, a page scrolls inside its tab.
+QScrollArea* scrolled(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(page);
+  return area;
+}
+
 }  // namespace
 
 DlgOptionenForm::DlgOptionenForm(TDlgOptionen& core, QWidget* parent)
@@ -38,9 +48,9 @@ DlgOptionenForm::DlgOptionenForm(TDlgOptionen& core, QWidget* parent)
   setObjectName("DlgOptionen");
   core_.SetView(this);
   core_.LadeTexte();
-  tabs_->addTab(tableTab(), toQString(core_.Text.TabTabelle));
-  tabs_->addTab(optionsTab(), toQString(core_.Text.TabOptionen));
-  tabs_->addTab(hardwareTab(), toQString(core_.Text.TabHardware));
+  tabs_->addTab(scrolled(tableTab()), toQString(core_.Text.TabTabelle));
+  tabs_->addTab(scrolled(optionsTab()), toQString(core_.Text.TabOptionen));
+  tabs_->addTab(scrolled(hardwareTab()), toQString(core_.Text.TabHardware));
   ok_ = named(new QPushButton(toQString(core_.Text.Ok)), "BtnOk");
   cancel_ = named(new QPushButton(toQString(core_.Text.Cancel)), "BtnCancel");
   help_ = named(new QPushButton(toQString(core_.Text.Help)), "BtnHelp");

@@ -27,6 +27,7 @@
 #include "TDM.h"
 #include "TFormMain.h"
 #include "WindowTiling.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 namespace {
@@ -66,6 +67,8 @@ MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { subWindowActivated(w); });
   buildActions();
   qApp->installEventFilter(this);
+  // The frame's dialogs and boxes, and the windows of their own, stand whole on the screen.
+  keepShownWindowsInWorkArea();
   main_.SetView(this);
 }
 
@@ -176,20 +179,6 @@ void MainWindow::showChildWindow(QMdiSubWindow* window) {
   if (QWidget* inside = window->widget()) inside->setFocus(Qt::OtherFocusReason);
 }
 
-namespace {
-
-// The free areas of the screens, where the frame goes.
-std::vector<qoredit::ChildRect> screenAreas() {
-  std::vector<qoredit::ChildRect> screens;
-  for (const QScreen* s : QGuiApplication::screens()) {
-    const QRect free = s->availableGeometry();
-    screens.push_back({free.left(), free.top(), free.width(), free.height()});
-  }
-  return screens;
-}
-
-}  // namespace
-
 void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
   // The saved corner is the frame's, the size the client area's: the frame
   // goes exactly where it stood, title bar and all, on one of the screens.
@@ -200,7 +189,7 @@ void MainWindow::showMain(const qoredit::WindowPlacement& placement) {
   if (frame != inner)
     margins = qoredit::FrameMargins{inner.left() - frame.left(), inner.top() - frame.top(),
                                     frame.right() - inner.right(), frame.bottom() - inner.bottom()};
-  const qoredit::ChildRect r = qoredit::frameOnScreen(placement, screenAreas(), margins);
+  const qoredit::ChildRect r = qoredit::frameOnScreen(placement, workAreas(), margins);
   if (r.width > 0 && r.height > 0) {
     // The normal place first; a maximised or minimised frame keeps it for its return.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
@@ -452,17 +441,19 @@ void MainWindow::keepFrameCorner() {
   // placing: the display says where the desktop shows the frame, once it shows it.
   const std::optional<ShownFrame> shown = shownFrame(*this);
   if (!shown) return;
-  // Qt moves the window from where it believes it stands: until the desktop's notice of the place has come, the
-  // move would not reach the display.
-  if (geometry() != shown->client) return;
   const QRect& frame = shown->frame;
   const QRect& inner = shown->client;
   const qoredit::FrameCornerFix fix =
       qoredit::frameCornerFix({frame.left(), frame.top(), frame.width(), frame.height()},
-                              {inner.left(), inner.top(), inner.width(), inner.height()}, *frameAsked_, screenAreas());
+                              {inner.left(), inner.top(), inner.width(), inner.height()}, *frameAsked_, workAreas());
   frameAsked_.reset();
+  if (!fix.clientTo) return;
+  // Qt moves the window only from where it believes it stands, and may believe it stands where it asked to be (its
+  // own move before the desktop placed the window, which the desktop did not take) or still where it stood before:
+  // it learns the display's place first, else the move to the corner may never reach the display.
+  if (geometry() != inner) setGeometry(inner);
   // The client area's place, as the display knows the frame's margins: Qt's may be those of an earlier showing.
-  if (fix.clientTo) setGeometry(fix.clientTo->left, fix.clientTo->top, fix.clientTo->width, fix.clientTo->height);
+  setGeometry(fix.clientTo->left, fix.clientTo->top, fix.clientTo->width, fix.clientTo->height);
 }
 
 bool MainWindow::isCellEditor(const QWidget* widget) {
@@ -481,8 +472,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     else
       main_.ApplicationEventsDeactivate();
   }
-  // The desktop shows the frame (an exposure), possibly only now where it placed it.
-  if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle())) keepFrameCorner();
+  // The desktop shows the frame (an exposure), possibly only now where it placed it; Qt hands a later exposure of a
+  // window it counts as exposed already (the frame drawn after the window) on as a paint.
+  if ((event->type() == QEvent::Expose || event->type() == QEvent::Paint) &&
+      watched == static_cast<QObject*>(windowHandle()))
+    keepFrameCorner();
   if (event->type() == QEvent::Close && !closing_) {
     auto* frame = qobject_cast<QMdiSubWindow*>(watched);
     // The close ends the window's cell editor (and its open list) with the user's value, whatever comes of the window.

@@ -11,39 +11,68 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 #include <QtTest>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AboutDialog.h"
 #include "Clock.h"
 #include "ConfigWindow.h"
 #include "DemoDevice.h"
+#include "DialogKit.h"
+#include "DlgGlobalParameterForm.h"
+#include "DlgGlobalParameterStatusForm.h"
+#include "DlgOptionenForm.h"
+#include "DlgSelectDeviceForm.h"
 #include "Ets2TestSupport.h"
+#include "GlobalParameterProject.h"
+#include "HelpWindow.h"
+#include "HostMessages.h"
+#include "LanguageDialog.h"
 #include "MainActions.h"
+#include "MainDialogs.h"
 #include "MainProgram.h"
 #include "MainWindow.h"
+#include "ModelTree.h"
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
 #include "ProfileFile.h"
+#include "ProgramDialogs.h"
+#include "ProgramStandIn.h"
 #include "Prompt.h"
+#include "QtPlatform.h"
 #include "QtText.h"
+#include "RecordingFormVerw.h"
+#include "ShownFrame.h"
 #include "TDM.h"
 #include "TFormMain.h"
 #include "TFormVerw.h"
@@ -62,6 +91,8 @@ constexpr const char* kPlacedByDesktop = "Qor Platz des Desktops";
 // The title of a window whose client area the desktop puts at the corner the window asks for.
 constexpr const char* kClientAtCorner = "Qor Fenster am Platz";
 constexpr int kTitleBar = 20;
+// The record type of a key.
+constexpr int kKey = 6171;
 
 // One program of the desktop, ended when it goes.
 class Child {
@@ -202,6 +233,81 @@ class Desktop {
 
 Desktop* desktop = nullptr;
 
+// The program's core against the stand-in (the demo device and two copies of it, the targets of the global
+// parameters), its frame with the frame's dialogs, and the dialog kit's windows over the frame.
+struct FrameWithDialogs : ProgramStandIn {
+  FrameWithDialogs() {
+    ets2sim::ProjectDatabase project = ets2sim::demoProject();
+    qoredit::test::addDemoDeviceCopies(project, 2);
+    started = start(std::move(project)) && devices->SetDevice(ets2sim::kDemoDeviceId, false);
+    programDialogs = std::make_unique<qoredit::ProgramDialogs>(*main, dm, *devices);
+    window = std::make_unique<qorforms::MainWindow>(dm, *main);
+    dialogs = std::make_unique<qorforms::MainDialogs>(window.get(), devices->Roads(), *programDialogs);
+    kit.setParent(window.get());
+  }
+  ~FrameWithDialogs() {
+    dialogs.reset();
+    window.reset();
+    programDialogs.reset();
+  }
+  bool started = false;
+  qorforms::QtDialogKit kit;
+  platform::DialogKitScope kitScope{kit};
+  std::unique_ptr<qoredit::ProgramDialogs> programDialogs;
+  std::unique_ptr<qorforms::MainWindow> window;
+  std::unique_ptr<qorforms::MainDialogs> dialogs;
+};
+
+// One window on the way of a menu entry: how it is known, and what the user does in it once it has been seen whole
+// (the next window's button, or its close).
+struct WindowStep {
+  QString name;
+  std::function<bool(QWidget*)> is;
+  std::function<void(QWidget*)> then;
+};
+
+template <class Window>
+WindowStep step(std::function<void(Window*)> then) {
+  return {QString::fromLatin1(Window::staticMetaObject.className()),
+          [](QWidget* w) { return qobject_cast<Window*>(w) != nullptr; },
+          [then](QWidget* w) { then(static_cast<Window*>(w)); }};
+}
+
+// A dialog closed as Escape closes it, a window as its close button does.
+void closeWindow(QWidget* w) {
+  if (auto* d = qobject_cast<QDialog*>(w))
+    d->reject();
+  else
+    w->close();
+}
+
+template <class Window>
+WindowStep closed() {
+  return step<Window>([](Window* w) { closeWindow(w); });
+}
+
+// A button clicked once the current event is done, as the user's next click comes.
+void clickLater(QAbstractButton* button) {
+  QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+// What of the window the display shows outside the work area (its frame, a button), empty when it lies whole
+// inside; none while the display does not show its frame yet.
+std::optional<QString> outsideOf(QWidget& window, const QRect& area) {
+  const std::optional<qorforms::ShownFrame> shown = qorforms::shownFrame(window);
+  if (!shown || shown->frame == shown->client) return std::nullopt;
+  const auto text = [](const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  if (!area.contains(shown->frame)) return QStringLiteral("the frame at ") + text(shown->frame);
+  for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(&window) || b->window() != &window) continue;
+    const QRect r(shown->client.topLeft() + b->mapTo(&window, QPoint(0, 0)), b->size());
+    if (!area.contains(r)) return QStringLiteral("the button \"%1\" at %2").arg(b->text(), text(r));
+  }
+  return QString();
+}
+
 }  // namespace
 
 #define QOR_NEEDS_DESKTOP()                                                                               \
@@ -273,11 +379,15 @@ class DesktopTest : public QObject {
   void aFrameShownWithItsClientAreaAtTheCornerAndNotActiveGoesToTheCorner() {
     QOR_NEEDS_DESKTOP();
     // How the desktop draws a frame: its corner for a client area at kCorner.
+    // Asked of the display: Qt learns a frame's margins from the desktop's notices, which a busy desktop may send
+    // before the frame is drawn.
     QWidget probe;
     probe.show();
     QVERIFY(QTest::qWaitForWindowExposed(&probe, qorforms::test::kWaitMs));
-    QOR_TRY_VERIFY2(probe.frameGeometry() != probe.geometry(), "the window manager draws a frame");
-    const QPoint frameCorner = kCorner - (probe.geometry().topLeft() - probe.frameGeometry().topLeft());
+    std::optional<qorforms::ShownFrame> probed;
+    QOR_TRY_VERIFY2((probed = qorforms::shownFrame(probe)) && probed->frame != probed->client,
+                    "the window manager draws a frame");
+    const QPoint frameCorner = kCorner - (probed->client.topLeft() - probed->frame.topLeft());
     probe.hide();
     QVERIFY2(desktop->restartWindowManager(kClientAtCorner, frameCorner), "openbox did not start again");
 
@@ -297,7 +407,12 @@ class DesktopTest : public QObject {
     window.setWindowTitle(QString::fromLatin1(kClientAtCorner));
     p_->main.ShowMain();
     QVERIFY(QTest::qWaitForWindowExposed(&window, qorforms::test::kWaitMs));
-    QOR_TRY_COMPARE(window.frameGeometry().topLeft(), kCorner);
+    // Where the display shows the frame.
+    const auto frameCornerShown = [&] {
+      const std::optional<qorforms::ShownFrame> shown = qorforms::shownFrame(window);
+      return shown ? shown->frame.topLeft() : QPoint(-1, -1);
+    };
+    QOR_TRY_COMPARE(frameCornerShown(), kCorner);
     QCOMPARE(window.size(), QSize(400, 300));
   }
 
@@ -341,6 +456,115 @@ class DesktopTest : public QObject {
       QCOMPARE(window.size(), size);
     }
     QVERIFY(area.contains(window.statusBar()->geometry().translated(window.geometry().topLeft())));
+  }
+
+  // Every window and dialog the frame's menu entries open stands whole inside the small screen's work area, title
+  // bar, borders and buttons included, whatever its own size: each window on an entry's way is looked at once the
+  // desktop shows it, and the global parameters once more after "Alle" has filled their table anew.
+  void everyWindowStandsWholeInTheWorkArea() {
+    QOR_NEEDS_DESKTOP();
+    p_.reset();
+    FrameWithDialogs f;
+    QVERIFY(f.started);
+    // The device pictures beside the program, as the build puts them beside qoredit: the about box shows one.
+    const QDir built(QCoreApplication::applicationDirPath());
+    for (const QString& picture : built.entryList({"*.bmp"}, QDir::Files))
+      QFile::copy(built.filePath(picture), QString::fromStdString(f.dir.path()) + "/" + picture);
+    QDir().mkpath(QString::fromStdString(f.dm.HelpFolder()));
+    QFile page(QString::fromStdString(f.dm.HelpFolder() + "index.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h1>Qor Raum-Controller</h1></body></html>");
+    page.close();
+    // The configuration window's selection: the first key, which has global parameters.
+    qoredit::test::RecordingFormVerw config;
+    qoredit::buildModelTree(f.devices->AktDevInst->Objects(), config.nodes);
+    for (TTreeNode* n : config.nodes.InOrder()) {
+      if (config.selected == nullptr && static_cast<TDataBasis*>(n->Data)->GetTyp() == kKey) config.selected = n;
+    }
+    QVERIFY(config.selected != nullptr);
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(f.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
+    f.main->ShowMain();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), qorforms::test::kWaitMs));
+    const QRect area = f.window->screen()->availableGeometry();
+    QCOMPARE(area.size(), kScreen);
+
+    using qorforms::DlgGlobalParameterForm;
+    using qorforms::DlgSelectDeviceForm;
+    struct Opening {
+      const char* entry;
+      const char* action;
+      std::vector<WindowStep> steps;
+    };
+    const Opening openings[] = {
+        {"Optionen...", "AOption", {closed<qorforms::DlgOptionenForm>()}},
+        {"Info", "AAbout", {closed<qorforms::AboutDialog>()}},
+        {"Sprache", "ASprache", {closed<qorforms::LanguageDialog>()}},
+        {"Hilfe", "ADeviceHelp", {closed<qorforms::HelpWindow>()}},
+        {"Parameter global anpassen...",
+         "AGlobalParameter",
+         {step<DlgGlobalParameterForm>([](DlgGlobalParameterForm* d) { clickLater(d->allButton()); }),
+          step<DlgGlobalParameterForm>([](DlgGlobalParameterForm* d) { clickLater(d->nextButton()); }),
+          step<DlgSelectDeviceForm>([](DlgSelectDeviceForm* d) {
+            d->allButton()->click();
+            clickLater(d->nextButton());
+          }),
+          step<qorforms::DlgGlobalParameterStatusForm>(
+              [](qorforms::DlgGlobalParameterStatusForm* d) { clickLater(d->okButton()); })}},
+        {"Seitenansicht", "APrintPreview", {closed<QPrintPreviewDialog>()}},
+        {"Drucken...", "APrint", {closed<QPrintDialog>()}},
+        {"Vorlage-Exportieren", "AExport", {closed<QFileDialog>()}},
+        {"Geräte-Image auslesen...", "AReadDeviceImage", {closed<QFileDialog>()}},
+        {"Geräte-Image rekonstruieren...", "AReconstructDeviceImage", {closed<QFileDialog>()}},
+        {"Daten der Baumstruktur in Datei speichern...", "ARecoDataPrintToFile", {closed<QFileDialog>()}},
+    };
+    // A window that does not stand whole does not hide the others'.
+    QStringList failures;
+    for (const Opening& o : openings) {
+      std::deque<WindowStep> steps(o.steps.begin(), o.steps.end());
+      QString failure;
+      QDeadlineTimer deadline(qorforms::test::kWaitMs);
+      // After a failure every window of the entry closes, also one that shows again as the one over it goes.
+      const auto closeAll = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != f.window.get() && w->isVisible()) closeWindow(w);
+        }
+      };
+      const auto giveUp = [&](const QString& why) {
+        failure = QString::fromUtf8(o.entry) + ": " + steps.front().name + ": " + why;
+        steps.clear();
+        closeAll();
+      };
+      QTimer look;
+      QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!failure.isEmpty()) closeAll();
+        if (steps.empty()) return;
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != f.window.get() && w->isVisible() && steps.front().is(w)) window = w;
+        }
+        const std::optional<QString> outside = window != nullptr ? outsideOf(*window, area) : std::nullopt;
+        if (outside && outside->isEmpty()) {
+          const WindowStep taken = steps.front();
+          steps.pop_front();
+          deadline = QDeadlineTimer(qorforms::test::kWaitMs);
+          taken.then(window);
+        } else if (deadline.hasExpired()) {
+          giveUp(window == nullptr ? QStringLiteral("it did not open")
+                 : outside         ? *outside + QStringLiteral(" outside the work area")
+                                   : QStringLiteral("the desktop did not show its frame"));
+        }
+      });
+      look.start(20);
+      QAction* action = f.window->action(QString::fromLatin1(o.action));
+      QVERIFY2(action != nullptr && action->isEnabled(), o.entry);
+      action->trigger();
+      QOR_TRY_VERIFY2(steps.empty(), o.entry);
+      QOR_TRY_VERIFY2(QApplication::activeModalWidget() == nullptr, o.entry);
+      look.stop();
+      if (!failure.isEmpty()) failures << failure;
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
   // With a key's function list open near the top of its child window, a click on the window's close button lands

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 #include "BlobSections.h"
 #include "DlgGlobalParameterForm.h"
@@ -163,6 +165,45 @@ class GlobalParameterDialogsTest : public QObject {
     core.InitData(2, 0);
     QCOMPARE(d.width(), width);
     d.grab().save(shotPath("DlgGlobalParameterColumns"));
+  }
+
+  // The columns reach the table's right edge after every filling of the table: at its opening, after "Alle" marks
+  // every row (and again, which unmarks them) and after one row's choice; on a wide dialog too.
+  void theColumnsFillTheTableAfterEveryFilling_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("its own width") << 0;
+    QTest::newRow("wide") << 780;
+  }
+  void theColumnsFillTheTableAfterEveryFilling() {
+    QFETCH(int, width);
+    GlobalParameterDialogsQt dialogs;
+    Transfer t(dialogs);
+    QVERIFY(t.node != nullptr);
+    TDlgGlobalParameter core(t.context, t.node, ets2sim::kDemoDeviceId);
+    DlgGlobalParameterForm d(core);
+    if (width > 0) d.resize(width, d.height());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d, etsbridge::test::kPatienceMs));
+    QTableWidget* grid = d.grid();
+    const auto strip = [&] { return grid->viewport()->width() - grid->horizontalHeader()->length(); };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"opened", [] {}},
+        {"\"Alle\"", [&] { d.allButton()->click(); }},
+        {"\"Alle\" again", [&] { d.allButton()->click(); }},
+        {"one row marked", [&] { QVERIFY(markAParameter(&d)); }},
+    };
+    for (const auto& [step, act] : steps) {
+      act();
+      // The table is filled again once the event is done.
+      QTest::qWait(0);
+      QOR_TRY_VERIFY2(strip() <= 0, qPrintable(QStringLiteral("%1: %2 px empty right of the columns (%3 %4 %5 in %6)")
+                                                   .arg(step)
+                                                   .arg(strip())
+                                                   .arg(grid->columnWidth(0))
+                                                   .arg(grid->columnWidth(1))
+                                                   .arg(grid->columnWidth(2))
+                                                   .arg(grid->viewport()->width())));
+    }
   }
 
   // The device choice with no other device of the type in the project says so in its list, and "Alle" is disabled;

@@ -1,0 +1,76 @@
+#include "WorkArea.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <optional>
+
+#include "WindowTiling.h"
+
+namespace qorforms {
+namespace {
+
+// Fits each top-level window as it shows: a dialog is centred on its owner by then, and not yet on the display.
+class FitAtShowing : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = window->windowType();
+    // Lists, menus and tips lie where their owner puts them; the main frame places itself.
+    if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||
+        qobject_cast<QMainWindow*>(window) != nullptr)
+      return false;
+    keepInWorkArea(*window);
+    return false;
+  }
+};
+
+}  // namespace
+
+std::vector<qoredit::ChildRect> workAreas() {
+  std::vector<qoredit::ChildRect> areas;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect free = s->availableGeometry();
+    areas.push_back({free.left(), free.top(), free.width(), free.height()});
+  }
+  return areas;
+}
+
+void keepInWorkArea(QWidget& window) {
+  if (!window.isWindow() || window.isMaximized() || window.isMinimized() || window.isFullScreen()) return;
+  const QRect frame = window.frameGeometry();
+  const QRect inner = window.geometry();
+  // The desktop tells the margins once it has drawn a frame; until then they are guessed.
+  std::optional<qoredit::FrameMargins> margins;
+  if (frame != inner)
+    margins = qoredit::FrameMargins{inner.left() - frame.left(), inner.top() - frame.top(),
+                                    frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+  const qoredit::FrameMargins m = margins.value_or(qoredit::kFrameGuess);
+  qoredit::WindowPlacement wanted;
+  // Before the frame is drawn, Qt's place is the client area's.
+  wanted.left = inner.left() - m.left;
+  wanted.top = inner.top() - m.top;
+  wanted.width = inner.width();
+  wanted.height = inner.height();
+  const qoredit::ChildRect r = qoredit::frameOnScreen(wanted, workAreas(), margins);
+  const QRect client(r.left + m.left, r.top + m.top, r.width, r.height);
+  if (client == inner) return;
+  if (window.minimumSize() == window.maximumSize()) window.setFixedSize(client.size());
+  window.setGeometry(client);
+}
+
+void keepShownWindowsInWorkArea() {
+  static QPointer<FitAtShowing> installed;
+  if (installed || qApp == nullptr) return;
+  installed = new FitAtShowing(qApp);
+  qApp->installEventFilter(installed);
+}
+
+}  // namespace qorforms

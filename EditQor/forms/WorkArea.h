@@ -1,0 +1,24 @@
+#pragma once
+// Every window of the program stands whole inside the work area of a screen, title bar, borders and buttons
+// included: a window whose own size does not fit takes the work area's and lays its content out inside. The
+// place is decided by the same rule as the main frame's (frameOnScreen).
+#include <vector>
+
+#include "IMainWindowView.h"
+
+class QWidget;
+
+namespace qorforms {
+
+// The work areas of the screens (without panels and docks), where windows go.
+std::vector<qoredit::ChildRect> workAreas();
+
+// Moves the top-level window back inside the work area its title bar stands on and makes it smaller where the
+// area is smaller; a window that fits stays as it is. A window of a fixed size keeps it fixed at its new size.
+void keepInWorkArea(QWidget& window);
+
+// From now on every top-level window the program shows, its dialogs and Qt's own included, is kept inside the work
+// area at each showing; a window that places itself (the main frame) is left to its own placing.
+void keepShownWindowsInWorkArea();
+
+}  // namespace qorforms
