@@ -9,7 +9,10 @@
 //
 // Built with the windows (QOR_GUI), Qt's event loop runs the program and its
 // main window shows while a device is edited; without a display Qt draws
-// offscreen, and the boxes, which nobody could answer, answer by themselves.
+// offscreen, and the boxes, which nobody could answer, answer by themselves;
+// there a start without the module name, which a box would ask for, is a
+// wrong call. ETS2 that takes the connection and never finds the program is
+// said when the start's wait has run out (status 1).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -65,14 +68,32 @@ int withoutEts2() {
   return 1;
 }
 
-#ifdef QOR_GUI
-bool hasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
+// The program's end after its run: ETS2 that took the connection and never answered is said.
+int ended(const QorEditProgram& program, int code) {
+  if (!program.Ets2Silent()) return code;
+  std::fputs(qoredit::ets2SilentText(ets2Socket().value_or(""), standInCommand()).c_str(), stderr);
+  return 1;
 }
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Whether a person sees the program's boxes: a display without an offscreen platform.
+bool somebodyLooks() {
+#ifdef QOR_GUI
+  const char* platformName = std::getenv("QT_QPA_PLATFORM");
+  const std::string qpa = platformName ? platformName : "";
+  return (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) && qpa.rfind("offscreen", 0) != 0 &&
+         qpa.rfind("minimal", 0) != 0;
+#else
+  return false;
+#endif
+}
+
+#ifdef QOR_GUI
+bool hasDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"); }
 
 int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
   if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -88,7 +109,7 @@ int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
     // Qt's own dialogs, buttons and key names speak the program's language;
     // without Qt's translations they stay English.
     qorforms::installQtTranslations(program.MainWindow().GetLocaleLanguage());
-    return assembly.exec();
+    return ended(program, assembly.exec());
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
   }
@@ -99,8 +120,8 @@ int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const qoredit::StartVerdict verdict =
-      qoredit::checkStart(std::vector<std::string>(argv + 1, argv + argc), ets2Socket(), standInCommand());
+  const qoredit::StartVerdict verdict = qoredit::checkStart(std::vector<std::string>(argv + 1, argv + argc),
+                                                            ets2Socket(), standInCommand(), somebodyLooks());
   if (!verdict.run) {
     std::fputs(verdict.out.c_str(), stdout);
     std::fputs(verdict.err.c_str(), stderr);
@@ -116,7 +137,7 @@ int main(int argc, char** argv) {
     if (!program.Ets2Reached()) return withoutEts2();
     program.TakeTerminationRequests(terminations);
     qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());
-    return program.Run();
+    return ended(program, program.Run());
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
     return 1;

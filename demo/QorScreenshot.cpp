@@ -11,6 +11,7 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -23,15 +24,43 @@ bool oneColour(const QImage& image) {
   return true;
 }
 
+const char* const kUsage = "usage: qorscreenshot FILE [SECONDS]\n";
+const char* const kHelp =
+    "Saves a picture of the whole X screen (DISPLAY) to the PNG file FILE once a window shows on it and\n"
+    "has finished drawing; it gives up after SECONDS (default 20). The demo's window step runs it.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: qorscreenshot FILE [SECONDS]\n");
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
+  // Checked before Qt starts: without a display Qt ends the program, and a
+  // word like an option is never a file to write.
+  int seconds = 20;
+  bool secondsOk = true;
+  if (argc == 3) {
+    char* end = nullptr;
+    const long value = std::strtol(argv[2], &end, 10);
+    secondsOk = *argv[2] != '\0' && *end == '\0' && value > 0 && value <= 3600;
+    seconds = static_cast<int>(value);
+  }
+  if (argc < 2 || argc > 3 || first.empty() || first[0] == '-' || !secondsOk) {
+    if (argc > 1 && !first.empty() && first[0] == '-')
+      std::fprintf(stderr, "qorscreenshot: unknown option %s\n", first.c_str());
+    else if (!secondsOk)
+      std::fprintf(stderr, "qorscreenshot: not a number of seconds: %s\n", argv[2]);
+    std::fprintf(stderr, "%s(qorscreenshot --help tells more)\n", kUsage);
     return 2;
   }
+  // Qt would end the program on a failed connection; the screen it grabs is X's.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fprintf(stderr, "qorscreenshot: no display (DISPLAY is not set)\n");
+    return 1;
+  }
   QGuiApplication app(argc, argv);
-  const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) {
     std::fprintf(stderr, "qorscreenshot: no screen\n");

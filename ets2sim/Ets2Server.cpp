@@ -286,6 +286,43 @@ std::int32_t Ets2Server::coEdit(std::uint16_t code, std::span<const std::uint8_t
   }
 }
 
+void Ets2Server::keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files) {
+  for (const AnsiString& file : files) {
+    KeptExport kept;
+    const std::string path = platform::systemName(file);
+    if (!platform::tryReadWholeFile(path, kept.content)) continue;
+    kept.extension = fs::path(path).extension().string();
+    std::lock_guard lock(mutex_);
+    exports_[deviceId] = std::move(kept);
+    return;
+  }
+}
+
+bool Ets2Server::placeExport(std::int32_t deviceId) {
+  const std::string work = workDir();
+  std::unique_lock lock(mutex_);
+  std::int32_t from = deviceId;
+  if (const Device* d = db_.device(deviceId))
+    if (const Program* p = db_.program(d->programId))
+      for (const ProgramParameter& pp : p->parameters)
+        if (pp.name == "DeviceId")
+          for (const DeviceParameter& q : d->parameters)
+            if (q.parameterId == pp.id && q.value > 0) from = q.value;
+  const auto kept = exports_.find(from);
+  if (kept == exports_.end()) return false;
+  const KeptExport file = kept->second;
+  lock.unlock();
+  const std::string path = work + std::to_string(from) + file.extension;
+  std::error_code error;
+  if (fs::exists(path, error)) return true;
+  try {
+    platform::writeFileAtomically(path, file.content);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 void Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link) {
   std::lock_guard lock(mutex_);
   const Device* d = db_.device(deviceId);

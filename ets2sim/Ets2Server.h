@@ -78,6 +78,15 @@ class Ets2Server {
   // The user links (or unlinks) the object with that number of the device to
   // the sub group in ETS2's own window, before ETS2 tells the program.
   void linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
+  // ETS2 keeps the file the program exported for the device (the first of
+  // the export's list it can read) with the project. Before it tells the
+  // program to import a device, it places the file of the export the device
+  // came from (its "DeviceId" parameter: the id it had then; unset, its own)
+  // in the work folder as "<that id><the file's extension>", where the
+  // program looks for it; a file already there stays. False when nothing
+  // was kept for it or the file could not be written.
+  void keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files);
+  bool placeExport(std::int32_t deviceId);
 
   FaultPlan& faults() { return faults_; }
   // Runs first for every request, with its function code, on the thread that
@@ -116,6 +125,11 @@ class Ets2Server {
   std::function<void(std::uint16_t)> beforeRequest_;
   DbDownloadScript dbDownload_;
   std::map<std::uint16_t, MeterState> meters_;
+  struct KeptExport {
+    std::string extension;  // of the exported file, with its dot
+    std::string content;
+  };
+  std::map<std::int32_t, KeptExport> exports_;  // by the id of the device exported
   std::uint16_t nextMeter_ = 1;
   // Enumerations that ETS2 keeps between DAL_FIRST and DAL_NEXT.
   struct Cursor {

@@ -166,6 +166,8 @@ void Ets2StandIn::serve() {
 
 void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
   if (m.message == platform::kWmCopyData && m.hasBlock && m.code == FKT_CdiExportDevice) {
+    // Kept before the answer is told: an import that follows finds it.
+    if (m.data.size() >= 6) server_->keepExport(le::getI32(m.data, 2), exportedFiles(m.data));
     {
       std::lock_guard lock(mutex_);
       CommandOutcome outcome{CommandOutcome::Status::Exported};
@@ -249,6 +251,8 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     server_->linkByUser(le::getI32(block, 2), le::getU16(block, 6), le::getI32(block, 8),
                         code == FKT_CdiLinkObjToSubGroup);
   }
+  // ETS2 places the device's export where the program looks for it.
+  if (code == FKT_CdiImportDevice && block.size() >= 6) server_->placeExport(le::getI32(block, 2));
   const auto delivered = peer_.sendBlock(code, block, kPatience);
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);

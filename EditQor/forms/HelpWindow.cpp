@@ -90,7 +90,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
 }
 
 void HelpWindow::showPage(const std::string& path) {
-  browser_->setSource(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+  const QUrl page = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)));
+  // The page shown is read again: it may have changed on disk since (the browser keeps what it read).
+  if (browser_->source() == page)
+    browser_->reload();
+  else
+    browser_->setSource(page);
   bringToFront();
 }
 

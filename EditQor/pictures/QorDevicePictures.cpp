@@ -1,4 +1,4 @@
-// qordevicepictures <folder>: draws the picture of each device type the
+// qordevicepictures FOLDER: draws the picture of each device type the
 // program configures (<type number>.bmp, which the device picture window and
 // the about box show) and the program's own picture (qor.bmp, the about box
 // without a device) into the folder. The build runs it so that the pictures
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -97,11 +98,24 @@ QImage devicePicture(const QString& name, bool fan) {
   return image;
 }
 
+const char* const kUsage = "usage: qordevicepictures FOLDER\n";
+const char* const kHelp =
+    "Draws the picture of each device type (<type number>.bmp) and of the program (qor.bmp) into FOLDER,\n"
+    "which must exist. The build runs it so that the pictures lie beside qoredit.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qordevicepictures <folder>\n");
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
+  // A word that starts like an option is none of ours, never a folder to write into.
+  if (argc != 2 || first.empty() || first[0] == '-') {
+    if (argc > 1 && !first.empty() && first[0] == '-')
+      std::fprintf(stderr, "qordevicepictures: unknown option %s\n", first.c_str());
+    std::fprintf(stderr, "%s(qordevicepictures --help tells more)\n", kUsage);
     return 2;
   }
   // The pictures are drawn without a display.

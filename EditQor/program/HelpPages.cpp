@@ -28,10 +28,12 @@ HelpPage findHelpPage(const std::string& helpFolder, int command, int data) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   HelpPage page;
   std::error_code ec;
-  const std::string foundFolder = findCaseInsensitive(folder);
+  std::string foundFolder = findCaseInsensitive(folder);
+  if (foundFolder.empty() || foundFolder.back() != '/') foundFolder += '/';
   if (folder.empty() || !fs::is_directory(platform::systemPath(foundFolder), ec)) {
-    page.path = platform::systemName(folder);
-    page.message = "Der Hilfeordner wurde nicht gefunden:\n" + folder;
+    // Named as far as it exists as it is named there (the data folder "Qor" for the asked "qor").
+    page.path = platform::systemName(foundFolder);
+    page.message = "Der Hilfeordner wurde nicht gefunden:\n" + foundFolder;
     return page;
   }
   const std::string wanted = folder + helpPageName(command, data);

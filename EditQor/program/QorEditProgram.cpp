@@ -41,6 +41,8 @@ void QorEditProgram::TakeTerminationRequests(TerminationWatch& watch) {
 
 bool QorEditProgram::Ets2Reached() const { return main_->Ets2Reached(); }
 
+bool QorEditProgram::Ets2Silent() const { return main_->Ets2Silent(); }
+
 QorEditProgram::~QorEditProgram() {
   terminateWatch_.reset();
   actions_.reset();

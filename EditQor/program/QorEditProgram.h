@@ -40,6 +40,8 @@ class QorEditProgram {
   void TakeTerminationRequests(TerminationWatch& watch);
   // Whether the program reached ETS2 at its start.
   bool Ets2Reached() const;
+  // Whether it ended because ETS2, reached, never found it (TFormMain::Ets2Silent).
+  bool Ets2Silent() const;
   // One turn of the loop for a loop of another kind (a GUI toolkit's): the
   // messages, then the timers that are due; answers the real ms until the
   // next timer is due (none: no timer runs). An exception that escapes a

@@ -28,7 +28,7 @@ StartVerdict refused(int exitCode, const std::string& why, const std::string& st
 }  // namespace
 
 StartVerdict checkStart(const std::vector<std::string>& arguments, const std::optional<std::string>& socket,
-                        const std::string& standIn) {
+                        const std::string& standIn, bool somebodyLooks) {
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       StartVerdict v;
@@ -43,12 +43,23 @@ StartVerdict checkStart(const std::vector<std::string>& arguments, const std::op
   }
   if (!socket || socket->empty())
     return refused(1, "ETS2 ist nicht erreichbar: QOR_ETS2_SOCKET ist nicht gesetzt.", standIn);
+  // The program would ask for the name in a box that nobody sees.
+  if (arguments.empty() && !somebodyLooks)
+    return refused(2, "der Modulname fehlt: ETS2 gibt ihn (etwa 244_ID) als einziges Argument.", standIn);
   return {};
 }
 
 std::string ets2NotReachedText(const std::string& socket, const std::string& standIn) {
   return refused(1,
                  "ETS2 ist nicht erreichbar: unter „" + socket + "“ (QOR_ETS2_SOCKET) nimmt niemand die Verbindung an.",
+                 standIn)
+      .err;
+}
+
+std::string ets2SilentText(const std::string& socket, const std::string& standIn) {
+  return refused(1,
+                 "ETS2 antwortet nicht: unter „" + socket +
+                     "“ (QOR_ETS2_SOCKET) wurde die Verbindung angenommen, aber ETS2 hat sich nicht gemeldet.",
                  standIn)
       .err;
 }

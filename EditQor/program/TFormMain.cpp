@@ -300,7 +300,9 @@ void TFormMain::TimerTimeoutCloseStart(int ms) {
 
 void TFormMain::TimerTimeoutCloseTimer() {
   QOR_TRACE("TFormMain::TimerTimeoutCloseTimer");
-  if (!visible_) Close();
+  if (visible_) return;
+  if (cdi_ && cdi_->GethWndServer() == 0) ets2Silent_ = true;
+  Close();
 }
 
 void TFormMain::TimerStartEditTimer() {

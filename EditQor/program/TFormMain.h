@@ -86,6 +86,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   platform::MessageId TerminationMessage() const { return terminationMessage_; }
   // Whether the link reached ETS2 at the start: without it the program has no work.
   bool Ets2Reached() const;
+  // The start's wait ended the program before ETS2 found it: ETS2 took the
+  // connection and never answered.
+  bool Ets2Silent() const { return ets2Silent_; }
   // An end was asked for and waits for the work in progress; meanwhile the
   // program's boxes close unanswered.
   bool EndPending() const { return endRequest_.has_value(); }
@@ -349,6 +352,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   std::unique_ptr<TFDlgVorschau> preview_;
   bool visible_ = false;
   bool closed_ = false;
+  bool ets2Silent_ = false;
   // Commands of ETS2 and ends that run now, nested ones counted too.
   int activity_ = 0;
   bool ending_ = false;

@@ -2,8 +2,11 @@
 // a scripted program over the socket with their answers printed.
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "CommandDriver.h"
@@ -311,6 +314,40 @@ TEST_F(CommandDriverSessionTest, CommandsReachTheProgramAndTheirAnswersArePrinte
   EXPECT_EQ(downloadFlags, 1);
   EXPECT_EQ(out.str(),
             "download (1501): return 1\nexport (1102): exported " + file + "\ncost: 0 telegrams, 0 octets, 0 ms\n");
+}
+
+// ETS2 keeps what the program exported: the import that follows in the same
+// project finds the file in the work folder, as the export wrote it then,
+// under the device's id and the file's extension; a file already placed
+// there stays as it is.
+TEST_F(CommandDriverSessionTest, AnImportAfterAnExportFindsTheExportedFile) {
+  const std::string exported = dir.path() + "/exported.qvp";
+  platform::writeFileAtomically(exported, "the device's data");
+  std::mutex mutex;
+  std::vector<std::string> found;
+  const std::string placed = standIn->server().workDir() + "1.qvp";
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiExportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, TStringList* files) {
+      files->Add(exported);
+      result = 1;
+    };
+    link.OnCdiImportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t) {
+      std::string data;
+      std::lock_guard lock(mutex);
+      found.push_back(platform::tryReadWholeFile(placed, data) ? data : "(none)");
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_TRUE(driver.run({"import", "1"}));
+  EXPECT_TRUE(driver.run({"export", "1"}));
+  platform::writeFileAtomically(exported, "changed after the export");
+  EXPECT_TRUE(driver.run({"import", "1"}));
+  platform::writeFileAtomically(placed, "placed by hand");
+  EXPECT_TRUE(driver.run({"import", "1"}));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(found, (std::vector<std::string>{"(none)", "the device's data", "placed by hand"}));
 }
 
 // ETS2's answer to an export without a file is a failed export, never "exported".

@@ -156,6 +156,20 @@ class HelpWindowTest : public QObject {
     help.browser()->grab();
   }
 
+  // A page changed on disk while the window shows it is read anew at the
+  // next call, as the quick help reads its changed file.
+  void aPageChangedOnDiskIsShownAnewAtTheNextCall() {
+    QTemporaryDir dir;
+    const QString page = dir.filePath("index.html");
+    write(page, "<html><body><p>Alte Fassung</p></body></html>");
+    HelpWindow help;
+    help.showPage(QFile::encodeName(page).toStdString());
+    QVERIFY(help.browser()->toPlainText().contains("Alte Fassung"));
+    write(page, "<html><body><p>Neue Fassung</p></body></html>");
+    help.showPage(QFile::encodeName(page).toStdString());
+    QCOMPARE(help.browser()->toPlainText(), QStringLiteral("Neue Fassung"));
+  }
+
   // A picture file larger than the help shows, whatever the page states of
   // its size: the page is said, not shown with a broken picture.
   void aPageWithAPictureTooLargeToShowIsSaid() {

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -106,7 +107,7 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
   const std::string qoreditHelp = "Aufruf: qoredit MODULNAME";
   const std::string standInExample = "ets2sim --demo --base /tmp/qor --timeout 600 --script /tmp/edit.txt";
   struct Row {
-    const char* what;
+    std::string what;
     std::string program;
     std::vector<std::string> arguments;
     std::optional<std::string> socket;  // QOR_ETS2_SOCKET; none: unset
@@ -132,6 +133,13 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
        {"QOR_ETS2_SOCKET ist nicht gesetzt", qoreditHelp, standInExample}},
       {"qoredit by hand", qoredit, {"244_ID"}, unset, 1, {}, {"QOR_ETS2_SOCKET ist nicht gesetzt", qoreditHelp}},
       {"qoredit with an empty socket", qoredit, {"244_ID"}, "", 1, {}, {"QOR_ETS2_SOCKET ist nicht gesetzt"}},
+      {"qoredit under a socket without its module name, where no box shows",
+       qoredit,
+       {},
+       dir.path() + "/gone.sock",
+       2,
+       {},
+       {"qoredit: der Modulname fehlt: ETS2 gibt ihn (etwa 244_ID) als einziges Argument.\n" + qoreditHelp}},
       {"qoredit with a socket that is not there",
        qoredit,
        {"244_ID"},
@@ -228,6 +236,30 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
   rows.push_back({"qordemo without a folder", QORDEMO_PATH, {}, unset, 2, {}, {demoUsage}});
   rows.push_back({"qordemo with two folders", QORDEMO_PATH, {"a", "b"}, unset, 2, {}, {demoUsage}});
 #endif
+  // The helpers of the build and the demo: a word like an option is never a folder or a file to write.
+  std::vector<std::pair<std::string, std::string>> helpers;
+#ifdef QORDEVICEPICTURES_PATH
+  helpers.emplace_back("qordevicepictures", QORDEVICEPICTURES_PATH);
+#endif
+#ifdef QORSCREENSHOT_PATH
+  helpers.emplace_back("qorscreenshot", QORSCREENSHOT_PATH);
+#endif
+  // The scripts: the help and a refusal come before anything is installed, built or removed.
+  for (const char* script : {"scripts/setup", "scripts/build", "scripts/test", "scripts/demo", "demo/run",
+                             "ZvExtRecoBase/fuzz/run", "ZvExtRecoBase/tests/data/x19/make-golden"})
+    helpers.emplace_back(script, std::string(QOR_SOURCE_DIR) + "/" + script);
+  for (const auto& [name, path] : helpers) {
+    rows.push_back({"help of " + name, path, {"--help"}, unset, 0, {"usage: " + name}, {}});
+    rows.push_back(
+        {"an option " + name + " does not know", path, {"--bogus"}, unset, 2, {}, {"--bogus", "--help tells more"}});
+  }
+  rows.push_back({"scripts/setup with a list that is not there",
+                  std::string(QOR_SOURCE_DIR) + "/scripts/setup",
+                  {dir.path() + "/missing.txt"},
+                  unset,
+                  2,
+                  {},
+                  {"scripts/setup: cannot read the package list " + dir.path() + "/missing.txt"}});
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -280,6 +312,30 @@ TEST(CommandLineProcessTest, AStandInSendsAPathWithABlankFromAScriptOrItsCommand
     EXPECT_NE(outcome.out.find("reconstruct (1700): return "), std::string::npos) << outcome.out << outcome.err;
     EXPECT_TRUE(std::filesystem::exists(row.folder + "/1103_1_Demo-Projekt.x19")) << outcome.out << outcome.err;
   }
+}
+
+// ETS2 that takes the connection and never finds the program: once the
+// start's wait has run out (60 s of the program's time, here a tenth of a
+// second), the program says so and ends with the status of no ETS2.
+TEST(CommandLineProcessTest, QorEditOnASocketThatNeverAnswersSaysSoAndEnds) {
+  TempDir dir;
+  const std::string qoredit = dir.path() + "/qoredit";
+  std::filesystem::copy_file(QOREDIT_PATH, qoredit);
+  const std::string socket = dir.path() + "/silent.sock";
+  // It takes connections (the system queues them) and reads nothing.
+  const platform::UnixStreamSocket listener = platform::UnixStreamSocket::listenOn(socket);
+  const std::string folder = dir.path() + "/run";
+  std::filesystem::create_directory(folder);
+  const Outcome outcome = runIn(folder, qoredit, {"244_ID"},
+                                {{"QOR_ETS2_SOCKET", socket},
+                                 {"QOR_TIME_FACTOR", std::string("600")},
+                                 {"QT_QPA_PLATFORM", std::string("offscreen")}});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("qoredit: ETS2 antwortet nicht: unter \xE2\x80\x9E" + socket +
+                             "\xE2\x80\x9C (QOR_ETS2_SOCKET) wurde die Verbindung angenommen, aber ETS2 hat sich "
+                             "nicht gemeldet.\nAufruf: qoredit MODULNAME"),
+            std::string::npos)
+      << outcome.err;
 }
 
 // A termination request (SIGTERM from the desktop or kill, SIGINT from the

@@ -57,6 +57,11 @@ TEST(HelpPagesTest, EachCallFindsThePageOfItsContextOrSaysWhatIsMissing) {
     EXPECT_FALSE(page.found);
     EXPECT_EQ(page.message, "Der Hilfeordner wurde nicht gefunden:\n" + dir.path() + "/nirgends/");
   }
+  // The missing folder is named as far as it exists in the case it has there.
+  std::filesystem::create_directories(dir.path() + "/Daten/Qor");
+  const qoredit::HelpPage missing = qoredit::findHelpPage(dir.path() + "/daten/qor/Help/", 1, 5110);
+  EXPECT_EQ(missing.message, "Der Hilfeordner wurde nicht gefunden:\n" + dir.path() + "/Daten/Qor/Help/");
+  EXPECT_EQ(missing.path, dir.path() + "/Daten/Qor/Help/");
 }
 
 // The program holds the help folder in Windows-1252; the page is found and

@@ -161,10 +161,16 @@ TEST_F(ImportExportTest, ImportFailuresAnswerZeroAndCloseAnyMeterOpened) {
   EXPECT_EQ(boxes[1].text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
   EXPECT_EQ(boxes[1].caption, Spredit::Text(Spredit::EtsProjektImport));
 
-  // The file the user picks instead is imported.
+  // The file the user picks instead is imported. The device came from one whose export ETS2 does not hold (ETS2
+  // keeps an export of the project and places it for the import).
   exportToWorkFolder();
   const std::string chosen = dir.path() + "/chosen.qvp";
   std::filesystem::rename(workFile(kDemoDeviceId), chosen);
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    for (ets2sim::DeviceParameter& p : db.device(newId)->parameters)
+      if (db.parameter(p.parameterId)->name == "DeviceId") p.value = 4711;
+    return 0;
+  });
   ScriptedRoadDialogs dialogs;
   dialogs.name = chosen;
   devices->Roads().SetDialogs(&dialogs);

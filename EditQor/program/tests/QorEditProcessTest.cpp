@@ -251,12 +251,13 @@ TEST_F(QorEditProcessTest, FirstStartWritesTheSettingsWithTheirDefaults) {
 
 TEST_F(QorEditProcessTest, ClosesItselfWhenIdleAfterStart) {
   startStandIn();
-  ::setenv("QOR_TIME_FACTOR", "1000", 1);
+  ::setenv("QOR_TIME_FACTOR", "60", 1);
   startProgram();
   ::unsetenv("QOR_TIME_FACTOR");
-  // 60 s of the program's time are 60 ms here.
+  // 60 s of the program's time are 1 s here: time enough for ETS2 to find it, which makes the end a quiet one.
   const auto status = waitForExit(*pid, kPatienceMs);
   pid.reset();
+  EXPECT_TRUE(standIn->handshake().has_value());
   EXPECT_EQ(status, 0);
 }
 
