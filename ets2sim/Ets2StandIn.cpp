@@ -224,17 +224,30 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
 Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bool sentReturn) {
   WaitingCommand* edit = nullptr;
   WaitingCommand* givenUp = nullptr;
+  // The program answers the commands of one kind in order, each kind on a thread of its own: a sent return is
+  // the answer of the oldest command of some kind. That of a command ETS2 still waits for comes first (a command
+  // given up may never be answered: the program leaves some unanswered), then the oldest given up, then an edit.
+  WaitingCommand* waitedFor = nullptr;
+  WaitingCommand* givenUpOther = nullptr;
+  std::vector<std::uint16_t> kinds;
   for (auto& w : waiting_) {
     if (w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
     if (exportBlock) return &w;
     if (!isEdit(w.code)) {
-      if (sentReturn) return &w;
+      if (!sentReturn) continue;
+      const std::uint16_t kind = w.code == FKT_CdiUnlinkObjFromSubGroup ? FKT_CdiLinkObjToSubGroup : w.code;
+      if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+      kinds.push_back(kind);
+      if (!w.givenUp && !waitedFor) waitedFor = &w;
+      if (w.givenUp && !givenUpOther) givenUpOther = &w;
     } else if (w.givenUp) {
       if (!givenUp) givenUp = &w;
     } else if (!edit) {
       edit = &w;
     }
   }
+  if (waitedFor) return waitedFor;
+  if (givenUpOther) return givenUpOther;
   // The program edits one device at a time: a posted return ends the edit that opened first, which is the one
   // ETS2 gave up on while it is open (a further edit meanwhile is refused at once, with a sent return).
   if (givenUp && (!edit || !sentReturn)) return givenUp;

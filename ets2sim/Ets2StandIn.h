@@ -78,8 +78,9 @@ class Ets2StandIn {
   // this process: the command reaches the program's status window while this waits.
   // Several commands may wait at once, each on its own thread, and each gets
   // its own answer: the export its answer block; a return the program sends
-  // (its command thread) the oldest waiting command other than an edit, or
-  // else the oldest edit; a return it posts (the end of an edit) the oldest
+  // (its command thread) the oldest waiting command other than an edit (of
+  // a kind with no older command still owed its answer), or else the oldest
+  // command given up, or else the oldest edit; a return it posts (the end of an edit) the oldest
   // edit (1200 to 1202) that has had no answer. An edit whose wait ran out
   // (NoAnswer) stays open in the program: it still takes the return posted
   // at its end (a return sent only when no edit waits), and close() asks it
