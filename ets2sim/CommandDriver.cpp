@@ -128,6 +128,30 @@ void putText(Bytes& block, std::size_t offset, const AnsiString& text, std::size
   le::putBytes(block, offset, text.data(), text.size());
 }
 
+// The command's name as the command line gives it.
+std::string nameOf(std::uint16_t code) {
+  for (const auto& k : kCommands)
+    if (k.code == code) return k.name;
+  return "command";
+}
+
+// The program's answer, a return or the export's list; false for a failed export.
+bool describe(const CommandOutcome& outcome, std::ostream& out) {
+  if (outcome.status == CommandOutcome::Status::Returned) {
+    out << "return " << outcome.result << "\n";
+    return true;
+  }
+  // An answer without a file is ETS2's failed export.
+  if (outcome.files.empty()) {
+    out << "no file exported\n";
+    return false;
+  }
+  out << "exported";
+  for (const auto& f : outcome.files) out << " " << platform::systemName(f);
+  out << "\n";
+  return true;
+}
+
 }  // namespace
 
 DriverCommand parseDriverCommand(const std::vector<std::string>& words, const ProjectDatabase& project) {
@@ -360,15 +384,29 @@ std::string commandHelp() {
 }
 
 CommandDriver::CommandDriver(Ets2StandIn& standIn, std::ostream& out, std::int64_t answerTimeoutMs)
-    : standIn_(standIn), out_(out), timeoutMs_(answerTimeoutMs) {}
+    : standIn_(standIn), out_(out), timeoutMs_(answerTimeoutMs) {
+  standIn_.setLateAnswerHandler([this](std::uint16_t code, const CommandOutcome& outcome) {
+    std::ostringstream line;
+    line << nameOf(code) << " (" << code << "): late answer: ";
+    describe(outcome, line);
+    print(line.str());
+  });
+}
+
+CommandDriver::~CommandDriver() { standIn_.setLateAnswerHandler({}); }
+
+void CommandDriver::print(const std::string& lines) {
+  // Each answer goes out whole the moment it comes: whoever watches a file or
+  // a pipe sees it while the next command waits (an edit stays open for as
+  // long as the user edits), and a stand-in killed meanwhile has lost none.
+  std::lock_guard lock(outMutex_);
+  out_ << lines << std::flush;
+}
 
 bool CommandDriver::run(const std::vector<std::string>& words) {
   std::ostringstream line;
   const bool ok = answer(words, line);
-  // Each answer goes out whole the moment it comes: whoever watches a file or
-  // a pipe sees it while the next command waits (an edit stays open for as
-  // long as the user edits), and a stand-in killed meanwhile has lost none.
-  out_ << line.str() << std::flush;
+  print(line.str());
   return ok;
 }
 
@@ -389,18 +427,8 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
   out << command.name << " (" << command.code << "): ";
   switch (outcome.status) {
     case CommandOutcome::Status::Returned:
-      out << "return " << outcome.result << "\n";
-      return true;
     case CommandOutcome::Status::Exported:
-      // An answer without a file is ETS2's failed export.
-      if (outcome.files.empty()) {
-        out << "no file exported\n";
-        return false;
-      }
-      out << "exported";
-      for (const auto& f : outcome.files) out << " " << platform::systemName(f);
-      out << "\n";
-      return true;
+      return describe(outcome, out);
     case CommandOutcome::Status::NotDelivered:
       out << "not delivered: no program\n";
       return false;
@@ -422,7 +450,7 @@ bool CommandDriver::runScript(const std::string& script) {
     try {
       words = lineWords(line);
     } catch (const Exception& e) {
-      out_ << "error: line " << number << ": " << e.Message << "\n" << std::flush;
+      print("error: line " + std::to_string(number) + ": " + e.Message + "\n");
       ok = false;
       return;
     }

@@ -14,6 +14,7 @@
 // sends them, and what the program answers comes back in UTF-8.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,7 +47,12 @@ std::string commandHelp();
 
 class CommandDriver {
  public:
+  // The answer of a command it gave up waiting for is printed when it comes,
+  // as that command's late answer.
   CommandDriver(Ets2StandIn& standIn, std::ostream& out, std::int64_t answerTimeoutMs);
+  ~CommandDriver();
+  CommandDriver(const CommandDriver&) = delete;
+  CommandDriver& operator=(const CommandDriver&) = delete;
 
   // Sends one command and prints the program's answer; false when the line
   // is wrong or the program did not answer.
@@ -60,9 +66,12 @@ class CommandDriver {
  private:
   // Sends one command and writes the line of its answer to out.
   bool answer(const std::vector<std::string>& words, std::ostream& out);
+  // Writes the lines whole, each the moment it comes, between the answers of the other threads.
+  void print(const std::string& lines);
 
   Ets2StandIn& standIn_;
   std::ostream& out_;
+  std::mutex outMutex_;
   std::int64_t timeoutMs_;
   std::atomic<bool> stopped_{false};
 };

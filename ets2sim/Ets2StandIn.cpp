@@ -165,6 +165,7 @@ void Ets2StandIn::serve() {
 }
 
 void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
+  std::vector<std::pair<std::uint16_t, CommandOutcome>> late;
   if (m.message == platform::kWmCopyData && m.hasBlock && m.code == FKT_CdiExportDevice) {
     // Kept before the answer is told: an import that follows finds it.
     if (m.data.size() >= 6) server_->keepExport(le::getI32(m.data, 2), exportedFiles(m.data));
@@ -177,8 +178,10 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
         w->outcome = std::move(outcome);
       else
         others_.push_back(m);
+      late = dropEndedGivenUpLocked();
     }
     cv_.notify_all();
+    tellLate(late);
     if (m.isSend) peer_.answer(m, 1);
     return;
   }
@@ -204,11 +207,12 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
         outcome.result = m.lParam;
         w->outcome = std::move(outcome);
       }
-      // The end of an edit ETS2 gave up waiting for: nobody waits for this return.
+      // The late answer of a command ETS2 gave up waiting for: nobody waits for this return.
       if (!w || w->givenUp) others_.push_back(m);
-      dropEndedGivenUpLocked();
+      late = dropEndedGivenUpLocked();
     }
     cv_.notify_all();
+    tellLate(late);
     if (m.isSend) peer_.answer(m, 1);
     return;
   }
@@ -222,17 +226,30 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
 Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bool sentReturn) {
   WaitingCommand* edit = nullptr;
   WaitingCommand* givenUp = nullptr;
+  // The program answers the commands of one kind in order, each kind on a thread of its own: a sent return is
+  // the answer of the oldest command of some kind. That of a command ETS2 still waits for comes first (a command
+  // given up may never be answered: the program leaves some unanswered), then the oldest given up, then an edit.
+  WaitingCommand* waitedFor = nullptr;
+  WaitingCommand* givenUpOther = nullptr;
+  std::vector<std::uint16_t> kinds;
   for (auto& w : waiting_) {
     if (w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
     if (exportBlock) return &w;
     if (!isEdit(w.code)) {
-      if (sentReturn) return &w;
+      if (!sentReturn) continue;
+      const std::uint16_t kind = w.code == FKT_CdiUnlinkObjFromSubGroup ? FKT_CdiLinkObjToSubGroup : w.code;
+      if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+      kinds.push_back(kind);
+      if (!w.givenUp && !waitedFor) waitedFor = &w;
+      if (w.givenUp && !givenUpOther) givenUpOther = &w;
     } else if (w.givenUp) {
       if (!givenUp) givenUp = &w;
     } else if (!edit) {
       edit = &w;
     }
   }
+  if (waitedFor) return waitedFor;
+  if (givenUpOther) return givenUpOther;
   // The program edits one device at a time: a posted return ends the edit that opened first, which is the one
   // ETS2 gave up on while it is open (a further edit meanwhile is refused at once, with a sent return).
   if (givenUp && (!edit || !sentReturn)) return givenUp;
@@ -266,22 +283,22 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   }
   CommandOutcome result{CommandOutcome::Status::NotDelivered};
   if (delivered) {
-    // Once ETS2 closes, a command other than an edit (whose end the close
-    // asks for) waits for its answer no longer than ETS2's patience: the
-    // program may be at work on it, or may never answer it at all.
+    // Once ETS2 closes, a command waits for its answer no longer than ETS2's
+    // patience: the program may be at work on it, may never answer it at
+    // all, or may not come to the end of an edit the close asked it to end.
     const std::int64_t deadline = c.nowMs() + timeoutMs;
     const auto answered = [&] { return mine->outcome.has_value(); };
-    const auto closingOnIt = [&] { return closing_ && !isEdit(code); };
-    c.waitUntil(lock, cv_, deadline, [&] { return answered() || closingOnIt(); });
-    if (!answered() && closingOnIt())
+    c.waitUntil(lock, cv_, deadline, [&] { return answered() || closing_; });
+    if (!answered() && closing_)
       c.waitUntil(lock, cv_, std::min(deadline, closedAtMs_ + options_.closePatienceMs), answered);
     if (answered())
       result = *mine->outcome;
     else
       result.status = CommandOutcome::Status::NoAnswer;
   }
-  // An edit that did not answer in time is still open in the program: it stays known until it ends.
-  if (result.status == CommandOutcome::Status::NoAnswer && isEdit(code))
+  // A command that did not answer in time is still at work in the program (an edit stays open): it stays
+  // known until it answers, so that its answer, however late, ends nothing else.
+  if (result.status == CommandOutcome::Status::NoAnswer)
     mine->givenUp = true;
   else
     waiting_.erase(mine);
@@ -312,13 +329,48 @@ bool Ets2StandIn::waitForOpenEdits(std::int64_t timeoutMs) {
   return c.waitUntil(lock, cv_, c.nowMs() + timeoutMs, [&] { return !connected_ || !editOpenLocked(); });
 }
 
+bool Ets2StandIn::waitForOpenEditsAfterClose() {
+  platform::Clock& c = clock();
+  std::unique_lock lock(mutex_);
+  if (!closing_) return !connected_ || !editOpenLocked();
+  return c.waitUntil(lock, cv_, closedAtMs_ + options_.closePatienceMs,
+                     [&] { return !connected_ || !editOpenLocked(); });
+}
+
+void Ets2StandIn::hangUp() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  // A request whose answer is on its way now gets through whole or not at all; none is answered after this.
+  peer_.close();
+}
+
 bool Ets2StandIn::editOpenLocked() const {
   return std::any_of(waiting_.begin(), waiting_.end(),
                      [](const WaitingCommand& w) { return isEdit(w.code) && w.delivered && !w.outcome; });
 }
 
-void Ets2StandIn::dropEndedGivenUpLocked() {
-  waiting_.remove_if([](const WaitingCommand& w) { return w.givenUp && w.outcome; });
+std::vector<std::pair<std::uint16_t, CommandOutcome>> Ets2StandIn::dropEndedGivenUpLocked() {
+  std::vector<std::pair<std::uint16_t, CommandOutcome>> answered;
+  waiting_.remove_if([&](const WaitingCommand& w) {
+    if (!w.givenUp || !w.outcome) return false;
+    if (w.outcome->status != CommandOutcome::Status::NotDelivered) answered.emplace_back(w.code, *w.outcome);
+    return true;
+  });
+  return answered;
+}
+
+void Ets2StandIn::setLateAnswerHandler(LateAnswerHandler handler) {
+  std::lock_guard lock(lateMutex_);
+  lateAnswer_ = std::move(handler);
+}
+
+void Ets2StandIn::tellLate(const std::vector<std::pair<std::uint16_t, CommandOutcome>>& answers) {
+  if (answers.empty()) return;
+  std::lock_guard lock(lateMutex_);
+  if (!lateAnswer_) return;
+  for (const auto& [code, outcome] : answers) lateAnswer_(code, outcome);
 }
 
 std::size_t Ets2StandIn::editsToEndLocked() {

@@ -34,7 +34,8 @@ struct StandInOptions {
   bool writeFiles = true;     // write the module's profile and ETS2's ini file at the start
   // The clock of the command waits; null: a steady clock of the stand-in's own.
   platform::Clock* clock = nullptr;
-  // How long a command other than an edit still waits for its answer once ETS2 closes.
+  // How long a command still waits for its answer once ETS2 closes (an edit
+  // too: the close asks it to end), and how long the open edits have to end.
   std::int64_t closePatienceMs = 30000;
 };
 
@@ -77,14 +78,22 @@ class Ets2StandIn {
   // this process: the command reaches the program's status window while this waits.
   // Several commands may wait at once, each on its own thread, and each gets
   // its own answer: the export its answer block; a return the program sends
-  // (its command thread) the oldest waiting command other than an edit, or
-  // else the oldest edit; a return it posts (the end of an edit) the oldest
+  // (its command thread) the oldest waiting command other than an edit (of
+  // a kind with no older command still owed its answer), or else the oldest
+  // command given up, or else the oldest edit; a return it posts (the end of an edit) the oldest
   // edit (1200 to 1202) that has had no answer. An edit whose wait ran out
   // (NoAnswer) stays open in the program: it still takes the return posted
   // at its end (a return sent only when no edit waits), and close() asks it
-  // to end. A command still waiting when the program or the stand-in goes
-  // is answered NotDelivered.
+  // to end. Any other command whose wait ran out is still owed its answer
+  // too: it takes the answer it would have taken in time, which goes to the
+  // late-answer handler and to nobody else. A command still waiting when the
+  // program or the stand-in goes is answered NotDelivered.
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
+  // Called, on the thread that serves the program, with the code and the
+  // answer of each command that answered after its wait ran out; empty: none
+  // is called. When this returns, no call of the earlier handler is under way.
+  using LateAnswerHandler = std::function<void(std::uint16_t code, const CommandOutcome& outcome)>;
+  void setLateAnswerHandler(LateAnswerHandler handler);
   // ETS2 stops: WM_USER_SV_STOP to the program.
   bool stopProgram();
   // ETS2 closes while it may still wait for the program: from now on no
@@ -96,6 +105,13 @@ class Ets2StandIn {
   // Waits until the program has answered every edit it has open (close()
   // asks it to), or has gone; false when an edit was still open after timeoutMs.
   bool waitForOpenEdits(std::int64_t timeoutMs);
+  // The same once close() came, until the close's patience (closePatienceMs
+  // from the close) has run out.
+  bool waitForOpenEditsAfterClose();
+  // ETS2 goes at once: the program's connection ends, and no request is
+  // answered from now on, so that the project holds all the program was
+  // told it holds. Commands still waiting are answered NotDelivered.
+  void hangUp();
 
   // The function codes of the requests answered so far, in order.
   std::vector<std::uint16_t> requestCodes() const;
@@ -127,21 +143,26 @@ class Ets2StandIn {
     std::optional<CommandOutcome> outcome;
     bool delivered = false;
     bool askedToEnd = false;
-    // An edit whose wait ran out: nobody takes its answer, which still ends it.
+    // A command whose wait ran out: nobody takes its answer, which still
+    // belongs to it (and ends it, when it is an edit).
     bool givenUp = false;
   };
   // askToEnd_ for the open edits that are delivered and not asked yet; they count as asked now.
   std::size_t editsToEndLocked();
   // Whether the program has an edit open that has not answered.
   bool editOpenLocked() const;
-  // The given-up edits that have their answer (or never will: the program went) leave the list.
-  void dropEndedGivenUpLocked();
+  // The given-up commands that have their answer (or never will: the program went) leave the list; the
+  // answers that came are handed back for the late-answer handler.
+  std::vector<std::pair<std::uint16_t, CommandOutcome>> dropEndedGivenUpLocked();
+  void tellLate(const std::vector<std::pair<std::uint16_t, CommandOutcome>>& answers);
+  std::mutex lateMutex_;  // held while the handler runs
+  LateAnswerHandler lateAnswer_;
   std::function<void()> askToEnd_;
   bool closing_ = false;
   std::int64_t closedAtMs_ = 0;  // when close() came, on the stand-in's clock
   // Whose answer comes next; null when nobody waits for it.
   WaitingCommand* answerTakerLocked(bool exportBlock, bool sentReturn);
-  std::list<WaitingCommand> waiting_;  // oldest first; given-up edits stay until answered
+  std::list<WaitingCommand> waiting_;  // oldest first; given-up commands stay until answered
   std::vector<std::uint16_t> requestCodes_;
   std::vector<etsbridge::Ets2PeerMessage> others_;
   std::thread thread_;

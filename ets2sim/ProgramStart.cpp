@@ -72,6 +72,8 @@ bool endsWithin(pid_t pid, int timeoutMs) {
 }
 }  // namespace
 
+bool programEndsWithin(pid_t pid, int timeoutMs) { return endsWithin(pid, timeoutMs); }
+
 std::optional<int> waitForProgram(pid_t pid, int timeoutMs) {
   if (!endsWithin(pid, timeoutMs)) {
     ::kill(pid, SIGKILL);
@@ -85,6 +87,39 @@ void endProgram(pid_t pid, std::chrono::milliseconds grace) {
   ::kill(pid, SIGTERM);
   if (!endsWithin(pid, static_cast<int>(grace.count()))) ::kill(pid, SIGKILL);
   waitForProgram(pid);
+}
+
+std::string endText(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return "exit status " + std::to_string(WEXITSTATUS(waitStatus));
+  if (WIFSIGNALED(waitStatus))
+    return "signal " + std::to_string(WTERMSIG(waitStatus)) + " (" + ::strsignal(WTERMSIG(waitStatus)) + ")";
+  return "status " + std::to_string(waitStatus);
+}
+
+ProgramEndWatch::ProgramEndWatch(pid_t pid, std::function<void()> onEnd) {
+  process_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (process_ < 0) throw Exception(std::string("cannot watch the program: ") + std::strerror(errno));
+  if (::pipe2(wake_, O_CLOEXEC) != 0) {
+    ::close(process_);
+    throw Exception(std::string("cannot watch the program: ") + std::strerror(errno));
+  }
+  thread_ = std::thread([this, onEnd = std::move(onEnd)] {
+    pollfd p[2] = {{process_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    int ready;
+    do {
+      ready = ::poll(p, 2, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0 && (p[1].revents & POLLIN) == 0 && (p[0].revents & POLLIN) != 0) onEnd();
+  });
+}
+
+ProgramEndWatch::~ProgramEndWatch() {
+  const char end = 0;
+  [[maybe_unused]] const auto written = ::write(wake_[1], &end, 1);
+  thread_.join();
+  ::close(wake_[0]);
+  ::close(wake_[1]);
+  ::close(process_);
 }
 
 std::string qorEditBesideMe() {

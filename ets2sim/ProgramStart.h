@@ -5,8 +5,10 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "AnsiString.h"
 
@@ -31,10 +33,31 @@ pid_t startProgram(const ProgramLaunch& launch);
 std::optional<int> waitForProgram(pid_t pid);
 // The same within timeoutMs; a process still running then is killed, and the answer is nullopt.
 std::optional<int> waitForProgram(pid_t pid, int timeoutMs);
+// Whether the process ends within timeoutMs; it stays for waitForProgram to collect.
+bool programEndsWithin(pid_t pid, int timeoutMs);
 // Ends a started process that will not be told (it never connected): SIGTERM,
 // then SIGKILL when it has not ended within grace; it is waited for either way.
 void endProgram(pid_t pid, std::chrono::milliseconds grace);
 // qoredit beside the running executable.
 std::string qorEditBesideMe();
+// How a process ended, as a person reads it: "exit status 1", "signal 9 (Killed)".
+std::string endText(int waitStatus);
+
+// Calls onEnd once, on a thread of its own, when the started process ends;
+// the process stays for waitForProgram to collect. No call comes after the
+// watch is gone.
+class ProgramEndWatch {
+ public:
+  // Throws Exception when the process cannot be watched.
+  ProgramEndWatch(pid_t pid, std::function<void()> onEnd);
+  ~ProgramEndWatch();
+  ProgramEndWatch(const ProgramEndWatch&) = delete;
+  ProgramEndWatch& operator=(const ProgramEndWatch&) = delete;
+
+ private:
+  int process_ = -1;
+  int wake_[2] = {-1, -1};
+  std::thread thread_;
+};
 
 }  // namespace ets2sim

@@ -9,11 +9,14 @@
 // ended), sends the commands and prints each answer. The commands are checked
 // first: a wrong one is refused before anything starts. With --save the
 // project, as the program left it, is written back to its file. Ctrl+C (or
-// SIGTERM) ends an open edit, stops the program and ends the stand-in.
+// SIGTERM, or SIGHUP when its terminal closes) ends an open edit, stops the
+// program and ends the stand-in.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +37,29 @@
 
 namespace {
 
-// How long the program's end of an open edit may take; reached only when it hangs.
-constexpr std::chrono::seconds kEndPatience{30};
+// How long the program may take to end once it was told to stop; reached only when it hangs.
+constexpr std::chrono::seconds kStopPatience{10};
+
+// One line on the standard error in one write, so that the program's lines there never part it.
+void say(const std::string& text) {
+  const std::string line = "ets2sim: " + text + "\n";
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Waits for the started process that has ended; how it ended.
+std::string collectEnd(pid_t pid) {
+  int status = 0;
+  pid_t done;
+  do {
+    done = ::waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  return done == pid ? ets2sim::endText(status) : "an unknown status";
+}
 
 const char* const kUsage =
     "usage: ets2sim [--project FILE | --demo] [--save] [--socket PATH] [--base DIR]\n"
@@ -146,7 +170,7 @@ int run(const Arguments& a) {
   ProjectDatabase project = a.demo ? demoProject() : ProjectDatabase::load(*a.project);
   std::string script;
   if (const std::vector<std::string> faults = commandFaults(a, project, script); !faults.empty()) {
-    for (const std::string& fault : faults) std::cerr << "ets2sim: " << fault << "\n";
+    for (const std::string& fault : faults) say(fault);
     return 2;
   }
   StandInOptions options;
@@ -170,25 +194,48 @@ int run(const Arguments& a) {
   const auto askToEnd = [&started] {
     if (started) ::kill(*started, SIGTERM);
   };
-  // Ctrl+C in the terminal (SIGINT, which reaches the program beside it too)
-  // or a termination request: ETS2 closes. No further command goes out, and
-  // the program's open edits end as the user's close of the editor ends them;
-  // then the program is stopped. Ctrl+C again ends the stand-in at once; its
-  // socket goes with it.
+  // Ctrl+C in the terminal (SIGINT, which reaches the program beside it too),
+  // a termination request or the terminal's end (SIGHUP): ETS2 closes. No
+  // further command goes out, and the program's open edits end as the user's
+  // close of the editor ends them; then the program is stopped. A signal
+  // again ends the stand-in at once, its socket with it: it waits no more,
+  // but what the program has handed over is kept (written with --save), and
+  // what the program was not told was taken stays the program's.
   std::atomic<int> interrupted{0};
-  const platform::SignalWatch watch({SIGINT, SIGTERM}, [&](int number) {
+  const platform::SignalWatch watch({SIGINT, SIGTERM, SIGHUP}, [&](int number) {
     if (interrupted.exchange(number) != 0) {
-      std::cerr << "ets2sim: " << ::strsignal(number) << " again: ends at once" << std::endl;
+      say(std::string(::strsignal(number)) + " again: ends at once");
+      standIn.hangUp();
+      if (a.save) {
+        try {
+          standIn.server().snapshot().save(*a.project);
+        } catch (const Exception& e) {
+          say("the project is not saved: " + e.Message);
+        }
+      }
       ::unlink(standIn.socketPath().c_str());
       std::_Exit(128 + number);
     }
-    std::cerr << "ets2sim: " << ::strsignal(number)
-              << ": ETS2 closes; open edits end, then the program stops (Ctrl+C again ends at once)" << std::endl;
+    say(std::string(::strsignal(number)) +
+        ": ETS2 closes; open edits end, then the program stops (Ctrl+C again ends at once)");
     driver.stop();
     standIn.close(askToEnd);
   });
+  // A program that ends before it connects is seen at once, not at the end of the connect wait.
+  std::atomic<bool> programEnded{false};
+  std::optional<ProgramEndWatch> endWatch;
+  if (started)
+    endWatch.emplace(*started, [&] {
+      programEnded = true;
+      standIn.close({});
+    });
   if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
-    if (interrupted == 0) std::cerr << "ets2sim: no program connected within " << a.connectTimeout << " s\n";
+    endWatch.reset();
+    if (programEnded) {
+      say("the program ended before it connected, " + collectEnd(*started));
+      return interrupted != 0 ? 128 + interrupted : 1;
+    }
+    if (interrupted == 0) say("no program connected within " + std::to_string(a.connectTimeout) + " s");
     // The program it started would otherwise live on with nobody to stop it.
     if (started) endProgram(*started, std::chrono::seconds(5));
     return interrupted != 0 ? 128 + interrupted : 1;
@@ -196,11 +243,18 @@ int run(const Arguments& a) {
   const bool ok = a.script ? driver.runScript(script) : driver.run(a.command);
   if (started) {
     // ETS2 closes: every edit the program has open ends with its data saved, also one ETS2 gave up waiting
-    // for, before the program stops and drops what is open.
+    // for, before the program stops and drops what is open. A program that does not come to that end within
+    // ETS2's patience, or to its own end after the stop, is stopped all the same.
     standIn.close(askToEnd);
-    if (!standIn.waitForOpenEdits(std::chrono::milliseconds(kEndPatience).count()))
-      std::cerr << "ets2sim: the program did not end its open edit within " << kEndPatience.count() << " s\n";
+    if (!standIn.waitForOpenEditsAfterClose())
+      say("the program did not end its open edit within " + std::to_string(StandInOptions().closePatienceMs / 1000) +
+          " s");
     standIn.stopProgram();
+    if (!programEndsWithin(*started, static_cast<int>(std::chrono::milliseconds(kStopPatience).count()))) {
+      say("the program did not end within " + std::to_string(kStopPatience.count()) + " s of its stop: killed");
+      ::kill(*started, SIGKILL);
+    }
+    endWatch.reset();
     waitForProgram(*started);
   }
   if (a.save) standIn.server().snapshot().save(*a.project);
@@ -225,7 +279,7 @@ int main(int argc, char** argv) {
   try {
     return run(arguments);
   } catch (const Exception& e) {
-    std::cerr << "ets2sim: " << e.Message << "\n";
+    say(e.Message);
     return 1;
   }
 }

@@ -83,6 +83,11 @@ void DlgGlobalParameterStatusForm::closeEvent(QCloseEvent* event) {
   done(core_.ModalResult);
 }
 
+void DlgGlobalParameterStatusForm::reject() {
+  core_.FormClose();
+  done(core_.ModalResult);
+}
+
 void DlgGlobalParameterStatusForm::refresh() {
   setWindowTitle(toQString(core_.Caption));
   ok_->setText(toQString(core_.BtnOkText));

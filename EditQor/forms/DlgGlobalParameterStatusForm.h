@@ -37,6 +37,9 @@ class DlgGlobalParameterStatusForm : public QDialog, public IDlgGlobalParameterS
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Escape, and whoever closes the program's modal windows (ETS2's close), end the window as its close does:
+  // the device choice under it waits for that end.
+  void reject() override;
 
  private:
   TDlgGlobalParameterStatus& core_;

@@ -97,6 +97,7 @@ void TFormMain::FormCreate() {
   ExportExt = "qvp";
   DeletingDeviceId = -1;
   GetRegData();
+  LadeTexte();
   if (ModulName.empty()) {
     AnsiString name;
     if (platform::inputQuery("Devicetype", "Set module name, e.g. 244_ID", name)) ModulName = name;

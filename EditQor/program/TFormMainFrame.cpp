@@ -57,7 +57,9 @@ void TFormMain::SetView(qoredit::IMainWindowView* view) {
   preview_.reset();
   view_ = view;
   if (!view_) return;
-  LadeTexte();
+  // A frame made once a device is open (the first command may come before the frame) shows its title too.
+  view_->setMenus(MainMenu());
+  view_->setCaption(Caption);
   for (int i = 0; i < 4; ++i) view_->setStatusPanel(i, panelTexts_[static_cast<std::size_t>(i)]);
   if (visible_)
     ShowMain();

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -362,32 +364,42 @@ TEST_F(CommandDriverSessionTest, AnExportAnsweredWithoutAFileFails) {
 }
 
 // ETS2 closes (Ctrl+C, the script's end) while a command that the program
-// does not answer waits: it is given up after ETS2's patience, not after the
-// script's whole wait, so that the stand-in goes on to stop the program.
+// does not answer waits: the print, which it leaves unanswered, or an edit
+// whose end does not come however it is asked. It is given up after ETS2's
+// patience, not after the script's whole wait, so that the stand-in goes on
+// to stop the program.
 TEST_F(CommandDriverSessionTest, ACommandWaitingWhenEts2ClosesIsGivenUpAfterItsPatience) {
-  StandInOptions options;
-  options.baseDir = dir.path();
-  options.closePatienceMs = 100;
-  standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
-  std::atomic<bool> printing{false};
-  // Made before the program: a program that goes first (the test failed) ends the wait.
-  std::future<bool> print;
-  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
-    link.OnCdiDoPrint = [&](bool& sendReturn, int&, int, std::uint16_t, std::int32_t) {
-      sendReturn = false;  // never answered
-      printing = true;
-    };
-  });
-  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-  CommandDriver driver(*standIn, out, 600000);
-  print = std::async(std::launch::async, [&] { return driver.run({"print", "1"}); });
-  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return printing.load(); }));
-  driver.stop();
-  standIn->close({});
-  ASSERT_EQ(print.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)), std::future_status::ready)
-      << "still waiting for the answer after ETS2 closed";
-  EXPECT_FALSE(print.get());
-  EXPECT_EQ(out.str(), "print (1701): no answer before ETS2 closed\n");
+  for (const char* line : {"print 1", "params 1"}) {
+    SCOPED_TRACE(line);
+    StandInOptions options;
+    options.baseDir = dir.path();
+    options.closePatienceMs = 100;
+    standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+    std::atomic<bool> working{false};
+    std::ostringstream printed;
+    // Made before the program: a program that goes first (the test failed) ends the wait.
+    std::future<bool> command;
+    ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+      link.OnCdiDoPrint = [&](bool& sendReturn, int&, int, std::uint16_t, std::int32_t) {
+        sendReturn = false;  // never answered
+        working = true;
+      };
+      link.OnCdiEditParameters = openEditor(working);
+    });
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    CommandDriver driver(*standIn, printed, 600000);
+    command = std::async(std::launch::async, [&] { return driver.run(words(line)); });
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return working.load(); }));
+    driver.stop();
+    int asked = 0;
+    standIn->close([&] { ++asked; });
+    ASSERT_EQ(command.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)), std::future_status::ready)
+        << "still waiting for the answer after ETS2 closed";
+    EXPECT_FALSE(command.get());
+    const std::string name = std::string(line).substr(0, std::string(line).find(' '));
+    EXPECT_EQ(printed.str(), name + (name == "print" ? " (1701)" : " (1201)") + ": no answer before ETS2 closed\n");
+    EXPECT_EQ(asked, name == "params" ? 1 : 0) << "the edit is asked to end";
+  }
 }
 
 TEST_F(CommandDriverSessionTest, ReturnLaterThanTheWaitIsReportedAsNoAnswer) {
@@ -463,6 +475,110 @@ TEST_F(CommandDriverSessionTest, AnEditGivenUpOnStaysOpenAndItsEndIsNotTheNextEd
   const auto others = standIn->otherMessages();
   ASSERT_EQ(others.size(), 1u);
   EXPECT_EQ(others[0].lParam, 5);
+}
+
+// What the driver prints, read while another thread may print.
+class SharedOutput : public std::streambuf {
+ public:
+  std::string text() {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) xsputn(reinterpret_cast<const char*>(&c), 1);
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard lock(mutex_);
+    text_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+};
+
+// ETS2 gave up waiting for a command (any kind, a loaded machine answers late) and goes on with an edit. The
+// command's late answer is printed as its own and leaves the edit open; the edit keeps the answer of its end.
+TEST_F(CommandDriverSessionTest, ALateAnswerIsItsOwnCommandsAndEndsNoEditSentAfterIt) {
+  const std::string file = dir.path() + "/1.qvp";
+  platform::writeFileAtomically(file, "x");
+  const struct {
+    const char* line;
+    const char* late;
+  } cases[] = {
+      {"create 2", "create (1100): late answer: return 7\n"},
+      {"delete 2", "delete (1101): late answer: return 7\n"},
+      {"download 1", "download (1501): late answer: return 7\n"},
+      {"copy 2 1", "copy (1605): late answer: return 7\n"},
+      {"link 1 1 1003", "link (1300): late answer: return 7\n"},
+      {"export 1", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string late = c.late ? c.late : "export (1102): late answer: exported " + file + "\n";
+    StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+    std::promise<void> answerNow;
+    const std::shared_future<void> released = answerNow.get_future().share();
+    std::atomic<bool> editing{false}, working{false};
+    const auto slow = [&](int& result) {
+      working = true;
+      released.wait();
+      result = 7;
+    };
+    ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+      link.OnCdiEditParameters = openEditor(editing);
+      link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t, AnsiString) { slow(result); };
+      link.OnCdiDeleteDevice = [&](bool&, int& result, int, std::int32_t) { slow(result); };
+      link.OnCdiDoDownload2 = [&](bool&, int& result, int, std::uint16_t, std::int32_t, std::uint16_t, std::uint16_t,
+                                  tagEIB_BASE_PROGRAMMING, std::uint16_t) { slow(result); };
+      link.OnCdiCopyDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, std::int32_t, bool) {
+        slow(result);
+      };
+      link.OnCdiLinkObjToSubGroup = [&](bool&, int& result, int, std::uint16_t, std::int32_t, std::uint16_t,
+                                        std::int32_t) { slow(result); };
+      link.OnCdiExportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, TStringList* files) {
+        slow(result);
+        files->Add(file);
+      };
+    });
+    // A test that fails before the release still lets the program end.
+    struct Release {
+      std::promise<void>& promise;
+      bool done = false;
+      void now() {
+        if (!std::exchange(done, true)) promise.set_value();
+      }
+      ~Release() { now(); }
+    } release{answerNow};
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    SharedOutput printed;
+    std::ostream out(&printed);
+    CommandDriver driver(*standIn, out, 100);
+    EXPECT_FALSE(driver.run(words(c.line)));
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return working.load(); }));
+
+    auto edit = std::async(std::launch::async, [&] {
+      return standIn->runCommand(1201, fromHex("01000000"), etsbridge::test::kPatienceMs);
+    });
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return editing.load(); }));
+    release.now();
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return printed.text().find(late) != std::string::npos; }))
+        << printed.text();
+    EXPECT_FALSE(standIn->waitForOpenEdits(0)) << "the edit is open";
+    program.run([&] { program.link().ReturnToEts(3); });
+    const CommandOutcome edited = edit.get();
+    EXPECT_EQ(edited.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(edited.result, 3);
+    const std::string name = std::string(c.line).substr(0, std::string(c.line).find(' '));
+    EXPECT_EQ(printed.text().find(name), 0u) << printed.text();
+    EXPECT_NE(printed.text().find(": no answer within 100 ms\n" + late), std::string::npos) << printed.text();
+  }
 }
 
 // ETS2 closes (the command line's end, Ctrl+C): the program is asked once to end the edit it has open, also one

@@ -81,5 +81,33 @@ TEST(ProgramStartTest, TheCommandLineEndsTheProgramItStartedWhenItNeverConnects)
   if (running(pid)) ::kill(pid, SIGKILL);
 }
 
+// A program that ends before it connects (it refuses its folder, or is no qoredit at all) is seen at once: the
+// stand-in says how it ended and waits no further for it. The connect wait is longer than any test waits.
+TEST(ProgramStartTest, TheCommandLineSaysAtOnceThatTheProgramItStartedHasEnded) {
+  test::TempDir dir;
+  const struct {
+    const char* body;
+    const char* said;
+  } cases[] = {{"exit 3\n", "the program ended before it connected, exit status 3"},
+               {"kill -9 $$\n", "the program ended before it connected, signal 9 (Killed)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string program = makeScript(dir.path() + "/program.sh", c.body);
+    // A stand-in that waits its whole connect time is stopped after the test's patience, and fails.
+    const std::string line = "timeout " + std::to_string(etsbridge::test::kPatienceMs / 1000) + " " + ETS2SIM_PATH +
+                             " --demo --base " + dir.path() + " --program " + program +
+                             " --connect-timeout 600 create 1 mode=-2 2>&1";
+    FILE* out = ::popen(line.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int status = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    EXPECT_EQ(text.find("no program connected"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace ets2sim

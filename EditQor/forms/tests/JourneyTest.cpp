@@ -61,6 +61,7 @@
 #include "DeviceDataFile.h"
 #include "DlgGaCheck.h"
 #include "DlgGlobalParameterForm.h"
+#include "DlgGlobalParameterStatusForm.h"
 #include "DlgImport.h"
 #include "DlgLinkToGroupAddr.h"
 #include "DlgOptionenForm.h"
@@ -815,6 +816,64 @@ void endByTerminationWithADialogOpen(Journey& j) {
   QVERIFY2(!*stayedUp, "the dialog closed when the termination request came");
 }
 
+// A termination request (ETS2's close) while a step of the global parameters waits for the user: the step
+// whose window shows closes, the steps hidden under it end with it, and the edit ends within the patience,
+// ETS2 answered 1. lastStep: 0 the parameters, 1 "Geräte auswählen", 2 the report "Status".
+void endByTerminationUnderGlobalParameters(Journey& j, int lastStep) {
+  // A further device of the type in ETS2's project, made by the program, for the choice to list.
+  const std::int32_t other = j.standIn().server().withProject(
+      [](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(ets2sim::kDemoDeviceId); });
+  QCOMPARE(int(j.command({"create", std::to_string(other)}).result), 1);
+  ConfigWindow& w = *j.windows().front();
+  TTreeNode* key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == 6171; });
+  QVERIFY(key != nullptr);
+  const auto stayedUp = std::make_shared<bool>(false);
+  const auto endHere = [stayedUp](QWidget* d) {
+    Journey::terminate();
+    closeShouldItStay(d, stayedUp);
+  };
+  j.expect(Journey::dialog<qorforms::DlgGlobalParameterForm>([=](qorforms::DlgGlobalParameterForm* d) {
+    if (lastStep == 0) return endHere(d);
+    d->allButton()->click();
+    // "Weiter" once the grid is rebuilt after the marks (queued before this).
+    QTimer::singleShot(0, d, [d] { d->nextButton()->click(); });
+  }));
+  if (lastStep >= 1) {
+    j.expect(Journey::dialog<qorforms::DlgSelectDeviceForm>([=](qorforms::DlgSelectDeviceForm* d) {
+      if (lastStep == 1) return endHere(d);
+      d->allButton()->click();
+      // "Weiter" once the list shows the marks (queued before this).
+      QTimer::singleShot(0, d, [d] { d->nextButton()->click(); });
+    }));
+  }
+  if (lastStep >= 2) {
+    j.expect(Journey::dialog<qorforms::DlgGlobalParameterStatusForm>(
+        [=](qorforms::DlgGlobalParameterStatusForm* d) { endHere(d); }));
+  }
+  // Should a step stay, shown or hidden, its loop ends when the test has failed, so that the program can go.
+  struct EndStepsLeft {
+    ~EndStepsLeft() {
+      for (int round = 0; round < 5 && QTest::currentTestFailed(); ++round) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+          if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
+        Journey::settle();
+      }
+    }
+  } endStepsLeft;
+  QVERIFY(j.popup(w, key, QString::fromUtf8("Parameter global anpassen...")));
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  const auto answer = j.editAnswer();
+  QVERIFY2(answer.has_value(), "ETS2's edit is answered");
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+  QCOMPARE(int(answer->result), 1);
+  QVERIFY2(!*stayedUp, "the window closed when the termination request came");
+  QVERIFY(Journey::until([] { return QApplication::activeModalWidget() == nullptr; }));
+  QVERIFY(j.alive());
+}
+void endByTerminationUnderTheGlobalParameters(Journey& j) { endByTerminationUnderGlobalParameters(j, 0); }
+void endByTerminationUnderTheDeviceChoice(Journey& j) { endByTerminationUnderGlobalParameters(j, 1); }
+void endByTerminationUnderTheStatusReport(Journey& j) { endByTerminationUnderGlobalParameters(j, 2); }
+
 // Each end answers ETS2 with 1, and ETS2's next edit, sent while the end
 // runs, waits until the end is done, then shows its window and stays the
 // program's current edit: no step of the end hides it again or arms the idle
@@ -1173,6 +1232,12 @@ class JourneyTest : public QObject {
     QTest::newRow("ends in a row: a termination request, ETS2 at once") << Road(endsByTerminationInARow);
     QTest::newRow("ends in a row: a termination request with a dialog open, ETS2 at once")
         << Road(endsByTerminationWithADialogOpenInARow);
+    QTest::newRow("a termination request under the global parameters")
+        << Road(endByTerminationUnderTheGlobalParameters);
+    QTest::newRow("a termination request under the device choice of the global parameters")
+        << Road(endByTerminationUnderTheDeviceChoice);
+    QTest::newRow("a termination request under the global parameters' report")
+        << Road(endByTerminationUnderTheStatusReport);
     QTest::newRow("a termination request while the editor opens") << Road(terminationWhileTheEditorOpens);
     QTest::newRow("a termination request while the recovery question is up")
         << Road(terminationWhileTheRecoveryQuestionIsUp);

@@ -3,6 +3,7 @@
 // the device picture window and the shortcut rule of cell editors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "Cp1252.h"
 #include "DialogKit.h"
 #include "DocumentOpener.h"
+#include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "FileNames.h"
 #include "HostMessages.h"
@@ -94,11 +96,13 @@ class FakeFrame : public qoredit::IMainWindowView {
   }
   void setFrameState(std::uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
   void bringToFront() override { calls.push_back("front"); }
+  void setCaption(const AnsiString& c) override { caption = c; }
 
   bool visible = true;
   std::uint8_t state = 0;  // what the user made of the shown frame
   bool picturesReadable = true;
   qoredit::WindowPlacement placement;
+  AnsiString caption;
   std::vector<std::string> calls;
   std::vector<qoredit::MenuSpec> menus;
   std::map<int, AnsiString> panels;
@@ -154,6 +158,30 @@ TEST_F(MainFrameTest, FrameStaysHiddenUntilAnEditShowsItAtItsPlaceThenHidesAgain
   EXPECT_FALSE(frame.visible);
   main->Close();
   EXPECT_EQ(frame.calls.back(), "close");
+}
+
+// The frame may be made after the first command opened the device (its loop turns late on a loaded machine), and
+// made anew for a later showing: every frame carries the open device's title, and the menus.
+TEST_F(MainFrameTest, EveryFrameCarriesTheOpenDevicesTitleHoweverLateItIsMade) {
+  auto main = startMain();
+  auto record = etsext::emptyRecord<DAL_DEVICE>();
+  std::strcpy(record.szName, "Qor Raum-Controller");
+  std::strcpy(record.szDescription,
+              "B\xFC"
+              "ro 1");
+  main->SetDeviceTitle(record);
+  EXPECT_EQ(frame.caption,
+            "Qor Raum-Controller [B\xFC"
+            "ro 1]");
+  main->SetView(nullptr);
+  FakeFrame later;
+  main->SetView(&later);
+  main->ShowMain();
+  EXPECT_EQ(later.caption,
+            "Qor Raum-Controller [B\xFC"
+            "ro 1]");
+  EXPECT_FALSE(later.menus.empty());
+  main->SetView(&frame);
 }
 
 TEST_F(MainFrameTest, NewGridColoursBringTheFrameToTheFront) {

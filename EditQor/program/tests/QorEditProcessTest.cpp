@@ -1220,7 +1220,9 @@ TEST_F(QorEditRoadsProcessTest, CtrlCOrATerminationRequestToTheStandInEndsTheEdi
     const char* what;
     int signal;
     bool wholeGroup;
-  } ends[] = {{"Ctrl+C in the terminal", SIGINT, true}, {"a termination request to the stand-in", SIGTERM, false}};
+  } ends[] = {{"Ctrl+C in the terminal", SIGINT, true},
+              {"a termination request to the stand-in", SIGTERM, false},
+              {"the terminal's end", SIGHUP, true}};
   for (const auto& end : ends) {
     SCOPED_TRACE(end.what);
     ASSERT_NO_FATAL_FAILURE(createDeviceInEts(line));
@@ -1260,7 +1262,8 @@ TEST_F(QorEditRoadsProcessTest, TheStandInsEndEndsTheEditItGaveUpOnWithSave) {
     bool wholeGroup;
   } ends[] = {{"the script's end", 0, false},
               {"Ctrl+C in the terminal", SIGINT, true},
-              {"a termination request to the stand-in", SIGTERM, false}};
+              {"a termination request to the stand-in", SIGTERM, false},
+              {"the terminal's end", SIGHUP, true}};
   for (const auto& end : ends) {
     SCOPED_TRACE(end.what);
     std::filesystem::remove(copy);
@@ -1302,11 +1305,18 @@ TEST_F(QorEditRoadsProcessTest, TheStandInsEndEndsTheEditItGaveUpOnWithSave) {
 }
 
 // Ctrl+C twice: the first ends the open edit, which takes its time (here it waits for the settings' lock, which the
-// test holds), the second ends the stand-in at once, its socket file with it.
+// test holds), the second ends the stand-in at once, its socket file with it. It waits no more, but with --save the
+// project ETS2 holds is written all the same.
 TEST_F(QorEditRoadsProcessTest, CtrlCAgainEndsTheStandInAtOnceAndTakesItsSocketFileAlong) {
   const StandInCommandLine line(dir.path());
   const std::string errors = dir.path() + "/errors.txt", socket = dir.path() + "/edit.sock";
   ASSERT_NO_FATAL_FAILURE(createDeviceInEts(line));
+  // A file written anew is a new file: the project is written whole, by a rename, or not at all.
+  const auto fileId = [&] {
+    struct stat st {};
+    return ::stat(line.project.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const ino_t before = fileId();
   platform::writeFileAtomically(line.script, "params 1\n");
   CommandLineInPipe terminal(line.driver, line.options("edit.sock", kPatienceMs / 1000, {"--script", line.script}),
                              errors);
@@ -1320,6 +1330,8 @@ TEST_F(QorEditRoadsProcessTest, CtrlCAgainEndsTheStandInAtOnceAndTakesItsSocketF
   terminal.signal(SIGINT, false);
   EXPECT_EQ(terminal.exitWithin(kPatienceMs), 128 + SIGINT) << platform::readWholeFile(errors);
   EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_NE(fileId(), before) << "the project is written with --save";
+  EXPECT_NO_THROW(ets2sim::ProjectDatabase::load(line.project));
 }
 
 }  // namespace
