@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -54,6 +56,7 @@
 #include <utility>
 #include <vector>
 
+#include "AboutDialog.h"
 #include "ChildListModel.h"
 #include "CommandDriver.h"
 #include "ConfigWindow.h"
@@ -70,9 +73,11 @@
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "HostMessages.h"
+#include "LanguageDialog.h"
 #include "MainWindow.h"
 #include "ModelTreeModel.h"
 #include "OpenDevices.h"
+#include "PageSetupDialog.h"
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
 #include "ProgramAssembly.h"
@@ -766,6 +771,15 @@ Editor* openKeyEditor(Journey& j, const std::function<bool(const TDrawGridSE&, i
   return editor;
 }
 
+// The program's windows the desktop shows, by their titles.
+QStringList shownWindows() {
+  QStringList shown;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) shown << w->windowTitle();
+  }
+  return shown;
+}
+
 // Nobody answers the box or dialog: should it stay up, it is closed (as its Escape does) to report that.
 void closeShouldItStay(QWidget* window, const std::shared_ptr<bool>& stayedUp) {
   QTimer::singleShot(qorforms::test::kWaitMs, window, [window, stayedUp] {
@@ -777,6 +791,20 @@ void closeShouldItStay(QWidget* window, const std::shared_ptr<bool>& stayedUp) {
       window->close();
   });
 }
+
+// Should a dialog stay, shown or hidden, its loop ends when the test has failed, so that the program can go.
+struct EndStepsLeft {
+  EndStepsLeft() = default;
+  EndStepsLeft(const EndStepsLeft&) = delete;
+  EndStepsLeft& operator=(const EndStepsLeft&) = delete;
+  ~EndStepsLeft() {
+    for (int round = 0; round < 5 && QTest::currentTestFailed(); ++round) {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
+      Journey::settle();
+    }
+  }
+};
 
 // The ways a user or the desktop ends an edit.
 void endByMenu(Journey& j) { QVERIFY(j.choose("Zurück zur Ets")); }
@@ -850,16 +878,7 @@ void endByTerminationUnderGlobalParameters(Journey& j, int lastStep) {
     j.expect(Journey::dialog<qorforms::DlgGlobalParameterStatusForm>(
         [=](qorforms::DlgGlobalParameterStatusForm* d) { endHere(d); }));
   }
-  // Should a step stay, shown or hidden, its loop ends when the test has failed, so that the program can go.
-  struct EndStepsLeft {
-    ~EndStepsLeft() {
-      for (int round = 0; round < 5 && QTest::currentTestFailed(); ++round) {
-        for (QWidget* window : QApplication::topLevelWidgets())
-          if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
-        Journey::settle();
-      }
-    }
-  } endStepsLeft;
+  const EndStepsLeft endStepsLeft;
   QVERIFY(j.popup(w, key, QString::fromUtf8("Parameter global anpassen...")));
   QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
   const auto answer = j.editAnswer();
@@ -873,6 +892,116 @@ void endByTerminationUnderGlobalParameters(Journey& j, int lastStep) {
 void endByTerminationUnderTheGlobalParameters(Journey& j) { endByTerminationUnderGlobalParameters(j, 0); }
 void endByTerminationUnderTheDeviceChoice(Journey& j) { endByTerminationUnderGlobalParameters(j, 1); }
 void endByTerminationUnderTheStatusReport(Journey& j) { endByTerminationUnderGlobalParameters(j, 2); }
+
+// A window the program shows over the edit: the frame's entry that opens it (or the user's own way there), the
+// windows passed on the way (what the user does in each), and the window a termination request then comes under.
+struct Opening {
+  QString entry;
+  std::vector<Journey::Step> onTheWay;
+  // A modal window: is it the one.
+  std::function<bool(QWidget*)> is;
+  // A window that does not wait for the user (is unset): its title as the desktop shows it.
+  QString shownTitle;
+  // What the user did before (true once done).
+  std::function<bool(Journey&)> before;
+  // Instead of the entry: true once the way is taken.
+  std::function<bool(Journey&)> open;
+};
+template <class Window>
+bool isA(QWidget* w) {
+  return qobject_cast<Window*>(w) != nullptr;
+}
+// The modal window the entry opens, past the windows on the way.
+Opening over(const QString& entry, std::function<bool(QWidget*)> is, std::vector<Journey::Step> onTheWay = {}) {
+  Opening o;
+  o.entry = entry;
+  o.is = std::move(is);
+  o.onTheWay = std::move(onTheWay);
+  return o;
+}
+
+// A termination request (ETS2's close) while the opened window shows: the window closes (a modal one as its Escape
+// does, with any hidden under it), the edit ends within the patience with ETS2 answered 1, nothing of the program
+// stays on the desktop, and the program serves ETS2's next edit.
+void endByTerminationOver(Journey& j, const Opening& o) {
+  const auto stayedUp = std::make_shared<bool>(false);
+  QVERIFY2(!o.before || o.before(j), "what the user did before");
+  for (const Journey::Step& step : o.onTheWay) j.expect(step);
+  if (o.is) {
+    j.expect({QStringLiteral("the window"), o.is, [stayedUp](QWidget* w) {
+                Journey::terminate();
+                closeShouldItStay(w, stayedUp);
+              }});
+  }
+  const EndStepsLeft endStepsLeft;
+  QVERIFY2(o.open ? o.open(j) : j.choose(o.entry), "the way to the window");
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  if (!o.is) {
+    QVERIFY2(Journey::until([&] { return shownWindows().contains(o.shownTitle); }), "the window shows");
+    Journey::terminate();
+  }
+  const auto answer = j.editAnswer();
+  QVERIFY2(answer.has_value(), "ETS2's edit is answered");
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+  QCOMPARE(int(answer->result), 1);
+  QVERIFY2(!*stayedUp, "the window closed when the termination request came");
+  QVERIFY(Journey::until([] { return QApplication::activeModalWidget() == nullptr; }));
+  Journey::settle();
+  QVERIFY2(shownWindows().isEmpty(), qPrintable("shown after the end: " + shownWindows().join(QStringLiteral(", "))));
+  QVERIFY(j.alive());
+  QVERIFY2(j.editAgain(), "the next edit shows");
+}
+
+// The windows the user can open over the edit, each with a termination request under it.
+std::vector<std::pair<const char*, Opening>> openings() {
+  const auto fileDialog = isA<QFileDialog>;
+  const auto question = isA<QMessageBox>;
+  Opening pageSetup = over(QStringLiteral("Seitenansicht"), isA<qorforms::PageSetupDialog>,
+                           {Journey::dialog<QPrintPreviewDialog>([](QPrintPreviewDialog* d) {
+                             const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+                             for (QAction* a : d->findChildren<QAction*>()) {
+                               // Once the preview's own loop runs.
+                               if (a->text() == text) QTimer::singleShot(0, a, [a] { a->trigger(); });
+                             }
+                           })});
+  // The template the user exported before.
+  const auto vorlage = std::make_shared<QString>();
+  Opening importChoice =
+      over(QStringLiteral("Vorlage-Importieren"), isA<qorforms::DlgImport>,
+           {Journey::box(QMessageBox::Yes),
+            Journey::dialog<QFileDialog>([vorlage](QFileDialog* d) { qorforms::test::chooseFile(d, *vorlage); })});
+  importChoice.before = [vorlage](Journey& j) {
+    *vorlage = j.templatePath("Vorlage");
+    return j.exportTemplate(*vorlage);
+  };
+  Opening link = over({}, isA<qorforms::DlgLinkToGroupAddr>);
+  link.open = [](Journey& j) {
+    ConfigWindow& w = *j.windows().front();
+    return j.popup(w, Journey::commObject(w), QStringLiteral("Mit Gruppenadresse verbinden..."));
+  };
+  Opening help;
+  help.entry = QStringLiteral("Hilfe");
+  help.shownTitle = QStringLiteral("Hilfe");
+  return {
+      {"Info", over(QStringLiteral("Info"), isA<qorforms::AboutDialog>)},
+      {"Sprache", over(QStringLiteral("Sprache"), isA<qorforms::LanguageDialog>)},
+      {"Seitenansicht", over(QStringLiteral("Seitenansicht"), isA<QPrintPreviewDialog>)},
+      {"Seitenansicht, its page setup", pageSetup},
+      {"Drucken...", over(QStringLiteral("Drucken..."), isA<QPrintDialog>)},
+      {"Vorlage-Exportieren", over(QStringLiteral("Vorlage-Exportieren"), fileDialog)},
+      {"Vorlage-Importieren, its question", over(QStringLiteral("Vorlage-Importieren"), question)},
+      {"Vorlage-Importieren, its file",
+       over(QStringLiteral("Vorlage-Importieren"), fileDialog, {Journey::box(QMessageBox::Yes)})},
+      {"Vorlage-Importieren, with or without group addresses", importChoice},
+      {"Geräte-Image auslesen...", over(QStringLiteral("Geräte-Image auslesen..."), fileDialog)},
+      {"Geräte-Image rekonstruieren...", over(QStringLiteral("Geräte-Image rekonstruieren..."), fileDialog)},
+      {"Daten der Baumstruktur in Datei speichern...",
+       over(QStringLiteral("Daten der Baumstruktur in Datei speichern..."), fileDialog)},
+      {"Einstellungen zurücksetzen, its question", over(QStringLiteral("Einstellungen zurücksetzen"), question)},
+      {"Mit Gruppenadresse verbinden...", link},
+      {"Hilfe", help},
+  };
+}
 
 // Each end answers ETS2 with 1, and ETS2's next edit, sent while the end
 // runs, waits until the end is done, then shows its window and stays the
@@ -969,15 +1098,6 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == offered, "the copy stays as it was");
   QVERIFY(j.alive());
   QVERIFY2(j.editAgain(), "the next edit shows");
-}
-
-// The program's windows the desktop shows, by their titles.
-QStringList shownWindows() {
-  QStringList shown;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible()) shown << w->windowTitle();
-  }
-  return shown;
 }
 
 // "Hilfe" shows the help window; the edit's end takes it from the desktop with the frame, and the next edit shows
@@ -1241,6 +1361,10 @@ class JourneyTest : public QObject {
     QTest::newRow("a termination request while the editor opens") << Road(terminationWhileTheEditorOpens);
     QTest::newRow("a termination request while the recovery question is up")
         << Road(terminationWhileTheRecoveryQuestionIsUp);
+    for (const auto& [name, opening] : openings()) {
+      QTest::addRow("a termination request over the window: %s", name)
+          << Road([opening](Journey& j) { endByTerminationOver(j, opening); });
+    }
     QTest::newRow("opened nodes stay open through a link and a rename")
         << Road(openedNodesStayOpenThroughALinkAndARename);
     QTest::newRow("opened nodes stay open in a further window through another window's rebuild")
