@@ -65,6 +65,7 @@
 #include "DlgGaCheck.h"
 #include "DlgGlobalParameterForm.h"
 #include "DlgGlobalParameterStatusForm.h"
+#include "DlgGrpAddrChange.h"
 #include "DlgImport.h"
 #include "DlgLinkToGroupAddr.h"
 #include "DlgOptionenForm.h"
@@ -528,24 +529,29 @@ void templateImportAfterALinkWithTwoWindows(Journey& j) {
   }
 }
 
-// A template whose object is linked to a group address the project no longer
-// has, imported with ETS2's group addresses: "Gruppenadressen prüfen" shows the
-// missing address, Ok imports without it, and the window shows the new model.
-void templateImportWithAMissingGroupAddress(Journey& j) {
+// The template of the device whose object is linked to a group address, exported into the file; the address
+// then leaves ETS2's project, and ETS2 edits the device again: true once the editor shows.
+bool exportWithAnAddressThatGoes(Journey& j, const QString& vorlage) {
   ConfigWindow& w = *j.windows().front();
-  QVERIFY(j.link(w, Journey::commObject(w)));
+  if (!j.link(w, Journey::commObject(w))) return false;
   const std::int32_t address =
       j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) { return db.links.back().subGroupId; });
-  const QString vorlage = j.templatePath("Vorlage");
-  QVERIFY(j.exportTemplate(vorlage));
+  if (!j.exportTemplate(vorlage)) return false;
   // The editor reads ETS2's group addresses when it opens: the address goes while it is closed.
-  QVERIFY(j.choose("Zurück zur Ets"));
-  QVERIFY(j.editAnswer().has_value());
+  if (!j.choose("Zurück zur Ets") || !j.editAnswer().has_value()) return false;
   j.standIn().server().withProject([address](ets2sim::ProjectDatabase& db) {
     std::erase_if(db.links, [address](const ets2sim::GroupLink& l) { return l.subGroupId == address; });
     std::erase_if(db.subGroups, [address](const ets2sim::SubGroup& g) { return g.id == address; });
   });
-  QVERIFY(j.editAgain());
+  return j.editAgain();
+}
+
+// A template whose object is linked to a group address the project no longer
+// has, imported with ETS2's group addresses: "Gruppenadressen prüfen" shows the
+// missing address, Ok imports without it, and the window shows the new model.
+void templateImportWithAMissingGroupAddress(Journey& j) {
+  const QString vorlage = j.templatePath("Vorlage");
+  QVERIFY(exportWithAnAddressThatGoes(j, vorlage));
   ConfigWindow& window = *j.windows().front();
   QVERIFY(j.select(window, Journey::commObject(window)));
   int checkRows = 0;
@@ -974,6 +980,29 @@ std::vector<std::pair<const char*, Opening>> openings() {
     *vorlage = j.templatePath("Vorlage");
     return j.exportTemplate(*vorlage);
   };
+  // The import of a template whose group address ETS2's project no longer has, with the group addresses.
+  const auto missing = std::make_shared<QString>();
+  const auto exportMissing = [missing](Journey& j) {
+    *missing = j.templatePath("Vorlage");
+    return exportWithAnAddressThatGoes(j, *missing);
+  };
+  const std::vector<Journey::Step> toTheCheck = {
+      Journey::box(QMessageBox::Yes),
+      Journey::dialog<QFileDialog>([missing](QFileDialog* d) { qorforms::test::chooseFile(d, *missing); }),
+      Journey::dialog<qorforms::DlgImport>([](qorforms::DlgImport* d) {
+        d->withButton()->click();
+        d->okButton()->click();
+      })};
+  Opening check = over(QStringLiteral("Vorlage-Importieren"), isA<qorforms::DlgGaCheck>, toTheCheck);
+  check.before = exportMissing;
+  std::vector<Journey::Step> toTheChange = toTheCheck;
+  toTheChange.push_back(Journey::dialog<qorforms::DlgGaCheck>([](qorforms::DlgGaCheck* d) {
+    d->list()->setCurrentItem(d->list()->topLevelItem(0));
+    // Once the check's own loop runs.
+    QTimer::singleShot(0, d, [d] { d->changeButton()->click(); });
+  }));
+  Opening change = over(QStringLiteral("Vorlage-Importieren"), isA<qorforms::DlgGrpAddrChange>, toTheChange);
+  change.before = exportMissing;
   Opening link = over({}, isA<qorforms::DlgLinkToGroupAddr>);
   link.open = [](Journey& j) {
     ConfigWindow& w = *j.windows().front();
@@ -999,6 +1028,8 @@ std::vector<std::pair<const char*, Opening>> openings() {
        over(QStringLiteral("Daten der Baumstruktur in Datei speichern..."), fileDialog)},
       {"Einstellungen zurücksetzen, its question", over(QStringLiteral("Einstellungen zurücksetzen"), question)},
       {"Mit Gruppenadresse verbinden...", link},
+      {"Vorlage-Importieren, the check of its group addresses", check},
+      {"Vorlage-Importieren, a group address's change in the check", change},
       {"Hilfe", help},
   };
 }
