@@ -81,6 +81,7 @@
 #include "PageSetupDialog.h"
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
+#include "PreviewWindow.h"
 #include "ProgramAssembly.h"
 #include "QorEditProgram.h"
 #include "QtText.h"
@@ -906,8 +907,8 @@ struct Opening {
   std::vector<Journey::Step> onTheWay;
   // A modal window: is it the one.
   std::function<bool(QWidget*)> is;
-  // A window that does not wait for the user (is unset): its title as the desktop shows it.
-  QString shownTitle;
+  // A window that does not wait for the user (is unset): it shows.
+  std::function<bool(Journey&)> shows;
   // What the user did before (true once done).
   std::function<bool(Journey&)> before;
   // Instead of the entry: true once the way is taken.
@@ -943,7 +944,7 @@ void endByTerminationOver(Journey& j, const Opening& o) {
   QVERIFY2(o.open ? o.open(j) : j.choose(o.entry), "the way to the window");
   QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
   if (!o.is) {
-    QVERIFY2(Journey::until([&] { return shownWindows().contains(o.shownTitle); }), "the window shows");
+    QVERIFY2(Journey::until([&] { return o.shows(j); }), "the window shows");
     Journey::terminate();
   }
   const auto answer = j.editAnswer();
@@ -1010,7 +1011,26 @@ std::vector<std::pair<const char*, Opening>> openings() {
   };
   Opening help;
   help.entry = QStringLiteral("Hilfe");
-  help.shownTitle = QStringLiteral("Hilfe");
+  help.shows = [](Journey&) { return shownWindows().contains(QStringLiteral("Hilfe")); };
+  // The device's picture, a child window of the frame.
+  Opening picture;
+  picture.before = [](Journey& j) {
+    // The pictures beside the program, as the build puts them beside qoredit.
+    const QDir built(QCoreApplication::applicationDirPath());
+    for (const QString& name : built.entryList({QStringLiteral("*.bmp")}, QDir::Files))
+      QFile::copy(built.filePath(name), QString::fromStdString(j.folder()) + "/" + name);
+    return true;
+  };
+  picture.open = [](Journey& j) {
+    QAction* a = j.frame().action(QStringLiteral("AVorschau"));
+    if (a == nullptr || !a->isEnabled()) return false;
+    a->trigger();
+    return true;
+  };
+  picture.shows = [](Journey& j) {
+    const QList<qorforms::PreviewWindow*> shown = j.frame().findChildren<qorforms::PreviewWindow*>();
+    return std::any_of(shown.begin(), shown.end(), [](QWidget* w) { return w->isVisible(); });
+  };
   return {
       {"Info", over(QStringLiteral("Info"), isA<qorforms::AboutDialog>)},
       {"Sprache", over(QStringLiteral("Sprache"), isA<qorforms::LanguageDialog>)},
@@ -1031,6 +1051,7 @@ std::vector<std::pair<const char*, Opening>> openings() {
       {"Vorlage-Importieren, the check of its group addresses", check},
       {"Vorlage-Importieren, a group address's change in the check", change},
       {"Hilfe", help},
+      {"the device's picture", picture},
   };
 }
 
