@@ -80,7 +80,12 @@ void TDeviceInstanz::GetGrpAdrFromServer() {
   EnsureRegistry();
   if (!EtsGruppenAdressen) EtsGruppenAdressen = std::make_unique<TEtsGruppenAdressen>(Cdi, DeviceId);
   EtsGruppenAdressen->DreiStufig = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
-  // The nodes borrow the tree's groups, which the new load replaces: they go first.
+  // The nodes borrow the tree's groups, which the new load replaces: they go
+  // first, and whatever shows them lets go of them before.
+  qoredit::ObjectSet going;
+  for (const auto& [id, entry] : GrpAdrMainMap) going.insert(entry.node.get());
+  for (const auto& [id, entry] : GrpAdrMap) going.insert(entry.node.get());
+  FormMain.objectsGone(going);
   ClearGroupNodes();
   EtsGruppenAdressen->LoadAllMainGroups(DeviceId);
   QOR_TRACE("DeviceInstanz::GetGrpAdrFromServer--GA geladen");

@@ -8,6 +8,7 @@ constexpr platform::MessageId kWmRunWaiting = platform::kWmUser + 300;
 
 struct GuiThreadCall::Job {
   std::function<void()> work;
+  std::function<bool()> ready;
   std::mutex mutex;
   std::condition_variable cv;
   bool done = false;
@@ -25,9 +26,10 @@ GuiThreadCall::GuiThreadCall() = default;
 
 GuiThreadCall::~GuiThreadCall() { Close(); }
 
-bool GuiThreadCall::Run(std::function<void()> work) {
+bool GuiThreadCall::Run(std::function<void()> work, std::function<bool()> ready) {
   auto job = std::make_shared<Job>();
   job->work = std::move(work);
+  job->ready = std::move(ready);
   if (std::this_thread::get_id() == guiThread_) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -67,6 +69,10 @@ std::size_t GuiThreadCall::Waiting() {
   return waiting_.size();
 }
 
+void GuiThreadCall::RunWaitingAgain() {
+  if (Waiting() > 0) platform::postMessage(handle(), kWmRunWaiting, 0, 0);
+}
+
 GuiThreadCall::Hold::Hold(GuiThreadCall& call) : call_(call) { ++call_.holds_; }
 
 GuiThreadCall::Hold::~Hold() {
@@ -83,17 +89,28 @@ void GuiThreadCall::RunWaiting() {
   // Inside a running work the waiting ones run after it, never nested; under a hold, after the hold.
   if (running_ || holds_ > 0) return;
   running_ = true;
+  bool notReady = false;
   for (;;) {
     std::shared_ptr<Job> job;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (waiting_.empty() || closed_ || holds_ > 0) break;
       job = waiting_.front();
+    }
+    // Only this thread takes works out, so the front stays the front meanwhile (or the hand-over closed).
+    if (job->ready && !job->ready()) {
+      notReady = true;
+      break;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (waiting_.empty() || waiting_.front() != job) break;
       waiting_.pop_front();
     }
     RunOne(*job);
   }
   running_ = false;
+  if (notReady && onNotReady) onNotReady();
 }
 
 void GuiThreadCall::RunOne(Job& job) {

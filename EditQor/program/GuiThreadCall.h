@@ -29,7 +29,12 @@ class GuiThreadCall : public platform::Window {
   // it was not run because the hand-over is closed. On the GUI thread itself
   // the work runs at once. An exception
   // that escapes the work goes to onException on the GUI thread.
-  bool Run(std::function<void()> work);
+  // ready (GUI thread): whether the work may run now; until it may, the work
+  // and those after it wait, onNotReady is called and RunWaitingAgain starts
+  // the next try.
+  bool Run(std::function<void()> work, std::function<bool()> ready = nullptr);
+  // GUI thread: the waiting works are tried again at the loop's next turn.
+  void RunWaitingAgain();
   // From now on no work runs; works still waiting are released unrun.
   void Close();
   // How many works wait for the GUI thread.
@@ -52,6 +57,8 @@ class GuiThreadCall : public platform::Window {
   };
 
   std::function<void(std::exception_ptr)> onException;
+  // A waiting work may not run yet (GUI thread).
+  std::function<void()> onNotReady;
 
  protected:
   platform::MessageResult windowProc(platform::MessageId message, platform::WParam wParam,

@@ -54,6 +54,8 @@ class IDeviceRoads {
   virtual bool SaveToFile(const AnsiString& fileName) = 0;
   // No device is current any more; its instance stays open until the program ends.
   virtual void ForgetCurrentDevice() = 0;
+  // The device becomes the current one again, if it is still open.
+  virtual void MakeCurrent(TDeviceInstanz* /*device*/) {}
   // The list of devices whose editing has not ended properly: opening lists
   // the device (and offers its auto-save copy when it was listed already);
   // closing takes it off.

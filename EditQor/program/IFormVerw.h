@@ -4,6 +4,7 @@
 // configuration window's core (TFormVerw) implements it; the tests also use a
 // recording double.
 #include <optional>
+#include <unordered_set>
 
 #include "IFormVerwView.h"
 
@@ -95,4 +96,16 @@ class IFormVerw {
   // Shows or hides the floating host of the message pane without bringing it
   // to the front; the pane itself stays. False when the window has no pane.
   virtual bool SetMessagePaneVisible(bool visible) = 0;
+
+  // --- a model replaced under the window -------------------------------------
+  // Whether the window shows (in its tree or on its right side) one of the objects; they are only compared.
+  virtual bool ShowsAnyOf(const std::unordered_set<const TDataBasis*>& /*objects*/) const { return false; }
+  // The window's device model is about to go: the cell editor, the nodes and the right side let go of its
+  // objects at once, without writing anything into them.
+  virtual void LetGoOfModel() {
+    DropCellEditor();
+    DeleteTreeViewNodes();
+  }
+  // The device's model is whole again: the window shows it, with what the user had opened and selected.
+  virtual void ShowModelAgain() { ReloadDevice(); }
 };

@@ -409,19 +409,27 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     Cdi()->CoMeterSetCaption(meter, Spredit::Text(9177).c_str());
     {
       TEtsProgressDialog progress(Cdi(), meter);
+      // The windows on the device let go of its model before the reconstruction replaces it.
+      main_.HoldWindowsOf(device);
       if (!device->ReconstructionItToolImport(&output, &progress)) {
         platform::messageBox(Sprrecobase::Text(24207), raumController());
         result = false;
       }
     }
     Cdi()->CoMeterDlgClose(meter);
-  } else if (device->MivoImport(&output, true)) {
-    device->AbgleichFormVerw(1, 0);
-    platform::messageBox(Sprrecobase::Text(24208), raumController());
   } else {
-    // A refusal whose box said why needs no second one.
-    if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
-    result = false;
+    // The windows on the device let go of its model while the import replaces it, and show the one it leaves.
+    main_.HoldWindowsOf(device);
+    const bool imported = device->MivoImport(&output, true);
+    main_.ShowOwedWindows();
+    if (imported) {
+      device->AbgleichFormVerw(1, 0);
+      platform::messageBox(Sprrecobase::Text(24208), raumController());
+    } else {
+      // A refusal whose box said why needs no second one.
+      if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
+      result = false;
+    }
   }
   if (result) device->UpdateEtsSendGa();
   return result;

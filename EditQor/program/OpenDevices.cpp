@@ -161,7 +161,7 @@ bool OpenDevices::selectGroupAddresses(TDataBasis* object, std::vector<std::pair
 
 void OpenDevices::post(const qoredit::MainNotice& notice) { main_.PostNotice(notice); }
 
-void OpenDevices::objectsGone(const qoredit::ObjectSet& objects) { main_.ForgetNotices(objects); }
+void OpenDevices::objectsGone(const qoredit::ObjectSet& objects) { main_.ObjectsGoing(objects); }
 
 DAL_DEVICE OpenDevices::ReadDeviceRecord(int deviceId) const {
   auto record = etsext::emptyRecord<DAL_DEVICE>();
@@ -302,13 +302,19 @@ void OpenDevices::SelectObject(int deviceObjectId) {
 bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
   QOR_TRACE("TFormMain::CreateDevice");
   const int deviceId = record.lDeviceId;
-  // A device that is open already is replaced: the old instance goes with its model.
-  if (auto old = devInstMap_.find(deviceId); old != devInstMap_.end()) {
-    if (AktDevInst == old->second.get()) AktDevInst = nullptr;
-    main_.ReleaseWindowsOf(old->second.get(), true);
-    devInstMap_.erase(old);
+  // A device that is open already is replaced: the old instance goes with
+  // its model, and the windows that showed it show the new one.
+  std::unique_ptr<TDeviceInstanz> old;
+  if (auto found = devInstMap_.find(deviceId); found != devInstMap_.end()) {
+    if (AktDevInst == found->second.get()) AktDevInst = nullptr;
+    old = std::move(found->second);
+    devInstMap_.erase(found);
   }
   auto made = std::make_unique<TDeviceInstanzQor>(*this, Cdi(), record);
+  if (old) {
+    main_.MoveWindows(old.get(), made.get());
+    old.reset();
+  }
   projects_[deviceId] = made->GetProject();
   AktDevInst = made.get();
   devInstMap_.emplace(deviceId, std::move(made));
@@ -479,6 +485,8 @@ bool OpenDevices::ImportDevice(int deviceId) {
   stream.assign(data);
   meter.dialog()->EtsMeterSetPosition(2);
   if (meter.dialog()->EtsGetAbortFlag()) return failed();
+  // The windows on the device let go of its model before the import replaces it, and show the model it leaves.
+  main_.HoldWindowsOf(AktDevInst);
   // A refusal whose box said why needs no second one.
   if (!AktDevInst->MivoCdiImport(&stream, meter.dialog())) return AktDevInst->RefusalShown() ? false : failed();
   // The file stays until ETS2 holds the imported data.
@@ -513,6 +521,7 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   stream.assign(std::string(blob.begin(), blob.end()));
   meter.dialog()->EtsMeterSetPosition(9);
   if (meter.dialog()->EtsGetAbortFlag()) return failed();
+  main_.HoldWindowsOf(AktDevInst);
   if (!AktDevInst->MivoCdiCopy(&stream, option, meter.dialog())) return AktDevInst->RefusalShown() ? false : failed();
   if (!main_.SetParamDeviceIdToEts(newDeviceId)) return failed();
   if (!AktDevInst->WriteBlob()) return failed();

@@ -51,6 +51,9 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   int Reconstruct(int deviceId, int deviceTypeNumber, int mode, const AnsiString& path) override;
   bool SaveToFile(const AnsiString& fileName) override;
   void ForgetCurrentDevice() override { AktDevInst = nullptr; }
+  void MakeCurrent(TDeviceInstanz* device) override {
+    if (IsOpen(device)) AktDevInst = device;
+  }
 
   // --- recovery ----------------------------------------------------------------
   // The marks of unended edits, the auto-save copies and the editors' locks

@@ -68,6 +68,8 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
       timerStartEdit_(timers, 10, false),
       timerOpenPreview_(timers, 1, false),
       timerRequestedEnd_(timers, kRequestedEndRetryMs, false),
+      timerCommandsWait_(timers, kRequestedEndRetryMs, false),
+      timerOwedWindows_(timers, kRequestedEndRetryMs, false),
       guiCall_(std::make_unique<GuiThreadCall>()),
       ets2GoneMessage_(platform::registerWindowMessage("qoredit ETS2 gone")),
       terminationMessage_(platform::registerWindowMessage("qoredit termination request")) {
@@ -76,6 +78,14 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
   timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
   timerOpenPreview_.OnTimer = [this] { TimerOpenPreviewTimer(); };
   timerRequestedEnd_.OnTimer = [this] { RunRequestedEnd(); };
+  timerCommandsWait_.OnTimer = [this] {
+    timerCommandsWait_.SetEnabled(false);
+    guiCall_->RunWaitingAgain();
+  };
+  timerOwedWindows_.OnTimer = [this] {
+    if (AtRest()) ShowOwedWindows();
+  };
+  guiCall_->onNotReady = [this] { timerCommandsWait_.SetEnabled(true); };
   ShellOpen = StartProgramInBackground;
   FormCreate();
 }
@@ -188,10 +198,12 @@ void TFormMain::GetRegData() {
 void TFormMain::BindSlots() {
   TEts2Cdi_Extended1& c = *cdi_;
   c.OnCdiCreateDevice = [this](bool& sr, int& r, int, std::int32_t mode, std::int32_t id, AnsiString) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiCreateDevice(s, res, id, mode); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiCreateDevice(s, res, id, mode); }, mode == -2 ? 0 : id);
   };
   c.OnCdiDeleteDevice = [this](bool& sr, int& r, int, std::int32_t id) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiDeleteDevice(s, res, id); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiDeleteDevice(s, res, id); }, id);
   };
   c.OnCdiEditParameters = [this](bool& sr, int& r, int, std::int32_t id) {
     OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiEditParameters(s, res, id); });
@@ -211,15 +223,18 @@ void TFormMain::BindSlots() {
     d.value14 = le::getI32(p.bytes, 4);
     d.value18 = le::getI32(p.bytes, 8);
     d.flags = flags;
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiDoDownload2(s, res, d); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiDoDownload2(s, res, d); }, d.deviceId);
   };
   c.OnCdiLinkObjToSubGroup = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::uint16_t object,
                                     std::int32_t subGroup) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiLinkObjToSubGroup(s, res, id, object, subGroup); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiLinkObjToSubGroup(s, res, id, object, subGroup); }, id);
   };
   c.OnCdiUnlinkObjFromSubGroup = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::uint16_t object,
                                         std::int32_t subGroup) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiUnlinkObjFromSubGroup(s, res, id, object, subGroup); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiUnlinkObjFromSubGroup(s, res, id, object, subGroup); }, id);
   };
   c.OnCdiEditObject = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id) {
     OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiEditObject(s, res, id); });
@@ -227,37 +242,52 @@ void TFormMain::BindSlots() {
   c.OnCdiExportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, TStringList* files) {
     TStringList none;
     TStringList& list = files ? *files : none;
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiExportDevice(s, res, id, list); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiExportDevice(s, res, id, list); }, id);
   };
   c.OnCdiImportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiImportDevice(s, res, id); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiImportDevice(s, res, id); }, id);
   };
   c.OnCdiCopyDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t newId, std::int32_t sourceId,
                              bool option) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiCopyDevice(s, res, newId, sourceId, option); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiCopyDevice(s, res, newId, sourceId, option); }, newId);
   };
   c.OnCdiDoReconstruct = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::int32_t type,
                                 std::int32_t mode, const char* path) {
     const AnsiString p = path ? path : "";
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiDoReconstruct(s, res, id, type, mode, p); });
+    OnGuiThread(
+        sr, r, [&](bool& s, int& res) { OnCdiDoReconstruct(s, res, id, type, mode, p); }, mode == 2 ? id : 0);
   };
 }
 
-void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body) {
+void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId) {
   bool s = sendReturn;
   int r = result;
-  const bool ran = guiCall_->Run([&] {
-    {
-      const Activity command(*this);
-      if (!RunGuarded([&] { body(s, r); })) {
-        r = 0;
-        s = true;
-      }
-      KeepIdleCloseRunning();
-    }
-    // An end asked for while the command ran comes before ETS2's next command.
-    RunGuarded([this] { RunRequestedEnd(); });
-  });
+  std::function<bool()> mayRun;
+  if (deviceId != 0) mayRun = [this, deviceId] { return CommandMayRun(deviceId); };
+  const bool ran = guiCall_->Run(
+      [&] {
+        {
+          const Activity command(*this);
+          if (!RunGuarded([&] { body(s, r); })) {
+            r = 0;
+            s = true;
+          }
+          // The windows show the model the command left before ETS2 or the user sees anything else, and the
+          // device being edited is the current one again (a command on another device made that one current).
+          RunGuarded([this] {
+            ShowOwedWindows();
+            if (visible_ && roads_ && FormVerw && FormVerw->GetDeviceInstanz())
+              roads_->MakeCurrent(FormVerw->GetDeviceInstanz());
+          });
+          KeepIdleCloseRunning();
+        }
+        // An end asked for while the command ran comes before ETS2's next command.
+        RunGuarded([this] { RunRequestedEnd(); });
+      },
+      std::move(mayRun));
   if (!ran) {
     r = 0;
     s = true;
@@ -460,6 +490,19 @@ void TFormMain::RequestEnd(const EndRequestArgs& args) {
   timerRequestedEnd_.SetEnabled(true);
   // The request may come from outside the loop's turn (the frame's close): the loop learns of the timer.
   platform::MessageQueue::current().wake();
+}
+
+bool TFormMain::CommandMayRun(int deviceId) {
+  if (closed_ || !(view_ && view_->modalWindowOpen())) return true;
+  const TDeviceInstanz* device = nullptr;
+  if (roads_ != nullptr) {
+    for (const IFormVerw* w : FormVerwList) {
+      TDeviceInstanz* shown = w->GetDeviceInstanz();
+      if (shown != nullptr && shown->GetDeviceId() == deviceId) device = shown;
+    }
+  }
+  if (device != nullptr) view_->closeModalWindows();
+  return false;
 }
 
 bool TFormMain::AtRest() const { return activity_ == 0 && !(view_ && view_->modalWindowOpen()); }

@@ -197,6 +197,20 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void PostNotice(const qoredit::MainNotice& notice);
   // The objects are about to be freed: the queued notices let go of them.
   void ForgetNotices(const qoredit::ObjectSet& objects);
+  // The objects are about to be freed: the queued notices and every window
+  // that shows one of them let go of them; such a window shows its device's
+  // model again once it is whole (ShowOwedWindows).
+  void ObjectsGoing(const qoredit::ObjectSet& objects);
+  // The device's model is about to be replaced: the windows that show it let
+  // go of it now, before the replacement's first step, and show the new model
+  // once it is whole.
+  void HoldWindowsOf(const TDeviceInstanz* device);
+  // The windows that let go of their model show their device's model again.
+  void ShowOwedWindows();
+  // The windows that show the device (about to go) let go of its model and
+  // show the other device once its model is whole; the queued notices let go
+  // of the device's objects.
+  void MoveWindows(const TDeviceInstanz* from, TDeviceInstanz* to);
   // The notices waiting for delivery, oldest first.
   const std::deque<qoredit::MainNotice>& QueuedNotices() const { return notices_; }
   void DeliverNotices();
@@ -332,8 +346,15 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // After every command: a hidden editor always has its idle close running.
   void KeepIdleCloseRunning();
   // Runs a handler's body on the GUI thread; an exception that escapes it is
-  // shown (RunGuarded) and fails the command.
-  void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body);
+  // shown (RunGuarded) and fails the command. deviceId: the device whose data
+  // the command reads anew, replaces or deletes (0: none); such a command runs
+  // only when no loop of a box or dialog is open, as their objects may go
+  // with the model (CommandMayRun).
+  void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId = 0);
+  // Whether a command that changes the device's model may run now: no box,
+  // dialog or list of the user is open; where one is and a window shows the
+  // device, they close as their Escape does, and the command runs after them.
+  bool CommandMayRun(int deviceId);
   void BindSlots();
   void SetStatusPanel(int panel, const AnsiString& text);
   void AddFormVerw(IFormVerw* window);
@@ -347,6 +368,12 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   TTimer timerStartEdit_;
   TTimer timerOpenPreview_;
   TTimer timerRequestedEnd_;
+  // Tries the ETS2 commands again that wait for the user's boxes and dialogs.
+  TTimer timerCommandsWait_;
+  // Shows the windows' models again once the user's road that replaced them has ended.
+  TTimer timerOwedWindows_;
+  // The windows that let go of their device's model and owe showing it again.
+  std::vector<IFormVerw*> owedWindows_;
   qoredit::IMainWindowView* view_ = nullptr;
   std::array<AnsiString, 4> panelTexts_;
   std::unique_ptr<TFDlgVorschau> preview_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "BusyCursor.h"
@@ -59,6 +60,7 @@ void TFormMain::RemoveFormVerw(IFormVerw* window) {
   const auto found = std::find(FormVerwList.begin(), FormVerwList.end(), window);
   if (found == FormVerwList.end()) return;
   FormVerwList.erase(found);
+  std::erase(owedWindows_, window);
   if (FormVerw == window) FormVerw = FormVerwList.empty() ? nullptr : FormVerwList.front();
 }
 
@@ -90,6 +92,63 @@ void TFormMain::PostNotice(const qoredit::MainNotice& notice) {
 }
 
 void TFormMain::ForgetNotices(const qoredit::ObjectSet& objects) { qoredit::forgetObjects(notices_, objects); }
+
+namespace {
+
+void owe(std::vector<IFormVerw*>& owed, IFormVerw* window) {
+  if (std::find(owed.begin(), owed.end(), window) == owed.end()) owed.push_back(window);
+}
+
+}  // namespace
+
+void TFormMain::ObjectsGoing(const qoredit::ObjectSet& objects) {
+  ForgetNotices(objects);
+  for (IFormVerw* w : FormVerwList) {
+    if (!w->ShowsAnyOf(objects)) continue;
+    w->LetGoOfModel();
+    owe(owedWindows_, w);
+  }
+  if (!owedWindows_.empty()) timerOwedWindows_.SetEnabled(true);
+}
+
+void TFormMain::HoldWindowsOf(const TDeviceInstanz* device) {
+  if (device == nullptr) return;
+  for (IFormVerw* w : FormVerwList) {
+    if (w->GetDeviceInstanz() != device) continue;
+    w->LetGoOfModel();
+    owe(owedWindows_, w);
+  }
+  if (!owedWindows_.empty()) timerOwedWindows_.SetEnabled(true);
+}
+
+void TFormMain::MoveWindows(const TDeviceInstanz* from, TDeviceInstanz* to) {
+  if (from == nullptr) return;
+  qoredit::ObjectSet objects;
+  for (const auto& [handle, object] : from->Objects()) objects.insert(object.get());
+  ForgetNotices(objects);
+  for (IFormVerw* w : FormVerwList) {
+    if (w->GetDeviceInstanz() != from) continue;
+    w->LetGoOfModel();
+    w->SetDeviceInstanz(to);
+    owe(owedWindows_, w);
+  }
+  if (!owedWindows_.empty()) timerOwedWindows_.SetEnabled(true);
+}
+
+void TFormMain::ShowOwedWindows() {
+  timerOwedWindows_.SetEnabled(false);
+  if (owedWindows_.empty()) return;
+  const std::vector<IFormVerw*> owed = std::exchange(owedWindows_, {});
+  // The model's notices of the replacement reach the windows first: none of them names an object gone.
+  DeliverNotices();
+  for (IFormVerw* w : owed) {
+    if (std::find(FormVerwList.begin(), FormVerwList.end(), w) == FormVerwList.end()) continue;
+    w->ShowModelAgain();
+  }
+  if (FormVerw != nullptr && std::find(owed.begin(), owed.end(), FormVerw) != owed.end())
+    FormVerw->AktualisiereAnsicht(-1, -1);
+  if (view_) view_->actionsChanged();
+}
 
 void TFormMain::DeliverNotices() {
   // A notice that causes further notices leaves them to this loop.

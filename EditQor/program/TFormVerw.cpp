@@ -411,6 +411,58 @@ void TFormVerw::DropCellEditor() {
   if (view_ != nullptr) view_->activeCellChanged();
 }
 
+bool TFormVerw::ShowsAnyOf(const std::unordered_set<const TDataBasis*>& objects) const {
+  if (objects.empty()) return false;
+  if (objects.count(shown_) != 0) return true;
+  const std::vector<TTreeNode*> nodes = tree_.Items.InOrder();
+  return std::any_of(nodes.begin(), nodes.end(), [&](const TTreeNode* node) {
+    return node->Data != nullptr && objects.count(static_cast<const TDataBasis*>(node->Data)) != 0;
+  });
+}
+
+void TFormVerw::LetGoOfModel() {
+  const auto key = [](TTreeNode* node) {
+    auto* object = static_cast<TDataBasis*>(node->Data);
+    return ObjectKey{object->GetTyp(), object->GetHandle()};
+  };
+  // A window let go of already keeps what it kept then.
+  if (tree_.Items.Count() > 0) {
+    keptExpanded_.clear();
+    keptSelected_.reset();
+    for (TTreeNode* node : tree_.Items.InOrder()) {
+      if (node->Expanded && node->Data != nullptr) keptExpanded_.insert(key(node));
+    }
+    if (tree_.Selected != nullptr && tree_.Selected->Data != nullptr) keptSelected_ = key(tree_.Selected);
+  }
+  // The half-typed value of a cell goes with the model it was typed into.
+  DropCellEditor();
+  DeleteTreeViewNodes();
+  // The groups may go with the model; the next showing brings the device's.
+  mainGroups_.clear();
+}
+
+void TFormVerw::ShowModelAgain() {
+  TDeviceInstanz* device = GetDeviceInstanz();
+  if (device == nullptr) return;
+  const std::set<ObjectKey> expanded = std::move(keptExpanded_);
+  const std::optional<ObjectKey> selected = keptSelected_;
+  keptExpanded_.clear();
+  keptSelected_.reset();
+  ShowDevice(*device);
+  building_ = true;
+  expandAgain([&](TDataBasis& object) { return expanded.count({object.GetTyp(), object.GetHandle()}) != 0; });
+  building_ = false;
+  changed();
+  if (!selected) return;
+  for (TTreeNode* node : tree_.Items.InOrder()) {
+    auto* object = static_cast<TDataBasis*>(node->Data);
+    if (object != nullptr && object->GetTyp() == selected->first && object->GetHandle() == selected->second) {
+      SelectNode(node);
+      break;
+    }
+  }
+}
+
 void TFormVerw::SetActiveCell(int col, int row) {
   TDrawGridSE& grid = Grid();
   if (!grid.Visible) return;

@@ -8,9 +8,13 @@
 // edit of a grid cell goes through the grid's controller, which raises the
 // model's own grid events. It talks to the main window through
 // IFormVerwHost. GUI thread only.
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
@@ -91,6 +95,11 @@ class TFormVerw : public IFormVerw {
   void SetTreeSorted(bool sorted) override { tree_.SetSortType(sorted ? TTreeView::stData : TTreeView::stNone); }
   // Removes the grid's cell editor.
   void DropCellEditor() override;
+  bool ShowsAnyOf(const std::unordered_set<const TDataBasis*>& objects) const override;
+  // Keeps the expanded and the selected node by their objects' type and handle, which the model's next
+  // build gives its objects again, before the nodes go.
+  void LetGoOfModel() override;
+  void ShowModelAgain() override;
   // The model activates a cell of the shown grid.
   void SetActiveCell(int col, int row);
 
@@ -195,6 +204,8 @@ class TFormVerw : public IFormVerw {
   // Expands the nodes of those objects again after the tree was built anew;
   // the group-address levels load below them as the user's expansions did.
   void expandAgain(const std::set<const TDataBasis*>& objects);
+  // The same for the nodes whose objects the test names.
+  void expandAgain(const std::function<bool(TDataBasis&)>& wasExpanded);
   // The quick-help file as it exists, found whatever its case; empty when there is none.
   AnsiString quickHelpFile() const;
   void changed();
@@ -222,4 +233,8 @@ class TFormVerw : public IFormVerw {
   TDataBasis* grpAdrFolder_ = nullptr;
   std::map<int, TMivoGrpAdrBasis*> mainGroups_;
   TDeviceInstanz* groups_ = nullptr;
+  // What LetGoOfModel kept of the tree for ShowModelAgain: objects by type and handle.
+  using ObjectKey = std::pair<int, int>;
+  std::set<ObjectKey> keptExpanded_;
+  std::optional<ObjectKey> keptSelected_;
 };

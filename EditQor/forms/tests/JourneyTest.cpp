@@ -69,6 +69,7 @@
 #include "DlgImport.h"
 #include "DlgLinkToGroupAddr.h"
 #include "DlgOptionenForm.h"
+#include "DlgSelGrpAddr.h"
 #include "DlgSelectDeviceForm.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
@@ -191,6 +192,8 @@ class Journey {
     startEdit(deviceId);
     return until([&] { return frame().isVisible() && !windows().empty() && windows().front()->isVisible(); });
   }
+  // ETS2's command in the driver's words, sent while Qt runs on; its answer comes with the future.
+  std::shared_future<CommandOutcome> sendCommand(const std::vector<std::string>& words) { return send(words); }
   // ETS2 sends "params" for the device; its answer comes with editAnswer().
   void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) { edit_ = send({"params", std::to_string(deviceId)}); }
   // ETS2 edits the device again while the end of the edit now open runs, as
@@ -1378,6 +1381,221 @@ class QuitWatch : public QObject {
   int early = 0;
 };
 
+// --- ETS2's commands while a device is being edited ----------------------------------
+
+// One command of ETS2 as it comes while the editor is open, once for another
+// device of the project and once for the device being edited.
+struct CommandUnderAnEdit {
+  // The command's words for the device (the other device: the source of a copy stays the edited one).
+  std::function<std::vector<std::string>(Journey&, std::int32_t device, std::int32_t other)> words;
+  // What ETS2 does first, for the command to have something to work on (an export to import, an image to
+  // reconstruct).
+  std::function<bool(Journey&, std::int32_t device)> prepare;
+  // The program answers it (the device checks, its LED and the print it leaves to ETS2).
+  bool answered = true;
+  // The command deletes the device, or makes it anew.
+  bool deletes = false;
+};
+
+std::vector<std::string> words(std::initializer_list<std::string> parts) { return parts; }
+std::string number(std::int32_t n) { return std::to_string(n); }
+
+// The read-out's image of the device (downloaded first), in the journey's folder.
+std::string readOutImage(Journey& j, std::int32_t device) { return j.folder() + "/" + number(device) + "/image.x19"; }
+bool readOut(Journey& j, std::int32_t device) {
+  if (j.command(words({"download", number(device)})).result != 1) return false;
+  std::filesystem::create_directories(j.folder() + "/" + number(device));
+  if (j.command(words({"reconstruct", number(device), "0", readOutImage(j, device)})).result != 1) return false;
+  return true;
+}
+// The image ETS2's read-out writes, named by the device's address.
+std::string readOutFile(Journey& j, std::int32_t device) {
+  for (const auto& entry : std::filesystem::directory_iterator(j.folder() + "/" + number(device)))
+    if (entry.path().extension() == ".x19") return entry.path().string();
+  return {};
+}
+// The first object ETS2's project shows of the device, and a group address of the project.
+std::pair<std::int16_t, std::int32_t> objectAndAddress(Journey& j, std::int32_t device) {
+  return j.standIn().server().withProject([device](ets2sim::ProjectDatabase& db) {
+    std::int16_t object = 0;
+    if (const ets2sim::Device* d = db.device(device)) {
+      for (const auto& o : d->objects)
+        if (o.visible) {
+          object = o.number;
+          break;
+        }
+    }
+    return std::make_pair(object, db.subGroups.empty() ? 0 : db.subGroups.front().id);
+  });
+}
+
+std::map<QString, CommandUnderAnEdit> commandsUnderAnEdit() {
+  using W = std::vector<std::string>;
+  const auto plain = [](const char* name) {
+    return [name](Journey&, std::int32_t d, std::int32_t) { return W{name, number(d)}; };
+  };
+  std::map<QString, CommandUnderAnEdit> rows;
+  rows["create"] = {plain("create"), nullptr, true, true};
+  rows["delete"] = {plain("delete"), nullptr, true, true};
+  rows["export"] = {plain("export"), nullptr};
+  // ETS2 keeps the export's file for the import.
+  rows["import"] = {plain("import"), [](Journey& j, std::int32_t d) {
+                      return j.command(words({"export", number(d)})).status == CommandOutcome::Status::Exported;
+                    }};
+  const auto link = [](const char* name) {
+    return [name](Journey& j, std::int32_t d, std::int32_t) {
+      const auto [object, address] = objectAndAddress(j, d);
+      return W{name, number(d), number(object), number(address)};
+    };
+  };
+  rows["link"] = {link("link"), nullptr};
+  rows["unlink"] = {link("unlink"), [](Journey& j, std::int32_t d) {
+                      const auto [object, address] = objectAndAddress(j, d);
+                      return j.command(words({"link", number(d), number(object), number(address)})).status ==
+                             CommandOutcome::Status::Returned;
+                    }};
+  rows["download"] = {plain("download"), nullptr};
+  rows["copy onto the device"] = {[](Journey&, std::int32_t d, std::int32_t o) {
+                                    return W{"copy", number(d), number(d == o ? ets2sim::kDemoDeviceId : o)};
+                                  },
+                                  nullptr};
+  rows["reconstruct, mode 0"] = {[](Journey& j, std::int32_t d, std::int32_t) {
+                                   return W{"reconstruct", number(d), "0", readOutImage(j, d)};
+                                 },
+                                 [](Journey& j, std::int32_t d) {
+                                   std::filesystem::create_directories(j.folder() + "/" + number(d));
+                                   return j.command(words({"download", number(d)})).result == 1;
+                                 }};
+  rows["reconstruct, mode 2"] = {[](Journey& j, std::int32_t d, std::int32_t) {
+                                   return W{"reconstruct", number(d), "2", readOutFile(j, d)};
+                                 },
+                                 readOut};
+  return rows;
+}
+
+// The user goes on in the window after ETS2's command: the tree, a key's name typed into its cell editor and
+// confirmed, a communication object's "..." (its group-address choice, cancelled), the page preview. The name
+// is in the model afterwards.
+void userGoesOn(Journey& j, const QString& name) {
+  QVERIFY(!j.windows().empty());
+  ConfigWindow& w = *j.windows().front();
+  QVERIFY2(Journey::until([&] { return Journey::rows(w) > 1; }),
+           qPrintable("the window shows the device again, before " + name));
+  auto* edit = openKeyEditor<QLineEdit>(j, [](const TDrawGridSE& grid, int row) {
+    const TCell* c = grid.GetCell(1, row);
+    return c != nullptr && c->Kind == TCell::ctEdit;
+  });
+  QVERIFY2(edit != nullptr, "the key's name editor");
+  auto* key = static_cast<TDataBasis*>(w.core().Tree().Selected->Data);
+  edit->setText(name);
+  QTest::keyClick(edit, Qt::Key_Return);
+  const std::string typed = qorforms::toAnsi(name);
+  QVERIFY(Journey::until([&] { return key->GetName(false).find(typed) != std::string::npos; }));
+  QVERIFY(j.select(w, Journey::commObject(w)));
+  int ellipsis = -1;
+  for (int r = 0; r < w.core().Grid().GetRowCount() && ellipsis < 0; ++r) {
+    const TCell* c = w.core().Grid().GetCell(1, r);
+    if (c != nullptr && c->Kind == TCell::ctEllipse) ellipsis = r;
+  }
+  QVERIFY2(ellipsis >= 0, "the object's group addresses row");
+  j.expect(Journey::dialog<qorforms::DlgSelGrpAddr>([](qorforms::DlgSelGrpAddr* d) { d->reject(); }));
+  w.gridView()->onEllipsis(ellipsis);
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  j.expect(Journey::dialog<QPrintPreviewDialog>([](QPrintPreviewDialog* d) { d->reject(); }));
+  QVERIFY(j.choose("Seitenansicht"));
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  QVERIFY(Journey::until([] { return QApplication::activeModalWidget() == nullptr; }));
+}
+
+// ETS2's command for the other device, then for the edited one, each while a cell editor is open, and once more
+// for the edited one while a dialog on one of its objects is up (it closes as its Escape does, and the command
+// runs after it); after each the user goes on in the window; ETS2's end then saves the model ETS2 holds with the
+// user's last change.
+void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
+  const std::int32_t edited = ets2sim::kDemoDeviceId;
+  // The other device answers on the bus as the simulated one at the edited device's address.
+  const std::int32_t other = j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) {
+    const std::int32_t id = db.duplicateDevice(ets2sim::kDemoDeviceId);
+    db.device(id)->number = db.device(ets2sim::kDemoDeviceId)->number;
+    return id;
+  });
+  QCOMPARE(j.command(words({"create", number(other)})).result, 1);
+  Journey::settle();
+  const auto editorOpen = [&] {
+    auto* edit = openKeyEditor<QLineEdit>(j, [](const TDrawGridSE& grid, int r) {
+      const TCell* c = grid.GetCell(1, r);
+      return c != nullptr && c->Kind == TCell::ctEdit;
+    });
+    if (edit != nullptr) edit->setText(QStringLiteral("halb getippt"));
+    return edit != nullptr;
+  };
+  const auto ellipsisRow = [](ConfigWindow& w) {
+    for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
+      const TCell* c = w.core().Grid().GetCell(1, r);
+      if (c != nullptr && c->Kind == TCell::ctEllipse) return r;
+    }
+    return -1;
+  };
+  int round = 0;
+  for (const std::int32_t device : {other, edited, edited}) {
+    ++round;
+    const bool underADialog = round == 3;
+    if (underADialog && row.deletes) break;
+    ConfigWindow& w = *j.windows().front();
+    if (row.prepare) QVERIFY2(row.prepare(j, device), "the command's preparation");
+    std::shared_future<CommandOutcome> answer;
+    if (!underADialog) {
+      QVERIFY2(editorOpen(), "the key's name editor");
+      answer = j.sendCommand(row.words(j, device, other));
+    } else {
+      QVERIFY(j.select(w, Journey::commObject(w)));
+      const int ellipsis = ellipsisRow(w);
+      QVERIFY2(ellipsis >= 0, "the object's group addresses row");
+      // A command that leaves the device's model as it is runs under the dialog, which stays: the user closes
+      // it once the command is answered (or, unanswered, has had its turn).
+      QTimer userCloses;
+      const QDeadlineTimer patience(kPatienceMs);
+      j.expect(Journey::dialog<qorforms::DlgSelGrpAddr>([&](qorforms::DlgSelGrpAddr* d) {
+        answer = j.sendCommand(row.words(j, device, other));
+        QObject::connect(&userCloses, &QTimer::timeout, d, [&, d] {
+          if ((row.answered && !Journey::ready(answer)) && !patience.hasExpired()) return;
+          userCloses.stop();
+          d->reject();
+        });
+        userCloses.start(20);
+      }));
+      w.gridView()->onEllipsis(ellipsis);
+      QVERIFY2(Journey::until([&] { return j.stepsDone() && QApplication::activeModalWidget() == nullptr; }),
+               "the dialog on the object closes");
+    }
+    if (row.answered) {
+      QVERIFY2(Journey::until([&] { return Journey::ready(answer); }), "the command's answer");
+      const CommandOutcome::Status status = answer.get().status;
+      QVERIFY(status == CommandOutcome::Status::Returned || status == CommandOutcome::Status::Exported);
+    }
+    Journey::settle();
+    if (device == edited && row.words(j, device, other).front() == "delete") {
+      // The device is gone from the project: the window shows nothing of it, and the edit has nothing to save.
+      QCOMPARE(Journey::rows(w), 0);
+      return;
+    }
+    userGoesOn(j, QStringLiteral("Taste %1").arg(round));
+    if (QTest::currentTestFailed()) return;
+  }
+  // ETS2's end saves the model with the user's last name.
+  QVERIFY(j.choose("Zurück zur Ets"));
+  const auto answer = j.editAnswer();
+  QVERIFY(answer.has_value());
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+  QCOMPARE(int(answer->result), 1);
+  const std::string blob = j.standIn().server().withProject([edited](ets2sim::ProjectDatabase& db) {
+    const ets2sim::Device* d = db.device(edited);
+    return d ? d->blob : std::string();
+  });
+  const std::string last = row.deletes ? "Taste 2" : "Taste 3";
+  QVERIFY2(blob.find(last) != std::string::npos, "ETS2 holds the user's last change");
+}
+
 class JourneyTest : public QObject {
   Q_OBJECT
 
@@ -1424,6 +1642,10 @@ class JourneyTest : public QObject {
     QTest::newRow("quick help follows the cell after a second window")
         << Road(quickHelpFollowsTheCellAfterASecondWindow);
     QTest::newRow("the help window goes with the edit") << Road(theHelpWindowGoesWithTheEdit);
+    for (const auto& [name, row] : commandsUnderAnEdit()) {
+      QTest::addRow("ETS2's %s under an open edit", qPrintable(name))
+          << Road([row](Journey& j) { commandUnderAnOpenEdit(j, row); });
+    }
   }
 
   void road() {
