@@ -75,6 +75,12 @@ AnsiString objectsHeld(unsigned count) {
   return "die Objekt-Tabelle hat aber nur die Objekte 0 bis " + IntToStr(count - 1);
 }
 
+AnsiString objectsCounted(unsigned count) {
+  if (count == 0) return "kein Objekt";
+  if (count == 1) return "nur das Objekt 0";
+  return "nur die Objekte 0 bis " + IntToStr(count - 1);
+}
+
 AnsiString addressesHeld(unsigned count) {
   if (count == 0) return "die Gruppenadress-Tabelle hat aber keine Gruppenadresse";
   if (count == 1) return "die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1";
@@ -167,6 +173,9 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
       m_pErrors.get(), m_Objekte.first, kObjectHeaderSize, kObjectDescriptorSize, 2, 3, true, 0, 0, 0, 0, 0,
       m_bByteOrder, kLinkCountSize, kLinkEntrySize, 1);
   m_pObjekte->SetListEtsDbObjectData(std::move(etsObjekte));
+  // A descriptor lies only inside the counted table: the bytes after it are
+  // another table's or left from an earlier download.
+  m_pObjekte->SetObjectCount(m_ObjectCount);
   return true;
 }
 
@@ -236,6 +245,7 @@ bool TRecoQor::TablesFit() {
       links{m_Verbindungen, kLinkCountSize, kLinkEntrySize, "Verbindungs-Tabelle", "Verbindungen"};
   for (UserTable* t : {&objects, &links}) {
     if (!m_Blocks[kUser]->GetByteFromAddr(t->window.first, t->count)) return false;
+    if (t == &objects) m_ObjectCount = t->count;
     const std::uint32_t room = (t->window.last - t->window.first + 1 - t->header) / t->entry;
     t->fits = t->count <= room;
     if (t->fits) continue;
@@ -267,6 +277,21 @@ bool TRecoQor::TablesFit() {
   m_TablesUnreadable =
       damaged + "Bitte laden Sie das Ger\xE4t erneut mit einem Download und rekonstruieren Sie es dann.";
   return false;
+}
+
+AnsiString TRecoQor::ObjectPastCountText() const {
+  if (!m_pObjekte) return {};
+  const TRecoObjectManagement::tagObjectPastCount& past = m_pObjekte->ObjectPastCount();
+  if (past.ObjectNumber < 0) return {};
+  AnsiString object = "das Objekt " + IntToStr(past.ObjectNumber);
+  if (!past.ParentName.empty() && !past.Name.empty())
+    object += " (" + past.ParentName + ": " + past.Name + ")";
+  else if (!past.ParentName.empty() || !past.Name.empty())
+    object += " (" + past.ParentName + past.Name + ")";
+  return damagedTable("Objekt-Tabelle") + "die Parameter des Ger\xE4ts verwenden " + object + ", ihre L\xE4nge (" +
+         hexByte(m_ObjectCount) + " an Adresse " + hexWord(m_Objekte.first) + ") z\xE4hlt aber " +
+         objectsCounted(m_ObjectCount) +
+         ".\nBitte laden Sie das Ger\xE4t erneut mit einem Download und rekonstruieren Sie es dann.";
 }
 
 bool TRecoQor::RecoQorSystemParam(const AnsiString& systemText, int anzahlTasten, bool v7704) {
@@ -343,6 +368,8 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
   if (failed != 0) {
     errorText = failed >= Sprrecobase::kFirstId ? Sprrecobase::Text(failed) : Sprqormodel::Text(failed);
     if (failed == 24223 && !m_TablesUnreadable.empty()) errorText = m_TablesUnreadable;
+    // A decoder that stopped at an object past the object count failed for the damaged table, not for its own step.
+    if (const AnsiString past = ObjectPastCountText(); !past.empty()) errorText = past;
     return false;
   }
   if (save) {

@@ -61,6 +61,9 @@ class TRecoQor {
   // hold; if not, says in m_TablesUnreadable which tables are damaged and how.
   bool TablesFit();
   bool CutBlock(Block target, Block source, Window window, std::uint32_t dataBlockSize);
+  // Why the decoders stopped at an object the object table does not count;
+  // empty when none was refused.
+  AnsiString ObjectPastCountText() const;
 
   std::unique_ptr<TMivoDatenbank> m_pDatenbank;
   std::unique_ptr<TRecoDataManagament> m_Blocks[kBlockCount];
@@ -70,6 +73,8 @@ class TRecoQor {
   AnsiString m_ImageFile;
   // Why the communication tables could not be read, in words for the user; empty when no more is known.
   AnsiString m_TablesUnreadable;
+  // The object table's count, as TablesFit read it.
+  unsigned char m_ObjectCount = 0;
   bool m_bByteOrder = false;
   unsigned short m_FirmwareId = 0;
   bool m_b7704;

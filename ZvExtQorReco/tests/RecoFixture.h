@@ -41,12 +41,14 @@ struct QorImage {
   bool copyLength = true;
 
   // Every key without a function, a group-address table that holds the
-  // device's own address alone and, in the 7704 variant, the controller's
-  // operating mode after reset (written for every controller mode) set, so
-  // that a fresh image decodes without a defaulted line.
+  // device's own address alone, an object table that counts every object of
+  // the variant (as the compiler counts them) and, in the 7704 variant, the
+  // controller's operating mode after reset (written for every controller
+  // mode) set, so that a fresh image decodes without a defaulted line.
   explicit QorImage(bool variant7704 = false) : v7704(variant7704) {
     for (int key = 1; key <= 16; ++key) at(windows().tastenFunktionen.first + 6 * (key - 1)) = 0xFF;
     at(kBcuFirst) = 1;
+    at(objects()) = static_cast<std::uint8_t>(objectCount());
     if (v7704) at(kBetriebsmodusNachReset7704) = 2 << 5;
   }
   const qormemory::UserWindows& windows() const { return v7704 ? qormemory::kWindows7704 : qormemory::kWindows7700; }
@@ -62,6 +64,8 @@ struct QorImage {
   std::uint32_t keyEntry(int key) const { return windows().tastenFunktionen.first + 6 * (key - 1); }
   std::uint32_t controller() const { return windows().reglerParameter.first; }
   std::uint32_t objects() const { return windows().objektTabelle.first; }
+  // The most objects the variant's table holds.
+  unsigned objectCount() const { return v7704 ? 96 : 84; }
   std::uint32_t links() const { return windows().verbindungsTabelle.first; }
 
   static void section(TMemoryStream& out, const char* name, std::uint32_t first, const std::vector<std::uint8_t>& b) {

@@ -151,6 +151,7 @@ const StepCase kSteps[] = {
     // Associations are checked against the tables: the object count, and the group addresses after the device's own.
     {"AssociationPastBothTables",
      [](QorImage& i) {
+       i.at(i.objects()) = 0;
        i.set(i.links(), {1, 1, 0});
      },
      "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf das Objekt "
@@ -167,6 +168,43 @@ const StepCase kSteps[] = {
      "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 2 (an Adresse 0x8187) verweist auf das Objekt "
      "3, die Objekt-Tabelle hat aber nur die Objekte 0 bis 2.\nBitte laden Sie das Gerät erneut mit einem Download "
      "und rekonstruieren Sie es dann."},
+    // The parameters enable objects the count does not hold (every device makes objects 80 and 81): the bytes
+    // after the counted table are no descriptors, whether left from an earlier table or erased.
+    {"ObjectsPastTheCountWithTheirOldDescriptorsLeft",
+     [](QorImage& i) {
+       i.at(i.objects()) = 20;
+       for (std::uint32_t n = 20; n < i.objectCount(); ++n) i.set(i.objects() + 1 + 4 * n, {0x10, 0x20, 0x5F, 0x00});
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor), ihre Länge "
+     "(0x14 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 19.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    {"ObjectsPastTheCountWithTheirDescriptorsErased",
+     [](QorImage& i) {
+       i.at(i.objects()) = 20;
+       for (std::uint32_t a = i.objects() + 1 + 4 * 20; a <= i.windows().objektTabelle.last; ++a) i.at(a) = 0xFF;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor), ihre Länge "
+     "(0x14 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 19.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    // The lock of all keys enables object 64, the first the decoders ask for then.
+    {"ObjectOfThe7704PastTheCountWithItsDescriptorLeft",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.at(i.objects()) = 64;
+       i.at(i.lock()) = 0x80;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 64 (Qor), ihre Länge "
+     "(0x40 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 63.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    {"ObjectsOfThe7704PastAnEmptyTableErased",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.at(i.objects()) = 0;
+       for (std::uint32_t a = i.objects() + 1; a <= i.windows().objektTabelle.last; ++a) i.at(a) = 0xFF;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor), ihre Länge "
+     "(0x00 an Adresse 0x8003) zählt aber kein Objekt.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
     {"ErasedBcuOfADeviceWithoutApplication", [](QorImage& i) { i.at(0x116) = 0xFF; },
      "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) passt "
      "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
@@ -187,6 +225,27 @@ TEST_P(DriverSteps, FailingStepNamesItselfAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DriverSteps, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The object past the count is named as ETS2 names it, under the part of the
+// device that enables it.
+TEST_F(RecoFixture, ObjectPastTheCountIsNamedAsEtsNamesIt) {
+  QorImage image;
+  image.at(image.objects()) = 80;
+  std::multimap<int, tagRecEtsDbObjectData> ets;
+  tagRecEtsDbObjectData szene;
+  szene.ObjektNummer = 80;
+  szene.EtsObjektId = 4711;
+  szene.Auswahl = 1;
+  szene.Name = "Szene";
+  ets.emplace(80, szene);
+  EXPECT_FALSE(run(image, 4, ets));
+  EXPECT_EQ(platform::cp1252ToUtf8(errorText),
+            "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor: "
+            "Szene), ihre Länge (0x50 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 79.\nBitte laden Sie das "
+            "Gerät erneut mit einem Download und rekonstruieren Sie es dann.");
+  EXPECT_EQ(output.Size(), 0);
+  EXPECT_EQ(objectNumbers(), std::vector<int>{});
+}
 
 // 112 group addresses, the most the compiler writes, fill the window to its
 // last byte: the length byte 113 counts the device's own address too.
@@ -227,6 +286,7 @@ TEST_F(RecoFixture, VariantSelectsTheWindows) {
   ASSERT_TRUE(run(image, 0));
   EXPECT_EQ(first(ncQorRegler)->Param5, 2);
   image.v7704 = false;
+  image.at(image.objects()) = static_cast<std::uint8_t>(image.objectCount());
   ASSERT_TRUE(run(image, 0));
   EXPECT_EQ(first(ncQorRegler)->Param5, 5);
 }
