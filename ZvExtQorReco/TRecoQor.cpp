@@ -8,6 +8,7 @@
 #include "DetailMessageBox.h"
 #include "FileWriteText.h"
 #include "QorMemoryMap.h"
+#include "ReadOutImage.h"
 #include "RecoQorSupport.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
@@ -110,6 +111,23 @@ TRecoQor::~TRecoQor() {
   // The decoder and the views read the streams: they go first.
   m_pObjekte.reset();
   for (auto& block : m_Blocks) block.reset();
+}
+
+bool TRecoQor::ImageFileWhole() {
+  m_ImageUnreadable.clear();
+  TMemoryStream file;
+  try {
+    file.LoadFromFile(m_ImageFile);
+  } catch (...) {
+    return true;
+  }
+  // A byte the file lacks would read as 0xFF, and the device would be blamed for it.
+  const AnsiString fault = recobase::readOutImageFault(file.view());
+  if (fault.empty()) return true;
+  m_ImageUnreadable = "Die Datei \"" + m_ImageFile +
+                      "\" ist kein vollst\xE4ndiges ausgelesenes Ger\xE4te-Image: " + fault +
+                      ".\nBitte lesen Sie das Ger\xE4t erneut aus und rekonstruieren Sie es dann.";
+  return false;
 }
 
 bool TRecoQor::OpenSection(Block block, const char* section, Window window) {
@@ -347,7 +365,7 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
   if (!output || !m_pDatenbank) return false;
   int failed = 0;
   try {
-    if (!CreateDataManagementUserSoftware())
+    if (!ImageFileWhole() || !CreateDataManagementUserSoftware())
       failed = 24211;
     else if (!CreateDataManagementBcuSoftware())
       failed = 24222;
@@ -367,6 +385,7 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
   }
   if (failed != 0) {
     errorText = failed >= Sprrecobase::kFirstId ? Sprrecobase::Text(failed) : Sprqormodel::Text(failed);
+    if (failed == 24211 && !m_ImageUnreadable.empty()) errorText = m_ImageUnreadable;
     if (failed == 24223 && !m_TablesUnreadable.empty()) errorText = m_TablesUnreadable;
     // A decoder that stopped at an object past the object count failed for the damaged table, not for its own step.
     if (const AnsiString past = ObjectPastCountText(); !past.empty()) errorText = past;
@@ -391,7 +410,7 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
   TMemoryStream stream;
   TStringList lines;
   int failed = 0;
-  if (!CreateDataManagementUserSoftware())
+  if (!ImageFileWhole() || !CreateDataManagementUserSoftware())
     failed = 24211;
   else if (!CreateDataManagementBcuSoftware())
     failed = 24222;
@@ -399,7 +418,7 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
     failed = 24223;
   if (failed != 0) {
     recobase::showDetailMessageBox(Sprrecobase::Text(failed), Sprqormodel::Text(Sprqormodel::RaumController),
-                                   failed == 24223 ? m_TablesUnreadable : AnsiString(), "RecoQor", __LINE__,
+                                   failed == 24223 ? m_TablesUnreadable : m_ImageUnreadable, "RecoQor", __LINE__,
                                    "TRecoQor::CreateCommunicationPart", recobase::kIconError);
     return false;
   }
