@@ -125,7 +125,7 @@ AnsiString sectionFault(const Section& section, const std::vector<platform::Text
     if (line.empty()) continue;
     if (line.front() == '<')
       return t("Abschnitt <") + name + t("> ist nicht abgeschlossen: Zeile ") + std::to_string(lines[at].number) +
-             t(" ist ") + AnsiString(line) + t(" statt ") + closing;
+             t(" ist ") + AnsiString(line.substr(0, 60)) + t(" statt ") + closing;
     if (ended) return where(lines[at].number) + t(" folgt auf den End-Satz");
     Kind kind = Kind::kSkipped;
     Data data;

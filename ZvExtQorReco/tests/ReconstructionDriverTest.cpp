@@ -107,6 +107,14 @@ const StepCase kSteps[] = {
      "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>, Zeile 9: die "
      "Adresse 0x8040 ist ein zweites Mal belegt.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
      [](std::string& t) { t.insert(lineAt(t, "S1138040"), lineOf(t, "S1138040")); }},
+    {"ImageFileWithADamagedRecord", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>, Zeile 8: die "
+     "Prüfsumme des S-Records stimmt nicht.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t[lineAt(t, "S1138040") + 10] ^= 1; }},
+    {"ImageFileWithASectionTwice", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <FirmwareId> kommt mehr als "
+     "einmal vor.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t += t.substr(t.find("<FirmwareId>")); }},
     {"IntelHexImageFileWithTwoRecordsForOneAddress", [](QorImage&) {},
      "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <BcuSoftware>, Zeile 72: die "
      "Adresse 0x0116 ist ein zweites Mal belegt.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
