@@ -26,7 +26,7 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
   std::vector<unsigned char> bytes(area.size(), 0xFF);
   bool anyRecord = false, anyData = false, ended = false;
   srecord::Record record;
-  for (const platform::TextLine& numbered : platform::linesOf(text)) {
+  for (const platform::TextLine& numbered : platform::fileLinesOf(text)) {
     const std::string_view line = numbered.text;
     if (line.empty()) continue;
     const AnsiString at = "Zeile " + std::to_string(numbered.number);
@@ -41,8 +41,9 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
         if (record.count == 0) return refuse(at + t(": der Daten-Satz (S1) enthält keine Daten"));
         const std::uint32_t last = record.address + static_cast<std::uint32_t>(record.count) - 1;
         if (!area.contains(record.address) || !area.contains(last))
-          return refuse(at + t(": die Daten ") + srecord::addressText(record.address) + t(" bis ") + srecord::addressText(last) +
-                        t(" liegen außerhalb des Firmware-Bereichs ") + srecord::addressText(area.first) + t(" bis ") + srecord::addressText(area.last));
+          return refuse(at + t(": die Daten ") + srecord::addressText(record.address) + t(" bis ") +
+                        srecord::addressText(last) + t(" liegen außerhalb des Firmware-Bereichs ") +
+                        srecord::addressText(area.first) + t(" bis ") + srecord::addressText(area.last));
         for (std::uint32_t a = record.address; a <= last; ++a) {
           if (given[a - area.first])
             return refuse(at + t(": die Adresse ") + srecord::addressText(a) + t(" ist ein zweites Mal belegt"));
@@ -77,16 +78,19 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
     if (given[i]) continue;
     std::uint32_t next = i;
     while (!given[next]) ++next;
-    return refuse(t("den Daten fehlen die Adressen ") + srecord::addressText(area.first + i) + t(" bis ") + srecord::addressText(area.first + next - 1));
+    return refuse(t("den Daten fehlen die Adressen ") + srecord::addressText(area.first + i) + t(" bis ") +
+                  srecord::addressText(area.first + next - 1));
   }
   const std::uint32_t id = layout.id - area.first;
   if (end < id + 2)
-    return refuse(t("die Daten enden bei ") + srecord::addressText(area.first + end - 1) + t(", vor der Firmware-Kennung bei ") +
-                  srecord::addressText(layout.id) + t("; die Datei ist unvollständig"));
+    return refuse(t("die Daten enden bei ") + srecord::addressText(area.first + end - 1) +
+                  t(", vor der Firmware-Kennung bei ") + srecord::addressText(layout.id) +
+                  t("; die Datei ist unvollständig"));
   const unsigned carried = unsigned{bytes[id]} << 8 | bytes[id + 1];
   if (carried != version)
-    return refuse(t("die Firmware-Kennung bei ") + srecord::addressText(layout.id) + t(" lautet ") + std::to_string(carried) +
-                  t(", das Profil nennt die Datei aber für die Version ") + std::to_string(version));
+    return refuse(t("die Firmware-Kennung bei ") + srecord::addressText(layout.id) + t(" lautet ") +
+                  std::to_string(carried) + t(", das Profil nennt die Datei aber für die Version ") +
+                  std::to_string(version));
   return file;
 }
 

@@ -7,7 +7,8 @@
 // gap at least through the firmware id and no address twice, and the id the
 // version the profile names the file for. A file cut at a record boundary
 // ends before the id or carries no id of its version. Lines may end with
-// CR LF, LF or CR alone.
+// CR LF, LF or CR alone, and a byte-order mark may come first, read as the
+// reconstruction's image reader reads them (platform::fileLinesOf).
 #include <cstdint>
 #include <string_view>
 

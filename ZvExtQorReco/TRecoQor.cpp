@@ -8,6 +8,7 @@
 #include "DetailMessageBox.h"
 #include "FileWriteText.h"
 #include "QorMemoryMap.h"
+#include "ReadOutImage.h"
 #include "RecoQorSupport.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
@@ -75,6 +76,12 @@ AnsiString objectsHeld(unsigned count) {
   return "die Objekt-Tabelle hat aber nur die Objekte 0 bis " + IntToStr(count - 1);
 }
 
+AnsiString objectsCounted(unsigned count) {
+  if (count == 0) return "kein Objekt";
+  if (count == 1) return "nur das Objekt 0";
+  return "nur die Objekte 0 bis " + IntToStr(count - 1);
+}
+
 AnsiString addressesHeld(unsigned count) {
   if (count == 0) return "die Gruppenadress-Tabelle hat aber keine Gruppenadresse";
   if (count == 1) return "die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1";
@@ -104,6 +111,23 @@ TRecoQor::~TRecoQor() {
   // The decoder and the views read the streams: they go first.
   m_pObjekte.reset();
   for (auto& block : m_Blocks) block.reset();
+}
+
+bool TRecoQor::ImageFileWhole() {
+  m_ImageUnreadable.clear();
+  TMemoryStream file;
+  try {
+    file.LoadFromFile(m_ImageFile);
+  } catch (...) {
+    return true;
+  }
+  // A byte the file lacks would read as 0xFF, and the device would be blamed for it.
+  const AnsiString fault = recobase::readOutImageFault(file.view());
+  if (fault.empty()) return true;
+  m_ImageUnreadable = "Die Datei \"" + m_ImageFile +
+                      "\" ist kein vollst\xE4ndiges ausgelesenes Ger\xE4te-Image: " + fault +
+                      ".\nBitte lesen Sie das Ger\xE4t erneut aus und rekonstruieren Sie es dann.";
+  return false;
 }
 
 bool TRecoQor::OpenSection(Block block, const char* section, Window window) {
@@ -167,6 +191,9 @@ bool TRecoQor::CreateObjektManagement(std::multimap<int, tagRecEtsDbObjectData> 
       m_pErrors.get(), m_Objekte.first, kObjectHeaderSize, kObjectDescriptorSize, 2, 3, true, 0, 0, 0, 0, 0,
       m_bByteOrder, kLinkCountSize, kLinkEntrySize, 1);
   m_pObjekte->SetListEtsDbObjectData(std::move(etsObjekte));
+  // A descriptor lies only inside the counted table: the bytes after it are
+  // another table's or left from an earlier download.
+  m_pObjekte->SetObjectCount(m_ObjectCount);
   return true;
 }
 
@@ -236,6 +263,7 @@ bool TRecoQor::TablesFit() {
       links{m_Verbindungen, kLinkCountSize, kLinkEntrySize, "Verbindungs-Tabelle", "Verbindungen"};
   for (UserTable* t : {&objects, &links}) {
     if (!m_Blocks[kUser]->GetByteFromAddr(t->window.first, t->count)) return false;
+    if (t == &objects) m_ObjectCount = t->count;
     const std::uint32_t room = (t->window.last - t->window.first + 1 - t->header) / t->entry;
     t->fits = t->count <= room;
     if (t->fits) continue;
@@ -267,6 +295,21 @@ bool TRecoQor::TablesFit() {
   m_TablesUnreadable =
       damaged + "Bitte laden Sie das Ger\xE4t erneut mit einem Download und rekonstruieren Sie es dann.";
   return false;
+}
+
+AnsiString TRecoQor::ObjectPastCountText() const {
+  if (!m_pObjekte) return {};
+  const TRecoObjectManagement::tagObjectPastCount& past = m_pObjekte->ObjectPastCount();
+  if (past.ObjectNumber < 0) return {};
+  AnsiString object = "das Objekt " + IntToStr(past.ObjectNumber);
+  if (!past.ParentName.empty() && !past.Name.empty())
+    object += " (" + past.ParentName + ": " + past.Name + ")";
+  else if (!past.ParentName.empty() || !past.Name.empty())
+    object += " (" + past.ParentName + past.Name + ")";
+  return damagedTable("Objekt-Tabelle") + "die Parameter des Ger\xE4ts verwenden " + object + ", ihre L\xE4nge (" +
+         hexByte(m_ObjectCount) + " an Adresse " + hexWord(m_Objekte.first) + ") z\xE4hlt aber " +
+         objectsCounted(m_ObjectCount) +
+         ".\nBitte laden Sie das Ger\xE4t erneut mit einem Download und rekonstruieren Sie es dann.";
 }
 
 bool TRecoQor::RecoQorSystemParam(const AnsiString& systemText, int anzahlTasten, bool v7704) {
@@ -322,7 +365,7 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
   if (!output || !m_pDatenbank) return false;
   int failed = 0;
   try {
-    if (!CreateDataManagementUserSoftware())
+    if (!ImageFileWhole() || !CreateDataManagementUserSoftware())
       failed = 24211;
     else if (!CreateDataManagementBcuSoftware())
       failed = 24222;
@@ -342,7 +385,10 @@ bool TRecoQor::RecoDeviceImage(TMemoryStream* output, bool save, const AnsiStrin
   }
   if (failed != 0) {
     errorText = failed >= Sprrecobase::kFirstId ? Sprrecobase::Text(failed) : Sprqormodel::Text(failed);
+    if (failed == 24211 && !m_ImageUnreadable.empty()) errorText = m_ImageUnreadable;
     if (failed == 24223 && !m_TablesUnreadable.empty()) errorText = m_TablesUnreadable;
+    // A decoder that stopped at an object past the object count failed for the damaged table, not for its own step.
+    if (const AnsiString past = ObjectPastCountText(); !past.empty()) errorText = past;
     return false;
   }
   if (save) {
@@ -364,7 +410,7 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
   TMemoryStream stream;
   TStringList lines;
   int failed = 0;
-  if (!CreateDataManagementUserSoftware())
+  if (!ImageFileWhole() || !CreateDataManagementUserSoftware())
     failed = 24211;
   else if (!CreateDataManagementBcuSoftware())
     failed = 24222;
@@ -372,7 +418,7 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
     failed = 24223;
   if (failed != 0) {
     recobase::showDetailMessageBox(Sprrecobase::Text(failed), Sprqormodel::Text(Sprqormodel::RaumController),
-                                   failed == 24223 ? m_TablesUnreadable : AnsiString(), "RecoQor", __LINE__,
+                                   failed == 24223 ? m_TablesUnreadable : m_ImageUnreadable, "RecoQor", __LINE__,
                                    "TRecoQor::CreateCommunicationPart", recobase::kIconError);
     return false;
   }

@@ -54,6 +54,10 @@ class TRecoQor {
   };
   enum Block { kUser, kBcu, kAdressen, kObjekte, kVerbindungen, kSperren, kFunktionen, kRegler, kBlockCount };
 
+  // Whether the image file is whole as a read-out writes it; if not, says in
+  // m_ImageUnreadable which file and what it lacks. A file that cannot be
+  // loaded is left to the section reader, which names it.
+  bool ImageFileWhole();
   bool OpenSection(Block block, const char* section, Window window);
   // Whether the length of each communication table fits its memory, the
   // address table's length agrees with its copy and counts no erased entry,
@@ -61,6 +65,9 @@ class TRecoQor {
   // hold; if not, says in m_TablesUnreadable which tables are damaged and how.
   bool TablesFit();
   bool CutBlock(Block target, Block source, Window window, std::uint32_t dataBlockSize);
+  // Why the decoders stopped at an object the object table does not count;
+  // empty when none was refused.
+  AnsiString ObjectPastCountText() const;
 
   std::unique_ptr<TMivoDatenbank> m_pDatenbank;
   std::unique_ptr<TRecoDataManagament> m_Blocks[kBlockCount];
@@ -70,6 +77,10 @@ class TRecoQor {
   AnsiString m_ImageFile;
   // Why the communication tables could not be read, in words for the user; empty when no more is known.
   AnsiString m_TablesUnreadable;
+  // Why the image file could not be read, naming it; empty when it is whole.
+  AnsiString m_ImageUnreadable;
+  // The object table's count, as TablesFit read it.
+  unsigned char m_ObjectCount = 0;
   bool m_bByteOrder = false;
   unsigned short m_FirmwareId = 0;
   bool m_b7704;

@@ -200,7 +200,7 @@ std::unique_ptr<Descriptor> openDescriptor(TRecoDataManagament* table, unsigned 
 bool TRecoObjectManagement::GetObjektData(int objectNumber, unsigned char& configuration, unsigned char& valueType,
                                           unsigned char& lengthInBits) {
   QOR_TRACE("TRecoObjectManagement::GetObjektData");
-  if (objectNumber < 0) return false;
+  if (objectNumber < 0 || !Counted(objectNumber)) return false;
   const unsigned long address =
       m_dwObjectTableAddr + m_ucObjectHeaderSize + static_cast<unsigned long>(m_ucObjectDescriptorSize) * objectNumber;
   auto descriptor = openDescriptor(m_pObjektTabelle, address, m_ucObjectDescriptorSize, m_bByteOrder);
@@ -286,6 +286,16 @@ bool TRecoObjectManagement::CreateObjektDatensatz(int objectNumber, int parent, 
                                                   TEnumMemoryDirection direction, bool otherBit7Flag) {
   QOR_TRACE("TRecoObjectManagement::CreateObjektDatensatz");
   if (!m_pDatenbank || !m_pObjektTabelle || objectNumber < 0) return false;
+  if (!Counted(objectNumber)) {
+    if (m_ObjectPastCount.ObjectNumber < 0) {
+      long etsId = 0;
+      GetObjectEtsDbData(objectNumber, value16, value17, etsId, name, functionText);
+      m_ObjectPastCount.ObjectNumber = objectNumber;
+      m_ObjectPastCount.Name = name;
+      if (const TDatenStruktur* owner = m_pDatenbank->GetByHandle(parent)) m_ObjectPastCount.ParentName = owner->Name;
+    }
+    return false;
+  }
   const unsigned long address =
       m_dwObjectTableAddr + m_ucObjectHeaderSize + static_cast<unsigned long>(m_ucObjectDescriptorSize) * objectNumber;
   auto descriptor = openDescriptor(m_pObjektTabelle, address, m_ucObjectDescriptorSize, m_bByteOrder);

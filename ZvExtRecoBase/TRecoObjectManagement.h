@@ -63,9 +63,23 @@ class TRecoObjectManagement {
   // The length in bits of an EIB value type; 0 for 15 and above.
   static unsigned char LengthInBits(unsigned char valueType);
 
+  // The object table's count: only the objects 0 to count - 1 have a
+  // descriptor, and the bytes after them are none. Another object is
+  // refused (false, no record) and the first one refused is kept. Until a
+  // count is set every descriptor inside the table's memory is read.
+  void SetObjectCount(int count) { m_ObjectCount = count; }
+  struct tagObjectPastCount {
+    int ObjectNumber = -1;  // -1: none refused
+    AnsiString Name;        // the ETS object's name, empty when not known
+    AnsiString ParentName;  // the name of the record the object was to be made under
+  };
+  const tagObjectPastCount& ObjectPastCount() const { return m_ObjectPastCount; }
+
  private:
   bool ReadValue(TRecoDataManagament* block, unsigned long offset, int size, unsigned long& value);
   int InternRecordHandle(unsigned short address, int groupType, bool first);
+  // Whether the table's count holds the object.
+  bool Counted(int objectNumber) const { return m_ObjectCount < 0 || objectNumber < m_ObjectCount; }
 
   std::map<int, tagGROUP_ADDRESS> m_GroupAddresses;
   std::multimap<int, tagRecEtsDbObjectData> m_EtsObjects;
@@ -80,4 +94,6 @@ class TRecoObjectManagement {
   unsigned char m_ucRamOffsetPos, m_ucRamOffsetSize, m_ucRamBitPos, m_ucRamBitCount, m_ucRamBitShift;
   bool m_bByteOrder;
   unsigned char m_ucLinkCountSize, m_ucLinkEntrySize, m_ucLinkGaNrSize;
+  int m_ObjectCount = -1;
+  tagObjectPastCount m_ObjectPastCount;
 };

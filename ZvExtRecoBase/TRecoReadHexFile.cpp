@@ -8,6 +8,7 @@
 #include "Sprrecobase.h"
 #include "TCdiHexData.h"
 #include "TMemoryStream.h"
+#include "TextLines.h"
 #include "Trace.h"
 
 TRecoReadHexFile::TRecoReadHexFile() { QOR_TRACE("TRecoReadHexFile::TRecoReadHexFile"); }
@@ -28,8 +29,12 @@ bool TRecoReadHexFile::ReadHexFile(TMemoryStream* target, TStringList*& /*lines*
                                      "TRecoReadHexFile::ReadHexFile", recobase::kIconWarning);
       return false;
     }
+    TMemoryStream loaded;
+    loaded.LoadFromFile(file);
+    // Line ends and a byte-order mark read as in every text file of the
+    // project: the buffer's line reader splits at LF alone.
     TMemoryStream image;
-    image.LoadFromFile(file);
+    image.assign(platform::withCrLfLineEnds(loaded.view()));
     TCdiHexData buffer(first, last, offset, 0xFF, 0);
     if (!buffer.Read(&image, section)) return false;
     if (buffer.Size() > static_cast<std::uint32_t>(INT_MAX)) return false;

@@ -14,7 +14,8 @@ class TRecoReadHexFile {
 
   // Appends the bytes of the addresses first + offset to last + offset, as the
   // section's records give them (0xFF where no record writes), at the target's
-  // position. False when the target is null, the file is missing (shown as a
+  // position. Lines may end with CR LF, LF or CR alone, after a byte-order
+  // mark or not (platform::fileLinesOf). False when the target is null, the file is missing (shown as a
   // warning) or the section cannot be read (shown by the image buffer); the
   // target is then unchanged. The string list is not used.
   bool ReadHexFile(TMemoryStream* target, TStringList*& lines, const AnsiString& file, const AnsiString& section,

@@ -1,7 +1,9 @@
 #pragma once
 // The lines of a text file as a user counts them: each ends with CR LF, LF or
-// CR alone, and the last one may have no end at all.
+// CR alone, and the last one may have no end at all. A file's text may begin
+// with a UTF-8 byte-order mark, which is no part of its first line.
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,26 @@ inline std::vector<TextLine> linesOf(std::string_view text) {
     lines.push_back(line);
   }
   return lines;
+}
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines of a file's text, read past a byte-order mark before the first.
+inline std::vector<TextLine> fileLinesOf(std::string_view text) {
+  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) text.remove_prefix(kUtf8ByteOrderMark.size());
+  return linesOf(text);
+}
+
+// The file's lines, as fileLinesOf reads them, each ended with CR LF: the
+// form a reader that splits lines at LF alone reads the same way.
+inline std::string withCrLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (const TextLine& line : fileLinesOf(text)) {
+    out.append(line.text);
+    out += "\r\n";
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -283,7 +283,8 @@ TEST(FirmwareFileCheckTest, AFileWholeButForOneFaultIsRefusedForIt) {
   }
 }
 
-// The shipped firmware downloads with CR LF, LF or CR alone as line ends, and each gives the device the whole firmware.
+// The shipped firmware downloads with CR LF, LF or CR alone as line ends, after a byte-order mark or not, and each
+// gives the device the whole firmware.
 TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
   const std::vector<std::string> good = shippedLines();
   const std::vector<std::uint8_t> firmware = areaOf(joined(good));
@@ -291,16 +292,17 @@ TEST_F(FirmwareFileTest, ShippedFirmwareDownloadsWithAnyLineEnds) {
     ASSERT_EQ(firmware[i], static_cast<std::uint8_t>((0x8400 + (i & ~15u)) + (i & 15u) * 7)) << i;
   EXPECT_EQ(firmware[qormemory::kFirmwareVersion - qormemory::kFirmware.first], 0x01);
   EXPECT_EQ(firmware[qormemory::kFirmwareVersion + 1 - qormemory::kFirmware.first], 0x05);
-  for (const char* end : {"\r\n", "\n", "\r"}) {
-    SCOPED_TRACE(testing::PrintToString(std::string(end)));
-    startAtOldFirmware();
-    writeFirmware(joined(good, end));
-    const std::size_t shown = prompt.count();
-    EXPECT_TRUE(download("", x19(sampleImage())));
-    EXPECT_EQ(prompt.count(), shown);
-    EXPECT_EQ(difference(firmwareBytes(), firmware), "");
-    EXPECT_EQ(differences(sampleImage()), "");
-  }
+  for (const std::string mark : {"", "\xEF\xBB\xBF"})
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(testing::PrintToString(mark + end));
+      startAtOldFirmware();
+      writeFirmware(mark + joined(good, end));
+      const std::size_t shown = prompt.count();
+      EXPECT_TRUE(download("", x19(sampleImage())));
+      EXPECT_EQ(prompt.count(), shown);
+      EXPECT_EQ(difference(firmwareBytes(), firmware), "");
+      EXPECT_EQ(differences(sampleImage()), "");
+    }
 }
 
 // The device holds firmware 260 and the profile names its file: a whole file

@@ -49,9 +49,14 @@ TEST_F(CommunicationPart, MissingBcuSectionWritesNoFile) {
   image.withBcu = false;
   EXPECT_FALSE(write(image));
   EXPECT_FALSE(std::filesystem::exists(textFile()));
-  ASSERT_FALSE(detailBox.shown().empty());
+  ASSERT_EQ(detailBox.count(), 1u);
   EXPECT_EQ(platform::cp1252ToUtf8(detailBox.shown().back().caption),
-            "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden.");
+            "Der Daten-Manager für die User-Software konnte nicht erstellt werden.");
+  // The file is named as what lacks the section, not the device.
+  EXPECT_EQ(platform::cp1252ToUtf8(detailBox.shown().back().text),
+            "Die Datei \"" + dir +
+                "/image.x19\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt "
+                "<BcuSoftware> fehlt.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.");
 }
 
 // A damaged table is not read: no file, and the one box of the read-out says

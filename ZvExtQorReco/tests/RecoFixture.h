@@ -4,6 +4,7 @@
 // defaulted-parameter lines and the boxes are at hand for the checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "ErrorBox.h"
 #include "Prompt.h"
 #include "QorMemoryMap.h"
+#include "SRecordLine.h"
 #include "TCdiHexData.h"
 #include "TMemoryStream.h"
 #include "TMivoDatenbank.h"
@@ -33,20 +35,27 @@ struct QorImage {
   bool v7704 = false;
   std::vector<std::uint8_t> user = std::vector<std::uint8_t>(qormemory::kUserImage.size(), 0);
   std::vector<std::uint8_t> bcu = std::vector<std::uint8_t>(kBcuLast - kBcuFirst + 1, 0);
-  std::optional<std::uint16_t> firmwareSection;  // the two section bytes, 0xED5A the low byte
+  // The two section bytes, 0xED5A the low byte: the read-out writes the
+  // section always, 0 for a device that reported no firmware id.
+  std::optional<std::uint16_t> firmwareSection = 0;
   bool withBcu = true;
   // The user memory's copy of the group-address table's length (0x8002)
   // follows the BCU's when the image is written, as the compiler writes it;
   // a test that spoils the copy turns this off and sets the byte itself.
   bool copyLength = true;
+  // The sections as the read-out writes them (S-records of 16 bytes after an
+  // S0, an S9 last); otherwise as Intel-HEX, which the reader takes too.
+  bool readOutForm = false;
 
   // Every key without a function, a group-address table that holds the
-  // device's own address alone and, in the 7704 variant, the controller's
-  // operating mode after reset (written for every controller mode) set, so
-  // that a fresh image decodes without a defaulted line.
+  // device's own address alone, an object table that counts every object of
+  // the variant (as the compiler counts them) and, in the 7704 variant, the
+  // controller's operating mode after reset (written for every controller
+  // mode) set, so that a fresh image decodes without a defaulted line.
   explicit QorImage(bool variant7704 = false) : v7704(variant7704) {
     for (int key = 1; key <= 16; ++key) at(windows().tastenFunktionen.first + 6 * (key - 1)) = 0xFF;
     at(kBcuFirst) = 1;
+    at(objects()) = static_cast<std::uint8_t>(objectCount());
     if (v7704) at(kBetriebsmodusNachReset7704) = 2 << 5;
   }
   const qormemory::UserWindows& windows() const { return v7704 ? qormemory::kWindows7704 : qormemory::kWindows7700; }
@@ -62,6 +71,8 @@ struct QorImage {
   std::uint32_t keyEntry(int key) const { return windows().tastenFunktionen.first + 6 * (key - 1); }
   std::uint32_t controller() const { return windows().reglerParameter.first; }
   std::uint32_t objects() const { return windows().objektTabelle.first; }
+  // The most objects the variant's table holds.
+  unsigned objectCount() const { return v7704 ? 96 : 84; }
   std::uint32_t links() const { return windows().verbindungsTabelle.first; }
 
   static void section(TMemoryStream& out, const char* name, std::uint32_t first, const std::vector<std::uint8_t>& b) {
@@ -69,8 +80,21 @@ struct QorImage {
     for (std::size_t i = 0; i < b.size(); ++i) buffer.Insert(first + static_cast<std::uint32_t>(i), b[i]);
     buffer.Write(&out, name, "SX ");
   }
+  static void readOutSection(TMemoryStream& out, const char* name, std::uint32_t first,
+                             const std::vector<std::uint8_t>& b) {
+    std::string text = std::string("<") + name + ">\r\nSX \r\nS0030000FC\r\n";
+    for (std::size_t i = 0; i < b.size(); i += 16) {
+      AnsiString line;
+      srecord::writeLine(line, "S1", static_cast<std::uint16_t>(first + i), b.data() + i,
+                         std::min<std::size_t>(16, b.size() - i));
+      text += line;
+    }
+    text += std::string("S9030000FC\r\n</") + name + ">\r\n";
+    out.WriteBuffer(text.data(), static_cast<int>(text.size()));
+  }
   std::string x19() const {
     TMemoryStream out;
+    const auto section = readOutForm ? &QorImage::readOutSection : &QorImage::section;
     std::vector<std::uint8_t> userBytes = user;
     if (copyLength) userBytes.at(qormemory::kUserGroupAddressTableSize - qormemory::kUserImage.first) = bcu.at(0);
     section(out, "UserSoftware", qormemory::kUserImage.first, userBytes);

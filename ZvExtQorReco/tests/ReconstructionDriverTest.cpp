@@ -56,12 +56,79 @@ TEST_F(RecoFixture, MissingOutputStreamKeepsTheErrorText) {
 struct StepCase {
   const char* name;
   void (*spoil)(QorImage&);
+  // "%DATEI%" stands for the image file's path.
   const char* text;
+  // What happened to the file's text after it was written; none when null.
+  void (*edit)(std::string&) = nullptr;
 };
 
+// The line of the record that begins with start, its line end included.
+std::size_t lineAt(const std::string& text, const char* start) {
+  const std::size_t at = text.find(std::string("\r\n") + start);
+  EXPECT_NE(at, std::string::npos) << start;
+  return at + 2;
+}
+std::string lineOf(const std::string& text, const char* start) {
+  const std::size_t at = lineAt(text, start);
+  return text.substr(at, text.find('\n', at) + 1 - at);
+}
+
 const StepCase kSteps[] = {
+    // A file that lacks what every read-out writes, or holds two records for one address, is named; the device is
+    // not blamed for the bytes the file lacks.
     {"BcuSectionMissing", [](QorImage& i) { i.withBcu = false; },
-     "Der Daten-Manager für die Bcu-Software konnte nicht erstellt werden."},
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <BcuSoftware> fehlt.\nBitte "
+     "lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann."},
+    {"FirmwareIdSectionMissing", [](QorImage& i) { i.firmwareSection.reset(); },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <FirmwareId> fehlt.\nBitte "
+     "lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann."},
+    {"ImageFileCutShortInTheUserSection", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware> ist nicht "
+     "abgeschlossen, die Datei endet vorher.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.resize(lineAt(t, "S1138100")); }},
+    {"ImageFileCutInsideARecord", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>, Zeile 19: die "
+     "Länge des S-Records passt nicht zu seiner Byte-Anzahl.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren "
+     "Sie es dann.",
+     [](std::string& t) { t.resize(lineAt(t, "S11380F0") + 20); }},
+    {"ImageFileWithAGap", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>: es fehlen die "
+     "Adressen 0x8040 bis 0x804F.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.erase(lineAt(t, "S1138040"), lineOf(t, "S1138040").size()); }},
+    {"ImageFileWithAnEndRecordHalfWay", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>, Zeile 21 folgt "
+     "auf den End-Satz.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.insert(lineAt(t, "S1138100"), "S9030000FC\r\n"); }},
+    {"ImageFileWhoseBcuSectionLacksItsFirstLine", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <BcuSoftware>: es fehlen die "
+     "Adressen 0x0116 bis 0x0125.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.erase(lineAt(t, "S1130116"), lineOf(t, "S1130116").size()); }},
+    {"ImageFileWithTwoRecordsForOneAddress", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>, Zeile 9: die "
+     "Adresse 0x8040 ist ein zweites Mal belegt.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.insert(lineAt(t, "S1138040"), lineOf(t, "S1138040")); }},
+    {"ImageFileWithADamagedRecord", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>, Zeile 8: die "
+     "Prüfsumme des S-Records stimmt nicht.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t[lineAt(t, "S1138040") + 10] ^= 1; }},
+    {"ImageFileWithASectionTwice", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <FirmwareId> kommt mehr als "
+     "einmal vor.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t += t.substr(t.find("<FirmwareId>")); }},
+    {"IntelHexImageFileWithTwoRecordsForOneAddress", [](QorImage&) {},
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <BcuSoftware>, Zeile 72: die "
+     "Adresse 0x0116 ist ein zweites Mal belegt.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.insert(lineAt(t, ":100116"), lineOf(t, ":100116")); }},
+    // A full table of 112 group addresses ends on the BCU window's last byte, which older read-outs did not write.
+    {"ImageFileWithoutTheLastByteAFullAddressTableCounts",
+     [](QorImage& i) {
+       i.readOutForm = true;
+       i.at(0x116) = 113;
+       i.bcu.pop_back();
+     },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <BcuSoftware>: es fehlt die "
+     "Adresse 0x01F8, die die Länge der Gruppenadress-Tabelle (0x71) noch zählt.\nBitte lesen Sie das Gerät erneut "
+     "aus und rekonstruieren Sie es dann."},
     // An application is there, its table is damaged.
     {"DamagedAddressTableOneBeyondTheBcuWindow", [](QorImage& i) { i.at(0x116) = 114; },
      "Die Gruppenadress-Tabelle im Gerät ist beschädigt: ihre Länge (0x72 an Adresse 0x0116) passt nicht in den "
@@ -151,6 +218,7 @@ const StepCase kSteps[] = {
     // Associations are checked against the tables: the object count, and the group addresses after the device's own.
     {"AssociationPastBothTables",
      [](QorImage& i) {
+       i.at(i.objects()) = 0;
        i.set(i.links(), {1, 1, 0});
      },
      "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 1 (an Adresse 0x8155) verweist auf das Objekt "
@@ -167,6 +235,43 @@ const StepCase kSteps[] = {
      "Die Verbindungs-Tabelle im Gerät ist beschädigt: ihre Verbindung 2 (an Adresse 0x8187) verweist auf das Objekt "
      "3, die Objekt-Tabelle hat aber nur die Objekte 0 bis 2.\nBitte laden Sie das Gerät erneut mit einem Download "
      "und rekonstruieren Sie es dann."},
+    // The parameters enable objects the count does not hold (every device makes objects 80 and 81): the bytes
+    // after the counted table are no descriptors, whether left from an earlier table or erased.
+    {"ObjectsPastTheCountWithTheirOldDescriptorsLeft",
+     [](QorImage& i) {
+       i.at(i.objects()) = 20;
+       for (std::uint32_t n = 20; n < i.objectCount(); ++n) i.set(i.objects() + 1 + 4 * n, {0x10, 0x20, 0x5F, 0x00});
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor), ihre Länge "
+     "(0x14 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 19.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    {"ObjectsPastTheCountWithTheirDescriptorsErased",
+     [](QorImage& i) {
+       i.at(i.objects()) = 20;
+       for (std::uint32_t a = i.objects() + 1 + 4 * 20; a <= i.windows().objektTabelle.last; ++a) i.at(a) = 0xFF;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor), ihre Länge "
+     "(0x14 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 19.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    // The lock of all keys enables object 64, the first the decoders ask for then.
+    {"ObjectOfThe7704PastTheCountWithItsDescriptorLeft",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.at(i.objects()) = 64;
+       i.at(i.lock()) = 0x80;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 64 (Qor), ihre Länge "
+     "(0x40 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 63.\nBitte laden Sie das Gerät erneut mit einem "
+     "Download und rekonstruieren Sie es dann."},
+    {"ObjectsOfThe7704PastAnEmptyTableErased",
+     [](QorImage& i) {
+       i = QorImage(true);
+       i.at(i.objects()) = 0;
+       for (std::uint32_t a = i.objects() + 1; a <= i.windows().objektTabelle.last; ++a) i.at(a) = 0xFF;
+     },
+     "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor), ihre Länge "
+     "(0x00 an Adresse 0x8003) zählt aber kein Objekt.\nBitte laden Sie das Gerät erneut mit einem Download und "
+     "rekonstruieren Sie es dann."},
     {"ErasedBcuOfADeviceWithoutApplication", [](QorImage& i) { i.at(0x116) = 0xFF; },
      "Im Gerät ist keine Applikation geladen: die Länge der Gruppenadress-Tabelle (0xFF an Adresse 0x0116) passt "
      "nicht in den Speicher der BCU.\nBitte laden Sie das Gerät zuerst mit einem Download und rekonstruieren Sie es "
@@ -178,8 +283,15 @@ class DriverSteps : public RecoFixture, public ::testing::WithParamInterface<Ste
 TEST_P(DriverSteps, FailingStepNamesItselfAndWritesNothing) {
   QorImage image;
   GetParam().spoil(image);
-  EXPECT_FALSE(run(image));
-  EXPECT_EQ(platform::cp1252ToUtf8(errorText), GetParam().text);
+  std::string text = image.x19();
+  if (GetParam().edit) GetParam().edit(text);
+  const std::string file = dir + "/image.x19";
+  platform::writeFileAtomically(file, text);
+  reco = std::make_unique<TRecoQor>(file, image.v7704);
+  EXPECT_FALSE(reco->RecoDeviceImage(&output, false, "", "Qor", "1.0", 4, {}, errorText));
+  std::string expected = GetParam().text;
+  if (const auto at = expected.find("%DATEI%"); at != std::string::npos) expected.replace(at, 7, file);
+  EXPECT_EQ(platform::cp1252ToUtf8(errorText), expected);
   EXPECT_EQ(output.Size(), 0);
   // The error text is all the caller shows: no box of the step's own.
   EXPECT_EQ(detailBox.count(), 0u);
@@ -187,6 +299,65 @@ TEST_P(DriverSteps, FailingStepNamesItselfAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DriverSteps, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every image a read-out writes is read alike: its lines ended with CR LF, LF
+// or CR alone, after a byte-order mark or not, and the BCU window of older
+// read-outs, which ended at 0x1F7.
+TEST_F(RecoFixture, ImagesOfEveryReadOutFormAreReadAlike) {
+  QorImage image;
+  image.readOutForm = true;
+  image.at(image.system() + 4) = 3;
+  ASSERT_TRUE(run(image)) << errorText;
+  const std::string expected = output.str();
+  const std::string crLf = image.x19();
+  const auto ended = [&](const char* end) {
+    std::string text;
+    for (std::size_t at = 0, next; (next = crLf.find("\r\n", at)) != std::string::npos; at = next + 2)
+      text += crLf.substr(at, next - at) + end;
+    return text;
+  };
+  QorImage older = image;
+  older.bcu.pop_back();
+  const struct {
+    const char* what;
+    std::string text;
+  } forms[] = {{"LF", ended("\n")},
+               {"CR alone", ended("\r")},
+               {"byte-order mark, CR LF", "\xEF\xBB\xBF" + crLf},
+               {"byte-order mark, CR alone", "\xEF\xBB\xBF" + ended("\r")},
+               {"BCU window to 0x1F7", older.x19()}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    const std::string file = dir + "/image.x19";
+    platform::writeFileAtomically(file, form.text);
+    reco = std::make_unique<TRecoQor>(file, false);
+    output.Clear();
+    errorText.clear();
+    EXPECT_TRUE(reco->RecoDeviceImage(&output, false, "", "Qor", "1.0", 4, {}, errorText)) << errorText;
+    EXPECT_EQ(output.str(), expected);
+  }
+}
+
+// The object past the count is named as ETS2 names it, under the part of the
+// device that enables it.
+TEST_F(RecoFixture, ObjectPastTheCountIsNamedAsEtsNamesIt) {
+  QorImage image;
+  image.at(image.objects()) = 80;
+  std::multimap<int, tagRecEtsDbObjectData> ets;
+  tagRecEtsDbObjectData szene;
+  szene.ObjektNummer = 80;
+  szene.EtsObjektId = 4711;
+  szene.Auswahl = 1;
+  szene.Name = "Szene";
+  ets.emplace(80, szene);
+  EXPECT_FALSE(run(image, 4, ets));
+  EXPECT_EQ(platform::cp1252ToUtf8(errorText),
+            "Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt 80 (Qor: "
+            "Szene), ihre Länge (0x50 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 79.\nBitte laden Sie das "
+            "Gerät erneut mit einem Download und rekonstruieren Sie es dann.");
+  EXPECT_EQ(output.Size(), 0);
+  EXPECT_EQ(objectNumbers(), std::vector<int>{});
+}
 
 // 112 group addresses, the most the compiler writes, fill the window to its
 // last byte: the length byte 113 counts the device's own address too.
@@ -227,6 +398,7 @@ TEST_F(RecoFixture, VariantSelectsTheWindows) {
   ASSERT_TRUE(run(image, 0));
   EXPECT_EQ(first(ncQorRegler)->Param5, 2);
   image.v7704 = false;
+  image.at(image.objects()) = static_cast<std::uint8_t>(image.objectCount());
   ASSERT_TRUE(run(image, 0));
   EXPECT_EQ(first(ncQorRegler)->Param5, 5);
 }
@@ -235,8 +407,8 @@ TEST_F(RecoFixture, DefaultedParametersAreShownOnceAfterTheRun) {
   QorImage image;
   image.at(image.system() + 4) = 11;
   ASSERT_TRUE(run(image));
-  ASSERT_EQ(prompt.count(), 2u);  // the missing firmware id section, then the list
-  EXPECT_NE(platform::cp1252ToUtf8(prompt.requests()[1].text).find("Qor: Dauer LCD-Beleuchtung = 1 min\r\n"),
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_NE(platform::cp1252ToUtf8(prompt.requests()[0].text).find("Qor: Dauer LCD-Beleuchtung = 1 min\r\n"),
             std::string::npos);
 }
 

@@ -4,6 +4,7 @@
 // the records. The download writes the compiled image into the device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -52,9 +53,20 @@ class RoundTrip : public qorcomp::test::CompilerTest, public ::testing::WithPara
   void SetUp() override {
     setup.variant = GetParam().v7704 ? 7704 : 7700;
     setup.keyCount = GetParam().keys;
+    // ETS2 knows every object of the variant, so the object table counts them
+    // all; each descriptor the profile gives is one the device can hold (low
+    // priority, a value type), so that an object the decoders read back
+    // compiles to the same bytes.
+    setup.objectCount = GetParam().v7704 ? 96 : 84;
     // The download reads the firmware versions as numbers (1.05 is 261, 2.01 is 513) and
     // checks the device's type data; the application numbers are those the read-out knows.
-    AnsiString profile = qorcomp::test::defaultProfile(setup.objectCount);
+    AnsiString profile = qorcomp::test::defaultProfile(0);
+    for (int n = 0; n < setup.objectCount; ++n) {
+      char line[64];
+      std::snprintf(line, sizeof line, "Objekt%d=%02X %02X 1F %02X\r\n", n, (0x10 + n) & 0xFF, (0x20 + n) & 0xFF,
+                    n % 14);
+      profile += line;
+    }
     for (const auto& [from, to] : {std::pair<AnsiString, AnsiString>{"1.05", "261"},
                                    {"2.01", "513"},
                                    {"77=4660", "77=5153"},

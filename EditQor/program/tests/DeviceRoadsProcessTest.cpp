@@ -182,6 +182,92 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters)
     EXPECT_EQ(after[a - 0x8000], held[a - 0x8000]) << std::hex << a;
 }
 
+// The device's parameters enable objects its object table does not count (the count at 0x8003 lowered to 20, the
+// descriptors after it left or erased): the communication part holds the 20 counted objects, but the reconstruction
+// answers 0 with one box naming the count and the object, and ETS2 keeps the device as it was.
+TEST_F(DeviceRoadsProcessTest, ReconstructionOfObjectsPastTheObjectCountSaysTheTableIsDamaged) {
+  downloadCost();
+  const std::string folder = dir.path() + "/reco";
+  const std::string image = folder + "/1103_1_Demo-Projekt.x19";
+  const auto objects = qormemory::kWindows7700.objektTabelle;
+  for (const bool erased : {false, true}) {
+    SCOPED_TRACE(erased ? "descriptors erased" : "descriptors left");
+    standIn->server().withBus([&](ets2sim::SimBus& bus) {
+      ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+      device.writeUser(objects.first, 20);
+      if (erased)
+        for (std::uint32_t a = objects.first + 1 + 4 * 20; a <= objects.last; ++a) device.writeUser(a, 0xFF);
+      return 0;
+    });
+    EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1) << boxes();
+    EXPECT_NE(platform::readWholeFile(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt")
+                  .find("[Group_Object_Entry]\r\nNumberOfObjects=20\r\n"),
+              std::string::npos);
+    const std::string held = blob();
+    const std::size_t shown = boxes().size();
+    EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 0);
+    const std::string box = boxes().substr(shown);
+    std::size_t details = 0;
+    for (std::size_t at = box.find("Error ["); at != std::string::npos; at = box.find("Error [", at + 1)) ++details;
+    EXPECT_EQ(details, 1u) << box;
+    EXPECT_EQ(("\n" + box).find("\n["), std::string::npos) << box;
+    EXPECT_NE(box.find("Die Objekt-Tabelle im Gerät ist beschädigt: die Parameter des Geräts verwenden das Objekt "),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("ihre Länge (0x14 an Adresse 0x8003) zählt aber nur die Objekte 0 bis 19."), std::string::npos)
+        << box;
+    EXPECT_EQ(blob(), held);
+  }
+}
+
+// An image file that lacks what every read-out writes (cut short, a record missing) or holds two records for one
+// address is named as the file in the reconstruction's one box, not blamed on the device, and ETS2 is answered 0; the
+// same image with CR alone as line ends reconstructs.
+TEST_F(DeviceRoadsProcessTest, ReconstructionOfADamagedImageFileNamesTheFile) {
+  downloadCost();
+  const std::string folder = dir.path() + "/reco";
+  ASSERT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1) << boxes();
+  const std::string readOut = platform::readWholeFile(folder + "/1103_1_Demo-Projekt.x19");
+  const auto lineAt = [&](const char* start) { return readOut.find(std::string("\r\n") + start) + 2; };
+  const auto lineOf = [&](const char* start) {
+    const std::size_t at = lineAt(start);
+    return readOut.substr(at, readOut.find('\n', at) + 1 - at);
+  };
+  ASSERT_NE(readOut.find("\r\nS1138040"), std::string::npos) << readOut.substr(0, 200);
+  std::string gap = readOut, doubled = readOut, crOnly = readOut;
+  gap.erase(lineAt("S1138040"), lineOf("S1138040").size());
+  doubled.insert(lineAt("S1138040"), lineOf("S1138040"));
+  for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(at + 1, 1);
+  const struct {
+    const char* what;
+    std::string text;
+    const char* says;
+  } rows[] = {
+      {"cut short", readOut.substr(0, lineAt("S1138100")),
+       "Abschnitt <UserSoftware> ist nicht abgeschlossen, die Datei endet vorher."},
+      {"a record missing", gap, "Abschnitt <UserSoftware>: es fehlen die Adressen 0x8040 bis 0x804F."},
+      {"two records for one address", doubled,
+       "Abschnitt <UserSoftware>, Zeile 9: die Adresse 0x8040 ist ein zweites Mal belegt."},
+  };
+  const std::string file = folder + "/damaged.x19";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    platform::writeFileAtomically(file, row.text);
+    const std::size_t shown = boxes().size();
+    EXPECT_EQ(command({"reconstruct", "1", "2", file}).result, 0);
+    const std::string box = boxes().substr(shown);
+    std::size_t details = 0;
+    for (std::size_t at = box.find("Error ["); at != std::string::npos; at = box.find("Error [", at + 1)) ++details;
+    EXPECT_EQ(details, 1u) << box;
+    EXPECT_NE(box.find("Die Datei \"" + file + "\" ist kein vollständiges ausgelesenes Geräte-Image: " + row.says),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("im Gerät"), std::string::npos) << box;
+  }
+  platform::writeFileAtomically(file, crOnly);
+  EXPECT_EQ(command({"reconstruct", "1", "2", file}).result, 1) << boxes();
+}
+
 // A device whose tables are damaged (a group-address table of length 0, not
 // even its own address; a length whose copy in the user memory differs; an object or association count that runs past
 // its table's memory; an association to an object or a group address its tables do not hold) is read out, but its
