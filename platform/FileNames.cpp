@@ -21,6 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kNotInCp1252 =
+    "Der Name enthält Zeichen, die ETS2 und das Programm nicht darstellen können (nur Zeichen des Zeichensatzes "
+    "Windows-1252 sind möglich); bitte einen Ordner oder eine Datei ohne diese Zeichen wählen:";
+
 bool hasBlankOrControl(std::string_view text) {
   for (unsigned char c : text)
     if (c <= ' ' || c == 0x7F) return true;
@@ -260,11 +264,13 @@ bool freshFolder(const std::string& temporary, std::string& folder, Refusal& ref
 }  // namespace
 
 NameNotInCp1252::NameNotInCp1252(std::string systemName)
-    : Exception(withPath("Der Name enthält Zeichen, die ETS2 und das Programm nicht darstellen können "
-                         "(nur Zeichen des Zeichensatzes Windows-1252 sind möglich); bitte einen Ordner oder "
-                         "eine Datei ohne diese Zeichen wählen:",
-                         utf8ToCp1252(systemName))),
-      SystemName(std::move(systemName)) {}
+    : Exception(withPath(kNotInCp1252, utf8ToCp1252(systemName))),
+      SystemName(std::move(systemName)),
+      ShownMessage(std::string(kNotInCp1252) + "\n" + SystemName) {}
+
+void showRefusedName(const NameNotInCp1252& refusal, const AnsiString& caption, Icon icon) {
+  messageBoxUtf8(refusal.Message, refusal.ShownMessage, caption, Buttons::Ok, icon);
+}
 
 std::string systemName(std::string_view programPath) { return cp1252ToUtf8(programPath); }
 
@@ -287,7 +293,7 @@ std::optional<AnsiString> chosenName(std::string_view systemName, const AnsiStri
   try {
     return programName(systemName);
   } catch (const NameNotInCp1252& e) {
-    messageBox(e.Message, caption, Buttons::Ok, Icon::Warning);
+    showRefusedName(e, caption, Icon::Warning);
     return std::nullopt;
   }
 }

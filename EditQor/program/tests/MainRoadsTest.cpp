@@ -639,6 +639,10 @@ TEST_F(MainRoadsTest, ReadOutSaveDialogTakesANewFileName) {
   EXPECT_FALSE(roads().ReconstructDeviceImage(true, "", false));
   ASSERT_EQ(prompt.requests().size(), shown + 2);
   EXPECT_EQ(prompt.requests().back().text.rfind(platform::utf8ToCp1252("Der Name enthält Zeichen"), 0), 0u);
+  // The box shows the name as the file system holds it, the letters to change among it.
+  for (std::size_t box = shown; box < shown + 2; ++box)
+    EXPECT_NE(platform::shownText(prompt.requests()[box]).find(dialogs.name), std::string::npos)
+        << platform::shownText(prompt.requests()[box]);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Zürich-Łódź"));
   dialogs.asked.erase(dialogs.asked.begin() + 1, dialogs.asked.end());
   ASSERT_EQ(dialogs.asked.size(), 1u);

@@ -281,6 +281,8 @@ TEST_F(QorEditProcessTest, InAFolderThatWindows1252CannotNameItSaysSoAndEndsWith
   EXPECT_NE(boxes.find("Der Name enthält Zeichen, die ETS2 und das Programm nicht darstellen können"),
             std::string::npos)
       << boxes;
+  // The folder as the file system holds it: the user sees which letters to change.
+  EXPECT_NE(boxes.find(folder + "/qoredit"), std::string::npos) << boxes;
   EXPECT_FALSE(standIn->handshake().has_value());
   std::vector<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
