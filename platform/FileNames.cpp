@@ -31,8 +31,8 @@ bool hasBlankOrControl(std::string_view text) {
   return false;
 }
 
-// The links outlive the program (ETS2 copies the file when it likes), so the
-// same file always gets the same link: its name carries a hash of the path.
+// The links in the user's fixed folders outlive the program, so the same file
+// always gets the same link: its name carries a hash of the path.
 std::string hashOf(std::string_view text) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   for (unsigned char c : text) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Cp1252.h"
 #include "Exception.h"
@@ -168,7 +169,6 @@ TEST(ShortPathName, TheLinkLiesInTheFirstFolderOfTheUsersOwnThatServes) {
 TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
   // Root's link folders are named "qoredit-0".
   if (::getuid() != 0) GTEST_SKIP() << "only root makes folders and links of another user's";
-  const auto others = [](const fs::path& path) { giveAway(path); };
   const struct Row {
     const char* what;
     const char* runtime;  // below the row's folder
@@ -179,23 +179,23 @@ TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
     const char* reason;
   } rows[] = {
       {"the runtime folder lies in another user's folder", "fremd/run", "tmp",
-       [&](const fs::path& b) {
+       [](const fs::path& b) {
          makeFolder(b / "fremd/run", 0700);
-         others(b / "fremd");
+         giveAway(b / "fremd");
        },
        "tmp/qoredit-0", nullptr, nullptr},
       {"the runtime folder is a link another user owns", "run-link", "tmp",
-       [&](const fs::path& b) {
+       [](const fs::path& b) {
          makeFolder(b / "run", 0700);
          fs::create_directory_symlink(b / "run", b / "run-link");
-         others(b / "run-link");
+         giveAway(b / "run-link");
        },
        "tmp/qoredit-0", nullptr, nullptr},
       {"the runtime folder lies behind a link another user owns", "weg/run", "tmp",
-       [&](const fs::path& b) {
+       [](const fs::path& b) {
          makeFolder(b / "echt/run", 0700);
          fs::create_directory_symlink(b / "echt", b / "weg");
-         others(b / "weg");
+         giveAway(b / "weg");
        },
        "tmp/qoredit-0", nullptr, nullptr},
       {"the runtime folder lies in a folder every user may write", "offen/run", "tmp",
@@ -216,12 +216,12 @@ TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
          fs::create_directory_symlink(b / "run", b / "run-link");
        },
        "run/qoredit", nullptr, nullptr},
-      {"the temporary folder is another user's", "keins", "tmp", [&](const fs::path& b) { others(b / "tmp"); }, nullptr,
-       "tmp", "Grund: Der Ordner gehört einem anderen Benutzer."},
+      {"the temporary folder is another user's", "keins", "tmp", [](const fs::path& b) { giveAway(b / "tmp"); },
+       nullptr, "tmp", "Grund: Der Ordner gehört einem anderen Benutzer."},
       {"the temporary folder is a link another user owns", "keins", "tmp-link",
-       [&](const fs::path& b) {
+       [](const fs::path& b) {
          fs::create_directory_symlink(b / "tmp", b / "tmp-link");
-         others(b / "tmp-link");
+         giveAway(b / "tmp-link");
        },
        nullptr, "tmp-link", "Grund: Die Verknüpfung gehört einem anderen Benutzer."},
       {"the temporary folder lies in a folder every user may write", "keins", "offen/tmp",
@@ -264,6 +264,8 @@ TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
       // Nothing was made on the way another user can change.
       EXPECT_FALSE(fs::exists(base / row.tmp / "qoredit-0"));
     }
+    const bool runtimeServes = row.linkFolder && std::string_view(row.linkFolder).ends_with("/qoredit");
+    EXPECT_EQ(fs::exists(base / row.runtime / "qoredit"), runtimeServes);
   }
 }
 
