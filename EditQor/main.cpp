@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Cp1252.h"
+#include "FileNames.h"
 #include "ProgramDialogs.h"
 #include "Prompt.h"
 #include "QorEditProgram.h"
@@ -110,6 +111,8 @@ int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
     // without Qt's translations they stay English.
     qorforms::installQtTranslations(program.MainWindow().GetLocaleLanguage());
     return ended(program, assembly.exec());
+  } catch (const platform::NameNotInCp1252& e) {
+    platform::showRefusedName(e, "qoredit", platform::Icon::Error);
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
   }
@@ -138,6 +141,9 @@ int main(int argc, char** argv) {
     program.TakeTerminationRequests(terminations);
     qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());
     return ended(program, program.Run());
+  } catch (const platform::NameNotInCp1252& e) {
+    platform::showRefusedName(e, "qoredit", platform::Icon::Error);
+    return 1;
   } catch (const std::exception& e) {
     platform::messageBox(e.what(), "qoredit", platform::Buttons::Ok, platform::Icon::Error);
     return 1;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Exception.h"
+#include "Prompt.h"
 
 namespace platform {
 
@@ -20,7 +21,13 @@ class NameNotInCp1252 : public Exception {
  public:
   explicit NameNotInCp1252(std::string systemName);
   std::string SystemName;
+  // The message in UTF-8 with the name as the file system holds it, so that
+  // the user sees the letters to change (Message has '?' in their place).
+  std::string ShownMessage;
 };
+
+// The refusal's box: the name shown as the file system holds it.
+void showRefusedName(const NameNotInCp1252& refusal, const AnsiString& caption, Icon icon);
 
 // The file system's name of a path the program holds. Lossless.
 std::string systemName(std::string_view programPath);

@@ -41,8 +41,17 @@ IUserPrompt& currentPrompt() {
 
 IUserPrompt* setCurrentPrompt(IUserPrompt* prompt) { return current().exchange(prompt); }
 
+std::string shownText(const PromptRequest& request) {
+  return request.utf8Text.empty() ? cp1252ToUtf8(request.text) : request.utf8Text;
+}
+
 Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons buttons, Icon icon) {
   return currentPrompt().ask(PromptRequest{text, caption, buttons, icon});
+}
+
+Answer messageBoxUtf8(const AnsiString& text, const std::string& utf8Text, const AnsiString& caption, Buttons buttons,
+                      Icon icon) {
+  return currentPrompt().ask(PromptRequest{text, caption, buttons, icon, utf8Text});
 }
 
 void beep() { currentPrompt().beep(); }
@@ -52,7 +61,7 @@ bool inputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString&
 }
 
 Answer HeadlessPrompt::ask(const PromptRequest& request) {
-  std::fprintf(stderr, "[%s] %s\n", cp1252ToUtf8(request.caption).c_str(), cp1252ToUtf8(request.text).c_str());
+  std::fprintf(stderr, "[%s] %s\n", cp1252ToUtf8(request.caption).c_str(), shownText(request).c_str());
   return defaultAnswer(request.buttons);
 }
 

@@ -4,6 +4,7 @@
 // prompt serves all code; tests put a ScriptedPrompt in place with PromptScope.
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "AnsiString.h"
@@ -19,7 +20,13 @@ struct PromptRequest {
   AnsiString caption;
   Buttons buttons = Buttons::Ok;
   Icon icon = Icon::None;
+  // The text as the box shows it, in UTF-8, where it names what Windows-1252
+  // cannot hold (a name as the file system holds it); empty: text converted.
+  std::string utf8Text = {};
 };
+
+// The text the box shows, in UTF-8.
+std::string shownText(const PromptRequest& request);
 
 // The answer a box gives when nobody is there to choose: its first button.
 Answer defaultAnswer(Buttons buttons);
@@ -42,6 +49,11 @@ class IUserPrompt {
 // Shows a message box through the current prompt and answers the button chosen.
 Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons buttons = Buttons::Ok,
                   Icon icon = Icon::None);
+
+// A box whose text names what Windows-1252 cannot hold: text as the program
+// holds it, utf8Text as the box shows it.
+Answer messageBoxUtf8(const AnsiString& text, const std::string& utf8Text, const AnsiString& caption,
+                      Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 
 // The input box of the current prompt (caption, prompt, the value shown);
 // true when the user confirmed, with the text in value.

@@ -62,8 +62,8 @@ std::vector<ButtonAnswer> buttonsOf(platform::Buttons buttons) {
 }  // namespace
 
 platform::Answer QtPrompt::ask(const platform::PromptRequest& request) {
-  QMessageBox box(iconOf(request.icon), toQString(request.caption), toQString(request.text), QMessageBox::NoButton,
-                  parent_);
+  QMessageBox box(iconOf(request.icon), toQString(request.caption),
+                  QString::fromStdString(platform::shownText(request)), QMessageBox::NoButton, parent_);
   const auto buttons = buttonsOf(request.buttons);
   QMessageBox::StandardButtons set;
   for (const auto& b : buttons) set |= b.button;

@@ -36,10 +36,10 @@ HelpPage findHelpPage(const std::string& helpFolder, int command, int data) {
     page.message = "Der Hilfeordner wurde nicht gefunden:\n" + foundFolder;
     return page;
   }
-  const std::string wanted = folder + helpPageName(command, data);
-  page.path = platform::systemName(findCaseInsensitive(wanted));
+  // Named as it is on disk as far as it is there: the folder found, the page as asked.
+  const std::string wanted = findCaseInsensitive(foundFolder + helpPageName(command, data));
+  page.path = platform::systemName(wanted);
   if (!fs::is_regular_file(page.path, ec)) {
-    page.path = platform::systemName(wanted);
     page.message = "Die Hilfeseite wurde nicht gefunden:\n" + wanted;
     return page;
   }

@@ -308,9 +308,11 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
   // later keeps the earlier image and its text together.
   const AnsiString text =
       folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::projectKey(project) + "." + MainConstants::ExtTxt;
+  // A link at the text's place goes itself, never what it leads to: ETS2 would read that file as the text.
   const auto removeText = [&text] {
     std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(platform::systemPath(text), error)))
+    const std::filesystem::file_status status = std::filesystem::symlink_status(platform::systemPath(text), error);
+    if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
       std::filesystem::remove(platform::systemPath(text), error);
   };
   if (!type) {

@@ -215,7 +215,7 @@ void TFormMain::ClickMenuTool(int tag) {
     reg.ReadName(dm_.IniFile, RegKeys::Tools, RegKeys::ToolParam + std::to_string(tag), "", params);
   } catch (const platform::NameNotInCp1252& e) {
     // Started with '?' in place of the letters, it would reach another file or none.
-    platform::messageBox(e.Message, Spredit::Text(Spredit::Hinweis), platform::Buttons::Ok, platform::Icon::Warning);
+    platform::showRefusedName(e, Spredit::Text(Spredit::Hinweis), platform::Icon::Warning);
     return;
   }
   if (file.empty() || file == " ") return;

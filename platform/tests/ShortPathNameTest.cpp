@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Cp1252.h"
 #include "Exception.h"
@@ -155,6 +156,116 @@ TEST(ShortPathName, TheLinkLiesInTheFirstFolderOfTheUsersOwnThatServes) {
     EXPECT_EQ(contentOf(platform::systemName(shortName)), "das exportierte Gerät");
     // The next export of the file lists the same name.
     EXPECT_EQ(platform::shortPathName(platform::programName(file)), shortName);
+  }
+}
+
+// A folder serves only where no other user can change the way to it: he
+// could rename a folder on it away and put his own folder and link in its
+// place, and the name handed to ETS2 would read his file. Every folder on the
+// way belongs to the user or to root and no other user may write into it (a
+// sticky folder aside, as /tmp), and no link on the way is another user's;
+// else the next folder serves, and where none does the box names the part of
+// the way and why.
+TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
+  // Root's link folders are named "qoredit-0".
+  if (::getuid() != 0) GTEST_SKIP() << "only root makes folders and links of another user's";
+  const struct Row {
+    const char* what;
+    const char* runtime;  // below the row's folder
+    const char* tmp;      // below the row's folder
+    std::function<void(const fs::path& base)> prepare;
+    const char* linkFolder;  // below the row's folder; none: refused
+    const char* named;       // the part of the way the box names when refused
+    const char* reason;
+  } rows[] = {
+      {"the runtime folder lies in another user's folder", "fremd/run", "tmp",
+       [](const fs::path& b) {
+         makeFolder(b / "fremd/run", 0700);
+         giveAway(b / "fremd");
+       },
+       "tmp/qoredit-0", nullptr, nullptr},
+      {"the runtime folder is a link another user owns", "run-link", "tmp",
+       [](const fs::path& b) {
+         makeFolder(b / "run", 0700);
+         fs::create_directory_symlink(b / "run", b / "run-link");
+         giveAway(b / "run-link");
+       },
+       "tmp/qoredit-0", nullptr, nullptr},
+      {"the runtime folder lies behind a link another user owns", "weg/run", "tmp",
+       [](const fs::path& b) {
+         makeFolder(b / "echt/run", 0700);
+         fs::create_directory_symlink(b / "echt", b / "weg");
+         giveAway(b / "weg");
+       },
+       "tmp/qoredit-0", nullptr, nullptr},
+      {"the runtime folder lies in a folder every user may write", "offen/run", "tmp",
+       [](const fs::path& b) {
+         makeFolder(b / "offen/run", 0700);
+         makeFolder(b / "offen", 0777);
+       },
+       "tmp/qoredit-0", nullptr, nullptr},
+      {"the runtime folder lies in a sticky folder every user may write", "offen/run", "tmp",
+       [](const fs::path& b) {
+         makeFolder(b / "offen/run", 0700);
+         makeFolder(b / "offen", 01777);
+       },
+       "offen/run/qoredit", nullptr, nullptr},
+      {"the runtime folder is a link of the user's own, through ..", "run-link/../run", "tmp",
+       [](const fs::path& b) {
+         makeFolder(b / "run", 0700);
+         fs::create_directory_symlink(b / "run", b / "run-link");
+       },
+       "run/qoredit", nullptr, nullptr},
+      {"the temporary folder is another user's", "keins", "tmp", [](const fs::path& b) { giveAway(b / "tmp"); },
+       nullptr, "tmp", "Grund: Der Ordner gehört einem anderen Benutzer."},
+      {"the temporary folder is a link another user owns", "keins", "tmp-link",
+       [](const fs::path& b) {
+         fs::create_directory_symlink(b / "tmp", b / "tmp-link");
+         giveAway(b / "tmp-link");
+       },
+       nullptr, "tmp-link", "Grund: Die Verknüpfung gehört einem anderen Benutzer."},
+      {"the temporary folder lies in a folder every user may write", "keins", "offen/tmp",
+       [](const fs::path& b) {
+         makeFolder(b / "offen/tmp", 0755);
+         makeFolder(b / "offen", 0777);
+       },
+       nullptr, "offen", "Grund: Andere Benutzer dürfen in den Ordner schreiben."},
+      {"every user may write into the temporary folder", "keins", "tmp",
+       [](const fs::path& b) { makeFolder(b / "tmp", 0777); }, nullptr, "tmp",
+       "Grund: Andere Benutzer dürfen in den Ordner schreiben."},
+      {"the temporary folder is sticky and every user may write into it", "keins", "tmp",
+       [](const fs::path& b) { makeFolder(b / "tmp", 01777); }, "tmp/qoredit-0", nullptr, nullptr},
+  };
+  platform::test::TestFolder folder("short_path_");
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path base = folder.path() / std::to_string(n++);
+    makeFolder(base / "tmp", 0755);
+    row.prepare(base);
+    const std::string file = fileWithBlank(base);
+    const EnvScope tmp("TMPDIR", (base / row.tmp).string());
+    const EnvScope runtime("XDG_RUNTIME_DIR", (base / row.runtime).string());
+    if (row.linkFolder) {
+      AnsiString shortName;
+      ASSERT_NO_THROW(shortName = platform::shortPathName(platform::programName(file)));
+      EXPECT_EQ(fs::weakly_canonical(fs::path(platform::systemName(shortName)).parent_path()),
+                fs::weakly_canonical(base / row.linkFolder));
+      EXPECT_EQ(contentOf(platform::systemName(shortName)), "das exportierte Gerät");
+    } else {
+      try {
+        platform::shortPathName(platform::programName(file));
+        ADD_FAILURE() << "a name was made";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, platform::utf8ToCp1252("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" +
+                                                    file + "\nKein Ordner dafür ist nutzbar:\n" +
+                                                    (base / row.named).string() + "\n" + row.reason));
+      }
+      // Nothing was made on the way another user can change.
+      EXPECT_FALSE(fs::exists(base / row.tmp / "qoredit-0"));
+    }
+    const bool runtimeServes = row.linkFolder && std::string_view(row.linkFolder).ends_with("/qoredit");
+    EXPECT_EQ(fs::exists(base / row.runtime / "qoredit"), runtimeServes);
   }
 }
 

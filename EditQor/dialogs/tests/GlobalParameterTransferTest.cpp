@@ -530,6 +530,8 @@ TEST_F(GlobalParameterTest, ReportIsSavedAsRtfUnlessTxtAndPrinted) {
   EXPECT_FALSE(d.BtnSaveAsClick());
   ASSERT_EQ(prompt.requests().size(), shown + 1);
   EXPECT_EQ(prompt.requests().back().text.rfind(t("Der Name enthält Zeichen"), 0), 0u);
+  EXPECT_NE(platform::shownText(prompt.requests().back()).find(folder + "Zürich-Łódź.txt"), std::string::npos)
+      << "the name as the file system holds it";
   EXPECT_FALSE(std::filesystem::exists(folder + "Zürich-Łódź.txt"));
   view.answer.reset();
   EXPECT_FALSE(d.BtnSaveAsClick());

@@ -327,7 +327,7 @@ TEST_F(MainActionsTest, HelpShowsThePageOfItsContextInTheHelpWindowOrSaysWhatIsM
   EXPECT_EQ(view.shown, (std::vector<std::string>{
                             "message: Der Hilfeordner wurde nicht gefunden:\n" + dm.HelpFolder(),
                             "page: " + folder + "index.html",
-                            "message: Die Hilfeseite wurde nicht gefunden:\n" + dm.HelpFolder() + "5000.html",
+                            "message: Die Hilfeseite wurde nicht gefunden:\n" + folder + "5000.html",
                             "page: " + folder + "5000.html",
                             "page: " + folder + "5110.html",
                         }));

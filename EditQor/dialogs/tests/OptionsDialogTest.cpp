@@ -191,6 +191,8 @@ TEST_F(OptionsDialogTest, InitialisationFileIsStoredOnlyWhenItExists) {
   d3->BtnInitFileClick();
   ASSERT_EQ(prompt.requests().size(), shown + 1);
   EXPECT_EQ(prompt.requests().back().text.rfind(t("Der Name enthält Zeichen"), 0), 0u);
+  EXPECT_NE(platform::shownText(prompt.requests().back()).find(folder + "Zürich-Łódź/Vorlage.q53"), std::string::npos)
+      << "the name as the file system holds it";
   EXPECT_EQ(d3->EditInitFile, chosen);
   d3->BtnOkClick();
   EXPECT_EQ(prompt.requests().size(), shown + 1) << prompt.requests().back().text;

@@ -28,6 +28,7 @@
 #include "DialogKit.h"
 #include "ErrorBox.h"
 #include "Ets2TestSupport.h"
+#include "FileNames.h"
 #include "FileVersion.h"
 #include "GuiThread.h"
 #include "LanguageDialog.h"
@@ -109,6 +110,23 @@ class QtPlatformTest : public QObject {
     QCOMPARE(answer, platform::Answer::No);
     QCOMPARE(shownText, QString::fromUtf8("Fortsetzen?\nGerät"));
     QCOMPARE(shownCaption, QString::fromUtf8("Bestätigen"));
+  }
+
+  // A name that Windows-1252 cannot hold is refused in a box that shows it as
+  // the file system holds it, so that the user sees which letters to change.
+  void theRefusalOfANameBeyondWindows1252ShowsItsLetters() {
+    qorforms::QtPrompt prompt;
+    platform::IUserPrompt* before = platform::setCurrentPrompt(&prompt);
+    QString shownText;
+    whenADialogShows([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box) shownText = box->text();
+      if (box) box->button(QMessageBox::Ok)->click();
+    });
+    const auto chosen = platform::chosenName("/home/anna/Zürich-Łódź/x.x19", "Speichern");
+    platform::setCurrentPrompt(before);
+    QVERIFY(!chosen);
+    QVERIFY2(shownText.endsWith(QString::fromUtf8("\n/home/anna/Zürich-Łódź/x.x19")), qPrintable(shownText));
   }
 
   void theDetailBoxShowsItsWholeMessageInTheBoxAndItsHeaderAsTitle() {

@@ -41,7 +41,8 @@ TEST(HelpPagesTest, EachCallFindsThePageOfItsContextOrSaysWhatIsMissing) {
       {11, 10, true, real + "index.html", ""},
       {1, 5110, true, real + "5110.HTML", ""},
       {1, 5000, true, real + "5000.html", ""},
-      {1, 5045, false, asked + "5045.html", "Die Hilfeseite wurde nicht gefunden:\n" + asked + "5045.html"},
+      // A missing page is named in the folder's case on disk.
+      {1, 5045, false, real + "5045.html", "Die Hilfeseite wurde nicht gefunden:\n" + real + "5045.html"},
       {7, 1, true, real + "index.html", ""},  // a command of no help engine here: the contents
   };
   for (const auto& c : cases) {

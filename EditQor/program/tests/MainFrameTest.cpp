@@ -790,6 +790,9 @@ TEST_F(MainFrameTest, ToolsEntriesOfAUtf8SettingsFileReachTheirFilesOrAreRefused
     } else {
       ASSERT_EQ(prompt.requests().size(), boxes + 1);
       EXPECT_EQ(prompt.requests().back().text, platform::NameNotInCp1252(c.refused).Message);
+      // The box shows the name as the settings hold it, the letters to change among it.
+      EXPECT_NE(platform::shownText(prompt.requests().back()).find(c.refused), std::string::npos)
+          << platform::shownText(prompt.requests().back());
     }
   }
 }

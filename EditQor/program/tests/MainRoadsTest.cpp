@@ -409,6 +409,58 @@ TEST_F(MainRoadsTest, ReadOutRefusedAtIdentificationAnswersNoughtAndRemovesTheEa
   }
 }
 
+// Where the earlier text is a link (to a file elsewhere, to nothing, to a
+// folder), ETS2's read-out of a device whose tables are damaged removes the
+// link at the text's place, so that ETS2 does not read the old text beside
+// the new image; what the link leads to stays as it was.
+TEST_F(MainRoadsTest, ReadOutRefusedForDamagedTablesRemovesTheLinkAtTheTextsPlaceNeverItsFile) {
+  namespace fs = std::filesystem;
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  // An association to object 255, which the object table does not hold.
+  standIn->server().withBus([&](ets2sim::SimBus& bus) {
+    ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+    device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+    device.writeUser(qormemory::kUserGroupAddressTableSize, 2);
+    device.writeBcu(0x119, 0x09);
+    device.writeBcu(0x11A, 0x01);
+    std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
+    for (const std::uint8_t b : {1, 1, 0xFF}) device.writeUser(at++, b);
+    return 0;
+  });
+  const std::string folder = dir.path() + "/reco";
+  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const std::string elsewhere = dir.path() + "/anderswo";
+  const std::string earlierText = "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n";
+  const struct {
+    const char* name;
+    std::string target;
+    bool folderTarget;
+  } rows[] = {
+      {"a link to a file elsewhere", elsewhere + "/frueher.txt", false},
+      {"a link to nothing", elsewhere + "/fehlt.txt", false},
+      {"a link to a folder", elsewhere + "/ordner", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(folder);
+    fs::remove_all(elsewhere);
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    platform::writeFileAtomically(elsewhere + "/frueher.txt", earlierText);
+    fs::create_directory(elsewhere + "/ordner");
+    platform::writeFileAtomically(elsewhere + "/ordner/drin.txt", earlierText);
+    fs::create_symlink(row.target, text);
+    const std::size_t shown = errors.count();
+    EXPECT_EQ(reconstruct(0, folder + "/Geraet.x19"), 0);
+    EXPECT_EQ(errors.count(), shown + 1) << "the box of the damaged table";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(text))) << "the link stays at the text's place";
+    EXPECT_EQ(platform::readWholeFile(elsewhere + "/frueher.txt"), earlierText);
+    EXPECT_EQ(platform::readWholeFile(elsewhere + "/ordner/drin.txt"), earlierText);
+    EXPECT_FALSE(fs::exists(elsewhere + "/fehlt.txt"));
+  }
+}
+
 // What the user's table shows of the model's records: the root's open groups
 // and, per object number, whether the status flag can be edited.
 struct ShownTable {
@@ -587,6 +639,10 @@ TEST_F(MainRoadsTest, ReadOutSaveDialogTakesANewFileName) {
   EXPECT_FALSE(roads().ReconstructDeviceImage(true, "", false));
   ASSERT_EQ(prompt.requests().size(), shown + 2);
   EXPECT_EQ(prompt.requests().back().text.rfind(platform::utf8ToCp1252("Der Name enthält Zeichen"), 0), 0u);
+  // The box shows the name as the file system holds it, the letters to change among it.
+  for (std::size_t box = shown; box < shown + 2; ++box)
+    EXPECT_NE(platform::shownText(prompt.requests()[box]).find(dialogs.name), std::string::npos)
+        << platform::shownText(prompt.requests()[box]);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Zürich-Łódź"));
   dialogs.asked.erase(dialogs.asked.begin() + 1, dialogs.asked.end());
   ASSERT_EQ(dialogs.asked.size(), 1u);

@@ -36,6 +36,7 @@
 #include "CommandDriver.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
+#include "FileNames.h"
 #include "FileVersion.h"
 #include "HolderLock.h"
 #include "ProfileFile.h"
@@ -280,6 +281,8 @@ TEST_F(QorEditProcessTest, InAFolderThatWindows1252CannotNameItSaysSoAndEndsWith
   EXPECT_NE(boxes.find("Der Name enthält Zeichen, die ETS2 und das Programm nicht darstellen können"),
             std::string::npos)
       << boxes;
+  // The folder as the file system holds it: the user sees which letters to change.
+  EXPECT_NE(boxes.find(folder + "/qoredit"), std::string::npos) << boxes;
   EXPECT_FALSE(standIn->handshake().has_value());
   std::vector<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -659,6 +662,51 @@ TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), FKT_ClBlobRead), codes.end());
   EXPECT_NE(blob(copied).find("Betriebsbereit"), std::string::npos);
   EXPECT_EQ(stopAndWait(), 0);
+}
+
+// A program in a folder with a blank lists its export to ETS2 by a link;
+// where the fixed link folder is blocked (another user made a file of its
+// name) the link lies in a fresh private folder of the run's, which ETS2 has
+// read by the export's answer and which the run removes with its link when it
+// ends: runs do not pile up such folders.
+TEST_F(QorEditRoadsProcessTest, ThePrivateLinkFolderOfARunGoesWhenTheRunEnds) {
+  namespace fs = std::filesystem;
+  const fs::path installed = fs::path(dir.path()) / "mit Leerzeichen";
+  fs::create_directory(installed);
+  program = (installed / "qoredit").string();
+  fs::copy_file(QOREDIT_PATH, program);
+  const fs::path tmp = fs::path(dir.path()) / "tmp";
+  fs::create_directory(tmp);
+  const std::string uid = std::to_string(::getuid());
+  platform::writeFileAtomically((tmp / ("qoredit-" + uid)).string(), "blocked");
+  const auto tmpBefore = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+  const auto runtimeBefore =
+      std::getenv("XDG_RUNTIME_DIR") ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR")) : std::nullopt;
+  startStandIn();
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  startProgram();
+  if (tmpBefore)
+    ::setenv("TMPDIR", tmpBefore->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  if (runtimeBefore) ::setenv("XDG_RUNTIME_DIR", runtimeBefore->c_str(), 1);
+  ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
+  EXPECT_EQ(command({"create", "1"}).result, 1);
+  const auto exported = command({"export", "1"});
+  ASSERT_EQ(exported.status, CommandOutcome::Status::Exported);
+  ASSERT_EQ(exported.files.size(), 1u);
+  const fs::path link = platform::systemName(exported.files[0]);
+  EXPECT_EQ(link.parent_path().parent_path(), tmp);
+  EXPECT_EQ(link.parent_path().filename().string().rfind("qoredit-" + uid + "-", 0), 0u) << link;
+  EXPECT_EQ(platform::readWholeFile(link.string()),
+            platform::readWholeFile((installed / "Qor/AutoSave/1_1_Demo-Projekt.qvp").string()));
+  EXPECT_EQ(stopAndWait(), 0);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(tmp))
+    if (entry.path().filename().string().rfind("qoredit-", 0) == 0) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"qoredit-" + uid}) << "the private folder stays";
+  EXPECT_TRUE(fs::exists(installed / "Qor/AutoSave/1_1_Demo-Projekt.qvp")) << "the link's file stays";
 }
 
 TEST_F(QorEditRoadsProcessTest, ACopyThatFailsPartWayLeavesTheTargetsDataAsTheyWere) {
