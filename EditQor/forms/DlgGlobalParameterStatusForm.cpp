@@ -128,6 +128,7 @@ bool DlgGlobalParameterStatusForm::printerSetup() {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (printDialog) return printDialog(*printer_);
   QPrintDialog dialog(printer_.get(), this);
+  useProgramFileChooser(dialog);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,5 +1,8 @@
 #include "ReportPrinter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,10 +18,14 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextDocument>
+#include <cerrno>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "PageSetupDialog.h"
+#include "ProgramFileDialog.h"
 #include "Prompt.h"
 #include "QtText.h"
 #include "Spredit.h"
@@ -117,6 +124,7 @@ void ReportPrinter::print(const qoredit::ReportContent& report) {
   QPrinter printer(QPrinter::HighResolution);
   setUp(printer, report);
   QPrintDialog dialog(&printer, parent_);
+  useProgramFileChooser(dialog);
   // Qt offers the home folder for a print to a file; the program's printed
   // files lie in its data folder. The printer chosen stays the default one.
   if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); file && !report.printFile.empty())
@@ -126,27 +134,40 @@ void ReportPrinter::print(const qoredit::ReportContent& report) {
 }
 
 bool ReportPrinter::printToFile(const qoredit::ReportContent& report, const AnsiString& file) {
-  const QString target = QFile::decodeName(QByteArray::fromStdString(platform::systemName(file)));
-  const QString temporary = target + ".tmp";
-  bool written = false;
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    setUp(printer, report);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temporary);
-    render(report, printer);
+  const std::string target = platform::systemName(file);
+  const QString temporary = QFile::decodeName(QByteArray::fromStdString(target)) + ".tmp";
+  const QByteArray temporaryName = QFile::encodeName(temporary);
+  // The printer does not say why it wrote nothing: the folder and the file are asked first.
+  const auto slash = target.rfind('/');
+  int error = platform::folderWriteFailure(slash == std::string::npos ? std::string(".")
+                                           : slash == 0               ? std::string("/")
+                                                                      : target.substr(0, slash));
+  if (error == 0) {
+    const int probe = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (probe < 0)
+      error = errno;
+    else
+      ::close(probe);
   }
-  const QFileInfo made(temporary);
-  if (made.exists() && made.size() > 0) {
+  if (error == 0) {
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      setUp(printer, report);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(temporary);
+      render(report, printer);
+    }
+    const QFileInfo made(temporary);
+    if (!made.exists() || made.size() == 0) error = EIO;
     // rename replaces an existing file in one step: a reader never sees half a report.
-    written = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
+    else if (std::rename(temporaryName.constData(), target.c_str()) != 0)
+      error = errno;
   }
-  if (!written) {
-    QFile::remove(temporary);
-    platform::messageBox(Spredit::Text(9114) + "\n" + file, Spredit::Text(9008), platform::Buttons::Ok,
-                         platform::Icon::Warning);
-  }
-  return written;
+  if (error == 0) return true;
+  QFile::remove(temporary);
+  platform::messageBox(qortext::fileNotWritten(file, error), Spredit::Text(9008), platform::Buttons::Ok,
+                       platform::Icon::Warning);
+  return false;
 }
 
 }  // namespace qorforms
