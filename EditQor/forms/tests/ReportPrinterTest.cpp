@@ -1,15 +1,21 @@
 // The printed report of a device: the PDF that the printer writes holds the
 // header and, for every node of the tree, the object's name and every row of
 // its parameter grid (checked with pdftotext from poppler-utils).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Cp1252.h"
 #include "Ets2TestSupport.h"
+#include "FileWriteText.h"
+#include "Prompt.h"
 #include "QorDevice.h"
 #include "QtText.h"
 #include "ReportContent.h"
@@ -117,6 +123,73 @@ class ReportPrinterTest : public QObject {
     QCOMPARE(offered, QString::fromUtf8("/opt/Büro/Qor/Qor Raum-Controller.pdf"));
   }
 
+  // The print dialog's "..." beside the output file opens the program's file dialog: a typed name with a quote
+  // goes to the file typed or is refused in a box with the chooser still open, as in every file dialog of the
+  // program; never to the file that Qt's reading of quoted lists makes of it.
+  void thePrintDialogsFileChooserReadsATypedNameAsTheProgramDoes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    const QString quoted = base + "/Sag \"Ja\"";
+    QVERIFY(QDir().mkpath(quoted));
+    QVERIFY(QDir().mkpath(base + "/ok"));
+    QVERIFY(QDir().mkpath(base + "/Qor"));
+    const QString offered = base + "/Qor/Qor Raum-Controller.pdf";
+    const QString quoteRefused = QString::fromUtf8(
+        "Ein Dateiname mit Anführungszeichen (\") kann hier nicht angegeben werden; bitte die Datei umbenennen oder "
+        "einen anderen Namen wählen:\n");
+    const struct {
+      QString typed;
+      QString output;   // the print dialog's file afterwards
+      QString refusal;  // the box's text; empty: none
+    } rows[] = {
+        {quoted + "/druck.pdf", quoted + "/druck.pdf", ""},
+        {base + "/ok/dr\"uck.pdf", offered, quoteRefused + base + "/ok/dr\"uck.pdf"},
+        {base + "/nope/druck.pdf", offered, "Den Ordner gibt es nicht:\n" + base + "/nope"},
+    };
+    for (const auto& row : rows) {
+      qoredit::ReportContent report;
+      report.title = "Qor Raum-Controller";
+      report.printFile = toAnsi(offered);
+      platform::ScriptedPrompt prompt;
+      platform::PromptScope scope(prompt);
+      QString output;
+      bool chooserStayedOpen = false;
+      qorforms::test::inModalLoop([&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        auto* browse = dialog->findChild<QAbstractButton*>("fileBrowser");
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        QVERIFY(file && browse && printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        QVERIFY(browse->isEnabled());
+        qorforms::test::inModalLoop([&] {
+          auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          QVERIFY(chooser);
+          auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
+          QVERIFY(edit);
+          edit->setFocus();
+          edit->setText(row.typed);
+          QTest::keyClick(edit, Qt::Key_Return);
+          chooserStayedOpen = chooser->isVisible();
+          if (chooserStayedOpen) chooser->reject();
+        });
+        browse->click();
+        output = file->text();
+        dialog->reject();
+      });
+      ReportPrinter printer;
+      printer.print(report);
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(output, row.output);
+      QCOMPARE(chooserStayedOpen, !row.refusal.isEmpty());
+      QCOMPARE(prompt.count(), row.refusal.isEmpty() ? 0u : 1u);
+      if (!row.refusal.isEmpty())
+        QCOMPARE(QString::fromStdString(platform::cp1252ToUtf8(prompt.requests()[0].text)), row.refusal);
+    }
+  }
+
   void unwritableFileIsRefusedAndLeavesNothing() {
     qoredit::ReportContent report;
     report.header = {"Projekt: X"};
@@ -125,6 +198,7 @@ class ReportPrinterTest : public QObject {
     ReportPrinter printer;
     QVERIFY(!printer.printToFile(report, "/nonexistent-folder/x.pdf"));
     QCOMPARE(prompt.count(), std::size_t{1});
+    QCOMPARE(prompt.requests()[0].text, qortext::fileNotWritten("/nonexistent-folder/x.pdf", ENOENT));
     QVERIFY(!QFile::exists("/nonexistent-folder/x.pdf.tmp"));
   }
 };
