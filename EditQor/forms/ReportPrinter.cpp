@@ -56,6 +56,22 @@ void replacePageSetup(QPrintPreviewDialog& dialog, QPrinter& printer) {
   }
 }
 
+// The preview's "print" opens Qt's print dialog with the program's file chooser beside its output file.
+void replacePrint(QPrintPreviewDialog& dialog, QPrinter& printer) {
+  const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QAction* action : dialog.findChildren<QAction*>()) {
+    if (action->text() != text) continue;
+    QObject::disconnect(action, nullptr, &dialog, nullptr);
+    QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &printer] {
+      QPrintDialog print(&printer, &dialog);
+      useProgramFileChooser(print);
+      if (print.exec() != QDialog::Accepted) return;
+      if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) preview->print();
+      dialog.accept();
+    });
+  }
+}
+
 }  // namespace
 
 QString ReportPrinter::html(const qoredit::ReportContent& report) {
@@ -108,6 +124,7 @@ void ReportPrinter::preview(const qoredit::ReportContent& report) {
   dialog.setWindowTitle(toQString(qoredit::previewCaption(report)));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { render(report, *p); });
   replacePageSetup(dialog, printer);
+  replacePrint(dialog, printer);
   // Inside the screen's work area, wide enough that the toolbar shows every tool, print and page setup included.
   if (const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();

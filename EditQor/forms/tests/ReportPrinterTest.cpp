@@ -2,12 +2,14 @@
 // header and, for every node of the tree, the object's name and every row of
 // its parameter grid (checked with pdftotext from poppler-utils).
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +17,7 @@
 #include "Cp1252.h"
 #include "Ets2TestSupport.h"
 #include "FileWriteText.h"
+#include "ProgramFileDialog.h"
 #include "Prompt.h"
 #include "QorDevice.h"
 #include "QtText.h"
@@ -188,6 +191,45 @@ class ReportPrinterTest : public QObject {
       if (!row.refusal.isEmpty())
         QCOMPARE(QString::fromStdString(platform::cp1252ToUtf8(prompt.requests()[0].text)), row.refusal);
     }
+  }
+
+  // The preview's "print" opens the print dialog with the program's file chooser beside the output file, too.
+  void thePreviewsPrintDialogHasTheProgramsFileChooser() {
+    qoredit::ReportContent report;
+    report.title = "Qor Raum-Controller";
+    bool printDialogShown = false;
+    bool programsChooser = false;
+    qorforms::test::inModalLoop([&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      QVERIFY(preview);
+      QAction* print = nullptr;
+      for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = action;
+      QVERIFY(print);
+      qorforms::test::inModalLoop([&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        printDialogShown = true;
+        auto* browse = dialog->findChild<QAbstractButton*>("fileBrowser");
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        QVERIFY(browse && printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        qorforms::test::inModalLoop([&] {
+          auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          QVERIFY(chooser);
+          programsChooser = dynamic_cast<ProgramFileDialog*>(chooser) != nullptr;
+          chooser->reject();
+        });
+        browse->click();
+        dialog->reject();
+      });
+      print->trigger();
+      preview->reject();
+    });
+    ReportPrinter printer;
+    printer.preview(report);
+    QVERIFY(printDialogShown);
+    QVERIFY(programsChooser);
   }
 
   void unwritableFileIsRefusedAndLeavesNothing() {
