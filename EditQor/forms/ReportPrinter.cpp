@@ -66,7 +66,8 @@ void replacePrint(QPrintPreviewDialog& dialog, QPrinter& printer) {
       QPrintDialog print(&printer, &dialog);
       useProgramFileChooser(print);
       if (print.exec() != QDialog::Accepted) return;
-      if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) preview->print();
+      if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+        printWhole(printer, [preview](QPrinter&) { preview->print(); });
       dialog.accept();
     });
   }
@@ -147,18 +148,29 @@ void ReportPrinter::print(const qoredit::ReportContent& report) {
   if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); file && !report.printFile.empty())
     file->setText(QFile::decodeName(QByteArray::fromStdString(platform::systemName(report.printFile))));
   if (dialog.exec() != QDialog::Accepted) return;
-  render(report, printer);
+  printWhole(printer, [&report](QPrinter& p) { render(report, p); });
 }
 
 bool ReportPrinter::printToFile(const qoredit::ReportContent& report, const AnsiString& file) {
-  const std::string target = platform::systemName(file);
-  const QString temporary = QFile::decodeName(QByteArray::fromStdString(target)) + ".tmp";
+  QPrinter printer(QPrinter::HighResolution);
+  setUp(printer, report);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(platform::systemName(file))));
+  return printWhole(printer, [&report](QPrinter& p) { render(report, p); });
+}
+
+bool printWhole(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  const QString file = printer.outputFileName();
+  if (file.isEmpty()) {
+    paint(printer);
+    return true;
+  }
+  const QByteArray target = QFile::encodeName(file);
+  const QString temporary = file + ".tmp";
   const QByteArray temporaryName = QFile::encodeName(temporary);
   // The printer does not say why it wrote nothing: the folder and the file are asked first.
-  const auto slash = target.rfind('/');
-  int error = platform::folderWriteFailure(slash == std::string::npos ? std::string(".")
-                                           : slash == 0               ? std::string("/")
-                                                                      : target.substr(0, slash));
+  const std::string folder = QFile::encodeName(QFileInfo(file).absolutePath()).toStdString();
+  int error = platform::folderWriteFailure(folder);
   if (error == 0) {
     const int probe = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (probe < 0)
@@ -167,22 +179,20 @@ bool ReportPrinter::printToFile(const qoredit::ReportContent& report, const Ansi
       ::close(probe);
   }
   if (error == 0) {
-    {
-      QPrinter printer(QPrinter::HighResolution);
-      setUp(printer, report);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(temporary);
-      render(report, printer);
-    }
+    printer.setOutputFileName(temporary);
+    paint(printer);
+    printer.setOutputFileName(file);
     const QFileInfo made(temporary);
     if (!made.exists() || made.size() == 0) error = EIO;
     // rename replaces an existing file in one step: a reader never sees half a report.
-    else if (std::rename(temporaryName.constData(), target.c_str()) != 0)
+    else if (std::rename(temporaryName.constData(), target.constData()) != 0)
       error = errno;
   }
   if (error == 0) return true;
   QFile::remove(temporary);
-  platform::messageBox(qortext::fileNotWritten(file, error), Spredit::Text(9008), platform::Buttons::Ok,
+  AnsiString shown;
+  if (!platform::tryProgramName(target.toStdString(), shown)) shown = toAnsi(file);
+  platform::messageBox(qortext::fileNotWritten(shown, error), Spredit::Text(9008), platform::Buttons::Ok,
                        platform::Icon::Warning);
   return false;
 }

@@ -7,13 +7,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <optional>
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "Ets2TestSupport.h"
 #include "FileWriteText.h"
@@ -230,6 +234,40 @@ class ReportPrinterTest : public QObject {
     printer.preview(report);
     QVERIFY(printDialogShown);
     QVERIFY(programsChooser);
+  }
+
+  // The print dialog's print into a file: the file is written whole, or a box names it and says why, and nothing
+  // is left behind.
+  void aPrintIntoAFileThatCannotBeWrittenSaysWhy() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    for (const bool failing : {false, true}) {
+      const QString file = base + (failing ? "/voll.pdf" : "/druck.pdf");
+      std::optional<platform::WriteFailureScope> full;
+      if (failing) full.emplace(QFile::encodeName(base).toStdString(), ENOSPC);
+      qoredit::ReportContent report;
+      report.title = "Qor Raum-Controller";
+      report.header = {"Projekt: X"};
+      report.printFile = toAnsi(file);
+      platform::ScriptedPrompt prompt;
+      platform::PromptScope scope(prompt);
+      qorforms::test::inModalLoop([&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        dialog->accept();
+      });
+      ReportPrinter printer;
+      printer.print(report);
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(QFileInfo::exists(file), !failing);
+      QVERIFY(!QFileInfo::exists(file + ".tmp"));
+      QCOMPARE(prompt.count(), failing ? 1u : 0u);
+      if (failing) QCOMPARE(prompt.requests()[0].text, qortext::fileNotWritten(toAnsi(file), ENOSPC));
+    }
   }
 
   void unwritableFileIsRefusedAndLeavesNothing() {
