@@ -117,6 +117,9 @@ int folderWriteFailure(const std::string& folder) {
     while (place.size() > 1 && place.back() == '/') place.pop_back();
     if (const auto it = failures().find(place); it != failures().end()) return it->second;
   }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
