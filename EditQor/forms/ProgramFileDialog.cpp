@@ -44,7 +44,14 @@ void ProgramFileDialog::accept() {
       return;
     case qoredit::TypedName::Kind::InFolder:
       setDirectory(shown(typed.folder));
-      edit->setText(shown(typed.name));
+      // Qt reads a name that starts with "~" as a home folder: such a name goes whole, or after "./" where the
+      // folder's name holds a quote.
+      if (!typed.name.empty() && typed.name.front() == '~')
+        edit->setText(shown(typed.folder.find('"') != std::string::npos ? "./" + typed.name
+                            : typed.folder == "/"                       ? "/" + typed.name
+                                                                        : typed.folder + "/" + typed.name));
+      else
+        edit->setText(shown(typed.name));
       if (!typed.name.empty()) QFileDialog::accept();
       return;
   }

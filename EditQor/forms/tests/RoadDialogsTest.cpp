@@ -1,3 +1,6 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -276,6 +279,9 @@ class RoadDialogsTest : public QObject {
     QVERIFY(QDir().mkpath(quoted));
     QVERIFY(QDir().mkpath(base + "/ziel/unter"));
     QVERIFY(QFile::link(base + "/ziel/unter", base + "/Q \"l\""));
+    const passwd* entry = ::getpwuid(::getuid());
+    QVERIFY(entry);
+    const QString user = QString::fromLocal8Bit(entry->pw_name);
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(base));
     const struct {
@@ -288,6 +294,10 @@ class RoadDialogsTest : public QObject {
         {base + "/ziel", base + "/ziel", ""},
         {"~/Sag \"Ja\"/x9.x19", "", quoted + "/x9.x19"},
         {base + "/Q \"l\"/../k2.x19", "", base + "/ziel/k2.x19"},
+        // A file whose name is "~" and a user's name is that file, not the user's home folder.
+        {base + "/~" + user, "", base + "/~" + user + ".x19"},
+        // (Qt's dialog splits a whole path with a quote: the name goes after "./".)
+        {quoted + "/~" + user, "", quoted + "/./~" + user + ".x19"},
     };
     for (const auto& row : rows) {
       platform::ScriptedPrompt prompt;
