@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -284,6 +285,7 @@ class RoadDialogsTest : public QObject {
     const QString user = QString::fromLocal8Bit(entry->pw_name);
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(base));
+    const auto restoreHome = qScopeGuard([home] { qputenv("HOME", home); });
     const struct {
       QString typed;
       QString folder;  // the dialog's folder after the Enter; empty: the dialog took a file
@@ -316,14 +318,13 @@ class RoadDialogsTest : public QObject {
       RoadDialogs dialogs;
       AnsiString chosen;
       const bool taken = dialogs.saveFile(request, chosen);
-      if (QTest::currentTestFailed()) break;
+      if (QTest::currentTestFailed()) return;
       QCOMPARE(prompt.count(), 0u);
       QCOMPARE(stayedOpen, !row.folder.isEmpty());
       if (!row.folder.isEmpty()) QCOMPARE(folder, row.folder);
       QCOMPARE(taken, !row.chosen.isEmpty());
       if (taken) QCOMPARE(shown(chosen), row.chosen);
     }
-    qputenv("HOME", home);
   }
 
   // A name longer than the folder takes greys out Qt's save button; the dialog says why below the name box.
