@@ -110,6 +110,19 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   }
 }
 
+int folderWriteFailure(const std::string& folder) {
+  {
+    std::lock_guard lock(failuresMutex());
+    std::string place = placeOf(folder);
+    while (place.size() > 1 && place.back() == '/') place.pop_back();
+    if (const auto it = failures().find(place); it != failures().end()) return it->second;
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code) : place_(placeOf(fileOrFolder)) {
   while (place_.size() > 1 && place_.back() == '/') place_.pop_back();
   std::lock_guard lock(failuresMutex());

@@ -37,6 +37,10 @@ class WriteFailureScope {
  private:
   std::string place_;
 };
+// The system's error number with which a whole-file write into the folder
+// would fail before its first byte (the folder cannot be searched or written,
+// or a write-failure scope holds it); 0 when it takes a file.
+int folderWriteFailure(const std::string& folder);
 // Removes from the folder (not below it) the temporary files of
 // writeFileAtomically that a process killed midway left: plain files of the
 // running user that no process holds open (locked or not) and that are

@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "FileNames.h"
 #include "FileVersion.h"
+#include "FileWriteText.h"
 #include "Prompt.h"
 #include "Spredit.h"
 #include "StringReplaceAll.h"
@@ -215,6 +216,10 @@ bool TDlgGlobalParameterStatus::OpenSaveAsDialog(const AnsiString& path) {
   try {
     platform::writeFileAtomically(platform::systemName(file),
                                   PlainTextMode_ ? PlainText() : platform::writeRtf(Report));
+  } catch (const platform::FileError& e) {
+    platform::messageBox(qortext::fileNotWritten(file, e.Code), Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
+                         platform::Icon::Error);
+    return false;
   } catch (const Exception& e) {
     platform::messageBox(e.Message, Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Error);
     return false;

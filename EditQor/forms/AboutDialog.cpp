@@ -12,7 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "AtomicFile.h"
 #include "Exception.h"
+#include "FileWriteText.h"
 #include "ProgramFileDialog.h"
 #include "QtText.h"
 #include "WorkArea.h"
@@ -135,8 +137,9 @@ bool AboutDialog::saveTo(const QString& path) {
   try {
     platform::saveAboutReport(QFile::encodeName(path).toStdString(), platform::aboutReport(record_, moduleList_));
     return true;
-  } catch (const Exception& e) {
-    QMessageBox box(QMessageBox::Critical, toQString(record_.Caption), toQString(e.Message), QMessageBox::Ok, this);
+  } catch (const platform::FileError& e) {
+    const AnsiString text = qortext::fileNotWritten(toAnsi(path), e.Code);
+    QMessageBox box(QMessageBox::Critical, toQString(record_.Caption), toQString(text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("AboutSaveFailed"));
     box.exec();
     return false;

@@ -15,6 +15,7 @@
 #include "ProgramFileDialog.h"
 #include "QorColors.h"
 #include "QtText.h"
+#include "ReportPrinter.h"
 
 namespace qorforms {
 
@@ -128,6 +129,7 @@ bool DlgGlobalParameterStatusForm::printerSetup() {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (printDialog) return printDialog(*printer_);
   QPrintDialog dialog(printer_.get(), this);
+  useProgramFileChooser(dialog);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -138,7 +140,7 @@ void DlgGlobalParameterStatusForm::print(const std::vector<platform::RtfRun>& ru
   printer_->setDocName(toQString(title));
   // One inch on the left, half an inch elsewhere.
   printer_->setPageMargins(QMarginsF(1.0, 0.5, 0.5, 0.5), QPageLayout::Inch);
-  copy.document()->print(printer_.get());
+  printWhole(*printer_, [&copy](QPrinter& printer) { copy.document()->print(&printer); });
 }
 
 }  // namespace qorforms

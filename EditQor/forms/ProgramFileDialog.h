@@ -1,8 +1,14 @@
 #pragma once
-// Qt's file dialog as the program opens it: a name typed with a double quote
-// leads to the file typed, or to a box that says why not, never to the file
-// that Qt's reading of quoted lists would make of it.
+// Qt's file dialog as the program opens it: the name typed is read as the
+// file system reads a path (see TypedFileName.h) and leads to the file typed,
+// to the folder typed, or to a box that says why not with the dialog still
+// open; never to the file that Qt's reading of quoted lists would make of it.
+// A name too long for the folder, which Qt only answers by greying out its
+// button, is said below the name box.
 #include <QFileDialog>
+
+class QLabel;
+class QPrintDialog;
 
 namespace qorforms {
 
@@ -11,6 +17,18 @@ class ProgramFileDialog : public QFileDialog {
   using QFileDialog::QFileDialog;
 
   void accept() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showNameLength();
+
+  QLabel* tooLong_ = nullptr;
 };
+
+// The print dialog's "..." beside the output file opens the program's file
+// dialog in place of Qt's own, so that a typed name follows the same rule.
+void useProgramFileChooser(QPrintDialog& dialog);
 
 }  // namespace qorforms

@@ -1,5 +1,8 @@
 #include "ReportPrinter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,10 +18,14 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextDocument>
+#include <cerrno>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "PageSetupDialog.h"
+#include "ProgramFileDialog.h"
 #include "Prompt.h"
 #include "QtText.h"
 #include "Spredit.h"
@@ -45,6 +52,23 @@ void replacePageSetup(QPrintPreviewDialog& dialog, QPrinter& printer) {
     QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &printer] {
       if (!PageSetupDialog::setUpPage(printer, &dialog)) return;
       if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) preview->updatePreview();
+    });
+  }
+}
+
+// The preview's "print" opens Qt's print dialog with the program's file chooser beside its output file.
+void replacePrint(QPrintPreviewDialog& dialog, QPrinter& printer) {
+  const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QAction* action : dialog.findChildren<QAction*>()) {
+    if (action->text() != text) continue;
+    QObject::disconnect(action, nullptr, &dialog, nullptr);
+    QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &printer] {
+      QPrintDialog print(&printer, &dialog);
+      useProgramFileChooser(print);
+      if (print.exec() != QDialog::Accepted) return;
+      if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+        printWhole(printer, [preview](QPrinter&) { preview->print(); });
+      dialog.accept();
     });
   }
 }
@@ -101,6 +125,7 @@ void ReportPrinter::preview(const qoredit::ReportContent& report) {
   dialog.setWindowTitle(toQString(qoredit::previewCaption(report)));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { render(report, *p); });
   replacePageSetup(dialog, printer);
+  replacePrint(dialog, printer);
   // Inside the screen's work area, wide enough that the toolbar shows every tool, print and page setup included.
   if (const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
@@ -117,36 +142,59 @@ void ReportPrinter::print(const qoredit::ReportContent& report) {
   QPrinter printer(QPrinter::HighResolution);
   setUp(printer, report);
   QPrintDialog dialog(&printer, parent_);
+  useProgramFileChooser(dialog);
   // Qt offers the home folder for a print to a file; the program's printed
   // files lie in its data folder. The printer chosen stays the default one.
   if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); file && !report.printFile.empty())
     file->setText(QFile::decodeName(QByteArray::fromStdString(platform::systemName(report.printFile))));
   if (dialog.exec() != QDialog::Accepted) return;
-  render(report, printer);
+  printWhole(printer, [&report](QPrinter& p) { render(report, p); });
 }
 
 bool ReportPrinter::printToFile(const qoredit::ReportContent& report, const AnsiString& file) {
-  const QString target = QFile::decodeName(QByteArray::fromStdString(platform::systemName(file)));
-  const QString temporary = target + ".tmp";
-  bool written = false;
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    setUp(printer, report);
-    printer.setOutputFormat(QPrinter::PdfFormat);
+  QPrinter printer(QPrinter::HighResolution);
+  setUp(printer, report);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(platform::systemName(file))));
+  return printWhole(printer, [&report](QPrinter& p) { render(report, p); });
+}
+
+bool printWhole(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  const QString file = printer.outputFileName();
+  if (file.isEmpty()) {
+    paint(printer);
+    return true;
+  }
+  const QByteArray target = QFile::encodeName(file);
+  const QString temporary = file + ".tmp";
+  const QByteArray temporaryName = QFile::encodeName(temporary);
+  // The printer does not say why it wrote nothing: the folder and the file are asked first.
+  const std::string folder = QFile::encodeName(QFileInfo(file).absolutePath()).toStdString();
+  int error = platform::folderWriteFailure(folder);
+  if (error == 0) {
+    const int probe = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (probe < 0)
+      error = errno;
+    else
+      ::close(probe);
+  }
+  if (error == 0) {
     printer.setOutputFileName(temporary);
-    render(report, printer);
-  }
-  const QFileInfo made(temporary);
-  if (made.exists() && made.size() > 0) {
+    paint(printer);
+    printer.setOutputFileName(file);
+    const QFileInfo made(temporary);
+    if (!made.exists() || made.size() == 0) error = EIO;
     // rename replaces an existing file in one step: a reader never sees half a report.
-    written = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
+    else if (std::rename(temporaryName.constData(), target.constData()) != 0)
+      error = errno;
   }
-  if (!written) {
-    QFile::remove(temporary);
-    platform::messageBox(Spredit::Text(9114) + "\n" + file, Spredit::Text(9008), platform::Buttons::Ok,
-                         platform::Icon::Warning);
-  }
-  return written;
+  if (error == 0) return true;
+  QFile::remove(temporary);
+  AnsiString shown;
+  if (!platform::tryProgramName(target.toStdString(), shown)) shown = toAnsi(file);
+  platform::messageBox(qortext::fileNotWritten(shown, error), Spredit::Text(9008), platform::Buttons::Ok,
+                       platform::Icon::Warning);
+  return false;
 }
 
 }  // namespace qorforms

@@ -4,6 +4,7 @@
 // its depth with its parameter rows as a two-column table) and put out on the
 // page preview, the printer or into a PDF file, through Qt's printing support.
 #include <QString>
+#include <functional>
 
 #include "ReportContent.h"
 
@@ -30,5 +31,10 @@ class ReportPrinter : public qoredit::IReportPrinter {
  private:
   QWidget* parent_;
 };
+
+// Puts the pages out through paint. A print into a file goes under a
+// temporary name and is renamed into place; a file that cannot be written is
+// said in one box with the file and the reason, and the answer is false.
+bool printWhole(QPrinter& printer, const std::function<void(QPrinter&)>& paint);
 
 }  // namespace qorforms

@@ -18,6 +18,7 @@
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "IFormVerw.h"
 #include "MainConstants.h"
 #include "OpenDevices.h"
@@ -470,6 +471,12 @@ bool MainRoads::RecoDataPrintToFile() {
   const AnsiString deviceText = device->GetDeviceEtsInfo().Name;
   TDrawGridSE grid;
   TRecoDataPrintToFile printer(nodes, &grid, nullptr, deviceText, file);
-  printer.Start();
+  try {
+    printer.Start();
+  } catch (const platform::FileError& e) {
+    platform::messageBox(qortext::fileNotWritten(file, e.Code), Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
+                         platform::Icon::Warning);
+    return false;
+  }
   return true;
 }

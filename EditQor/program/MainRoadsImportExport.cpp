@@ -12,6 +12,7 @@
 #include "DeviceDataFile.h"
 #include "DialogHost.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "IFormVerw.h"
 #include "MainRoads.h"
 #include "OpenDevices.h"
@@ -192,19 +193,20 @@ void MainRoads::Export() {
   TMemoryStream stream;
   device->CopyStrukturDatenToDB(nullptr, &stream);
   const std::filesystem::path target(path);
-  std::string file = target.filename().string();
+  int error = 0;
   try {
-    if (target.has_parent_path()) file = qoredit::makeFolders(target.parent_path().string()) + file;
-  } catch (const std::exception&) {
-    platform::messageBox("Can not create file :\n" + path, Spredit::Text(Spredit::Export), platform::Buttons::Ok,
-                         platform::Icon::Warning);
-    return;
+    // The dialog took only a folder that is there; this makes one that went away meanwhile.
+    std::error_code made;
+    if (target.has_parent_path())
+      std::filesystem::create_directories(platform::systemPath(target.parent_path().string()), made);
+    error = made.value();
+    if (error == 0) platform::writeFileAtomically(platform::systemName(path), stream.view());
+  } catch (const platform::FileError& e) {
+    error = e.Code;
   }
-  try {
-    platform::writeFileAtomically(platform::systemName(file), stream.view());
-  } catch (const std::exception&) {
-    platform::messageBox(Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + path, Spredit::Text(Spredit::Export),
-                         platform::Buttons::Ok, platform::Icon::Warning);
+  if (error != 0) {
+    platform::messageBox(qortext::fileNotWritten(path, error), Spredit::Text(Spredit::Export), platform::Buttons::Ok,
+                         platform::Icon::Warning);
     return;
   }
   platform::messageBox(Sprqormodel::Text(Sprqormodel::ExportBeendet), Spredit::Text(Spredit::Export),

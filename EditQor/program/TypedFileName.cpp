@@ -1,42 +1,116 @@
 #include "TypedFileName.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
+#include "FileWriteText.h"
+#include "SystemErrorText.h"
 
 namespace qoredit {
+namespace {
 
-TypedName readTypedName(const std::string& typed, const std::string& dialogFolder) {
+namespace fs = std::filesystem;
+
+// "~" or "~user" at the start as the shell reads it; the text itself where there is no such home.
+std::string expandHome(const std::string& typed) {
+  if (typed.empty() || typed.front() != '~') return typed;
+  const std::size_t slash = typed.find('/');
+  const std::string user = typed.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  std::string home;
+  if (user.empty()) {
+    if (const char* own = std::getenv("HOME"); own != nullptr && *own != '\0')
+      home = own;
+    else if (const passwd* entry = ::getpwuid(::getuid()))
+      home = entry->pw_dir;
+  } else if (const passwd* entry = ::getpwnam(user.c_str())) {
+    home = entry->pw_dir;
+  }
+  if (home.empty()) return typed;
+  return home + (slash == std::string::npos ? std::string() : typed.substr(slash));
+}
+
+bool present(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+AnsiString quoteRefused(const std::string& typed) {
+  return platform::utf8ToCp1252(
+             "Ein Dateiname mit Anführungszeichen (\") kann hier nicht angegeben werden; bitte die Datei "
+             "umbenennen oder einen anderen Namen wählen:\n") +
+         platform::utf8ToCp1252(typed);
+}
+
+TypedName refused(AnsiString message) {
+  TypedName read;
+  read.kind = TypedName::Kind::Refused;
+  read.message = std::move(message);
+  return read;
+}
+
+}  // namespace
+
+AnsiString nameTooLong(const std::string& name, const std::string& folder) {
+  const long limit = ::pathconf(folder.empty() ? "/" : folder.c_str(), _PC_NAME_MAX);
+  const std::size_t most = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+  if (name.size() <= most) return {};
+  return platform::utf8ToCp1252("Der Dateiname ist zu lang: " + std::to_string(name.size()) +
+                                " Bytes, erlaubt sind höchstens " + std::to_string(most) +
+                                " Bytes. Bitte einen kürzeren Namen wählen.");
+}
+
+TypedName readTypedName(const std::string& typed, const std::string& dialogFolder, const TypedNameUse& use) {
+  if (typed.empty()) return {};
+  std::string text = typed;
   const auto quotes = std::count(typed.begin(), typed.end(), '"');
-  if (quotes == 0) return {};
+  // One name in quotes is the dialog's reading of a list of one.
   if (quotes == 2 && typed.size() > 2 && typed.front() == '"' && typed.back() == '"' &&
       typed.find('/') == std::string::npos)
-    return {};
+    text = typed.substr(1, typed.size() - 2);
+  // A name in the dialog's folder that starts with "~" is that name.
+  if (text.front() == '~' && !present(dialogFolder + "/" + text)) text = expandHome(text);
+  const std::string path = text.front() == '/' ? text : dialogFolder + "/" + text;
+
+  std::error_code error;
   TypedName read;
-  const std::size_t slash = typed.rfind('/');
-  read.name = slash == std::string::npos ? typed : typed.substr(slash + 1);
-  if (read.name.find('"') != std::string::npos) {
-    read.kind = TypedName::Kind::Refused;
-    read.message = platform::utf8ToCp1252(
-                       "Ein Dateiname mit Anführungszeichen (\") kann hier nicht angegeben werden; bitte die Datei "
-                       "umbenennen oder einen anderen Namen wählen:\n") +
-                   platform::utf8ToCp1252(typed);
+  if (fs::is_directory(path, error)) {
+    read.kind = TypedName::Kind::InFolder;
+    const fs::path real = fs::canonical(path, error);
+    read.folder = error ? fs::path(path).lexically_normal().string() : real.string();
     return read;
   }
-  std::string folder = slash == std::string::npos ? dialogFolder
-                       : slash == 0               ? std::string("/")
-                                                  : typed.substr(0, slash);
-  if (folder.front() != '/') folder = dialogFolder + "/" + folder;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    read.kind = TypedName::Kind::Refused;
-    read.message = platform::utf8ToCp1252("Den Ordner gibt es nicht:\n" + folder);
-    return read;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  read.name = path.substr(slash + 1);
+  if (read.name.find('"') != std::string::npos) return refused(quoteRefused(typed));
+  // The folder as the file system reaches it: ".." after a linked folder leads where the link leads.
+  const fs::path real = read.name.empty() ? fs::path() : fs::canonical(folder, error);
+  if (read.name.empty() || error || !fs::is_directory(real, error)) {
+    const int code = read.name.empty() ? ENOENT : error ? error.value() : ENOTDIR;
+    if (code == ENOENT || code == ENOTDIR)
+      return refused(platform::utf8ToCp1252("Den Ordner gibt es nicht:\n" + folder));
+    return refused(platform::utf8ToCp1252("Der Ordner kann nicht geöffnet werden:\n" + folder + "\n") +
+                   platform::reasonLine(code));
+  }
+  read.folder = real.string();
+  // The name as the dialog will hand it on, with its default extension.
+  std::string full = read.name;
+  if (!use.defaultSuffix.empty() && full.find('.') == std::string::npos) full += "." + use.defaultSuffix;
+  if (AnsiString tooLong = nameTooLong(full, read.folder); !tooLong.empty()) return refused(std::move(tooLong));
+  if (use.save) {
+    const std::string file = (read.folder == "/" ? read.folder : read.folder + "/") + full;
+    if (const int code = platform::folderWriteFailure(read.folder))
+      return refused(qortext::fileNotWritten(platform::utf8ToCp1252(file), code));
   }
   read.kind = TypedName::Kind::InFolder;
-  read.folder = std::filesystem::path(folder).lexically_normal().string();
   return read;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// What the name box of a file dialog holds when the user accepts it. Qt's
-// dialog reads a text with a double quote as a list of quoted names
-// ("a" "b") and would take another file than the one typed: a path whose
-// folders hold one is reached through its folder, a name that holds one is
-// refused.
+// What the name box of a file dialog holds when the user accepts it, read as
+// the file system reads a path, the same whether or not it holds a double
+// quote: "~" is the home folder, ".." goes where the file system says
+// (through a linked folder too), an existing folder opens in the dialog. A
+// file goes to the dialog through its folder and its bare name, never through
+// Qt's reading of quoted lists ("a" "b"); a folder that is not there, a name
+// that holds a quote or is too long, and (for a save) a folder that cannot be
+// written are refused with a box that says why, the dialog staying open.
 #include <string>
 
 #include "AnsiString.h"
@@ -22,9 +25,18 @@ struct TypedName {
   AnsiString message;  // Refused: the box's text
 };
 
+struct TypedNameUse {
+  bool save = false;          // the file is to be written: its folder must take it
+  std::string defaultSuffix;  // added by the dialog to a name without a dot
+};
+
 // typed and dialogFolder as the file system names them (UTF-8); a relative
 // path is taken in the dialog's folder. A text that is one name in quotes
-// ("vorlage.q53") is the dialog's own.
-TypedName readTypedName(const std::string& typed, const std::string& dialogFolder);
+// ("vorlage.q53") and an empty text are the dialog's own.
+TypedName readTypedName(const std::string& typed, const std::string& dialogFolder, const TypedNameUse& use = {});
+
+// The box's text for a file name longer than the folder takes; empty when it fits.
+// name is the name alone, as the file system names it.
+AnsiString nameTooLong(const std::string& name, const std::string& folder);
 
 }  // namespace qoredit

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "Cp1252.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
+#include "FileWriteText.h"
 #include "GlobalParameterProject.h"
 #include "GridController.h"
 #include "InstanceFixture.h"
@@ -533,6 +535,15 @@ TEST_F(GlobalParameterTest, ReportIsSavedAsRtfUnlessTxtAndPrinted) {
   EXPECT_NE(platform::shownText(prompt.requests().back()).find(folder + "Zürich-Łódź.txt"), std::string::npos)
       << "the name as the file system holds it";
   EXPECT_FALSE(std::filesystem::exists(folder + "Zürich-Łódź.txt"));
+  // A report that cannot be written: one German box with the file and the reason.
+  view.answer = folder + "voll.txt";
+  {
+    platform::WriteFailureScope full(folder + "voll.txt", ENOSPC);
+    EXPECT_FALSE(d.BtnSaveAsClick());
+  }
+  ASSERT_EQ(prompt.requests().size(), shown + 2);
+  EXPECT_EQ(prompt.requests().back().text, qortext::fileNotWritten(folder + "voll.txt", ENOSPC));
+  EXPECT_FALSE(std::filesystem::exists(folder + "voll.txt"));
   view.answer.reset();
   EXPECT_FALSE(d.BtnSaveAsClick());
 

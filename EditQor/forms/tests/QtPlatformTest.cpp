@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 #include "AboutDialog.h"
@@ -30,6 +31,7 @@
 #include "Ets2TestSupport.h"
 #include "FileNames.h"
 #include "FileVersion.h"
+#include "FileWriteText.h"
 #include "GuiThread.h"
 #include "LanguageDialog.h"
 #include "MessageQueue.h"
@@ -461,7 +463,8 @@ class QtPlatformTest : public QObject {
       failed->button(QMessageBox::Ok)->click();
     });
     QVERIFY(!box.saveTo(folder.filePath("missing/about.txt")));
-    QVERIFY(said.contains("missing/about.txt"));
+    QCOMPARE(said, qorforms::toQString(
+                       qortext::fileNotWritten(qorforms::toAnsi(folder.filePath("missing/about.txt")), ENOENT)));
   }
 };
 

@@ -1,15 +1,28 @@
 // The printed report of a device: the PDF that the printer writes holds the
 // header and, for every node of the tree, the object's name and every row of
 // its parameter grid (checked with pdftotext from poppler-utils).
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <optional>
 
+#include "AtomicFile.h"
+#include "Cp1252.h"
 #include "Ets2TestSupport.h"
+#include "FileWriteText.h"
+#include "ProgramFileDialog.h"
+#include "Prompt.h"
 #include "QorDevice.h"
 #include "QtText.h"
 #include "ReportContent.h"
@@ -117,6 +130,146 @@ class ReportPrinterTest : public QObject {
     QCOMPARE(offered, QString::fromUtf8("/opt/Büro/Qor/Qor Raum-Controller.pdf"));
   }
 
+  // The print dialog's "..." beside the output file opens the program's file dialog: a typed name with a quote
+  // goes to the file typed or is refused in a box with the chooser still open, as in every file dialog of the
+  // program; never to the file that Qt's reading of quoted lists makes of it.
+  void thePrintDialogsFileChooserReadsATypedNameAsTheProgramDoes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    const QString quoted = base + "/Sag \"Ja\"";
+    QVERIFY(QDir().mkpath(quoted));
+    QVERIFY(QDir().mkpath(base + "/ok"));
+    QVERIFY(QDir().mkpath(base + "/Qor"));
+    const QString offered = base + "/Qor/Qor Raum-Controller.pdf";
+    const QString quoteRefused = QString::fromUtf8(
+        "Ein Dateiname mit Anführungszeichen (\") kann hier nicht angegeben werden; bitte die Datei umbenennen oder "
+        "einen anderen Namen wählen:\n");
+    const struct {
+      QString typed;
+      QString output;   // the print dialog's file afterwards
+      QString refusal;  // the box's text; empty: none
+    } rows[] = {
+        {quoted + "/druck.pdf", quoted + "/druck.pdf", ""},
+        {base + "/ok/dr\"uck.pdf", offered, quoteRefused + base + "/ok/dr\"uck.pdf"},
+        {base + "/nope/druck.pdf", offered, "Den Ordner gibt es nicht:\n" + base + "/nope"},
+    };
+    for (const auto& row : rows) {
+      qoredit::ReportContent report;
+      report.title = "Qor Raum-Controller";
+      report.printFile = toAnsi(offered);
+      platform::ScriptedPrompt prompt;
+      platform::PromptScope scope(prompt);
+      QString output;
+      bool chooserStayedOpen = false;
+      qorforms::test::inModalLoop([&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        auto* browse = dialog->findChild<QAbstractButton*>("fileBrowser");
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        QVERIFY(file && browse && printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        QVERIFY(browse->isEnabled());
+        qorforms::test::inModalLoop([&] {
+          auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          QVERIFY(chooser);
+          auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
+          QVERIFY(edit);
+          edit->setFocus();
+          edit->setText(row.typed);
+          QTest::keyClick(edit, Qt::Key_Return);
+          chooserStayedOpen = chooser->isVisible();
+          if (chooserStayedOpen) chooser->reject();
+        });
+        browse->click();
+        output = file->text();
+        dialog->reject();
+      });
+      ReportPrinter printer;
+      printer.print(report);
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(output, row.output);
+      QCOMPARE(chooserStayedOpen, !row.refusal.isEmpty());
+      QCOMPARE(prompt.count(), row.refusal.isEmpty() ? 0u : 1u);
+      if (!row.refusal.isEmpty())
+        QCOMPARE(QString::fromStdString(platform::cp1252ToUtf8(prompt.requests()[0].text)), row.refusal);
+    }
+  }
+
+  // The preview's "print" opens the print dialog with the program's file chooser beside the output file, too.
+  void thePreviewsPrintDialogHasTheProgramsFileChooser() {
+    qoredit::ReportContent report;
+    report.title = "Qor Raum-Controller";
+    bool printDialogShown = false;
+    bool programsChooser = false;
+    qorforms::test::inModalLoop([&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      QVERIFY(preview);
+      QAction* print = nullptr;
+      for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = action;
+      QVERIFY(print);
+      qorforms::test::inModalLoop([&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        printDialogShown = true;
+        auto* browse = dialog->findChild<QAbstractButton*>("fileBrowser");
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        QVERIFY(browse && printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        qorforms::test::inModalLoop([&] {
+          auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          QVERIFY(chooser);
+          programsChooser = dynamic_cast<ProgramFileDialog*>(chooser) != nullptr;
+          chooser->reject();
+        });
+        browse->click();
+        dialog->reject();
+      });
+      print->trigger();
+      preview->reject();
+    });
+    ReportPrinter printer;
+    printer.preview(report);
+    QVERIFY(printDialogShown);
+    QVERIFY(programsChooser);
+  }
+
+  // The print dialog's print into a file: the file is written whole, or a box names it and says why, and nothing
+  // is left behind.
+  void aPrintIntoAFileThatCannotBeWrittenSaysWhy() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    for (const bool failing : {false, true}) {
+      const QString file = base + (failing ? "/voll.pdf" : "/druck.pdf");
+      std::optional<platform::WriteFailureScope> full;
+      if (failing) full.emplace(QFile::encodeName(base).toStdString(), ENOSPC);
+      qoredit::ReportContent report;
+      report.title = "Qor Raum-Controller";
+      report.header = {"Projekt: X"};
+      report.printFile = toAnsi(file);
+      platform::ScriptedPrompt prompt;
+      platform::PromptScope scope(prompt);
+      qorforms::test::inModalLoop([&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        dialog->accept();
+      });
+      ReportPrinter printer;
+      printer.print(report);
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(QFileInfo::exists(file), !failing);
+      QVERIFY(!QFileInfo::exists(file + ".tmp"));
+      QCOMPARE(prompt.count(), failing ? 1u : 0u);
+      if (failing) QCOMPARE(prompt.requests()[0].text, qortext::fileNotWritten(toAnsi(file), ENOSPC));
+    }
+  }
+
   void unwritableFileIsRefusedAndLeavesNothing() {
     qoredit::ReportContent report;
     report.header = {"Projekt: X"};
@@ -125,6 +278,7 @@ class ReportPrinterTest : public QObject {
     ReportPrinter printer;
     QVERIFY(!printer.printToFile(report, "/nonexistent-folder/x.pdf"));
     QCOMPARE(prompt.count(), std::size_t{1});
+    QCOMPARE(prompt.requests()[0].text, qortext::fileNotWritten("/nonexistent-folder/x.pdf", ENOENT));
     QVERIFY(!QFile::exists("/nonexistent-folder/x.pdf.tmp"));
   }
 };

@@ -1,18 +1,101 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <optional>
 
+#include "AboutDialog.h"
+#include "AtomicFile.h"
 #include "Cp1252.h"
+#include "DlgGlobalParameterStatusForm.h"
+#include "FileWriteText.h"
 #include "Prompt.h"
+#include "QtText.h"
 #include "RoadDialogs.h"
+#include "TDlgGlobalParameterStatus.h"
 #include "TestWaits.h"
 
 using namespace qorforms;
+
+namespace {
+
+// A save dialog of the program as one of its roads opens it; it runs until the dialog ends.
+struct SaveRoad {
+  const char* what;
+  std::function<void()> open;
+};
+
+// The main window's roads, the about box's "Speichern unter..." and the global parameters' status report.
+std::vector<SaveRoad> saveRoads(const QString& start) {
+  const auto road = [start](const char* title, const char* filter, const char* extension) {
+    return [=] {
+      qoredit::FileDialogRequest request;
+      request.title = title;
+      request.filter = filter;
+      request.defaultExt = extension;
+      request.initialDir = toAnsi(start);
+      request.overwritePrompt = true;
+      RoadDialogs dialogs;
+      AnsiString chosen;
+      dialogs.saveFile(request, chosen);
+    };
+  };
+  return {
+      {"Daten der Baumstruktur in Datei speichern...", road("", "txt", "txt")},
+      {"Geräte-Image auslesen...", road("Geräte-Image speichern", "Hex-File (*.x19)|*.x19", "x19")},
+      {"Vorlage-Exportieren", road("Export", "Qor-Vorlagen Typ 5153 (*.q53)|*.q53|Alle Dateien (*.*)|*.*", "q53")},
+      {"Drucken in Datei", road("Drucken in Datei", "Alle Dateien (*.*)|*.*|QOR_5153 (*.pdf)|*.pdf", "pdf")},
+      {"Info > Speichern unter...",
+       [] {
+         RecDlgInfoEx record;
+         record.Caption = "Info";
+         record.SaveAs = "Speichern &unter...";
+         record.AllFiles = "Alle Dateien";
+         record.TextFiles = "Text-Dateien";
+         AboutDialog box(record, {{"qoredit", "1.1.0", 1234, "01.02.2026", "10:11:12"}});
+         box.show();
+         box.saveButton()->click();
+       }},
+      {"Status > Speichern unter...",
+       [start] {
+         TDlgGlobalParameterStatus core({}, nullptr, nullptr, nullptr);
+         DlgGlobalParameterStatusForm form(core);
+         form.askSaveFileName(toAnsi(start + "/GlobalParameterStatus.rtf"),
+                              "Alle Dateien (*.*)|*.*|RTF-Dateien (*.rtf)|*.rtf|Text-Dateien (*.txt)|*.txt", 2, "rtf");
+       }},
+  };
+}
+
+QString shown(const AnsiString& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
+
+// Types the text into the name box of the file dialog that opens next and takes it with Enter; then runs the
+// checks on the dialog (still open or not) and ends it.
+void typeIntoNextDialog(const QString& text, std::function<void(QFileDialog*)> checks) {
+  qorforms::test::inModalLoop([text, checks] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    checks(dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
+}  // namespace
 
 class RoadDialogsTest : public QObject {
   Q_OBJECT
@@ -148,6 +231,138 @@ class RoadDialogsTest : public QObject {
         QCOMPARE(QString::fromStdString(platform::cp1252ToUtf8(prompt.requests()[0].text)), row.refusal);
       }
     }
+  }
+  // Every save dialog of the program refuses a typed folder that is not there, and one that cannot be written, in a
+  // German box with the dialog still open: the same with and without a quote in the text, on every road.
+  void everySaveDialogRefusesAFolderNotThereOrNotWritable() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    const QString quoted = base + "/Sag \"Ja\"";
+    QVERIFY(QDir().mkpath(quoted));
+    QVERIFY(QDir().mkpath(base + "/ok"));
+    const struct {
+      QString typed;
+      QString unwritable;  // the folder whose writes fail; empty: none
+      QString refusal;
+    } rows[] = {
+        {base + "/nope3/baum3.txt", "", "Den Ordner gibt es nicht:\n" + base + "/nope3"},
+        {base + "/Sag \"Nein\"/baum3.txt", "", "Den Ordner gibt es nicht:\n" + base + "/Sag \"Nein\""},
+        {base + "/ok/baum3.txt", base + "/ok", shown(qortext::fileNotWritten(toAnsi(base + "/ok/baum3.txt"), EACCES))},
+        {quoted + "/baum3.txt", quoted, shown(qortext::fileNotWritten(toAnsi(quoted + "/baum3.txt"), EACCES))},
+    };
+    for (const SaveRoad& road : saveRoads(base)) {
+      for (const auto& row : rows) {
+        const QString what = QString::fromUtf8(road.what) + ": " + row.typed;
+        std::optional<platform::WriteFailureScope> failing;
+        if (!row.unwritable.isEmpty()) failing.emplace(QFile::encodeName(row.unwritable).toStdString(), EACCES);
+        platform::ScriptedPrompt prompt;
+        platform::PromptScope scope(prompt);
+        bool stayedOpen = false;
+        typeIntoNextDialog(row.typed, [&](QFileDialog* dialog) { stayedOpen = dialog->isVisible(); });
+        road.open();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(stayedOpen, qPrintable(what));
+        QVERIFY2(prompt.count() == 1, qPrintable(what));
+        QCOMPARE(shown(prompt.requests()[0].text), row.refusal);
+        QVERIFY2(!QFile::exists(base + "/ok/baum3.txt") && !QFile::exists(quoted + "/baum3.txt"), qPrintable(what));
+      }
+    }
+  }
+
+  // A folder typed, with or without its slash and with a quote in its name or not, opens in the dialog; "~" is the
+  // home folder and ".." after a linked folder goes where the link leads.
+  void aTypedFolderOpensAndATypedPathIsReadAsTheFileSystemReadsIt() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    const QString quoted = base + "/Sag \"Ja\"";
+    QVERIFY(QDir().mkpath(quoted));
+    QVERIFY(QDir().mkpath(base + "/ziel/unter"));
+    QVERIFY(QFile::link(base + "/ziel/unter", base + "/Q \"l\""));
+    const passwd* entry = ::getpwuid(::getuid());
+    QVERIFY(entry);
+    const QString user = QString::fromLocal8Bit(entry->pw_name);
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(base));
+    const auto restoreHome = qScopeGuard([home] { qputenv("HOME", home); });
+    const struct {
+      QString typed;
+      QString folder;  // the dialog's folder after the Enter; empty: the dialog took a file
+      QString chosen;
+    } rows[] = {
+        {quoted, quoted, ""},
+        {quoted + "/", quoted, ""},
+        {base + "/ziel", base + "/ziel", ""},
+        {"~/Sag \"Ja\"/x9.x19", "", quoted + "/x9.x19"},
+        {base + "/Q \"l\"/../k2.x19", "", base + "/ziel/k2.x19"},
+        // A file whose name is "~" and a user's name is that file, not the user's home folder.
+        {base + "/~" + user, "", base + "/~" + user + ".x19"},
+        // (Qt's dialog splits a whole path with a quote: the name goes after "./".)
+        {quoted + "/~" + user, "", quoted + "/./~" + user + ".x19"},
+    };
+    for (const auto& row : rows) {
+      platform::ScriptedPrompt prompt;
+      platform::PromptScope scope(prompt);
+      QString folder;
+      bool stayedOpen = false;
+      typeIntoNextDialog(row.typed, [&](QFileDialog* dialog) {
+        stayedOpen = dialog->isVisible();
+        folder = dialog->directory().absolutePath();
+      });
+      qoredit::FileDialogRequest request;
+      request.title = "Image";
+      request.filter = "Hex-File (*.x19)|*.x19";
+      request.defaultExt = "x19";
+      request.initialDir = toAnsi(base);
+      RoadDialogs dialogs;
+      AnsiString chosen;
+      const bool taken = dialogs.saveFile(request, chosen);
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(prompt.count(), 0u);
+      QCOMPARE(stayedOpen, !row.folder.isEmpty());
+      if (!row.folder.isEmpty()) QCOMPARE(folder, row.folder);
+      QCOMPARE(taken, !row.chosen.isEmpty());
+      if (taken) QCOMPARE(shown(chosen), row.chosen);
+    }
+  }
+
+  // A name longer than the folder takes greys out Qt's save button; the dialog says why below the name box.
+  void aTooLongNameIsSaid() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString said;
+    bool saveEnabled = true;
+    bool saidAfterShortening = true;
+    qorforms::test::inModalLoop([&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(edit);
+      edit->setFocus();
+      QTest::keyClicks(edit, QString(300, 'a'));
+      auto* label = dialog->findChild<QLabel*>("nameTooLong");
+      QVERIFY(label);
+      QOR_TRY_VERIFY(label->isVisible());
+      said = label->text();
+      auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+      QVERIFY(buttons);
+      saveEnabled = buttons->button(QDialogButtonBox::Save)->isEnabled();
+      edit->setText("kurz");
+      saidAfterShortening = label->isVisible();
+      dialog->reject();
+    });
+    qoredit::FileDialogRequest request;
+    request.filter = "txt";
+    request.defaultExt = "txt";
+    request.initialDir = toAnsi(dir.path());
+    RoadDialogs dialogs;
+    AnsiString chosen;
+    QVERIFY(!dialogs.saveFile(request, chosen));
+    QCOMPARE(said, QString::fromUtf8("Der Dateiname ist zu lang: 304 Bytes, erlaubt sind höchstens 255 Bytes. Bitte "
+                                     "einen kürzeren Namen wählen."));
+    QVERIFY(!saveEnabled);
+    QVERIFY(!saidAfterShortening);
   }
 };
 

@@ -22,6 +22,7 @@
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "HostMessages.h"
 #include "MainRoads.h"
 #include "ModelTree.h"
@@ -762,6 +763,16 @@ TEST_F(MainRoadsTest, TreeDataGoesIntoTheChosenTextFile) {
   const std::string text = platform::readWholeFile(dialogs.name);
   EXPECT_EQ(text.rfind("Qor Raum-Controller", 0), 0u) << text.substr(0, 200);
   EXPECT_NE(text.find("  Funktion der Betriebs-LED = LED immer EIN"), std::string::npos);
+
+  // A file that cannot be written: one German box with the file and the reason, and no success.
+  const std::size_t shown = prompt.count();
+  {
+    platform::WriteFailureScope full(dialogs.name, ENOSPC);
+    EXPECT_FALSE(roads().RecoDataPrintToFile());
+  }
+  ASSERT_EQ(prompt.count(), shown + 1);
+  EXPECT_EQ(prompt.requests().back().text, qortext::fileNotWritten(dialogs.name, ENOSPC));
+  EXPECT_EQ(platform::readWholeFile(dialogs.name), text);
 }
 
 TEST_F(MainRoadsTest, NewImageDumpGoesOnlyIntoAFileThatExists) {

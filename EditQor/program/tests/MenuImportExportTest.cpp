@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "Cp1252.h"
 #include "Ets2Codes.h"
+#include "FileWriteText.h"
 #include "HostMessages.h"
 #include "MainRoads.h"
 #include "ProgramFixture.h"
@@ -213,7 +215,7 @@ TEST_F(MenuImportExportTest, ExportFailuresShowTheirBoxAndNoSuccess) {
   // A folder that cannot be made: a file stands where it would go.
   platform::writeFileAtomically(dir.path() + "/datei", "x");
   exportFile(dir.path() + "/datei/unter/v.q53");
-  EXPECT_EQ(lastBox().text, "Can not create file :\n" + dir.path() + "/datei/unter/v.q53");
+  EXPECT_EQ(lastBox().text, qortext::fileNotWritten(dir.path() + "/datei/unter/v.q53", ENOTDIR));
   EXPECT_EQ(lastBox().caption, "Export");
   EXPECT_EQ(lastBox().icon, platform::Icon::Warning);
 
@@ -221,7 +223,7 @@ TEST_F(MenuImportExportTest, ExportFailuresShowTheirBoxAndNoSuccess) {
   const std::string folder = dir.path() + "/ordner.q53";
   std::filesystem::create_directories(folder);
   exportFile(folder);
-  EXPECT_EQ(lastBox().text, Spredit::Text(Spredit::FehlerSchreibenDatei) + "\n" + folder);
+  EXPECT_EQ(lastBox().text, qortext::fileNotWritten(folder, EISDIR));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
