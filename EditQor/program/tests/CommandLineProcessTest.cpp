@@ -234,7 +234,15 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
   rows.push_back(
       {"qordemo with an option", QORDEMO_PATH, {"--out"}, unset, 2, {}, {"unknown option --out", demoUsage}});
   rows.push_back({"qordemo without a folder", QORDEMO_PATH, {}, unset, 2, {}, {demoUsage}});
-  rows.push_back({"qordemo with two folders", QORDEMO_PATH, {"a", "b"}, unset, 2, {}, {demoUsage}});
+  rows.push_back(
+      {"qordemo with two folders", QORDEMO_PATH, {"a", "b"}, unset, 2, {}, {"one output folder only", demoUsage}});
+  rows.push_back({"qordemo with an option after its folder",
+                  QORDEMO_PATH,
+                  {"out", "--bogus"},
+                  unset,
+                  2,
+                  {},
+                  {"unknown option --bogus", demoUsage}});
 #endif
   // The helpers of the build and the demo: a word like an option is never a folder or a file to write.
   std::vector<std::pair<std::string, std::string>> helpers;
