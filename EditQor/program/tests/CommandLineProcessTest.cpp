@@ -168,7 +168,9 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
        0,
        {"usage: ets2sim", "--base DIR", "the current\n                         folder with --demo",
         "  reconstruct DEVICE MODE PATH [type=N] [w0=N]\n", "  download DEVICE [meter=N]", "  cost\n",
-        "\"/tmp/mit Leerzeichen/image.x19\""},
+        "\"/tmp/mit Leerzeichen/image.x19\"", "  --save-to FILE ", "BLOBs (\"devices\"",
+        "addresses (\"groups\") and their links to the devices' objects (\"links\")",
+        "firmware id and memory (\"bus\")", "writes its image and text into the folder\nof PATH", "ets/1.qvp"},
        {}},
       {"ets2sim -h after an option",
        ETS2SIM_PATH,
@@ -226,6 +228,13 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
        2,
        {},
        {"ets2sim: unknown option -v", "usage: ets2sim", "ets2sim --help"}},
+      {"ets2sim --save-to without its file",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "--save-to"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: --save-to needs a value", "usage: ets2sim"}},
   };
 #ifdef QORDEMO_PATH
   const std::string demoUsage = "usage: qordemo OUTPUT-FOLDER";
