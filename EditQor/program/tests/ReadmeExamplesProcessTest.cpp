@@ -73,7 +73,8 @@ constexpr const char* kOffscreenEdit = "cannot be ended there but by ETS2's clos
 
 // One line in bash (which runs a single command in its own place, so that Ctrl+C reaches the stand-in), without a
 // display and without the session's runtime folder, as a root shell on a server has none. Ctrl+C comes when the
-// stand-in has said that an edit cannot be ended offscreen and the edit is open (its mark in the settings file).
+// stand-in has said that an edit cannot be ended offscreen and the edit is open (the mark of the demo device's edit
+// in the settings file).
 qoredit::test::TerminalRun runLine(const std::string& folder, const std::string& command, const std::string& ini) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -88,7 +89,7 @@ qoredit::test::TerminalRun runLine(const std::string& folder, const std::string&
       [&ini](const std::string& output) {
         std::string settings;
         return output.find(kOffscreenEdit) != std::string::npos && platform::tryReadWholeFile(ini, settings) &&
-               settings.find("NotClosed=") != std::string::npos;
+               settings.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
       },
       static_cast<int>(kPatienceMs));
 }
