@@ -33,6 +33,7 @@
 #include <QApplication>
 
 #include "ProgramAssembly.h"
+#include "QtNotes.h"
 #include "QtTranslations.h"
 #include "TFormMain.h"
 #endif
@@ -93,31 +94,14 @@ bool somebodyLooks() {
 }
 
 #ifdef QOR_GUI
-QtMessageHandler qtOwnHandler = nullptr;
-// Set once the platform is known: one without a window system (offscreen, minimal).
-bool withoutWindowSystem = false;
-
-// Notes of Qt that tell the user nothing he could act on, in English amid the program's German: that the session
-// names no runtime folder (Qt then makes one of the user's own; a root shell without a login session has none),
-// and, where no window system runs, that the platform does not do what only a window system does (size hints,
-// raising a window). Every other message goes where Qt sends it.
-void withoutEmptyNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg &&
-      (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
-       (withoutWindowSystem && message.startsWith(QLatin1String("This plugin does not support ")))))
-    return;
-  qtOwnHandler(type, context, message);
-}
-
 bool hasDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"); }
 
 int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
   if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  qtOwnHandler = qInstallMessageHandler(withoutEmptyNotes);
+  qorforms::quietQtEmptyNotes();
   QApplication app(argc, argv);
   const QString platformName = QGuiApplication::platformName();
   const bool somebodyLooks = platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
-  withoutWindowSystem = !somebodyLooks;
 
   qorforms::ProgramAssembly assembly(somebodyLooks);
   try {

@@ -36,6 +36,7 @@
 #include "ProgramStep.h"
 #include "PumpUntil.h"
 #include "QorCompiler.h"
+#include "QtNotes.h"
 #include "ReadBackStep.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
@@ -214,6 +215,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s(qordemo --help tells more)\n", kUsage);
     return 2;
   }
+  // Its window steps make Qt applications of their own, each with Qt's notes.
+  qorforms::quietQtEmptyNotes();
   try {
     return run(argv[1]);
   } catch (const E_DatenManager& e) {
