@@ -34,6 +34,7 @@
 #include <QApplication>
 
 #include "ProgramAssembly.h"
+#include "QtNotes.h"
 #include "QtTranslations.h"
 #include "TFormMain.h"
 #endif
@@ -98,6 +99,7 @@ bool hasDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet
 
 int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
   if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qorforms::quietQtEmptyNotes();
   QApplication app(argc, argv);
   const QString platformName = QGuiApplication::platformName();
   const bool somebodyLooks = platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");

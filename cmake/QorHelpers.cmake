@@ -119,6 +119,19 @@ function(qor_add_qttest name)
   qor_share_pch(${name} qor_qttest_pch_${folder} LIBS ${ARG_LIBS} Qt6::Test Qt6::Widgets
                 HEADERS <QtTest> <QApplication> <QPushButton> <QTimer> <QTemporaryDir> <QLineEdit> <QTreeWidget>
                         <QComboBox>)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # As with a GoogleTest program, CTest finds a program not yet built as its placeholder ${name}_NOT_BUILT, not
+  # as a test whose executable is missing: the test is known when CTest runs. Its environment is the target's
+  # property QOR_TEST_ENVIRONMENT, which a folder may change after this call.
+  set_target_properties(${name} PROPERTIES QOR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [=[$<TARGET_FILE:${name}>]=])
+  add_test([=[${name}]=] [=[$<TARGET_FILE:${name}>]=])
+  set_tests_properties([=[${name}]=] PROPERTIES LABELS gui
+                       ENVIRONMENT [=[$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>]=])
+else()
+  add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

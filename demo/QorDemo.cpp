@@ -36,6 +36,7 @@
 #include "ProgramStep.h"
 #include "PumpUntil.h"
 #include "QorCompiler.h"
+#include "QtNotes.h"
 #include "ReadBackStep.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
@@ -202,11 +203,20 @@ int main(int argc, char** argv) {
     std::printf("%s%s", kUsage, kHelp);
     return 0;
   }
-  if (argc != 2 || first.empty() || first[0] == '-') {
-    if (argc > 1 && first[0] == '-') std::fprintf(stderr, "qordemo: unknown option %s\n", first.c_str());
+  // An option is said wherever it stands, before the folder or after it.
+  const char* option = nullptr;
+  for (int i = 1; i < argc && !option; ++i)
+    if (argv[i][0] == '-') option = argv[i];
+  if (argc != 2 || first.empty() || option) {
+    if (option)
+      std::fprintf(stderr, "qordemo: unknown option %s\n", option);
+    else if (argc > 2)
+      std::fprintf(stderr, "qordemo: one output folder only, not also %s\n", argv[2]);
     std::fprintf(stderr, "%s(qordemo --help tells more)\n", kUsage);
     return 2;
   }
+  // Its window steps make Qt applications of their own, each with Qt's notes.
+  qorforms::quietQtEmptyNotes();
   try {
     return run(argv[1]);
   } catch (const E_DatenManager& e) {

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "QtNotes.h"
+
 namespace {
 
 bool oneColour(const QImage& image) {
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qorscreenshot: no display (DISPLAY is not set)\n");
     return 1;
   }
+  qorforms::quietQtEmptyNotes();
   QGuiApplication app(argc, argv);
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) {

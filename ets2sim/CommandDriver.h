@@ -14,6 +14,7 @@
 // sends them, and what the program answers comes back in UTF-8.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -62,6 +63,10 @@ class CommandDriver {
   // From any thread: the script runs no further line; the command under way
   // still gets its answer. False from then on.
   void stop() { stopped_ = true; }
+  // Called with the command's words as an edit (params, object) goes out; the editor answers only when it ends.
+  void setEditNotice(std::function<void(const std::vector<std::string>& words)> notice) {
+    editNotice_ = std::move(notice);
+  }
 
  private:
   // Sends one command and writes the line of its answer to out.
@@ -74,6 +79,7 @@ class CommandDriver {
   std::mutex outMutex_;
   std::int64_t timeoutMs_;
   std::atomic<bool> stopped_{false};
+  std::function<void(const std::vector<std::string>& words)> editNotice_;
 };
 
 }  // namespace ets2sim

@@ -66,6 +66,9 @@ BusDeviceConfig SimQorDevice::config() const {
   BusDeviceConfig c;
   c.address = address_;
   c.identity = identity_;
+  // A download writes the firmware and with it its id: the file says the device's firmware as it stands.
+  c.identity.firmwareVersion =
+      static_cast<std::uint16_t>(user(qormemory::kFirmwareVersion) << 8 | user(qormemory::kFirmwareVersion + 1));
   const auto eeprom = qormemory::kBcuEeprom;
   c.bcuMemory[eeprom.first] = std::string(reinterpret_cast<const char*>(&bcu_[eeprom.first]), eeprom.size());
   std::uint32_t runStart = 0;

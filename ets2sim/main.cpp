@@ -8,7 +8,8 @@
 // program to connect (a program it started that does not connect in time is
 // ended), sends the commands and prints each answer. The commands are checked
 // first: a wrong one is refused before anything starts. With --save the
-// project, as the program left it, is written back to its file. Ctrl+C (or
+// project, as the program left it, is written back to its file, with
+// --save-to FILE to that file (whole or not at all). Ctrl+C (or
 // SIGTERM, or SIGHUP when its terminal closes) ends an open edit, stops the
 // program and ends the stand-in.
 #include <signal.h>
@@ -32,6 +33,7 @@
 #include "DemoProject.h"
 #include "Ets2StandIn.h"
 #include "Exception.h"
+#include "ProgramDisplay.h"
 #include "ProgramStart.h"
 #include "SignalWatch.h"
 
@@ -62,7 +64,7 @@ std::string collectEnd(pid_t pid) {
 }
 
 const char* const kUsage =
-    "usage: ets2sim [--project FILE | --demo] [--save] [--socket PATH] [--base DIR]\n"
+    "usage: ets2sim [--project FILE | --demo] [--save] [--save-to FILE] [--socket PATH] [--base DIR]\n"
     "               [--program PATH] [--connect-timeout SEC] [--timeout SEC]\n"
     "               (--script FILE | COMMAND ARGUMENTS...)\n"
     "       ets2sim --help\n";
@@ -74,6 +76,8 @@ const char* const kOptions =
     "  --project FILE         the project, a JSON file\n"
     "  --demo                 the built-in demo project instead (its device 1 is a Qor room controller)\n"
     "  --save                 write the project back to FILE at the end (with --project)\n"
+    "  --save-to FILE         write the project as ETS2 holds it at the end to FILE, also when ETS2 closes on\n"
+    "                         a signal: whole or not at all; a later --project FILE goes on from there\n"
     "  --socket PATH          the socket qoredit connects to (default: a fresh one in the temporary folder)\n"
     "  --base DIR             the folder that holds the project's ETS2 folders: the work folder ets/ and the\n"
     "                         library folder lib/, where ETS2's ini file, the firmware and the module's\n"
@@ -83,12 +87,21 @@ const char* const kOptions =
     "  --connect-timeout SEC  how long to wait for the program to connect (default 60)\n"
     "  --timeout SEC          how long to wait for each answer (default 600; an edit answers when it ends)\n"
     "  --script FILE          the commands, one a line\n"
-    "  -h, --help             this text\n";
+    "  -h, --help             this text\n"
+    "The project file (JSON) holds ETS2's facts and the files of its folders (\"ets\": the module's profile,\n"
+    "ETS2's ini file, the firmware files), the project's areas and lines (\"areas\", \"lines\"), the application\n"
+    "programs (\"programs\"), the devices with their parameters, objects and BLOBs (\"devices\"; the BLOB holds\n"
+    "what the program keeps of a device, a reconstruction taken into the device included), the group\n"
+    "addresses (\"groups\") and their links to the devices' objects (\"links\"), and the simulated bus devices\n"
+    "with their identity, firmware id and memory (\"bus\"), so that a device downloaded in one run is still\n"
+    "downloaded in the next. A read-out (reconstruct DEVICE 0 PATH) writes its image and text into the folder\n"
+    "of PATH; what the program exports lies in the work folder (ets/ under --base, ets/1.qvp for device 1).\n";
 
 struct Arguments {
   std::optional<std::string> project;
   bool demo = false;
   bool save = false;
+  std::optional<std::string> saveTo;
   std::string socket;
   std::optional<std::string> base;
   std::optional<std::string> program;
@@ -123,6 +136,8 @@ Arguments parse(int argc, char** argv) {
       a.demo = true;
     else if (w == "--save")
       a.save = true;
+    else if (w == "--save-to")
+      a.saveTo = value(w);
     else if (w == "--socket")
       a.socket = value(w);
     else if (w == "--base")
@@ -146,6 +161,7 @@ Arguments parse(int argc, char** argv) {
   if (a.help) return a;
   if (a.project.has_value() == a.demo) throw Exception("give either --project FILE or --demo");
   if (a.save && !a.project) throw Exception("--save needs --project");
+  if (a.saveTo && a.saveTo->empty()) throw Exception("--save-to needs a file name");
   if (a.script.has_value() == !a.command.empty()) throw Exception("give either --script FILE or one command");
   return a;
 }
@@ -165,12 +181,45 @@ std::vector<std::string> commandFaults(const Arguments& a, const ets2sim::Projec
   return ets2sim::scriptErrors(script, project);
 }
 
+// Why the project cannot be saved to the file, found before the run: a run's work is not lost to a mistyped folder.
+std::optional<std::string> saveToFault(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::is_directory(file, error)) return "cannot save the project to " + file + ": it is a folder";
+  const fs::path folder = fs::absolute(file, error).parent_path();
+  if (!fs::is_directory(folder, error))
+    return "cannot save the project to " + file + ": the folder " + folder.string() + " does not exist";
+  return std::nullopt;
+}
+
+// Writes the project as ETS2 holds it where --save and --save-to say, each whole or not at all; false, with the
+// reason said, when a write failed.
+bool saveProject(const Arguments& a, const ets2sim::ProjectDatabase& project) {
+  std::vector<std::string> targets;
+  if (a.save) targets.push_back(*a.project);
+  if (a.saveTo) targets.push_back(*a.saveTo);
+  bool saved = true;
+  for (const std::string& target : targets) {
+    try {
+      project.save(target);
+    } catch (const Exception& e) {
+      say("the project is not saved to " + target + ": " + e.Message);
+      saved = false;
+    }
+  }
+  return saved;
+}
+
 int run(const Arguments& a) {
   using namespace ets2sim;
   ProjectDatabase project = a.demo ? demoProject() : ProjectDatabase::load(*a.project);
   std::string script;
   if (const std::vector<std::string> faults = commandFaults(a, project, script); !faults.empty()) {
     for (const std::string& fault : faults) say(fault);
+    return 2;
+  }
+  if (const std::optional<std::string> fault = a.saveTo ? saveToFault(*a.saveTo) : std::nullopt) {
+    say(*fault);
     return 2;
   }
   StandInOptions options;
@@ -190,6 +239,15 @@ int run(const Arguments& a) {
     started = startProgram({*program, module, standIn.socketPath()});
   }
   CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);
+  // Offscreen nobody sees the editor, so nobody can end the edit there: its answer would be waited for in silence.
+  if (started && drawsOffscreen())
+    driver.setEditNotice([](const std::vector<std::string>& words) {
+      std::string command;
+      for (const std::string& word : words) command += (command.empty() ? "" : " ") + word;
+      say(command +
+          ": the edit opens offscreen (no display) and cannot be ended there but by ETS2's close: "
+          "Ctrl+C ends it with save");
+    });
   // The program is asked to end its open edits as the desktop asks it to close.
   const auto askToEnd = [&started] {
     if (started) ::kill(*started, SIGTERM);
@@ -206,13 +264,7 @@ int run(const Arguments& a) {
     if (interrupted.exchange(number) != 0) {
       say(std::string(::strsignal(number)) + " again: ends at once");
       standIn.hangUp();
-      if (a.save) {
-        try {
-          standIn.server().snapshot().save(*a.project);
-        } catch (const Exception& e) {
-          say("the project is not saved: " + e.Message);
-        }
-      }
+      saveProject(a, standIn.server().snapshot());
       ::unlink(standIn.socketPath().c_str());
       std::_Exit(128 + number);
     }
@@ -257,9 +309,9 @@ int run(const Arguments& a) {
     endWatch.reset();
     waitForProgram(*started);
   }
-  if (a.save) standIn.server().snapshot().save(*a.project);
+  const bool saved = saveProject(a, standIn.server().snapshot());
   if (interrupted != 0) return 128 + interrupted;
-  return ok ? 0 : 1;
+  return ok && saved ? 0 : 1;
 }
 
 }  // namespace

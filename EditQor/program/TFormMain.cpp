@@ -174,14 +174,18 @@ void TFormMain::GetRegData() {
 
   // The numbered keys are read from one reading of their section, and each
   // loop ends at the first entry that is missing, whatever count the file gives.
+  // An entry without a file (the template the first run writes) opens nothing: it is not shown.
   ToolMenu.clear();
   reg.ReadBool(ini, Options, RegKeys::ToolAccess, false, ToolAccess);
   if (ToolAccess) {
+    const auto blank = [](const std::optional<AnsiString>& value) {
+      return !value || value->find_first_not_of(' ') == AnsiString::npos;
+    };
     const TMyRegistry::Section tools = reg.ReadSection(ini, Tools);
     for (int n = 0;; ++n) {
       const std::optional<AnsiString> name = tools.Value(ToolName + std::to_string(n));
-      if (!name || name->empty()) break;
-      ToolMenu.push_back(*name);
+      if (blank(name)) break;
+      if (!blank(tools.Value(ToolFile + std::to_string(n)))) ToolMenu.push_back({*name, n});
     }
   }
 

@@ -283,8 +283,13 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   bool ToolAccess = false;
   // ETS2 itself links the objects to sub groups (the profile's [Switches]).
   bool CdiLinkObjToSubGroup = false;
-  // The captions of the Tools menu, in order.
-  std::vector<AnsiString> ToolMenu;
+  // The entries of the Tools menu, in order: the caption and the number of its keys (ToolName<N>, ToolFile<N>).
+  struct ToolMenuEntry {
+    AnsiString caption;
+    int number = 0;
+    bool operator==(const ToolMenuEntry&) const = default;
+  };
+  std::vector<ToolMenuEntry> ToolMenu;
   // The open configuration windows by address, and the current one (null when none).
   std::vector<IFormVerw*> FormVerwList;
   IFormVerw* FormVerw = nullptr;

@@ -125,10 +125,11 @@ std::vector<MenuSpec> TFormMain::MainMenu() const {
         item("MCollapseAll", "ACollapseAll"), separator, item("MDefault", "ADefault")}});
   menus.push_back(
       {"MEinstellung", text(9148), true, true, {item("MOption1", "AOption"), item("MSprache1", "ASprache")}});
-  MenuSpec tools{"MTool", text(9168), ToolAccess, true, {}};
-  for (std::size_t n = 0; n < ToolMenu.size(); ++n) {
-    MenuItemSpec entry{"MTool" + std::to_string(n), {}, ToolMenu[n]};
-    entry.tag = static_cast<int>(n);
+  // A Tools menu without an entry would open nothing.
+  MenuSpec tools{"MTool", text(9168), ToolAccess && !ToolMenu.empty(), true, {}};
+  for (const ToolMenuEntry& tool : ToolMenu) {
+    MenuItemSpec entry{"MTool" + std::to_string(tool.number), {}, tool.caption};
+    entry.tag = tool.number;
     tools.items.push_back(entry);
   }
   menus.push_back(tools);

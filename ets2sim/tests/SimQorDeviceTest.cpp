@@ -77,5 +77,24 @@ TEST(SimQorDeviceTest, SavedMemoryKeepsWritesButNotTheReadOnlyIds) {
   EXPECT_EQ(reloaded.bcu(0x117), 0x11);
 }
 
+// A download writes the firmware and its id: the project file names the firmware the device holds, and a run
+// from that file finds the same.
+TEST(SimQorDeviceTest, TheSavedIdentityNamesTheFirmwareAsWritten) {
+  BusDeviceConfig config;
+  config.address = 0x1103;
+  config.identity.firmwareVersion = 0x0105;
+  SimQorDevice device(config);
+  device.writeUser(0xED5A, 0x02);
+  device.writeUser(0xED5B, 0x07);
+  EXPECT_EQ(device.config().identity.firmwareVersion, 0x0207);
+  ProjectDatabase project;
+  project.busDevices.push_back(device.config());
+  const ProjectDatabase reloaded = ProjectDatabase::fromJson(project.toJson());
+  ASSERT_EQ(reloaded.busDevices.size(), 1u);
+  EXPECT_EQ(reloaded.busDevices[0].identity.firmwareVersion, 0x0207);
+  const SimQorDevice again(reloaded.busDevices[0]);
+  EXPECT_EQ(again.userBytes(0xED5A, 2), (std::vector<std::uint8_t>{0x02, 0x07}));
+}
+
 }  // namespace
 }  // namespace ets2sim

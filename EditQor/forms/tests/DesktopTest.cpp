@@ -77,6 +77,7 @@
 #include "TFormMain.h"
 #include "TFormVerw.h"
 #include "TTimer.h"
+#include "TestDisplays.h"
 #include "TestWaits.h"
 
 namespace {
@@ -160,15 +161,25 @@ class Desktop {
         missing_ += QString::fromLatin1(program) + ' ';
     }
     if (!missing_.isEmpty()) return;
-    // Xvfb names its display on the pipe once it takes connections.
-    int ready[2];
-    if (::pipe(ready) != 0) return;
+    // Xvfb names its display on the pipe once it takes connections; one whose number is held names none and ends.
+    const ets2sim::test::TestDisplayNumbers tries = ets2sim::test::testDisplayNumbers();
+    if (!tries.fault.empty()) {
+      failure_ = tries.fault;
+      return;
+    }
     const std::string screen = std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height()) + "x24";
-    const bool started = xvfb_.start(
-        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
-    ::close(ready[1]);
-    const std::string number = started ? readLine(ready[0]) : std::string();
-    ::close(ready[0]);
+    std::string number;
+    for (const std::optional<int>& tried : tries.numbers) {
+      int ready[2];
+      if (::pipe(ready) != 0) return;
+      const bool started = xvfb_.start(ets2sim::test::xvfbWords(
+          tried, {"-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}));
+      ::close(ready[1]);
+      number = started ? readLine(ready[0]) : std::string();
+      ::close(ready[0]);
+      if (!number.empty()) break;
+      xvfb_.stop();
+    }
     if (number.empty()) {
       failure_ = "Xvfb named no display";
       return;

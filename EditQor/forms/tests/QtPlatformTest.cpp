@@ -35,6 +35,7 @@
 #include "GuiThread.h"
 #include "LanguageDialog.h"
 #include "MessageQueue.h"
+#include "QtNotes.h"
 #include "QtPlatform.h"
 #include "QtText.h"
 #include "TestWaits.h"
@@ -465,6 +466,38 @@ class QtPlatformTest : public QObject {
     QVERIFY(!box.saveTo(folder.filePath("missing/about.txt")));
     QCOMPARE(said, qorforms::toQString(
                        qortext::fileNotWritten(qorforms::toAnsi(folder.filePath("missing/about.txt")), ENOENT)));
+  }
+
+  // Only Qt's notes that tell the user nothing are kept off the terminal: the runtime folder Qt makes itself, and
+  // offscreen what only a window system does; a real warning goes out, also offscreen.
+  void onlyQtsEmptyNotesAreKeptOffTheTerminal_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("empty");
+    const QString runtime = "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'";
+    QTest::newRow("no runtime folder") << int(QtWarningMsg) << runtime << "offscreen" << true;
+    QTest::newRow("no runtime folder on a display") << int(QtWarningMsg) << runtime << "xcb" << true;
+    QTest::newRow("size hints offscreen") << int(QtWarningMsg) << "This plugin does not support propagateSizeHints()"
+                                          << "offscreen" << true;
+    QTest::newRow("raise, minimal") << int(QtWarningMsg) << "This plugin does not support raise()"
+                                    << "minimal" << true;
+    QTest::newRow("raise on a display") << int(QtWarningMsg) << "This plugin does not support raise()"
+                                        << "xcb" << false;
+    QTest::newRow("a runtime folder of another user")
+        << int(QtWarningMsg) << "QStandardPaths: wrong ownership on runtime directory /run/user/0, 1000 instead of 0"
+        << "offscreen" << false;
+    QTest::newRow("a real warning offscreen")
+        << int(QtWarningMsg) << "QPainter::begin: Paint device returned engine == 0, type: 3"
+        << "offscreen" << false;
+    QTest::newRow("a critical message") << int(QtCriticalMsg) << runtime << "offscreen" << false;
+  }
+  void onlyQtsEmptyNotesAreKeptOffTheTerminal() {
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(QString, platform);
+    QFETCH(bool, empty);
+    QCOMPARE(qorforms::isEmptyQtNote(static_cast<QtMsgType>(type), message, platform), empty);
   }
 };
 

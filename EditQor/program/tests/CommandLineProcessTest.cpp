@@ -168,7 +168,9 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
        0,
        {"usage: ets2sim", "--base DIR", "the current\n                         folder with --demo",
         "  reconstruct DEVICE MODE PATH [type=N] [w0=N]\n", "  download DEVICE [meter=N]", "  cost\n",
-        "\"/tmp/mit Leerzeichen/image.x19\""},
+        "\"/tmp/mit Leerzeichen/image.x19\"", "  --save-to FILE ", "BLOBs (\"devices\"",
+        "addresses (\"groups\") and their links to the devices' objects (\"links\")",
+        "firmware id and memory (\"bus\")", "writes its image and text into the folder\nof PATH", "ets/1.qvp"},
        {}},
       {"ets2sim -h after an option",
        ETS2SIM_PATH,
@@ -226,6 +228,13 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
        2,
        {},
        {"ets2sim: unknown option -v", "usage: ets2sim", "ets2sim --help"}},
+      {"ets2sim --save-to without its file",
+       ETS2SIM_PATH,
+       ets2sim({"--demo", "--save-to"}),
+       unset,
+       2,
+       {},
+       {"ets2sim: --save-to needs a value", "usage: ets2sim"}},
   };
 #ifdef QORDEMO_PATH
   const std::string demoUsage = "usage: qordemo OUTPUT-FOLDER";
@@ -234,7 +243,15 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
   rows.push_back(
       {"qordemo with an option", QORDEMO_PATH, {"--out"}, unset, 2, {}, {"unknown option --out", demoUsage}});
   rows.push_back({"qordemo without a folder", QORDEMO_PATH, {}, unset, 2, {}, {demoUsage}});
-  rows.push_back({"qordemo with two folders", QORDEMO_PATH, {"a", "b"}, unset, 2, {}, {demoUsage}});
+  rows.push_back(
+      {"qordemo with two folders", QORDEMO_PATH, {"a", "b"}, unset, 2, {}, {"one output folder only", demoUsage}});
+  rows.push_back({"qordemo with an option after its folder",
+                  QORDEMO_PATH,
+                  {"out", "--bogus"},
+                  unset,
+                  2,
+                  {},
+                  {"unknown option --bogus", demoUsage}});
 #endif
   // The helpers of the build and the demo: a word like an option is never a folder or a file to write.
   std::vector<std::pair<std::string, std::string>> helpers;

@@ -196,7 +196,10 @@ TEST_F(MainFrameTest, NewGridColoursBringTheFrameToTheFront) {
 }
 
 TEST_F(MainFrameTest, MenusFollowTheActionsAndTheSettings) {
-  platform::writeFileAtomically(dm.IniFile, "[Options]\nToolAccess=1\n[Tools]\nToolName0=Editor\nToolName1=Rechner\n");
+  platform::writeFileAtomically(
+      dm.IniFile,
+      "[Options]\nToolAccess=1\n[Tools]\nToolName0=Editor\nToolFile0=editor\nToolName1=Rechner\n"
+      "ToolFile1=bc\n");
   auto main = startMain();
   std::vector<std::string> names, captions;
   for (const auto& m : frame.menus) {
@@ -235,7 +238,7 @@ TEST_F(MainFrameTest, TheSettingsTakeEffectFromAUtf8FileWithOrWithoutItsByteOrde
   for (const std::string mark : {"\xEF\xBB\xBF", ""}) {
     platform::writeFileAtomically(dm.IniFile, mark +
                                                   "[Options]\nToolAccess=1\n[Tools]\nToolName0=\xC3\x9C"
-                                                  "bersicht\n");
+                                                  "bersicht\nToolFile0=plan.pdf\n");
     auto main = startMain();
     EXPECT_TRUE(menu("MTool").visible) << mark.size();
     ASSERT_EQ(menu("MTool").items.size(), 1u) << mark.size();
@@ -243,6 +246,34 @@ TEST_F(MainFrameTest, TheSettingsTakeEffectFromAUtf8FileWithOrWithoutItsByteOrde
               "\xDC"
               "bersicht")
         << mark.size();
+  }
+}
+
+// An entry opens its file: one without a file (the empty template the first run writes, a name not yet given
+// its file) is not shown, and without any entry left there is no Tools menu. Each entry keeps its number, which
+// names its file and parameters.
+TEST_F(MainFrameTest, TheToolsMenuShowsOnlyEntriesWithANameAndAFile) {
+  const struct {
+    const char* what;
+    const char* tools;
+    std::vector<std::pair<std::string, int>> shown;  // caption and tag
+  } cases[] = {
+      {"the first run's template", "ToolName0= \nToolFile0= \nToolParam0= \n", {}},
+      {"the template emptied", "ToolName0=\nToolFile0=\nToolParam0=\n", {}},
+      {"a name without its file", "ToolName0=Editor\n", {}},
+      {"a name with an empty file before one with its file",
+       "ToolName0=Editor\nToolFile0=\nToolName1=Rechner\nToolFile1=bc\nToolParam1=-q\n",
+       {{"Rechner", 1}}},
+      {"a file without its name ends the list", "ToolName0=Plan\nToolFile0=plan.pdf\nToolFile1=bc\n", {{"Plan", 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::writeFileAtomically(dm.IniFile, std::string("[Options]\nToolAccess=1\n[Tools]\n") + c.tools);
+    auto main = startMain();
+    std::vector<std::pair<std::string, int>> shown;
+    for (const auto& entry : menu("MTool").items) shown.emplace_back(entry.caption, entry.tag);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(menu("MTool").visible, !c.shown.empty());
   }
 }
 

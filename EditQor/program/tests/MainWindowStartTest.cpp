@@ -61,12 +61,13 @@ TEST_F(MainWindowStartTest, SettingsComeFromTheIniFile) {
   platform::writeFileAtomically(dm.IniFile,
                                 "[Options]\nToolAccess=1\nTabelAutoCellActivateRowNumber=-5\nAutoSave=0\n"
                                 "AutoSaveMinuten=3\nColorGridCell=255\n"
-                                "[Tools]\nToolName0=Editor\nToolName1=Rechner\nToolName2=\nToolName3=Verloren\n"
+                                "[Tools]\nToolName0=Editor\nToolFile0=editor\nToolName1=Rechner\nToolFile1=bc\n"
+                                "ToolName2=\nToolName3=Verloren\nToolFile3=verloren\n"
                                 "[InfoEx]\nCount=5\nExtension0=Zeile eins\nExtension1=\nExtension2=Zeile drei\n"
                                 "Extension4=Verloren\n"
                                 "[Window]\nMainWidth=800\nShowPreview=0\n");
   auto main = startMain();
-  EXPECT_EQ(main->ToolMenu, (std::vector<AnsiString>{"Editor", "Rechner"}));
+  EXPECT_EQ(main->ToolMenu, (std::vector<TFormMain::ToolMenuEntry>{{"Editor", 0}, {"Rechner", 1}}));
   EXPECT_EQ(dm.TableAutoCellRow, 0);
   EXPECT_FALSE(dm.AutoSave);
   EXPECT_EQ(dm.AutoSaveMinuten, 3);

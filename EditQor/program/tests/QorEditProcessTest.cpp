@@ -44,6 +44,7 @@
 #include "ProgramStart.h"
 #include "StandInFixture.h"
 #include "TMyRegistry.h"
+#include "TestDisplays.h"
 
 namespace {
 
@@ -1567,43 +1568,16 @@ TEST_F(CommandSequenceProcessTest, Ets120100IsRefusedAfterTheVersionRequestAlone
 
 namespace {
 
-// A virtual X display of the test's own: Xvfb takes a free display number and
-// writes it to a pipe once it accepts connections. No display when Xvfb is
-// not installed.
+// A virtual X display of the test's own: Xvfb takes a free display number (from
+// QOR_TEST_DISPLAY where set) and writes it to a pipe once it accepts
+// connections. No display when Xvfb is not installed.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
-    int fds[2] = {-1, -1};
-    if (::pipe(fds) != 0) return;
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> words = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
-                                      "1024x768x24", "-nolisten",  "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool started = ::posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (started) {
-      pid_ = pid;
-      std::string number;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-      for (char c = 0; std::chrono::steady_clock::now() < deadline;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0 || ::read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-      }
-      if (!number.empty()) name_ = ":" + number;
-    }
-    ::close(fds[0]);
+    const ets2sim::test::TestDisplayNumbers tries = ets2sim::test::testDisplayNumbers();
+    fault_ = tries.fault;
+    for (const std::optional<int>& number : tries.numbers)
+      if (start(number)) return;
   }
   ~VirtualDisplay() {
     if (!pid_) return;
@@ -1615,11 +1589,78 @@ class VirtualDisplay {
 
   // ":<number>"; none when the display did not start.
   const std::optional<std::string>& name() const { return name_; }
+  // Why no display was tried: the variable of the first number holds none.
+  const std::string& fault() const { return fault_; }
 
  private:
+  // One try; a server that did not name its display (its number is held) is ended.
+  bool start(const std::optional<int>& number) {
+    int fds[2] = {-1, -1};
+    if (::pipe(fds) != 0) return false;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> words = ets2sim::test::xvfbWords(
+        number, {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = ::posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string shown;
+    if (started) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+      for (char c = 0; std::chrono::steady_clock::now() < deadline;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0 || ::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        shown += c;
+      }
+    }
+    ::close(fds[0]);
+    if (!started) return false;
+    if (shown.empty() || (number && shown != std::to_string(*number))) {
+      ::kill(pid, SIGTERM);
+      ets2sim::waitForProgram(pid);
+      return false;
+    }
+    pid_ = pid;
+    name_ = ":" + shown;
+    return true;
+  }
+
   std::optional<pid_t> pid_;
   std::optional<std::string> name_;
+  std::string fault_;
 };
+
+// On a shared machine the tests' displays keep to the numbers given them: the
+// first free one from QOR_TEST_DISPLAY, a held one passed over for the next.
+TEST(TestDisplayTest, TheFirstNumberComesFromTheVariableAndAHeldOneIsPassedOver) {
+  // The variable as it was comes back however the test ends.
+  struct Restore {
+    const char* name = ets2sim::test::kTestDisplayVariable;
+    std::optional<std::string> saved = std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt;
+    ~Restore() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
+  } restore;
+  ::setenv(restore.name, "neunundneunzig", 1);
+  EXPECT_EQ(VirtualDisplay().fault(), "QOR_TEST_DISPLAY is no display number: neunundneunzig");
+  // Far from the numbers a desktop or the demo (from 99) takes, and apart for each run of the test.
+  const int first = 400 + static_cast<int>(::getpid() % 1000);
+  ::setenv(restore.name, std::to_string(first).c_str(), 1);
+  const VirtualDisplay one, two;
+  if (!one.name()) GTEST_SKIP() << "no virtual display (Xvfb)";
+  ASSERT_TRUE(two.name().has_value());
+  const int a = std::stoi(one.name()->substr(1)), b = std::stoi(two.name()->substr(1));
+  EXPECT_GE(a, first);
+  EXPECT_GT(b, a) << "the number the first display holds is passed over";
+  EXPECT_LT(b, first + ets2sim::test::kTestDisplayTries);
+}
 
 // The program on a display, as a person sees it: its progress dialogs and boxes
 // show, and a box waits until somebody answers it.
@@ -1627,6 +1668,7 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
  protected:
   void SetUp() override {
     QorEditRoadsProcessTest::SetUp();
+    ASSERT_EQ(display.fault(), "");
     if (!display.name()) GTEST_SKIP() << "no virtual display (Xvfb) to show the program's windows on";
   }
   void startOnTheDisplay() {

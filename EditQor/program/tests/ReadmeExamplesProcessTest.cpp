@@ -1,22 +1,25 @@
 // The README's examples as a newcomer types them: each command block that
 // drives the stand-in runs line by line in a checkout of its own (the built
 // ets2sim and qoredit under build/default/bin/), its /tmp/ a temporary
-// folder, without a display. A line must end with status 0, and none of
-// ETS2's commands may be answered 0, go undelivered or stay unanswered.
-#include <fcntl.h>
+// folder, without a display, as from a root shell without a login session. A
+// line must end with status 0, and none of ETS2's commands may be answered 0,
+// go undelivered or stay unanswered. An edit, which nobody can end offscreen,
+// is said so by the stand-in, and Ctrl+C ends it once it is open (status 130).
+// No line is an English warning of the libraries beneath.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <unistd.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
+#include "TerminalRun.h"
 
 extern char** environ;
 
@@ -61,46 +64,42 @@ std::string whyNotRun(const Block& block) {
   for (const std::string& command : block.commands) {
     if (command.rfind("scripts/", 0) == 0) return "one of the two commands, which install, build and run all";
     if (command.rfind("cmake ", 0) == 0 || command.rfind("ctest ", 0) == 0) return "a build";
-    // ETS2's edit answers when a person ends the editor on a display.
-    if (command.find("params ") != std::string::npos) return "an edit that a person ends";
   }
   return "";
 }
 
-struct LineRun {
-  std::optional<int> status;
-  std::string output;
-};
+// What the stand-in says when an edit opens where nobody sees it.
+constexpr const char* kOffscreenEdit = "cannot be ended there but by ETS2's close: Ctrl+C ends it with save\n";
 
-LineRun runLine(const std::string& folder, const std::string& command, const std::string& output) {
+// One line in bash (which runs a single command in its own place, so that Ctrl+C reaches the stand-in), without a
+// display and without the session's runtime folder, as a root shell on a server has none. Ctrl+C comes when the
+// stand-in has said that an edit cannot be ended offscreen and the edit is open (the mark of the demo device's edit
+// in the settings file).
+qoredit::test::TerminalRun runLine(const std::string& folder, const std::string& command, const std::string& ini) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "QOR_ETS2_SOCKET")
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "QOR_ETS2_SOCKET" &&
+        name != "XDG_RUNTIME_DIR")
       env.push_back(entry);
   }
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<std::string> args = {"/bin/bash", "-c", command};
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  for (auto& e : env) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  ::posix_spawn_file_actions_destroy(&actions);
-  LineRun run;
-  if (error != 0) return {std::nullopt, "cannot start bash"};
-  run.status = ets2sim::waitForProgram(pid, static_cast<int>(kPatienceMs));
-  platform::tryReadWholeFile(output, run.output);
-  return run;
+  return qoredit::test::runInTerminal(
+      folder, {"/bin/bash", "-c", command}, env,
+      [&ini](const std::string& output) {
+        std::string settings;
+        return output.find(kOffscreenEdit) != std::string::npos && platform::tryReadWholeFile(ini, settings) &&
+               settings.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+      },
+      static_cast<int>(kPatienceMs));
+}
+
+// A line of the libraries beneath the program, in English amid its German, that tells the user nothing he can act
+// on: Qt's notes ("QStandardPaths: ...", "This plugin does not support ...") and any warning.
+bool librarysNote(const std::string& line) {
+  static const std::regex qtClass("^Q[A-Z][A-Za-z]*(::[A-Za-z]+)*: .*");
+  return std::regex_match(line, qtClass) || line.find("This plugin") != std::string::npos ||
+         line.find("arning") != std::string::npos;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -122,7 +121,7 @@ TEST(ReadmeExamplesProcessTest, EachExampleOfTheStandInWorksAsWritten) {
   const std::vector<Block> blocks = codeBlocks(readme);
   ASSERT_FALSE(blocks.empty());
   EXPECT_EQ(blocks.front().commands, std::vector<std::string>{"scripts/demo"}) << "the README starts with its command";
-  int ran = 0, n = 0;
+  int ran = 0, edits = 0;
   for (const Block& block : blocks) {
     if (const std::string why = whyNotRun(block); !why.empty()) {
       std::printf("README line %d not run here: %s\n", block.line, why.c_str());
@@ -130,16 +129,24 @@ TEST(ReadmeExamplesProcessTest, EachExampleOfTheStandInWorksAsWritten) {
     }
     for (const std::string& command : block.commands) {
       SCOPED_TRACE("README line " + std::to_string(block.line) + ": " + command);
-      const LineRun run = runLine(checkout, replaced(command, "/tmp/", dir.path() + "/tmp/"),
-                                  dir.path() + "/output" + std::to_string(++n));
-      EXPECT_EQ(run.status, 0) << run.output;
+      const qoredit::test::TerminalRun run =
+          runLine(checkout, replaced(command, "/tmp/", dir.path() + "/tmp/"), bin + "/qoredit.ini");
+      EXPECT_EQ(run.status, run.interrupted ? 128 + SIGINT : 0) << run.output;
       for (const char* failure : {": return 0\n", "not delivered", "no answer", "error:", "no file exported"})
         EXPECT_EQ(run.output.find(failure), std::string::npos) << run.output;
+      std::size_t start = 0;
+      for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = run.output.substr(start, end - start);
+        EXPECT_FALSE(librarysNote(line)) << line;
+      }
       ++ran;
+      if (run.interrupted) ++edits;
     }
   }
-  // The read-out and the export with its import, each a script and its run, and the reconstruction.
-  EXPECT_GE(ran, 5);
+  // The read-out and the export with its import, each a script and its run, and the reconstruction; the edit on a
+  // display; the project kept from one run to the next.
+  EXPECT_GE(ran, 10);
+  EXPECT_EQ(edits, 2);
 }
 
 }  // namespace

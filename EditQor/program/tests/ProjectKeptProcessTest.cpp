@@ -1,0 +1,162 @@
+// A user's work kept from one run of the stand-in to the next: the project as
+// ETS2 holds it at the run's end (--save-to), whole or not at all, and a next
+// run from that file (--project) that goes on where the last one ended, the
+// simulated device's memory included. An edit offscreen, which nobody can end
+// there, is said when it opens.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "ProjectDatabase.h"
+#include "StandInFixture.h"
+#include "TerminalRun.h"
+
+extern char** environ;
+
+namespace {
+
+using ets2sim::test::TempDir;
+using etsbridge::test::kPatienceMs;
+
+// This process's environment without a display: the program draws offscreen, as from a root shell on a server.
+std::vector<std::string> withoutDisplay() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "QOR_ETS2_SOCKET")
+      env.push_back(entry);
+  }
+  return env;
+}
+
+class ProjectKeptProcessTest : public ::testing::Test {
+ protected:
+  ProjectKeptProcessTest() { std::filesystem::copy_file(QOREDIT_PATH, qoredit); }
+  // The stand-in with these options and the program beside the test.
+  qoredit::test::TerminalRun standIn(std::vector<std::string> options,
+                                     const qoredit::test::InterruptWhen& interrupt = {}) {
+    std::vector<std::string> args = {ETS2SIM_PATH, "--program", qoredit};
+    args.insert(args.end(), options.begin(), options.end());
+    return qoredit::test::runInTerminal(dir.path(), args, withoutDisplay(), interrupt, static_cast<int>(kPatienceMs));
+  }
+  std::string script(const std::string& name, const std::string& lines) {
+    const std::string path = dir.path() + "/" + name;
+    platform::writeFileAtomically(path, lines);
+    return path;
+  }
+  // Whether the program has the edit open: its mark in the program's settings.
+  bool editOpen() const {
+    std::string ini;
+    return platform::tryReadWholeFile(qoredit + ".ini", ini) &&
+           ini.find("NotClosed=1_1_Demo-Projekt") != std::string::npos;
+  }
+  // The files of the folder, by name.
+  static std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir;
+  const std::string qoredit = dir.path() + "/qoredit";
+};
+
+// The demo device created and downloaded in one run is found downloaded by the next run from the saved file:
+// its read-out works, which a device never downloaded refuses.
+TEST_F(ProjectKeptProcessTest, ADemoRunSavedToAFileGoesOnInTheNextRun) {
+  const std::string project = dir.path() + "/projekt.json";
+  const auto first = standIn({"--demo", "--base", dir.path(), "--save-to", project, "--script",
+                              script("first.txt", "create 1\ndownload 1\n")});
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("download (1501): return 1"), std::string::npos) << first.output;
+  const ets2sim::ProjectDatabase saved = ets2sim::ProjectDatabase::load(project);
+  ASSERT_EQ(saved.devices.size(), 1u);
+  EXPECT_FALSE(saved.devices[0].blob.empty()) << "the device's BLOB, as the program left it";
+  ASSERT_EQ(saved.busDevices.size(), 1u);
+  EXPECT_FALSE(saved.busDevices[0].userMemory.empty()) << "the simulated device's memory";
+
+  const std::string image = dir.path() + "/Auslese/image.x19";
+  std::filesystem::create_directory(dir.path() + "/Auslese");
+  const auto next = standIn({"--project", project, "reconstruct", "1", "0", image});
+  EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_NE(next.output.find("reconstruct (1700): return 1"), std::string::npos) << next.output;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Auslese/1103_1_Demo-Projekt.x19")) << next.output;
+}
+
+// A file the project cannot be saved to is refused before anything starts: no run's work is lost to it.
+TEST_F(ProjectKeptProcessTest, AFileTheProjectCannotBeSavedToIsRefusedBeforeTheRun) {
+  std::filesystem::create_directories(dir.path() + "/ordner");
+  const struct {
+    const char* what;
+    std::string target;
+    std::string said;
+  } cases[] = {
+      {"a folder in the file's place", dir.path() + "/ordner",
+       "ets2sim: cannot save the project to " + dir.path() + "/ordner: it is a folder\n"},
+      {"a folder that is not there", dir.path() + "/fehlt/projekt.json",
+       "ets2sim: cannot save the project to " + dir.path() + "/fehlt/projekt.json: the folder " + dir.path() +
+           "/fehlt does not exist\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto run = standIn({"--demo", "--base", dir.path() + "/base", "--save-to", c.target, "create", "1"});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output, c.said);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/base")) << "nothing started";
+  }
+}
+
+// A project that cannot be written at the run's end (its place taken by a folder meanwhile) is said in one line
+// with the file and why, the run ends with a failure, and no file, whole or half, is left beside it.
+TEST_F(ProjectKeptProcessTest, AProjectThatCannotBeWrittenLeavesNoHalfFileAndSaysWhy) {
+  const std::string folder = dir.path() + "/ablage", project = folder + "/projekt.json";
+  std::filesystem::create_directories(folder);
+  const auto run = standIn(
+      {"--demo", "--base", dir.path(), "--save-to", project, "--script", script("edit.txt", "create 1\nparams 1\n")},
+      [&](const std::string& output) {
+        if (output.find("the edit opens offscreen") == std::string::npos || !editOpen()) return false;
+        std::filesystem::create_directories(project + "/belegt");
+        return true;
+      });
+  EXPECT_EQ(run.status, 128 + SIGINT) << run.output;
+  const std::string said = "ets2sim: the project is not saved to " + project + ": ";
+  const std::size_t at = run.output.find(said);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+  EXPECT_NE(line.find("Is a directory"), std::string::npos) << line;
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"projekt.json"}) << "no temporary file is left";
+  EXPECT_EQ(filesIn(project), std::vector<std::string>{"belegt"});
+}
+
+// Offscreen nobody sees the editor: when the edit opens the stand-in says that only ETS2's close ends it, and
+// Ctrl+C, pressed once the edit is open (its mark in the program's settings), ends it with its data saved, into
+// the project file too.
+TEST_F(ProjectKeptProcessTest, AnEditOffscreenSaysThatOnlyEts2sCloseEndsIt) {
+  const std::string project = dir.path() + "/projekt.json";
+  const std::string said =
+      "ets2sim: params 1: the edit opens offscreen (no display) and cannot be ended there but by ETS2's close: "
+      "Ctrl+C ends it with save\n";
+  const auto run = standIn(
+      {"--demo", "--base", dir.path(), "--save-to", project, "--script", script("edit.txt", "create 1\nparams 1\n")},
+      [&](const std::string& output) { return output.find(said) != std::string::npos && editOpen(); });
+  EXPECT_TRUE(run.interrupted) << run.output;
+  EXPECT_EQ(run.status, 128 + SIGINT) << run.output;
+  EXPECT_NE(run.output.find("params (1201): return 1"), std::string::npos) << run.output;
+  const std::size_t at = run.output.find(said);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << "said once";
+  EXPECT_EQ(run.output.find("create 1:"), std::string::npos) << "said only of the edit";
+  const ets2sim::ProjectDatabase saved = ets2sim::ProjectDatabase::load(project);
+  ASSERT_EQ(saved.devices.size(), 1u);
+  EXPECT_FALSE(saved.devices[0].blob.empty());
+}
+
+}  // namespace
