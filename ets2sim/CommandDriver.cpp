@@ -429,8 +429,14 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
     case CommandOutcome::Status::Returned:
     case CommandOutcome::Status::Exported:
       return describe(outcome, out);
+    case CommandOutcome::Status::Delivered:
+      out << "delivered; the program gives no answer to it\n";
+      return true;
     case CommandOutcome::Status::NotDelivered:
       out << "not delivered: no program\n";
+      return false;
+    case CommandOutcome::Status::EndedWithoutAnswer:
+      out << "the program ended without answering\n";
       return false;
     case CommandOutcome::Status::NoAnswer:
       if (stopped_)

@@ -207,7 +207,7 @@ TEST_F(QorEditProcessTest, ConnectsWithItsModuleNameAndServesUntilEtsStopsIt) {
 
 TEST_F(QorEditProcessTest, DeviceInfoIsTakenButNotAnsweredAndTheProgramServesOn) {
   startConnected();
-  EXPECT_EQ(command({"info", "1"}, 300).status, CommandOutcome::Status::NoAnswer);
+  EXPECT_EQ(command({"info", "1"}).status, CommandOutcome::Status::Delivered);
   EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
   EXPECT_EQ(stopAndWait(), 0);
 }
@@ -721,7 +721,7 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   ::kill(*pid, SIGKILL);
   ets2sim::waitForProgram(*pid);
   pid.reset();
-  EXPECT_EQ(edit.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(edit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
   EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
 
   // The next start asks; its boxes go to its error output, each answered with its first button.
@@ -779,7 +779,7 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   ::kill(*second, SIGKILL);
   ets2sim::waitForProgram(*second);
   second.reset();
-  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
 
   // A fresh program's next edit asks; its boxes go to its error output.
   const std::string log = dir.path() + "/boxes.txt";
@@ -837,7 +837,7 @@ TEST_F(QorEditRoadsProcessTest, TheProgramThatGoesOnAfterTheWritersEndTakesTheCo
       << "the second program's copy, written as soon as the first's edit has ended";
   EXPECT_NE(secondEdit.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the second still edits";
   second.kill();
-  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
 
   // A fresh program's edit asks, with the copy's time; its boxes answer with their first button.
   const std::string log = dir.path() + "/boxes.txt";
@@ -888,7 +888,7 @@ TEST_P(WriterKilledProcessTest, TheWritersCrashIsOfferedAtTheNextOpenWhoeverElse
   ::kill(*pid, SIGKILL);
   ets2sim::waitForProgram(*pid);
   pid.reset();
-  EXPECT_EQ(first.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(first.get().status, CommandOutcome::Status::EndedWithoutAnswer);
 
   if (secondEndsFirst) {
     // The desktop's close: the second's edit ends with save.
