@@ -776,7 +776,9 @@ TEST_F(CommandDriverSessionTest, TheProgramIsAskedAgainForAnEditStillOpenAfterTh
       EXPECT_TRUE(standIn->waitForOpenEditsAfterClose()) << printed.text();
       EXPECT_EQ(asked, 2) << "asked again";
     }
-    EXPECT_NE(printed.text().find("object (1202): late answer: return 1\n"), std::string::npos) << printed.text();
+    EXPECT_TRUE(etsbridge::test::pumpUntil([&] {
+      return printed.text().find("object (1202): late answer: return 1\n") != std::string::npos;
+    })) << printed.text();
     standIn->close(askToEnd);
     EXPECT_EQ(asked, 2) << "nothing left to ask for";
   }
