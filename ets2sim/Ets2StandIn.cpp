@@ -147,8 +147,8 @@ std::optional<std::int64_t> Ets2StandIn::handshake() const {
 
 std::size_t Ets2StandIn::answersOwed() const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(),
-                                                [](const WaitingCommand& w) { return w.delivered && !w.outcome; }));
+  return static_cast<std::size_t>(std::count_if(
+      waiting_.begin(), waiting_.end(), [](const WaitingCommand& w) { return w.owed && w.delivered && !w.outcome; }));
 }
 
 std::vector<std::uint16_t> Ets2StandIn::requestCodes() const {
@@ -276,7 +276,7 @@ Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bo
   WaitingCommand* givenUpOther = nullptr;
   std::vector<std::uint16_t> kinds;
   for (auto& w : waiting_) {
-    if (w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
+    if (!w.owed || w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
     if (exportBlock) return &w;
     if (!isEdit(w.code)) {
       if (!sentReturn) continue;
@@ -304,11 +304,15 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   {
     std::lock_guard lock(mutex_);
     if (!connected_ || closing_) return {CommandOutcome::Status::NotDelivered};
-    // A command the program never answers is owed nothing: no answer is ever taken for it.
-    if (programAnswers(code)) mine = waiting_.insert(waiting_.end(), WaitingCommand{code, std::nullopt});
+    mine = waiting_.insert(waiting_.end(), WaitingCommand{code, std::nullopt});
+    mine->owed = programAnswers(code);
   }
-  if (!programAnswers(code)) {
+  if (!mine->owed) {
+    // A command the program never answers is owed nothing: no answer is taken for it, and none is waited for.
     const bool taken = peer_.sendBlock(code, block, kPatience).has_value();
+    std::lock_guard lock(mutex_);
+    waiting_.erase(mine);
+    cv_.notify_all();
     return {taken ? CommandOutcome::Status::Delivered : CommandOutcome::Status::NotDelivered};
   }
   // ETS2 has made (or removed) the link itself when it tells the program.
@@ -416,14 +420,14 @@ bool Ets2StandIn::editOpenLocked() const { return openEditsLocked() != 0; }
 
 std::size_t Ets2StandIn::openEditsLocked() const {
   return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](const WaitingCommand& w) {
-    return isEdit(w.code) && w.delivered && !w.outcome;
+    return w.owed && isEdit(w.code) && w.delivered && !w.outcome;
   }));
 }
 
 bool Ets2StandIn::askAgainLocked() {
   if (!closing_ || !askToEnd_ || !editOpenLocked()) return false;
   for (auto& w : waiting_)
-    if (isEdit(w.code) && w.delivered && !w.outcome) w.askedToEnd = true;
+    if (w.owed && isEdit(w.code) && w.delivered && !w.outcome) w.askedToEnd = true;
   openWhenAsked_ = openEditsLocked();
   return true;
 }
@@ -455,7 +459,7 @@ std::size_t Ets2StandIn::editsToEndLocked() {
   if (!closing_ || !askToEnd_) return 0;
   std::size_t n = 0;
   for (auto& w : waiting_) {
-    if (!isEdit(w.code) || !w.delivered || w.outcome || w.askedToEnd) continue;
+    if (!w.owed || !isEdit(w.code) || !w.delivered || w.outcome || w.askedToEnd) continue;
     w.askedToEnd = true;
     ++n;
   }

@@ -158,6 +158,7 @@ class Ets2StandIn {
     std::uint16_t code;
     std::optional<CommandOutcome> outcome;
     bool delivered = false;
+    bool owed = true;  // false: a command the program never answers (programAnswers), which takes no answer
     bool askedToEnd = false;
     // A command whose wait ran out: nobody takes its answer, which still
     // belongs to it (and ends it, when it is an edit).
