@@ -37,6 +37,10 @@ std::string said(const ets2sim::CommandOutcome& outcome) {
       return "answered with " + std::to_string(outcome.files.size()) + " files";
     case ets2sim::CommandOutcome::Status::NotDelivered:
       return "not taken (the program went away)";
+    case ets2sim::CommandOutcome::Status::Delivered:
+      return "taken (the program does not answer it)";
+    case ets2sim::CommandOutcome::Status::EndedWithoutAnswer:
+      return "taken, but the program went before it answered";
     case ets2sim::CommandOutcome::Status::NoAnswer:
       break;
   }

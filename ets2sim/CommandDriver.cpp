@@ -379,7 +379,9 @@ std::string commandHelp() {
       "A script holds one command a line; blank lines and lines starting with # are skipped. Blanks part the\n"
       "words; a part in double quotes keeps its blanks (reconstruct 1 0 \"/tmp/mit Leerzeichen/image.x19\"),\n"
       "and inside quotes \\\" stands for a quote and \\\\ for a backslash. On the command line the shell's own\n"
-      "quotes do the same.\n";
+      "quotes do the same.\n"
+      "qoredit takes edit, check, tables, unload, reset, info, memory, led and print and answers none of them:\n"
+      "each is printed delivered as soon as it has it, and nothing waits for it.\n";
   return text;
 }
 
@@ -430,8 +432,14 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
     case CommandOutcome::Status::Returned:
     case CommandOutcome::Status::Exported:
       return describe(outcome, out);
+    case CommandOutcome::Status::Delivered:
+      out << "delivered; the program gives no answer to it\n";
+      return true;
     case CommandOutcome::Status::NotDelivered:
       out << "not delivered: no program\n";
+      return false;
+    case CommandOutcome::Status::EndedWithoutAnswer:
+      out << "the program ended without answering\n";
       return false;
     case CommandOutcome::Status::NoAnswer:
       if (stopped_)

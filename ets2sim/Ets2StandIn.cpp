@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "DemoProject.h"
 #include "Ets2Codes.h"
+#include "Exception.h"
 #include "LittleEndian.h"
 #include "MessageTypes.h"
 #include "TEts2CdiWmUser.h"
@@ -24,9 +26,24 @@ namespace le = platform::le;
 constexpr auto kPatience = 30s;
 constexpr std::int64_t kFindLParam = 0x1234;
 
+// The temporary folder as the C++ library finds it, checked here so that a bad one is said in words.
+std::string temporaryFolder() {
+  for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    const std::string dir = value;
+    const std::string named = "the temporary folder for the socket, " + std::string(name) + "=" + dir + ", ";
+    if (dir.front() != '/') throw Exception(named + "is not an absolute path");
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) throw Exception(named + "is not a folder");
+    return dir;
+  }
+  return "/tmp";
+}
+
 std::string freshSocketPath() {
   static std::atomic<int> counter{0};
-  std::string dir = std::filesystem::temp_directory_path().string();
+  std::string dir = temporaryFolder();
   // A socket path must fit into 108 bytes.
   if (dir.size() > 60) dir = "/tmp";
   return dir + "/qor-ets2sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sock";
@@ -55,6 +72,23 @@ std::vector<AnsiString> exportedFiles(const Bytes& block) {
 }
 
 }  // namespace
+
+bool programAnswers(std::uint16_t code) {
+  switch (code) {
+    case FKT_CdiEditDevice:
+    case FKT_CdiCheckDevice:
+    case FKT_CdiCheckTableSizes:
+    case FKT_CdiDoUnload:
+    case FKT_CdiDoReset:
+    case FKT_CdiShowDeviceInfo:
+    case FKT_CdiShowDeviceMemory:
+    case FKT_CdiSwitchLed:
+    case FKT_CdiDoPrint:
+      return false;
+    default:
+      return true;
+  }
+}
 
 Ets2StandIn::Ets2StandIn(ProjectDatabase project, StandInOptions options)
     : options_(std::move(options)),
@@ -111,6 +145,12 @@ std::optional<std::int64_t> Ets2StandIn::handshake() const {
   return handshake_;
 }
 
+std::size_t Ets2StandIn::answersOwed() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(std::count_if(
+      waiting_.begin(), waiting_.end(), [](const WaitingCommand& w) { return w.owed && w.delivered && !w.outcome; }));
+}
+
 std::vector<std::uint16_t> Ets2StandIn::requestCodes() const {
   std::lock_guard lock(mutex_);
   return requestCodes_;
@@ -156,8 +196,11 @@ void Ets2StandIn::serve() {
     {
       std::lock_guard lock(mutex_);
       connected_ = false;
+      // A command the program took and did not answer before it went is told apart from one it never had.
       for (auto& w : waiting_)
-        if (!w.outcome) w.outcome = CommandOutcome{CommandOutcome::Status::NotDelivered};
+        if (!w.outcome)
+          w.outcome = CommandOutcome{w.delivered && !stopping_ ? CommandOutcome::Status::EndedWithoutAnswer
+                                                               : CommandOutcome::Status::NotDelivered};
       dropEndedGivenUpLocked();
     }
     cv_.notify_all();
@@ -233,7 +276,7 @@ Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bo
   WaitingCommand* givenUpOther = nullptr;
   std::vector<std::uint16_t> kinds;
   for (auto& w : waiting_) {
-    if (w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
+    if (!w.owed || w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
     if (exportBlock) return &w;
     if (!isEdit(w.code)) {
       if (!sentReturn) continue;
@@ -262,6 +305,15 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     std::lock_guard lock(mutex_);
     if (!connected_ || closing_) return {CommandOutcome::Status::NotDelivered};
     mine = waiting_.insert(waiting_.end(), WaitingCommand{code, std::nullopt});
+    mine->owed = programAnswers(code);
+  }
+  if (!mine->owed) {
+    // A command the program never answers is owed nothing: no answer is taken for it, and none is waited for.
+    const bool taken = peer_.sendBlock(code, block, kPatience).has_value();
+    std::lock_guard lock(mutex_);
+    waiting_.erase(mine);
+    cv_.notify_all();
+    return {taken ? CommandOutcome::Status::Delivered : CommandOutcome::Status::NotDelivered};
   }
   // ETS2 has made (or removed) the link itself when it tells the program.
   if ((code == FKT_CdiLinkObjToSubGroup || code == FKT_CdiUnlinkObjFromSubGroup) && block.size() >= 12) {
@@ -274,6 +326,9 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);
   mine->delivered = delivered.has_value();
+  // The program went between taking the command and the stand-in's hearing that it took it.
+  if (mine->delivered && mine->outcome && mine->outcome->status == CommandOutcome::Status::NotDelivered && !stopping_)
+    mine->outcome->status = CommandOutcome::Status::EndedWithoutAnswer;
   // ETS2 closed while the edit was on its way: the editor is asked to end now that it has it.
   if (editsToEndLocked() != 0) {
     const std::function<void()> askToEnd = askToEnd_;
@@ -312,12 +367,15 @@ bool Ets2StandIn::stopProgram() {
 
 void Ets2StandIn::close(std::function<void()> askToEnd) {
   std::unique_lock lock(mutex_);
-  if (closing_) return;
-  closing_ = true;
-  closedAtMs_ = clock().nowMs();
-  askToEnd_ = std::move(askToEnd);
-  cv_.notify_all();
-  if (editsToEndLocked() == 0) return;
+  if (!closing_) {
+    closing_ = true;
+    closedAtMs_ = clock().nowMs();
+    askToEnd_ = std::move(askToEnd);
+    cv_.notify_all();
+    if (editsToEndLocked() == 0) return;
+  } else if (!askAgainLocked()) {
+    return;
+  }
   const std::function<void()> ask = askToEnd_;
   lock.unlock();
   ask();
@@ -333,8 +391,20 @@ bool Ets2StandIn::waitForOpenEditsAfterClose() {
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);
   if (!closing_) return !connected_ || !editOpenLocked();
-  return c.waitUntil(lock, cv_, closedAtMs_ + options_.closePatienceMs,
-                     [&] { return !connected_ || !editOpenLocked(); });
+  const std::int64_t deadline = closedAtMs_ + options_.closePatienceMs;
+  const auto ended = [&] { return !connected_ || !editOpenLocked(); };
+  for (;;) {
+    c.waitUntil(lock, cv_, deadline, [&] { return ended() || openEditsLocked() < openWhenAsked_; });
+    if (ended()) return true;
+    if (openEditsLocked() >= openWhenAsked_) return false;
+    // An edit ended and a further one is still open: the program comes to that one only now, when the request
+    // that ended the first is done with.
+    if (!askAgainLocked()) return c.waitUntil(lock, cv_, deadline, ended);
+    const std::function<void()> ask = askToEnd_;
+    lock.unlock();
+    ask();
+    lock.lock();
+  }
 }
 
 void Ets2StandIn::hangUp() {
@@ -346,16 +416,28 @@ void Ets2StandIn::hangUp() {
   peer_.close();
 }
 
-bool Ets2StandIn::editOpenLocked() const {
-  return std::any_of(waiting_.begin(), waiting_.end(),
-                     [](const WaitingCommand& w) { return isEdit(w.code) && w.delivered && !w.outcome; });
+bool Ets2StandIn::editOpenLocked() const { return openEditsLocked() != 0; }
+
+std::size_t Ets2StandIn::openEditsLocked() const {
+  return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](const WaitingCommand& w) {
+    return w.owed && isEdit(w.code) && w.delivered && !w.outcome;
+  }));
+}
+
+bool Ets2StandIn::askAgainLocked() {
+  if (!closing_ || !askToEnd_ || !editOpenLocked()) return false;
+  for (auto& w : waiting_)
+    if (w.owed && isEdit(w.code) && w.delivered && !w.outcome) w.askedToEnd = true;
+  openWhenAsked_ = openEditsLocked();
+  return true;
 }
 
 std::vector<std::pair<std::uint16_t, CommandOutcome>> Ets2StandIn::dropEndedGivenUpLocked() {
   std::vector<std::pair<std::uint16_t, CommandOutcome>> answered;
   waiting_.remove_if([&](const WaitingCommand& w) {
     if (!w.givenUp || !w.outcome) return false;
-    if (w.outcome->status != CommandOutcome::Status::NotDelivered) answered.emplace_back(w.code, *w.outcome);
+    if (w.outcome->status == CommandOutcome::Status::Returned || w.outcome->status == CommandOutcome::Status::Exported)
+      answered.emplace_back(w.code, *w.outcome);
     return true;
   });
   return answered;
@@ -377,10 +459,11 @@ std::size_t Ets2StandIn::editsToEndLocked() {
   if (!closing_ || !askToEnd_) return 0;
   std::size_t n = 0;
   for (auto& w : waiting_) {
-    if (!isEdit(w.code) || !w.delivered || w.outcome || w.askedToEnd) continue;
+    if (!w.owed || !isEdit(w.code) || !w.delivered || w.outcome || w.askedToEnd) continue;
     w.askedToEnd = true;
     ++n;
   }
+  if (n != 0) openWhenAsked_ = openEditsLocked();
   return n;
 }
 

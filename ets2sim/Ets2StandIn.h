@@ -42,16 +42,23 @@ struct StandInOptions {
 // How the program answered an ETS2 command.
 struct CommandOutcome {
   enum class Status {
-    Returned,      // WM_USER_CL_RETURN came; result holds its lParam
-    Exported,      // the export answer came; files holds its list
-    NotDelivered,  // the program did not take the command (no program, or it went away)
-    NoAnswer,      // the program took the command and did not answer in time
+    Returned,            // WM_USER_CL_RETURN came; result holds its lParam
+    Exported,            // the export answer came; files holds its list
+    NotDelivered,        // the program did not take the command (no program, or it went away)
+    NoAnswer,            // the program took the command and did not answer in time
+    Delivered,           // the program took a command it never answers (programAnswers): nothing is owed
+    EndedWithoutAnswer,  // the program took the command and went before it answered
   };
   Status status = Status::NotDelivered;
   std::int64_t result = 0;
   Bytes exportBlock{};
   std::vector<AnsiString> files{};
 };
+
+// Whether the program answers ETS2's command. It takes, and never answers,
+// the device's edit (1200), its checks (1400, 1401), its unload, restart,
+// information, memory and LED (1600 to 1604) and its print (1701).
+bool programAnswers(std::uint16_t code);
 
 class Ets2StandIn {
  public:
@@ -87,7 +94,9 @@ class Ets2StandIn {
   // to end. Any other command whose wait ran out is still owed its answer
   // too: it takes the answer it would have taken in time, which goes to the
   // late-answer handler and to nobody else. A command still waiting when the
-  // program or the stand-in goes is answered NotDelivered.
+  // program goes is answered EndedWithoutAnswer (NotDelivered when the stand-in
+  // goes). A command the program never answers (programAnswers) is answered
+  // Delivered as soon as the program has it, and waits for nothing.
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
   // Called, on the thread that serves the program, with the code and the
   // answer of each command that answered after its wait ran out; empty: none
@@ -100,19 +109,26 @@ class Ets2StandIn {
   // command goes to the program (runCommand answers NotDelivered), and each
   // edit the program has open, whether ETS2 waits for its answer or gave up
   // waiting, calls askToEnd once (on the thread that closes or that delivered
-  // the edit), so that the editor ends and answers it. A second close does nothing.
+  // the edit), so that the editor ends and answers it. A further close (ETS2's
+  // close asked for again) asks once more while the program has an edit open,
+  // with the first close's askToEnd: the program may have come to that edit,
+  // or to a box of it, only after the first request.
   void close(std::function<void()> askToEnd);
   // Waits until the program has answered every edit it has open (close()
   // asks it to), or has gone; false when an edit was still open after timeoutMs.
   bool waitForOpenEdits(std::int64_t timeoutMs);
   // The same once close() came, until the close's patience (closePatienceMs
-  // from the close) has run out.
+  // from the close) has run out. When one edit ends and a further one is
+  // still open (the program edits one device at a time, and came to it after
+  // the request), the program is asked again.
   bool waitForOpenEditsAfterClose();
   // ETS2 goes at once: the program's connection ends, and no request is
   // answered from now on, so that the project holds all the program was
   // told it holds. Commands still waiting are answered NotDelivered.
   void hangUp();
 
+  // How many commands the program has taken and not answered yet, those ETS2 gave up waiting for included.
+  std::size_t answersOwed() const;
   // The function codes of the requests answered so far, in order.
   std::vector<std::uint16_t> requestCodes() const;
   // Waits until a request of that code is answered after the first `from`
@@ -142,6 +158,7 @@ class Ets2StandIn {
     std::uint16_t code;
     std::optional<CommandOutcome> outcome;
     bool delivered = false;
+    bool owed = true;  // false: a command the program never answers (programAnswers), which takes no answer
     bool askedToEnd = false;
     // A command whose wait ran out: nobody takes its answer, which still
     // belongs to it (and ends it, when it is an edit).
@@ -149,8 +166,12 @@ class Ets2StandIn {
   };
   // askToEnd_ for the open edits that are delivered and not asked yet; they count as asked now.
   std::size_t editsToEndLocked();
-  // Whether the program has an edit open that has not answered.
+  // Whether the program has an edit open that has not answered; how many.
   bool editOpenLocked() const;
+  std::size_t openEditsLocked() const;
+  // Once ETS2 closes: whether the program is to be asked again to end its open edits (there are some); they
+  // count as asked.
+  bool askAgainLocked();
   // The given-up commands that have their answer (or never will: the program went) leave the list; the
   // answers that came are handed back for the late-answer handler.
   std::vector<std::pair<std::uint16_t, CommandOutcome>> dropEndedGivenUpLocked();
@@ -158,6 +179,7 @@ class Ets2StandIn {
   std::mutex lateMutex_;  // held while the handler runs
   LateAnswerHandler lateAnswer_;
   std::function<void()> askToEnd_;
+  std::size_t openWhenAsked_ = 0;  // the edits open when the program was last asked to end them
   bool closing_ = false;
   std::int64_t closedAtMs_ = 0;  // when close() came, on the stand-in's clock
   // Whose answer comes next; null when nobody waits for it.

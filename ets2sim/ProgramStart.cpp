@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Ets2CdiOptions.h"
+#include "Ets2StandIn.h"
 #include "Exception.h"
 
 extern char** environ;
@@ -120,6 +121,22 @@ ProgramEndWatch::~ProgramEndWatch() {
   ::close(wake_[0]);
   ::close(wake_[1]);
   ::close(process_);
+}
+
+void closeAndEndProgram(Ets2StandIn& standIn, pid_t pid, std::function<void()> askToEnd,
+                        std::chrono::milliseconds stopPatience, const std::function<void(const std::string&)>& say) {
+  // Every edit the program has open ends with its data saved, also one ETS2 gave up waiting for, before the
+  // program stops and drops what is open. A program that does not come to that end within ETS2's patience, or to
+  // its own end after the stop, is stopped all the same.
+  standIn.close(std::move(askToEnd));
+  if (!standIn.waitForOpenEditsAfterClose())
+    say("the program did not end its open edit within " + std::to_string(StandInOptions().closePatienceMs / 1000) +
+        " s");
+  standIn.stopProgram();
+  if (!endsWithin(pid, static_cast<int>(stopPatience.count()))) {
+    say("the program did not end within " + std::to_string(stopPatience.count() / 1000) + " s of its stop: killed");
+    ::kill(pid, SIGKILL);
+  }
 }
 
 std::string qorEditBesideMe() {

@@ -40,6 +40,15 @@ bool programEndsWithin(pid_t pid, int timeoutMs);
 void endProgram(pid_t pid, std::chrono::milliseconds grace);
 // qoredit beside the running executable.
 std::string qorEditBesideMe();
+
+class Ets2StandIn;
+// ETS2 closes with the program it started: every edit the program has open
+// ends first (askToEnd asks it to, as Ets2StandIn::close says), within the
+// close's patience; then the program is stopped, and one still running
+// stopPatience after its stop is killed. Each of these faults is said in a
+// line. The process stays for waitForProgram to collect.
+void closeAndEndProgram(Ets2StandIn& standIn, pid_t pid, std::function<void()> askToEnd,
+                        std::chrono::milliseconds stopPatience, const std::function<void(const std::string&)>& say);
 // How a process ended, as a person reads it: "exit status 1", "signal 9 (Killed)".
 std::string endText(int waitStatus);
 

@@ -40,7 +40,7 @@
 namespace {
 
 // How long the program may take to end once it was told to stop; reached only when it hangs.
-constexpr std::chrono::seconds kStopPatience{10};
+constexpr std::chrono::milliseconds kStopPatience{10000};
 
 // One line on the standard error in one write, so that the program's lines there never part it.
 void say(const std::string& text) {
@@ -294,18 +294,7 @@ int run(const Arguments& a) {
   }
   const bool ok = a.script ? driver.runScript(script) : driver.run(a.command);
   if (started) {
-    // ETS2 closes: every edit the program has open ends with its data saved, also one ETS2 gave up waiting
-    // for, before the program stops and drops what is open. A program that does not come to that end within
-    // ETS2's patience, or to its own end after the stop, is stopped all the same.
-    standIn.close(askToEnd);
-    if (!standIn.waitForOpenEditsAfterClose())
-      say("the program did not end its open edit within " + std::to_string(StandInOptions().closePatienceMs / 1000) +
-          " s");
-    standIn.stopProgram();
-    if (!programEndsWithin(*started, static_cast<int>(std::chrono::milliseconds(kStopPatience).count()))) {
-      say("the program did not end within " + std::to_string(kStopPatience.count()) + " s of its stop: killed");
-      ::kill(*started, SIGKILL);
-    }
+    closeAndEndProgram(standIn, *started, askToEnd, kStopPatience, say);
     endWatch.reset();
     waitForProgram(*started);
   }
@@ -332,6 +321,10 @@ int main(int argc, char** argv) {
     return run(arguments);
   } catch (const Exception& e) {
     say(e.Message);
+    return 1;
+  } catch (const std::exception& e) {
+    // A fault the stand-in did not foresee still ends with its line, never with an abort.
+    say(e.what());
     return 1;
   }
 }

@@ -364,12 +364,12 @@ TEST_F(CommandDriverSessionTest, AnExportAnsweredWithoutAFileFails) {
 }
 
 // ETS2 closes (Ctrl+C, the script's end) while a command that the program
-// does not answer waits: the print, which it leaves unanswered, or an edit
-// whose end does not come however it is asked. It is given up after ETS2's
-// patience, not after the script's whole wait, so that the stand-in goes on
-// to stop the program.
+// does not answer waits: a download still at work, or an edit whose end does
+// not come however it is asked. It is given up after ETS2's patience, not
+// after the script's whole wait, so that the stand-in goes on to stop the
+// program.
 TEST_F(CommandDriverSessionTest, ACommandWaitingWhenEts2ClosesIsGivenUpAfterItsPatience) {
-  for (const char* line : {"print 1", "params 1"}) {
+  for (const char* line : {"download 1", "params 1"}) {
     SCOPED_TRACE(line);
     StandInOptions options;
     options.baseDir = dir.path();
@@ -380,7 +380,8 @@ TEST_F(CommandDriverSessionTest, ACommandWaitingWhenEts2ClosesIsGivenUpAfterItsP
     // Made before the program: a program that goes first (the test failed) ends the wait.
     std::future<bool> command;
     ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
-      link.OnCdiDoPrint = [&](bool& sendReturn, int&, int, std::uint16_t, std::int32_t) {
+      link.OnCdiDoDownload2 = [&](bool& sendReturn, int&, int, std::uint16_t, std::int32_t, std::uint16_t,
+                                  std::uint16_t, tagEIB_BASE_PROGRAMMING, std::uint16_t) {
         sendReturn = false;  // never answered
         working = true;
       };
@@ -397,7 +398,7 @@ TEST_F(CommandDriverSessionTest, ACommandWaitingWhenEts2ClosesIsGivenUpAfterItsP
         << "still waiting for the answer after ETS2 closed";
     EXPECT_FALSE(command.get());
     const std::string name = std::string(line).substr(0, std::string(line).find(' '));
-    EXPECT_EQ(printed.str(), name + (name == "print" ? " (1701)" : " (1201)") + ": no answer before ETS2 closed\n");
+    EXPECT_EQ(printed.str(), name + (name == "download" ? " (1501)" : " (1201)") + ": no answer before ETS2 closed\n");
     EXPECT_EQ(asked, name == "params" ? 1 : 0) << "the edit is asked to end";
   }
 }
@@ -600,6 +601,206 @@ TEST_F(CommandDriverSessionTest, ClosingAsksTheProgramOnceToEndAnEditGivenUpOn) 
   standIn->close(askToEnd);
   EXPECT_EQ(asked, 1) << "asked once";
   EXPECT_FALSE(driver.run({"params", "1"})) << "nothing goes out once ETS2 closes";
+}
+
+// The program takes ETS2's device edit, checks, unload, restart, device information, memory, LED and print and
+// answers none of them (their slots stay unbound, as in qoredit). Each is said to be delivered as soon as the
+// program has it and is owed nothing: the edits after it keep their own answers, the refusal of a second edit
+// (sent at once) among them, and at ETS2's close only the open edit is waited for.
+TEST_F(CommandDriverSessionTest, ACommandTheProgramNeverAnswersIsOwedNothing) {
+  const struct {
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {"edit 1", "edit (1200)"},     {"check 1", "check (1400)"}, {"tables 1", "tables (1401)"},
+      {"unload 1", "unload (1600)"}, {"reset 1", "reset (1601)"}, {"info 1", "info (1602)"},
+      {"memory 1", "memory (1603)"}, {"led 1", "led (1604)"},     {"print 1", "print (1701)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    StandInOptions options;
+    options.baseDir = dir.path();
+    options.closePatienceMs = etsbridge::test::kPatienceMs;
+    standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+    int edits = 0;
+    ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+      // The first edit opens the editor; a further one while it is open is refused at once.
+      link.OnCdiEditParameters = [&edits](bool& sendReturn, int& result, int, std::int32_t) {
+        sendReturn = ++edits > 1;
+        result = edits == 1 ? 1 : 0;
+      };
+    });
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    SharedOutput printed;
+    std::ostream out(&printed);
+    CommandDriver driver(*standIn, out, 200);
+    EXPECT_FALSE(driver.runScript(std::string(c.line) + "\nparams 1\nparams 1\n")) << "the first edit is open";
+    int asked = 0;
+    standIn->close([&] {
+      ++asked;
+      program.run([&] { program.link().ReturnToEts(1); });
+    });
+    EXPECT_TRUE(standIn->waitForOpenEditsAfterClose()) << printed.text();
+    EXPECT_EQ(asked, 1);
+    const std::string lateEnd = "params (1201): late answer: return 1\n";
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return printed.text().find(lateEnd) != std::string::npos; }))
+        << printed.text();
+    EXPECT_EQ(printed.text(), std::string(c.said) +
+                                  ": delivered; the program gives no answer to it\n"
+                                  "params (1201): no answer within 200 ms\n"
+                                  "params (1201): return 0\n" +
+                                  lateEnd);
+  }
+}
+
+// A command the program took and then went without answering (killed, or ended by itself) is told apart from one
+// it never had: the edit it had open, and a command at work.
+TEST_F(CommandDriverSessionTest, ACommandTheProgramTookAndDidNotAnswerBeforeItWentIsSaidSo) {
+  for (const char* line : {"params 1", "create 1"}) {
+    SCOPED_TRACE(line);
+    StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+    std::atomic<bool> working{false};
+    std::ostringstream printed;
+    CommandDriver driver(*standIn, printed, 600000);
+    std::future<bool> command;
+    auto program = std::make_unique<ScriptedProgram>(*standIn, [&](TEts2Cdi_Extended1& link) {
+      link.OnCdiEditParameters = openEditor(working);
+      link.OnCdiCreateDevice = [&](bool& sendReturn, int&, int, std::int32_t, std::int32_t, AnsiString) {
+        sendReturn = false;  // the program goes before its answer
+        working = true;
+      };
+    });
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    command = std::async(std::launch::async, [&] { return driver.run(words(line)); });
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return working.load(); }));
+    program.reset();
+    ASSERT_EQ(command.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)), std::future_status::ready)
+        << "still waiting for a program that went";
+    EXPECT_FALSE(command.get());
+    const std::string name = std::string(line).substr(0, std::string(line).find(' '));
+    EXPECT_EQ(printed.str(),
+              name + (name == "params" ? " (1201)" : " (1100)") + ": the program ended without answering\n");
+  }
+}
+
+// The program answers the commands of one kind in order: a second create after one ETS2 gave up waiting for takes
+// its own answer, and the first one's answer, late, is the first one's.
+TEST_F(CommandDriverSessionTest, ACommandAfterAGivenUpOneOfItsKindKeepsItsOwnAnswer) {
+  std::promise<void> answerNow;
+  const std::shared_future<void> released = answerNow.get_future().share();
+  std::atomic<int> creates{0};
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t, AnsiString) {
+      if (++creates == 1) {
+        released.wait();
+        result = 7;
+      } else {
+        result = 8;
+      }
+    };
+  });
+  // A test that fails before the release still lets the program end.
+  struct Release {
+    std::promise<void>& promise;
+    bool done = false;
+    void now() {
+      if (!std::exchange(done, true)) promise.set_value();
+    }
+    ~Release() { now(); }
+  } release{answerNow};
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  SharedOutput printed;
+  std::ostream out(&printed);
+  CommandDriver driver(*standIn, out, 100);
+  EXPECT_FALSE(driver.run({"create", "2"}));
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return creates.load() == 1; }));
+  auto second = std::async(std::launch::async, [&] {
+    const DriverCommand c = parseDriverCommand({"create", "3"}, standIn->server().snapshot());
+    return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
+  });
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return standIn->answersOwed() == 2; })) << "the second create is taken";
+  release.now();
+  const CommandOutcome own = second.get();
+  EXPECT_EQ(own.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(own.result, 8) << "the first create's late answer went to the second";
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] {
+    return printed.text().find("create (1100): late answer: return 7\n") != std::string::npos;
+  })) << printed.text();
+}
+
+// ETS2 closes again (a signal after the script's end) while the program has an edit open that came after the
+// first request: it is asked again. And when the program, asked once, ends one edit and has a further one open
+// (it edits one device at a time and came to that one after the request), it is asked again without a signal.
+TEST_F(CommandDriverSessionTest, TheProgramIsAskedAgainForAnEditStillOpenAfterTheFirstRequest) {
+  for (const bool signalAgain : {true, false}) {
+    SCOPED_TRACE(signalAgain ? "ETS2 closes again" : "the first edit ended");
+    StandInOptions options;
+    options.baseDir = dir.path();
+    standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+    std::atomic<bool> editing{false}, objectEditing{false};
+    ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+      link.OnCdiEditParameters = openEditor(editing);
+      link.OnCdiEditObject = [&](bool& sendReturn, int& result, int, std::uint16_t, std::int32_t) {
+        sendReturn = false;
+        result = 1;
+        objectEditing = true;
+      };
+    });
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    SharedOutput printed;
+    std::ostream out(&printed);
+    CommandDriver driver(*standIn, out, 100);
+    EXPECT_FALSE(driver.runScript("params 1\nobject 1\n"));
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return objectEditing.load(); }));
+    std::atomic<int> asked{0};
+    // Each request ends the edit opened first; the program comes to it as it opens a device, reading from ETS2.
+    const auto askToEnd = [&] {
+      ++asked;
+      program.run([&] {
+        tagETSINFO info;
+        EXPECT_TRUE(program.link().GetEtsInfo(info));
+        program.link().ReturnToEts(1);
+      });
+    };
+    standIn->close(askToEnd);
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] {
+      return printed.text().find("params (1201): late answer: return 1\n") != std::string::npos;
+    })) << printed.text();
+    if (signalAgain) {
+      standIn->close(askToEnd);
+      EXPECT_EQ(asked, 2) << "asked again";
+      EXPECT_TRUE(standIn->waitForOpenEdits(etsbridge::test::kPatienceMs)) << printed.text();
+    } else {
+      EXPECT_TRUE(standIn->waitForOpenEditsAfterClose()) << printed.text();
+      EXPECT_EQ(asked, 2) << "asked again";
+    }
+    EXPECT_TRUE(etsbridge::test::pumpUntil([&] {
+      return printed.text().find("object (1202): late answer: return 1\n") != std::string::npos;
+    })) << printed.text();
+    standIn->close(askToEnd);
+    EXPECT_EQ(asked, 2) << "nothing left to ask for";
+  }
+}
+
+// ETS2 goes at once (its close asked for again): from then on the program's requests are not answered, so that
+// the project it writes holds all that the program was told it holds.
+TEST_F(CommandDriverSessionTest, AfterTheHangUpNoRequestIsTaken) {
+  std::atomic<bool> editing{false};
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) { link.OnCdiEditParameters = openEditor(editing); });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  const auto links = [&] { return standIn->server().withProject([](ProjectDatabase& db) { return db.links.size(); }); };
+  const std::size_t linksBefore = links();
+  const std::size_t requests = standIn->requestCodes().size();
+  standIn->hangUp();
+  const std::int32_t object =
+      standIn->server().withProject([](ProjectDatabase& db) { return db.devices[0].objects[0].id; });
+  bool linked = true;
+  program.run([&] { linked = program.link().CoLinkObjectToSubGroup(object, 1003, -1, false, true, true) == 1; });
+  EXPECT_FALSE(linked);
+  EXPECT_EQ(standIn->requestCodes().size(), requests);
+  EXPECT_EQ(links(), linksBefore);
 }
 
 TEST_F(CommandDriverSessionTest, WithoutProgramNothingIsDelivered) {

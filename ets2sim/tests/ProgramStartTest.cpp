@@ -6,9 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "AtomicFile.h"
+#include "DemoProject.h"
 #include "Exception.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
@@ -55,6 +59,42 @@ TEST(ProgramStartTest, EndProgramEndsAProgramThatObeysTheStopAndOneThatIgnoresIt
     endProgram(pid, c.grace);
     EXPECT_FALSE(running(pid));
   }
+}
+
+// ETS2 closes and stops a program that ignores its stop (and the termination request): it is killed once its
+// patience after the stop has run out, and the stand-in says so, instead of waiting for it for ever.
+TEST(ProgramStartTest, AProgramThatIgnoresItsStopIsKilledWhenItsPatienceRunsOut) {
+  test::TempDir dir;
+  StandInOptions options;
+  options.baseDir = dir.path();
+  Ets2StandIn standIn(demoProject(), options);
+  // The program's link, which takes ETS2's stop and does nothing with it; its process ignores SIGTERM.
+  etsbridge::test::GuiThread link(
+      [&] { return std::make_unique<TEts2Cdi_Extended1>("244_ID", false, standIn.linkOptions()); });
+  ASSERT_TRUE(standIn.waitForProgram(etsbridge::test::kPatienceMs));
+  const pid_t pid = startProgram(
+      {makeScript(dir.path() + "/stubborn.sh", "trap '' TERM\nexec sleep 600\n"), "244_ID", "/tmp/x.sock"});
+  std::mutex mutex;
+  std::vector<std::string> said;
+  auto end = std::async(std::launch::async, [&] {
+    closeAndEndProgram(
+        standIn, pid, [pid] { ::kill(pid, SIGTERM); }, std::chrono::milliseconds(200),
+        [&](const std::string& line) {
+          std::lock_guard lock(mutex);
+          said.push_back(line);
+        });
+  });
+  const bool ended = end.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)) == std::future_status::ready;
+  const bool gone = programEndsWithin(pid, ended ? static_cast<int>(etsbridge::test::kPatienceMs) : 0);
+  // A test that fails leaves no program behind, and no wait for it.
+  if (!gone) ::kill(pid, SIGKILL);
+  waitForProgram(pid);
+  end.wait();
+  EXPECT_TRUE(ended) << "the end waited for ever";
+  EXPECT_TRUE(gone) << "the program is still running after its stop";
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("of its stop: killed"), std::string::npos) << said[0];
 }
 
 // The command line starts the program beside the stand-in; one that never

@@ -155,7 +155,7 @@ class Journey {
   }
   ~Journey() {
     // The program goes first: the commands still waiting (an edit left open by a failed check among them) are
-    // answered NotDelivered, and the stand-in goes once none of them needs it any more.
+    // answered (the program ended without answering), and the stand-in goes once none of them needs it any more.
     progressSteps_.onStep = nullptr;
     testers_.clear();
     answering_.stop();

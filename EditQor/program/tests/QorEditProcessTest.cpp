@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -209,7 +210,7 @@ TEST_F(QorEditProcessTest, ConnectsWithItsModuleNameAndServesUntilEtsStopsIt) {
 
 TEST_F(QorEditProcessTest, DeviceInfoIsTakenButNotAnsweredAndTheProgramServesOn) {
   startConnected();
-  EXPECT_EQ(command({"info", "1"}, 300).status, CommandOutcome::Status::NoAnswer);
+  EXPECT_EQ(command({"info", "1"}).status, CommandOutcome::Status::Delivered);
   EXPECT_EQ(command({"create", "1", "mode=-2"}).result, 1);
   EXPECT_EQ(stopAndWait(), 0);
 }
@@ -770,7 +771,7 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   ::kill(*pid, SIGKILL);
   ets2sim::waitForProgram(*pid);
   pid.reset();
-  EXPECT_EQ(edit.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(edit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
   EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
 
   // The next start asks; its boxes go to its error output, each answered with its first button.
@@ -828,7 +829,7 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   ::kill(*second, SIGKILL);
   ets2sim::waitForProgram(*second);
   second.reset();
-  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
 
   // A fresh program's next edit asks; its boxes go to its error output.
   const std::string log = dir.path() + "/boxes.txt";
@@ -886,7 +887,7 @@ TEST_F(QorEditRoadsProcessTest, TheProgramThatGoesOnAfterTheWritersEndTakesTheCo
       << "the second program's copy, written as soon as the first's edit has ended";
   EXPECT_NE(secondEdit.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the second still edits";
   second.kill();
-  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
 
   // A fresh program's edit asks, with the copy's time; its boxes answer with their first button.
   const std::string log = dir.path() + "/boxes.txt";
@@ -937,7 +938,7 @@ TEST_P(WriterKilledProcessTest, TheWritersCrashIsOfferedAtTheNextOpenWhoeverElse
   ::kill(*pid, SIGKILL);
   ets2sim::waitForProgram(*pid);
   pid.reset();
-  EXPECT_EQ(first.get().status, CommandOutcome::Status::NotDelivered);
+  EXPECT_EQ(first.get().status, CommandOutcome::Status::EndedWithoutAnswer);
 
   if (secondEndsFirst) {
     // The desktop's close: the second's edit ends with save.
@@ -1777,6 +1778,34 @@ TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestion
   const CommandOutcome next = command({"create", "1", "mode=-2"}, std::chrono::milliseconds(kFewSeconds).count());
   EXPECT_EQ(next.status, CommandOutcome::Status::Returned) << "the question went and the program serves on";
   EXPECT_EQ(next.result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+// ETS2 gave up waiting for its edit and for an object edit sent after it (a short wait; the open asks whether to
+// restore an edit not ended before, and nobody answers), then closes. Its request ends the first edit; the program
+// comes to the object edit only then, and asks the question again. ETS2 asks again, and both edits end within
+// ETS2's patience, the question closed as its Escape closes it.
+TEST_F(QorEditOnADisplayProcessTest, EtsClosingEndsAFurtherEditWhoseRecoveryQuestionCameAfterItsRequest) {
+  startOnTheDisplay();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto first = openEditor();
+  ASSERT_TRUE(waitForFileWhere(
+      program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
+  ASSERT_EQ(terminateAndWaitFor(first).result, 1);
+  // The mark of an edit that died, beside the copy the ended edit wrote.
+  TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
+
+  const auto mark = standIn->requestCodes().size();
+  EXPECT_EQ(command({"params", "1"}, 300).status, CommandOutcome::Status::NoAnswer);
+  ASSERT_TRUE(standIn->waitForRequest(FKT_GetEtsInfo, mark, kPatienceMs)) << "the open begins";
+  EXPECT_EQ(command({"object", "1"}, 300).status, CommandOutcome::Status::NoAnswer);
+  std::atomic<int> asked{0};
+  standIn->close([&] {
+    ++asked;
+    ::kill(*pid, SIGTERM);
+  });
+  EXPECT_TRUE(standIn->waitForOpenEditsAfterClose()) << "both edits end within ETS2's patience";
+  EXPECT_EQ(asked, 2) << "the program is asked again for the object edit";
   EXPECT_EQ(stopAndWait(), 0);
 }
 

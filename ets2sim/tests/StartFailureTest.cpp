@@ -1,0 +1,74 @@
+// The stand-in's command line refuses a start it cannot make: one line that
+// says what is wrong, a status, nothing started and nothing left behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "AtomicFile.h"
+#include "StandInFixture.h"
+
+namespace ets2sim {
+namespace {
+
+TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
+  test::TempDir dir;
+  const std::string d = dir.path();
+  platform::writeFileAtomically(d + "/bad.json", "{bad");
+  platform::writeFileAtomically(d + "/afile", "");
+  // A program that would say it was started; none of these starts gets that far.
+  const std::string program = d + "/program.sh", started = d + "/started";
+  platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const std::string run = std::string(ETS2SIM_PATH) + " --program " + program + " --connect-timeout 1 ";
+  const struct {
+    const char* what;
+    std::string line;
+    std::string said;
+  } cases[] = {
+      {"a temporary folder that is not there", "TMPDIR=" + d + "/none " + run + "--demo --base " + d + " create 1",
+       "ets2sim: the temporary folder for the socket, TMPDIR=" + d + "/none, is not a folder"},
+      {"a temporary folder that is a file", "TMPDIR=" + d + "/afile " + run + "--demo --base " + d + " create 1",
+       "ets2sim: the temporary folder for the socket, TMPDIR=" + d + "/afile, is not a folder"},
+      {"a relative temporary folder", "TMPDIR=tmp " + run + "--demo --base " + d + " create 1",
+       "ets2sim: the temporary folder for the socket, TMPDIR=tmp, is not an absolute path"},
+      {"a base that is a file", run + "--demo --base " + d + "/afile create 1",
+       "ets2sim: cannot create ETS2 folder " + d + "/afile/ets/: Not a directory"},
+      {"a project file that is not there", run + "--project " + d + "/none.json create 1",
+       "ets2sim: project file " + d + "/none.json cannot be read"},
+      {"a project file that is not JSON", run + "--project " + d + "/bad.json create 1",
+       "ets2sim: " + d + "/bad.json: project file: not JSON"},
+      {"a socket in a folder that is not there",
+       run + "--demo --base " + d + " --socket " + d + "/none/s.sock create 1",
+       "ets2sim: cannot bind " + d + "/none/s.sock: No such file or directory"},
+      {"a socket path that names a file", run + "--demo --base " + d + " --socket " + d + "/afile create 1",
+       "ets2sim: not a socket, left in place: " + d + "/afile"},
+      {"a socket path too long for a socket",
+       run + "--demo --base " + d + " --socket " + d + "/" + std::string(120, 's') + " create 1",
+       "ets2sim: unusable socket path: " + d + "/" + std::string(120, 's')},
+      {"a program that is not there",
+       std::string(ETS2SIM_PATH) + " --program " + d + "/none --demo --base " + d + " --socket " + d +
+           "/s.sock create 1",
+       "ets2sim: cannot start " + d + "/none: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Only the standard error, where the stand-in says what is wrong.
+    FILE* out = ::popen((c.line + " 2>&1 >/dev/null").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int status = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << text;
+    EXPECT_EQ(text.rfind(c.said, 0), 0u) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+    EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
+    EXPECT_FALSE(std::filesystem::exists(d + "/s.sock")) << "the socket goes with the stand-in";
+  }
+}
+
+}  // namespace
+}  // namespace ets2sim
