@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -250,6 +251,23 @@ class Journey {
   }
   // The demo device's auto-save copy.
   std::string copyFile() const { return dir_.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"; }
+  // The copy holds work ETS2 does not have, as an edit that died leaves it (the first key's new name): a copy
+  // without a change has nothing to offer. False when there is no such copy.
+  bool giveTheCopyAChange() const {
+    QFile file(QString::fromStdString(copyFile()));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray copy = file.readAll();
+    file.close();
+    const qsizetype at = copy.indexOf("Taste 1");
+    if (at < 0 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(copy.replace(at, 7, "Taste X")) == copy.size();
+  }
+  // A setting of the program's window section as the settings file holds it now.
+  QString windowSetting(const char* key) const {
+    AnsiString value;
+    TMyRegistry().ReadString(assembly_->program()->DataModule().IniFile, "Window", key, "", value);
+    return qorforms::toQString(value);
+  }
   // The desktop asks the frame's window to close (its title bar's X, Alt+F4,
   // the session's end), through the window system's queue.
   void closeByDesktop() const {
@@ -720,7 +738,7 @@ void recoveryAnswered(Journey& j, const std::vector<QMessageBox::StandardButton>
   QVERIFY(j.choose("Zurück zur Ets"));
   editEnded(j);
   if (QTest::currentTestFailed()) return;
-  QVERIFY(QFileInfo::exists(QString::fromStdString(j.copyFile())));
+  QVERIFY(j.giveTheCopyAChange());
   j.setMarks("1_1_Demo-Projekt");
   for (const auto answer : answers) j.expect(Journey::box(answer));
   QVERIFY2(j.editAgain(), "the editor shows after the recovery question");
@@ -1118,6 +1136,7 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   QVERIFY(j.choose("Zurück zur Ets"));
   editEnded(j);
   if (QTest::currentTestFailed()) return;
+  QVERIFY(j.giveTheCopyAChange());
   QFile copy(QString::fromStdString(j.copyFile()));
   QVERIFY(copy.open(QIODevice::ReadOnly));
   const QByteArray offered = copy.readAll();
@@ -1150,6 +1169,68 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == offered, "the copy stays as it was");
   QVERIFY(j.alive());
   QVERIFY2(j.editAgain(), "the next edit shows");
+}
+
+// A termination request while the check's last box is up after the user restored the copy ("Ja", "Ja", OK
+// "Import beendet"): the offer was answered, so the edit ends as any other: ETS2 answered 1, the mark and the
+// copy's lock file gone. The windows never showed: the settings keep the picture and the tree's width of the
+// windows shown last, and the next edit asks nothing.
+void terminationUnderTheCheckAfterARestore(Journey& j) {
+  // The device's picture beside the program, as the build puts it: the edit's picture window shows.
+  const QDir built(QCoreApplication::applicationDirPath());
+  for (const QString& name : built.entryList({QStringLiteral("*.bmp")}, QDir::Files))
+    QFile::copy(built.filePath(name), QString::fromStdString(j.folder()) + "/" + name);
+  QAction* showPicture = j.frame().action(QStringLiteral("AVorschau"));
+  QVERIFY(showPicture != nullptr && showPicture->isEnabled());
+  showPicture->trigger();
+  QVERIFY2(Journey::until([&] {
+             const QList<qorforms::PreviewWindow*> shown = j.frame().findChildren<qorforms::PreviewWindow*>();
+             return std::any_of(shown.begin(), shown.end(), [](QWidget* w) { return w->isVisible(); });
+           }),
+           "the picture window shows");
+  QVERIFY(j.choose("Zurück zur Ets"));
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  const QString picture = j.windowSetting("ShowPreview"), treeWidth = j.windowSetting("TreeWidth");
+  QCOMPARE(picture, QStringLiteral("1"));
+  QVERIFY(!treeWidth.isEmpty());
+  QVERIFY(j.giveTheCopyAChange());
+  j.setMarks("1_1_Demo-Projekt");
+  const QString lockFile =
+      QString::fromStdString(j.copyFile()).replace(QStringLiteral(".qvs"), QStringLiteral(".lock"));
+  QFile(lockFile).open(QIODevice::WriteOnly);
+  const auto stayedUp = std::make_shared<bool>(false);
+  j.expect(Journey::box(QMessageBox::Yes));
+  j.expect(Journey::box(QMessageBox::Yes));
+  j.expect(Journey::box(QMessageBox::Ok));
+  const QStringList checkEnds = {qorforms::toQString(Spredit::Text(Spredit::UeberpruefungBeendet)),
+                                 qorforms::toQString(Spredit::Text(Spredit::UeberpruefungKorrigiert))};
+  j.expect({QStringLiteral("the check's last box"),
+            [checkEnds](QWidget* w) {
+              auto* box = qobject_cast<QMessageBox*>(w);
+              return box != nullptr && checkEnds.contains(box->text());
+            },
+            [stayedUp](QWidget* box) {
+              Journey::terminate();
+              closeShouldItStay(box, stayedUp);
+            }});
+  const EndStepsLeft endStepsLeft;
+  j.startEdit();
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  QVERIFY2(Journey::until([&] { return !j.editOpen(); }), "ETS2's edit is answered");
+  QVERIFY2(!*stayedUp, "the box closed when the termination request came");
+  const auto answer = j.editAnswer();
+  QVERIFY(answer.has_value());
+  QCOMPARE(int(answer->result), 1);
+  Journey::settle();
+  QCOMPARE(j.marks(), AnsiString());
+  QVERIFY2(!QFileInfo::exists(lockFile), "the copy's lock file goes");
+  QCOMPARE(j.windowSetting("ShowPreview"), picture);
+  QCOMPARE(j.windowSetting("TreeWidth"), treeWidth);
+  QVERIFY(j.alive());
+  const qsizetype before = j.boxTexts().size();
+  QVERIFY2(j.editAgain(), "the next edit shows");
+  QVERIFY(!asksRecovery(j.boxTexts().mid(before)));
 }
 
 // "Hilfe" shows the help window; the edit's end takes it from the desktop with the frame, and the next edit shows
@@ -1424,6 +1505,8 @@ class JourneyTest : public QObject {
     QTest::newRow("quick help follows the cell after a second window")
         << Road(quickHelpFollowsTheCellAfterASecondWindow);
     QTest::newRow("the help window goes with the edit") << Road(theHelpWindowGoesWithTheEdit);
+    QTest::newRow("a termination request under the check after a restore")
+        << Road(terminationUnderTheCheckAfterARestore);
   }
 
   void road() {

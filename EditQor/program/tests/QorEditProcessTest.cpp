@@ -34,6 +34,7 @@
 
 #include "AtomicFile.h"
 #include "CommandDriver.h"
+#include "CopyWithAChange.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "FileVersion.h"
@@ -723,6 +724,8 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   pid.reset();
   EXPECT_EQ(edit.get().status, CommandOutcome::Status::NotDelivered);
   EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+  // The user's work had reached the copy.
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(copy));
 
   // The next start asks; its boxes go to its error output, each answered with its first button.
   const std::string log = dir.path() + "/boxes.txt";
@@ -780,6 +783,8 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   ets2sim::waitForProgram(*second);
   second.reset();
   EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::NotDelivered);
+  // The second's work had reached the copy.
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
 
   // A fresh program's next edit asks; its boxes go to its error output.
   const std::string log = dir.path() + "/boxes.txt";
@@ -875,9 +880,10 @@ TEST_P(WriterKilledProcessTest, TheWritersCrashIsOfferedAtTheNextOpenWhoeverElse
   const KilledAtTheEnd firstGuard{pid};
   first = openEditor();
   ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs)) << "the first program's edit is marked";
-  // The first program's last auto-save.
-  const std::string data = blob(1);
-  platform::writeFileAtomically(copy, data);
+  // The first program's last auto-save, with its work.
+  platform::writeFileAtomically(copy, blob(1));
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(copy));
+  const std::string data = platform::readWholeFile(copy);
   const ino_t written = inodeOf(copy);
 
   FurtherProgram second(program, dir.path(), standIn->server().snapshot());
@@ -1013,9 +1019,10 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   const std::int32_t other = duplicate(1);
   const std::string otherMark = std::to_string(other) + "_1_Demo-Projekt";
   const std::string ini = program + ".ini";
-  // Device 1's edit did not end: its mark and its copy.
+  // Device 1's edit did not end: its mark and its copy with its work.
   std::filesystem::create_directories(dir.path() + "/Qor/AutoSave");
   platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs", blob(1));
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
   platform::ProfileFile(ini).writeString("Options", "NotClosed", "1_1_Demo-Projekt");
 
   const auto gate = std::make_shared<RequestGate>(log, kRecoveryQuestion);
@@ -1673,8 +1680,8 @@ TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestion
   ASSERT_TRUE(waitForFileWhere(
       program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
   ASSERT_EQ(terminateAndWaitFor(first).result, 1);
-  ASSERT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
-  // The mark of an edit that died.
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
+  // The mark of an edit that died, after its change.
   TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
 
   // The question comes right after the open has read the device; the request comes then.
