@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -1534,17 +1535,51 @@ class JourneyTest : public QObject {
 
  private:
   // The test runs inside Qt's application loop, as main.cpp runs the program:
-  // whatever would end that loop fails it.
+  // whatever would end that loop fails it. A row that has not ended within its
+  // time (a loop of the program that never returns) fails with that message,
+  // and everything still waiting ends, so that the row returns and the next runs.
   static void inApplicationLoop(const std::function<void()>& test) {
     QuitWatch quits;
+    QTimer rowTime;
+    rowTime.setSingleShot(true);
+    QObject::connect(&rowTime, &QTimer::timeout, [] {
+      QTest::qFail(qPrintable(QStringLiteral("the row did not end within %1 s").arg(kRowMs / 1000)), __FILE__,
+                   __LINE__);
+      endEverythingWaiting();
+    });
+    rowTime.start(kRowMs);
     QTimer::singleShot(0, qApp, [&] {
       test();
       quits.done = true;
+      rowTime.stop();
       QCoreApplication::exit(0);
     });
     QCoreApplication::exec();
     QVERIFY2(quits.done, "the test ran to its end");
     QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
+  }
+
+  // The time of a row: many times the slowest row on a loaded machine, and well inside QtTest's watchdog, which
+  // would end the whole program.
+  static constexpr int kRowMs = 4 * qorforms::test::kWaitMs;
+
+  // Every list, drag and dialog, shown or hidden, ends as its Escape ends it; the loops still running after that
+  // (and those the way back opens) return at once.
+  static void endEverythingWaiting() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      if (QApplication::activePopupWidget() == popup) break;
+    }
+    const QWidgetList widgets = QApplication::allWidgets();
+    if (std::any_of(widgets.begin(), widgets.end(),
+                    [](QWidget* w) { return !w->findChildren<QDrag*>(Qt::FindDirectChildrenOnly).isEmpty(); }))
+      QDrag::cancel();
+    QList<QPointer<QDialog>> dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w)) dialogs.append(d);
+    for (const QPointer<QDialog>& d : dialogs)
+      if (d) d->done(QDialog::Rejected);
+    QCoreApplication::exit(1);
   }
 
   static void travel(const Road& road) {
