@@ -15,6 +15,7 @@
 #include "ProgramFileDialog.h"
 #include "QorColors.h"
 #include "QtText.h"
+#include "ReportPrinter.h"
 
 namespace qorforms {
 
@@ -124,10 +125,11 @@ std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const A
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
-bool DlgGlobalParameterStatusForm::printerSetup() {
+bool DlgGlobalParameterStatusForm::printerSetup(const AnsiString& printFile) {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (printDialog) return printDialog(*printer_);
   QPrintDialog dialog(printer_.get(), this);
+  ReportPrinter::offerPrintFile(dialog, printFile);
   return dialog.exec() == QDialog::Accepted;
 }
 
