@@ -286,6 +286,18 @@ WindowStep closed() {
   return step<Window>([](Window* w) { closeWindow(w); });
 }
 
+// Qt's printer properties, opened from its print dialog's "Eigenschaften", closed as Escape closes it.
+WindowStep printerProperties() {
+  return {QStringLiteral("the printer properties"),
+          [](QWidget* w) {
+            if (qobject_cast<QDialog*>(w) == nullptr || qobject_cast<QPrintDialog*>(w) != nullptr) return false;
+            for (QWidget* owner = w->parentWidget(); owner != nullptr; owner = owner->parentWidget())
+              if (qobject_cast<QPrintDialog*>(owner) != nullptr) return true;
+            return false;
+          },
+          closeWindow};
+}
+
 // A button clicked once the current event is done, as the user's next click comes.
 void clickLater(QAbstractButton* button) {
   QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
@@ -513,6 +525,12 @@ class DesktopTest : public QObject {
               [](qorforms::DlgGlobalParameterStatusForm* d) { clickLater(d->okButton()); })}},
         {"Seitenansicht", "APrintPreview", {closed<QPrintPreviewDialog>()}},
         {"Drucken...", "APrint", {closed<QPrintDialog>()}},
+        {"Drucken..., Eigenschaften",
+         "APrint",
+         {step<QPrintDialog>([](QPrintDialog* d) {
+            if (auto* properties = d->findChild<QPushButton*>(QStringLiteral("properties"))) clickLater(properties);
+          }),
+          printerProperties(), closed<QPrintDialog>()}},
         {"Vorlage-Exportieren", "AExport", {closed<QFileDialog>()}},
         {"Geräte-Image auslesen...", "AReadDeviceImage", {closed<QFileDialog>()}},
         {"Geräte-Image rekonstruieren...", "AReconstructDeviceImage", {closed<QFileDialog>()}},
