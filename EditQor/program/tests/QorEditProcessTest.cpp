@@ -1311,6 +1311,44 @@ TEST_F(QorEditRoadsProcessTest, TheStandInsEndEndsTheEditItGaveUpOnWithSave) {
   }
 }
 
+// Ctrl+C twice in the terminal while an edit without a change is open, its auto-save copy written: the first
+// reaches the program, whose end takes its time (here it waits for the settings' lock, which the test holds), the
+// second ends the stand-in at once, and ETS2 is gone before the end could give it the data. The edit's mark and
+// its copy stay, but the copy holds nothing beyond ETS2's data: the next edit asks nothing and checks nothing.
+TEST_F(QorEditRoadsProcessTest, CtrlCTwiceOnAnEditWithoutAChangeLeavesNothingToOffer) {
+  const StandInCommandLine line(dir.path());
+  const std::string errors = dir.path() + "/errors.txt", copies = dir.path() + "/Qor/AutoSave/";
+  ASSERT_NO_FATAL_FAILURE(createDeviceInEts(line));
+  platform::writeFileAtomically(line.script, "params 1\n");
+  std::string editLock;
+  {
+    CommandLineInPipe terminal(line.driver, line.options("edit.sock", kPatienceMs / 1000, {"--script", line.script}),
+                               errors);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(waitForFileWhere(program + ".ini", marked, kPatienceMs)) << "the edit opens";
+    for (const auto& entry : std::filesystem::directory_iterator(copies))
+      if (entry.path().filename().string().rfind("1_1_Demo-Projekt.lock.", 0) == 0) editLock = entry.path();
+    ASSERT_FALSE(editLock.empty()) << "the program's edit lock";
+    // The edit's auto-save copy, as its tick writes it: the device's data unchanged.
+    platform::writeFileAtomically(copies + "1_1_Demo-Projekt.qvs",
+                                  ets2sim::ProjectDatabase::load(line.project).device(1)->blob);
+    const platform::ProfileLock settings(program + ".ini");
+    terminal.signal(SIGINT, true);
+    ASSERT_TRUE(waitForText(errors, "ets2sim: Interrupt:", kPatienceMs)) << platform::readWholeFile(errors);
+    terminal.signal(SIGINT, true);
+    EXPECT_EQ(terminal.exitWithin(kPatienceMs), 128 + SIGINT) << platform::readWholeFile(errors);
+  }
+  // The program ends once it has the settings: its locks go with it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (platform::HolderLock::isHeld(editLock) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(platform::HolderLock::isHeld(editLock)) << "the program ends";
+  ASSERT_TRUE(marked(platform::readWholeFile(program + ".ini"))) << "the edit went without ending";
+  ASSERT_TRUE(std::filesystem::exists(copies + "1_1_Demo-Projekt.qvs"));
+  ASSERT_NO_FATAL_FAILURE(expectTheNextEditAsksNothing(ets2sim::ProjectDatabase::load(line.project)));
+  EXPECT_FALSE(marked(platform::readWholeFile(program + ".ini"))) << "the next edit's end takes the mark off";
+}
+
 // Ctrl+C twice: the first ends the open edit, which takes its time (here it waits for the settings' lock, which the
 // test holds), the second ends the stand-in at once, its socket file with it. It waits no more, but with --save the
 // project ETS2 holds is written all the same.
