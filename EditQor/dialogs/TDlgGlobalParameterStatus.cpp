@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "AtomicFile.h"
+#include "CaseInsensitivePath.h"
 #include "Exception.h"
 #include "FileNames.h"
 #include "FileVersion.h"
 #include "FileWriteText.h"
 #include "Prompt.h"
+#include "ReportContent.h"
 #include "Spredit.h"
 #include "StringReplaceAll.h"
 #include "TDM.h"
@@ -192,14 +194,21 @@ AnsiString TDlgGlobalParameterStatus::PlainText() const {
   return text;
 }
 
-bool TDlgGlobalParameterStatus::BtnSaveAsClick() {
-  QOR_TRACE("TDlgGlobalParameterStatus::BtnSaveAsClick");
-  AnsiString folder = "./";
+AnsiString TDlgGlobalParameterStatus::ProgramFolder() const {
   if (Context.Dm != nullptr) {
     const auto slash = Context.Dm->ExeName.find_last_of("/\\");
-    if (slash != AnsiString::npos) folder = Context.Dm->ExeName.substr(0, slash + 1);
+    if (slash != AnsiString::npos) return Context.Dm->ExeName.substr(0, slash + 1);
   }
-  return OpenSaveAsDialog(folder + "GlobalParameterStatus.rtf");
+  return "./";
+}
+
+bool TDlgGlobalParameterStatus::BtnSaveAsClick() {
+  QOR_TRACE("TDlgGlobalParameterStatus::BtnSaveAsClick");
+  return OpenSaveAsDialog(ProgramFolder() + "GlobalParameterStatus.rtf");
+}
+
+AnsiString TDlgGlobalParameterStatus::PrintFile() const {
+  return qoredit::printFileIn(qoredit::dataFolder(ProgramFolder()), "GlobalParameterStatus");
 }
 
 bool TDlgGlobalParameterStatus::OpenSaveAsDialog(const AnsiString& path) {
@@ -237,6 +246,6 @@ AnsiString TDlgGlobalParameterStatus::SaveDialogTypeChange(const AnsiString& fil
 
 void TDlgGlobalParameterStatus::BtnPrintClick() {
   QOR_TRACE("TDlgGlobalParameterStatus::BtnPrintClick");
-  if (View == nullptr || !View->printerSetup()) return;
+  if (View == nullptr || !View->printerSetup(PrintFile())) return;
   View->print(Report, Spredit::Text(Spredit::StatusDruckTitel));
 }

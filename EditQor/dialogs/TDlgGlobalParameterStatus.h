@@ -29,8 +29,8 @@ class IDlgGlobalParameterStatusView {
   // file as the file system names it (UTF-8), none when the user cancelled.
   virtual std::optional<std::string> askSaveFileName(const AnsiString& path, const AnsiString& filter, int filterIndex,
                                                      const AnsiString& defaultExt) = 0;
-  // The printer setup; false when cancelled.
-  virtual bool printerSetup() = 0;
+  // The printer setup, whose print to a file offers printFile; false when cancelled.
+  virtual bool printerSetup(const AnsiString& printFile) = 0;
   // Prints the runs under the job title, one inch left margin and half an inch elsewhere.
   virtual void print(const std::vector<platform::RtfRun>& runs, const AnsiString& title) = 0;
 };
@@ -55,6 +55,8 @@ class TDlgGlobalParameterStatus {
   bool BtnSaveAsClick();
   bool OpenSaveAsDialog(const AnsiString& path);
   void BtnPrintClick();
+  // The file a print to a file offers: in the program's data folder, beside its other printed files.
+  AnsiString PrintFile() const;
 
   static AnsiString StatusToString(std::uint8_t status);
   static AnsiString GetFormatedVersion(const AnsiString& version, unsigned char parts);
@@ -77,6 +79,8 @@ class TDlgGlobalParameterStatus {
 
  private:
   void LadeTexte();
+  // The folder of the running program, with its slash.
+  AnsiString ProgramFolder() const;
   bool AddDeviceStatus(const SDeviceData* device, const platform::RtfRun& font, const platform::RtfRun& statusFont);
   void OutText(const AnsiString& text, const platform::RtfRun& font);
   void OutLine(const AnsiString& text, const platform::RtfRun& font);

@@ -125,11 +125,12 @@ std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const A
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
-bool DlgGlobalParameterStatusForm::printerSetup() {
+bool DlgGlobalParameterStatusForm::printerSetup(const AnsiString& printFile) {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (printDialog) return printDialog(*printer_);
   QPrintDialog dialog(printer_.get(), this);
   useProgramFileChooser(dialog);
+  ReportPrinter::offerPrintFile(dialog, printFile);
   return dialog.exec() == QDialog::Accepted;
 }
 

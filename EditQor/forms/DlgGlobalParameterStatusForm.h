@@ -23,7 +23,7 @@ class DlgGlobalParameterStatusForm : public QDialog, public IDlgGlobalParameterS
   void refresh() override;
   std::optional<std::string> askSaveFileName(const AnsiString& path, const AnsiString& filter, int filterIndex,
                                              const AnsiString& defaultExt) override;
-  bool printerSetup() override;
+  bool printerSetup(const AnsiString& printFile) override;
   void print(const std::vector<platform::RtfRun>& runs, const AnsiString& title) override;
 
   // In place of the file and printer dialogs (the tests answer them).

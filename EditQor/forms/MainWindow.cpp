@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -240,6 +241,11 @@ bool MainWindow::modalWindowOpen() const {
 }
 
 void MainWindow::closeModalWindows() {
+  // A drag runs Qt's own loop until its button is let go: it ends as its Escape ends it.
+  const QWidgetList widgets = QApplication::allWidgets();
+  if (std::any_of(widgets.begin(), widgets.end(),
+                  [](const QWidget* w) { return !w->findChildren<QDrag*>(Qt::FindDirectChildrenOnly).isEmpty(); }))
+    QDrag::cancel();
   while (QWidget* popup = QApplication::activePopupWidget()) {
     popup->close();
     if (QApplication::activePopupWidget() == popup) break;

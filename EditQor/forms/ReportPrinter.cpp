@@ -143,12 +143,14 @@ void ReportPrinter::print(const qoredit::ReportContent& report) {
   setUp(printer, report);
   QPrintDialog dialog(&printer, parent_);
   useProgramFileChooser(dialog);
-  // Qt offers the home folder for a print to a file; the program's printed
-  // files lie in its data folder. The printer chosen stays the default one.
-  if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); file && !report.printFile.empty())
-    file->setText(QFile::decodeName(QByteArray::fromStdString(platform::systemName(report.printFile))));
+  offerPrintFile(dialog, report.printFile);
   if (dialog.exec() != QDialog::Accepted) return;
   printWhole(printer, [&report](QPrinter& p) { render(report, p); });
+}
+
+void ReportPrinter::offerPrintFile(QPrintDialog& dialog, const AnsiString& file) {
+  if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); name && !file.empty())
+    name->setText(QFile::decodeName(QByteArray::fromStdString(platform::systemName(file))));
 }
 
 bool ReportPrinter::printToFile(const qoredit::ReportContent& report, const AnsiString& file) {

@@ -8,6 +8,7 @@
 
 #include "ReportContent.h"
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -27,6 +28,9 @@ class ReportPrinter : public qoredit::IReportPrinter {
   static QString html(const qoredit::ReportContent& report);
   // Lays the report out on the printer's pages.
   static void render(const qoredit::ReportContent& report, QPrinter& printer);
+  // Qt offers the home folder for a print to a file; the program's printed files lie in its data folder: the
+  // dialog offers the file there. The printer chosen stays the default one.
+  static void offerPrintFile(QPrintDialog& dialog, const AnsiString& file);
 
  private:
   QWidget* parent_;

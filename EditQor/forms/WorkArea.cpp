@@ -1,11 +1,14 @@
 #include "WorkArea.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 #include <optional>
 
@@ -13,6 +16,10 @@
 
 namespace qorforms {
 namespace {
+
+constexpr const char* kScrolled = "qorContentScrolled";
+
+void scrollWhatCannotShrink(QWidget& window, const QSize& room);
 
 // Fits each top-level window as it shows: a dialog is centred on its owner by then, and not yet on the display.
 class FitAtShowing : public QObject {
@@ -31,6 +38,41 @@ class FitAtShowing : public QObject {
     return false;
   }
 };
+
+// A window whose content cannot shrink into the room (its layout's least size is larger, as in some of Qt's own
+// dialogs) gets that content into a scroll area, its row of buttons below it staying in view. Only a window laid
+// out in a row or column can be taken apart so; it is done once.
+void scrollWhatCannotShrink(QWidget& window, const QSize& room) {
+  const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+  if ((least.width() <= room.width() && least.height() <= room.height()) || window.property(kScrolled).toBool()) return;
+  auto* layout = qobject_cast<QBoxLayout*>(window.layout());
+  if (layout == nullptr) return;
+  window.setProperty(kScrolled, true);
+  auto* content = new QWidget;
+  auto* inside = new QBoxLayout(layout->direction(), content);
+  inside->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < layout->count();) {
+    if (qobject_cast<QDialogButtonBox*>(layout->itemAt(i)->widget()) != nullptr) {
+      ++i;
+      continue;
+    }
+    QLayoutItem* item = layout->takeAt(i);
+    if (QWidget* widget = item->widget()) {
+      delete item;
+      inside->addWidget(widget);
+    } else {
+      inside->addItem(item);
+    }
+  }
+  auto* scroll = new QScrollArea(&window);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  layout->insertWidget(0, scroll, 1);
+  // The window's least size is the layout's again, now with the scroll area's.
+  window.setMinimumSize(0, 0);
+  layout->activate();
+}
 
 }  // namespace
 
@@ -53,6 +95,10 @@ void keepInWorkArea(QWidget& window) {
     margins = qoredit::FrameMargins{inner.left() - frame.left(), inner.top() - frame.top(),
                                     frame.right() - inner.right(), frame.bottom() - inner.bottom()};
   const qoredit::FrameMargins m = margins.value_or(qoredit::kFrameGuess);
+  if (const QScreen* screen = window.screen()) {
+    const QSize area = screen->availableGeometry().size();
+    scrollWhatCannotShrink(window, QSize(area.width() - m.left - m.right, area.height() - m.top - m.bottom));
+  }
   qoredit::WindowPlacement wanted;
   // Before the frame is drawn, Qt's place is the client area's.
   wanted.left = inner.left() - m.left;

@@ -575,6 +575,12 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
       if (AktDevInst) AktDevInst->EtsObjektCheck();
       return;
     case qoredit::Recovery::Found::Copy:
+      // The edit that wrote the copy changed nothing that ETS2 does not hold now: nothing to offer, and the copy
+      // is this edit's to write.
+      if (CopyHoldsOnlyEtsData()) {
+        recovery_.offerAnswered(deviceId, project);
+        return;
+      }
       break;
   }
   const platform::Answer answer = platform::messageBox(RestoreQuestion(), Spredit::Text(Spredit::Bestaetigen),
@@ -583,13 +589,29 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
   // has no answer, nothing is restored or checked, and the copy stays offered.
   if (main_.EndPending() || !recovery_.offering(deviceId, project)) return;
   if (answer == platform::Answer::Yes) {
-    RestoreSaveCopy();
     // The restore's own question went unanswered with the end: the copy stays offered.
-    if (main_.EndPending()) return;
+    if (!RestoreSaveCopy()) return;
   } else if (AktDevInst) {
     AktDevInst->EtsObjektCheck();
   }
   recovery_.offerAnswered(deviceId, project);
+}
+
+bool OpenDevices::CopyHoldsOnlyEtsData() const {
+  // A model read from the copy itself (ETS2 had no data) says nothing of what ETS2 holds.
+  if (!AktDevInst || AktDevInst->GetDevice() == nullptr || AktDevInst->GetFromAutoSave()) return false;
+  std::string copy;
+  if (!platform::tryReadWholeFile(platform::systemName(qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile())),
+                                  copy))
+    return false;
+  // The copy is the device's data text: the same text as the model just read from ETS2 would write.
+  TMemoryStream stream;
+  try {
+    AktDevInst->CopyStrukturDatenToDB(nullptr, &stream);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return stream.view() == copy;
 }
 
 AnsiString OpenDevices::RestoreQuestion() const {
@@ -621,11 +643,12 @@ AnsiString copyOwner(const TDeviceInstanz& device) {
 
 }  // namespace
 
-void OpenDevices::RestoreSaveCopy() {
+bool OpenDevices::RestoreSaveCopy() {
   QOR_TRACE("TFormMain::RestoreSaveCopy");
   // No tick may write the half-imported model.
   dm_.SetTimerAutoSave(false);
   TDeviceInstanz* device = AktDevInst;
+  bool restored = false;
   std::string data;
   if (!device) {
     platform::messageBox("Device not found!!!", Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok,
@@ -643,7 +666,7 @@ void OpenDevices::RestoreSaveCopy() {
     TMemoryStream stream;
     stream.assign(data);
     // With its group addresses: the check dialog lets the user settle those the project lacks.
-    const bool restored = mainRoads_->ImportHeldStill(*device, stream, true, false);
+    restored = mainRoads_->ImportHeldStill(*device, stream, true, false);
     if (restored) {
       platform::messageBox(Spredit::Text(9132), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
                            platform::Icon::None);
@@ -657,6 +680,8 @@ void OpenDevices::RestoreSaveCopy() {
   }
   // The edit may have ended while the question was up: its device is gone, and no tick comes.
   if (!device || IsOpen(device)) dm_.SetTimerAutoSave(true);
+  // The copy's work is in the model once restored, and goes to ETS2 with the end, whenever that comes.
+  return restored || !main_.EndPending();
 }
 
 bool OpenDevices::IsOpen(const TDeviceInstanz* device) const {

@@ -71,8 +71,11 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   void DeviceDeleted(int deviceId) override;
   // Asks, then imports the current device's auto-save copy with its group
   // addresses (the check dialog may ask) while the windows hold still, and
-  // checks ETS2's objects. The auto-save timer is off meanwhile.
-  void RestoreSaveCopy();
+  // checks ETS2's objects. The auto-save timer is off meanwhile. Whether the
+  // offer is settled: the user declined the restore, or the copy was restored
+  // (an end that comes after that, under the check's boxes, changes nothing);
+  // false when the edit's end closed the question unanswered or stopped the restore.
+  bool RestoreSaveCopy();
 
   // --- the main window's side of the instances -------------------------------
   AnsiString longExeName() override;
@@ -127,6 +130,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   qoredit::EtsProject OpenProject() const;
   // Whether to restore the current device's copy, and when the copy was written.
   AnsiString RestoreQuestion() const;
+  // The device's auto-save copy holds exactly the data of the model just read from ETS2.
+  bool CopyHoldsOnlyEtsData() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
   AnsiString ImportFileName(int oldId);
   // SaveToFile; a file other than the copy that cannot be written calls

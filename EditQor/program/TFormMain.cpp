@@ -398,12 +398,15 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
     if (const auto place = view_ ? view_->currentPlacement() : std::nullopt; place && place->state != 1)
       MainState = place->state;
     advance();
-    // The program's settings, then the current window's, which keeps its place for the next edit.
-    SetRegData();
+    // The program's settings, then the current window's, which keeps its place for the next edit. Windows that
+    // never showed in this edit (it ended while it opened) have no place, size or picture of their own to keep:
+    // those shown last stay.
+    const bool shown = visible_;
+    if (shown) SetRegData();
     if (FormVerw) {
       FormVerw->SetResizeHandler(false);
       FormVerw->SetMessagePaneVisible(false);
-      FormVerw->SetRegData();
+      if (shown) FormVerw->SetRegData();
     }
     advance();
     if (quit) {

@@ -481,7 +481,10 @@ class FakeStatusView : public IDlgGlobalParameterStatusView {
     asked = {path, filter, IntToStr(index), ext};
     return answer;
   }
-  bool printerSetup() override { return printerOk; }
+  bool printerSetup(const AnsiString& file) override {
+    printFile = file;
+    return printerOk;
+  }
   void print(const std::vector<platform::RtfRun>& runs, const AnsiString& title) override {
     printedRuns = runs.size();
     printTitle = title;
@@ -489,6 +492,7 @@ class FakeStatusView : public IDlgGlobalParameterStatusView {
   std::vector<AnsiString> asked;
   std::optional<AnsiString> answer;
   bool printerOk = true;
+  AnsiString printFile;
   std::size_t printedRuns = 0;
   AnsiString printTitle;
 };
@@ -550,6 +554,8 @@ TEST_F(GlobalParameterTest, ReportIsSavedAsRtfUnlessTxtAndPrinted) {
   d.BtnPrintClick();
   EXPECT_EQ(view.printedRuns, d.Runs().size());
   EXPECT_EQ(view.printTitle, "Status \"Globale Parameter\"");
+  // A print to a file offers it in the data folder, as the device's print does.
+  EXPECT_EQ(view.printFile, folder + "Qor/GlobalParameterStatus.pdf");
   view.printerOk = false;
   view.printedRuns = 0;
   d.BtnPrintClick();

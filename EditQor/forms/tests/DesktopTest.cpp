@@ -15,10 +15,12 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -37,6 +39,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,13 +47,16 @@
 
 #include "AboutDialog.h"
 #include "Clock.h"
+#include "CommandDriver.h"
 #include "ConfigWindow.h"
 #include "DemoDevice.h"
+#include "DemoProject.h"
 #include "DialogKit.h"
 #include "DlgGlobalParameterForm.h"
 #include "DlgGlobalParameterStatusForm.h"
 #include "DlgOptionenForm.h"
 #include "DlgSelectDeviceForm.h"
+#include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "GlobalParameterProject.h"
 #include "HelpWindow.h"
@@ -66,17 +72,24 @@
 #include "ParameterGridModel.h"
 #include "ParameterGridView.h"
 #include "ProfileFile.h"
+#include "ProgramAssembly.h"
 #include "ProgramDialogs.h"
 #include "ProgramStandIn.h"
 #include "Prompt.h"
+#include "QorEditProgram.h"
 #include "QtPlatform.h"
 #include "QtText.h"
 #include "RecordingFormVerw.h"
 #include "ShownFrame.h"
+#include "StandInFixture.h"
+#include "TCell.h"
 #include "TDM.h"
+#include "TDataBasis.h"
 #include "TFormMain.h"
 #include "TFormVerw.h"
+#include "TMyRegistry.h"
 #include "TTimer.h"
+#include "TTreeNodes.h"
 #include "TestDisplays.h"
 #include "TestWaits.h"
 
@@ -295,6 +308,18 @@ void closeWindow(QWidget* w) {
 template <class Window>
 WindowStep closed() {
   return step<Window>([](Window* w) { closeWindow(w); });
+}
+
+// Qt's printer properties, opened from its print dialog's "Eigenschaften", closed as Escape closes it.
+WindowStep printerProperties() {
+  return {QStringLiteral("the printer properties"),
+          [](QWidget* w) {
+            if (qobject_cast<QDialog*>(w) == nullptr || qobject_cast<QPrintDialog*>(w) != nullptr) return false;
+            for (QWidget* owner = w->parentWidget(); owner != nullptr; owner = owner->parentWidget())
+              if (qobject_cast<QPrintDialog*>(owner) != nullptr) return true;
+            return false;
+          },
+          closeWindow};
 }
 
 // A button clicked once the current event is done, as the user's next click comes.
@@ -524,6 +549,12 @@ class DesktopTest : public QObject {
               [](qorforms::DlgGlobalParameterStatusForm* d) { clickLater(d->okButton()); })}},
         {"Seitenansicht", "APrintPreview", {closed<QPrintPreviewDialog>()}},
         {"Drucken...", "APrint", {closed<QPrintDialog>()}},
+        {"Drucken..., Eigenschaften",
+         "APrint",
+         {step<QPrintDialog>([](QPrintDialog* d) {
+            if (auto* properties = d->findChild<QPushButton*>(QStringLiteral("properties"))) clickLater(properties);
+          }),
+          printerProperties(), closed<QPrintDialog>()}},
         {"Vorlage-Exportieren", "AExport", {closed<QFileDialog>()}},
         {"Geräte-Image auslesen...", "AReadDeviceImage", {closed<QFileDialog>()}},
         {"Geräte-Image rekonstruieren...", "AReconstructDeviceImage", {closed<QFileDialog>()}},
@@ -666,6 +697,138 @@ class DesktopTest : public QObject {
     QOR_TRY_VERIFY(frame.isNull() || object->GetName(true) != name);
     QVERIFY2(object->GetName(true) == name, ("the click chose an entry of the list: " + object->GetName(true)).c_str());
     QVERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+
+  // The user holds the left button on "[1] Taste 1" in the configuration window's tree and moves the mouse: Qt's
+  // drag runs its own loop, its picture follows the pointer. ETS2 closes then (a termination request): the drag
+  // ends as Escape ends it, and the edit ends with save as under every other state: ETS2 answered 1 within its
+  // patience, the key's new function in ETS2's data, the mark gone.
+  void aDragHeldInTheTreeEndsWithTheEditAtATerminationRequest() {
+    QOR_NEEDS_DESKTOP();
+    p_.reset();
+    ets2sim::test::TempDir dir;
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    auto standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    // The device pictures beside the program, as the build puts them beside qoredit.
+    const QDir built(QCoreApplication::applicationDirPath());
+    for (const QString& picture : built.entryList({"*.bmp"}, QDir::Files))
+      QFile::copy(built.filePath(picture), QString::fromStdString(dir.path()) + "/" + picture);
+    // A box nobody expects gets Enter.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        if (QAbstractButton* enter = box->defaultButton()) enter->click();
+    });
+    answering.start(20);
+    auto assembly = std::make_unique<qorforms::ProgramAssembly>(true);
+    std::vector<std::shared_future<ets2sim::CommandOutcome>> commands;
+    // The program goes first, then ETS2's commands still waiting, then the stand-in.
+    const auto inOrder = qScopeGuard([&] {
+      answering.stop();
+      assembly.reset();
+      for (const auto& c : commands) c.wait();
+      standIn.reset();
+    });
+    const auto send = [&](const std::vector<std::string>& words) {
+      const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+      ets2sim::Ets2StandIn* ets = standIn.get();
+      commands.push_back(std::async(std::launch::async, [ets, c] {
+                           return ets->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
+                         }).share());
+      return commands.back();
+    };
+    const auto ready = [](const std::shared_future<ets2sim::CommandOutcome>& f) {
+      return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    assembly->start("244_ID", 1, dir.path() + "/qoredit", standIn->linkOptions()).CloseOnTerminateSignal();
+    QOR_TRY_VERIFY(assembly->frame() != nullptr);
+    QVERIFY(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    const auto created = send({"create", "1"});
+    QOR_TRY_VERIFY(ready(created));
+    QCOMPARE(created.get().result, 1);
+    const std::string before =
+        standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(1)->blob; });
+    const auto edit = send({"params", "1"});
+    MainWindow& frame = *assembly->frame();
+    QOR_TRY_VERIFY(frame.isVisible() && !frame.configWindows().empty());
+    qorforms::ConfigWindow* config = frame.configWindows().front();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame, qorforms::test::kWaitMs));
+    QOR_TRY_VERIFY(config->isVisible());
+
+    // The key's new function, chosen in its grid.
+    TFormVerw& core = config->core();
+    TTreeNode* key = nullptr;
+    for (TTreeNode* n : core.Tree().Items.InOrder())
+      if (key == nullptr && n->Text.rfind("[1] Taste 1", 0) == 0) key = n;
+    QVERIFY(key != nullptr);
+    auto* object = static_cast<TDataBasis*>(key->Data);
+    config->treeView()->setCurrentIndex(config->treeModel()->indexOf(key));
+    QOR_TRY_VERIFY(core.Tree().Selected == key);
+    int functionRow = -1;
+    for (int row = 0; row < core.Grid().GetRowCount() && functionRow < 0; ++row) {
+      const TCell* c = core.Grid().GetCell(0, row);
+      if (c != nullptr && c->Text == "Tastenfunktion") functionRow = row;
+    }
+    QVERIFY(functionRow >= 0);
+    const QModelIndex cell = config->gridModel()->index(functionRow, 1);
+    config->gridView()->setCurrentIndex(cell);
+    const auto openList = [&]() -> QComboBox* {
+      for (QComboBox* c : config->gridView()->viewport()->findChildren<QComboBox*>())
+        if (c->isVisible()) return c;
+      return nullptr;
+    };
+    // The cell's editor opens with the cell, or by the user's double click.
+    if (openList() == nullptr) config->gridView()->edit(cell);
+    QComboBox* combo = nullptr;
+    QOR_TRY_VERIFY((combo = openList()) != nullptr);
+    const int dimmen = combo->findText(QStringLiteral("Dimmen"));
+    QVERIFY(dimmen >= 0 && dimmen != combo->currentIndex());
+    combo->setCurrentIndex(dimmen);
+    emit combo->activated(dimmen);
+    QOR_TRY_VERIFY(object->GetName(true).find("Dimmen") != AnsiString::npos);
+
+    // The drag, held; the termination request once its loop runs. Should the drag stay, the test ends it after
+    // the patience, to report that.
+    QTreeView* tree = config->treeView();
+    key = nullptr;
+    for (TTreeNode* n : core.Tree().Items.InOrder())
+      if (key == nullptr && static_cast<TDataBasis*>(n->Data) == object) key = n;
+    QVERIFY(key != nullptr);
+    tree->scrollTo(config->treeModel()->indexOf(key));
+    const QPoint at = tree->viewport()->mapTo(&frame, tree->visualRect(config->treeModel()->indexOf(key)).center());
+    bool dragged = false, endedByTheTest = false;
+    QDeadlineTimer patience;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (tree->findChildren<QDrag*>().isEmpty()) return;
+      if (!dragged) {
+        dragged = true;
+        patience = QDeadlineTimer(qorforms::test::kWaitMs);
+        ::kill(::getpid(), SIGTERM);
+      } else if (patience.hasExpired() && !endedByTheTest) {
+        endedByTheTest = true;
+        QDrag::cancel();
+      }
+    });
+    watch.start(20);
+    QWindow* window = frame.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 4 && !dragged; ++step)
+      QTest::mouseMove(window, at + QPoint(0, step * QApplication::startDragDistance()));
+    watch.stop();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QVERIFY2(dragged, "the drag started");
+    QVERIFY2(!endedByTheTest, "the drag ended at the termination request");
+    QOR_TRY_VERIFY(ready(edit));
+    QCOMPARE(int(edit.get().status), int(ets2sim::CommandOutcome::Status::Returned));
+    QCOMPARE(edit.get().result, 1);
+    const std::string after =
+        standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(1)->blob; });
+    QVERIFY2(after != before, "the key's new function saved into ETS2");
+    AnsiString marks;
+    TMyRegistry().ReadString(assembly->program()->DataModule().IniFile, "Options", "NotClosed", "", marks);
+    QCOMPARE(marks, AnsiString());
   }
 };
 

@@ -5,7 +5,9 @@
 #include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "BlobSections.h"
+#include "CaseInsensitivePath.h"
 #include "DlgGlobalParameterForm.h"
 #include "DlgGlobalParameterStatusForm.h"
 #include "DlgSelectDeviceForm.h"
@@ -313,6 +316,19 @@ class GlobalParameterDialogsTest : public QObject {
         return toAnsi(rtf);
       };
       d->saveAsButton()->click();
+      // Qt's print dialog offers a print to a file in the program's data folder, as the device's print does.
+      QString offered;
+      QTimer look;
+      QObject::connect(&look, &QTimer::timeout, [&offered] {
+        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (print == nullptr) return;
+        if (auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"))) offered = name->text();
+        print->reject();
+      });
+      look.start(20);
+      d->printButton()->click();
+      look.stop();
+      QCOMPARE(offered, QString::fromStdString(qoredit::dataFolder(p.folder)) + "GlobalParameterStatus.pdf");
       d->printDialog = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

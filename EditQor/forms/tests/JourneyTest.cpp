@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -253,6 +255,23 @@ class Journey {
   }
   // The demo device's auto-save copy.
   std::string copyFile() const { return dir_.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"; }
+  // The copy holds work ETS2 does not have, as an edit that died leaves it (the first key's new name): a copy
+  // without a change has nothing to offer. False when there is no such copy.
+  bool giveTheCopyAChange() const {
+    QFile file(QString::fromStdString(copyFile()));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray copy = file.readAll();
+    file.close();
+    const qsizetype at = copy.indexOf("Taste 1");
+    if (at < 0 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(copy.replace(at, 7, "Taste X")) == copy.size();
+  }
+  // A setting of the program's window section as the settings file holds it now.
+  QString windowSetting(const char* key) const {
+    AnsiString value;
+    TMyRegistry().ReadString(assembly_->program()->DataModule().IniFile, "Window", key, "", value);
+    return qorforms::toQString(value);
+  }
   // The desktop asks the frame's window to close (its title bar's X, Alt+F4,
   // the session's end), through the window system's queue.
   void closeByDesktop() const {
@@ -723,7 +742,7 @@ void recoveryAnswered(Journey& j, const std::vector<QMessageBox::StandardButton>
   QVERIFY(j.choose("Zurück zur Ets"));
   editEnded(j);
   if (QTest::currentTestFailed()) return;
-  QVERIFY(QFileInfo::exists(QString::fromStdString(j.copyFile())));
+  QVERIFY(j.giveTheCopyAChange());
   j.setMarks("1_1_Demo-Projekt");
   for (const auto answer : answers) j.expect(Journey::box(answer));
   QVERIFY2(j.editAgain(), "the editor shows after the recovery question");
@@ -1121,6 +1140,7 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   QVERIFY(j.choose("Zurück zur Ets"));
   editEnded(j);
   if (QTest::currentTestFailed()) return;
+  QVERIFY(j.giveTheCopyAChange());
   QFile copy(QString::fromStdString(j.copyFile()));
   QVERIFY(copy.open(QIODevice::ReadOnly));
   const QByteArray offered = copy.readAll();
@@ -1153,6 +1173,68 @@ void terminationWhileTheRecoveryQuestionIsUp(Journey& j) {
   QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == offered, "the copy stays as it was");
   QVERIFY(j.alive());
   QVERIFY2(j.editAgain(), "the next edit shows");
+}
+
+// A termination request while the check's last box is up after the user restored the copy ("Ja", "Ja", OK
+// "Import beendet"): the offer was answered, so the edit ends as any other: ETS2 answered 1, the mark and the
+// copy's lock file gone. The windows never showed: the settings keep the picture and the tree's width of the
+// windows shown last, and the next edit asks nothing.
+void terminationUnderTheCheckAfterARestore(Journey& j) {
+  // The device's picture beside the program, as the build puts it: the edit's picture window shows.
+  const QDir built(QCoreApplication::applicationDirPath());
+  for (const QString& name : built.entryList({QStringLiteral("*.bmp")}, QDir::Files))
+    QFile::copy(built.filePath(name), QString::fromStdString(j.folder()) + "/" + name);
+  QAction* showPicture = j.frame().action(QStringLiteral("AVorschau"));
+  QVERIFY(showPicture != nullptr && showPicture->isEnabled());
+  showPicture->trigger();
+  QVERIFY2(Journey::until([&] {
+             const QList<qorforms::PreviewWindow*> shown = j.frame().findChildren<qorforms::PreviewWindow*>();
+             return std::any_of(shown.begin(), shown.end(), [](QWidget* w) { return w->isVisible(); });
+           }),
+           "the picture window shows");
+  QVERIFY(j.choose("Zurück zur Ets"));
+  editEnded(j);
+  if (QTest::currentTestFailed()) return;
+  const QString picture = j.windowSetting("ShowPreview"), treeWidth = j.windowSetting("TreeWidth");
+  QCOMPARE(picture, QStringLiteral("1"));
+  QVERIFY(!treeWidth.isEmpty());
+  QVERIFY(j.giveTheCopyAChange());
+  j.setMarks("1_1_Demo-Projekt");
+  const QString lockFile =
+      QString::fromStdString(j.copyFile()).replace(QStringLiteral(".qvs"), QStringLiteral(".lock"));
+  QFile(lockFile).open(QIODevice::WriteOnly);
+  const auto stayedUp = std::make_shared<bool>(false);
+  j.expect(Journey::box(QMessageBox::Yes));
+  j.expect(Journey::box(QMessageBox::Yes));
+  j.expect(Journey::box(QMessageBox::Ok));
+  const QStringList checkEnds = {qorforms::toQString(Spredit::Text(Spredit::UeberpruefungBeendet)),
+                                 qorforms::toQString(Spredit::Text(Spredit::UeberpruefungKorrigiert))};
+  j.expect({QStringLiteral("the check's last box"),
+            [checkEnds](QWidget* w) {
+              auto* box = qobject_cast<QMessageBox*>(w);
+              return box != nullptr && checkEnds.contains(box->text());
+            },
+            [stayedUp](QWidget* box) {
+              Journey::terminate();
+              closeShouldItStay(box, stayedUp);
+            }});
+  const EndStepsLeft endStepsLeft;
+  j.startEdit();
+  QVERIFY2(Journey::until([&] { return j.stepsDone(); }), qPrintable(j.nextStep()));
+  QVERIFY2(Journey::until([&] { return !j.editOpen(); }), "ETS2's edit is answered");
+  QVERIFY2(!*stayedUp, "the box closed when the termination request came");
+  const auto answer = j.editAnswer();
+  QVERIFY(answer.has_value());
+  QCOMPARE(int(answer->result), 1);
+  Journey::settle();
+  QCOMPARE(j.marks(), AnsiString());
+  QVERIFY2(!QFileInfo::exists(lockFile), "the copy's lock file goes");
+  QCOMPARE(j.windowSetting("ShowPreview"), picture);
+  QCOMPARE(j.windowSetting("TreeWidth"), treeWidth);
+  QVERIFY(j.alive());
+  const qsizetype before = j.boxTexts().size();
+  QVERIFY2(j.editAgain(), "the next edit shows");
+  QVERIFY(!asksRecovery(j.boxTexts().mid(before)));
 }
 
 // "Hilfe" shows the help window; the edit's end takes it from the desktop with the frame, and the next edit shows
@@ -1454,6 +1536,9 @@ std::map<QString, CommandUnderAnEdit> commandsUnderAnEdit() {
                       return j.command(words({"link", number(d), number(object), number(address)})).status ==
                              CommandOutcome::Status::Returned;
                     }};
+  // Delivered, and owed nothing: the windows go on as they were.
+  for (const char* name : {"edit", "check", "tables", "unload", "reset", "info", "memory", "led", "print"})
+    rows[name] = {plain(name), nullptr, false};
   rows["download"] = {plain("download"), nullptr};
   rows["copy onto the device"] = {[](Journey&, std::int32_t d, std::int32_t o) {
                                     return W{"copy", number(d), number(d == o ? ets2sim::kDemoDeviceId : o)};
@@ -1642,6 +1727,8 @@ class JourneyTest : public QObject {
     QTest::newRow("quick help follows the cell after a second window")
         << Road(quickHelpFollowsTheCellAfterASecondWindow);
     QTest::newRow("the help window goes with the edit") << Road(theHelpWindowGoesWithTheEdit);
+    QTest::newRow("a termination request under the check after a restore")
+        << Road(terminationUnderTheCheckAfterARestore);
     for (const auto& [name, row] : commandsUnderAnEdit()) {
       QTest::addRow("ETS2's %s under an open edit", qPrintable(name))
           << Road([row](Journey& j) { commandUnderAnOpenEdit(j, row); });
@@ -1673,17 +1760,51 @@ class JourneyTest : public QObject {
 
  private:
   // The test runs inside Qt's application loop, as main.cpp runs the program:
-  // whatever would end that loop fails it.
+  // whatever would end that loop fails it. A row that has not ended within its
+  // time (a loop of the program that never returns) fails with that message,
+  // and everything still waiting ends, so that the row returns and the next runs.
   static void inApplicationLoop(const std::function<void()>& test) {
     QuitWatch quits;
+    QTimer rowTime;
+    rowTime.setSingleShot(true);
+    QObject::connect(&rowTime, &QTimer::timeout, [] {
+      QTest::qFail(qPrintable(QStringLiteral("the row did not end within %1 s").arg(kRowMs / 1000)), __FILE__,
+                   __LINE__);
+      endEverythingWaiting();
+    });
+    rowTime.start(kRowMs);
     QTimer::singleShot(0, qApp, [&] {
       test();
       quits.done = true;
+      rowTime.stop();
       QCoreApplication::exit(0);
     });
     QCoreApplication::exec();
     QVERIFY2(quits.done, "the test ran to its end");
     QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
+  }
+
+  // The time of a row: many times the slowest row on a loaded machine, and well inside QtTest's watchdog, which
+  // would end the whole program.
+  static constexpr int kRowMs = 4 * qorforms::test::kWaitMs;
+
+  // Every list, drag and dialog, shown or hidden, ends as its Escape ends it; the loops still running after that
+  // (and those the way back opens) return at once.
+  static void endEverythingWaiting() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      if (QApplication::activePopupWidget() == popup) break;
+    }
+    const QWidgetList widgets = QApplication::allWidgets();
+    if (std::any_of(widgets.begin(), widgets.end(),
+                    [](QWidget* w) { return !w->findChildren<QDrag*>(Qt::FindDirectChildrenOnly).isEmpty(); }))
+      QDrag::cancel();
+    QList<QPointer<QDialog>> dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w)) dialogs.append(d);
+    for (const QPointer<QDialog>& d : dialogs)
+      if (d) d->done(QDialog::Rejected);
+    QCoreApplication::exit(1);
   }
 
   static void travel(const Road& road) {

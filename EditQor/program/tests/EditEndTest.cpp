@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CommandDriver.h"
+#include "CopyWithAChange.h"
 #include "Ets2TestSupport.h"
 #include "HostMessages.h"
 #include "ProgramFixture.h"
@@ -141,6 +142,7 @@ TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
   ASSERT_EQ(finish(first).result, 1);
   TMyRegistry().WriteString(dm.IniFile, "Options", "NotClosed", "1_1_Demo-Projekt");
   const std::string stored = blob();
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
 
   struct AtTheQuestion {
     bool asked = false;

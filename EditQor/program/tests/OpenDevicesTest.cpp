@@ -18,6 +18,7 @@
 #include "AtomicFile.h"
 #include "BusyCursor.h"
 #include "CommandDriver.h"
+#include "CopyWithAChange.h"
 #include "Cp1252.h"
 #include "DemoProject.h"
 #include "DialogKit.h"
@@ -326,6 +327,7 @@ class RecoveryTest : public OpenDevicesTest {
     return text;
   }
   void setNotClosed(const AnsiString& text) { TMyRegistry().WriteString(dm.IniFile, "Options", "NotClosed", text); }
+  void changeCopy() { ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/" + kMark + ".qvs")); }
 };
 
 // The copy is loaded as an import with its group addresses: the check dialog
@@ -485,6 +487,7 @@ TEST_F(RecoveryTest, ListOfDevicesNotClosed) {
 TEST_F(RecoveryTest, DecliningTheCopyChecksTheOpenDeviceAgainstEts) {
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
   ASSERT_TRUE(devices->SaveToFile("0"));
+  ASSERT_NO_FATAL_FAILURE(changeCopy());
   setNotClosed(kMark);
   prompt.push(platform::Answer::No);
   devices->RecoveryCheck(true, kDemoDeviceId);
@@ -648,8 +651,9 @@ TEST_F(RecoveryTest, AnEditEndedWhileAnotherProgramEditsOnLeavesTheMarkForThatEd
   EXPECT_FALSE(std::filesystem::exists(ownLock));
   EXPECT_TRUE(std::filesystem::exists(copies + kMark + ".qvs"));
 
-  // The other program went without ending its edit.
+  // The other program went without ending its edit, after its copy had taken a change.
   other.reset();
+  ASSERT_NO_FATAL_FAILURE(changeCopy());
   const std::size_t shown = prompt.requests().size();
   prompt.push(platform::Answer::No);
   auto again = startEdit(kDemoDeviceId);
@@ -803,6 +807,87 @@ TEST_F(RecoveryTest, AnEditThatEndsWhileItsCopyIsOfferedLeavesTheOfferToTheNextO
   EXPECT_EQ(finish(again).result, 1);
   EXPECT_EQ(notClosed(), "");
   EXPECT_NE(blob().find("Jalousie"), std::string::npos) << "the copy restored";
+}
+
+// The edit ends (ETS2's close) while the check's last box is up after the copy was restored: the offer was
+// answered, so the edit ends as any other, the restored data saved into ETS2, its mark and its lock file gone.
+// The windows never showed: the window settings stay those of the windows shown last.
+TEST_F(RecoveryTest, AnEditThatEndsUnderTheCheckAfterARestoreEndsAsAnyOther) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  devices->DeleteDevice(kDemoDeviceId);
+  ASSERT_EQ(blob().find("Jalousie"), std::string::npos);
+  // The program that wrote the copy was killed: its lock file stayed behind.
+  platform::writeFileAtomically(copies + kMark + ".lock", "");
+  setNotClosed(kMark);
+  TMyRegistry().WriteBool(dm.IniFile, "Window", "ShowPreview", true);
+  TMyRegistry().WriteInteger(dm.IniFile, "Window", "MainWidth", 600);
+  prompt.push(platform::Answer::Yes);
+  prompt.push(platform::Answer::Yes);
+  const std::size_t shown = prompt.requests().size();
+  EndingPrompt ending(prompt, Spredit::Text(Spredit::UeberpruefungBeendet), [this] {
+    platform::postMessage(main->handle(), hostmsg::WM_CLOSE, 0, 0);
+    platform::MessageQueue::current().processMessages();
+  });
+  const platform::PromptScope scope(ending);
+  const CommandOutcome edit = command({"params", std::to_string(kDemoDeviceId)});
+  EXPECT_EQ(edit.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(edit.result, 1);
+  const auto boxes = prompt.requests();
+  ASSERT_EQ(boxes.size() - shown, 4u);
+  EXPECT_EQ(boxes[shown + 2].text, "Import beendet");
+  EXPECT_EQ(boxes.back().text, Spredit::Text(Spredit::UeberpruefungBeendet));
+  EXPECT_NE(blob().find("Jalousie"), std::string::npos) << "the restored data saved into ETS2";
+  EXPECT_EQ(notClosed(), "");
+  EXPECT_FALSE(std::filesystem::exists(copies + kMark + ".lock"));
+  EXPECT_FALSE(main->Visible());
+  bool preview = false;
+  TMyRegistry().ReadBool(dm.IniFile, "Window", "ShowPreview", false, preview);
+  EXPECT_TRUE(preview) << "the picture shown last comes with the next edit";
+  int width = 0;
+  TMyRegistry().ReadInteger(dm.IniFile, "Window", "MainWidth", 0, width);
+  EXPECT_EQ(width, 600);
+}
+
+// An edit that changed nothing went without ending (ETS2's close came twice at once, or it was killed): its copy
+// holds exactly what ETS2 has. The next open offers nothing and asks nothing, and its end takes the mark off.
+// A copy with a change is still offered.
+TEST_F(RecoveryTest, ACopyOfAnEditThatChangedNothingIsNotOffered) {
+  const std::string copies = dir.path() + "/Qor/AutoSave/";
+  ASSERT_TRUE(devices->OpenMivoVisible(kDemoDeviceId));
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string unchanged = autoSaveCopy();
+  ASSERT_FALSE(unchanged.empty());
+  devices->DeleteDevice(kDemoDeviceId);
+  main->HideMain();
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "a copy with a change" : "a copy without a change");
+    platform::writeFileAtomically(copies + kMark + ".qvs", unchanged);
+    if (changed) {
+      ASSERT_NO_FATAL_FAILURE(changeCopy());
+    }
+    platform::writeFileAtomically(copies + kMark + ".lock", "");
+    setNotClosed(kMark);
+    const std::size_t shown = prompt.requests().size();
+    if (changed) prompt.push(platform::Answer::No);
+    auto answer = startEdit(kDemoDeviceId);
+    const auto asked = prompt.requests();
+    if (changed) {
+      EXPECT_GT(asked.size(), shown);
+      if (asked.size() > shown) {
+        EXPECT_EQ(asked[shown].text.rfind(Spredit::Text(9024), 0), 0u) << asked[shown].text;
+      }
+    } else {
+      EXPECT_EQ(asked.size(), shown) << "asked: " << asked.back().text;
+    }
+    EXPECT_TRUE(main->Visible());
+    main->ApplCloseOrHide(false, false);
+    EXPECT_EQ(finish(answer).result, 1);
+    EXPECT_EQ(notClosed(), "");
+    EXPECT_FALSE(std::filesystem::exists(copies + kMark + ".lock"));
+  }
 }
 
 TEST_F(RecoveryTest, AnEditorNotEndedOffersItsCopyAndEndingTakesTheDeviceOffTheList) {

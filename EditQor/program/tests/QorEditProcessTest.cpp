@@ -35,6 +35,7 @@
 
 #include "AtomicFile.h"
 #include "CommandDriver.h"
+#include "CopyWithAChange.h"
 #include "DemoProject.h"
 #include "Ets2Codes.h"
 #include "FileNames.h"
@@ -773,6 +774,8 @@ TEST_F(QorEditRoadsProcessTest, KilledWhileEditingItsAutoSaveCopyIsOfferedAtTheN
   pid.reset();
   EXPECT_EQ(edit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
   EXPECT_NE(platform::readWholeFile(program + ".ini").find("NotClosed=1"), std::string::npos);
+  // The user's work had reached the copy.
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(copy));
 
   // The next start asks; its boxes go to its error output, each answered with its first button.
   const std::string log = dir.path() + "/boxes.txt";
@@ -830,6 +833,8 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   ets2sim::waitForProgram(*second);
   second.reset();
   EXPECT_EQ(secondEdit.get().status, CommandOutcome::Status::EndedWithoutAnswer);
+  // The second's work had reached the copy.
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
 
   // A fresh program's next edit asks; its boxes go to its error output.
   const std::string log = dir.path() + "/boxes.txt";
@@ -925,9 +930,10 @@ TEST_P(WriterKilledProcessTest, TheWritersCrashIsOfferedAtTheNextOpenWhoeverElse
   const KilledAtTheEnd firstGuard{pid};
   first = openEditor();
   ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs)) << "the first program's edit is marked";
-  // The first program's last auto-save.
-  const std::string data = blob(1);
-  platform::writeFileAtomically(copy, data);
+  // The first program's last auto-save, with its work.
+  platform::writeFileAtomically(copy, blob(1));
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(copy));
+  const std::string data = platform::readWholeFile(copy);
   const ino_t written = inodeOf(copy);
 
   FurtherProgram second(program, dir.path(), standIn->server().snapshot());
@@ -1063,9 +1069,10 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   const std::int32_t other = duplicate(1);
   const std::string otherMark = std::to_string(other) + "_1_Demo-Projekt";
   const std::string ini = program + ".ini";
-  // Device 1's edit did not end: its mark and its copy.
+  // Device 1's edit did not end: its mark and its copy with its work.
   std::filesystem::create_directories(dir.path() + "/Qor/AutoSave");
   platform::writeFileAtomically(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs", blob(1));
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
   platform::ProfileFile(ini).writeString("Options", "NotClosed", "1_1_Demo-Projekt");
 
   const auto gate = std::make_shared<RequestGate>(log, kRecoveryQuestion);
@@ -1352,6 +1359,44 @@ TEST_F(QorEditRoadsProcessTest, TheStandInsEndEndsTheEditItGaveUpOnWithSave) {
     EXPECT_TRUE(linked(saved.device(1)->blob)) << "the edit's data, the link among them, saved into ETS2";
     ASSERT_NO_FATAL_FAILURE(expectTheNextEditAsksNothing(saved));
   }
+}
+
+// Ctrl+C twice in the terminal while an edit without a change is open, its auto-save copy written: the first
+// reaches the program, whose end takes its time (here it waits for the settings' lock, which the test holds), the
+// second ends the stand-in at once, and ETS2 is gone before the end could give it the data. The edit's mark and
+// its copy stay, but the copy holds nothing beyond ETS2's data: the next edit asks nothing and checks nothing.
+TEST_F(QorEditRoadsProcessTest, CtrlCTwiceOnAnEditWithoutAChangeLeavesNothingToOffer) {
+  const StandInCommandLine line(dir.path());
+  const std::string errors = dir.path() + "/errors.txt", copies = dir.path() + "/Qor/AutoSave/";
+  ASSERT_NO_FATAL_FAILURE(createDeviceInEts(line));
+  platform::writeFileAtomically(line.script, "params 1\n");
+  std::string editLock;
+  {
+    CommandLineInPipe terminal(line.driver, line.options("edit.sock", kPatienceMs / 1000, {"--script", line.script}),
+                               errors);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(waitForFileWhere(program + ".ini", marked, kPatienceMs)) << "the edit opens";
+    for (const auto& entry : std::filesystem::directory_iterator(copies))
+      if (entry.path().filename().string().rfind("1_1_Demo-Projekt.lock.", 0) == 0) editLock = entry.path();
+    ASSERT_FALSE(editLock.empty()) << "the program's edit lock";
+    // The edit's auto-save copy, as its tick writes it: the device's data unchanged.
+    platform::writeFileAtomically(copies + "1_1_Demo-Projekt.qvs",
+                                  ets2sim::ProjectDatabase::load(line.project).device(1)->blob);
+    const platform::ProfileLock settings(program + ".ini");
+    terminal.signal(SIGINT, true);
+    ASSERT_TRUE(waitForText(errors, "ets2sim: Interrupt:", kPatienceMs)) << platform::readWholeFile(errors);
+    terminal.signal(SIGINT, true);
+    EXPECT_EQ(terminal.exitWithin(kPatienceMs), 128 + SIGINT) << platform::readWholeFile(errors);
+  }
+  // The program ends once it has the settings: its locks go with it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (platform::HolderLock::isHeld(editLock) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(platform::HolderLock::isHeld(editLock)) << "the program ends";
+  ASSERT_TRUE(marked(platform::readWholeFile(program + ".ini"))) << "the edit went without ending";
+  ASSERT_TRUE(std::filesystem::exists(copies + "1_1_Demo-Projekt.qvs"));
+  ASSERT_NO_FATAL_FAILURE(expectTheNextEditAsksNothing(ets2sim::ProjectDatabase::load(line.project)));
+  EXPECT_FALSE(marked(platform::readWholeFile(program + ".ini"))) << "the next edit's end takes the mark off";
 }
 
 // Ctrl+C twice: the first ends the open edit, which takes its time (here it waits for the settings' lock, which the
@@ -1764,8 +1809,8 @@ TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestion
   ASSERT_TRUE(waitForFileWhere(
       program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
   ASSERT_EQ(terminateAndWaitFor(first).result, 1);
-  ASSERT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
-  // The mark of an edit that died.
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
+  // The mark of an edit that died, after its change.
   TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
 
   // The question comes right after the open has read the device; the request comes then.
