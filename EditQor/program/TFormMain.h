@@ -204,12 +204,12 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The device's model is about to be replaced: the windows that show it let
   // go of it now, before the replacement's first step, and show the new model
   // once it is whole.
-  void HoldWindowsOf(const TDeviceInstanz* device);
+  void HoldWindowsOf(TDeviceInstanz* device);
   // The windows that let go of their model show their device's model again.
   void ShowOwedWindows();
-  // The windows that show the device (about to go) let go of its model and
-  // show the other device once its model is whole; the queued notices let go
-  // of the device's objects.
+  // The windows that show the device (about to go, or to get a new model) let
+  // go of its model and show the other device (or itself) once that model is
+  // whole; the queued notices let go of the device's objects.
   void MoveWindows(const TDeviceInstanz* from, TDeviceInstanz* to);
   // The notices waiting for delivery, oldest first.
   const std::deque<qoredit::MainNotice>& QueuedNotices() const { return notices_; }

@@ -111,15 +111,7 @@ void TFormMain::ObjectsGoing(const qoredit::ObjectSet& objects) {
   if (!owedWindows_.empty()) timerOwedWindows_.SetEnabled(true);
 }
 
-void TFormMain::HoldWindowsOf(const TDeviceInstanz* device) {
-  if (device == nullptr) return;
-  for (IFormVerw* w : FormVerwList) {
-    if (w->GetDeviceInstanz() != device) continue;
-    w->LetGoOfModel();
-    owe(owedWindows_, w);
-  }
-  if (!owedWindows_.empty()) timerOwedWindows_.SetEnabled(true);
-}
+void TFormMain::HoldWindowsOf(TDeviceInstanz* device) { MoveWindows(device, device); }
 
 void TFormMain::MoveWindows(const TDeviceInstanz* from, TDeviceInstanz* to) {
   if (from == nullptr) return;
