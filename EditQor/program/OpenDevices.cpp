@@ -248,6 +248,9 @@ bool OpenDevices::SetDevice(int deviceId, bool visible) {
   // The data are read again on every open: ETS2 may have changed the device
   // meanwhile. The windows let go of the old objects and show the new ones.
   const bool shown = main_.ShowsDevice(device);
+  // While the device is being edited its changes go to ETS2 first, so that
+  // the data read anew hold them: ETS2's command then sees them too.
+  if (shown && main_.Visible()) device->WriteBlob();
   main_.ReleaseWindowsOf(device, false);
   const bool loaded = device->GetDataFromServer(shown);
   main_.DeliverNotices();

@@ -1477,6 +1477,9 @@ struct CommandUnderAnEdit {
   bool answered = true;
   // The command deletes the device, or makes it anew.
   bool deletes = false;
+  // The edited device keeps the user's changes (the command reads its data anew, or leaves them): only a command
+  // that replaces the model (a new device, a copy, a reconstruction) takes them.
+  bool keepsTheEdit = true;
 };
 
 std::vector<std::string> words(std::initializer_list<std::string> parts) { return parts; }
@@ -1517,13 +1520,15 @@ std::map<QString, CommandUnderAnEdit> commandsUnderAnEdit() {
     return [name](Journey&, std::int32_t d, std::int32_t) { return W{name, number(d)}; };
   };
   std::map<QString, CommandUnderAnEdit> rows;
-  rows["create"] = {plain("create"), nullptr, true, true};
-  rows["delete"] = {plain("delete"), nullptr, true, true};
+  rows["create"] = {plain("create"), nullptr, true, true, false};
+  rows["delete"] = {plain("delete"), nullptr, true, true, false};
   rows["export"] = {plain("export"), nullptr};
   // ETS2 keeps the export's file for the import.
-  rows["import"] = {plain("import"), [](Journey& j, std::int32_t d) {
+  rows["import"] = {plain("import"),
+                    [](Journey& j, std::int32_t d) {
                       return j.command(words({"export", number(d)})).status == CommandOutcome::Status::Exported;
-                    }};
+                    },
+                    true, false, false};
   const auto link = [](const char* name) {
     return [name](Journey& j, std::int32_t d, std::int32_t) {
       const auto [object, address] = objectAndAddress(j, d);
@@ -1543,7 +1548,7 @@ std::map<QString, CommandUnderAnEdit> commandsUnderAnEdit() {
   rows["copy onto the device"] = {[](Journey&, std::int32_t d, std::int32_t o) {
                                     return W{"copy", number(d), number(d == o ? ets2sim::kDemoDeviceId : o)};
                                   },
-                                  nullptr};
+                                  nullptr, true, false, false};
   rows["reconstruct, mode 0"] = {[](Journey& j, std::int32_t d, std::int32_t) {
                                    return W{"reconstruct", number(d), "0", readOutImage(j, d)};
                                  },
@@ -1554,7 +1559,7 @@ std::map<QString, CommandUnderAnEdit> commandsUnderAnEdit() {
   rows["reconstruct, mode 2"] = {[](Journey& j, std::int32_t d, std::int32_t) {
                                    return W{"reconstruct", number(d), "2", readOutFile(j, d)};
                                  },
-                                 readOut};
+                                 readOut, true, false, false};
   return rows;
 }
 
@@ -1663,6 +1668,14 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
       // The device is gone from the project: the window shows nothing of it, and the edit has nothing to save.
       QCOMPARE(Journey::rows(w), 0);
       return;
+    }
+    if (device == edited && row.keepsTheEdit) {
+      // The user's name of the round before is still the key's.
+      TTreeNode* key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == ncQorTaste; });
+      QVERIFY(key != nullptr);
+      const std::string kept = qorforms::toAnsi(QStringLiteral("Taste %1").arg(round - 1));
+      QVERIFY2(static_cast<TDataBasis*>(key->Data)->GetName(false).find(kept) != std::string::npos,
+               "the edit's change is kept");
     }
     userGoesOn(j, QStringLiteral("Taste %1").arg(round));
     if (QTest::currentTestFailed()) return;

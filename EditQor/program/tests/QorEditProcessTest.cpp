@@ -1837,7 +1837,8 @@ TEST_F(QorEditOnADisplayProcessTest, EtsClosingEndsAFurtherEditWhoseRecoveryQues
   ASSERT_TRUE(waitForFileWhere(
       program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
   ASSERT_EQ(terminateAndWaitFor(first).result, 1);
-  // The mark of an edit that died, beside the copy the ended edit wrote.
+  // The mark of an edit that died, beside the copy it wrote with its change.
+  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
   TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
 
   const auto mark = standIn->requestCodes().size();
