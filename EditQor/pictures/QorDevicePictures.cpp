@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "QtNotes.h"
+
 namespace {
 
 struct DeviceType {
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
   }
   // The pictures are drawn without a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qorforms::quietQtEmptyNotes();
   QGuiApplication app(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[1]);
   bool ok = true;
