@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -501,14 +502,11 @@ void TFormMain::RequestEnd(const EndRequestArgs& args) {
 
 bool TFormMain::CommandMayRun(int deviceId) {
   if (closed_ || !(view_ && view_->modalWindowOpen())) return true;
-  const TDeviceInstanz* device = nullptr;
-  if (roads_ != nullptr) {
-    for (const IFormVerw* w : FormVerwList) {
-      TDeviceInstanz* shown = w->GetDeviceInstanz();
-      if (shown != nullptr && shown->GetDeviceId() == deviceId) device = shown;
-    }
-  }
-  if (device != nullptr) view_->closeModalWindows();
+  const bool shown = std::any_of(FormVerwList.begin(), FormVerwList.end(), [deviceId](const IFormVerw* w) {
+    const TDeviceInstanz* device = w->GetDeviceInstanz();
+    return device != nullptr && device->GetDeviceId() == deviceId;
+  });
+  if (shown) view_->closeModalWindows();
   return false;
 }
 

@@ -25,6 +25,16 @@ using etsbridge::test::hex;
 
 std::vector<std::string> words(const std::string& line) { return scriptLines(line).at(0); }
 
+// Lets the program's held answer go: once, when asked or at the latest when it goes.
+struct Release {
+  std::promise<void>& promise;
+  bool done = false;
+  void now() {
+    if (!std::exchange(done, true)) promise.set_value();
+  }
+  ~Release() { now(); }
+};
+
 TEST(CommandDriverTest, BlocksAreLaidOutAsEts2SendsThem) {
   const ProjectDatabase db = demoProject();
   const struct {
@@ -549,14 +559,7 @@ TEST_F(CommandDriverSessionTest, ALateAnswerIsItsOwnCommandsAndEndsNoEditSentAft
       };
     });
     // A test that fails before the release still lets the program end.
-    struct Release {
-      std::promise<void>& promise;
-      bool done = false;
-      void now() {
-        if (!std::exchange(done, true)) promise.set_value();
-      }
-      ~Release() { now(); }
-    } release{answerNow};
+    Release release{answerNow};
     ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
     SharedOutput printed;
     std::ostream out(&printed);
@@ -702,14 +705,7 @@ TEST_F(CommandDriverSessionTest, ACommandAfterAGivenUpOneOfItsKindKeepsItsOwnAns
     };
   });
   // A test that fails before the release still lets the program end.
-  struct Release {
-    std::promise<void>& promise;
-    bool done = false;
-    void now() {
-      if (!std::exchange(done, true)) promise.set_value();
-    }
-    ~Release() { now(); }
-  } release{answerNow};
+  Release release{answerNow};
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   SharedOutput printed;
   std::ostream out(&printed);

@@ -85,6 +85,20 @@ std::size_t chainLength(const std::string& records, int typ) {
 
 class MainRoadsTest : public ::testing::Test {
  protected:
+  // The simulated device's group-address table holds one address beside its own (0x0901) and its association
+  // table the bytes given (count first), as a device damaged after its download.
+  void writeAssociations(const std::vector<std::uint8_t>& associations) {
+    standIn->server().withBus([&](ets2sim::SimBus& bus) {
+      ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
+      device.writeBcu(qormemory::kBcuAddressTableLength, 2);
+      device.writeUser(qormemory::kUserGroupAddressTableSize, 2);
+      device.writeBcu(0x119, 0x09);
+      device.writeBcu(0x11A, 0x01);
+      std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
+      for (const std::uint8_t b : associations) device.writeUser(at++, b);
+      return 0;
+    });
+  }
   void SetUp() override {
     ets2sim::StandInOptions options;
     options.baseDir = dir.path();
@@ -419,16 +433,7 @@ TEST_F(MainRoadsTest, ReadOutRefusedForDamagedTablesRemovesTheLinkAtTheTextsPlac
   createDevice();
   ASSERT_EQ(roads().DoDownload(download()), 1);
   // An association to object 255, which the object table does not hold.
-  standIn->server().withBus([&](ets2sim::SimBus& bus) {
-    ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
-    device.writeBcu(qormemory::kBcuAddressTableLength, 2);
-    device.writeUser(qormemory::kUserGroupAddressTableSize, 2);
-    device.writeBcu(0x119, 0x09);
-    device.writeBcu(0x11A, 0x01);
-    std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
-    for (const std::uint8_t b : {1, 1, 0xFF}) device.writeUser(at++, b);
-    return 0;
-  });
+  writeAssociations({1, 1, 0xFF});
   const std::string folder = dir.path() + "/reco";
   const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
   const std::string elsewhere = dir.path() + "/anderswo";
@@ -539,16 +544,7 @@ TEST_F(MainRoadsTest, MenuReconstructionOfADeviceThatCannotBeReconstructedSaysWh
     SCOPED_TRACE(row.name);
     if (row.downloaded) {
       ASSERT_EQ(roads().DoDownload(download()), 1);
-      standIn->server().withBus([&](ets2sim::SimBus& bus) {
-        ets2sim::SimQorDevice& device = *bus.device(ets2sim::kDemoPhysicalAddress);
-        device.writeBcu(qormemory::kBcuAddressTableLength, 2);
-        device.writeUser(qormemory::kUserGroupAddressTableSize, 2);
-        device.writeBcu(0x119, 0x09);
-        device.writeBcu(0x11A, 0x01);
-        std::uint32_t at = qormemory::kWindows7700.verbindungsTabelle.first;
-        for (const std::uint8_t b : row.associations) device.writeUser(at++, b);
-        return 0;
-      });
+      writeAssociations(row.associations);
     }
     const std::string before = blob();
     const std::size_t asked = prompt.count();

@@ -617,13 +617,16 @@ ino_t inodeOf(const std::string& file) {
   return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Waits until a program holds the lock of the file, which it takes as soon as it has made the file.
-bool waitForHolder(const std::string& lock) {
-  if (!waitForFile(lock, kPatienceMs)) return false;
+// Waits until the lock of the file is held, or free; false when it did not come to that within the patience.
+bool waitForHeld(const std::string& lock, bool held) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-  while (!platform::HolderLock::isHeld(lock) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  return platform::HolderLock::isHeld(lock);
+  while (platform::HolderLock::isHeld(lock) != held && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  return platform::HolderLock::isHeld(lock) == held;
 }
+
+// Waits until a program holds the lock of the file, which it takes as soon as it has made the file.
+bool waitForHolder(const std::string& lock) { return waitForFile(lock, kPatienceMs) && waitForHeld(lock, true); }
 
 TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
   startConnected();
@@ -1389,10 +1392,7 @@ TEST_F(QorEditRoadsProcessTest, CtrlCTwiceOnAnEditWithoutAChangeLeavesNothingToO
     EXPECT_EQ(terminal.exitWithin(kPatienceMs), 128 + SIGINT) << platform::readWholeFile(errors);
   }
   // The program ends once it has the settings: its locks go with it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-  while (platform::HolderLock::isHeld(editLock) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_FALSE(platform::HolderLock::isHeld(editLock)) << "the program ends";
+  ASSERT_TRUE(waitForHeld(editLock, false)) << "the program ends";
   ASSERT_TRUE(marked(platform::readWholeFile(program + ".ini"))) << "the edit went without ending";
   ASSERT_TRUE(std::filesystem::exists(copies + "1_1_Demo-Projekt.qvs"));
   ASSERT_NO_FATAL_FAILURE(expectTheNextEditAsksNothing(ets2sim::ProjectDatabase::load(line.project)));
@@ -1758,6 +1758,17 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     EXPECT_LT(std::chrono::steady_clock::now() - sent, kFewSeconds);
     return edit.get();
   }
+  // The device edited once, its edit ended by a termination request; then its copy gets a change and the mark of an
+  // edit that died: the next open asks whether to restore it.
+  void anEditThatDiedWithAChange() {
+    ASSERT_EQ(command({"create", "1"}).result, 1);
+    auto first = openEditor();
+    ASSERT_TRUE(waitForFileWhere(
+        program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
+    ASSERT_EQ(terminateAndWaitFor(first).result, 1);
+    ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
+    TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
+  }
 
   VirtualDisplay display;
 };
@@ -1804,14 +1815,7 @@ TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestEndsTheEditWithinSeconds
 // program serves ETS2's next command.
 TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestionIsUpEndsTheEditWithinSeconds) {
   startOnTheDisplay();
-  ASSERT_EQ(command({"create", "1"}).result, 1);
-  auto first = openEditor();
-  ASSERT_TRUE(waitForFileWhere(
-      program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
-  ASSERT_EQ(terminateAndWaitFor(first).result, 1);
-  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
-  // The mark of an edit that died, after its change.
-  TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
+  ASSERT_NO_FATAL_FAILURE(anEditThatDiedWithAChange());
 
   // The question comes right after the open has read the device; the request comes then.
   auto edit = openEditor();
@@ -1832,16 +1836,11 @@ TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheRecoveryQuestion
 // ETS2's patience, the question closed as its Escape closes it.
 TEST_F(QorEditOnADisplayProcessTest, EtsClosingEndsAFurtherEditWhoseRecoveryQuestionCameAfterItsRequest) {
   startOnTheDisplay();
-  ASSERT_EQ(command({"create", "1"}).result, 1);
-  auto first = openEditor();
-  ASSERT_TRUE(waitForFileWhere(
-      program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs));
-  ASSERT_EQ(terminateAndWaitFor(first).result, 1);
-  // The mark of an edit that died, beside the copy it wrote with its change.
-  ASSERT_TRUE(qoredit::test::giveTheCopyAChange(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
-  TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
+  ASSERT_NO_FATAL_FAILURE(anEditThatDiedWithAChange());
 
   const auto mark = standIn->requestCodes().size();
+  // ETS2's short patience is the scenario, not a wait for an event: an open edit answers only at its end, and the
+  // object edit waits behind it, so however slow the machine, neither gets its answer in time.
   EXPECT_EQ(command({"params", "1"}, 300).status, CommandOutcome::Status::NoAnswer);
   ASSERT_TRUE(standIn->waitForRequest(FKT_GetEtsInfo, mark, kPatienceMs)) << "the open begins";
   EXPECT_EQ(command({"object", "1"}, 300).status, CommandOutcome::Status::NoAnswer);
