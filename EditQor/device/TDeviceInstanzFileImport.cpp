@@ -209,17 +209,16 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
     } else {
       TakeEnabledObject(r, objects);
     }
-    if (!withGroupAddresses) {
-      r.Next = 0;
-      r.Param14 = 0;
-      r.Param15 = 0;
-      continue;
-    }
-    step(3, "Konvertiere Daten: " + r.Name);
-    // The chain is walked by Next; a handle met twice ends it.
+    if (withGroupAddresses) step(3, "Konvertiere Daten: " + r.Name);
+    // The chain is walked by Next; a handle met twice ends it. Without group
+    // addresses the links to the project's addresses go; those to the device's
+    // internal addresses are its own data and stay, in the chained records too.
     std::set<int> visited;
     for (TDatenStruktur* link = &r; link != nullptr && visited.insert(link->Handle).second;) {
-      if (link->Param15 > 0) {
+      if (!withGroupAddresses) {
+        link->Param14 = 0;
+        link->Param15 = 0;
+      } else if (link->Param15 > 0) {
         const auto word = static_cast<std::uint16_t>(link->Param15);
         int subGroupId = 0;
         const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);

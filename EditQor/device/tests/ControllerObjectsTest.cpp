@@ -7,6 +7,7 @@
 
 #include "GridEdit.h"
 #include "InstanceFixture.h"
+#include "LinkedDevice.h"
 #include "RecordTypes.h"
 #include "TEtsDeviceParam.h"
 #include "TQorRegler.h"
@@ -47,36 +48,8 @@ class ControllerObjectsTest : public DeviceInstanceTest {
     return out;
   }
   bool hasPart(int typ) { return device->FindChild(regler->GetHandle(), typ) != nullptr; }
-  // The 7704 variant with its fan (9010 to 9050, objects 84 to 91), the outside temperature (9060, object 95)
-  // and the value object (9070, objects 93 and 94).
   void make7704() {
-    setEtsParameter(63, 7704);
-    server().withProject([&](ets2sim::ProjectDatabase& db) {
-      auto* d = db.device(ets2sim::kDemoDeviceId);
-      auto& program = *db.program(d->programId);
-      std::int32_t id = 900, objectId = 900, deviceParameterId = 900;
-      const struct {
-        int order;
-        std::vector<std::pair<int, int>> objects;  // (value, number)
-      } kParameters[] = {
-          {9010, {{1, 85}, {1, 86}, {1, 87}, {2, 89}}},
-          {9020, {{1, 88}}},
-          {9030, {{1, 91}}},
-          {9040, {{1, 90}}},
-          {9050, {{1, 84}}},
-          {9060, {{1, 95}}},
-          {9070, {{1, 93}, {1, 94}}},
-      };
-      for (const auto& p : kParameters) {
-        program.parameters.push_back({id, "Regler " + std::to_string(p.order), p.order});
-        for (const auto& [value, n] : p.objects) {
-          program.commObjects.push_back({objectId++, id, value, static_cast<std::int16_t>(n), "Regler", "7704", 0, 0});
-        }
-        d->parameters.push_back({deviceParameterId++, id, 0, ""});
-        ++id;
-      }
-      db.completeDeviceObjects();
-    });
+    server().withProject([](ets2sim::ProjectDatabase& db) { makeVariant7704(db, ets2sim::kDemoDeviceId); });
   }
 
   std::unique_ptr<TDeviceInstanzQor> device;
