@@ -231,6 +231,10 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
                                 : "Herstellen der Verbindung nicht m\xF6glich.\n Objekt hat den falschen Typ.") +
                      "\nDie Gruppenadresse wird benutzt von: " + r.Name + "\n" + GetGroupAddressString(word, three),
                  "Verbindung Objekt <-> Gruppenadresse");
+            // The device keeps only the links ETS2 holds, and the import is not whole.
+            link->Param14 = 0;
+            link->Param15 = 0;
+            result = false;
           }
         } else {
           link->Param14 = 0;

@@ -8,6 +8,7 @@
 
 #include "BlobSections.h"
 #include "DialogKit.h"
+#include "Ets2Codes.h"
 #include "InstanceFixture.h"
 #include "RecordTypes.h"
 #include "ScriptedDialogHost.h"
@@ -269,6 +270,43 @@ TEST_F(FileImportTest, ReconciliationTellsAMissingAddressFromOneOfTheWrongType) 
     TEtsObjekt* object = firstObject();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetSubGroupLinks(), (std::vector<TObjektBasis::RecGrpAdrId>{{1003, 1}}));
+  }
+}
+
+// A link ETS2 refuses to make is neither kept in the device's records (the
+// device would hold a link ETS2 lacks) nor lost without a word: its box names
+// the object and the address, the object's other links are made, and the
+// import answers that it was not whole.
+TEST_F(FileImportTest, ALinkEtsRefusesIsDroppedWithItsBoxAndTheImportIsNotWhole) {
+  ASSERT_TRUE(device->LinkToSubGroup(1003, first->GetHandle(), true));  // 0/0/1
+  ASSERT_TRUE(device->LinkToSubGroup(1004, first->GetHandle(), true));  // 0/0/2
+  const std::string file = exported();
+  const AnsiString tail = "\nDie Gruppenadresse wird benutzt von: " + record(first)->Name + "\n0/0/2";
+  const struct {
+    int answer;
+    AnsiString text;
+  } cases[] = {
+      {-1, "Herstellen der Verbindung fehlgeschlagen." + tail},
+      {-2, "Herstellen der Verbindung nicht m\xF6glich.\n Objekt hat den falschen Typ." + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(device->UnLinkAllSubGroups(firstObject()));
+    // The second link the import makes is 0/0/2's.
+    server().faults().clear();
+    inject({ets2sim::FaultKind::Result, c.answer, FKT_CoLinkObjectToSubGroup, {}, 0xFFFFFFFF, false, 2, 1});
+    const auto shown = prompt.count();
+    EXPECT_FALSE(import(file, true));
+    std::vector<AnsiString> said;
+    const auto boxes = prompt.requests();
+    for (std::size_t i = shown; i < boxes.size(); ++i) said.push_back(boxes[i].caption + ": " + boxes[i].text);
+    EXPECT_EQ(said, std::vector<AnsiString>{"Verbindung Objekt <-> Gruppenadresse: " + c.text});
+    TEtsObjekt* object = firstObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetSubGroupLinks(), (std::vector<TObjektBasis::RecGrpAdrId>{{1003, 1}}));
+    EXPECT_EQ(etsSubGroups(object->GetDeviceObjectId()), (std::vector<std::int32_t>{1003}));
+    // No record of the object's chain holds the refused link.
+    EXPECT_EQ(std::string(device->GetDatenStream().view()).find(",1004,2,"), std::string::npos);
   }
 }
 

@@ -175,6 +175,28 @@ TEST_F(MenuImportExportTest, TheTemplatesGroupAddressesComeOnlyWhenChosen) {
   EXPECT_EQ(lastBox().text, "Import beendet");
 }
 
+// A link of the template that ETS2 refuses is said in its box, and the
+// import, which then is not whole, says so instead of its success.
+TEST_F(MenuImportExportTest, ALinkEtsRefusesIsToldAndTheImportIsNotReportedAsDone) {
+  TEtsObjekt* object = firstObject();
+  ASSERT_NE(object, nullptr);
+  const int number = object->GetObjektNummer();
+  ASSERT_TRUE(current()->LinkToSubGroup(1003, object->GetHandle(), true));
+  const std::string file = dir.path() + "/mit.q53";
+  ASSERT_FALSE(exportFile(file).empty());
+  standIn->server().faults().add(
+      {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoLinkObjectToSubGroup, .nth = 1});
+  const std::size_t from = prompt.count();
+  importFile(file, 1, true);
+  std::vector<AnsiString> said;
+  for (std::size_t i = from; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+  ASSERT_EQ(said.size(), 3u) << "the question, the link's box, the end";
+  EXPECT_EQ(said[1].rfind("Herstellen der Verbindung fehlgeschlagen.\n", 0), 0u) << said[1];
+  EXPECT_EQ(said[2], Spredit::Text(9133));
+  ASSERT_NE(current()->GetObjectFromObjectNr(number), nullptr);
+  EXPECT_TRUE(current()->GetObjectFromObjectNr(number)->GetSubGroupLinks().empty());
+}
+
 TEST_F(MenuImportExportTest, NothingImportedShowsNoSuccessAndLeavesTheModel) {
   const std::string file = dir.path() + "/vorlage.q53";
   ASSERT_FALSE(exportFile(file).empty());
