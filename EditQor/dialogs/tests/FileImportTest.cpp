@@ -59,6 +59,13 @@ class FileImportTest : public DeviceInstanceTest {
       return out;
     });
   }
+  // The boxes shown since the count, each as its caption, ": " and its text.
+  std::vector<AnsiString> boxesSince(std::size_t from) {
+    std::vector<AnsiString> said;
+    const auto boxes = prompt.requests();
+    for (std::size_t i = from; i < boxes.size(); ++i) said.push_back(boxes[i].caption + ": " + boxes[i].text);
+    return said;
+  }
   const TDatenStruktur* record(TDataBasis* o) {
     return device->FindDatenSatz(o->GetSystemHandle(), o->GetParentHandle(), o->GetHandle());
   }
@@ -260,12 +267,9 @@ TEST_F(FileImportTest, ReconciliationTellsAMissingAddressFromOneOfTheWrongType) 
     stream.assign(db);
     TDatenManager<TDatenStruktur> records;
     records.LoadFromStream(&stream);
-    const auto shown = boxTexts().size();
+    const auto shown = prompt.count();
     EXPECT_FALSE(device->MivoImportAbgleich(&records, true));
-    std::vector<AnsiString> said;
-    const auto boxes = prompt.requests();
-    for (std::size_t i = shown; i < boxes.size(); ++i) said.push_back(boxes[i].caption + ": " + boxes[i].text);
-    EXPECT_EQ(said, std::vector<AnsiString>{"Import: " + c.text});
+    EXPECT_EQ(boxesSince(shown), std::vector<AnsiString>{"Import: " + c.text});
     // The other link of the object is still made.
     TEtsObjekt* object = firstObject();
     ASSERT_NE(object, nullptr);
@@ -297,10 +301,7 @@ TEST_F(FileImportTest, ALinkEtsRefusesIsDroppedWithItsBoxAndTheImportIsNotWhole)
     inject({ets2sim::FaultKind::Result, c.answer, FKT_CoLinkObjectToSubGroup, {}, 0xFFFFFFFF, false, 2, 1});
     const auto shown = prompt.count();
     EXPECT_FALSE(import(file, true));
-    std::vector<AnsiString> said;
-    const auto boxes = prompt.requests();
-    for (std::size_t i = shown; i < boxes.size(); ++i) said.push_back(boxes[i].caption + ": " + boxes[i].text);
-    EXPECT_EQ(said, std::vector<AnsiString>{"Verbindung Objekt <-> Gruppenadresse: " + c.text});
+    EXPECT_EQ(boxesSince(shown), std::vector<AnsiString>{"Verbindung Objekt <-> Gruppenadresse: " + c.text});
     TEtsObjekt* object = firstObject();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetSubGroupLinks(), (std::vector<TObjektBasis::RecGrpAdrId>{{1003, 1}}));

@@ -18,6 +18,7 @@
 #include "GlobalParameterProject.h"
 #include "GridController.h"
 #include "InstanceFixture.h"
+#include "ScriptedGlobalParameterDialogs.h"
 #include "TDM.h"
 #include "TDatenManager.h"
 #include "TDlgGlobalParameter.h"
@@ -38,46 +39,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
-
-// Answers each dialog as a user who goes straight through: all devices, next, OK.
-class ScriptedDialogs : public IGlobalParameterDialogs {
- public:
-  std::function<int(TDlgGlobalParameter&)> onGlobal = [](TDlgGlobalParameter& d) {
-    d.BtnNextClick();
-    return d.ModalResult;
-  };
-  std::function<int(TDlgSelectDevice&)> onSelect = [](TDlgSelectDevice& d) {
-    d.BtnAllClick();
-    d.BtnNextClick();
-    return d.ModalResult;
-  };
-  std::function<int(TDlgGlobalParameterStatus&)> onStatus = [](TDlgGlobalParameterStatus& d) {
-    d.FormClose();
-    return d.ModalResult;
-  };
-
-  int runGlobalParameter(TDlgGlobalParameter& d) override {
-    d.FormCreate();
-    return onGlobal(d);
-  }
-  int runSelectDevice(TDlgSelectDevice& d) override {
-    ++selectRuns;
-    d.FormCreate();
-    listed.clear();
-    for (const auto& row : d.Rows()) listed.push_back(row.Data->EtsDeviceId);
-    return onSelect(d);
-  }
-  int runStatus(TDlgGlobalParameterStatus& d) override {
-    d.Now = [] { return std::time_t{1781000000}; };
-    d.FormCreate();
-    report = d.PlainText();
-    return onStatus(d);
-  }
-
-  int selectRuns = 0;
-  std::vector<std::int32_t> listed;
-  AnsiString report;
-};
 
 class FakeGlobalView : public IDlgGlobalParameterView {
  public:
@@ -190,7 +151,7 @@ class GlobalParameterTest : public DeviceInstanceTest {
   TDataBasis* messung = nullptr;
   TTreeNodes nodes;
   TTreeNode* node = nullptr;
-  ScriptedDialogs dialogs;
+  ScriptedGlobalParameterDialogs dialogs;
   GlobalParameterContext context;
 };
 

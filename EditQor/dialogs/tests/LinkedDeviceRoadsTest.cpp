@@ -15,7 +15,6 @@
 #include "BlobSections.h"
 #include "CopyWithAChange.h"
 #include "DialogHost.h"
-#include "GlobalParameterDialogs.h"
 #include "GridController.h"
 #include "HostMessages.h"
 #include "LinkedDevice.h"
@@ -23,13 +22,11 @@
 #include "ProgramFixture.h"
 #include "RecordingFormVerw.h"
 #include "ScriptedDialogHost.h"
+#include "ScriptedGlobalParameterDialogs.h"
 #include "ScriptedRoadDialogs.h"
 #include "Spredit.h"
 #include "TDatenManager.h"
 #include "TDeviceInstanzQor.h"
-#include "TDlgGlobalParameter.h"
-#include "TDlgGlobalParameterStatus.h"
-#include "TDlgSelectDevice.h"
 #include "TFDlgImport.h"
 #include "TMyRegistry.h"
 #include "TQorRegler.h"
@@ -68,32 +65,6 @@ class LinkedDeviceRoadsTest;
 struct Road {
   const char* name;
   Outcome (*run)(LinkedDeviceRoadsTest&);
-};
-
-// The global-parameter dialogs as a user goes through them: the weighting of
-// the external input marked, every device chosen, the report closed.
-class WriteBackDialogs : public qoredit::IGlobalParameterDialogs {
- public:
-  int runGlobalParameter(TDlgGlobalParameter& d) override {
-    d.FormCreate();
-    d.GetObject()->SetGlobalParameterValue(TQorReglerRaumTempMessung::kTagWertungExternerEingang, gpvAendern);
-    d.InitData(1, 0);
-    d.BtnNextClick();
-    return d.ModalResult;
-  }
-  int runSelectDevice(TDlgSelectDevice& d) override {
-    d.FormCreate();
-    d.BtnAllClick();
-    d.BtnNextClick();
-    return d.ModalResult;
-  }
-  int runStatus(TDlgGlobalParameterStatus& d) override {
-    d.FormCreate();
-    report = d.PlainText();
-    d.FormClose();
-    return d.ModalResult;
-  }
-  AnsiString report;
 };
 
 class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParamInterface<std::tuple<Kind, Road>> {
@@ -265,7 +236,14 @@ const Road kRoads[] = {
        platform::GridController grid([&](TDrawGridSE& g) { messung->BuildInfoWindow(&g, nullptr, false, -1, -1); });
        EXPECT_TRUE(grid.leave(TQorReglerRaumTempMessung::kTagWertungExternerEingang, 37));
        TTreeNodes nodes;
-       WriteBackDialogs dialogs;
+       // The user marks the weighting of the external input and goes on with every device.
+       ScriptedGlobalParameterDialogs dialogs;
+       dialogs.onGlobal = [](TDlgGlobalParameter& d) {
+         d.GetObject()->SetGlobalParameterValue(TQorReglerRaumTempMessung::kTagWertungExternerEingang, gpvAendern);
+         d.InitData(1, 0);
+         d.BtnNextClick();
+         return d.ModalResult;
+       };
        qoredit::GlobalParameterContext context;
        context.Cdi = t.main->Cdi();
        context.Device = device;

@@ -54,6 +54,13 @@ class MenuImportExportTest : public ProgramFixture {
     platform::tryReadWholeFile(file, text);
     return text;
   }
+  // The first object linked to 0/0/1, then the template exported; the object's number (-1: not done).
+  int exportWithALink(const std::string& file) {
+    TEtsObjekt* object = firstObject();
+    if (object == nullptr || !current()->LinkToSubGroup(1003, object->GetHandle(), true) || exportFile(file).empty())
+      return -1;
+    return object->GetObjektNummer();
+  }
   // The menu's import of the file; the template question answered by choice (0: cancelled).
   void importFile(const std::string& file, int choice, bool withGroupAddresses = false) {
     prompt.push(platform::Answer::Yes);
@@ -156,12 +163,9 @@ TEST_F(MenuImportExportTest, TemplatesInFoldersWithUmlautsAndBlanksGoWhereTheDia
 }
 
 TEST_F(MenuImportExportTest, TheTemplatesGroupAddressesComeOnlyWhenChosen) {
-  TEtsObjekt* object = firstObject();
-  ASSERT_NE(object, nullptr);
-  const int number = object->GetObjektNummer();
-  ASSERT_TRUE(current()->LinkToSubGroup(1003, object->GetHandle(), true));
   const std::string file = dir.path() + "/mit.q53";
-  ASSERT_FALSE(exportFile(file).empty());
+  const int number = exportWithALink(file);
+  ASSERT_GE(number, 0);
 
   importFile(file, 1, false);
   ASSERT_NE(current()->GetObjectFromObjectNr(number), nullptr);
@@ -178,12 +182,9 @@ TEST_F(MenuImportExportTest, TheTemplatesGroupAddressesComeOnlyWhenChosen) {
 // A link of the template that ETS2 refuses is said in its box, and the
 // import, which then is not whole, says so instead of its success.
 TEST_F(MenuImportExportTest, ALinkEtsRefusesIsToldAndTheImportIsNotReportedAsDone) {
-  TEtsObjekt* object = firstObject();
-  ASSERT_NE(object, nullptr);
-  const int number = object->GetObjektNummer();
-  ASSERT_TRUE(current()->LinkToSubGroup(1003, object->GetHandle(), true));
   const std::string file = dir.path() + "/mit.q53";
-  ASSERT_FALSE(exportFile(file).empty());
+  const int number = exportWithALink(file);
+  ASSERT_GE(number, 0);
   standIn->server().faults().add(
       {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoLinkObjectToSubGroup, .nth = 1});
   const std::size_t from = prompt.count();
