@@ -42,8 +42,9 @@ using namespace qoredit::test;
 
 enum class Kind { Linked, Limits7700, Limits7704 };
 
-// What a road leaves of the device's links: the links it had, or (a copy)
-// none of the project's: the copy stands elsewhere in the project.
+// What a road leaves of the device's links: the links it had, or none of the
+// project's (a copy stands elsewhere in the project; a template taken without
+// group addresses brings none).
 struct Outcome {
   std::int32_t deviceId = kDemoDeviceId;
   bool linksKept = true;
@@ -66,6 +67,10 @@ struct Road {
   const char* name;
   Outcome (*run)(LinkedDeviceRoadsTest&);
 };
+
+const char* const kKindNames[] = {"Linked", "Limits7700", "Limits7704"};
+void PrintTo(Kind kind, std::ostream* out) { *out << kKindNames[static_cast<int>(kind)]; }
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParamInterface<std::tuple<Kind, Road>> {
  public:
@@ -130,7 +135,7 @@ class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParam
                                std::filesystem::copy_options::overwrite_existing);
   }
   // The menu's template export of the open device, then its import with or without the group addresses.
-  void template_(bool withGroupAddresses) {
+  void importTemplate(bool withGroupAddresses) {
     files.name = dir.path() + "/Vorlage.q53";
     dm.FindAction("AExport")->Execute();
     ASSERT_EQ(prompt.requests().back().text, "Export beendet");
@@ -175,14 +180,14 @@ const Road kRoads[] = {
      }},
     {"TemplateWithGroupAddresses",
      [](LinkedDeviceRoadsTest& t) {
-       t.template_(true);
+       t.importTemplate(true);
        return Outcome{};
      }},
     // The import drops the device's data, its links to the project's group
     // addresses with them, and takes none from the template.
     {"TemplateWithoutGroupAddresses",
      [](LinkedDeviceRoadsTest& t) {
-       t.template_(false);
+       t.importTemplate(false);
        return Outcome{kDemoDeviceId, false};
      }},
     {"RestoreOfTheAutoSaveCopy",
@@ -299,8 +304,7 @@ TEST_P(LinkedDeviceRoadsTest, KeepsEtsLinksAndTheBlobsLinkRecordsInStep) {
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Kind, Road>>& info) {
-  static const char* const kKinds[] = {"Linked", "Limits7700", "Limits7704"};
-  return std::string(kKinds[static_cast<int>(std::get<0>(info.param))]) + "_" + std::get<1>(info.param).name;
+  return std::string(kKindNames[static_cast<int>(std::get<0>(info.param))]) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LinkedDeviceRoadsTest,
