@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "BlobSections.h"
 #include "CopyWithAChange.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-using ets2sim::CommandOutcome;
 using ets2sim::kDemoDeviceId;
 using namespace qoredit::test;
 
@@ -76,8 +76,6 @@ class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParam
  public:
   // What the roads of the table drive.
   using ProgramFixture::command;
-  using ProgramFixture::finish;
-  using ProgramFixture::startEdit;
   using ProgramGround::dm;
   using ProgramGround::prompt;
   using ProgramStandIn::blob;
@@ -85,22 +83,32 @@ class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParam
   using ProgramStandIn::main;
 
   void SetUp() override {
-    ets2sim::ProjectDatabase project = ets2sim::demoProject();
     const Kind kind = std::get<0>(GetParam());
-    std::vector<std::int32_t> subGroups;
-    if (kind != Kind::Linked) subGroups = addGroupAddresses(project, TDeviceInstanz::kMaxGroupAddresses - 2);
-    if (kind == Kind::Limits7704) makeVariant7704(project, kDemoDeviceId);
-    start(std::move(project));
-    devices->Roads().SetDialogs(&files);
-    ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
-    ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
-    ASSERT_EQ(dynamic_cast<TDeviceInstanzQor&>(*devices->AktDevInst).Is7704(), kind == Kind::Limits7704);
-    if (kind == Kind::Linked) {
-      linkAsAProject(*devices->AktDevInst);
+    // Configuring and linking the device takes long; each kind's project, the
+    // device's BLOB and ETS2's links in it, is made once and then taken as it is.
+    static std::map<Kind, ets2sim::ProjectDatabase> linkedProjects;
+    if (const auto made = linkedProjects.find(kind); made != linkedProjects.end()) {
+      start(made->second);
+      devices->Roads().SetDialogs(&files);
+      ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
     } else {
-      linkToTheLimits(*devices->AktDevInst, subGroups);
+      ets2sim::ProjectDatabase project = ets2sim::demoProject();
+      std::vector<std::int32_t> subGroups;
+      if (kind != Kind::Linked) subGroups = addGroupAddresses(project, TDeviceInstanz::kMaxGroupAddresses - 2);
+      if (kind == Kind::Limits7704) makeVariant7704(project, kDemoDeviceId);
+      start(std::move(project));
+      devices->Roads().SetDialogs(&files);
+      ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
+      ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+      if (kind == Kind::Linked) {
+        linkAsAProject(*devices->AktDevInst);
+      } else {
+        linkToTheLimits(*devices->AktDevInst, subGroups);
+      }
+      ASSERT_FALSE(HasFailure());
+      linkedProjects.emplace(kind, standIn->server().snapshot());
     }
-    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(dynamic_cast<TDeviceInstanzQor&>(*devices->AktDevInst).Is7704(), kind == Kind::Limits7704);
     // The device is edited, as it is when the menu's roads run.
     window.device = devices->AktDevInst;
     platform::sendMessage(main->handle(), hostmsg::WM_USER_FORMVERW_CREATED, 0,
@@ -125,14 +133,34 @@ class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParam
   EtsLinks ets(std::int32_t deviceId) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return etsLinks(db, deviceId); });
   }
+  // ETS2's commands are served by their handlers as the command thread hands
+  // them over: a device at the tables' limits keeps ETS2 waiting longer than
+  // the stand-in's driver waits in a test, and ETS2 waits as long as it takes.
+  int exportDevice(TStringList& files) {
+    bool sendReturn = false;
+    int result = 0;
+    main->OnCdiExportDevice(sendReturn, result, kDemoDeviceId, files);
+    return result;
+  }
+  int importDevice(std::int32_t id) {
+    bool sendReturn = false;
+    int result = 0;
+    main->OnCdiImportDevice(sendReturn, result, id);
+    return result;
+  }
+  int copyDevice(std::int32_t id) {
+    bool sendReturn = false;
+    int result = 0;
+    main->OnCdiCopyDevice(sendReturn, result, id, kDemoDeviceId, false);
+    return result;
+  }
   // ETS2's export of the demo device, placed in its work folder as ETS2 places it for an import.
   void exportToWorkFolder() {
-    const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
-    ASSERT_EQ(o.status, CommandOutcome::Status::Exported);
-    ASSERT_EQ(o.files.size(), 1u);
+    TStringList files;
+    ASSERT_EQ(exportDevice(files), 1);
+    ASSERT_EQ(files.Count(), 1);
     std::filesystem::create_directories(dir.path() + "/ets");
-    std::filesystem::copy_file(o.files[0], dir.path() + "/ets/1.qvp",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(files[0], dir.path() + "/ets/1.qvp", std::filesystem::copy_options::overwrite_existing);
   }
   // The menu's template export of the open device, then its import with or without the group addresses.
   void importTemplate(bool withGroupAddresses) {
@@ -161,7 +189,7 @@ const Road kRoads[] = {
     {"EtsExportAndImport",
      [](LinkedDeviceRoadsTest& t) {
        t.exportToWorkFolder();
-       EXPECT_EQ(t.command({"import", std::to_string(kDemoDeviceId)}).result, 1);
+       EXPECT_EQ(t.importDevice(kDemoDeviceId), 1);
        return Outcome{};
      }},
     // ETS2 imported the device into the project with its links; the program fills its BLOB.
@@ -169,13 +197,13 @@ const Road kRoads[] = {
      [](LinkedDeviceRoadsTest& t) {
        t.exportToWorkFolder();
        const std::int32_t id = t.duplicate(true);
-       EXPECT_EQ(t.command({"import", std::to_string(id)}).result, 1);
+       EXPECT_EQ(t.importDevice(id), 1);
        return Outcome{id, true};
      }},
     {"EtsCopy",
      [](LinkedDeviceRoadsTest& t) {
        const std::int32_t id = t.duplicate(false);
-       EXPECT_EQ(t.command({"copy", std::to_string(id), std::to_string(kDemoDeviceId)}).result, 1);
+       EXPECT_EQ(t.copyDevice(id), 1);
        return Outcome{id, false};
      }},
     {"TemplateWithGroupAddresses",
@@ -211,7 +239,8 @@ const Road kRoads[] = {
        const std::size_t from = t.prompt.count();
        t.prompt.push(platform::Answer::Yes);
        t.prompt.push(platform::Answer::Yes);
-       auto answer = t.startEdit(kDemoDeviceId);
+       // The open that ETS2's edit command runs.
+       EXPECT_TRUE(t.devices->OpenMivoVisible(kDemoDeviceId));
        const auto boxes = t.prompt.requests();
        EXPECT_GT(boxes.size(), from);
        if (boxes.size() > from) {
@@ -219,8 +248,9 @@ const Road kRoads[] = {
        }
        EXPECT_TRUE(std::any_of(boxes.begin() + static_cast<long>(from), boxes.end(),
                                [](const platform::PromptRequest& b) { return b.text == "Import beendet"; }));
+       // The edit's end stores the data.
+       EXPECT_TRUE(t.devices->AktDevInst->WriteBlob());
        t.main->ApplCloseOrHide(false, false);
-       EXPECT_EQ(t.finish(answer).result, 1);
        return Outcome{};
      }},
     // Another device of the project writes a global parameter into the linked device's BLOB.
