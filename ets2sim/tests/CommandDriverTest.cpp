@@ -656,11 +656,23 @@ TEST_F(CommandDriverSessionTest, ACommandTheProgramNeverAnswersIsOwedNothing) {
   }
 }
 
-// A command the program took and then went without answering (killed, or ended by itself) is told apart from one
-// it never had: the edit it had open, and a command at work.
-TEST_F(CommandDriverSessionTest, ACommandTheProgramTookAndDidNotAnswerBeforeItWentIsSaidSo) {
-  for (const char* line : {"params 1", "create 1"}) {
-    SCOPED_TRACE(line);
+// A command the program took and did not answer is told apart from one it never had: the edit it had open, a
+// command at work, a read-out at work. Either the program went (killed, or ended by itself), or ETS2 closed and
+// closed again at once (Ctrl+C twice) and hung up before the program could answer: the program has the command
+// still and may yet finish it.
+TEST_F(CommandDriverSessionTest, ACommandTheProgramTookIsToldApartFromOneItNeverHad) {
+  const struct {
+    const char* line;
+    bool ets2HangsUp;  // or the program goes
+    const char* said;
+  } cases[] = {
+      {"params 1", false, "params (1201): the program ended without answering\n"},
+      {"create 1", false, "create (1100): the program ended without answering\n"},
+      {"params 1", true, "params (1201): no answer before ETS2 closed\n"},
+      {"reconstruct 1 0 /tmp/auslese/image.x19", true, "reconstruct (1700): no answer before ETS2 closed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + (c.ets2HangsUp ? ", ETS2 hangs up" : ", the program goes"));
     StandInOptions options;
     options.baseDir = dir.path();
     standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
@@ -674,17 +686,29 @@ TEST_F(CommandDriverSessionTest, ACommandTheProgramTookAndDidNotAnswerBeforeItWe
         sendReturn = false;  // the program goes before its answer
         working = true;
       };
+      link.OnCdiDoReconstruct = [&](bool& sendReturn, int&, int, std::uint16_t, std::int32_t, std::int32_t,
+                                    std::int32_t, const char*) {
+        sendReturn = false;  // still reading the device out
+        working = true;
+      };
     });
     ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-    command = std::async(std::launch::async, [&] { return driver.run(words(line)); });
-    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return working.load(); }));
-    program.reset();
+    command = std::async(std::launch::async, [&] { return driver.run(words(c.line)); });
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return working.load() && standIn->answersOwed() == 1; }));
+    int asked = 0;
+    if (c.ets2HangsUp) {
+      driver.stop();
+      standIn->close([&] { ++asked; });
+      standIn->hangUp();
+    } else {
+      program.reset();
+    }
     ASSERT_EQ(command.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)), std::future_status::ready)
-        << "still waiting for a program that went";
+        << "still waiting after the program or ETS2 went";
     EXPECT_FALSE(command.get());
-    const std::string name = std::string(line).substr(0, std::string(line).find(' '));
-    EXPECT_EQ(printed.str(),
-              name + (name == "params" ? " (1201)" : " (1100)") + ": the program ended without answering\n");
+    EXPECT_EQ(printed.str(), c.said);
+    EXPECT_EQ(asked, c.ets2HangsUp && std::string(c.line).rfind("params", 0) == 0 ? 1 : 0)
+        << "the edit is asked to end";
   }
 }
 

@@ -1256,7 +1256,7 @@ TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDevice
     }
     standIn.reset();
     if (editing) {
-      EXPECT_EQ(edit.get().status, CommandOutcome::Status::NotDelivered) << "ETS2 went away";
+      EXPECT_EQ(edit.get().status, CommandOutcome::Status::NoAnswer) << "ETS2 went away before the edit's end";
     }
     const auto status = waitForExit(*pid, kPatienceMs);
     pid.reset();
