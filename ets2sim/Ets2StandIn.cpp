@@ -151,6 +151,11 @@ std::size_t Ets2StandIn::answersOwed() const {
       waiting_.begin(), waiting_.end(), [](const WaitingCommand& w) { return w.owed && w.delivered && !w.outcome; }));
 }
 
+bool Ets2StandIn::editOpen() const {
+  std::lock_guard lock(mutex_);
+  return editOpenLocked();
+}
+
 std::vector<std::uint16_t> Ets2StandIn::requestCodes() const {
   std::lock_guard lock(mutex_);
   return requestCodes_;

@@ -130,6 +130,9 @@ class Ets2StandIn {
 
   // How many commands the program has taken and not answered yet, those ETS2 gave up waiting for included.
   std::size_t answersOwed() const;
+  // Whether the program has an edit open, one ETS2 gave up waiting for included: it edits one device at a time and
+  // refuses a further edit at once.
+  bool editOpen() const;
   // The function codes of the requests answered so far, in order.
   std::vector<std::uint16_t> requestCodes() const;
   // Waits until a request of that code is answered after the first `from`

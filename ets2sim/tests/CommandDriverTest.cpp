@@ -1,6 +1,7 @@
 // The command driver: the blocks of ETS2's commands, and the commands sent to
 // a scripted program over the socket with their answers printed.
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <set>
@@ -360,6 +361,59 @@ TEST_F(CommandDriverSessionTest, AnImportAfterAnExportFindsTheExportedFile) {
   EXPECT_TRUE(driver.run({"import", "1"}));
   std::lock_guard lock(mutex);
   EXPECT_EQ(found, (std::vector<std::string>{"(none)", "the device's data", "placed by hand"}));
+}
+
+// ETS2 keeps what the program exported with the project, as it keeps it in its work folder: the project saved at
+// a run's end holds it, and a later run from that project finds it in its own work folder, and again where the
+// import that took it away is followed by another.
+TEST_F(CommandDriverSessionTest, AnExportIsKeptWithTheProjectForALaterRun) {
+  const std::string exported = dir.path() + "/1_1_Demo-Projekt.qvp";
+  platform::writeFileAtomically(exported, std::string("the device's data\r\n\x80\0\xFF", 22));
+  const std::string data = platform::readWholeFile(exported);
+  const auto held = [](const std::string& path) {
+    std::string text;
+    return platform::tryReadWholeFile(path, text) ? text : std::string("(none)");
+  };
+  {
+    ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+      link.OnCdiExportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, TStringList* files) {
+        files->Add(exported);
+        result = 1;
+      };
+    });
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+    EXPECT_TRUE(driver.run({"export", "1"}));
+  }
+  EXPECT_EQ(held(standIn->server().workDir() + "1.qvp"), data) << "in the work folder at once";
+  const std::string saved = dir.path() + "/projekt.json";
+  standIn->server().snapshot().save(saved);
+  standIn.reset();
+  std::filesystem::remove(exported);
+
+  // The next run, from the saved project, in a base folder of its own.
+  StandInOptions options;
+  options.baseDir = dir.path() + "/next";
+  standIn = std::make_unique<Ets2StandIn>(ProjectDatabase::load(saved), options);
+  const std::string placed = standIn->server().workDir() + "1.qvp";
+  EXPECT_EQ(held(placed), data) << "the work folder holds it from the start";
+  std::mutex mutex;
+  std::vector<std::string> found;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiImportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t) {
+      std::lock_guard lock(mutex);
+      found.push_back(held(placed));
+      // The program takes the file away once it holds the device.
+      std::filesystem::remove(placed);
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_TRUE(driver.run({"import", "1"}));
+  EXPECT_TRUE(driver.run({"import", "1"}));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(found, (std::vector<std::string>{data, data}));
 }
 
 // ETS2's answer to an export without a file is a failed export, never "exported".
