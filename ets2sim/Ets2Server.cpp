@@ -322,14 +322,15 @@ void Ets2Server::keepExport(std::int32_t deviceId, const std::vector<AnsiString>
     std::string content;
     const std::string path = platform::systemName(file);
     if (!platform::tryReadWholeFile(path, content)) continue;
-    const std::string name = stem + fs::path(path).extension().string();
+    // Named as ETS2 names its files, in Windows-1252 like the list.
+    const std::string name = stem + fs::path(file).extension().string();
     {
       std::lock_guard lock(mutex_);
       db_.ets.workFiles[name] = content;
     }
     // The project holds it whether or not the work folder takes it now; the import places it again.
     try {
-      platform::writeFileAtomically(workDir() + name, content);
+      platform::writeFileAtomically(workDir() + platform::systemName(name), content);
     } catch (const std::exception&) {
     }
     return;
@@ -352,7 +353,7 @@ bool Ets2Server::placeExport(std::int32_t deviceId) {
   if (kept == db_.ets.workFiles.end()) return false;
   const auto [name, content] = *kept;
   lock.unlock();
-  const std::string path = work + name;
+  const std::string path = work + platform::systemName(name);
   std::error_code error;
   if (fs::exists(path, error)) return true;
   try {
