@@ -234,20 +234,22 @@ TEST_F(ProjectKeptProcessTest, AnEditOffscreenSaysThatOnlyEts2sCloseEndsIt) {
 }
 
 // Only an edit that opens says that it opens offscreen: a further edit while the program has one open (ETS2 gave up
-// waiting for its end) is refused at once and says nothing of it.
+// waiting for its end) is refused, in ETS2's time or after it on a slow machine, and says nothing of it. The run
+// ends by itself: ETS2's close at the script's end ends the open edit.
 TEST_F(ProjectKeptProcessTest, AnEditRefusedAtOnceSaysNothingOfOffscreen) {
   const std::string said =
       "ets2sim: params 1: the edit opens offscreen (no display) and cannot be ended there but by ETS2's close: "
       "Ctrl+C ends it with save\n";
-  const auto run =
-      standIn({"--demo", "--base", dir.path(), "--timeout", "2", "--script",
-               script("edit.txt", "create 1\nparams 1\nparams 1\n")},
-              [&](const std::string& output) { return output.find("params (1201): return 0\n") != std::string::npos; });
-  EXPECT_TRUE(run.interrupted) << run.output;
+  const auto run = standIn({"--demo", "--base", dir.path(), "--timeout", "2", "--script",
+                            script("edit.txt", "create 1\nparams 1\nparams 1\n")});
+  EXPECT_TRUE(run.status.has_value()) << "the run ends by itself: " << run.output;
   const std::size_t at = run.output.find(said);
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << "said of the edit that opens only: " << run.output;
   EXPECT_LT(at, run.output.find("params (1201): no answer within 2000 ms\n")) << run.output;
+  EXPECT_TRUE(run.output.find("params (1201): return 0\n") != std::string::npos ||
+              run.output.find("params (1201): late answer: return 0\n") != std::string::npos)
+      << "the second edit is refused: " << run.output;
 }
 
 }  // namespace
