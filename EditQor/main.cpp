@@ -13,6 +13,7 @@
 // there a start without the module name, which a box would ask for, is a
 // wrong call. ETS2 that takes the connection and never finds the program is
 // said when the start's wait has run out (status 1).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -41,12 +42,22 @@
 
 namespace {
 
+// How many times faster the timers run; a value that is no whole number from 1 is said, and they run at their own
+// speed.
 int timeFactor() {
+  constexpr long kFastest = 1000000;
   const char* text = std::getenv("QOR_TIME_FACTOR");
   if (!text || !*text) return 1;
   char* end = nullptr;
+  errno = 0;
   const long v = std::strtol(text, &end, 10);
-  return (*end == '\0' && v >= 1 && v <= 1000000) ? static_cast<int>(v) : 1;
+  if (errno == 0 && *end == '\0' && v >= 1 && v <= kFastest && text[0] >= '0' && text[0] <= '9')
+    return static_cast<int>(v);
+  std::fprintf(stderr,
+               "qoredit: QOR_TIME_FACTOR \xE2\x80\x9E%s\xE2\x80\x9C ist keine ganze Zahl von 1 bis %ld: die Zeitgeber "
+               "laufen in ihrer eigenen Geschwindigkeit.\n",
+               text, kFastest);
+  return 1;
 }
 
 AnsiString moduleName(int argc, char** argv) { return argc > 1 ? platform::utf8ToCp1252(argv[1]) : AnsiString(); }
@@ -97,7 +108,7 @@ bool somebodyLooks() {
 #ifdef QOR_GUI
 bool hasDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"); }
 
-int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
+int runWithWindows(int argc, char** argv, int factor, TerminationWatch& terminations) {
   if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qorforms::quietQtEmptyNotes();
   QApplication app(argc, argv);
@@ -106,7 +117,7 @@ int runWithWindows(int argc, char** argv, TerminationWatch& terminations) {
 
   qorforms::ProgramAssembly assembly(somebodyLooks);
   try {
-    QorEditProgram& program = assembly.start(moduleName(argc, argv), timeFactor());
+    QorEditProgram& program = assembly.start(moduleName(argc, argv), factor);
     if (!program.Ets2Reached()) return withoutEts2();
     program.TakeTerminationRequests(terminations);
     // Qt's own dialogs, buttons and key names speak the program's language;
@@ -132,13 +143,14 @@ int main(int argc, char** argv) {
     std::fputs(verdict.err.c_str(), stderr);
     return verdict.exitCode;
   }
+  const int factor = timeFactor();
   // From here on a termination request ends the program, also while it is being built.
   TerminationWatch terminations;
 #ifdef QOR_GUI
-  return runWithWindows(argc, argv, terminations);
+  return runWithWindows(argc, argv, factor, terminations);
 #else
   try {
-    QorEditProgram program(moduleName(argc, argv), timeFactor());
+    QorEditProgram program(moduleName(argc, argv), factor);
     if (!program.Ets2Reached()) return withoutEts2();
     program.TakeTerminationRequests(terminations);
     qoredit::ProgramDialogs dialogs(program.MainWindow(), program.DataModule(), program.Devices());

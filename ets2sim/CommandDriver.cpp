@@ -425,7 +425,10 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
     out << "cost: " << c.telegrams << " telegrams, " << c.octets << " octets, " << c.busTimeMs() << " ms\n";
     return true;
   }
-  if (editNotice_ && (command.code == FKT_CdiEditParameters || command.code == FKT_CdiEditObject)) editNotice_(words);
+  // An edit opens unless the program has one open already, which refuses it at once.
+  if (editNotice_ && (command.code == FKT_CdiEditParameters || command.code == FKT_CdiEditObject) &&
+      !standIn_.editOpen())
+    editNotice_(words);
   const CommandOutcome outcome = standIn_.runCommand(command.code, command.block, timeoutMs_);
   out << command.name << " (" << command.code << "): ";
   switch (outcome.status) {

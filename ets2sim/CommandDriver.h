@@ -63,7 +63,8 @@ class CommandDriver {
   // From any thread: the script runs no further line; the command under way
   // still gets its answer. False from then on.
   void stop() { stopped_ = true; }
-  // Called with the command's words as an edit (params, object) goes out; the editor answers only when it ends.
+  // Called with the command's words as an edit (params, object) goes out that the program will open (it has no edit
+  // open, which would refuse it at once); the editor answers only when it ends.
   void setEditNotice(std::function<void(const std::vector<std::string>& words)> notice) {
     editNotice_ = std::move(notice);
   }

@@ -87,14 +87,44 @@ void Ets2Server::writeFiles() {
     if (!platform::tryProgramName(dir, etsName))
       throw Exception("ETS2 folder " + dir + " has a character that Windows-1252, ETS2's text, cannot hold");
     if (etsName.size() >= etsinfo::kDirRoom) throw Exception("ETS2 folder " + dir + " is longer than ETS2 can pass on");
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (error) throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
   }
-  platform::writeFileAtomically(profile, profileText);
-  platform::writeFileAtomically(work + "Ets20.ini", etsIni);
-  for (const auto& [name, content] : workFiles)
-    platform::writeFileAtomically(work + platform::systemName(name), content);
+  try {
+    for (const auto& dir : {work, library}) {
+      // The folders that are not there yet, from the outermost in.
+      std::vector<std::string> missing;
+      std::error_code error;
+      for (fs::path p = fs::path(dir).parent_path(); !p.empty() && !fs::exists(fs::symlink_status(p, error));
+           p = p.parent_path()) {
+        missing.insert(missing.begin(), p.string());
+        if (p == p.parent_path()) break;
+      }
+      fs::create_directories(dir, error);
+      madeFolders_.insert(madeFolders_.end(), missing.begin(), missing.end());
+      if (error) throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
+    }
+    const auto write = [&](const std::string& path, const AnsiString& content) {
+      writtenFiles_.push_back(path);
+      platform::writeFileAtomically(path, content);
+    };
+    write(profile, profileText);
+    write(work + "Ets20.ini", etsIni);
+    for (const auto& [name, content] : workFiles) write(work + platform::systemName(name), content);
+  } catch (...) {
+    removeFiles();
+    throw;
+  }
+}
+
+void Ets2Server::removeFiles() {
+  const auto made = [&](const fs::path& folder) {
+    return std::find(madeFolders_.begin(), madeFolders_.end(), folder.string()) != madeFolders_.end();
+  };
+  std::error_code error;
+  for (const std::string& file : writtenFiles_)
+    if (made(fs::path(file).parent_path())) fs::remove(file, error);
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) fs::remove(*folder, error);
+  writtenFiles_.clear();
+  madeFolders_.clear();
 }
 
 ProjectDatabase Ets2Server::snapshot() const {
@@ -287,13 +317,22 @@ std::int32_t Ets2Server::coEdit(std::uint16_t code, std::span<const std::uint8_t
 }
 
 void Ets2Server::keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files) {
+  const std::string stem = std::to_string(deviceId);
   for (const AnsiString& file : files) {
-    KeptExport kept;
+    std::string content;
     const std::string path = platform::systemName(file);
-    if (!platform::tryReadWholeFile(path, kept.content)) continue;
-    kept.extension = fs::path(path).extension().string();
-    std::lock_guard lock(mutex_);
-    exports_[deviceId] = std::move(kept);
+    if (!platform::tryReadWholeFile(path, content)) continue;
+    // Named as ETS2 names its files, in Windows-1252 like the list.
+    const std::string name = stem + fs::path(file).extension().string();
+    {
+      std::lock_guard lock(mutex_);
+      db_.ets.workFiles[name] = content;
+    }
+    // The project holds it whether or not the work folder takes it now; the import places it again.
+    try {
+      platform::writeFileAtomically(workDir() + platform::systemName(name), content);
+    } catch (const std::exception&) {
+    }
     return;
   }
 }
@@ -308,15 +347,17 @@ bool Ets2Server::placeExport(std::int32_t deviceId) {
         if (pp.name == "DeviceId")
           for (const DeviceParameter& q : d->parameters)
             if (q.parameterId == pp.id && q.value > 0) from = q.value;
-  const auto kept = exports_.find(from);
-  if (kept == exports_.end()) return false;
-  const KeptExport file = kept->second;
+  const std::string stem = std::to_string(from);
+  const auto kept = std::find_if(db_.ets.workFiles.begin(), db_.ets.workFiles.end(),
+                                 [&](const auto& file) { return fs::path(file.first).stem() == stem; });
+  if (kept == db_.ets.workFiles.end()) return false;
+  const auto [name, content] = *kept;
   lock.unlock();
-  const std::string path = work + std::to_string(from) + file.extension;
+  const std::string path = work + platform::systemName(name);
   std::error_code error;
   if (fs::exists(path, error)) return true;
   try {
-    platform::writeFileAtomically(path, file.content);
+    platform::writeFileAtomically(path, content);
   } catch (const std::exception&) {
     return false;
   }

@@ -57,8 +57,13 @@ class Ets2Server {
   std::string libraryDir() const;
   std::string profilePath() const;
   // Creates both folders and writes the module's profile and ETS2's ini file
-  // from the project; throws Exception when that fails.
+  // from the project; throws Exception when that fails, with what it made
+  // taken back.
   void writeFiles();
+  // Takes back what writeFiles made, for a program that never came to use
+  // it: the files it wrote into folders it made, then those folders, each
+  // only while it is empty. What was there before stays.
+  void removeFiles();
   // The project as it stands, with the profile as the program left it on
   // disk and the bus devices' memory.
   ProjectDatabase snapshot() const;
@@ -79,12 +84,14 @@ class Ets2Server {
   // the sub group in ETS2's own window, before ETS2 tells the program.
   void linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
   // ETS2 keeps the file the program exported for the device (the first of
-  // the export's list it can read) with the project. Before it tells the
-  // program to import a device, it places the file of the export the device
-  // came from (its "DeviceId" parameter: the id it had then; unset, its own)
-  // in the work folder as "<that id><the file's extension>", where the
-  // program looks for it; a file already there stays. False when nothing
-  // was kept for it or the file could not be written.
+  // the export's list it can read) with the project: in its work folder and
+  // among the project's work files, as "<the device's id><the file's
+  // extension>", so that a project saved and opened again still has it.
+  // Before it tells the program to import a device, it places the file of
+  // the export the device came from (its "DeviceId" parameter: the id it had
+  // then; unset, its own) in the work folder, where the program looks for it
+  // (and which the import empties); a file already there stays. False when
+  // nothing was kept for it or the file could not be written.
   void keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files);
   bool placeExport(std::int32_t deviceId);
 
@@ -125,11 +132,8 @@ class Ets2Server {
   std::function<void(std::uint16_t)> beforeRequest_;
   DbDownloadScript dbDownload_;
   std::map<std::uint16_t, MeterState> meters_;
-  struct KeptExport {
-    std::string extension;  // of the exported file, with its dot
-    std::string content;
-  };
-  std::map<std::int32_t, KeptExport> exports_;  // by the id of the device exported
+  std::vector<std::string> madeFolders_;   // by writeFiles, outer ones first
+  std::vector<std::string> writtenFiles_;  // by writeFiles
   std::uint16_t nextMeter_ = 1;
   // Enumerations that ETS2 keeps between DAL_FIRST and DAL_NEXT.
   struct Cursor {

@@ -151,6 +151,11 @@ std::size_t Ets2StandIn::answersOwed() const {
       waiting_.begin(), waiting_.end(), [](const WaitingCommand& w) { return w.owed && w.delivered && !w.outcome; }));
 }
 
+bool Ets2StandIn::editOpen() const {
+  std::lock_guard lock(mutex_);
+  return editOpenLocked();
+}
+
 std::vector<std::uint16_t> Ets2StandIn::requestCodes() const {
   std::lock_guard lock(mutex_);
   return requestCodes_;
@@ -196,11 +201,10 @@ void Ets2StandIn::serve() {
     {
       std::lock_guard lock(mutex_);
       connected_ = false;
-      // A command the program took and did not answer before it went is told apart from one it never had.
+      // A command the program took and did not answer before it went is told apart from one it never had; one it
+      // took before ETS2 itself went (the program may still be at work on it) has had no answer.
       for (auto& w : waiting_)
-        if (!w.outcome)
-          w.outcome = CommandOutcome{w.delivered && !stopping_ ? CommandOutcome::Status::EndedWithoutAnswer
-                                                               : CommandOutcome::Status::NotDelivered};
+        if (!w.outcome) w.outcome = CommandOutcome{takenAndUnansweredLocked(w.delivered)};
       dropEndedGivenUpLocked();
     }
     cv_.notify_all();
@@ -326,9 +330,9 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);
   mine->delivered = delivered.has_value();
-  // The program went between taking the command and the stand-in's hearing that it took it.
-  if (mine->delivered && mine->outcome && mine->outcome->status == CommandOutcome::Status::NotDelivered && !stopping_)
-    mine->outcome->status = CommandOutcome::Status::EndedWithoutAnswer;
+  // The program, or ETS2, went between the program's taking the command and the stand-in's hearing that it took it.
+  if (mine->delivered && mine->outcome && mine->outcome->status == CommandOutcome::Status::NotDelivered)
+    mine->outcome->status = takenAndUnansweredLocked(true);
   // ETS2 closed while the edit was on its way: the editor is asked to end now that it has it.
   if (editsToEndLocked() != 0) {
     const std::function<void()> askToEnd = askToEnd_;
@@ -353,7 +357,7 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   }
   // A command that did not answer in time is still at work in the program (an edit stays open): it stays
   // known until it answers, so that its answer, however late, ends nothing else.
-  if (result.status == CommandOutcome::Status::NoAnswer)
+  if (delivered && !mine->outcome)
     mine->givenUp = true;
   else
     waiting_.erase(mine);
@@ -405,6 +409,11 @@ bool Ets2StandIn::waitForOpenEditsAfterClose() {
     ask();
     lock.lock();
   }
+}
+
+CommandOutcome::Status Ets2StandIn::takenAndUnansweredLocked(bool delivered) const {
+  if (!delivered) return CommandOutcome::Status::NotDelivered;
+  return stopping_ ? CommandOutcome::Status::NoAnswer : CommandOutcome::Status::EndedWithoutAnswer;
 }
 
 void Ets2StandIn::hangUp() {

@@ -94,8 +94,8 @@ class Ets2StandIn {
   // to end. Any other command whose wait ran out is still owed its answer
   // too: it takes the answer it would have taken in time, which goes to the
   // late-answer handler and to nobody else. A command still waiting when the
-  // program goes is answered EndedWithoutAnswer (NotDelivered when the stand-in
-  // goes). A command the program never answers (programAnswers) is answered
+  // program goes is answered EndedWithoutAnswer (NoAnswer when the stand-in
+  // goes: the program has it still). A command the program never answers (programAnswers) is answered
   // Delivered as soon as the program has it, and waits for nothing.
   CommandOutcome runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs);
   // Called, on the thread that serves the program, with the code and the
@@ -124,11 +124,15 @@ class Ets2StandIn {
   bool waitForOpenEditsAfterClose();
   // ETS2 goes at once: the program's connection ends, and no request is
   // answered from now on, so that the project holds all the program was
-  // told it holds. Commands still waiting are answered NotDelivered.
+  // told it holds. Commands still waiting are answered NoAnswer: the program
+  // took them and may still be at work on them.
   void hangUp();
 
   // How many commands the program has taken and not answered yet, those ETS2 gave up waiting for included.
   std::size_t answersOwed() const;
+  // Whether the program has an edit open, one ETS2 gave up waiting for included: it edits one device at a time and
+  // refuses a further edit at once.
+  bool editOpen() const;
   // The function codes of the requests answered so far, in order.
   std::vector<std::uint16_t> requestCodes() const;
   // Waits until a request of that code is answered after the first `from`
@@ -176,6 +180,8 @@ class Ets2StandIn {
   // answers that came are handed back for the late-answer handler.
   std::vector<std::pair<std::uint16_t, CommandOutcome>> dropEndedGivenUpLocked();
   void tellLate(const std::vector<std::pair<std::uint16_t, CommandOutcome>>& answers);
+  // The outcome of a command that has had no answer when the program or the stand-in goes.
+  CommandOutcome::Status takenAndUnansweredLocked(bool delivered) const;
   std::mutex lateMutex_;  // held while the handler runs
   LateAnswerHandler lateAnswer_;
   std::function<void()> askToEnd_;

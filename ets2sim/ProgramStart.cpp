@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,16 @@
 extern char** environ;
 
 namespace ets2sim {
+
+std::optional<std::string> programFault(const std::string& program) {
+  const std::string cannot = "cannot start " + program + ": ";
+  struct stat st {};
+  if (::stat(program.c_str(), &st) != 0) return cannot + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return cannot + "it is a folder";
+  if (!S_ISREG(st.st_mode)) return cannot + "it is no plain file";
+  if (::access(program.c_str(), X_OK) != 0) return cannot + "it is not executable";
+  return std::nullopt;
+}
 
 pid_t startProgram(const ProgramLaunch& launch) {
   // The environment of this process, with the socket path set.

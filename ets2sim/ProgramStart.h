@@ -27,6 +27,10 @@ struct ProgramLaunch {
   std::string errorFile = {};
 };
 
+// Why the program cannot be started, found before anything is made for it:
+// "cannot start PATH: " and the reason (not there, a folder, no file, not
+// executable); nullopt when it may be tried.
+std::optional<std::string> programFault(const std::string& program);
 // The started process; throws Exception when it cannot be started.
 pid_t startProgram(const ProgramLaunch& launch);
 // Waits for the process to end; its exit status, or nullopt when it did not end normally.

@@ -176,8 +176,18 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
   json root;
   try {
     root = json::parse(textValue);
-  } catch (const json::exception& e) {
-    fail(std::string("not JSON: ") + e.what());
+  } catch (const json::parse_error& e) {
+    // Where a person finds the fault in an editor: its line, and its column in letters.
+    const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, textValue.size());
+    const std::size_t lineStart = textValue.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1;
+    const auto line = 1 + std::count(textValue.begin(), textValue.begin() + static_cast<std::ptrdiff_t>(from), '\n');
+    const auto column = 1 + std::count_if(textValue.begin() + static_cast<std::ptrdiff_t>(from),
+                                          textValue.begin() + static_cast<std::ptrdiff_t>(at),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    fail("not JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
+  } catch (const json::exception&) {
+    fail("not JSON");
   }
   if (!root.is_object()) fail("the top level is not an object");
   if (text(root, "format", "", "") != kFormat) fail("\"format\" is not \"" + std::string(kFormat) + "\"");

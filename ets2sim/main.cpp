@@ -35,6 +35,7 @@
 #include "Exception.h"
 #include "ProgramDisplay.h"
 #include "ProgramStart.h"
+#include "ProjectSave.h"
 #include "SignalWatch.h"
 
 namespace {
@@ -77,7 +78,8 @@ const char* const kOptions =
     "  --demo                 the built-in demo project instead (its device 1 is a Qor room controller)\n"
     "  --save                 write the project back to FILE at the end (with --project)\n"
     "  --save-to FILE         write the project as ETS2 holds it at the end to FILE, also when ETS2 closes on\n"
-    "                         a signal: whole or not at all; a later --project FILE goes on from there\n"
+    "                         a signal: whole or not at all; a later --project FILE goes on from there. A FILE\n"
+    "                         (with --save the project's) whose folder cannot take it is refused at the start\n"
     "  --socket PATH          the socket qoredit connects to (default: a fresh one in the temporary folder)\n"
     "  --base DIR             the folder that holds the project's ETS2 folders: the work folder ets/ and the\n"
     "                         library folder lib/, where ETS2's ini file, the firmware and the module's\n"
@@ -95,7 +97,16 @@ const char* const kOptions =
     "addresses (\"groups\") and their links to the devices' objects (\"links\"), and the simulated bus devices\n"
     "with their identity, firmware id and memory (\"bus\"), so that a device downloaded in one run is still\n"
     "downloaded in the next. A read-out (reconstruct DEVICE 0 PATH) writes its image and text into the folder\n"
-    "of PATH; what the program exports lies in the work folder (ets/ under --base, ets/1.qvp for device 1).\n";
+    "of PATH; what the program exports lies in the work folder (ets/ under --base, ets/1.qvp for device 1)\n"
+    "and in the project, so that an import later in the run, or in a later run from the saved project, finds it.\n"
+    "To keep a run's work: create the device, download it, edit it and end the edit with save (on a display\n"
+    "\"Ger\xC3\xA4t\" > \"Zur\xC3\xBC"
+    "ck zur Ets\"; offscreen, where nobody can end it, Ctrl+C ends it with save), the run\n"
+    "with --save-to FILE; the next run goes on with --project FILE (--save writes it back there) and finds the\n"
+    "device downloaded:\n"
+    "  printf 'create 1\\ndownload 1\\nparams 1\\n' > /tmp/keep.txt\n"
+    "  ets2sim --demo --base /tmp/qor --save-to /tmp/projekt.json --script /tmp/keep.txt\n"
+    "  ets2sim --project /tmp/projekt.json --base /tmp/qor reconstruct 1 0 /tmp/auslese/image.x19\n";
 
 struct Arguments {
   std::optional<std::string> project;
@@ -181,34 +192,38 @@ std::vector<std::string> commandFaults(const Arguments& a, const ets2sim::Projec
   return ets2sim::scriptErrors(script, project);
 }
 
-// Why the project cannot be saved to the file, found before the run: a run's work is not lost to a mistyped folder.
-std::optional<std::string> saveToFault(const std::string& file) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (fs::is_directory(file, error)) return "cannot save the project to " + file + ": it is a folder";
-  const fs::path folder = fs::absolute(file, error).parent_path();
-  if (!fs::is_directory(folder, error))
-    return "cannot save the project to " + file + ": the folder " + folder.string() + " does not exist";
-  return std::nullopt;
+// Where --save and --save-to write the project.
+std::vector<std::string> saveTargets(const Arguments& a) {
+  std::vector<std::string> targets;
+  if (a.save) targets.push_back(*a.project);
+  if (a.saveTo) targets.push_back(*a.saveTo);
+  return targets;
 }
 
 // Writes the project as ETS2 holds it where --save and --save-to say, each whole or not at all; false, with the
 // reason said, when a write failed.
 bool saveProject(const Arguments& a, const ets2sim::ProjectDatabase& project) {
-  std::vector<std::string> targets;
-  if (a.save) targets.push_back(*a.project);
-  if (a.saveTo) targets.push_back(*a.saveTo);
-  bool saved = true;
-  for (const std::string& target : targets) {
-    try {
-      project.save(target);
-    } catch (const Exception& e) {
-      say("the project is not saved to " + target + ": " + e.Message);
-      saved = false;
-    }
-  }
-  return saved;
+  const std::vector<std::string> failures = ets2sim::saveProject(project, saveTargets(a));
+  for (const std::string& failure : failures) say(failure);
+  return failures.empty();
 }
+
+// Takes back the ETS2 folders and files the stand-in made unless a program came to use them: a start that fails
+// leaves nothing behind.
+class MadeForNoProgram {
+ public:
+  explicit MadeForNoProgram(ets2sim::Ets2Server& server) : server_(server) {}
+  ~MadeForNoProgram() {
+    if (!used_) server_.removeFiles();
+  }
+  MadeForNoProgram(const MadeForNoProgram&) = delete;
+  MadeForNoProgram& operator=(const MadeForNoProgram&) = delete;
+  void used() { used_ = true; }
+
+ private:
+  ets2sim::Ets2Server& server_;
+  bool used_ = false;
+};
 
 int run(const Arguments& a) {
   using namespace ets2sim;
@@ -218,9 +233,20 @@ int run(const Arguments& a) {
     for (const std::string& fault : faults) say(fault);
     return 2;
   }
-  if (const std::optional<std::string> fault = a.saveTo ? saveToFault(*a.saveTo) : std::nullopt) {
-    say(*fault);
-    return 2;
+  // A run's work is not lost at its end to a place that cannot take the project.
+  for (const std::string& target : saveTargets(a)) {
+    if (const std::optional<std::string> fault = saveTargetFault(target)) {
+      say("cannot save the project to " + target + ": " + *fault);
+      return 2;
+    }
+  }
+  std::optional<std::string> program = a.program;
+  if (!program && kDriverStartsQorEdit) program = qorEditBesideMe();
+  if (program) {
+    if (const std::optional<std::string> fault = programFault(*program)) {
+      say(*fault);
+      return 1;
+    }
   }
   StandInOptions options;
   options.socketPath = a.socket;
@@ -229,11 +255,9 @@ int run(const Arguments& a) {
   else if (a.project)
     options.baseDir = std::filesystem::absolute(*a.project).parent_path().string();
   Ets2StandIn standIn(std::move(project), options);
-  std::cout << "ETS2 stand-in on " << standIn.socketPath() << std::endl;
+  MadeForNoProgram made(standIn.server());
 
   std::optional<pid_t> started;
-  std::optional<std::string> program = a.program;
-  if (!program && kDriverStartsQorEdit) program = qorEditBesideMe();
   if (program) {
     const AnsiString module = standIn.server().withProject([](ProjectDatabase& db) { return db.ets.moduleName; });
     started = startProgram({*program, module, standIn.socketPath()});
@@ -292,6 +316,8 @@ int run(const Arguments& a) {
     if (started) endProgram(*started, std::chrono::seconds(5));
     return interrupted != 0 ? 128 + interrupted : 1;
   }
+  made.used();
+  std::cout << "ETS2 stand-in on " << standIn.socketPath() << std::endl;
   const bool ok = a.script ? driver.runScript(script) : driver.run(a.command);
   if (started) {
     closeAndEndProgram(standIn, *started, askToEnd, kStopPatience, say);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -29,24 +30,29 @@ std::mutex& failuresMutex() {
   return mutex;
 }
 
+struct Failure {
+  int code = 0;
+  std::size_t after = 0;  // the bytes written before the write fails
+};
+
 // The places whose writes fail, with their codes.
-std::map<std::string, int>& failures() {
-  static std::map<std::string, int> places;
+std::map<std::string, Failure>& failures() {
+  static std::map<std::string, Failure> places;
   return places;
 }
 
 std::string placeOf(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
-// The code a write of the file is to fail with; 0 for none.
-int injectedFailure(const std::string& path) {
+// How a write of the file is to fail; a code of 0 for not at all.
+Failure injectedFailure(const std::string& path) {
   std::lock_guard lock(failuresMutex());
-  if (failures().empty()) return 0;
+  if (failures().empty()) return {};
   const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
   for (const std::string& place : {file.string(), file.parent_path().string()}) {
     const auto it = failures().find(place);
     if (it != failures().end()) return it->second;
   }
-  return 0;
+  return {};
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp";
@@ -74,15 +80,20 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   // Held until the file is closed: a cleaner tells a write at work from one
   // whose process died (removeStaleTemporaryFiles).
   ::flock(fd, LOCK_EX | LOCK_NB);
-  if (const int injected = injectedFailure(path)) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    fail("Cannot write", path, injected);
-  }
+  const Failure injected = injectedFailure(path);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+  for (;;) {
+    const std::size_t done = bytes.size() - left;
+    // An injected failure comes once its bytes are written (before the first, with none).
+    if (injected.code != 0 && done == injected.after) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      fail("Cannot write", path, injected.code);
+    }
+    if (left == 0) break;
+    const std::size_t chunk = injected.code != 0 ? std::min(left, injected.after - done) : left;
+    ssize_t n = ::write(fd, p, chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
@@ -115,7 +126,7 @@ int folderWriteFailure(const std::string& folder) {
     std::lock_guard lock(failuresMutex());
     std::string place = placeOf(folder);
     while (place.size() > 1 && place.back() == '/') place.pop_back();
-    if (const auto it = failures().find(place); it != failures().end()) return it->second;
+    if (const auto it = failures().find(place); it != failures().end()) return it->second.code;
   }
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return errno;
@@ -123,10 +134,11 @@ int folderWriteFailure(const std::string& folder) {
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code) : place_(placeOf(fileOrFolder)) {
+WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code, std::size_t after)
+    : place_(placeOf(fileOrFolder)) {
   while (place_.size() > 1 && place_.back() == '/') place_.pop_back();
   std::lock_guard lock(failuresMutex());
-  failures()[place_] = code;
+  failures()[place_] = {code, after};
 }
 
 WriteFailureScope::~WriteFailureScope() {

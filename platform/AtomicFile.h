@@ -25,11 +25,13 @@ class FileError : public Exception {
 // its writer holds a lock on it until it is renamed into place.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 // While it lives, every whole-file write of the file, or of any file in the
-// folder, fails where the system's error would (the bytes are not taken) with
-// the code: a disk that is full (ENOSPC) for tests that run as root too.
+// folder, fails where the system's error would with the code: a disk that is
+// full (ENOSPC) for tests that run as root too. The write takes the first
+// `after` bytes and fails at the next (0: before the first), as a disk that
+// fills up half way through the file.
 class WriteFailureScope {
  public:
-  WriteFailureScope(std::string fileOrFolder, int code);
+  WriteFailureScope(std::string fileOrFolder, int code, std::size_t after = 0);
   ~WriteFailureScope();
   WriteFailureScope(const WriteFailureScope&) = delete;
   WriteFailureScope& operator=(const WriteFailureScope&) = delete;

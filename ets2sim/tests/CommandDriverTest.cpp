@@ -1,6 +1,7 @@
 // The command driver: the blocks of ETS2's commands, and the commands sent to
 // a scripted program over the socket with their answers printed.
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <set>
@@ -362,6 +363,59 @@ TEST_F(CommandDriverSessionTest, AnImportAfterAnExportFindsTheExportedFile) {
   EXPECT_EQ(found, (std::vector<std::string>{"(none)", "the device's data", "placed by hand"}));
 }
 
+// ETS2 keeps what the program exported with the project, as it keeps it in its work folder: the project saved at
+// a run's end holds it, and a later run from that project finds it in its own work folder, and again where the
+// import that took it away is followed by another.
+TEST_F(CommandDriverSessionTest, AnExportIsKeptWithTheProjectForALaterRun) {
+  const std::string exported = dir.path() + "/1_1_Demo-Projekt.qvp";
+  platform::writeFileAtomically(exported, std::string("the device's data\r\n\x80\0\xFF", 22));
+  const std::string data = platform::readWholeFile(exported);
+  const auto held = [](const std::string& path) {
+    std::string text;
+    return platform::tryReadWholeFile(path, text) ? text : std::string("(none)");
+  };
+  {
+    ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+      link.OnCdiExportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, TStringList* files) {
+        files->Add(exported);
+        result = 1;
+      };
+    });
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+    EXPECT_TRUE(driver.run({"export", "1"}));
+  }
+  EXPECT_EQ(held(standIn->server().workDir() + "1.qvp"), data) << "in the work folder at once";
+  const std::string saved = dir.path() + "/projekt.json";
+  standIn->server().snapshot().save(saved);
+  standIn.reset();
+  std::filesystem::remove(exported);
+
+  // The next run, from the saved project, in a base folder of its own.
+  StandInOptions options;
+  options.baseDir = dir.path() + "/next";
+  standIn = std::make_unique<Ets2StandIn>(ProjectDatabase::load(saved), options);
+  const std::string placed = standIn->server().workDir() + "1.qvp";
+  EXPECT_EQ(held(placed), data) << "the work folder holds it from the start";
+  std::mutex mutex;
+  std::vector<std::string> found;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiImportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t) {
+      std::lock_guard lock(mutex);
+      found.push_back(held(placed));
+      // The program takes the file away once it holds the device.
+      std::filesystem::remove(placed);
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_TRUE(driver.run({"import", "1"}));
+  EXPECT_TRUE(driver.run({"import", "1"}));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(found, (std::vector<std::string>{data, data}));
+}
+
 // ETS2's answer to an export without a file is a failed export, never "exported".
 TEST_F(CommandDriverSessionTest, AnExportAnsweredWithoutAFileFails) {
   ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
@@ -656,11 +710,23 @@ TEST_F(CommandDriverSessionTest, ACommandTheProgramNeverAnswersIsOwedNothing) {
   }
 }
 
-// A command the program took and then went without answering (killed, or ended by itself) is told apart from one
-// it never had: the edit it had open, and a command at work.
-TEST_F(CommandDriverSessionTest, ACommandTheProgramTookAndDidNotAnswerBeforeItWentIsSaidSo) {
-  for (const char* line : {"params 1", "create 1"}) {
-    SCOPED_TRACE(line);
+// A command the program took and did not answer is told apart from one it never had: the edit it had open, a
+// command at work, a read-out at work. Either the program went (killed, or ended by itself), or ETS2 closed and
+// closed again at once (Ctrl+C twice) and hung up before the program could answer: the program has the command
+// still and may yet finish it.
+TEST_F(CommandDriverSessionTest, ACommandTheProgramTookIsToldApartFromOneItNeverHad) {
+  const struct {
+    const char* line;
+    bool ets2HangsUp;  // or the program goes
+    const char* said;
+  } cases[] = {
+      {"params 1", false, "params (1201): the program ended without answering\n"},
+      {"create 1", false, "create (1100): the program ended without answering\n"},
+      {"params 1", true, "params (1201): no answer before ETS2 closed\n"},
+      {"reconstruct 1 0 /tmp/auslese/image.x19", true, "reconstruct (1700): no answer before ETS2 closed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + (c.ets2HangsUp ? ", ETS2 hangs up" : ", the program goes"));
     StandInOptions options;
     options.baseDir = dir.path();
     standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
@@ -674,17 +740,29 @@ TEST_F(CommandDriverSessionTest, ACommandTheProgramTookAndDidNotAnswerBeforeItWe
         sendReturn = false;  // the program goes before its answer
         working = true;
       };
+      link.OnCdiDoReconstruct = [&](bool& sendReturn, int&, int, std::uint16_t, std::int32_t, std::int32_t,
+                                    std::int32_t, const char*) {
+        sendReturn = false;  // still reading the device out
+        working = true;
+      };
     });
     ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-    command = std::async(std::launch::async, [&] { return driver.run(words(line)); });
-    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return working.load(); }));
-    program.reset();
+    command = std::async(std::launch::async, [&] { return driver.run(words(c.line)); });
+    ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return working.load() && standIn->answersOwed() == 1; }));
+    int asked = 0;
+    if (c.ets2HangsUp) {
+      driver.stop();
+      standIn->close([&] { ++asked; });
+      standIn->hangUp();
+    } else {
+      program.reset();
+    }
     ASSERT_EQ(command.wait_for(std::chrono::milliseconds(etsbridge::test::kPatienceMs)), std::future_status::ready)
-        << "still waiting for a program that went";
+        << "still waiting after the program or ETS2 went";
     EXPECT_FALSE(command.get());
-    const std::string name = std::string(line).substr(0, std::string(line).find(' '));
-    EXPECT_EQ(printed.str(),
-              name + (name == "params" ? " (1201)" : " (1100)") + ": the program ended without answering\n");
+    EXPECT_EQ(printed.str(), c.said);
+    EXPECT_EQ(asked, c.ets2HangsUp && std::string(c.line).rfind("params", 0) == 0 ? 1 : 0)
+        << "the edit is asked to end";
   }
 }
 

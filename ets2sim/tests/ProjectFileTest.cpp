@@ -101,6 +101,30 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
   }
 }
 
+// A text that is no JSON is named by where a person finds the fault in an editor, never by the JSON library's
+// own words: the line and the column, counted in letters.
+TEST(ProjectFileTest, TextThatIsNoJsonIsNamedByLineAndColumn) {
+  const struct {
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"", "line 1, column 1"},
+      {"{", "line 1, column 2"},
+      {"{bad", "line 1, column 2"},
+      {"{\n  \"areas\": [],\n  x\n}", "line 3, column 3"},
+      {"{\r\n  \"areas\": []\r\n  ,,\r\n}", "line 3, column 4"},
+      {"{\"B\xC3\xBCro\": tru}", "line 1, column 13"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ProjectDatabase::fromJson(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, std::string("project file: not JSON at ") + c.said) << c.text;
+    }
+  }
+}
+
 TEST(ProjectFileTest, FileThatCannotBeWrittenOrReadIsReported) {
   test::TempDir dir;
   const std::string file = dir.path() + "/project.json";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "DemoProject.h"
 #include "StandInFixture.h"
 
 namespace ets2sim {
@@ -18,11 +19,20 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
   const std::string d = dir.path();
   platform::writeFileAtomically(d + "/bad.json", "{bad");
   platform::writeFileAtomically(d + "/afile", "");
+  platform::writeFileAtomically(d + "/projekt.json", demoProject().toJson());
   // A program that would say it was started; none of these starts gets that far.
   const std::string program = d + "/program.sh", started = d + "/started";
   platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  platform::writeFileAtomically(d + "/plain.sh", "#!/bin/sh\ntouch " + started + "\n");
+  std::filesystem::create_directories(d + "/ordner");
+  // The stand-in alone in its folder, without qoredit beside it.
+  std::filesystem::create_directories(d + "/allein");
+  std::filesystem::copy_file(ETS2SIM_PATH, d + "/allein/ets2sim");
+  // A working folder that is gone: a relative path still reaches the project, but has no absolute path.
+  std::filesystem::create_directories(d + "/weg");
   const std::string run = std::string(ETS2SIM_PATH) + " --program " + program + " --connect-timeout 1 ";
+  const std::string start = std::string(ETS2SIM_PATH) + " --demo --base " + d + " --connect-timeout 1 ";
   const struct {
     const char* what;
     std::string line;
@@ -39,7 +49,7 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
       {"a project file that is not there", run + "--project " + d + "/none.json create 1",
        "ets2sim: project file " + d + "/none.json cannot be read"},
       {"a project file that is not JSON", run + "--project " + d + "/bad.json create 1",
-       "ets2sim: " + d + "/bad.json: project file: not JSON"},
+       "ets2sim: " + d + "/bad.json: project file: not JSON at line 1, column 2"},
       {"a socket in a folder that is not there",
        run + "--demo --base " + d + " --socket " + d + "/none/s.sock create 1",
        "ets2sim: cannot bind " + d + "/none/s.sock: No such file or directory"},
@@ -48,15 +58,27 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
       {"a socket path too long for a socket",
        run + "--demo --base " + d + " --socket " + d + "/" + std::string(120, 's') + " create 1",
        "ets2sim: unusable socket path: " + d + "/" + std::string(120, 's')},
-      {"a program that is not there",
-       std::string(ETS2SIM_PATH) + " --program " + d + "/none --demo --base " + d + " --socket " + d +
-           "/s.sock create 1",
+      {"a program that is not there", start + "--program " + d + "/none --socket " + d + "/s.sock create 1",
        "ets2sim: cannot start " + d + "/none: No such file or directory"},
+      {"a program that is not executable", start + "--program " + d + "/plain.sh create 1",
+       "ets2sim: cannot start " + d + "/plain.sh: it is not executable"},
+      {"a program that is a folder", start + "--program " + d + "/ordner create 1",
+       "ets2sim: cannot start " + d + "/ordner: it is a folder"},
+      {"no qoredit beside the stand-in", d + "/allein/ets2sim --demo --base " + d + " create 1",
+       "ets2sim: cannot start " + d + "/allein/qoredit: No such file or directory"},
+      {"a program that ends at once", start + "--program /bin/false --socket " + d + "/s.sock create 1",
+       "ets2sim: the program ended before it connected, exit status 1"},
+      {"a program that ends at once, in a base folder not there yet",
+       std::string(ETS2SIM_PATH) + " --demo --base " + d + "/neu/basis --program /bin/false create 1",
+       "ets2sim: the program ended before it connected, exit status 1"},
+      {"a project whose folder has no absolute path (a library's exception)",
+       "cd " + d + "/weg && rmdir ../weg && " + run + "--project ../projekt.json create 1",
+       "ets2sim: filesystem error: cannot make absolute path: No such file or directory [../projekt.json]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // Only the standard error, where the stand-in says what is wrong.
-    FILE* out = ::popen((c.line + " 2>&1 >/dev/null").c_str(), "r");
+    // Both streams, as the terminal shows them.
+    FILE* out = ::popen(("(" + c.line + ") 2>&1").c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
     char buffer[256];
@@ -67,6 +89,8 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
     EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
     EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
     EXPECT_FALSE(std::filesystem::exists(d + "/s.sock")) << "the socket goes with the stand-in";
+    for (const char* made : {"/ets", "/lib", "/neu", "/allein/ets", "/allein/lib"})
+      EXPECT_FALSE(std::filesystem::exists(d + made)) << made << " is left behind";
   }
 }
 

@@ -170,7 +170,9 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
         "  reconstruct DEVICE MODE PATH [type=N] [w0=N]\n", "  download DEVICE [meter=N]", "  cost\n",
         "\"/tmp/mit Leerzeichen/image.x19\"", "  --save-to FILE ", "BLOBs (\"devices\"",
         "addresses (\"groups\") and their links to the devices' objects (\"links\")",
-        "firmware id and memory (\"bus\")", "writes its image and text into the folder\nof PATH", "ets/1.qvp"},
+        "firmware id and memory (\"bus\")", "writes its image and text into the folder\nof PATH", "ets/1.qvp",
+        "in a later run from the saved project, finds it", "To keep a run's work: create the device, download it",
+        "the next run goes on with --project FILE"},
        {}},
       {"ets2sim -h after an option",
        ETS2SIM_PATH,
@@ -353,6 +355,40 @@ TEST(CommandLineProcessTest, QorEditOnASocketThatNeverAnswersSaysSoAndEnds) {
                              "nicht gemeldet.\nAufruf: qoredit MODULNAME"),
             std::string::npos)
       << outcome.err;
+}
+
+// QOR_TIME_FACTOR makes the timers run that many times faster; a value that is no whole number from 1 is said
+// once on the standard error, and the timers run at their own speed.
+TEST(CommandLineProcessTest, ATimeFactorThatIsNoWholeNumberIsSaidOnce) {
+  TempDir dir;
+  const std::string qoredit = dir.path() + "/qoredit";
+  std::filesystem::copy_file(QOREDIT_PATH, qoredit);
+  { platform::UnixStreamSocket::listenOn(dir.path() + "/gone.sock"); }
+  const struct {
+    const char* factor;
+    bool said;
+  } cases[] = {{"abc", true}, {"0", true},       {"1.5", true},  {"-2", true}, {"+5", true},
+               {" 5", true},  {"2000000", true}, {"600", false}, {"1", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    const std::string folder = dir.path() + "/run" + std::to_string(++n);
+    std::filesystem::create_directory(folder);
+    const Outcome outcome = runIn(folder, qoredit, {"244_ID"},
+                                  {{"QOR_ETS2_SOCKET", dir.path() + "/gone.sock"},
+                                   {"QOR_TIME_FACTOR", std::string(c.factor)},
+                                   {"QT_QPA_PLATFORM", std::string("offscreen")}});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    const std::string line = "qoredit: QOR_TIME_FACTOR \xE2\x80\x9E" + std::string(c.factor) +
+                             "\xE2\x80\x9C ist keine ganze Zahl von 1 bis 1000000: die Zeitgeber laufen in ihrer "
+                             "eigenen Geschwindigkeit.\n";
+    const std::size_t at = outcome.err.find(line);
+    EXPECT_EQ(at != std::string::npos, c.said) << outcome.err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(outcome.err.find(line, at + 1), std::string::npos) << "said once";
+    }
+    EXPECT_EQ(outcome.err.find("QOR_TIME_FACTOR \xE2\x80\x9E") != std::string::npos, c.said) << outcome.err;
+  }
 }
 
 // A termination request (SIGTERM from the desktop or kill, SIGINT from the

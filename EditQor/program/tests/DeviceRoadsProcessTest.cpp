@@ -470,7 +470,7 @@ TEST_P(FolderNamesProcessTest, ReadOutReconstructionExportImportAndDownloadFindT
 
   const std::int32_t newId =
       standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
-  std::filesystem::copy_file(platform::systemPath(listed), home() + "/ets/1.qvp");
+  EXPECT_EQ(platform::readWholeFile(home() + "/ets/1.qvp"), data) << "ETS2 keeps the export in its work folder";
   EXPECT_EQ(command({"import", std::to_string(newId)}).result, 1) << boxes();
   EXPECT_FALSE(std::filesystem::exists(home() + "/ets/1.qvp")) << "the import takes its file away";
 

@@ -56,13 +56,12 @@ class ImportExportTest : public ProgramFixture {
             static_cast<int>(std::count(codes.begin() + static_cast<long>(from), codes.end(), FKT_CoMeterDlgClose))};
   }
   std::string workFile(std::int32_t oldId) { return dir.path() + "/ets/" + std::to_string(oldId) + ".qvp"; }
-  // The export of the demo device, placed in ETS2's work folder as ETS2 does for an import.
+  // The export of the demo device, which ETS2 keeps in its work folder, where an import finds it.
   void exportToWorkFolder() {
     const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
     ASSERT_EQ(o.status, CommandOutcome::Status::Exported);
     ASSERT_EQ(o.files.size(), 1u);
-    std::filesystem::create_directories(dir.path() + "/ets");
-    std::filesystem::copy_file(o.files[0], workFile(kDemoDeviceId));
+    ASSERT_EQ(platform::readWholeFile(workFile(kDemoDeviceId)), platform::readWholeFile(o.files[0]));
   }
   // Links the first object of the demo device to the sub group as ETS2's link command does.
   int linkFirst(std::int32_t subGroupId) {

@@ -5,13 +5,17 @@
 // there, is said when it opens.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "AtomicFile.h"
+#include "DemoProject.h"
 #include "ProjectDatabase.h"
 #include "StandInFixture.h"
 #include "TerminalRun.h"
@@ -91,27 +95,97 @@ TEST_F(ProjectKeptProcessTest, ADemoRunSavedToAFileGoesOnInTheNextRun) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Auslese/1103_1_Demo-Projekt.x19")) << next.output;
 }
 
-// A file the project cannot be saved to is refused before anything starts: no run's work is lost to it.
+// What the program exported in one run is kept with the saved project, as ETS2 keeps it: the next run from that
+// file, in a base folder of its own, imports the device from it.
+TEST_F(ProjectKeptProcessTest, AnExportIsImportedInTheNextRunFromTheSavedProject) {
+  const std::string project = dir.path() + "/projekt.json";
+  const auto first = standIn({"--demo", "--base", dir.path() + "/heute", "--save-to", project, "--script",
+                              script("export.txt", "create 1\nexport 1\n")});
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_NE(first.output.find("export (1102): exported "), std::string::npos) << first.output;
+  const auto next = standIn({"--project", project, "--base", dir.path() + "/morgen", "import", "1"});
+  EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_NE(next.output.find("import (1103): return 1"), std::string::npos) << next.output;
+}
+
+// A file the project cannot be saved to is refused before anything starts: no run's work is lost to it. Whether
+// its folder takes a new file is tried, not read from its mode: a folder of another user (root's, with the run
+// as an unprivileged user) and a file system that takes no new file (the kernel's) are refused, for --save-to and
+// for --project FILE --save alike.
 TEST_F(ProjectKeptProcessTest, AFileTheProjectCannotBeSavedToIsRefusedBeforeTheRun) {
   std::filesystem::create_directories(dir.path() + "/ordner");
+  platform::writeFileAtomically(dir.path() + "/datei", "");
+  // A folder its user cannot write: root's, the run as nobody; or, run by another user, one without write rights.
+  const std::string shut = dir.path() + "/fremd";
+  std::filesystem::create_directories(shut);
+  ets2sim::demoProject().save(shut + "/projekt.json");
+  std::vector<std::string> asOther;
+  if (::geteuid() == 0) {
+    const std::string setpriv = "/usr/bin/setpriv";
+    ASSERT_EQ(::access(setpriv.c_str(), X_OK), 0) << "setpriv (util-linux) runs the stand-in unprivileged";
+    asOther = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+  } else {
+    std::filesystem::permissions(shut, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  // Why /sys takes no new file here, found as the stand-in finds it.
+  std::string probe = "/sys/.probeXXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  const std::string kernelsReason = fd < 0 ? std::error_code(errno, std::generic_category()).message() : "";
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+  }
+  ASSERT_FALSE(kernelsReason.empty()) << "/sys took a new file";
   const struct {
     const char* what;
-    std::string target;
+    std::vector<std::string> options;
     std::string said;
+    bool asOtherUser;
   } cases[] = {
-      {"a folder in the file's place", dir.path() + "/ordner",
-       "ets2sim: cannot save the project to " + dir.path() + "/ordner: it is a folder\n"},
-      {"a folder that is not there", dir.path() + "/fehlt/projekt.json",
+      {"a folder in the file's place",
+       {"--demo", "--save-to", dir.path() + "/ordner"},
+       "ets2sim: cannot save the project to " + dir.path() + "/ordner: it is a folder\n",
+       false},
+      {"a folder that is not there",
+       {"--demo", "--save-to", dir.path() + "/fehlt/projekt.json"},
        "ets2sim: cannot save the project to " + dir.path() + "/fehlt/projekt.json: the folder " + dir.path() +
-           "/fehlt does not exist\n"},
+           "/fehlt does not exist\n",
+       false},
+      {"a folder that is a file",
+       {"--demo", "--save-to", dir.path() + "/datei/projekt.json"},
+       "ets2sim: cannot save the project to " + dir.path() + "/datei/projekt.json: " + dir.path() +
+           "/datei is a file, not a folder\n",
+       false},
+      {"a file system that takes no new file",
+       {"--demo", "--save-to", "/sys/projekt.json"},
+       "ets2sim: cannot save the project to /sys/projekt.json: the folder /sys cannot take a new file: " +
+           kernelsReason + "\n",
+       false},
+      {"another user's folder",
+       {"--demo", "--save-to", shut + "/neu.json"},
+       "ets2sim: cannot save the project to " + shut + "/neu.json: the folder " + shut +
+           " cannot take a new file: Permission denied\n",
+       true},
+      {"the project's own file in another user's folder",
+       {"--project", shut + "/projekt.json", "--save"},
+       "ets2sim: cannot save the project to " + shut + "/projekt.json: the folder " + shut +
+           " cannot take a new file: Permission denied\n",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto run = standIn({"--demo", "--base", dir.path() + "/base", "--save-to", c.target, "create", "1"});
+    std::vector<std::string> args = c.asOtherUser ? asOther : std::vector<std::string>{};
+    args.insert(args.end(), {ETS2SIM_PATH, "--program", qoredit, "--base", dir.path() + "/base"});
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"create", "1"});
+    const auto run =
+        qoredit::test::runInTerminal(dir.path(), args, withoutDisplay(), {}, static_cast<int>(kPatienceMs));
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_EQ(run.output, c.said);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/base")) << "nothing started";
   }
+  EXPECT_EQ(filesIn(shut), std::vector<std::string>{"projekt.json"}) << "the tries leave nothing";
+  std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
 }
 
 // A project that cannot be written at the run's end (its place taken by a folder meanwhile) is said in one line
@@ -157,6 +231,25 @@ TEST_F(ProjectKeptProcessTest, AnEditOffscreenSaysThatOnlyEts2sCloseEndsIt) {
   const ets2sim::ProjectDatabase saved = ets2sim::ProjectDatabase::load(project);
   ASSERT_EQ(saved.devices.size(), 1u);
   EXPECT_FALSE(saved.devices[0].blob.empty());
+}
+
+// Only an edit that opens says that it opens offscreen: a further edit while the program has one open (ETS2 gave up
+// waiting for its end) is refused, in ETS2's time or after it on a slow machine, and says nothing of it. The run
+// ends by itself: ETS2's close at the script's end ends the open edit.
+TEST_F(ProjectKeptProcessTest, AnEditRefusedAtOnceSaysNothingOfOffscreen) {
+  const std::string said =
+      "ets2sim: params 1: the edit opens offscreen (no display) and cannot be ended there but by ETS2's close: "
+      "Ctrl+C ends it with save\n";
+  const auto run = standIn({"--demo", "--base", dir.path(), "--timeout", "2", "--script",
+                            script("edit.txt", "create 1\nparams 1\nparams 1\n")});
+  EXPECT_TRUE(run.status.has_value()) << "the run ends by itself: " << run.output;
+  const std::size_t at = run.output.find(said);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << "said of the edit that opens only: " << run.output;
+  EXPECT_LT(at, run.output.find("params (1201): no answer within 2000 ms\n")) << run.output;
+  EXPECT_TRUE(run.output.find("params (1201): return 0\n") != std::string::npos ||
+              run.output.find("params (1201): late answer: return 0\n") != std::string::npos)
+      << "the second edit is refused: " << run.output;
 }
 
 }  // namespace

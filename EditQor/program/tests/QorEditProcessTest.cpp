@@ -649,10 +649,9 @@ TEST_F(QorEditRoadsProcessTest, ExportThenImportOnANewIdAndCopy) {
   ASSERT_EQ(exported.files, (std::vector<AnsiString>{dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvp"}));
 
   // ETS2 imports the project elsewhere: a new device that carries the old one's parameters, the file in its work
-  // folder.
+  // folder, where ETS2 keeps the export.
   const std::int32_t imported = duplicate(1);
-  std::filesystem::create_directories(dir.path() + "/ets");
-  std::filesystem::copy_file(exported.files[0], dir.path() + "/ets/1.qvp");
+  EXPECT_EQ(platform::readWholeFile(dir.path() + "/ets/1.qvp"), platform::readWholeFile(exported.files[0]));
   auto mark = standIn->requestCodes().size();
   EXPECT_EQ(command({"import", std::to_string(imported)}).result, 1);
   auto codes = codesSince(mark);
@@ -1256,7 +1255,7 @@ TEST_F(QorEditRoadsProcessTest, Ets2GoingAwayEndsTheProgramAndKeepsTheOpenDevice
     }
     standIn.reset();
     if (editing) {
-      EXPECT_EQ(edit.get().status, CommandOutcome::Status::NotDelivered) << "ETS2 went away";
+      EXPECT_EQ(edit.get().status, CommandOutcome::Status::NoAnswer) << "ETS2 went away before the edit's end";
     }
     const auto status = waitForExit(*pid, kPatienceMs);
     pid.reset();
@@ -1524,10 +1523,7 @@ TEST_F(CommandSequenceProcessTest, ExportImportCopyAndDelete) {
       // No version check; the file under the old id in ETS2's work folder, read under the meter, written as the
       // new device's BLOB, the new id to ETS2, the meter closed.
       {{"import", std::to_string(imported)},
-       [&] {
-         std::filesystem::create_directories(dir.path() + "/ets");
-         std::filesystem::copy_file(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvp", dir.path() + "/ets/1.qvp");
-       },
+       nullptr,
        CommandOutcome::Status::Returned,
        1,
        join({{"reads", "FKT_CoMeterDlgOpen", "FKT_CoMeterSetCaption", "FKT_CoMeterSetText", "reads", "FKT_GetEtsInfo",

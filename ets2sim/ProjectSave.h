@@ -1,0 +1,22 @@
+#pragma once
+// The project as ETS2 holds it at a run's end, written where the command line
+// says (--save to the project's own file, --save-to to another): each target
+// is checked before the run, so that no run's work is lost to a place that
+// cannot take the file, and written at the end whole or not at all.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ProjectDatabase.h"
+
+namespace ets2sim {
+
+// Why the project cannot be saved to the file, in words after "cannot save
+// the project to FILE: "; nullopt when it can. Its folder is tried: a new
+// file is made there and removed again.
+std::optional<std::string> saveTargetFault(const std::string& file);
+// Writes the project to each target, each through a temporary file renamed
+// into place; a line for each target that failed, naming it and saying why.
+std::vector<std::string> saveProject(const ProjectDatabase& project, const std::vector<std::string>& targets);
+
+}  // namespace ets2sim
