@@ -1,5 +1,6 @@
 #include "WorkArea.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kScrolled = "qorContentScrolled";
 
-void scrollWhatCannotShrink(QWidget& window, const QSize& room);
+void scrollWhatCannotShrink(QWidget& window, const QSize& room, bool fixed);
 
 // Fits each top-level window as it shows: a dialog is centred on its owner by then, and not yet on the display.
 class FitAtShowing : public QObject {
@@ -39,36 +40,64 @@ class FitAtShowing : public QObject {
   }
 };
 
+// A row of buttons (a button box, or a layout of buttons and the room between them) answers the window: it stays
+// below the scrolled content.
+bool isButtonRow(QLayoutItem* item) {
+  if (qobject_cast<QDialogButtonBox*>(item->widget()) != nullptr) return true;
+  const QLayout* row = item->layout();
+  if (row == nullptr) return false;
+  bool buttons = false;
+  for (int i = 0; i < row->count(); ++i) {
+    QLayoutItem* part = row->itemAt(i);
+    if (qobject_cast<QAbstractButton*>(part->widget()) != nullptr)
+      buttons = true;
+    else if (part->spacerItem() == nullptr)
+      return false;
+  }
+  return buttons;
+}
+
 // A window whose content cannot shrink into the room (its layout's least size is larger, as in some of Qt's own
-// dialogs) gets that content into a scroll area, its row of buttons below it staying in view. Only a window laid
-// out in a row or column can be taken apart so; it is done once.
-void scrollWhatCannotShrink(QWidget& window, const QSize& room) {
-  const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+// dialogs) gets that content into a scroll area, its row of buttons below it staying in view. A window of a fixed
+// size needs only its layout's least size. Only a window laid out in a row or column can be taken apart so; it is
+// done once.
+void scrollWhatCannotShrink(QWidget& window, const QSize& room, bool fixed) {
+  const QSize least = fixed ? window.minimumSizeHint() : window.minimumSize().expandedTo(window.minimumSizeHint());
   if ((least.width() <= room.width() && least.height() <= room.height()) || window.property(kScrolled).toBool()) return;
   auto* layout = qobject_cast<QBoxLayout*>(window.layout());
   if (layout == nullptr) return;
+  int place = 0;
+  while (place < layout->count() && isButtonRow(layout->itemAt(place))) ++place;
+  if (place == layout->count()) return;
   window.setProperty(kScrolled, true);
   auto* content = new QWidget;
   auto* inside = new QBoxLayout(layout->direction(), content);
   inside->setContentsMargins(0, 0, 0, 0);
-  for (int i = 0; i < layout->count();) {
-    if (qobject_cast<QDialogButtonBox*>(layout->itemAt(i)->widget()) != nullptr) {
+  for (int i = place; i < layout->count();) {
+    if (isButtonRow(layout->itemAt(i))) {
       ++i;
       continue;
     }
+    const int stretch = layout->stretch(i);
     QLayoutItem* item = layout->takeAt(i);
+    // Each part goes in as what it is, so that its widgets become the content's and its stretch stays.
     if (QWidget* widget = item->widget()) {
+      const Qt::Alignment alignment = item->alignment();
       delete item;
-      inside->addWidget(widget);
+      inside->addWidget(widget, stretch, alignment);
+    } else if (QLayout* part = item->layout()) {
+      part->setParent(nullptr);
+      inside->addLayout(part, stretch);
     } else {
       inside->addItem(item);
+      inside->setStretch(inside->count() - 1, stretch);
     }
   }
   auto* scroll = new QScrollArea(&window);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(content);
-  layout->insertWidget(0, scroll, 1);
+  layout->insertWidget(place, scroll, 1);
   // The window's least size is the layout's again, now with the scroll area's.
   window.setMinimumSize(0, 0);
   layout->activate();
@@ -95,9 +124,10 @@ void keepInWorkArea(QWidget& window) {
     margins = qoredit::FrameMargins{inner.left() - frame.left(), inner.top() - frame.top(),
                                     frame.right() - inner.right(), frame.bottom() - inner.bottom()};
   const qoredit::FrameMargins m = margins.value_or(qoredit::kFrameGuess);
+  const bool fixed = window.minimumSize() == window.maximumSize();
   if (const QScreen* screen = window.screen()) {
     const QSize area = screen->availableGeometry().size();
-    scrollWhatCannotShrink(window, QSize(area.width() - m.left - m.right, area.height() - m.top - m.bottom));
+    scrollWhatCannotShrink(window, QSize(area.width() - m.left - m.right, area.height() - m.top - m.bottom), fixed);
   }
   qoredit::WindowPlacement wanted;
   // Before the frame is drawn, Qt's place is the client area's.
@@ -108,7 +138,7 @@ void keepInWorkArea(QWidget& window) {
   const qoredit::ChildRect r = qoredit::frameOnScreen(wanted, workAreas(), margins);
   const QRect client(r.left + m.left, r.top + m.top, r.width, r.height);
   if (client == inner) return;
-  if (window.minimumSize() == window.maximumSize()) window.setFixedSize(client.size());
+  if (fixed) window.setFixedSize(client.size());
   window.setGeometry(client);
 }
 

@@ -14,7 +14,8 @@ namespace qorforms {
 std::vector<qoredit::ChildRect> workAreas();
 
 // Moves the top-level window back inside the work area its title bar stands on and makes it smaller where the
-// area is smaller; a window that fits stays as it is. A window of a fixed size keeps it fixed at its new size.
+// area is smaller; a window that fits stays as it is. A window of a fixed size keeps it fixed at its new size. Where
+// its layout cannot shrink so far, its content scrolls above its row of buttons, which stays in view.
 void keepInWorkArea(QWidget& window);
 
 // From now on every top-level window the program shows, its dialogs and Qt's own included, is kept inside the work

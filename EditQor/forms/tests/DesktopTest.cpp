@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "AboutDialog.h"
+#include "ButtonsInView.h"
 #include "Clock.h"
 #include "CommandDriver.h"
 #include "ConfigWindow.h"
@@ -327,21 +328,23 @@ void clickLater(QAbstractButton* button) {
   QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
-// What of the window the display shows outside the work area (its frame, a button), empty when it lies whole
-// inside; none while the display does not show its frame yet.
+// What of the window the display shows outside the work area (its frame, a button), or which of its buttons the
+// window itself does not show; empty when it lies whole inside with its buttons in view; none while the display
+// does not show its frame yet.
 std::optional<QString> outsideOf(QWidget& window, const QRect& area) {
   const std::optional<qorforms::ShownFrame> shown = qorforms::shownFrame(window);
   if (!shown || shown->frame == shown->client) return std::nullopt;
   const auto text = [](const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
   };
-  if (!area.contains(shown->frame)) return QStringLiteral("the frame at ") + text(shown->frame);
-  for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-    if (!b->isVisibleTo(&window) || b->window() != &window) continue;
-    const QRect r(shown->client.topLeft() + b->mapTo(&window, QPoint(0, 0)), b->size());
-    if (!area.contains(r)) return QStringLiteral("the button \"%1\" at %2").arg(b->text(), text(r));
+  if (!area.contains(shown->frame))
+    return QStringLiteral("the frame at ") + text(shown->frame) + " outside the work area";
+  for (const qorforms::test::FixedButton& b : qorforms::test::fixedButtons(window)) {
+    const QRect r = b.place.translated(shown->client.topLeft());
+    if (!area.contains(r))
+      return QStringLiteral("the button \"%1\" at %2 outside the work area").arg(b.button->text(), text(r));
   }
-  return QString();
+  return qorforms::test::buttonNotInView(window);
 }
 
 }  // namespace
@@ -495,8 +498,9 @@ class DesktopTest : public QObject {
   }
 
   // Every window and dialog the frame's menu entries open stands whole inside the small screen's work area, title
-  // bar, borders and buttons included, whatever its own size: each window on an entry's way is looked at once the
-  // desktop shows it, and the global parameters once more after "Alle" has filled their table anew.
+  // bar, borders and buttons included, whatever its own size, and shows its buttons (content that does not fit
+  // scrolls above them): each window on an entry's way is looked at once the desktop shows it, and the global
+  // parameters once more after "Alle" has filled their table anew.
   void everyWindowStandsWholeInTheWorkArea() {
     QOR_NEEDS_DESKTOP();
     p_.reset();
@@ -593,7 +597,7 @@ class DesktopTest : public QObject {
           taken.then(window);
         } else if (deadline.hasExpired()) {
           giveUp(window == nullptr ? QStringLiteral("it did not open")
-                 : outside         ? *outside + QStringLiteral(" outside the work area")
+                 : outside         ? *outside
                                    : QStringLiteral("the desktop did not show its frame"));
         }
       });

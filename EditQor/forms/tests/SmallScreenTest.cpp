@@ -1,27 +1,34 @@
 // The windows on a small screen (800x480): the help window opens inside the
-// screen whatever the place of its frame, and the page preview, "Seitenansicht",
+// screen whatever the place of its frame, a dialog larger than the screen
+// takes the work area and shows its buttons, and the page preview, "Seitenansicht",
 // stands inside the screen's work area with every tool in sight; its page setup
 // serves the PDF file, the only printer here, and the preview shows the page as
 // set up.
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
 
+#include "ButtonsInView.h"
 #include "HelpWindow.h"
 #include "PageSetupDialog.h"
 #include "ReportPrinter.h"
 #include "TestWaits.h"
+#include "WorkArea.h"
 
 using namespace qorforms;
 using qorforms::test::endDialogsAfterFailure;
@@ -86,6 +93,52 @@ class SmallScreenTest : public QObject {
                                                                    .arg(help.frameGeometry().height())));
       QVERIFY(help.width() >= 320 && help.height() >= 240);
     }
+  }
+
+  // A dialog larger than the screen, laid out as the program's dialogs are (its parts in rows of their own, the row
+  // of buttons last), takes the work area's size and keeps its buttons in view: a dialog of a fixed size stays
+  // fixed at the new size and its layout shrinks the part that can (here a list that scrolls); a part that cannot
+  // shrink scrolls above the buttons.
+  void aDialogLargerThanTheScreenShowsItsButtons_data() {
+    QTest::addColumn<bool>("fixedSize");
+    QTest::addColumn<bool>("partShrinks");
+    QTest::newRow("fixed size, its part shrinks") << true << true;
+    QTest::newRow("fixed size, its part cannot shrink") << true << false;
+    QTest::newRow("sizable, its part cannot shrink") << false << false;
+  }
+  void aDialogLargerThanTheScreenShowsItsButtons() {
+    QFETCH(bool, fixedSize);
+    QFETCH(bool, partShrinks);
+    keepShownWindowsInWorkArea();
+    QDialog dialog;
+    auto* part = new QWidget;
+    if (partShrinks)
+      part->setMinimumSize(100, 100);
+    else
+      part->setMinimumSize(700, 600);
+    auto* partRow = new QHBoxLayout;
+    partRow->addWidget(part, 1);
+    auto* ok = new QPushButton(QStringLiteral("&Ok"));
+    ok->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(new QPushButton(QStringLiteral("Abbre&chen")));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(partRow, 1);
+    layout->addLayout(buttons);
+    if (fixedSize)
+      dialog.setFixedSize(760, 700);
+    else
+      dialog.resize(760, 700);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, qorforms::test::kWaitMs));
+    const QRect area = dialog.screen()->availableGeometry();
+    QOR_TRY_VERIFY2(area.contains(dialog.frameGeometry()), "the frame inside the work area");
+    QOR_TRY_COMPARE(qorforms::test::buttonNotInView(dialog), QString());
+    QCOMPARE(dialog.minimumSize() == dialog.maximumSize(), fixedSize);
+    QCOMPARE(qorforms::test::inScrolledContent(*part), !partShrinks);
+    QVERIFY(part->isVisibleTo(&dialog));
   }
 
   void thePreviewStandsInsideTheScreenWithItsToolsAndSetsUpThePdfPage() {

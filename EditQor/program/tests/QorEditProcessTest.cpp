@@ -1615,9 +1615,9 @@ namespace {
 // connections. No display when Xvfb is not installed.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
-    const ets2sim::test::TestDisplayNumbers tries = ets2sim::test::testDisplayNumbers();
-    fault_ = tries.fault;
+  VirtualDisplay() : VirtualDisplay(ets2sim::test::testDisplayNumbers()) {}
+  // The first of these numbers that is free.
+  explicit VirtualDisplay(const ets2sim::test::TestDisplayNumbers& tries) : fault_(tries.fault) {
     for (const std::optional<int>& number : tries.numbers)
       if (start(number)) return;
   }
@@ -1682,26 +1682,44 @@ class VirtualDisplay {
 };
 
 // On a shared machine the tests' displays keep to the numbers given them: the
-// first free one from QOR_TEST_DISPLAY, a held one passed over for the next.
+// first free one of the range QOR_TEST_DISPLAY starts, a held one passed over
+// for the next, none beyond the range.
 TEST(TestDisplayTest, TheFirstNumberComesFromTheVariableAndAHeldOneIsPassedOver) {
-  // The variable as it was comes back however the test ends.
+  namespace td = ets2sim::test;
+  // The variable as the user gave it comes back however the test ends.
   struct Restore {
-    const char* name = ets2sim::test::kTestDisplayVariable;
+    const char* name = td::kTestDisplayVariable;
     std::optional<std::string> saved = std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt;
-    ~Restore() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
+    void now() const { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
+    ~Restore() { now(); }
   } restore;
   ::setenv(restore.name, "neunundneunzig", 1);
   EXPECT_EQ(VirtualDisplay().fault(), "QOR_TEST_DISPLAY is no display number: neunundneunzig");
-  // Far from the numbers a desktop or the demo (from 99) takes, and apart for each run of the test.
-  const int first = 400 + static_cast<int>(::getpid() % 1000);
-  ::setenv(restore.name, std::to_string(first).c_str(), 1);
-  const VirtualDisplay one, two;
+  restore.now();
+  td::TestDisplayNumbers range = td::testDisplayNumbers();
+  ASSERT_EQ(range.fault, "");
+  const VirtualDisplay one(range);
   if (!one.name()) GTEST_SKIP() << "no virtual display (Xvfb)";
-  ASSERT_TRUE(two.name().has_value());
-  const int a = std::stoi(one.name()->substr(1)), b = std::stoi(two.name()->substr(1));
-  EXPECT_GE(a, first);
+  const int a = std::stoi(one.name()->substr(1));
+  if (range.numbers.front()) {
+    EXPECT_GE(a, *range.numbers.front()) << "the first display's number comes from the variable";
+    EXPECT_LE(a, *range.numbers.back());
+  } else {
+    // No range given: the one from the number Xvfb chose for the first display.
+    ::setenv(restore.name, std::to_string(a).c_str(), 1);
+    range = td::testDisplayNumbers();
+  }
+  // The second display tries from the number the first one holds to the range's end, so that a held number is
+  // passed over every run.
+  td::TestDisplayNumbers rest;
+  for (const std::optional<int>& n : range.numbers)
+    if (*n >= a) rest.numbers.push_back(n);
+  if (rest.numbers.size() < 2) GTEST_SKIP() << "no number of the range is left after " << a;
+  const VirtualDisplay two(rest);
+  ASSERT_TRUE(two.name().has_value()) << "no free number from " << a << " to " << *rest.numbers.back();
+  const int b = std::stoi(two.name()->substr(1));
   EXPECT_GT(b, a) << "the number the first display holds is passed over";
-  EXPECT_LT(b, first + ets2sim::test::kTestDisplayTries);
+  EXPECT_LE(b, *range.numbers.back()) << "the range's end";
 }
 
 // The program on a display, as a person sees it: its progress dialogs and boxes
