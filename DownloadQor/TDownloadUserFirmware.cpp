@@ -1,11 +1,15 @@
 #include "TDownloadUserFirmware.h"
 
+#include <cerrno>
 #include <memory>
+#include <string>
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DownloadReport.h"
 #include "Exception.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "FirmwareFile.h"
 #include "Prompt.h"
 #include "Sprqorload.h"
@@ -27,10 +31,20 @@ std::unique_ptr<TCdiHexData> firmwareImage(qormemory::Range window, const char* 
   return image;
 }
 
+// What closes every box of a firmware file refused.
+AnsiString downloadStopped() {
+  return platform::utf8ToCp1252("\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
+}
+
 AnsiString firmwareRefused(const AnsiString& path, const AnsiString& fault) {
   return platform::utf8ToCp1252("Die Firmware-Datei \"") + path +
-         platform::utf8ToCp1252("\" enthält keine vollständige Firmware: ") + fault +
-         platform::utf8ToCp1252(".\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
+         platform::utf8ToCp1252("\" enthält keine vollständige Firmware: ") + fault + "." + downloadStopped();
+}
+
+// The firmware file's text; throws platform::FileError with the reason where
+// it cannot be read, EFBIG for a file beyond any firmware.
+std::string firmwareText(const AnsiString& path) {
+  return platform::readNamedFile(platform::systemName(path), qormemory::kFirmwareFileMaxBytes);
 }
 
 bool fileExists(const AnsiString& path) {
@@ -97,15 +111,14 @@ bool TDownloadUserFirmware::OldFirmwareEinlesen() {
     AnsiString name;
     job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.Zielsystem.wUserFirmwareVersion), "", name);
     if (name.empty()) return true;
-    TMemoryStream file;
-    file.LoadFromFile(qorload::workFile(job.EtsInfo, name));
+    const std::string file = firmwareText(qorload::workFile(job.EtsInfo, name));
     job.Progress->EtsMeterSetText2(Sprqorload::Text(21031));
     job.PollAbort();
     // The download writes only what differs from this file, so it must be the
     // whole firmware the device reports; any other file is no picture of the
     // device: compare against nothing, so every page is written ("Normal").
     const qorload::FirmwareFile checked =
-        qorload::checkFirmwareFile(file.view(), qorload::kQorFirmware, job.Zielsystem.wUserFirmwareVersion);
+        qorload::checkFirmwareFile(file, qorload::kQorFirmware, job.Zielsystem.wUserFirmwareVersion);
     if (!checked.fault.empty()) return true;
     TMemoryStream stream;
     stream.assign(checked.records);
@@ -131,19 +144,24 @@ bool TDownloadUserFirmware::NewFirmwareEinlesen() {
     job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.wUserFirmwareVersion), "", name);
     if (name.empty()) return false;
     const AnsiString path = qorload::workFile(job.EtsInfo, name);
-    TMemoryStream file;
-    file.LoadFromFile(path);
+    const auto refuse = [](const AnsiString& text) {
+      platform::messageBox(text, Sprqorload::Text(21004), platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    };
+    std::string file;
+    try {
+      file = firmwareText(path);
+    } catch (const platform::FileError& e) {
+      if (e.Code == EFBIG) return refuse(firmwareRefused(path, qorload::firmwareFileSizeFault()));
+      return refuse(qortext::fileNotRead(path, e.Code) + downloadStopped());
+    }
     job.Progress->EtsMeterSetText2(Sprqorload::Text(21029));
     job.PollAbort();
     // What is written of the file replaces the device's firmware: a file that
     // holds no whole firmware is refused before anything goes to the device.
     const qorload::FirmwareFile checked =
-        qorload::checkFirmwareFile(file.view(), qorload::kQorFirmware, job.wUserFirmwareVersion);
-    if (!checked.fault.empty()) {
-      platform::messageBox(firmwareRefused(path, checked.fault), Sprqorload::Text(21004), platform::Buttons::Ok,
-                           platform::Icon::Error);
-      return false;
-    }
+        qorload::checkFirmwareFile(file, qorload::kQorFirmware, job.wUserFirmwareVersion);
+    if (!checked.fault.empty()) return refuse(firmwareRefused(path, checked.fault));
     TMemoryStream stream;
     stream.assign(checked.records);
     if (!job.NewUserFirmware->Read(&stream, "")) return false;
