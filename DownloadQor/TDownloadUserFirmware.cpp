@@ -41,17 +41,10 @@ AnsiString firmwareRefused(const AnsiString& path, const AnsiString& fault) {
          platform::utf8ToCp1252("\" enthält keine vollständige Firmware: ") + fault + "." + downloadStopped();
 }
 
-// The firmware file's text; throws platform::FileError with the reason where
+// The text of a firmware or type-data file; throws platform::FileError with the reason where
 // it cannot be read, EFBIG for a file beyond any firmware.
 std::string firmwareText(const AnsiString& path) {
   return platform::readNamedFile(platform::systemName(path), qormemory::kFirmwareFileMaxBytes);
-}
-
-bool fileExists(const AnsiString& path) {
-  std::FILE* f = std::fopen(platform::systemName(path).c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
 }
 
 }  // namespace
@@ -182,10 +175,18 @@ bool TDownloadUserFirmware::TypendatenEinlesen() {
     job.Ets2Cdi->ProfileRead("Typendaten", IntToStr(job.EtsDeviceInfo.wTypenNummer), "", name);
     if (name.empty()) return true;
     const AnsiString path = qorload::workFile(job.EtsInfo, name);
-    if (!fileExists(path)) return true;
-    job.fTypendatenGeladen = true;
+    // A file that is not there leaves the device's type data; one that is
+    // there but cannot be read stops the download before the firmware is written.
+    if (platform::fileMissing(platform::systemName(path))) return true;
     TMemoryStream stream;
-    stream.LoadFromFile(path);
+    try {
+      stream.assign(firmwareText(path));
+    } catch (const platform::FileError& e) {
+      platform::messageBox(qortext::fileNotRead(path, e.Code) + downloadStopped(), Sprqorload::Text(21004),
+                           platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    }
+    job.fTypendatenGeladen = true;
     auto typeData = firmwareImage(qormemory::kTypeData, "Typendaten");
     typeData->SetOffset(qormemory::kTypeData.size());
     // A type-data file that does not read whole would give the device half its type data.
