@@ -5,22 +5,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
-#include "QorMemoryMap.h"
 
 namespace qorload::test {
 namespace {
@@ -84,14 +80,15 @@ TEST_F(DownloadTest, ATypeDataFileWithAnUmlautInItsNameReachesTheDevice) {
 
 TEST_F(DownloadTest, PartialTypeDataFailsTheStepUnreadableOldFirmwareMeansNormal) {
   const std::string work = server().workDir();
-  // A type-data file whose second record is cut: in mode "Alles" the firmware step fails.
+  // A type-data file whose second record is cut: in mode "Alles" the download is refused.
   writeFile(work + "typ5153.s19", "S113EE00000102030405060708090A0B0C0D0E0F86\r\nS113EE10\r\n");
   setProfile("Typendaten", "5153", "typ5153.s19");
   setProfile("Download", "UserMemAlles", "1");
   std::size_t from = standIn->requestCodes().size();
   EXPECT_FALSE(download("", x19(sampleImage())));
   EXPECT_EQ(device().user(0x8000), 0xFF) << "the user download did not run";
-  EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u) << "the BCU list only";
+  // The type data are checked with the firmware file, before anything goes to the device.
+  EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 0u) << "a list ran";
 
   // The device reports firmware 262 whose file is cut or cannot be loaded at all: no picture of the
   // device, every firmware page is written, and the device ends with the image.
@@ -116,58 +113,6 @@ TEST_F(DownloadTest, PartialTypeDataFailsTheStepUnreadableOldFirmwareMeansNormal
     // BCU list, the firmware pages 8 to 218 ("Normal" with its correction), the software pages, the end list.
     EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u + 211u + 9u + 1u);
     EXPECT_EQ(differences(sampleImage()), "");
-  }
-}
-
-// A type-data file that is there but cannot be read, or is larger than any
-// firmware file, stops the download in mode "Alles" with one box naming the
-// file and the reason, before the firmware or the user software is written.
-TEST_F(DownloadTest, ATypeDataFileThatCannotBeReadStopsTheDownloadWithItsReason) {
-  const std::string file = server().workDir() + "typ5153.s19";
-  const std::string record = "S113EE00000102030405060708090A0B0C0D0E0F86\r\n";
-  const struct {
-    const char* what;
-    void (*make)(const std::string& path, const std::string& record);
-    int failure;  // of a read-failure scope on the file; 0 for none
-    const char* reason;
-  } cases[] = {
-      {"a folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); }, 0,
-       "An der Stelle der Datei steht ein Ordner"},
-      {"a link loop", [](const std::string& path, const std::string&) { std::filesystem::create_symlink(path, path); },
-       0, "Der Pfad hat zu viele Verknüpfungen"},
-      {"no permission", writeFile, EACCES, "Zugriff verweigert"},
-      {"a read that fails", writeFile, EIO, "Ein- oder Ausgabefehler des Laufwerks"},
-      {"200 MB",
-       [](const std::string& path, const std::string& text) {
-         writeFile(path, text);
-         std::filesystem::resize_file(path, 200u << 20);
-       },
-       0, "Die Datei ist zu groß"},
-  };
-  setProfile("Typendaten", "5153", "typ5153.s19");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    // The choice holds for one download.
-    setProfile("Download", "UserMemAlles", "1");
-    std::filesystem::remove(file);
-    c.make(file, record);
-    std::optional<platform::ReadFailureScope> failing;
-    if (c.failure != 0) failing.emplace(file, c.failure);
-    const std::vector<std::uint8_t> firmware = device().userBytes(qormemory::kFirmware.first, 16);
-    const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
-    EXPECT_FALSE(download("", x19(sampleImage())));
-    ASSERT_EQ(prompt.count(), shown + 1);
-    const platform::PromptRequest box = boxes().back();
-    EXPECT_EQ(box.caption, "Download");
-    EXPECT_EQ(box.icon, platform::Icon::Error);
-    EXPECT_EQ(platform::cp1252ToUtf8(box.text), "Die Datei \"" + file +
-                                                    "\" kann nicht gelesen werden.\nGrund: " + c.reason +
-                                                    ".\n\nDer Download wird abgebrochen, die Firmware im Gerät "
-                                                    "bleibt erhalten.");
-    EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u) << "the BCU list only";
-    EXPECT_EQ(device().userBytes(qormemory::kFirmware.first, 16), firmware);
-    EXPECT_EQ(device().user(0x8000), 0xFF) << "the user download did not run";
-    std::filesystem::remove(file);
   }
 }
 

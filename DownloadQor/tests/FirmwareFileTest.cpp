@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -279,6 +280,51 @@ TEST_F(FirmwareFileTest, FileThatCannotBeReadIsRefusedWithItsReasonAndTheDeviceK
     expectRefusedWith(file + path() + "\" " + c.says + stopped);
     // The next start writes the shipped file in its place.
     std::filesystem::remove(path());
+  }
+}
+
+// A type-data file that is there but cannot be read, or is larger than any
+// firmware file, is refused in mode "Alles" as the firmware file is: one box
+// naming the file and the reason, before anything goes to the device.
+TEST_F(FirmwareFileTest, TypeDataFileThatCannotBeReadIsRefusedWithItsReasonBeforeAnythingIsWritten) {
+  const std::string file = server().workDir() + "typ5153.s19";
+  const std::string record = "S113EE00000102030405060708090A0B0C0D0E0F86\r\n";
+  const auto write = [](const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    int failure;  // of a read-failure scope on the file; 0 for none
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, 0,
+       "An der Stelle der Datei steht ein Ordner"},
+      {"a link loop", [](const std::string& path) { std::filesystem::create_symlink(path, path); }, 0,
+       "Der Pfad hat zu viele Verknüpfungen"},
+      {"no permission", [&](const std::string& path) { write(path, record); }, EACCES, "Zugriff verweigert"},
+      {"a read that fails", [&](const std::string& path) { write(path, record); }, EIO,
+       "Ein- oder Ausgabefehler des Laufwerks"},
+      {"200 MB",
+       [&](const std::string& path) {
+         write(path, record);
+         std::filesystem::resize_file(path, 200u << 20);
+       },
+       0, "Die Datei ist zu groß"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startAtOldFirmware();
+    setProfile("Typendaten", "5153", "typ5153.s19");
+    setProfile("Download", "UserMemAlles", "1");
+    std::filesystem::remove(file);
+    c.make(file);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.failure != 0) failing.emplace(file, c.failure);
+    expectRefusedWith("Die Datei \"" + file + "\" kann nicht gelesen werden.\nGrund: " + c.reason +
+                      ".\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
+    EXPECT_EQ(device().user(0xED80), 0x14) << "the device's type data changed";
+    std::filesystem::remove(file);
   }
 }
 
