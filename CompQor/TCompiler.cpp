@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CompilerError.h"
 #include "E_ErrorStr.h"
 #include "Exception.h"
+#include "FileNames.h"
+#include "FileWriteText.h"
 #include "LocalPath.h"
 #include "QorMemoryMap.h"
 #include "QorSharedTexts.h"
@@ -370,12 +373,18 @@ void TCompiler::ReadUserFirmware() {
   const AnsiString path = qorcomp::joinPath(EtsInfo.EtsWorkDir, fileName);
   sSxUserFirmware = "Version: " + version + " / " + "File: " + path;
   StreamUserFirmware = std::make_unique<TMemoryStream>();
+  int unread = 0;
   try {
-    StreamUserFirmware->LoadFromFile(path);
-  } catch (...) {
-    qorcomp::reportError(Sprqorcomp::Text(Sprqorcomp::kUserFirmwareEinlesen),
-                         Sprqorcomp::Text(Sprqorcomp::kFehlerDateiLesen) + "\n\r'" + path + "'", kUnit, 649);
+    // The image keeps the file's text: a file beyond any firmware is refused before it is read.
+    StreamUserFirmware->assign(platform::readNamedFile(platform::systemName(path), qormemory::kFirmwareFileMaxBytes));
+  } catch (const platform::FileError& e) {
+    unread = e.Code;
   }
+  if (unread != 0)
+    qorcomp::reportError(
+        Sprqorcomp::Text(Sprqorcomp::kUserFirmwareEinlesen),
+        Sprqorcomp::Text(Sprqorcomp::kFehlerDateiLesen) + "\n\r'" + path + "'\n" + qortext::readReasonLine(unread),
+        kUnit, 649);
 }
 
 void TCompiler::WriteSection(const AnsiString& tag, const AnsiString& sxText, const AnsiString& pathKey,

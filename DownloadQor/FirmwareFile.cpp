@@ -1,5 +1,6 @@
 #include "FirmwareFile.h"
 
+#include <string>
 #include <vector>
 
 #include "Cp1252.h"
@@ -14,6 +15,11 @@ AnsiString t(const char* utf8) { return platform::utf8ToCp1252(utf8); }
 
 }  // namespace
 
+AnsiString firmwareFileSizeFault() {
+  return t("sie ist größer als ") + std::to_string(qormemory::kFirmwareFileMaxBytes / 1024) +
+         t(" KB, größer als jede Firmware-Datei");
+}
+
 FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layout, std::uint16_t version) {
   const qormemory::Range area = layout.area;
   FirmwareFile file;
@@ -22,6 +28,7 @@ FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layo
     file.records.clear();
     return file;
   };
+  if (text.size() > qormemory::kFirmwareFileMaxBytes) return refuse(firmwareFileSizeFault());
   std::vector<bool> given(area.size(), false);
   std::vector<unsigned char> bytes(area.size(), 0xFF);
   bool anyRecord = false, anyData = false, ended = false;

@@ -8,7 +8,8 @@
 // version the profile names the file for. A file cut at a record boundary
 // ends before the id or carries no id of its version. Lines may end with
 // CR LF, LF or CR alone, and a byte-order mark may come first, read as the
-// reconstruction's image reader reads them (platform::fileLinesOf).
+// reconstruction's image reader reads them (platform::fileLinesOf). A file
+// beyond qormemory::kFirmwareFileMaxBytes holds more than any firmware.
 #include <cstdint>
 #include <string_view>
 
@@ -32,6 +33,9 @@ struct FirmwareLayout {
 };
 inline constexpr FirmwareLayout kQorFirmware{qormemory::kFirmware, qormemory::kFirmwareVersion};
 static_assert(kQorFirmware.area.contains(kQorFirmware.id) && kQorFirmware.area.contains(kQorFirmware.id + 1));
+
+// Why a file larger than qormemory::kFirmwareFileMaxBytes is no firmware.
+AnsiString firmwareFileSizeFault();
 
 FirmwareFile checkFirmwareFile(std::string_view text, const FirmwareLayout& layout, std::uint16_t version);
 

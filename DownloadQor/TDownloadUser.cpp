@@ -68,7 +68,10 @@ bool TDownloadUser::CheckNewImages() {
   try {
     if (!software_->NewSoftwareEinlesen()) return false;
     firmware_->SelectFirmwareMode();
-    const bool ok = firmware_->enMode == TDownloadBasis::kNein || firmware_->NewFirmwareEinlesen();
+    // The type data go with every firmware page: their file is checked with the firmware's.
+    const bool ok = firmware_->enMode == TDownloadBasis::kNein ||
+                    (firmware_->NewFirmwareEinlesen() &&
+                     (firmware_->enMode != TDownloadBasis::kAlles || firmware_->TypendatenEinlesen()));
     firmware_->enMode = TDownloadBasis::kNein;
     return ok;
   } catch (const Exception& e) {

@@ -1,11 +1,15 @@
 #include "TDownloadUserFirmware.h"
 
+#include <cerrno>
 #include <memory>
+#include <string>
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DownloadReport.h"
 #include "Exception.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "FirmwareFile.h"
 #include "Prompt.h"
 #include "Sprqorload.h"
@@ -27,17 +31,20 @@ std::unique_ptr<TCdiHexData> firmwareImage(qormemory::Range window, const char* 
   return image;
 }
 
-AnsiString firmwareRefused(const AnsiString& path, const AnsiString& fault) {
-  return platform::utf8ToCp1252("Die Firmware-Datei \"") + path +
-         platform::utf8ToCp1252("\" enthält keine vollständige Firmware: ") + fault +
-         platform::utf8ToCp1252(".\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
+// What closes every box of a firmware file refused.
+AnsiString downloadStopped() {
+  return platform::utf8ToCp1252("\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
 }
 
-bool fileExists(const AnsiString& path) {
-  std::FILE* f = std::fopen(platform::systemName(path).c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+AnsiString firmwareRefused(const AnsiString& path, const AnsiString& fault) {
+  return platform::utf8ToCp1252("Die Firmware-Datei \"") + path +
+         platform::utf8ToCp1252("\" enthält keine vollständige Firmware: ") + fault + "." + downloadStopped();
+}
+
+// The text of a firmware or type-data file; throws platform::FileError with the reason where
+// it cannot be read, EFBIG for a file beyond any firmware.
+std::string firmwareText(const AnsiString& path) {
+  return platform::readNamedFile(platform::systemName(path), qormemory::kFirmwareFileMaxBytes);
 }
 
 }  // namespace
@@ -97,15 +104,14 @@ bool TDownloadUserFirmware::OldFirmwareEinlesen() {
     AnsiString name;
     job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.Zielsystem.wUserFirmwareVersion), "", name);
     if (name.empty()) return true;
-    TMemoryStream file;
-    file.LoadFromFile(qorload::workFile(job.EtsInfo, name));
+    const std::string file = firmwareText(qorload::workFile(job.EtsInfo, name));
     job.Progress->EtsMeterSetText2(Sprqorload::Text(21031));
     job.PollAbort();
     // The download writes only what differs from this file, so it must be the
     // whole firmware the device reports; any other file is no picture of the
     // device: compare against nothing, so every page is written ("Normal").
     const qorload::FirmwareFile checked =
-        qorload::checkFirmwareFile(file.view(), qorload::kQorFirmware, job.Zielsystem.wUserFirmwareVersion);
+        qorload::checkFirmwareFile(file, qorload::kQorFirmware, job.Zielsystem.wUserFirmwareVersion);
     if (!checked.fault.empty()) return true;
     TMemoryStream stream;
     stream.assign(checked.records);
@@ -131,19 +137,24 @@ bool TDownloadUserFirmware::NewFirmwareEinlesen() {
     job.Ets2Cdi->ProfileRead(job.FirmwareSection, IntToStr(job.wUserFirmwareVersion), "", name);
     if (name.empty()) return false;
     const AnsiString path = qorload::workFile(job.EtsInfo, name);
-    TMemoryStream file;
-    file.LoadFromFile(path);
+    const auto refuse = [](const AnsiString& text) {
+      platform::messageBox(text, Sprqorload::Text(21004), platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    };
+    std::string file;
+    try {
+      file = firmwareText(path);
+    } catch (const platform::FileError& e) {
+      if (e.Code == EFBIG) return refuse(firmwareRefused(path, qorload::firmwareFileSizeFault()));
+      return refuse(qortext::fileNotRead(path, e.Code) + downloadStopped());
+    }
     job.Progress->EtsMeterSetText2(Sprqorload::Text(21029));
     job.PollAbort();
     // What is written of the file replaces the device's firmware: a file that
     // holds no whole firmware is refused before anything goes to the device.
     const qorload::FirmwareFile checked =
-        qorload::checkFirmwareFile(file.view(), qorload::kQorFirmware, job.wUserFirmwareVersion);
-    if (!checked.fault.empty()) {
-      platform::messageBox(firmwareRefused(path, checked.fault), Sprqorload::Text(21004), platform::Buttons::Ok,
-                           platform::Icon::Error);
-      return false;
-    }
+        qorload::checkFirmwareFile(file, qorload::kQorFirmware, job.wUserFirmwareVersion);
+    if (!checked.fault.empty()) return refuse(firmwareRefused(path, checked.fault));
     TMemoryStream stream;
     stream.assign(checked.records);
     if (!job.NewUserFirmware->Read(&stream, "")) return false;
@@ -164,10 +175,18 @@ bool TDownloadUserFirmware::TypendatenEinlesen() {
     job.Ets2Cdi->ProfileRead("Typendaten", IntToStr(job.EtsDeviceInfo.wTypenNummer), "", name);
     if (name.empty()) return true;
     const AnsiString path = qorload::workFile(job.EtsInfo, name);
-    if (!fileExists(path)) return true;
-    job.fTypendatenGeladen = true;
+    // A file that is not there leaves the device's type data; one that is
+    // there but cannot be read stops the download before the firmware is written.
+    if (platform::fileMissing(platform::systemName(path))) return true;
     TMemoryStream stream;
-    stream.LoadFromFile(path);
+    try {
+      stream.assign(firmwareText(path));
+    } catch (const platform::FileError& e) {
+      platform::messageBox(qortext::fileNotRead(path, e.Code) + downloadStopped(), Sprqorload::Text(21004),
+                           platform::Buttons::Ok, platform::Icon::Error);
+      return false;
+    }
+    job.fTypendatenGeladen = true;
     auto typeData = firmwareImage(qormemory::kTypeData, "Typendaten");
     typeData->SetOffset(qormemory::kTypeData.size());
     // A type-data file that does not read whole would give the device half its type data.

@@ -1,11 +1,14 @@
 #include "TRecoQor.h"
 
+#include <cerrno>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "AtomicFile.h"
 #include "DetailMessageBox.h"
+#include "FileNames.h"
 #include "FileWriteText.h"
 #include "QorMemoryMap.h"
 #include "ReadOutImage.h"
@@ -115,26 +118,44 @@ TRecoQor::~TRecoQor() {
 
 bool TRecoQor::ImageFileWhole() {
   m_ImageUnreadable.clear();
-  TMemoryStream file;
+  m_ImageText.reset();
+  std::string text;
+  AnsiString fault;
   try {
-    file.LoadFromFile(m_ImageFile);
-  } catch (...) {
-    return true;
+    // A file far beyond any image is refused before it is read into memory.
+    text = platform::readNamedFile(platform::systemName(m_ImageFile), recobase::kReadOutImageMaxBytes);
+  } catch (const platform::FileError& e) {
+    // A file that is not there is left to the section reader, which says so.
+    if (platform::isMissing(e.Code)) return true;
+    if (e.Code != EFBIG) {
+      m_ImageUnreadable = qortext::fileNotRead(m_ImageFile, e.Code);
+      return false;
+    }
+    fault = recobase::readOutImageSizeFault(recobase::kReadOutImageMaxBytes + 1);
   }
   // A byte the file lacks would read as 0xFF, and the device would be blamed for it.
-  const AnsiString fault = recobase::readOutImageFault(file.view());
-  if (fault.empty()) return true;
+  if (fault.empty()) fault = recobase::readOutImageFault(text);
+  if (fault.empty()) {
+    // The sections are read from the text checked, never from the file anew.
+    m_ImageText = std::move(text);
+    return true;
+  }
   m_ImageUnreadable = "Die Datei \"" + m_ImageFile +
                       "\" ist kein vollst\xE4ndiges ausgelesenes Ger\xE4te-Image: " + fault +
                       ".\nBitte lesen Sie das Ger\xE4t erneut aus und rekonstruieren Sie es dann.";
   return false;
 }
 
-bool TRecoQor::OpenSection(Block block, const char* section, Window window) {
+bool TRecoQor::ReadSection(TMemoryStream* target, const char* section, Window window) {
   TStringList* lines = nullptr;
   TRecoReadHexFile reader;
+  if (m_ImageText) return reader.ReadHexImage(target, *m_ImageText, section, window.first, window.last, 0);
+  return reader.ReadHexFile(target, lines, m_ImageFile, section, window.first, window.last, 0);
+}
+
+bool TRecoQor::OpenSection(Block block, const char* section, Window window) {
   m_Streams[block]->Clear();
-  if (reader.ReadHexFile(m_Streams[block].get(), lines, m_ImageFile, section, window.first, window.last, 0))
+  if (ReadSection(m_Streams[block].get(), section, window))
     m_Blocks[block] =
         std::make_unique<TRecoDataManagament>(m_Streams[block].get(), window.first, window.last, 0, m_bByteOrder);
   return m_Blocks[block] != nullptr;
@@ -347,11 +368,8 @@ bool TRecoQor::RecoQorReglerParam(bool v7704) {
 
 unsigned short TRecoQor::GetFirmwareId() {
   QOR_TRACE("TRecoQor::GetFirmwareId");
-  TStringList* lines = nullptr;
-  TRecoReadHexFile reader;
   TMemoryStream stream;
-  if (!reader.ReadHexFile(&stream, lines, m_ImageFile, "FirmwareId", qormemory::kFirmwareVersion,
-                          qormemory::kFirmwareVersion + 1, 0) ||
+  if (!ReadSection(&stream, "FirmwareId", {qormemory::kFirmwareVersion, qormemory::kFirmwareVersion + 1u}) ||
       stream.Size() < 2)
     return 0;
   // Low byte first.

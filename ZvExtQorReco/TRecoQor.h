@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "AnsiString.h"
 #include "tagRecEtsDbObjectData.h"
@@ -54,10 +56,13 @@ class TRecoQor {
   };
   enum Block { kUser, kBcu, kAdressen, kObjekte, kVerbindungen, kSperren, kFunktionen, kRegler, kBlockCount };
 
-  // Whether the image file is whole as a read-out writes it; if not, says in
-  // m_ImageUnreadable which file and what it lacks. A file that cannot be
-  // loaded is left to the section reader, which names it.
+  // Whether the image file is whole as a read-out writes it, and then holds
+  // its text; if not, says in m_ImageUnreadable which file and what it lacks,
+  // or why it cannot be read. A file that is not there is left to the section
+  // reader, which names it.
   bool ImageFileWhole();
+  // A section's window from the text held, or from the file where none is.
+  bool ReadSection(TMemoryStream* target, const char* section, Window window);
   bool OpenSection(Block block, const char* section, Window window);
   // Whether the length of each communication table fits its memory, the
   // address table's length agrees with its copy and counts no erased entry,
@@ -79,6 +84,8 @@ class TRecoQor {
   AnsiString m_TablesUnreadable;
   // Why the image file could not be read, naming it; empty when it is whole.
   AnsiString m_ImageUnreadable;
+  // The text of the image file as it was found whole.
+  std::optional<std::string> m_ImageText;
   // The object table's count, as TablesFit read it.
   unsigned char m_ObjectCount = 0;
   bool m_bByteOrder = false;

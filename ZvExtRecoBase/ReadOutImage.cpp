@@ -1,6 +1,7 @@
 #include "ReadOutImage.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Cp1252.h"
@@ -174,7 +175,14 @@ AnsiString sectionFault(const Section& section, const std::vector<platform::Text
 
 }  // namespace
 
+AnsiString readOutImageSizeFault(std::uintmax_t size) {
+  if (size <= kReadOutImageMaxBytes) return {};
+  return t("sie ist größer als ") + std::to_string(kReadOutImageMaxBytes / 1024) +
+         t(" KB, größer als jedes ausgelesene Geräte-Image");
+}
+
 AnsiString readOutImageFault(std::string_view image) {
+  if (AnsiString tooLarge = readOutImageSizeFault(image.size()); !tooLarge.empty()) return tooLarge;
   const std::vector<platform::TextLine> lines = platform::fileLinesOf(image);
   bool seen[std::size(kSections)] = {};
   for (std::size_t at = 0; at < lines.size(); ++at) {

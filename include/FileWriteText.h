@@ -1,6 +1,8 @@
 #pragma once
-// What a user reads of a file that could not be written: the file and the
-// system's reason in the program's words, the same for every file it writes.
+// What a user reads of a file that could not be written or read: the file and
+// the system's reason in the program's words, the same for every file.
+#include <cerrno>
+
 #include "AnsiString.h"
 #include "SystemErrorText.h"
 
@@ -9,6 +11,17 @@ namespace qortext {
 // "Die Datei "…" konnte nicht geschrieben werden." and, on a line of its own, the reason.
 inline AnsiString fileNotWritten(const AnsiString& path, int code) {
   return "Die Datei \"" + path + "\" konnte nicht geschrieben werden.\n" + platform::reasonLine(code);
+}
+
+// The line that says why a file could not be read: a file not there is the
+// file's own absence, whichever part of its path is missing.
+inline AnsiString readReasonLine(int code) {
+  return code == ENOENT ? AnsiString("Grund: Die Datei ist nicht vorhanden.") : platform::reasonLine(code);
+}
+
+// "Die Datei "…" kann nicht gelesen werden." and, on a line of its own, the reason.
+inline AnsiString fileNotRead(const AnsiString& path, int code) {
+  return "Die Datei \"" + path + "\" kann nicht gelesen werden.\n" + readReasonLine(code);
 }
 
 }  // namespace qortext

@@ -41,6 +41,10 @@ inline constexpr Range kUserChecksum{0x8000, 0x8001};
 inline constexpr std::uint32_t kUserGroupAddressTableSize = 0x8002;
 inline constexpr Range kUserData{0xEE00, 0xEE7F};
 inline constexpr Range kFirmware{0x8400, 0xED7F};
+// The most bytes a firmware file has: the firmware's bytes, each in an S1
+// record of its own, would take about 370 KB. A file beyond the bound holds
+// more than any firmware and is refused before it is read.
+inline constexpr std::uintmax_t kFirmwareFileMaxBytes = 512 * 1024;
 // The user firmware image: the firmware and the type data behind it.
 inline constexpr Range kUserFirmware{0x8400, 0xEDFF};
 inline constexpr Range kTypeData{0xED80, 0xEDFF};

@@ -41,19 +41,34 @@ std::map<std::string, Failure>& failures() {
   return places;
 }
 
+// The places whose reads fail, with their codes.
+std::map<std::string, int>& readFailures() {
+  static std::map<std::string, int> places;
+  return places;
+}
+
 std::string placeOf(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
-// How a write of the file is to fail; a code of 0 for not at all.
-Failure injectedFailure(const std::string& path) {
+// A scope's place: the normal form of its path, without a slash at its end.
+std::string scopePlace(const std::string& fileOrFolder) {
+  std::string place = placeOf(fileOrFolder);
+  while (place.size() > 1 && place.back() == '/') place.pop_back();
+  return place;
+}
+
+// How a write (or read) of the file is to fail; a value of its kind's default for not at all.
+template <typename How>
+How injectedFailure(const std::map<std::string, How>& places, const std::string& path) {
   std::lock_guard lock(failuresMutex());
-  if (failures().empty()) return {};
+  if (places.empty()) return {};
   const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
   for (const std::string& place : {file.string(), file.parent_path().string()}) {
-    const auto it = failures().find(place);
-    if (it != failures().end()) return it->second;
+    const auto it = places.find(place);
+    if (it != places.end()) return it->second;
   }
   return {};
 }
+Failure injectedFailure(const std::string& path) { return injectedFailure(failures(), path); }
 
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::size_t kTemporaryLetters = 6;  // what mkstemp puts in place of XXXXXX
@@ -124,9 +139,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 int folderWriteFailure(const std::string& folder) {
   {
     std::lock_guard lock(failuresMutex());
-    std::string place = placeOf(folder);
-    while (place.size() > 1 && place.back() == '/') place.pop_back();
-    if (const auto it = failures().find(place); it != failures().end()) return it->second.code;
+    if (const auto it = failures().find(scopePlace(folder)); it != failures().end()) return it->second.code;
   }
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return errno;
@@ -135,8 +148,7 @@ int folderWriteFailure(const std::string& folder) {
 }
 
 WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code, std::size_t after)
-    : place_(placeOf(fileOrFolder)) {
-  while (place_.size() > 1 && place_.back() == '/') place_.pop_back();
+    : place_(scopePlace(fileOrFolder)) {
   std::lock_guard lock(failuresMutex());
   failures()[place_] = {code, after};
 }
@@ -234,38 +246,85 @@ std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_vie
   return removeStaleTemporaryFiles(folder, [&](std::string_view name) { return name == target; });
 }
 
-bool tryReadWholeFile(const std::string& path, std::string& out) {
+ReadFailureScope::ReadFailureScope(std::string fileOrFolder, int code) : place_(scopePlace(fileOrFolder)) {
+  std::lock_guard lock(failuresMutex());
+  readFailures()[place_] = code;
+}
+
+ReadFailureScope::~ReadFailureScope() {
+  std::lock_guard lock(failuresMutex());
+  readFailures().erase(place_);
+}
+
+namespace {
+
+// Reads the whole file into out (left empty on failure): 0, or the system's
+// error number. A folder is never read; with plainOnly no other file than a
+// plain one either, which is opened without waiting for a pipe's writer.
+int readInto(const std::string& path, std::uintmax_t limit, bool plainOnly, std::string& out) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (plainOnly ? O_NONBLOCK : 0));
+  if (fd < 0) return errno;
+  int err = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (S_ISDIR(st.st_mode))
+    err = EISDIR;
+  else if (plainOnly && !S_ISREG(st.st_mode))
+    err = ENXIO;
+  else if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > limit)
+    err = EFBIG;
+  else
+    err = injectedFailure(readFailures(), path);
   char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (err == 0) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      out.clear();
-      errno = err;
-      return false;
+      if (errno != EINTR) err = errno;
+      continue;
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
+    // A file that grows while it is read is still held to the limit.
+    if (out.size() > limit) err = EFBIG;
   }
   ::close(fd);
-  return true;
+  if (err != 0) out.clear();
+  return err;
+}
+
+}  // namespace
+
+bool tryReadWholeFile(const std::string& path, std::string& out) {
+  const int err = readInto(path, kNoFileLimit, false, out);
+  errno = err;
+  return err == 0;
+}
+
+bool isMissing(int code) { return code == ENOENT || code == ENOTDIR; }
+
+bool fileMissing(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 && isMissing(errno);
 }
 
 bool readWholeFileIfPresent(const std::string& path, std::string& out) {
   if (tryReadWholeFile(path, out)) return true;
   const int err = errno;
-  if (err == ENOENT || err == ENOTDIR) return false;
+  if (isMissing(err)) return false;
   fail("Cannot read", path, err);
 }
 
 std::string readWholeFile(const std::string& path) {
   std::string out;
   if (!tryReadWholeFile(path, out)) fail("Cannot read", path, errno);
+  return out;
+}
+
+std::string readNamedFile(const std::string& path, std::uintmax_t limit) {
+  std::string out;
+  if (const int err = readInto(path, limit, true, out)) fail("Cannot read", path, err);
   return out;
 }
 

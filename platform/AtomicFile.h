@@ -2,6 +2,7 @@
 // Whole-file writes that never leave half a file: the bytes go to a temporary
 // file beside the target, which is then renamed into place.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,8 +55,33 @@ std::size_t removeStaleTemporaryFiles(const std::string& folder,
                                       const std::function<bool(std::string_view target)>& ownTarget);
 // With a target's name, only that target's; without, any target's.
 std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName = {});
+// Whether the system's error number says that nothing is at the path (no
+// file, or a file in place of a folder on the way), as opposed to something
+// there that cannot be read.
+bool isMissing(int code);
+// Whether nothing is at the path, nor at the end of a link there.
+bool fileMissing(const std::string& path);
 // Throws FileError when the file cannot be read.
 std::string readWholeFile(const std::string& path);
+// A file the user or a peer named, which must be a plain file and, whole, at
+// most limit bytes: throws FileError with the system's reason where it is not
+// (EISDIR for a folder, ENXIO for a pipe, socket or device, EFBIG for a file
+// beyond the limit, told before a byte is read) or cannot be read.
+inline constexpr std::uintmax_t kNoFileLimit = UINTMAX_MAX;
+std::string readNamedFile(const std::string& path, std::uintmax_t limit = kNoFileLimit);
+// While it lives, every read of the file, or of any file in the folder, fails
+// where the system's error would with the code: no permission (EACCES) or a
+// failing disk (EIO) for tests that run as root too.
+class ReadFailureScope {
+ public:
+  ReadFailureScope(std::string fileOrFolder, int code);
+  ~ReadFailureScope();
+  ReadFailureScope(const ReadFailureScope&) = delete;
+  ReadFailureScope& operator=(const ReadFailureScope&) = delete;
+
+ private:
+  std::string place_;
+};
 // Answers false (and leaves out empty) when the file does not exist or cannot be read.
 bool tryReadWholeFile(const std::string& path, std::string& out);
 // Answers false (and leaves out empty) when the file does not exist; throws

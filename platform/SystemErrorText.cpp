@@ -32,6 +32,9 @@ AnsiString systemErrorText(int code) {
     case EISDIR:
       reason = "An der Stelle der Datei steht ein Ordner";
       break;
+    case ENXIO:
+      reason = "An der Stelle der Datei steht keine gewöhnliche Datei";
+      break;
     case ENOENT:
       reason = "Der Ordner ist nicht vorhanden";
       break;

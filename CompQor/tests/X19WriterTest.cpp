@@ -8,6 +8,8 @@
 
 #include "AtomicFile.h"
 #include "CompilerFixture.h"
+#include "Cp1252.h"
+#include "QorMemoryMap.h"
 #include "QorSharedTexts.h"
 
 namespace qorcomp::test {
@@ -75,13 +77,24 @@ TEST_F(X19WriterTest, FirmwareErrorsAreReportedBeforeAnySectionIsWritten) {
       {replaced(defaultProfile(3), "1.05=fw7700.s19\r\n", ""),
        "BCU Firmware einlesen-Error | Fehler: kein USER Firmware-Pfad vorhanden\nFile: Compiler\nLine: 635\n"},
       {replaced(defaultProfile(3), "1.05=fw7700.s19", "1.05=fehlt.s19"),
-       "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/fehlt.s19'\nFile: Compiler\nLine: 649\n"},
+       "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/fehlt.s19'\nGrund: Die Datei ist nicht "
+       "vorhanden.\nFile: Compiler\nLine: 649\n"},
+      {replaced(defaultProfile(3), "1.05=fw7700.s19", "1.05=ordner.s19"),
+       "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/ordner.s19'\nGrund: An der Stelle der Datei "
+       "steht ein Ordner.\nFile: Compiler\nLine: 649\n"},
+      // The image would keep the whole file: one beyond any firmware is refused before it is read.
+      {replaced(defaultProfile(3), "1.05=fw7700.s19", "1.05=riesig.s19"),
+       "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/riesig.s19'\nGrund: Die Datei ist zu "
+       "groß.\nFile: Compiler\nLine: 649\n"},
   };
   for (const Case& c : cases) {
     startDevice(withProfile(c.profile));
+    std::filesystem::create_directories(workDir() + "/ordner.s19");
+    writeWorkFile("riesig.s19", "");
+    std::filesystem::resize_file(workDir() + "/riesig.s19", qormemory::kFirmwareFileMaxBytes + 1);
     EXPECT_FALSE(compile(0));
     auto reports = errorReports();
-    for (auto& r : reports) r = replaced(r, workDir(), "<work>/");
+    for (auto& r : reports) r = platform::cp1252ToUtf8(replaced(r, workDir(), "<work>/"));
     EXPECT_EQ(reports, std::vector<std::string>{c.report});
     EXPECT_TRUE(stream.str().empty());
   }

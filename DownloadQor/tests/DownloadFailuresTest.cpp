@@ -80,14 +80,15 @@ TEST_F(DownloadTest, ATypeDataFileWithAnUmlautInItsNameReachesTheDevice) {
 
 TEST_F(DownloadTest, PartialTypeDataFailsTheStepUnreadableOldFirmwareMeansNormal) {
   const std::string work = server().workDir();
-  // A type-data file whose second record is cut: in mode "Alles" the firmware step fails.
+  // A type-data file whose second record is cut: in mode "Alles" the download is refused.
   writeFile(work + "typ5153.s19", "S113EE00000102030405060708090A0B0C0D0E0F86\r\nS113EE10\r\n");
   setProfile("Typendaten", "5153", "typ5153.s19");
   setProfile("Download", "UserMemAlles", "1");
   std::size_t from = standIn->requestCodes().size();
   EXPECT_FALSE(download("", x19(sampleImage())));
   EXPECT_EQ(device().user(0x8000), 0xFF) << "the user download did not run";
-  EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 1u) << "the BCU list only";
+  // The type data are checked with the firmware file, before anything goes to the device.
+  EXPECT_EQ(count(standIn->requestCodes(), from, FKT_EibExecuteProcedure), 0u) << "a list ran";
 
   // The device reports firmware 262 whose file is cut or cannot be loaded at all: no picture of the
   // device, every firmware page is written, and the device ends with the image.

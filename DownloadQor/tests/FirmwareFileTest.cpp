@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
@@ -117,6 +121,20 @@ class FirmwareFileTest : public DownloadTest {
   std::string path() { return server().workDir() + ets2sim::demoFirmwareFile(kNewVersion); }
   void writeFirmware(const std::string& text) { std::ofstream(path(), std::ios::binary) << text; }
   std::vector<std::uint8_t> firmwareBytes() { return device().userBytes(qormemory::kFirmware.first, kAreaSize); }
+  // The download is refused with one error box of the text (UTF-8) before any
+  // request that writes, and the device keeps its firmware.
+  void expectRefusedWith(const std::string& text) {
+    const std::vector<std::uint8_t> before = firmwareBytes();
+    const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
+    EXPECT_FALSE(download("", x19(sampleImage())));
+    ASSERT_EQ(prompt.count(), shown + 1);
+    const platform::PromptRequest box = boxes().back();
+    EXPECT_EQ(box.caption, "Download");
+    EXPECT_EQ(box.icon, platform::Icon::Error);
+    EXPECT_EQ(platform::cp1252ToUtf8(box.text), text);
+    EXPECT_EQ(writes(from), 0u);
+    EXPECT_EQ(difference(firmwareBytes(), before), "") << "the device's firmware changed";
+  }
   std::size_t count(std::size_t from, std::initializer_list<std::uint16_t> of) {
     const auto codes = standIn->requestCodes();
     return static_cast<std::size_t>(
@@ -216,20 +234,97 @@ TEST_F(FirmwareFileTest, DamagedFileIsRefusedWithItsReasonAndTheDeviceKeepsItsFi
     SCOPED_TRACE(c.what);
     startAtOldFirmware();
     writeFirmware(c.file);
-    const std::vector<std::uint8_t> before = firmwareBytes();
-    const std::size_t from = standIn->requestCodes().size(), shown = prompt.count();
-    EXPECT_FALSE(download("", x19(sampleImage())));
-    ASSERT_EQ(prompt.count(), shown + 1);
-    const platform::PromptRequest box = boxes().back();
-    EXPECT_EQ(box.caption, "Download");
-    EXPECT_EQ(box.icon, platform::Icon::Error);
-    EXPECT_EQ(platform::cp1252ToUtf8(box.text), "Die Firmware-Datei \"" + path() +
-                                                    "\" enthält keine vollständige Firmware: " + c.reason +
-                                                    ".\n\nDer Download wird abgebrochen, die Firmware im Gerät "
-                                                    "bleibt erhalten.");
-    EXPECT_EQ(writes(from), 0u);
-    EXPECT_EQ(difference(firmwareBytes(), before), "") << "the device's firmware changed";
+    expectRefusedWith("Die Firmware-Datei \"" + path() + "\" enthält keine vollständige Firmware: " + c.reason +
+                      ".\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
     EXPECT_EQ(device().bcu(0x116), 0xFF) << "the BCU was written";
+  }
+}
+
+// A firmware file that cannot be read, or that is larger than any firmware, is
+// refused with one box naming the file and the reason before any request that
+// writes, never read into memory beyond the bound; the device keeps its firmware.
+TEST_F(FirmwareFileTest, FileThatCannotBeReadIsRefusedWithItsReasonAndTheDeviceKeepsItsFirmware) {
+  const std::string shipped = joined(shippedLines());
+  const std::string stopped = "\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.";
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& shipped);
+    int failure;  // of a read-failure scope on the file; 0 for none
+    std::string says;
+  } cases[] = {
+      {"no file", [](const std::string&, const std::string&) {}, 0,
+       "kann nicht gelesen werden.\nGrund: Die Datei ist nicht vorhanden."},
+      {"a folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); }, 0,
+       "kann nicht gelesen werden.\nGrund: An der Stelle der Datei steht ein Ordner."},
+      {"a link loop", [](const std::string& path, const std::string&) { std::filesystem::create_symlink(path, path); },
+       0, "kann nicht gelesen werden.\nGrund: Der Pfad hat zu viele Verknüpfungen."},
+      {"no permission", [](const std::string& path, const std::string& text) { std::ofstream(path) << text; }, EACCES,
+       "kann nicht gelesen werden.\nGrund: Zugriff verweigert."},
+      {"a read that fails", [](const std::string& path, const std::string& text) { std::ofstream(path) << text; }, EIO,
+       "kann nicht gelesen werden.\nGrund: Ein- oder Ausgabefehler des Laufwerks."},
+      {"the shipped firmware with 200 MB of nothing after it",
+       [](const std::string& path, const std::string& text) {
+         std::ofstream(path) << text;
+         std::filesystem::resize_file(path, 200u << 20);
+       },
+       0, "enthält keine vollständige Firmware: sie ist größer als 512 KB, größer als jede Firmware-Datei."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startAtOldFirmware();
+    std::filesystem::remove(path());
+    c.make(path(), shipped);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.failure != 0) failing.emplace(path(), c.failure);
+    const std::string file = c.says.starts_with("kann") ? "Die Datei \"" : "Die Firmware-Datei \"";
+    expectRefusedWith(file + path() + "\" " + c.says + stopped);
+    // The next start writes the shipped file in its place.
+    std::filesystem::remove(path());
+  }
+}
+
+// A type-data file that is there but cannot be read, or is larger than any
+// firmware file, is refused in mode "Alles" as the firmware file is: one box
+// naming the file and the reason, before anything goes to the device.
+TEST_F(FirmwareFileTest, TypeDataFileThatCannotBeReadIsRefusedWithItsReasonBeforeAnythingIsWritten) {
+  const std::string file = server().workDir() + "typ5153.s19";
+  const std::string record = "S113EE00000102030405060708090A0B0C0D0E0F86\r\n";
+  const auto write = [](const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    int failure;  // of a read-failure scope on the file; 0 for none
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, 0,
+       "An der Stelle der Datei steht ein Ordner"},
+      {"a link loop", [](const std::string& path) { std::filesystem::create_symlink(path, path); }, 0,
+       "Der Pfad hat zu viele Verknüpfungen"},
+      {"no permission", [&](const std::string& path) { write(path, record); }, EACCES, "Zugriff verweigert"},
+      {"a read that fails", [&](const std::string& path) { write(path, record); }, EIO,
+       "Ein- oder Ausgabefehler des Laufwerks"},
+      {"200 MB",
+       [&](const std::string& path) {
+         write(path, record);
+         std::filesystem::resize_file(path, 200u << 20);
+       },
+       0, "Die Datei ist zu groß"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startAtOldFirmware();
+    setProfile("Typendaten", "5153", "typ5153.s19");
+    setProfile("Download", "UserMemAlles", "1");
+    std::filesystem::remove(file);
+    c.make(file);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.failure != 0) failing.emplace(file, c.failure);
+    expectRefusedWith("Die Datei \"" + file + "\" kann nicht gelesen werden.\nGrund: " + c.reason +
+                      ".\n\nDer Download wird abgebrochen, die Firmware im Gerät bleibt erhalten.");
+    EXPECT_EQ(device().user(0xED80), 0x14) << "the device's type data changed";
+    std::filesystem::remove(file);
   }
 }
 

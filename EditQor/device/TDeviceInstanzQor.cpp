@@ -15,6 +15,7 @@
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "Prompt.h"
 #include "QorVariant.h"
 #include "RecordTypes.h"
@@ -455,14 +456,17 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   TQorSystem* root = AdoptAs(std::move(created));
   SetDevice(root);
   if (InitModus == 1 || InitModus == 2) {
+    InitFileUnreadable.clear();
     std::error_code error;
     const bool imported = InitModus == 2 && std::filesystem::is_regular_file(platform::systemPath(CreateIniFile), error)
                               ? ImportInitFile(CreateIniFile)
                               : ImportUserInitFile();
     if (!imported) {
       InitModus = 0;
-      platform::messageBox("Die Initialisierung erfolgt ohne weitere Daten.", "Ger\xE4t erzeugen",
-                           platform::Buttons::Ok, platform::Icon::Warning);
+      // A file that could not be read is named in the same box, with the reason.
+      platform::messageBox((InitFileUnreadable.empty() ? AnsiString() : InitFileUnreadable + "\n") +
+                               "Die Initialisierung erfolgt ohne weitere Daten.",
+                           "Ger\xE4t erzeugen", platform::Buttons::Ok, platform::Icon::Warning);
     }
   }
   // The imported data form the model.
@@ -477,8 +481,9 @@ bool TDeviceInstanzQor::ImportInitFile(const AnsiString& file) {
   QOR_TRACE("DeviceInstanzQor::ImportInitFile");
   TMemoryStream stream;
   try {
-    stream.LoadFromFile(file);
-  } catch (const std::exception&) {
+    stream.assign(platform::readNamedFile(platform::systemName(file)));
+  } catch (const platform::FileError& e) {
+    InitFileUnreadable = qortext::fileNotRead(file, e.Code);
     return false;
   }
   return MivoImport(&stream, false);

@@ -142,7 +142,8 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // Adopt for an object of a known class.
   template <class T>
   T* AdoptAs(std::unique_ptr<T> object);
-  // Imports a device data file into the new device; false when it cannot be read or imported.
+  // Imports a device data file into the new device; false when it cannot be
+  // read (InitFileUnreadable then names it and the reason) or imported.
   bool ImportInitFile(const AnsiString& file);
   // Asks the user for a device data file of the device's type and imports it; the chosen file is kept.
   bool ImportUserInitFile();
@@ -156,6 +157,8 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   AnsiString CreateIniFile;
   AnsiString UserCreateIniFile;
   std::uint8_t InitModus = 0;
+  // Why the last device data file could not be read; empty when it was.
+  AnsiString InitFileUnreadable;
   AnsiString TypeNumber;
 };
 

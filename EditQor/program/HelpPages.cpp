@@ -1,9 +1,5 @@
 #include "HelpPages.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -11,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
 #include "Cp1252.h"
 #include "FileNames.h"
@@ -177,41 +174,26 @@ PageFault checkPage(const std::string& page, const HelpLimits& limits, std::vect
 
 enum class ReadFault { None, Missing, NotAFile, TooLarge, Unreadable };
 
-// Reads a regular file of at most `limit` bytes. Opened without waiting, so
-// that a pipe or device under the name is refused, never read from.
+// Reads a plain file of at most `limit` bytes; a pipe or device under the
+// name is refused, never read from.
 ReadFault readBounded(const std::string& path, std::uintmax_t limit, std::string& data) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? ReadFault::Missing : ReadFault::Unreadable;
-  struct stat st {};
-  ReadFault fault = ReadFault::None;
-  if (::fstat(fd, &st) != 0) {
-    fault = ReadFault::Unreadable;
-  } else if (!S_ISREG(st.st_mode)) {
-    fault = ReadFault::NotAFile;
-  } else if (static_cast<std::uintmax_t>(st.st_size) > limit) {
-    fault = ReadFault::TooLarge;
-  } else {
-    // The file may grow while it is read: never more than the limit.
-    data.clear();
-    char buffer[16384];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        fault = ReadFault::Unreadable;
-        break;
-      }
-      if (n == 0) break;
-      data.append(buffer, static_cast<std::size_t>(n));
-      if (data.size() > limit) {
-        fault = ReadFault::TooLarge;
-        break;
-      }
+  data.clear();
+  try {
+    data = platform::readNamedFile(path, limit);
+    return ReadFault::None;
+  } catch (const platform::FileError& e) {
+    switch (e.Code) {
+      case ENOENT:
+        return ReadFault::Missing;
+      case EISDIR:
+      case ENXIO:
+        return ReadFault::NotAFile;
+      case EFBIG:
+        return ReadFault::TooLarge;
+      default:
+        return ReadFault::Unreadable;
     }
   }
-  ::close(fd);
-  if (fault != ReadFault::None) data.clear();
-  return fault;
 }
 
 AnsiString pageMessage(const char* utf8, const std::string& path) { return platform::utf8ToCp1252(utf8 + path); }

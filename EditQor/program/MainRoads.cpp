@@ -381,8 +381,9 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     qoredit::FileDialogRequest request = imageFileRequest(24206);
     request.fileMustExist = true;
     if (!Dialogs().openFile(request, imageFile)) return false;
-    std::error_code error;
-    if (!std::filesystem::exists(platform::systemPath(imageFile), error)) return false;
+    // Gone since the dialog: nothing to read. One that is there but cannot be
+    // read (a link loop, no permission) goes on to be named with its reason.
+    if (platform::fileMissing(platform::systemName(imageFile))) return false;
   }
   const int deviceId = device->GetDeviceId();
   TRecoQor reco(imageFile, IsQorVersion7704(deviceId));

@@ -142,9 +142,14 @@ MainRoads::ImportOutcome MainRoads::DatenImportOutcome(const AnsiString& path, b
   }
   platform::BusyCursor busy;
   std::string data;
-  // A file that cannot be read imports nothing; the model stays as it was.
-  if (!platform::tryReadWholeFile(platform::systemName(qoredit::findCaseInsensitive(path)), data))
-    return ImportOutcome::Failed;
+  try {
+    data = platform::readNamedFile(platform::systemName(qoredit::findCaseInsensitive(path)));
+  } catch (const platform::FileError& e) {
+    // A file that cannot be read imports nothing; the model stays as it was, and the box says why.
+    platform::messageBox(qortext::fileNotRead(path, e.Code), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
+                         platform::Icon::Warning);
+    return ImportOutcome::Refused;
+  }
   TMemoryStream stream;
   stream.assign(data);
   if (ImportHeldStill(*device, stream, withGroupAddresses, true)) return ImportOutcome::Imported;

@@ -447,7 +447,8 @@ AnsiString OpenDevices::ImportFileName(int oldId) {
   if (Cdi()->GetEtsInfo(info)) folder = info.EtsWorkDir;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   const std::string file = qoredit::findCaseInsensitive(folder + std::to_string(oldId) + "." + main_.ExportExt);
-  if (std::error_code error; std::filesystem::exists(platform::systemPath(file), error)) return file;
+  // A file that is there but cannot be read (a link loop) is named with its reason, never sought elsewhere.
+  if (!platform::fileMissing(platform::systemName(file))) return file;
   platform::messageBox(Spredit::Text(Spredit::ImportDateiNichtGefunden) + "\nDeviceId = " + std::to_string(oldId),
                        Spredit::Text(Spredit::EtsProjektImport));
   AnsiString typeText;
@@ -474,16 +475,23 @@ bool OpenDevices::ImportDevice(int deviceId) {
   if (Cdi()->DalGetDeviceData(DAL_BYID, deviceId, -1, -1, -1, -1, &record) != DAL_OK) return false;
   if (!FindOrMake(deviceId, record)) return false;
   OpenMeter meter(Cdi(), 2, Spredit::EtsProjektImport);
-  auto failed = [&] {
-    platform::messageBox(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n" + AktDevInst->GetPhysAdrText(deviceId),
+  // The box names the device, and the file where it could not be read.
+  auto failed = [&](const AnsiString& why = {}) {
+    platform::messageBox(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n" + AktDevInst->GetPhysAdrText(deviceId) +
+                             (why.empty() ? AnsiString() : "\n" + why),
                          Spredit::Text(Spredit::EtsProjektImport), platform::Buttons::Ok, platform::Icon::Error);
     return false;
   };
   int oldId = 0;
   if (!main_.GetParamDeviceIdFromEts(deviceId, oldId)) return failed();
   const AnsiString file = ImportFileName(oldId);
+  if (file.empty()) return failed();
   std::string data;
-  if (file.empty() || !platform::tryReadWholeFile(platform::systemName(file), data)) return failed();
+  try {
+    data = platform::readNamedFile(platform::systemName(file));
+  } catch (const platform::FileError& e) {
+    return failed(qortext::fileNotRead(file, e.Code));
+  }
   TMemoryStream stream;
   stream.assign(data);
   meter.dialog()->EtsMeterSetPosition(2);

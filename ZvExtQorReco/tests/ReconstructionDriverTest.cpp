@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
+#include "ReadOutImage.h"
 #include "RecoFixture.h"
 #include "RecordTypes.h"
 
@@ -99,6 +102,14 @@ const StepCase kSteps[] = {
      "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>, Zeile 21 folgt "
      "auf den End-Satz.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
      [](std::string& t) { t.insert(lineAt(t, "S1138100"), "S9030000FC\r\n"); }},
+    {"ImageFileWhoseSectionLacksItsEndRecord", [](QorImage& i) { i.readOutForm = true; },
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <UserSoftware>: der End-Satz "
+     "fehlt.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.erase(t.find("S9030000FC\r\n</UserSoftware>"), 12); }},
+    {"IntelHexImageFileWhoseSectionLacksItsEndRecord", [](QorImage&) {},
+     "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <BcuSoftware>: der End-Satz "
+     "fehlt.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
+     [](std::string& t) { t.erase(t.find(":00000001FF\r\n</BcuSoftware>"), 13); }},
     {"ImageFileWhoseBcuSectionLacksItsFirstLine", [](QorImage& i) { i.readOutForm = true; },
      "Die Datei \"%DATEI%\" ist kein vollständiges ausgelesenes Geräte-Image: Abschnitt <BcuSoftware>: es fehlen die "
      "Adressen 0x0116 bis 0x0125.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.",
@@ -382,6 +393,98 @@ TEST_F(RecoFixture, UserTablesAtTheirLimitsStillFit) {
                 {static_cast<std::uint8_t>(j % 3 + 1), static_cast<std::uint8_t>(std::min(j - 1, objects - 1))});
     EXPECT_TRUE(run(image)) << (v7704 ? "7704: " : "7700: ") << errorText;
   }
+}
+
+// A file that is there but cannot be read is named with the system's reason
+// in the run's one text: never "not found", never a box of its own.
+TEST_F(RecoFixture, ImageFileThatCannotBeReadIsNamedWithItsReason) {
+  const std::string image = write(QorImage());
+  std::filesystem::create_directory(dir + "/Ordner.x19");
+  std::filesystem::create_symlink(dir + "/Schleife.x19", dir + "/Schleife.x19");
+  const struct {
+    const char* what;
+    std::string path;
+    int failure;  // of a read-failure scope on the file; 0 for none
+    const char* reason;
+  } cases[] = {
+      {"a folder", dir + "/Ordner.x19", 0, "An der Stelle der Datei steht ein Ordner"},
+      {"a link loop", dir + "/Schleife.x19", 0, "Der Pfad hat zu viele Verknüpfungen"},
+      {"no permission", image, EACCES, "Zugriff verweigert"},
+      {"a read that fails", image, EIO, "Ein- oder Ausgabefehler des Laufwerks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.failure != 0) failing.emplace(c.path, c.failure);
+    reco = std::make_unique<TRecoQor>(c.path, false);
+    output.Clear();
+    errorText.clear();
+    const std::string saved = dir + "/reco.txt";
+    EXPECT_FALSE(reco->RecoDeviceImage(&output, true, saved, "Qor", "1", 4, {}, errorText));
+    EXPECT_EQ(platform::cp1252ToUtf8(errorText),
+              "Die Datei \"" + c.path + "\" kann nicht gelesen werden.\nGrund: " + c.reason + ".");
+    EXPECT_EQ(output.Size(), 0);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+  }
+  EXPECT_EQ(detailBox.count() + prompt.count(), 0u);
+}
+
+// The image's size is bounded by its sections' windows: a file beyond the
+// bound is refused before it is read, whatever it holds besides whole
+// sections; up to the bound the same sections are read.
+TEST_F(RecoFixture, ImageFileBeyondItsBoundIsRefusedBeforeItIsRead) {
+  QorImage whole;
+  whole.readOutForm = true;
+  const std::string text = whole.x19();
+  const std::uintmax_t bound = recobase::kReadOutImageMaxBytes;
+  // S0 lines inside the user section, up to size bytes in all.
+  const auto withHeaders = [&](std::uintmax_t size) {
+    std::string t = text;
+    const std::size_t at = t.find("S0030000FC\r\n") + 12;
+    const std::string header = "S0030000FC\r\n";
+    std::string extra;
+    while (t.size() + extra.size() + header.size() <= size) extra += header;
+    extra += std::string(size - t.size() - extra.size(), '\n');
+    t.insert(at, extra);
+    return t;
+  };
+  const std::string refused =
+      "ist kein vollständiges ausgelesenes Geräte-Image: sie ist größer als 256 KB, größer als jedes ausgelesene "
+      "Geräte-Image.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann.";
+  const struct {
+    const char* what;
+    std::string text;  // none: a sparse file of 200 MB after the whole text
+    bool whole;
+  } cases[] = {
+      {"S0 lines inside a section up to the bound", withHeaders(bound), true},
+      {"S0 lines inside a section one byte beyond the bound", withHeaders(bound + 1), false},
+      {"junk after the sections one byte beyond the bound", text + std::string(bound + 1 - text.size(), 'x'), false},
+      {"200 MB of nothing after the sections", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir + "/image.x19";
+    if (c.text.empty()) {
+      platform::writeFileAtomically(file, text);
+      std::filesystem::resize_file(file, 200u << 20);
+    } else {
+      platform::writeFileAtomically(file, c.text);
+    }
+    reco = std::make_unique<TRecoQor>(file, false);
+    output.Clear();
+    errorText.clear();
+    // A file beyond the bound is refused before a byte of it is read: a read would fail.
+    std::optional<platform::ReadFailureScope> failing;
+    if (!c.whole) failing.emplace(file, EIO);
+    EXPECT_EQ(reco->RecoDeviceImage(&output, false, "", "Qor", "1", 4, {}, errorText), c.whole);
+    if (c.whole) {
+      EXPECT_EQ(errorText, "");
+    } else {
+      EXPECT_EQ(platform::cp1252ToUtf8(errorText), "Die Datei \"" + file + "\" " + refused);
+      EXPECT_EQ(output.Size(), 0);
+    }
+  }
+  EXPECT_EQ(detailBox.count(), 0u);
 }
 
 TEST_F(RecoFixture, MissingImageFileFailsTheUserSoftwareStep) {

@@ -1,9 +1,12 @@
 // Reading one section of an x19 image file into the bytes of a memory window.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "AtomicFile.h"
 #include "RecoTestSupport.h"
 #include "Sprrecobase.h"
 #include "TRecoReadHexFile.h"
@@ -93,8 +96,47 @@ TEST_F(HexFileReader, MissingFileShowsOneWarningWithThePath) {
   EXPECT_EQ(box.function, "TRecoReadHexFile::ReadHexFile");
   EXPECT_EQ(box.sourceFile, "RecoReadHexFile");
   EXPECT_EQ(target.str(), "xy");
-  EXPECT_FALSE(reader.ReadHexFile(&target, lines, dir.string(), "UserSoftware", 0x8000, 0x83FF, 0));
-  EXPECT_EQ(detailBox.count(), 2u);
+  // A folder on the way is no file there either.
+  const std::string underFile = file + "/Geraet.x19";
+  EXPECT_FALSE(reader.ReadHexFile(&target, lines, underFile, "UserSoftware", 0x8000, 0x83FF, 0));
+  ASSERT_EQ(detailBox.count(), 2u);
+  EXPECT_EQ(detailBox.shown()[1].caption, Sprrecobase::Text(24258) + "\n\n" + underFile);
+}
+
+// A file that is there but cannot be read is not "not found": the reader
+// answers false and leaves its naming, with the reason, to the caller.
+TEST_F(HexFileReader, FileThatIsThereButCannotBeReadAnswersFalseWithoutABox) {
+  std::filesystem::create_directory(dir / "Ordner.x19");
+  std::filesystem::create_symlink(dir / "Schleife.x19", dir / "Schleife.x19");
+  const struct {
+    const char* what;
+    std::string path;
+    int failure;  // of a read-failure scope on the file; 0 for none
+  } cases[] = {
+      {"a folder", (dir / "Ordner.x19").string(), 0},
+      {"a link loop", (dir / "Schleife.x19").string(), 0},
+      {"no permission", file, EACCES},
+      {"a read that fails", file, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.failure != 0) failing.emplace(c.path, c.failure);
+    target.assign("xy");
+    EXPECT_FALSE(reader.ReadHexFile(&target, lines, c.path, "UserSoftware", 0x8000, 0x83FF, 0));
+    EXPECT_EQ(target.str(), "xy");
+  }
+  EXPECT_EQ(detailBox.count() + prompt.count(), 0u);
+}
+
+// The text of a file already read gives the bytes the file gives.
+TEST_F(HexFileReader, TextReadBeforeGivesTheBytesOfTheFile) {
+  ASSERT_TRUE(reader.ReadHexFile(&target, lines, file, "UserSoftware", 0x8000, 0x83FF, 0));
+  TMemoryStream fromText;
+  ASSERT_TRUE(reader.ReadHexImage(&fromText, kImage, "UserSoftware", 0x8000, 0x83FF, 0));
+  EXPECT_EQ(fromText.str(), target.str());
+  EXPECT_FALSE(reader.ReadHexImage(nullptr, kImage, "UserSoftware", 0x8000, 0x83FF, 0));
+  EXPECT_EQ(detailBox.count() + prompt.count(), 0u);
 }
 
 TEST_F(HexFileReader, MissingSectionIsShownByTheBufferAndTheTargetKeepsItsSize) {

@@ -3,8 +3,13 @@
 // cancelled import falls back to the default model after its box.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "AtomicFile.h"
+#include "Cp1252.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "InstanceFixture.h"
@@ -91,26 +96,41 @@ TEST_F(InitModeTest, MissingConfiguredFileAsksTheUserAndKeepsTheChoice) {
 
 TEST_F(InitModeTest, CancelledOrFailedImportFallsBackToTheDefaultModel) {
   const std::string path = writeFile("init.qvs", "Daten");
+  std::filesystem::create_directory(folder + "ordner.qvs");
+  std::filesystem::create_symlink(folder + "schleife.qvs", folder + "schleife.qvs");
   struct Case {
     const char* what;
     std::uint8_t mode;
     std::optional<AnsiString> answer;
     bool accept;
+    // The file that cannot be read and why, said before the fall-back in its one box.
+    const char* says = "";
+    int failure = 0;  // of a read-failure scope on the chosen file; 0 for none
   } cases[] = {
       {"user cancels", 1, std::nullopt, true},
-      {"chosen file does not read", 1, AnsiString(folder + "nowhere/x.qvs"), true},
+      {"chosen file does not read", 1, AnsiString(folder + "nowhere/x.qvs"), true, "Die Datei ist nicht vorhanden"},
+      {"chosen folder", 1, AnsiString(folder + "ordner.qvs"), true, "An der Stelle der Datei steht ein Ordner"},
+      {"chosen link loop", 1, AnsiString(folder + "schleife.qvs"), true, "Der Pfad hat zu viele Verknüpfungen"},
+      {"chosen file without permission", 1, AnsiString(path), true, "Zugriff verweigert", EACCES},
       {"import refused", 2, std::nullopt, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     answerWith(c.answer);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.failure != 0) failing.emplace(*c.answer, c.failure);
     auto device = make(c.mode);
     device->SetCreateIniFile(path);
     device->accept = c.accept;
     const std::size_t boxes = boxTexts().size();
     ASSERT_TRUE(device->CreateNewDevice());
     ASSERT_EQ(boxTexts().size(), boxes + 1);
-    EXPECT_EQ(boxTexts().back(), kOhneDaten);
+    const std::string unread = *c.says ? "Die Datei \"" + *c.answer +
+                                             "\" kann nicht gelesen werden.\nGrund: " + platform::utf8ToCp1252(c.says) +
+                                             ".\n"
+                                       : "";
+    EXPECT_EQ(boxTexts().back(), unread + kOhneDaten);
+    EXPECT_EQ(device->imported.empty(), c.accept);
     EXPECT_EQ(prompt.requests().back().caption, "Ger\xE4t erzeugen");
     EXPECT_EQ(device->GetInitModus(), 0);
     EXPECT_EQ(count(*device, ncQorTaste), 4);

@@ -268,6 +268,46 @@ TEST_F(DeviceRoadsProcessTest, ReconstructionOfADamagedImageFileNamesTheFile) {
   EXPECT_EQ(command({"reconstruct", "1", "2", file}).result, 1) << boxes();
 }
 
+// An image that is there but cannot be read (a folder, a link loop) or that is larger than any image is named as the
+// file's fault with the reason in the reconstruction's one box: never "not found", never a second box; ETS2 is
+// answered 0 and keeps the device's BLOB.
+TEST_F(DeviceRoadsProcessTest, ReconstructionOfAFileThatCannotBeReadNamesTheFileAndTheReason) {
+  downloadCost();
+  const std::string folder = dir.path() + "/reco";
+  ASSERT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1) << boxes();
+  const std::string huge = folder + "/riesig.x19";
+  std::filesystem::copy_file(folder + "/1103_1_Demo-Projekt.x19", huge);
+  std::filesystem::resize_file(huge, 200u << 20);
+  std::filesystem::create_directory(folder + "/ordner.x19");
+  std::filesystem::create_symlink(folder + "/schleife.x19", folder + "/schleife.x19");
+  const struct {
+    const char* what;
+    std::string file;
+    const char* says;
+  } rows[] = {
+      {"a folder", folder + "/ordner.x19",
+       "\" kann nicht gelesen werden.\nGrund: An der Stelle der Datei steht ein Ordner."},
+      {"a link loop", folder + "/schleife.x19",
+       "\" kann nicht gelesen werden.\nGrund: Der Pfad hat zu viele Verknüpfungen."},
+      {"200 MB", huge, "\" ist kein vollständiges ausgelesenes Geräte-Image: sie ist größer als 256 KB"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string held = blob();
+    const std::size_t shown = boxes().size();
+    EXPECT_EQ(command({"reconstruct", "1", "2", row.file}).result, 0);
+    const std::string box = boxes().substr(shown);
+    std::size_t details = 0;
+    for (std::size_t at = box.find("Error ["); at != std::string::npos; at = box.find("Error [", at + 1)) ++details;
+    EXPECT_EQ(details, 1u) << box;
+    EXPECT_EQ(("\n" + box).find("\n["), std::string::npos) << box;
+    EXPECT_NE(box.find("Das ausgelesene Geräte-Image konnte nicht rekonstruiert werden."), std::string::npos) << box;
+    EXPECT_NE(box.find("Die Datei \"" + row.file + row.says), std::string::npos) << box;
+    for (const char* wrong : {"nicht gefunden", "Daten-Manager"}) EXPECT_EQ(box.find(wrong), std::string::npos) << box;
+    EXPECT_EQ(blob(), held);
+  }
+}
+
 // A device whose tables are damaged (a group-address table of length 0, not
 // even its own address; a length whose copy in the user memory differs; an object or association count that runs past
 // its table's memory; an association to an object or a group address its tables do not hold) is read out, but its

@@ -9,9 +9,11 @@
 #include <map>
 #include <optional>
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DeviceDataFile.h"
 #include "Ets2Codes.h"
+#include "FileWriteText.h"
 #include "MainRoads.h"
 #include "ProgramFixture.h"
 #include "ScriptedRoadDialogs.h"
@@ -194,6 +196,69 @@ TEST_F(ImportExportTest, ImportFailuresAnswerZeroAndCloseAnyMeterOpened) {
   EXPECT_EQ(command({"import", std::to_string(bare)}).result, 0);
   EXPECT_EQ(meterCalls(from), std::make_pair(1, 1));
   EXPECT_EQ(prompt.requests().back().text.rfind(Spredit::Text(Spredit::ImportFehlerGeraet) + "\n", 0), 0u);
+}
+
+// An export in the work folder that is there but cannot be read is named with
+// the system's reason in the import's one box: not called missing, no other
+// file asked for, nothing imported, ETS2 answered 0. (The stand-in replaces a
+// link loop in the place of an export it keeps, as it places every export.)
+TEST_F(ImportExportTest, AnImportFileThatCannotBeReadIsNamedWithItsReason) {
+  exportToWorkFolder();
+  const std::int32_t newId = duplicate(kDemoDeviceId);
+  const std::string file = workFile(kDemoDeviceId);
+  const std::string saved = dir.path() + "/export.qvp";
+  std::filesystem::copy_file(file, saved);
+  const struct {
+    const char* what;
+    int code;
+    void (*make)(const std::string& file);  // null: a read-failure scope gives the code
+  } cases[] = {
+      {"a folder", EISDIR,
+       [](const std::string& f) {
+         std::filesystem::remove(f);
+         std::filesystem::create_directory(f);
+       }},
+      {"no permission", EACCES, nullptr},
+      {"a read that fails", EIO, nullptr},
+  };
+  ScriptedRoadDialogs dialogs;
+  devices->Roads().SetDialogs(&dialogs);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    std::filesystem::copy_file(saved, file);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.make)
+      c.make(file);
+    else
+      failing.emplace(file, c.code);
+    const std::string before =
+        standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(newId)->blob; });
+    const std::size_t shown = prompt.count();
+    EXPECT_EQ(command({"import", std::to_string(newId)}).result, 0);
+    ASSERT_EQ(prompt.count(), shown + 1);
+    const auto box = prompt.requests().back();
+    EXPECT_EQ(box.text, Spredit::Text(Spredit::ImportFehlerGeraet) + "\n" + devices->AktDevInst->GetPhysAdrText(newId) +
+                            "\n" + qortext::fileNotRead(file, c.code));
+    EXPECT_EQ(box.caption, Spredit::Text(Spredit::EtsProjektImport));
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(standIn->server().withProject([&](ets2sim::ProjectDatabase& db) { return db.device(newId)->blob; }),
+              before);
+  }
+  // A link loop in the place of an export ETS2 placed itself (the stand-in keeps none of device 4711).
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    for (ets2sim::DeviceParameter& p : db.device(newId)->parameters)
+      if (db.parameter(p.parameterId)->name == "DeviceId") p.value = 4711;
+    return 0;
+  });
+  const std::string loop = workFile(4711);
+  std::filesystem::create_symlink(loop, loop);
+  EXPECT_EQ(command({"import", std::to_string(newId)}).result, 0);
+  EXPECT_EQ(prompt.requests().back().text, Spredit::Text(Spredit::ImportFehlerGeraet) + "\n" +
+                                               devices->AktDevInst->GetPhysAdrText(newId) + "\n" +
+                                               qortext::fileNotRead(loop, ELOOP));
+  EXPECT_TRUE(dialogs.asked.empty());
+  devices->Roads().SetDialogs(nullptr);
 }
 
 // An import file that holds no device (empty, or its DB section empty) is

@@ -566,6 +566,70 @@ TEST_F(MainRoadsTest, MenuReconstructionOfADeviceThatCannotBeReconstructedSaysWh
   }
 }
 
+// An image that is there but cannot be read, or is larger than any image, is
+// named as the file's fault with the reason in one box, on each road that
+// reads one: ETS2's reconstruction from a path, the menu's reconstruction of
+// an image file, the menu's reconstruction of the device read out; ETS2 is
+// answered 0 and the device's records stay.
+TEST_F(MainRoadsTest, AnImageThatCannotBeReadIsNamedWithItsReasonInOneBox) {
+  createDevice();
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
+  const std::string image = dir.path() + "/reco/1103_1_Demo-Projekt.x19";
+  const std::string huge = dir.path() + "/reco/riesig.x19";
+  std::filesystem::copy_file(image, huge);
+  std::filesystem::resize_file(huge, 200u << 20);
+  std::filesystem::create_directory(dir.path() + "/reco/ordner.x19");
+  std::filesystem::create_symlink(dir.path() + "/reco/schleife.x19", dir.path() + "/reco/schleife.x19");
+  const std::string unread = "\" kann nicht gelesen werden.\nGrund: ";
+  const struct {
+    const char* what;
+    std::string path;
+    int failure;  // of a read-failure scope on the file; 0 for none
+    std::string says;
+  } rows[] = {
+      {"a folder", dir.path() + "/reco/ordner.x19", 0, unread + "An der Stelle der Datei steht ein Ordner."},
+      {"a link loop", dir.path() + "/reco/schleife.x19", 0, unread + "Der Pfad hat zu viele Verknüpfungen."},
+      {"no permission", image, EACCES, unread + "Zugriff verweigert."},
+      {"a read that fails", image, EIO, unread + "Ein- oder Ausgabefehler des Laufwerks."},
+      {"200 MB", huge, 0,
+       "\" ist kein vollständiges ausgelesenes Geräte-Image: sie ist größer als 256 KB, größer als jedes ausgelesene "
+       "Geräte-Image.\nBitte lesen Sie das Gerät erneut aus und rekonstruieren Sie es dann."},
+  };
+  const std::string readOut = platform::cp1252ToUtf8(devices->AktDevInst->GetRecoImageFile());
+  enum Road { kEts2, kMenuImage, kMenuDevice };
+  for (const Road road : {kEts2, kMenuImage, kMenuDevice}) {
+    for (const auto& row : rows) {
+      // The menu's device road reads its own read-out, which only a failing read spoils.
+      if (road == kMenuDevice && row.failure == 0) continue;
+      const std::string file = road == kMenuDevice ? readOut : row.path;
+      SCOPED_TRACE(std::to_string(road) + ": " + row.what);
+      std::optional<platform::ReadFailureScope> failing;
+      if (row.failure != 0) failing.emplace(file, row.failure);
+      const std::string before = blob();
+      const std::size_t asked = prompt.count(), shown = errors.count();
+      if (road == kEts2) {
+        EXPECT_EQ(reconstruct(2, platform::utf8ToCp1252(file)), 0);
+      } else if (road == kMenuImage) {
+        dialogs.name = file;
+        EXPECT_FALSE(roads().ReconstructDeviceImage(true, "", false));
+      } else {
+        prompt.push(platform::Answer::Yes);
+        platform::ManualClock waits;
+        platform::ClockScope scope(waits);
+        roads().ReconstructDevice();
+      }
+      // The menu's device road asks first; nothing else is asked or said.
+      EXPECT_EQ(prompt.count(), asked + (road == kMenuDevice ? 1 : 0));
+      ASSERT_EQ(errors.count(), shown + 1);
+      const auto box = errors.shown().back();
+      EXPECT_EQ(box.caption, "Das ausgelesene Ger\xE4te-Image konnte nicht rekonstruiert werden.");
+      EXPECT_EQ(platform::cp1252ToUtf8(box.text), "Die Datei \"" + file + row.says);
+      EXPECT_EQ(blob(), before);
+    }
+  }
+}
+
 TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
   createDevice();
   const std::string before = blob();

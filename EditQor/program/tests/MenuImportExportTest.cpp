@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "Cp1252.h"
 #include "Ets2Codes.h"
@@ -232,6 +233,41 @@ TEST_F(MenuImportExportTest, NothingImportedShowsNoSuccessAndLeavesTheModel) {
   EXPECT_EQ(lastBox().icon, platform::Icon::Error);
   EXPECT_EQ(current()->RecordLines(), edited);
   EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+}
+
+// A file that is there but cannot be read imports nothing: one box names the
+// file and the system's reason, no second box says the import failed.
+TEST_F(MenuImportExportTest, AFileThatCannotBeReadIsNamedWithItsReason) {
+  const std::string file = dir.path() + "/vorlage.q53";
+  ASSERT_FALSE(exportFile(file).empty());
+  current()->CreateTaste(3, T_DB_EnumFunktionsContainer::fkJalousie);
+  const auto edited = current()->RecordLines();
+  std::filesystem::create_directory(dir.path() + "/ordner.q53");
+  std::filesystem::create_symlink(dir.path() + "/schleife.q53", dir.path() + "/schleife.q53");
+  const struct {
+    const char* what;
+    std::string path;
+    int code;
+    bool scope;  // a read-failure scope gives the code
+  } cases[] = {
+      {"a folder", dir.path() + "/ordner.q53", EISDIR, false},
+      {"a link loop", dir.path() + "/schleife.q53", ELOOP, false},
+      {"no permission", file, EACCES, true},
+      {"a read that fails", file, EIO, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<platform::ReadFailureScope> failing;
+    if (c.scope) failing.emplace(c.path, c.code);
+    const std::size_t count = prompt.count();
+    importFile(c.path, 1);
+    EXPECT_EQ(prompt.count(), count + 2) << "the first question and the refusal";
+    EXPECT_EQ(lastBox().text, qortext::fileNotRead(c.path, c.code));
+    EXPECT_EQ(lastBox().caption, "Import");
+    EXPECT_EQ(lastBox().icon, platform::Icon::Warning);
+    EXPECT_EQ(current()->RecordLines(), edited);
+    EXPECT_TRUE(dm.TimerAutoSave.Enabled());
+  }
 }
 
 TEST_F(MenuImportExportTest, ExportFailuresShowTheirBoxAndNoSuccess) {
