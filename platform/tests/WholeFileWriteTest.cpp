@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "MemoryFile.h"
 #include "TestFolder.h"
 
 namespace {
@@ -134,6 +135,23 @@ TEST(WholeFileWrite, AFailedWriteLeavesTheOldFileWholeAndNothingBeside) {
   // Without the scope the write goes through.
   platform::writeFileAtomically(file.string(), bytes);
   EXPECT_EQ(contentOf(file), bytes);
+}
+
+// A writer that takes nothing but a name (Qt's printer opens it anew and
+// truncates it) writes into memory, whatever the file system holds.
+TEST(WholeFileWrite, AWriterByNameWritesIntoMemoryFromWhereTheBytesGoTheOneWay) {
+  platform::test::TestFolder folder("qor_whole_");
+  const platform::MemoryFile pages;
+  ASSERT_EQ(pages.error(), 0);
+  for (const std::string text : {"erster langer Druck", "zweiter"}) {
+    std::ofstream out(pages.name(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    ASSERT_TRUE(out) << pages.name();
+    EXPECT_EQ(pages.bytes(), text);
+  }
+  platform::writeFileAtomically((folder.path() / "druck.pdf").string(), pages.bytes());
+  EXPECT_EQ(contentOf(folder.path() / "druck.pdf"), "zweiter");
 }
 
 }  // namespace
