@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ProgramFileDialog.h"
+#include "ProgramPrintDialog.h"
 #include "QorColors.h"
 #include "QtText.h"
 #include "ReportPrinter.h"
@@ -128,8 +129,7 @@ std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const A
 bool DlgGlobalParameterStatusForm::printerSetup(const AnsiString& printFile) {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (printDialog) return printDialog(*printer_);
-  QPrintDialog dialog(printer_.get(), this);
-  useProgramFileChooser(dialog);
+  ProgramPrintDialog dialog(printer_.get(), this);
   ReportPrinter::offerPrintFile(dialog, printFile);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -39,8 +39,9 @@ void ProgramFileDialog::accept() {
       QFileDialog::accept();
       return;
     case qoredit::TypedName::Kind::Refused:
-      platform::messageBox(typed.message, windowTitle().isEmpty() ? AnsiString("Datei") : toAnsi(windowTitle()),
-                           platform::Buttons::Ok, platform::Icon::Warning);
+      platform::messageBoxUtf8(typed.message, typed.shown,
+                               windowTitle().isEmpty() ? AnsiString("Datei") : toAnsi(windowTitle()),
+                               platform::Buttons::Ok, platform::Icon::Warning);
       return;
     case qoredit::TypedName::Kind::InFolder:
       setDirectory(shown(typed.folder));

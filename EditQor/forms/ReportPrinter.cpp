@@ -24,6 +24,7 @@
 #include "MemoryFile.h"
 #include "PageSetupDialog.h"
 #include "ProgramFileDialog.h"
+#include "ProgramPrintDialog.h"
 #include "Prompt.h"
 #include "QtText.h"
 #include "Spredit.h"
@@ -61,8 +62,7 @@ void replacePrint(QPrintPreviewDialog& dialog, QPrinter& printer) {
     if (action->text() != text) continue;
     QObject::disconnect(action, nullptr, &dialog, nullptr);
     QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &printer] {
-      QPrintDialog print(&printer, &dialog);
-      useProgramFileChooser(print);
+      ProgramPrintDialog print(&printer, &dialog);
       if (print.exec() != QDialog::Accepted) return;
       if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
         printWhole(printer, [preview](QPrinter&) { preview->print(); });
@@ -139,8 +139,7 @@ void ReportPrinter::preview(const qoredit::ReportContent& report) {
 void ReportPrinter::print(const qoredit::ReportContent& report) {
   QPrinter printer(QPrinter::HighResolution);
   setUp(printer, report);
-  QPrintDialog dialog(&printer, parent_);
-  useProgramFileChooser(dialog);
+  ProgramPrintDialog dialog(&printer, parent_);
   offerPrintFile(dialog, report.printFile);
   if (dialog.exec() != QDialog::Accepted) return;
   printWhole(printer, [&report](QPrinter& p) { render(report, p); });

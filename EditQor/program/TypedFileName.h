@@ -23,6 +23,7 @@ struct TypedName {
   std::string folder;  // InFolder: as the file system names it
   std::string name;    // InFolder: the file's name in it; empty: the folder only
   AnsiString message;  // Refused: the box's text
+  std::string shown;   // Refused: the box's text as it shows, with names as the file system holds them (UTF-8)
 };
 
 struct TypedNameUse {
@@ -34,6 +35,10 @@ struct TypedNameUse {
 // path is taken in the dialog's folder. A text that is one name in quotes
 // ("vorlage.q53") and an empty text are the dialog's own.
 TypedName readTypedName(const std::string& typed, const std::string& dialogFolder, const TypedNameUse& use = {});
+
+// The path an InFolder reading leads to: the folder and the name in it (the
+// folder alone where the name is empty).
+std::string pathOf(const TypedName& read);
 
 // The box's text for a file name longer than the folder takes; empty when it fits.
 // name is the name alone, as the file system names it.

@@ -343,8 +343,8 @@ class ReportPrinterTest : public QObject {
   }
 
   // The print dialog's print into a file: the file is written whole, or a box names it as the file system does
-  // and says why in the words every road uses, and nothing is left behind. A disk that fills during the write leaves
-  // the old file whole.
+  // and says why in the words every road uses, and nothing is left behind. A disk that is full already refuses the
+  // file with the dialog open; one that fills during the write leaves the old file whole.
   void aPrintIntoAFileThatCannotBeWrittenSaysWhy() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -359,6 +359,7 @@ class ReportPrinterTest : public QObject {
     } rows[] = {
         {"written", base + "/druck.pdf", std::nullopt, false},
         {"the disk fills during the write", base + "/voll.pdf", 1000, false},
+        {"the disk is full", base + "/voll.pdf", 0, true},
         {"a folder beyond Windows-1252 fills", beyond + "/voll.pdf", 1000, false},
     };
     for (const auto& row : rows) {
@@ -437,6 +438,62 @@ class ReportPrinterTest : public QObject {
         QCOMPARE(contentOf(other), QStringLiteral("eine andere Datei"));
         if (row.beside == Beside::File) QCOMPARE(contentOf(file + ".tmp"), QStringLiteral("eine andere Datei"));
         if (row.beside == Beside::Link) QCOMPARE(QFileInfo(file + ".tmp").symLinkTarget(), other);
+      }
+    }
+  }
+
+  // The print dialog's "Ausgabedatei" reads a typed name as every file dialog of the program does: "~" is the home
+  // folder, a relative name lies in the folder of the file offered, ".." goes up from there; a folder that is not
+  // there or cannot be written is refused with a box (the name as the file system holds it) and the dialog open.
+  void thePrintDialogsFieldReadsATypedNameAsTheProgramDoes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    QVERIFY(QDir().mkpath(base + "/Qor"));
+    QVERIFY(QDir().mkpath(base + "/sub"));
+    QVERIFY(QDir().mkpath(base + "/gesperrt"));
+    const QString offered = base + "/Qor/Qor Raum-Controller.pdf";
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(base));
+    const auto restoreHome = qScopeGuard([home] { qputenv("HOME", home); });
+    const QString beyond = base + QString::fromUtf8("/Ordner-\u0142");
+    const struct {
+      QString typed;
+      QString printed;  // the PDF; empty: refused
+      QString refusal;  // the box's text as it shows
+      std::vector<Road> roads;
+    } rows[] = {
+        {"~/sub/feld.pdf", base + "/sub/feld.pdf", "", {Road::Print, Road::Preview, Road::Status}},
+        {"feld.pdf", base + "/Qor/feld.pdf", "", {Road::Print}},
+        {"../sub/feld2.pdf", base + "/sub/feld2.pdf", "", {Road::Print}},
+        {base + "/nope/feld.pdf",
+         "",
+         "Den Ordner gibt es nicht:\n" + base + "/nope",
+         {Road::Print, Road::Preview, Road::Status}},
+        {beyond + "/feld.pdf", "", "Den Ordner gibt es nicht:\n" + beyond, {Road::Print}},
+        {"~/gesperrt/feld.pdf",
+         "",
+         "Die Datei \"" + base + "/gesperrt/feld.pdf\" konnte nicht geschrieben werden.\nGrund: Zugriff verweigert.",
+         {Road::Print, Road::Preview, Road::Status}},
+    };
+    for (const auto& row : rows) {
+      for (const Road road : row.roads) {
+        const QString what = QString::fromUtf8(nameOf(road)) + ": " + row.typed;
+        const platform::WriteFailureScope locked(QFile::encodeName(base + "/gesperrt").toStdString(), EACCES);
+        platform::ScriptedPrompt prompt;
+        platform::PromptScope scope(prompt);
+        const bool stayedOpen = printThrough(road, smallReport(offered), row.typed);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(stayedOpen == row.printed.isEmpty(), qPrintable(what));
+        QVERIFY2(prompt.count() == (row.printed.isEmpty() ? 1u : 0u), qPrintable(what));
+        if (row.printed.isEmpty()) {
+          QCOMPARE(QString::fromStdString(platform::shownText(prompt.requests()[0])), row.refusal);
+        } else {
+          QVERIFY2(isPdf(row.printed), qPrintable(what));
+          QVERIFY(QFile::remove(row.printed));
+        }
+        QCOMPARE(namesIn(base + "/gesperrt"), QStringList());
+        QCOMPARE(namesIn(base + "/Qor"), QStringList());
       }
     }
   }

@@ -250,6 +250,9 @@ class RoadDialogsTest : public QObject {
         {base + "/Sag \"Nein\"/baum3.txt", "", "Den Ordner gibt es nicht:\n" + base + "/Sag \"Nein\""},
         {base + "/ok/baum3.txt", base + "/ok", shown(qortext::fileNotWritten(toAnsi(base + "/ok/baum3.txt"), EACCES))},
         {quoted + "/baum3.txt", quoted, shown(qortext::fileNotWritten(toAnsi(quoted + "/baum3.txt"), EACCES))},
+        // The folder as the file system names it, a letter beyond Windows-1252 too.
+        {base + QString::fromUtf8("/Ordner-\u0142/baum3.txt"), "",
+         "Den Ordner gibt es nicht:\n" + base + QString::fromUtf8("/Ordner-\u0142")},
     };
     for (const SaveRoad& road : saveRoads(base)) {
       for (const auto& row : rows) {
@@ -264,7 +267,7 @@ class RoadDialogsTest : public QObject {
         if (QTest::currentTestFailed()) return;
         QVERIFY2(stayedOpen, qPrintable(what));
         QVERIFY2(prompt.count() == 1, qPrintable(what));
-        QCOMPARE(shown(prompt.requests()[0].text), row.refusal);
+        QCOMPARE(QString::fromStdString(platform::shownText(prompt.requests()[0])), row.refusal);
         QVERIFY2(!QFile::exists(base + "/ok/baum3.txt") && !QFile::exists(quoted + "/baum3.txt"), qPrintable(what));
       }
     }
