@@ -113,6 +113,8 @@ std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const A
   if (saveDialog) return saveDialog(start, filters, filterIndex - 1);
   ProgramFileDialog dialog(this, QString(), start, filters.join(";;"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The save puts its own extension to the name: that is the length that must fit.
+  dialog.setWrittenName(&TDlgGlobalParameterStatus::SavedName);
   dialog.selectNameFilter(filters.value(filterIndex - 1));
   // Picking a file type changes the extension of the name shown.
   connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {

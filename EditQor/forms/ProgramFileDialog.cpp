@@ -32,6 +32,7 @@ void ProgramFileDialog::accept() {
   qoredit::TypedNameUse use;
   use.save = acceptMode() == QFileDialog::AcceptSave;
   use.defaultSuffix = systemName(defaultSuffix());
+  use.writtenName = writtenName_;
   const qoredit::TypedName typed =
       qoredit::readTypedName(systemName(edit->text()), systemName(directory().absolutePath()), use);
   switch (typed.kind) {
@@ -58,6 +59,11 @@ void ProgramFileDialog::accept() {
   }
 }
 
+void ProgramFileDialog::setWrittenName(std::function<std::string(const std::string&)> writtenName) {
+  writtenName_ = std::move(writtenName);
+  showNameLength();
+}
+
 void ProgramFileDialog::showEvent(QShowEvent* event) {
   QFileDialog::showEvent(event);
   if (tooLong_ != nullptr) return;
@@ -79,10 +85,13 @@ void ProgramFileDialog::showNameLength() {
   auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (tooLong_ == nullptr || edit == nullptr) return;
   const std::string text = systemName(edit->text());
-  std::string name = text.substr(text.rfind('/') == std::string::npos ? 0 : text.rfind('/') + 1);
-  const std::string suffix = systemName(defaultSuffix());
-  if (!name.empty() && !suffix.empty() && name.find('.') == std::string::npos) name += "." + suffix;
-  const AnsiString message = qoredit::nameTooLong(name, systemName(directory().absolutePath()));
+  const std::string name = text.substr(text.rfind('/') == std::string::npos ? 0 : text.rfind('/') + 1);
+  qoredit::TypedNameUse use;
+  use.defaultSuffix = systemName(defaultSuffix());
+  use.writtenName = writtenName_;
+  const AnsiString message =
+      name.empty() ? AnsiString()
+                   : qoredit::nameTooLong(qoredit::writtenName(name, use), systemName(directory().absolutePath()));
   tooLong_->setText(toQString(message));
   tooLong_->setVisible(!message.empty());
 }

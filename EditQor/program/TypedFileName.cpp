@@ -74,6 +74,12 @@ std::string pathOf(const TypedName& read) {
   return (read.folder == "/" ? read.folder : read.folder + "/") + read.name;
 }
 
+std::string writtenName(const std::string& typedName, const TypedNameUse& use) {
+  std::string name = typedName;
+  if (!use.defaultSuffix.empty() && name.find('.') == std::string::npos) name += "." + use.defaultSuffix;
+  return use.writtenName ? use.writtenName(name) : name;
+}
+
 TypedName readTypedName(const std::string& typed, const std::string& dialogFolder, const TypedNameUse& use) {
   if (typed.empty()) return {};
   std::string text = typed;
@@ -107,9 +113,8 @@ TypedName readTypedName(const std::string& typed, const std::string& dialogFolde
                    platform::cp1252ToUtf8(platform::reasonLine(code)));
   }
   read.folder = real.string();
-  // The name as the dialog will hand it on, with its default extension.
-  std::string full = read.name;
-  if (!use.defaultSuffix.empty() && full.find('.') == std::string::npos) full += "." + use.defaultSuffix;
+  // The name the file will have.
+  const std::string full = writtenName(read.name, use);
   if (AnsiString tooLong = nameTooLong(full, read.folder); !tooLong.empty())
     return refused(platform::cp1252ToUtf8(tooLong));
   if (use.save) {

@@ -155,4 +155,32 @@ TEST_F(TypedFileName, AFolderNotThereOrNotWritableAndATooLongNameAreRefused) {
   }
 }
 
+// Where the program puts an extension of its own to the name after the dialog
+// closed, the name it writes must fit the folder: its length is the one checked.
+TEST_F(TypedFileName, TheNameTheProgramWritesIsTheOneThatMustFit) {
+  std::filesystem::create_directories(ablage);
+  const std::string tooLong =
+      "Der Dateiname ist zu lang: 256 Bytes, erlaubt sind höchstens 255 Bytes. Bitte einen kürzeren Namen wählen.";
+  qoredit::TypedNameUse use;
+  use.save = true;
+  // As the global parameters' status saves: ".rtf" in place of any extension but "txt".
+  use.writtenName = [](const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + (extension == "txt" ? ".txt" : ".rtf");
+  };
+  const Case cases[] = {
+      {std::string(252, 's'), Kind::Refused, "", "", tooLong},
+      {std::string(251, 's'), Kind::InFolder, ablage, std::string(251, 's'), ""},
+      {std::string(252, 's') + ".d", Kind::Refused, "", "", tooLong},
+      {std::string(251, 's') + ".txt", Kind::InFolder, ablage, std::string(251, 's') + ".txt", ""},
+  };
+  for (const Case& c : cases) expectRead(c, ablage, use);
+  EXPECT_EQ(qoredit::writtenName(std::string(251, 's'), use), std::string(251, 's') + ".rtf");
+  // The dialog's default extension comes first.
+  use.defaultSuffix = "txt";
+  EXPECT_EQ(qoredit::writtenName("bericht", use), "bericht.txt");
+  EXPECT_EQ(qoredit::writtenName("bericht.doc", use), "bericht.rtf");
+}
+
 }  // namespace
