@@ -269,20 +269,37 @@ TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
   }
 }
 
+// The folder as the file system names it: a letter beyond Windows-1252 is
+// shown as it is, where the program's own text has '?'.
 TEST(ShortPathName, WhereNoFolderServesTheBoxNamesTheFolderAndWhy) {
   platform::test::TestFolder folder("short_path_");
   const std::string file = fileWithBlank(folder.path());
-  const fs::path notAFolder = folder.path() / "tmp";
-  std::ofstream(notAFolder) << "x";
-  const EnvScope tmp("TMPDIR", notAFolder.string());
-  const EnvScope runtime("XDG_RUNTIME_DIR", std::nullopt);
-  try {
-    platform::shortPathName(platform::programName(file));
-    ADD_FAILURE() << "a name was made";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, platform::utf8ToCp1252("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + file +
-                                                "\nKein Ordner dafür ist nutzbar:\n" + notAFolder.string() +
-                                                "\nGrund: Ein Teil des Pfades ist eine Datei, kein Ordner."));
+  const struct {
+    const char* temporary;
+    bool folder;  // a folder there; else a file where it should be
+    const char* reason;
+  } rows[] = {
+      {"tmp", false, "Grund: Ein Teil des Pfades ist eine Datei, kein Ordner."},
+      {"tmp-\u0142", true, "Grund: Der Name des Ordners hat Zeichen außerhalb von Windows-1252."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.temporary);
+    const fs::path temporary = folder.path() / row.temporary;
+    if (row.folder)
+      makeFolder(temporary, 0755);
+    else
+      std::ofstream(temporary) << "x";
+    const EnvScope tmp("TMPDIR", temporary.string());
+    const EnvScope runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string shown = "Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + file +
+                              "\nKein Ordner dafür ist nutzbar:\n" + temporary.string() + "\n" + row.reason;
+    try {
+      platform::shortPathName(platform::programName(file));
+      ADD_FAILURE() << "a name was made";
+    } catch (const platform::NameShowingException& e) {
+      EXPECT_EQ(e.Message, platform::utf8ToCp1252(shown));
+      EXPECT_EQ(e.ShownMessage, shown);
+    }
   }
 }
 
