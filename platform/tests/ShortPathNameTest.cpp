@@ -84,6 +84,14 @@ TEST(ShortPathName, TheLinkLiesInTheFirstFolderOfTheUsersOwnThatServes) {
       {"the runtime folder does not exist", "nicht da", [](const fs::path&) {}, Where::Fixed, false},
       {"others may write into the runtime folder", "run", [](const fs::path& b) { makeFolder(b / "run", 0777); },
        Where::Fixed, false},
+      {"the group may write into the runtime folder", "run", [](const fs::path& b) { makeFolder(b / "run", 0770); },
+       Where::Fixed, false},
+      {"the runtime folder lies in a folder its group may write", "offen/run",
+       [](const fs::path& b) {
+         makeFolder(b / "offen/run", 0700);
+         makeFolder(b / "offen", 0775);
+       },
+       Where::Fixed, false},
       {"the runtime folder is another user's", "run",
        [](const fs::path& b) {
          makeFolder(b / "run", 0700);
@@ -117,6 +125,8 @@ TEST(ShortPathName, TheLinkLiesInTheFirstFolderOfTheUsersOwnThatServes) {
        Where::Fresh, false},
       {"others may write into the fixed folder", nullptr,
        [uid](const fs::path& b) { makeFolder(b / "tmp" / ("qoredit-" + uid), 0777); }, Where::Fresh, false},
+      {"the group may read the fixed folder", nullptr,
+       [uid](const fs::path& b) { makeFolder(b / "tmp" / ("qoredit-" + uid), 0750); }, Where::Fresh, false},
       {"the fixed folder is a file", nullptr,
        [uid](const fs::path& b) { std::ofstream(b / "tmp" / ("qoredit-" + uid)) << "x"; }, Where::Fresh, false},
   };
@@ -232,6 +242,9 @@ TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
        nullptr, "offen", "Grund: Andere Benutzer dürfen in den Ordner schreiben."},
       {"every user may write into the temporary folder", "keins", "tmp",
        [](const fs::path& b) { makeFolder(b / "tmp", 0777); }, nullptr, "tmp",
+       "Grund: Andere Benutzer dürfen in den Ordner schreiben."},
+      {"the group may write into the temporary folder", "keins", "tmp",
+       [](const fs::path& b) { makeFolder(b / "tmp", 0775); }, nullptr, "tmp",
        "Grund: Andere Benutzer dürfen in den Ordner schreiben."},
       {"the temporary folder is sticky and every user may write into it", "keins", "tmp",
        [](const fs::path& b) { makeFolder(b / "tmp", 01777); }, "tmp/qoredit-0", nullptr, nullptr},
