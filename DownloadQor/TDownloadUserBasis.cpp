@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DownloadReport.h"
 #include "Exception.h"
@@ -232,24 +233,20 @@ void TDownloadUserBasis::ShowProgress(std::int32_t iPage) {
 
 bool TDownloadUserBasis::LogCreate(const AnsiString& text) {
   if (!owner_->Profile.fFortschrittProtokoll) return false;
-  try {
-    std::FILE* f = std::fopen(platform::systemName(owner_->Profile.sFortschrittProtokoll).c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-  } catch (...) {
-    return false;
-  }
+  log_ = text;
+  return WriteLog();
 }
 
 bool TDownloadUserBasis::LogAppend(const AnsiString& text) {
   if (!owner_->Profile.fFortschrittProtokoll) return false;
+  log_ += text + "\n";
+  return WriteLog();
+}
+
+bool TDownloadUserBasis::WriteLog() const {
   try {
-    std::FILE* f = std::fopen(platform::systemName(owner_->Profile.sFortschrittProtokoll).c_str(), "ab");
-    if (!f) return false;
-    const AnsiString line = text + "\n";
-    const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    return std::fclose(f) == 0 && ok;
+    platform::writeFileAtomically(platform::systemName(owner_->Profile.sFortschrittProtokoll), log_);
+    return true;
   } catch (...) {
     return false;
   }

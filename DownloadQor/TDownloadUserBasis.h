@@ -35,6 +35,9 @@ class TDownloadUserBasis : public TDownloadBasis {
   bool ADM1_UserMemBefehlAufbereitung(std::int32_t iPage);
   bool ADM1_Befehle(std::int32_t iPage);
   void ShowProgress(std::int32_t iPage);
+  // The progress log is written whole at each line, as every file of the
+  // program: a log the download leaves is never half a line, and a name that
+  // is a link is replaced, not followed.
   bool LogCreate(const AnsiString& text);
   bool LogAppend(const AnsiString& text);
 
@@ -48,6 +51,8 @@ class TDownloadUserBasis : public TDownloadBasis {
 
  private:
   void AppendWatchdog();
+  // Writes the progress log's lines whole; false when the file cannot be written.
+  bool WriteLog() const;
   // Whether the old image gives every byte of the page from that address, each 0xFF.
   bool OldPageErased(std::uint32_t page) const;
 
@@ -63,4 +68,6 @@ class TDownloadUserBasis : public TDownloadBasis {
   std::int64_t startMs_ = 0;
   std::int32_t firstPage_ = 0;
   std::int32_t endPage_ = 0;
+  // The progress log's lines since LogCreate.
+  AnsiString log_;
 };

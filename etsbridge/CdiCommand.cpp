@@ -173,6 +173,9 @@ void CdiCommands::WriteExportList(const TStringList& files, std::vector<std::uin
     AnsiString shortName;
     try {
       shortName = platform::shortPathName(files[i]);
+    } catch (const platform::NameShowingException& e) {
+      platform::showRefusedName(e, kCaption, platform::Icon::Error);
+      break;
     } catch (const Exception& e) {
       platform::messageBox(e.Message, kCaption, platform::Buttons::Ok, platform::Icon::Error);
       break;

@@ -2,15 +2,25 @@
 // What a user reads of a file that could not be written or read: the file and
 // the system's reason in the program's words, the same for every file.
 #include <cerrno>
+#include <string>
 
 #include "AnsiString.h"
+#include "Cp1252.h"
 #include "SystemErrorText.h"
 
 namespace qortext {
 
-// "Die Datei "…" konnte nicht geschrieben werden." and, on a line of its own, the reason.
+// "Die Datei "…" konnte nicht geschrieben werden." and, on a line of its own,
+// the reason; the file as the file system names it (UTF-8), and so the text,
+// for a box that shows a name beyond Windows-1252 as it is.
+inline std::string fileNotWrittenShown(const std::string& systemPath, int code) {
+  return "Die Datei \"" + systemPath + "\" konnte nicht geschrieben werden.\n" +
+         platform::cp1252ToUtf8(platform::reasonLine(code));
+}
+
+// The same text with the file as the program holds it, in Windows-1252.
 inline AnsiString fileNotWritten(const AnsiString& path, int code) {
-  return "Die Datei \"" + path + "\" konnte nicht geschrieben werden.\n" + platform::reasonLine(code);
+  return platform::utf8ToCp1252(fileNotWrittenShown(platform::cp1252ToUtf8(path), code));
 }
 
 // The line that says why a file could not be read: a file not there is the

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -30,12 +31,14 @@ std::mutex& failuresMutex() {
   return mutex;
 }
 
+// How a scope makes a write fail: with the code, before the first byte or
+// after bytesTaken of them.
 struct Failure {
   int code = 0;
-  std::size_t after = 0;  // the bytes written before the write fails
+  std::optional<std::size_t> bytesTaken;
 };
 
-// The places whose writes fail, with their codes.
+// The places whose writes fail.
 std::map<std::string, Failure>& failures() {
   static std::map<std::string, Failure> places;
   return places;
@@ -47,11 +50,9 @@ std::map<std::string, int>& readFailures() {
   return places;
 }
 
-std::string placeOf(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
-
-// A scope's place: the normal form of its path, without a slash at its end.
-std::string scopePlace(const std::string& fileOrFolder) {
-  std::string place = placeOf(fileOrFolder);
+// A file or folder as the scopes name it.
+std::string placeOf(const std::string& fileOrFolder) {
+  std::string place = std::filesystem::path(fileOrFolder).lexically_normal().string();
   while (place.size() > 1 && place.back() == '/') place.pop_back();
   return place;
 }
@@ -70,76 +71,92 @@ How injectedFailure(const std::map<std::string, How>& places, const std::string&
 }
 Failure injectedFailure(const std::string& path) { return injectedFailure(failures(), path); }
 
+// The writer's own temporary names: the same length whatever the target's.
+constexpr std::string_view kOwnStart = ".qor-";
+constexpr std::string_view kOwnEnd = ".tmp";
+// What earlier writers put after their target's name.
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::size_t kTemporaryLetters = 6;  // what mkstemp puts in place of XXXXXX
 
-bool isLetterOrDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+bool lettersOrDigits(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))) return false;
+  }
+  return true;
+}
+
+// ".qor-", six letters or digits, ".tmp".
+bool isOwnTemporaryName(std::string_view name) {
+  return name.size() == kOwnStart.size() + kTemporaryLetters + kOwnEnd.size() && name.starts_with(kOwnStart) &&
+         name.ends_with(kOwnEnd) && lettersOrDigits(name.substr(kOwnStart.size(), kTemporaryLetters));
 }
 
 // A target's name, then ".tmp" and six letters or digits.
-bool isTemporaryName(std::string_view name) {
+bool isTargetsTemporaryName(std::string_view name) {
   const std::size_t tail = kTemporaryMark.size() + kTemporaryLetters;
-  if (name.size() <= tail || name.substr(name.size() - tail, kTemporaryMark.size()) != kTemporaryMark) return false;
-  for (const char c : name.substr(name.size() - kTemporaryLetters))
-    if (!isLetterOrDigit(static_cast<unsigned char>(c))) return false;
-  return true;
+  return name.size() > tail && name.substr(name.size() - tail, kTemporaryMark.size()) == kTemporaryMark &&
+         lettersOrDigits(name.substr(name.size() - kTemporaryLetters));
 }
+
+// The temporary file of one write: closed and removed unless it went into place.
+struct Temporary {
+  std::string name;
+  int fd = -1;
+  ~Temporary() {
+    if (fd >= 0) ::close(fd);
+    if (!name.empty()) ::unlink(name.c_str());
+  }
+};
 
 }  // namespace
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".tmpXXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) fail("Cannot create a temporary file for", path, errno);
+  Temporary tmp;
+  const std::size_t slash = path.rfind('/');
+  tmp.name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + std::string(kOwnStart) +
+             std::string(kTemporaryLetters, 'X') + std::string(kOwnEnd);
+  // O_CREAT | O_EXCL: a name that is there, a link included, is never taken.
+  tmp.fd = ::mkostemps(tmp.name.data(), static_cast<int>(kOwnEnd.size()), O_CLOEXEC);
+  if (tmp.fd < 0) {
+    const int err = errno;
+    tmp.name.clear();
+    fail("Cannot create a temporary file for", path, err);
+  }
   // Held until the file is closed: a cleaner tells a write at work from one
   // whose process died (removeStaleTemporaryFiles).
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  ::flock(tmp.fd, LOCK_EX | LOCK_NB);
   const Failure injected = injectedFailure(path);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  for (;;) {
-    const std::size_t done = bytes.size() - left;
-    // An injected failure comes once its bytes are written (before the first, with none).
-    if (injected.code != 0 && done == injected.after) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      fail("Cannot write", path, injected.code);
-    }
-    if (left == 0) break;
-    const std::size_t chunk = injected.code != 0 ? std::min(left, injected.after - done) : left;
-    ssize_t n = ::write(fd, p, chunk);
+  if (injected.code != 0 && !injected.bytesTaken) fail("Cannot write", path, injected.code);
+  std::string_view left = bytes;
+  if (injected.code != 0) left = left.substr(0, *injected.bytesTaken);
+  while (!left.empty()) {
+    const ssize_t n = ::write(tmp.fd, left.data(), left.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      fail("Cannot write", path, err);
+      fail("Cannot write", path, errno);
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    left.remove_prefix(static_cast<std::size_t>(n));
   }
+  if (injected.code != 0) fail("Cannot write", path, injected.code);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0)
-    ::fchmod(fd, st.st_mode & 07777);
+    ::fchmod(tmp.fd, st.st_mode & 07777);
   else
-    ::fchmod(fd, 0644);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    fail("Cannot write", path, err);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    fail("Cannot replace", path, err);
-  }
+    ::fchmod(tmp.fd, 0644);
+  if (::fsync(tmp.fd) != 0) fail("Cannot write", path, errno);
+  const int closed = ::close(tmp.fd);
+  tmp.fd = -1;
+  if (closed != 0) fail("Cannot write", path, errno);
+  if (::rename(tmp.name.c_str(), path.c_str()) != 0) fail("Cannot replace", path, errno);
+  tmp.name.clear();
 }
 
 int folderWriteFailure(const std::string& folder) {
   {
     std::lock_guard lock(failuresMutex());
-    if (const auto it = failures().find(scopePlace(folder)); it != failures().end()) return it->second.code;
+    if (const auto it = failures().find(placeOf(folder)); it != failures().end() && !it->second.bytesTaken)
+      return it->second.code;
   }
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return errno;
@@ -147,10 +164,15 @@ int folderWriteFailure(const std::string& folder) {
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code, std::size_t after)
-    : place_(scopePlace(fileOrFolder)) {
+WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code) : place_(placeOf(fileOrFolder)) {
   std::lock_guard lock(failuresMutex());
-  failures()[place_] = {code, after};
+  failures()[place_] = {code, std::nullopt};
+}
+
+WriteFailureScope::WriteFailureScope(std::string fileOrFolder, int code, std::size_t bytesTaken)
+    : place_(placeOf(fileOrFolder)) {
+  std::lock_guard lock(failuresMutex());
+  failures()[place_] = {code, bytesTaken};
 }
 
 WriteFailureScope::~WriteFailureScope() {
@@ -213,8 +235,10 @@ std::size_t removeStaleTemporaryFiles(const std::string& folder,
   std::vector<Candidate> candidates;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!isTemporaryName(name)) continue;
-    if (ownTarget && !ownTarget(name.substr(0, name.size() - kTemporaryMark.size() - kTemporaryLetters))) continue;
+    if (!isOwnTemporaryName(name)) {
+      if (!isTargetsTemporaryName(name)) continue;
+      if (ownTarget && !ownTarget(name.substr(0, name.size() - kTemporaryMark.size() - kTemporaryLetters))) continue;
+    }
     struct stat st {};
     // Only plain files of the running user, never what a link points to.
     // Young files may belong to a write between its start and its lock, or
@@ -246,7 +270,7 @@ std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_vie
   return removeStaleTemporaryFiles(folder, [&](std::string_view name) { return name == target; });
 }
 
-ReadFailureScope::ReadFailureScope(std::string fileOrFolder, int code) : place_(scopePlace(fileOrFolder)) {
+ReadFailureScope::ReadFailureScope(std::string fileOrFolder, int code) : place_(placeOf(fileOrFolder)) {
   std::lock_guard lock(failuresMutex());
   readFailures()[place_] = code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file writes that never leave half a file: the bytes go to a temporary
-// file beside the target, which is then renamed into place.
+// file beside the target, which is then renamed into place. Every file the
+// program writes whole goes this one way.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,18 +22,22 @@ class FileError : public Exception {
   int Code;
 };
 
-// Throws FileError with the path and the system's reason when the file cannot be written.
-// The temporary file is the target's name, ".tmp" and six letters or digits;
-// its writer holds a lock on it until it is renamed into place.
+// Throws FileError with the path and the system's reason when the file cannot
+// be written; the target is then as it was. The temporary file is made new in
+// the target's folder (never an existing name, never through a link) under a
+// name of its own whose length does not depend on the target's, so that every
+// name the folder takes can be written: ".qor-", six letters or digits, ".tmp".
+// Its writer holds it open, locked, while it writes, and removes it on failure.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 // While it lives, every whole-file write of the file, or of any file in the
-// folder, fails where the system's error would with the code: a disk that is
-// full (ENOSPC) for tests that run as root too. The write takes the first
-// `after` bytes and fails at the next (0: before the first), as a disk that
-// fills up half way through the file.
+// folder, fails with the code where the system's error would: before its
+// first byte (the folder refuses the file), or with bytesTaken, after that
+// many bytes went into the temporary file (a disk that fills during the
+// write, or as it is flushed when they are all). For tests that run as root too, who may write where others may not.
 class WriteFailureScope {
  public:
-  WriteFailureScope(std::string fileOrFolder, int code, std::size_t after = 0);
+  WriteFailureScope(std::string fileOrFolder, int code);
+  WriteFailureScope(std::string fileOrFolder, int code, std::size_t bytesTaken);
   ~WriteFailureScope();
   WriteFailureScope(const WriteFailureScope&) = delete;
   WriteFailureScope& operator=(const WriteFailureScope&) = delete;
@@ -42,14 +47,18 @@ class WriteFailureScope {
 };
 // The system's error number with which a whole-file write into the folder
 // would fail before its first byte (the folder cannot be searched or written,
-// or a write-failure scope holds it); 0 when it takes a file.
+// or a write-failure scope holds it that fails before the first byte); 0 when
+// it takes a file.
 int folderWriteFailure(const std::string& folder);
 // Removes from the folder (not below it) the temporary files of
 // writeFileAtomically that a process killed midway left: plain files of the
 // running user that no process holds open (locked or not) and that are
-// older than kStaleTemporarySeconds; only those of targets the caller owns
-// (ownTarget answers for the target's name; null: any). A missing folder, or
-// a folder name that is a link, has none. Answers how many went.
+// older than kStaleTemporarySeconds. Those of the writer's own form name no
+// target and all go; those that earlier writers named after their target
+// (the target's name, ".tmp" and six letters or digits) only where the caller
+// owns the target (ownTarget answers for the target's name; null: any). A
+// missing folder, or a folder name that is a link, has none. Answers how many
+// went.
 inline constexpr int kStaleTemporarySeconds = 10;
 std::size_t removeStaleTemporaryFiles(const std::string& folder,
                                       const std::function<bool(std::string_view target)>& ownTarget);

@@ -264,11 +264,11 @@ bool freshFolder(const std::string& temporary, std::string& folder, Refusal& ref
 }  // namespace
 
 NameNotInCp1252::NameNotInCp1252(std::string systemName)
-    : Exception(withPath(kNotInCp1252, utf8ToCp1252(systemName))),
-      SystemName(std::move(systemName)),
-      ShownMessage(std::string(kNotInCp1252) + "\n" + SystemName) {}
+    : NameShowingException(withPath(kNotInCp1252, utf8ToCp1252(systemName)),
+                           std::string(kNotInCp1252) + "\n" + systemName),
+      SystemName(std::move(systemName)) {}
 
-void showRefusedName(const NameNotInCp1252& refusal, const AnsiString& caption, Icon icon) {
+void showRefusedName(const NameShowingException& refusal, const AnsiString& caption, Icon icon) {
   messageBoxUtf8(refusal.Message, refusal.ShownMessage, caption, Buttons::Ok, icon);
 }
 
@@ -328,8 +328,9 @@ AnsiString shortPathName(const AnsiString& programPath) {
     const std::optional<AnsiString> shortName = linkIn(folder, linkName, target, refusal);
     if (shortName) return *shortName;
   }
-  throw Exception(firstLine + "\n" + withPath("Kein Ordner dafür ist nutzbar:", utf8ToCp1252(refusal.folder)) + "\n" +
-                  refusal.reason);
+  const std::string shown = cp1252ToUtf8(firstLine) + "\nKein Ordner dafür ist nutzbar:\n" + refusal.folder + "\n" +
+                            cp1252ToUtf8(refusal.reason);
+  throw NameShowingException(utf8ToCp1252(shown), shown);
 }
 
 }  // namespace platform

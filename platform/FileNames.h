@@ -14,20 +14,27 @@
 
 namespace platform {
 
-// A name the system gave that Windows-1252 cannot hold (a letter outside it,
-// or bytes that are no UTF-8): the program can neither use nor pass it on.
-// The message says so in German and names the path as far as it can be shown.
-class NameNotInCp1252 : public Exception {
+// A refusal whose message names a file or folder as the file system holds it.
+class NameShowingException : public Exception {
  public:
-  explicit NameNotInCp1252(std::string systemName);
-  std::string SystemName;
+  NameShowingException(AnsiString message, std::string shownMessage)
+      : Exception(std::move(message)), ShownMessage(std::move(shownMessage)) {}
   // The message in UTF-8 with the name as the file system holds it, so that
   // the user sees the letters to change (Message has '?' in their place).
   std::string ShownMessage;
 };
 
+// A name the system gave that Windows-1252 cannot hold (a letter outside it,
+// or bytes that are no UTF-8): the program can neither use nor pass it on.
+// The message says so in German and names the path as far as it can be shown.
+class NameNotInCp1252 : public NameShowingException {
+ public:
+  explicit NameNotInCp1252(std::string systemName);
+  std::string SystemName;
+};
+
 // The refusal's box: the name shown as the file system holds it.
-void showRefusedName(const NameNotInCp1252& refusal, const AnsiString& caption, Icon icon);
+void showRefusedName(const NameShowingException& refusal, const AnsiString& caption, Icon icon);
 
 // The file system's name of a path the program holds. Lossless.
 std::string systemName(std::string_view programPath);
@@ -46,7 +53,7 @@ std::optional<AnsiString> chosenName(std::string_view systemName, const AnsiStri
 // of exported files takes (it separates its entries by blanks): the path
 // itself where it has none, else a link to the file in a folder of the user's
 // own. Throws Exception with the file and the reason in German where none can
-// be made.
+// be made (NameShowingException where it names the folders tried).
 AnsiString shortPathName(const AnsiString& programPath);
 
 }  // namespace platform

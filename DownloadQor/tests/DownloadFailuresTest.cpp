@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
@@ -133,6 +134,24 @@ TEST_F(DownloadTest, ProgressLogHoldsTheLastImagesPages) {
   // Page 0 first, nothing written yet: no estimate, 0 %.
   EXPECT_EQ(lines[0].substr(lines[0].find(',')), ",0,0,0,0,75,0");
   EXPECT_EQ(lines[8].substr(lines[8].find(',') + 1, 4), "220,");
+}
+
+// The log is written whole as every file of the program: a name that is a link
+// is replaced by the log, and the file it led to stays as it was.
+TEST_F(DownloadTest, ProgressLogReplacesALinkAndLeavesItsFile) {
+  const std::string other = dir.path() + "/andere.txt";
+  const std::string log = dir.path() + "/fortschritt.csv";
+  writeFile(other, "eine andere Datei");
+  std::filesystem::create_symlink(other, log);
+  setProfile("Debug: Download", "fFortschrittProtokoll", "1");
+  setProfile("Debug: Download", "sFortschrittProtokoll", log);
+  ASSERT_TRUE(download("", x19(sampleImage())));
+  EXPECT_EQ(platform::readWholeFile(other), "eine andere Datei");
+  EXPECT_FALSE(std::filesystem::is_symlink(log));
+  const std::string written = platform::readWholeFile(log);
+  EXPECT_EQ(written.rfind("TickCount,Page,Zeit,Rest,ToWrite,Written,Prozent\n", 0), 0u) << written;
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1 + 9)
+      << written;  // the header and the software pages 0 to 7 and 220
 }
 
 // The download's error paths, one fault a row: the boxes the user sees in

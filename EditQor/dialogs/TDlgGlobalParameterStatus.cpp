@@ -219,9 +219,8 @@ bool TDlgGlobalParameterStatus::OpenSaveAsDialog(const AnsiString& path) {
   const auto asked = View->askSaveFileName(path, filter, 2, "rtf");
   const auto chosen = asked ? platform::chosenName(*asked, Spredit::Text(Spredit::Fehler)) : std::nullopt;
   if (!chosen) return false;
-  // Only "txt" in lower case selects plain text; any other name is saved as rich text.
   PlainTextMode_ = extensionOf(*chosen) == "txt";
-  const AnsiString file = withExtension(*chosen, PlainTextMode_ ? ".txt" : ".rtf");
+  const AnsiString file = SavedName(*chosen);
   try {
     platform::writeFileAtomically(platform::systemName(file),
                                   PlainTextMode_ ? PlainText() : platform::writeRtf(Report));
@@ -234,6 +233,11 @@ bool TDlgGlobalParameterStatus::OpenSaveAsDialog(const AnsiString& path) {
     return false;
   }
   return true;
+}
+
+std::string TDlgGlobalParameterStatus::SavedName(const std::string& chosen) {
+  // Only "txt" in lower case selects plain text; any other name is saved as rich text.
+  return withExtension(chosen, extensionOf(chosen) == "txt" ? ".txt" : ".rtf");
 }
 
 AnsiString TDlgGlobalParameterStatus::SaveDialogTypeChange(const AnsiString& fileName, int filterIndex) {

@@ -63,6 +63,10 @@ class TDlgGlobalParameterStatus {
   AnsiString MakeDateTimeStamp() const;
   // The file name the save dialog shows after the user picked filter 2 (RTF) or 3 (text): folder dropped.
   static AnsiString SaveDialogTypeChange(const AnsiString& fileName, int filterIndex);
+  // The file the save writes for the name chosen: ".txt" in place of its
+  // extension where that is "txt", ".rtf" for any other or none. Only '.',
+  // '/' and '\' are looked at, so it serves the file system's names as well.
+  static std::string SavedName(const std::string& chosen);
 
   // The report as the control shows it, and its plain text.
   const std::vector<platform::RtfRun>& Runs() const { return Report; }

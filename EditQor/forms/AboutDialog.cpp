@@ -138,8 +138,10 @@ bool AboutDialog::saveTo(const QString& path) {
     platform::saveAboutReport(QFile::encodeName(path).toStdString(), platform::aboutReport(record_, moduleList_));
     return true;
   } catch (const platform::FileError& e) {
-    const AnsiString text = qortext::fileNotWritten(toAnsi(path), e.Code);
-    QMessageBox box(QMessageBox::Critical, toQString(record_.Caption), toQString(text), QMessageBox::Ok, this);
+    // The file as the file system names it, letters beyond Windows-1252 too.
+    const std::string text = qortext::fileNotWrittenShown(QFile::encodeName(path).toStdString(), e.Code);
+    QMessageBox box(QMessageBox::Critical, toQString(record_.Caption), QString::fromStdString(text), QMessageBox::Ok,
+                    this);
     box.setObjectName(QStringLiteral("AboutSaveFailed"));
     box.exec();
     return false;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ProgramFileDialog.h"
+#include "ProgramPrintDialog.h"
 #include "QorColors.h"
 #include "QtText.h"
 #include "ReportPrinter.h"
@@ -112,6 +113,8 @@ std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const A
   if (saveDialog) return saveDialog(start, filters, filterIndex - 1);
   ProgramFileDialog dialog(this, QString(), start, filters.join(";;"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The save puts its own extension to the name: that is the length that must fit.
+  dialog.setWrittenName(&TDlgGlobalParameterStatus::SavedName);
   dialog.selectNameFilter(filters.value(filterIndex - 1));
   // Picking a file type changes the extension of the name shown.
   connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
@@ -128,8 +131,7 @@ std::optional<std::string> DlgGlobalParameterStatusForm::askSaveFileName(const A
 bool DlgGlobalParameterStatusForm::printerSetup(const AnsiString& printFile) {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (printDialog) return printDialog(*printer_);
-  QPrintDialog dialog(printer_.get(), this);
-  useProgramFileChooser(dialog);
+  ProgramPrintDialog dialog(printer_.get(), this);
   ReportPrinter::offerPrintFile(dialog, printFile);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -32,6 +32,7 @@ void ProgramFileDialog::accept() {
   qoredit::TypedNameUse use;
   use.save = acceptMode() == QFileDialog::AcceptSave;
   use.defaultSuffix = systemName(defaultSuffix());
+  use.writtenName = writtenName_;
   const qoredit::TypedName typed =
       qoredit::readTypedName(systemName(edit->text()), systemName(directory().absolutePath()), use);
   switch (typed.kind) {
@@ -39,8 +40,9 @@ void ProgramFileDialog::accept() {
       QFileDialog::accept();
       return;
     case qoredit::TypedName::Kind::Refused:
-      platform::messageBox(typed.message, windowTitle().isEmpty() ? AnsiString("Datei") : toAnsi(windowTitle()),
-                           platform::Buttons::Ok, platform::Icon::Warning);
+      platform::messageBoxUtf8(typed.message, typed.shown,
+                               windowTitle().isEmpty() ? AnsiString("Datei") : toAnsi(windowTitle()),
+                               platform::Buttons::Ok, platform::Icon::Warning);
       return;
     case qoredit::TypedName::Kind::InFolder:
       setDirectory(shown(typed.folder));
@@ -55,6 +57,11 @@ void ProgramFileDialog::accept() {
       if (!typed.name.empty()) QFileDialog::accept();
       return;
   }
+}
+
+void ProgramFileDialog::setWrittenName(std::function<std::string(const std::string&)> writtenName) {
+  writtenName_ = std::move(writtenName);
+  showNameLength();
 }
 
 void ProgramFileDialog::showEvent(QShowEvent* event) {
@@ -78,10 +85,13 @@ void ProgramFileDialog::showNameLength() {
   auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (tooLong_ == nullptr || edit == nullptr) return;
   const std::string text = systemName(edit->text());
-  std::string name = text.substr(text.rfind('/') == std::string::npos ? 0 : text.rfind('/') + 1);
-  const std::string suffix = systemName(defaultSuffix());
-  if (!name.empty() && !suffix.empty() && name.find('.') == std::string::npos) name += "." + suffix;
-  const AnsiString message = qoredit::nameTooLong(name, systemName(directory().absolutePath()));
+  const std::string name = text.substr(text.rfind('/') == std::string::npos ? 0 : text.rfind('/') + 1);
+  qoredit::TypedNameUse use;
+  use.defaultSuffix = systemName(defaultSuffix());
+  use.writtenName = writtenName_;
+  const AnsiString message =
+      name.empty() ? AnsiString()
+                   : qoredit::nameTooLong(qoredit::writtenName(name, use), systemName(directory().absolutePath()));
   tooLong_->setText(toQString(message));
   tooLong_->setVisible(!message.empty());
 }

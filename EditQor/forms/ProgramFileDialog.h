@@ -6,6 +6,8 @@
 // A name too long for the folder, which Qt only answers by greying out its
 // button, is said below the name box.
 #include <QFileDialog>
+#include <functional>
+#include <string>
 
 class QLabel;
 class QPrintDialog;
@@ -17,6 +19,9 @@ class ProgramFileDialog : public QFileDialog {
   using QFileDialog::QFileDialog;
 
   void accept() override;
+  // Where the program changes the chosen name after the dialog closed (an
+  // extension of its own): the name it writes, whose length is checked.
+  void setWrittenName(std::function<std::string(const std::string& name)> writtenName);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -25,6 +30,7 @@ class ProgramFileDialog : public QFileDialog {
   void showNameLength();
 
   QLabel* tooLong_ = nullptr;
+  std::function<std::string(const std::string&)> writtenName_;
 };
 
 // The print dialog's "..." beside the output file opens the program's file

@@ -1,8 +1,5 @@
 #include "ReportPrinter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,13 +16,15 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <cerrno>
-#include <cstdio>
 
 #include "AtomicFile.h"
+#include "Cp1252.h"
 #include "FileNames.h"
 #include "FileWriteText.h"
+#include "MemoryFile.h"
 #include "PageSetupDialog.h"
 #include "ProgramFileDialog.h"
+#include "ProgramPrintDialog.h"
 #include "Prompt.h"
 #include "QtText.h"
 #include "Spredit.h"
@@ -63,8 +62,7 @@ void replacePrint(QPrintPreviewDialog& dialog, QPrinter& printer) {
     if (action->text() != text) continue;
     QObject::disconnect(action, nullptr, &dialog, nullptr);
     QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &printer] {
-      QPrintDialog print(&printer, &dialog);
-      useProgramFileChooser(print);
+      ProgramPrintDialog print(&printer, &dialog);
       if (print.exec() != QDialog::Accepted) return;
       if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
         printWhole(printer, [preview](QPrinter&) { preview->print(); });
@@ -141,8 +139,7 @@ void ReportPrinter::preview(const qoredit::ReportContent& report) {
 void ReportPrinter::print(const qoredit::ReportContent& report) {
   QPrinter printer(QPrinter::HighResolution);
   setUp(printer, report);
-  QPrintDialog dialog(&printer, parent_);
-  useProgramFileChooser(dialog);
+  ProgramPrintDialog dialog(&printer, parent_);
   offerPrintFile(dialog, report.printFile);
   if (dialog.exec() != QDialog::Accepted) return;
   printWhole(printer, [&report](QPrinter& p) { render(report, p); });
@@ -167,35 +164,30 @@ bool printWhole(QPrinter& printer, const std::function<void(QPrinter&)>& paint) 
     paint(printer);
     return true;
   }
-  const QByteArray target = QFile::encodeName(file);
-  const QString temporary = file + ".tmp";
-  const QByteArray temporaryName = QFile::encodeName(temporary);
-  // The printer does not say why it wrote nothing: the folder and the file are asked first.
-  const std::string folder = QFile::encodeName(QFileInfo(file).absolutePath()).toStdString();
-  int error = platform::folderWriteFailure(folder);
+  const std::string target = QFile::encodeName(file).toStdString();
+  // The printer writes wherever its file's name leads, through a link too, and
+  // says nothing of a failed write: it writes into memory, and the pages go to
+  // the file the one way every file of the program goes, which says why not.
+  const platform::MemoryFile pages;
+  int error = pages.error();
   if (error == 0) {
-    const int probe = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (probe < 0)
-      error = errno;
-    else
-      ::close(probe);
-  }
-  if (error == 0) {
-    printer.setOutputFileName(temporary);
+    printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pages.name())));
     paint(printer);
     printer.setOutputFileName(file);
-    const QFileInfo made(temporary);
-    if (!made.exists() || made.size() == 0) error = EIO;
-    // rename replaces an existing file in one step: a reader never sees half a report.
-    else if (std::rename(temporaryName.constData(), target.constData()) != 0)
-      error = errno;
+    try {
+      const std::string bytes = pages.bytes();
+      if (bytes.empty())
+        error = EIO;
+      else
+        platform::writeFileAtomically(target, bytes);
+    } catch (const platform::FileError& e) {
+      error = e.Code;
+    }
   }
   if (error == 0) return true;
-  QFile::remove(temporary);
-  AnsiString shown;
-  if (!platform::tryProgramName(target.toStdString(), shown)) shown = toAnsi(file);
-  platform::messageBox(qortext::fileNotWritten(shown, error), Spredit::Text(9008), platform::Buttons::Ok,
-                       platform::Icon::Warning);
+  platform::messageBoxUtf8(qortext::fileNotWritten(platform::utf8ToCp1252(target), error),
+                           qortext::fileNotWrittenShown(target, error), Spredit::Text(9008), platform::Buttons::Ok,
+                           platform::Icon::Warning);
   return false;
 }
 

@@ -20,8 +20,8 @@ class ReportPrinter : public qoredit::IReportPrinter {
 
   void preview(const qoredit::ReportContent& report) override;
   void print(const qoredit::ReportContent& report) override;
-  // Writes the PDF under a temporary name and renames it into place; false,
-  // after a box naming the file, when it cannot be written.
+  // Writes the PDF whole or not at all; false, after a box naming the file
+  // and why, when it cannot be written.
   bool printToFile(const qoredit::ReportContent& report, const AnsiString& file) override;
 
   // The report as the document's HTML.
@@ -36,9 +36,10 @@ class ReportPrinter : public qoredit::IReportPrinter {
   QWidget* parent_;
 };
 
-// Puts the pages out through paint. A print into a file goes under a
-// temporary name and is renamed into place; a file that cannot be written is
-// said in one box with the file and the reason, and the answer is false.
+// Puts the pages out through paint. A print into a file is written whole or
+// not at all, as every file of the program (writeFileAtomically); a file that
+// cannot be written is said in one box with the file, as the file system names
+// it, and the reason, and the answer is false.
 bool printWhole(QPrinter& printer, const std::function<void(QPrinter&)>& paint);
 
 }  // namespace qorforms

@@ -37,6 +37,7 @@ bool RoadDialogs::run(const qoredit::FileDialogRequest& request, bool save, std:
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(toQString(request.defaultExt));
+  if (request.writtenName) dialog.setWrittenName(request.writtenName);
   const QStringList filters = nameFilters(request.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);

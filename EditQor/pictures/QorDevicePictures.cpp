@@ -5,6 +5,7 @@
 // lie beside qoredit. They are drawn as the device's icon in the trees is:
 // a slate housing with rounded corners, its display and its keys, here large
 // and with the type's name; the fan variants carry a fan on their display.
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AtomicFile.h"
 #include "QtNotes.h"
 
 namespace {
@@ -128,10 +130,19 @@ int main(int argc, char** argv) {
   bool ok = true;
   const auto save = [&](const QImage& image, const QString& file) {
     const QString path = folder + QLatin1Char('/') + file;
-    // Written beside the place and renamed into it: a failed run leaves no half picture.
-    const QString part = path + QStringLiteral(".part");
-    if (!image.save(part, "BMP") || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
-      QFile::remove(part);
+    // Drawn into memory and written whole, as every file of the program: a
+    // failed run leaves no half picture and no file beside it.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    bool written = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP");
+    if (written) {
+      try {
+        platform::writeFileAtomically(QFile::encodeName(path).toStdString(), bytes.toStdString());
+      } catch (const platform::FileError&) {
+        written = false;
+      }
+    }
+    if (!written) {
       std::fprintf(stderr, "qordevicepictures: cannot write %s\n", qPrintable(path));
       ok = false;
     }

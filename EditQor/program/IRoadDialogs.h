@@ -22,6 +22,10 @@ struct FileDialogRequest {
   // A help button when helpContext is not 0: it runs help at that context.
   int helpContext = 0;
   std::function<void(int context)> help;
+  // Where the road changes the chosen name after the dialog closed: the name
+  // it writes for the name chosen (only its end is looked at, so that it
+  // serves the file system's names too); the dialog checks that one's length.
+  std::function<std::string(const std::string& name)> writtenName;
 };
 
 class IRoadDialogs {

@@ -15,12 +15,19 @@
 
 namespace {
 
-bool endsWithPdf(const AnsiString& name) {
+bool endsWithPdf(const std::string& name) {
   if (name.size() < 4) return false;
-  AnsiString tail = name.substr(name.size() - 4);
+  std::string tail = name.substr(name.size() - 4);
   std::transform(tail.begin(), tail.end(), tail.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
   return tail == ".pdf";
+}
+
+// The file a print into a file writes for the name chosen: it ends in ".pdf", in lower case.
+std::string pdfFileName(std::string name) {
+  if (!endsWithPdf(name)) name += ".pdf";
+  name.replace(name.size() - 4, 4, ".pdf");
+  return name;
 }
 
 }  // namespace
@@ -53,11 +60,10 @@ void MainRoads::DruckeInDatei() {
   request.filterIndex = 2;
   request.title = Spredit::Text(9215);
   request.overwritePrompt = true;
+  request.writtenName = pdfFileName;
   AnsiString file;
   if (!Dialogs().saveFile(request, file)) return;
-  if (!endsWithPdf(file)) file += ".pdf";
-  file.replace(file.size() - 4, 4, ".pdf");
-  PdfDrucken(file);
+  PdfDrucken(pdfFileName(file));
 }
 
 void MainRoads::MakeDrucken(Output output, const AnsiString& file) {

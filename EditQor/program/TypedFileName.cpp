@@ -42,18 +42,20 @@ bool present(const std::string& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-AnsiString quoteRefused(const std::string& typed) {
-  return platform::utf8ToCp1252(
-             "Ein Dateiname mit Anführungszeichen (\") kann hier nicht angegeben werden; bitte die Datei "
-             "umbenennen oder einen anderen Namen wählen:\n") +
-         platform::utf8ToCp1252(typed);
-}
-
-TypedName refused(AnsiString message) {
+// The box shows names as the file system holds them; the program's text has '?' for letters beyond Windows-1252.
+TypedName refused(std::string shown) {
   TypedName read;
   read.kind = TypedName::Kind::Refused;
-  read.message = std::move(message);
+  read.message = platform::utf8ToCp1252(shown);
+  read.shown = std::move(shown);
   return read;
+}
+
+TypedName quoteRefused(const std::string& typed) {
+  return refused(
+      "Ein Dateiname mit Anführungszeichen (\") kann hier nicht angegeben werden; bitte die Datei umbenennen oder "
+      "einen anderen Namen wählen:\n" +
+      typed);
 }
 
 }  // namespace
@@ -65,6 +67,17 @@ AnsiString nameTooLong(const std::string& name, const std::string& folder) {
   return platform::utf8ToCp1252("Der Dateiname ist zu lang: " + std::to_string(name.size()) +
                                 " Bytes, erlaubt sind höchstens " + std::to_string(most) +
                                 " Bytes. Bitte einen kürzeren Namen wählen.");
+}
+
+std::string pathOf(const TypedName& read) {
+  if (read.name.empty()) return read.folder;
+  return (read.folder == "/" ? read.folder : read.folder + "/") + read.name;
+}
+
+std::string writtenName(const std::string& typedName, const TypedNameUse& use) {
+  std::string name = typedName;
+  if (!use.defaultSuffix.empty() && name.find('.') == std::string::npos) name += "." + use.defaultSuffix;
+  return use.writtenName ? use.writtenName(name) : name;
 }
 
 TypedName readTypedName(const std::string& typed, const std::string& dialogFolder, const TypedNameUse& use) {
@@ -90,25 +103,24 @@ TypedName readTypedName(const std::string& typed, const std::string& dialogFolde
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
   read.name = path.substr(slash + 1);
-  if (read.name.find('"') != std::string::npos) return refused(quoteRefused(typed));
+  if (read.name.find('"') != std::string::npos) return quoteRefused(typed);
   // The folder as the file system reaches it: ".." after a linked folder leads where the link leads.
   const fs::path real = read.name.empty() ? fs::path() : fs::canonical(folder, error);
   if (read.name.empty() || error || !fs::is_directory(real, error)) {
     const int code = read.name.empty() ? ENOENT : error ? error.value() : ENOTDIR;
-    if (code == ENOENT || code == ENOTDIR)
-      return refused(platform::utf8ToCp1252("Den Ordner gibt es nicht:\n" + folder));
-    return refused(platform::utf8ToCp1252("Der Ordner kann nicht geöffnet werden:\n" + folder + "\n") +
-                   platform::reasonLine(code));
+    if (code == ENOENT || code == ENOTDIR) return refused("Den Ordner gibt es nicht:\n" + folder);
+    return refused("Der Ordner kann nicht geöffnet werden:\n" + folder + "\n" +
+                   platform::cp1252ToUtf8(platform::reasonLine(code)));
   }
   read.folder = real.string();
-  // The name as the dialog will hand it on, with its default extension.
-  std::string full = read.name;
-  if (!use.defaultSuffix.empty() && full.find('.') == std::string::npos) full += "." + use.defaultSuffix;
-  if (AnsiString tooLong = nameTooLong(full, read.folder); !tooLong.empty()) return refused(std::move(tooLong));
+  // The name the file will have.
+  const std::string full = writtenName(read.name, use);
+  if (AnsiString tooLong = nameTooLong(full, read.folder); !tooLong.empty())
+    return refused(platform::cp1252ToUtf8(tooLong));
   if (use.save) {
     const std::string file = (read.folder == "/" ? read.folder : read.folder + "/") + full;
     if (const int code = platform::folderWriteFailure(read.folder))
-      return refused(qortext::fileNotWritten(platform::utf8ToCp1252(file), code));
+      return refused(qortext::fileNotWrittenShown(file, code));
   }
   read.kind = TypedName::Kind::InFolder;
   return read;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -683,33 +684,62 @@ TEST_F(ExportAnswer, AFileWhosePathHasABlankIsListedByANameWithoutThatLeadsToIt)
   EXPECT_EQ(platform::shortPathName(platform::programName(a)), listed);
 }
 
+// Where no folder can hold the link, the box names the last folder tried and
+// why, the folder as the file system names it: a letter beyond Windows-1252 is
+// shown as it is, not as '?'.
 TEST_F(ExportAnswer, AFileWithABlankThatNoNameCanBeMadeForEndsTheListWithAGermanBox) {
-  const std::string runtime = folder + "/runtime";
-  file("runtime");  // a file where the user's runtime folder should be
-  const char* before = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-  const char* tmpBefore = std::getenv("TMPDIR");
-  const std::optional<std::string> tmpSaved = tmpBefore ? std::optional<std::string>(tmpBefore) : std::nullopt;
-  // Neither the runtime folder nor the temporary one can hold a folder.
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  ::setenv("TMPDIR", runtime.c_str(), 1);
-  const Ets2PeerMessage answer = exportWith({file("with blank.qor"), file("b.qor")});
-  if (saved)
-    ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-  else
-    ::unsetenv("XDG_RUNTIME_DIR");
-  if (tmpSaved)
-    ::setenv("TMPDIR", tmpSaved->c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
-  EXPECT_EQ(hex(answer.data), hex(exportBlock())) << "nothing listed";
-  ASSERT_EQ(prompt.count(), 1u);
-  EXPECT_EQ(prompt.requests()[0].text.rfind(
-                platform::utf8ToCp1252("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + folder +
-                                       "/with blank.qor\nKein Ordner dafür ist nutzbar:\n" + runtime + "\nGrund: "),
-                0),
-            0u)
-      << prompt.requests()[0].text;
+  const struct {
+    const char* temporary;  // the runtime and the temporary folder, below the test's folder
+    bool folder;            // a folder there; else a file where it should be
+    const char* reason;     // how the box's reason starts
+  } rows[] = {
+      {"runtime", false, "Grund: "},
+      {"Laufzeit-\u0142", true, "Grund: Der Name des Ordners hat Zeichen außerhalb von Windows-1252."},
+  };
+  const auto scopeOf = [](const char* name, const std::string& value) {
+    const char* before = std::getenv(name);
+    std::shared_ptr<void> scope(nullptr,
+                                [name, saved = before ? std::optional<std::string>(before) : std::nullopt](void*) {
+                                  if (saved)
+                                    ::setenv(name, saved->c_str(), 1);
+                                  else
+                                    ::unsetenv(name);
+                                });
+    ::setenv(name, value.c_str(), 1);
+    return scope;
+  };
+  const std::vector<std::string> files = {file("with blank.qor"), file("b.qor")};
+  start([&files](TEts2Cdi_Extended1& l) {
+    l.OnCdiExportDevice = [&files](bool&, int&, int, std::uint16_t, std::int32_t, TStringList* list) {
+      for (const auto& f : files) list->Add(f);
+    };
+  });
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.temporary);
+    const std::string temporary = folder + "/" + row.temporary;
+    if (row.folder)
+      std::filesystem::create_directory(temporary);
+    else
+      file(row.temporary);
+    const std::size_t shownBefore = prompt.count();
+    Ets2PeerMessage answer;
+    {
+      // Neither the runtime folder nor the temporary one can hold a folder.
+      const auto runtime = scopeOf("XDG_RUNTIME_DIR", temporary);
+      const auto tmp = scopeOf("TMPDIR", temporary);
+      command(FKT_CdiExportDevice, exportBlock());
+      answer = next();
+    }
+    EXPECT_EQ(hex(answer.data), hex(exportBlock())) << "nothing listed";
+    ASSERT_EQ(prompt.count(), shownBefore + 1);
+    const std::string shown = "Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + folder +
+                              "/with blank.qor\nKein Ordner dafür ist nutzbar:\n" + temporary + "\n" + row.reason;
+    const platform::PromptRequest box = prompt.requests()[shownBefore];
+    EXPECT_EQ(box.text.rfind(platform::utf8ToCp1252(shown), 0), 0u) << box.text;
+    EXPECT_EQ(platform::shownText(box).rfind(shown, 0), 0u) << platform::shownText(box);
+    EXPECT_EQ(box.caption, "Export[TThreadExportDevice::Execute()]");
+    EXPECT_EQ(box.icon, platform::Icon::Error);
+  }
 }
 
 TEST_F(ExportAnswer, AListBeyond1024BytesEndsWithTheLengthBox) {

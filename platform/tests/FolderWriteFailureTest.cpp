@@ -36,5 +36,10 @@ TEST(FolderWriteFailure, TheFoldersReasonOrNoneAndAScopesCode) {
     platform::WriteFailureScope one(base + "/datei", EACCES);
     EXPECT_EQ(platform::folderWriteFailure(base), 0);
   }
+  {
+    // A disk that fills during the write: the folder takes the file.
+    platform::WriteFailureScope filling(base + "/da", ENOSPC, 100);
+    EXPECT_EQ(platform::folderWriteFailure(base + "/da"), 0);
+  }
   EXPECT_EQ(platform::folderWriteFailure(base + "/da"), 0);
 }

@@ -84,6 +84,14 @@ TEST(ShortPathName, TheLinkLiesInTheFirstFolderOfTheUsersOwnThatServes) {
       {"the runtime folder does not exist", "nicht da", [](const fs::path&) {}, Where::Fixed, false},
       {"others may write into the runtime folder", "run", [](const fs::path& b) { makeFolder(b / "run", 0777); },
        Where::Fixed, false},
+      {"the group may write into the runtime folder", "run", [](const fs::path& b) { makeFolder(b / "run", 0770); },
+       Where::Fixed, false},
+      {"the runtime folder lies in a folder its group may write", "offen/run",
+       [](const fs::path& b) {
+         makeFolder(b / "offen/run", 0700);
+         makeFolder(b / "offen", 0775);
+       },
+       Where::Fixed, false},
       {"the runtime folder is another user's", "run",
        [](const fs::path& b) {
          makeFolder(b / "run", 0700);
@@ -117,6 +125,8 @@ TEST(ShortPathName, TheLinkLiesInTheFirstFolderOfTheUsersOwnThatServes) {
        Where::Fresh, false},
       {"others may write into the fixed folder", nullptr,
        [uid](const fs::path& b) { makeFolder(b / "tmp" / ("qoredit-" + uid), 0777); }, Where::Fresh, false},
+      {"the group may read the fixed folder", nullptr,
+       [uid](const fs::path& b) { makeFolder(b / "tmp" / ("qoredit-" + uid), 0750); }, Where::Fresh, false},
       {"the fixed folder is a file", nullptr,
        [uid](const fs::path& b) { std::ofstream(b / "tmp" / ("qoredit-" + uid)) << "x"; }, Where::Fresh, false},
   };
@@ -233,6 +243,9 @@ TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
       {"every user may write into the temporary folder", "keins", "tmp",
        [](const fs::path& b) { makeFolder(b / "tmp", 0777); }, nullptr, "tmp",
        "Grund: Andere Benutzer dürfen in den Ordner schreiben."},
+      {"the group may write into the temporary folder", "keins", "tmp",
+       [](const fs::path& b) { makeFolder(b / "tmp", 0775); }, nullptr, "tmp",
+       "Grund: Andere Benutzer dürfen in den Ordner schreiben."},
       {"the temporary folder is sticky and every user may write into it", "keins", "tmp",
        [](const fs::path& b) { makeFolder(b / "tmp", 01777); }, "tmp/qoredit-0", nullptr, nullptr},
   };
@@ -269,20 +282,37 @@ TEST(ShortPathName, NoFolderServesWhoseWayAnotherUserCanChange) {
   }
 }
 
+// The folder as the file system names it: a letter beyond Windows-1252 is
+// shown as it is, where the program's own text has '?'.
 TEST(ShortPathName, WhereNoFolderServesTheBoxNamesTheFolderAndWhy) {
   platform::test::TestFolder folder("short_path_");
   const std::string file = fileWithBlank(folder.path());
-  const fs::path notAFolder = folder.path() / "tmp";
-  std::ofstream(notAFolder) << "x";
-  const EnvScope tmp("TMPDIR", notAFolder.string());
-  const EnvScope runtime("XDG_RUNTIME_DIR", std::nullopt);
-  try {
-    platform::shortPathName(platform::programName(file));
-    ADD_FAILURE() << "a name was made";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, platform::utf8ToCp1252("Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + file +
-                                                "\nKein Ordner dafür ist nutzbar:\n" + notAFolder.string() +
-                                                "\nGrund: Ein Teil des Pfades ist eine Datei, kein Ordner."));
+  const struct {
+    const char* temporary;
+    bool folder;  // a folder there; else a file where it should be
+    const char* reason;
+  } rows[] = {
+      {"tmp", false, "Grund: Ein Teil des Pfades ist eine Datei, kein Ordner."},
+      {"tmp-\u0142", true, "Grund: Der Name des Ordners hat Zeichen außerhalb von Windows-1252."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.temporary);
+    const fs::path temporary = folder.path() / row.temporary;
+    if (row.folder)
+      makeFolder(temporary, 0755);
+    else
+      std::ofstream(temporary) << "x";
+    const EnvScope tmp("TMPDIR", temporary.string());
+    const EnvScope runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string shown = "Die Datei kann ETS2 nicht ohne Leerzeichen genannt werden:\n" + file +
+                              "\nKein Ordner dafür ist nutzbar:\n" + temporary.string() + "\n" + row.reason;
+    try {
+      platform::shortPathName(platform::programName(file));
+      ADD_FAILURE() << "a name was made";
+    } catch (const platform::NameShowingException& e) {
+      EXPECT_EQ(e.Message, platform::utf8ToCp1252(shown));
+      EXPECT_EQ(e.ShownMessage, shown);
+    }
   }
 }
 

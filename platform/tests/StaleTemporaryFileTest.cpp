@@ -43,6 +43,13 @@ TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesWhoseWriterIsGoneGo) {
       {"1.qvs", std::chrono::hours(1), false},             // the copy itself
       {"1.qvs.tmpFresh1", std::chrono::hours(-1), false},  // too young to tell from a write at work
       {"below/1.qvs.tmpAb12Cd", std::chrono::hours(1), false},
+      {".qor-Ab12Cd.tmp", std::chrono::hours(1), true},  // the writer's own, of any target
+      {".qor-Ab12C.tmp", std::chrono::hours(1), false},
+      {".qor-Ab12C-.tmp", std::chrono::hours(1), false},
+      {".qor-Ab12Cd.tmp1", std::chrono::hours(1), false},
+      {"x.qor-Ab12Cd.tmp", std::chrono::hours(1), false},
+      {".qor-Fresh1.tmp", std::chrono::hours(-1), false},
+      {"below/.qor-Ab12Cd.tmp", std::chrono::hours(1), false},
   };
   for (const Case& c : cases) makeFile(dir / c.name, c.age);
   // A writer still at work holds its file.
@@ -56,7 +63,7 @@ TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesWhoseWriterIsGoneGo) {
   makeFile(target, std::chrono::hours(1));
   fs::create_symlink(target, dir / "3.qvs.tmpLink00");
 
-  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string()), 2u);
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string()), 3u);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.goes) << c.name;
   EXPECT_TRUE(fs::exists(held));
   EXPECT_TRUE(fs::is_symlink(dir / "3.qvs.tmpLink00"));
@@ -70,10 +77,13 @@ TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesWhoseWriterIsGoneGo) {
 TEST(StaleTemporaryFiles, ATargetsNameLimitsThemToItsOwnAndAMissingFolderHasNone) {
   platform::test::TestFolder folder("qor_stale_");
   const fs::path dir = folder.path();
-  for (const char* name : {"qoredit.ini.tmpAb12Cd", "other.ini.tmpAb12Cd", "qoredit.ini.bak.tmpAb12Cd"})
+  for (const char* name :
+       {"qoredit.ini.tmpAb12Cd", "other.ini.tmpAb12Cd", "qoredit.ini.bak.tmpAb12Cd", ".qor-Ab12Cd.tmp"})
     makeFile(dir / name, std::chrono::hours(1));
-  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), "qoredit.ini"), 1u);
+  // The writer's own name tells no target: it goes with any.
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), "qoredit.ini"), 2u);
   EXPECT_FALSE(fs::exists(dir / "qoredit.ini.tmpAb12Cd"));
+  EXPECT_FALSE(fs::exists(dir / ".qor-Ab12Cd.tmp"));
   EXPECT_TRUE(fs::exists(dir / "other.ini.tmpAb12Cd"));
   EXPECT_TRUE(fs::exists(dir / "qoredit.ini.bak.tmpAb12Cd"));
   EXPECT_EQ(platform::removeStaleTemporaryFiles((dir / "missing").string()), 0u);
@@ -91,10 +101,8 @@ TEST(StaleTemporaryFiles, OnlyTheCallersOwnTargetsOfTheRunningUserThatNobodyHold
     bool goes;
   };
   const Case cases[] = {
-      {"1.qvs.tmpAb12Cd", true},
-      {"Notizen.tmp2024ab", false},  // a user's file of the same form
-      {"1.qvs.bak.tmpAb12Cd", false},
-      {"3.qvs.tmpAb12Cd", false},
+      {"1.qvs.tmpAb12Cd", true},      {"Notizen.tmp2024ab", false},  // a user's file of the same form
+      {"1.qvs.bak.tmpAb12Cd", false}, {"3.qvs.tmpAb12Cd", false},   {".qor-Ab12Cd.tmp", true},
   };
   for (const Case& c : cases) makeFile(dir / c.name, std::chrono::hours(1));
   // Open in this process, without a lock, as an editor may hold it.
@@ -117,7 +125,7 @@ TEST(StaleTemporaryFiles, OnlyTheCallersOwnTargetsOfTheRunningUserThatNobodyHold
 
   EXPECT_EQ(platform::removeStaleTemporaryFiles((folder.path() / "Linked").string(), own), 0u);
   EXPECT_TRUE(fs::exists(elsewhere / "1.qvs.tmpAb12Cd"));
-  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), own), asRoot ? 1u : 2u);
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), own), asRoot ? 2u : 3u);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.goes) << c.name;
   EXPECT_TRUE(fs::exists(open));
   EXPECT_EQ(fs::exists(foreign), asRoot);

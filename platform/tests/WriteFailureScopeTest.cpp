@@ -19,31 +19,26 @@ TEST(WriteFailureScope, AWriteFailsBeforeTheFirstByteOrHalfWayAndTheOldFileStays
   const struct {
     const char* what;
     std::size_t through;
-    bool fails;
   } cases[] = {
-      {"before the first byte", 0, true},
-      {"half way", after.size() / 2, true},
-      {"at the last byte", after.size() - 1, true},
-      {"beyond the file's end", after.size() + 1, false},
+      {"before the first byte", 0},
+      {"half way", after.size() / 2},
+      {"at the last byte", after.size() - 1},
+      {"after the last byte, as the file is flushed", after.size()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::writeFileAtomically(file, before);
     {
       const platform::WriteFailureScope full(folder.path().string(), ENOSPC, c.through);
-      if (c.fails) {
-        try {
-          platform::writeFileAtomically(file, after);
-          ADD_FAILURE() << "written";
-        } catch (const platform::FileError& e) {
-          EXPECT_EQ(e.Code, ENOSPC);
-          EXPECT_EQ(e.Path, file);
-        }
-      } else {
-        EXPECT_NO_THROW(platform::writeFileAtomically(file, after));
+      try {
+        platform::writeFileAtomically(file, after);
+        ADD_FAILURE() << "written";
+      } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.Code, ENOSPC);
+        EXPECT_EQ(e.Path, file);
       }
     }
-    EXPECT_EQ(platform::readWholeFile(file), c.fails ? before : after);
+    EXPECT_EQ(platform::readWholeFile(file), before);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
     EXPECT_EQ(files, 1u) << "no temporary file is left";

@@ -31,7 +31,6 @@
 #include "Ets2TestSupport.h"
 #include "FileNames.h"
 #include "FileVersion.h"
-#include "FileWriteText.h"
 #include "GuiThread.h"
 #include "LanguageDialog.h"
 #include "MessageQueue.h"
@@ -455,17 +454,19 @@ class QtPlatformTest : public QObject {
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll().toStdString(), platform::aboutReport(record, modules));
-    // A file that cannot be written: an error box, and false.
-    QString said;
-    whenADialogShows([&](QWidget* w) {
-      auto* failed = qobject_cast<QMessageBox*>(w);
-      QVERIFY(failed);
-      said = failed->text();
-      failed->button(QMessageBox::Ok)->click();
-    });
-    QVERIFY(!box.saveTo(folder.filePath("missing/about.txt")));
-    QCOMPARE(said, qorforms::toQString(
-                       qortext::fileNotWritten(qorforms::toAnsi(folder.filePath("missing/about.txt")), ENOENT)));
+    // A file that cannot be written: an error box that names it as the file system does, and false.
+    for (const QString& missing : {QStringLiteral("missing/about.txt"), QString::fromUtf8("fehlt-\u0142/about.txt")}) {
+      QString said;
+      whenADialogShows([&](QWidget* w) {
+        auto* failed = qobject_cast<QMessageBox*>(w);
+        QVERIFY(failed);
+        said = failed->text();
+        failed->button(QMessageBox::Ok)->click();
+      });
+      QVERIFY(!box.saveTo(folder.filePath(missing)));
+      QCOMPARE(said, "Die Datei \"" + folder.filePath(missing) +
+                         "\" konnte nicht geschrieben werden.\nGrund: Der Ordner ist nicht vorhanden.");
+    }
   }
 
   // Only Qt's notes that tell the user nothing are kept off the terminal: the runtime folder Qt makes itself, and

@@ -250,6 +250,9 @@ class RoadDialogsTest : public QObject {
         {base + "/Sag \"Nein\"/baum3.txt", "", "Den Ordner gibt es nicht:\n" + base + "/Sag \"Nein\""},
         {base + "/ok/baum3.txt", base + "/ok", shown(qortext::fileNotWritten(toAnsi(base + "/ok/baum3.txt"), EACCES))},
         {quoted + "/baum3.txt", quoted, shown(qortext::fileNotWritten(toAnsi(quoted + "/baum3.txt"), EACCES))},
+        // The folder as the file system names it, a letter beyond Windows-1252 too.
+        {base + QString::fromUtf8("/Ordner-\u0142/baum3.txt"), "",
+         "Den Ordner gibt es nicht:\n" + base + QString::fromUtf8("/Ordner-\u0142")},
     };
     for (const SaveRoad& road : saveRoads(base)) {
       for (const auto& row : rows) {
@@ -264,7 +267,7 @@ class RoadDialogsTest : public QObject {
         if (QTest::currentTestFailed()) return;
         QVERIFY2(stayedOpen, qPrintable(what));
         QVERIFY2(prompt.count() == 1, qPrintable(what));
-        QCOMPARE(shown(prompt.requests()[0].text), row.refusal);
+        QCOMPARE(QString::fromStdString(platform::shownText(prompt.requests()[0])), row.refusal);
         QVERIFY2(!QFile::exists(base + "/ok/baum3.txt") && !QFile::exists(quoted + "/baum3.txt"), qPrintable(what));
       }
     }
@@ -363,6 +366,56 @@ class RoadDialogsTest : public QObject {
                                      "einen kürzeren Namen wählen."));
     QVERIFY(!saveEnabled);
     QVERIFY(!saidAfterShortening);
+  }
+
+  // "Status" > "Speichern unter..." puts ".rtf" (or ".txt") to the name after its dialog closed: the length said
+  // below the name box and the dialog's own check count it, so that every name the dialog takes can be written.
+  void theStatusSaveCountsTheExtensionItPuts() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    const QString tooLong = QString::fromUtf8(
+        "Der Dateiname ist zu lang: 256 Bytes, erlaubt sind höchstens 255 Bytes. Bitte einen kürzeren Namen wählen.");
+    const struct {
+      QString typed;
+      QString said;  // below the name box
+      bool taken;    // else refused in a box, the dialog open
+    } rows[] = {
+        {QString(252, 's'), tooLong, false},
+        {QString(252, 's') + ".d", tooLong, false},
+        {QString(251, 's'), "", true},
+        {QString(251, 's') + ".txt", "", true},
+    };
+    for (const auto& row : rows) {
+      TDlgGlobalParameterStatus core({}, nullptr, nullptr, nullptr);
+      DlgGlobalParameterStatusForm form(core);
+      platform::ScriptedPrompt prompt;
+      platform::PromptScope scope(prompt);
+      QString said;
+      bool stayedOpen = false;
+      typeIntoNextDialog(row.typed, [&](QFileDialog* dialog) {
+        stayedOpen = dialog->isVisible();
+        auto* label = dialog->findChild<QLabel*>("nameTooLong");
+        QVERIFY(label);
+        said = label->isVisible() ? label->text() : QString();
+      });
+      const std::optional<std::string> chosen =
+          form.askSaveFileName(toAnsi(base + "/GlobalParameterStatus.rtf"),
+                               "Alle Dateien (*.*)|*.*|RTF-Dateien (*.rtf)|*.rtf|Text-Dateien (*.txt)|*.txt", 2, "rtf");
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(said, row.said);
+      QCOMPARE(stayedOpen, !row.taken);
+      QCOMPARE(chosen.has_value(), row.taken);
+      QCOMPARE(prompt.count(), row.taken ? 0u : 1u);
+      if (row.taken) {
+        QCOMPARE(QString::fromStdString(*chosen), base + "/" + row.typed);
+        // The save writes the name with its extension: it fits the folder.
+        const std::string saved = TDlgGlobalParameterStatus::SavedName(*chosen);
+        QVERIFY(QFileInfo(QString::fromStdString(saved)).fileName().toUtf8().size() <= 255);
+      } else {
+        QCOMPARE(QString::fromStdString(platform::shownText(prompt.requests()[0])), tooLong);
+      }
+    }
   }
 };
 

@@ -301,6 +301,40 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
   }
 }
 
+#ifdef QORDEVICEPICTURES_PATH
+// The build's picture drawer writes each picture the one way every file goes:
+// a file, or a link, under a name beside a picture stays as it was, a picture
+// that was there is replaced, and nothing else is left in the folder.
+TEST(CommandLineProcessTest, ThePictureDrawerLeavesWhatLiesBesideItsPictures) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  const std::string folder = dir.path() + "/bilder";
+  const std::string other = dir.path() + "/andere.txt";
+  fs::create_directory(folder);
+  platform::writeFileAtomically(other, "eine andere Datei");
+  platform::writeFileAtomically(folder + "/5153.bmp.part", "eigene Datei");
+  fs::create_symlink(other, folder + "/5154.bmp.part");
+  platform::writeFileAtomically(folder + "/qor.bmp", "alt");
+  const Outcome outcome =
+      runIn(dir.path(), QORDEVICEPICTURES_PATH, {folder}, {{"QT_QPA_PLATFORM", std::string("offscreen")}});
+  ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  std::string own;
+  EXPECT_TRUE(platform::readWholeFileIfPresent(folder + "/5153.bmp.part", own));
+  EXPECT_EQ(own, "eigene Datei");
+  EXPECT_TRUE(fs::is_symlink(folder + "/5154.bmp.part"));
+  EXPECT_EQ(platform::readWholeFile(other), "eine andere Datei");
+  std::size_t pictures = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".part")) continue;
+    EXPECT_TRUE(name.ends_with(".bmp")) << name;
+    EXPECT_EQ(platform::readWholeFile(entry.path().string()).substr(0, 2), "BM") << name;
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 11u);
+}
+#endif
+
 // A path with a blank, as a desktop names its folders, reaches the program
 // whole from a stand-in's script line in quotes and from the shell's quotes
 // on its command line: the read-out lands in the folder of the path.

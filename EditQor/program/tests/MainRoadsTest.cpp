@@ -803,6 +803,11 @@ TEST_F(MainRoadsTest, PrintToFileAlwaysEndsInLowerCasePdf) {
       EXPECT_EQ(printer.calls, std::vector<AnsiString>{AnsiString("file ") + c.written}) << c.typed;
     else
       EXPECT_TRUE(printer.calls.empty()) << c.typed;
+    // The dialog checks the length of the name the print writes, as the file system names it.
+    ASSERT_TRUE(dialogs.asked.back().writtenName);
+    if (c.written) {
+      EXPECT_EQ(dialogs.asked.back().writtenName(c.typed), platform::cp1252ToUtf8(c.written));
+    }
   }
   EXPECT_EQ(dialogs.asked.back().filterIndex, 2);
   EXPECT_EQ(dialogs.asked.back().title, "In Datei drucken");

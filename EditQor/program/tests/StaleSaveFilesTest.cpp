@@ -48,6 +48,12 @@ TEST(StaleSaveFiles, OnlyTheProgramsOwnNamesInItsOwnFoldersGo) {
       {"Qor/Reconstruction/1.qvs.tmpAb12Cd", false},
       {"Qor/AutoSave/old/1.qvs.tmpAb12Cd", false},
       {"other.ini.tmpAb12Cd", false},
+      // The writer's own names tell no target: in the folders whose writes are the program's, they go.
+      {"Qor/AutoSave/.qor-Ab12Cd.tmp", true},
+      {"Qor/Reconstruction/.qor-Qq11Ww.tmp", true},
+      {".qor-Ini123.tmp", true},
+      {"Qor/AutoSave/old/.qor-Ab12Cd.tmp", false},
+      {"ets/.qor-Ab12Cd.tmp", false},
   };
   for (const auto& c : cases) leave(base / c.file);
   // A file held open, without a lock, by some program.

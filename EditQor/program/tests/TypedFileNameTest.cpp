@@ -11,7 +11,6 @@
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
-#include "FileWriteText.h"
 #include "StandInFixture.h"
 #include "TypedFileName.h"
 
@@ -46,7 +45,7 @@ struct Case {
   Kind kind;
   std::string folder;   // InFolder
   std::string name;     // InFolder
-  std::string message;  // Refused, UTF-8
+  std::string message;  // Refused: as the box shows it, names as the file system holds them (UTF-8)
 };
 
 void expectRead(const Case& c, const std::string& dialogFolder, const qoredit::TypedNameUse& use = {}) {
@@ -57,7 +56,8 @@ void expectRead(const Case& c, const std::string& dialogFolder, const qoredit::T
     EXPECT_EQ(read.folder, c.folder);
     EXPECT_EQ(read.name, c.name);
   }
-  EXPECT_EQ(platform::cp1252ToUtf8(read.message), c.message);
+  EXPECT_EQ(read.shown, c.message);
+  EXPECT_EQ(read.message, platform::utf8ToCp1252(c.message));
 }
 
 class TypedFileName : public ::testing::Test {
@@ -128,6 +128,10 @@ TEST_F(TypedFileName, AFolderNotThereOrNotWritableAndATooLongNameAreRefused) {
       {base + "/Sag \"Nein\"/baum3.txt", Kind::Refused, "", "", "Den Ordner gibt es nicht:\n" + base + "/Sag \"Nein\""},
       {base + "/nope3/", Kind::Refused, "", "", "Den Ordner gibt es nicht:\n" + base + "/nope3"},
       {"nope3/baum3.txt", Kind::Refused, "", "", "Den Ordner gibt es nicht:\n" + ablage + "/nope3"},
+      // A letter beyond Windows-1252 is shown as the file system holds it.
+      {base + "/Ordner-\u0142/baum3.txt", Kind::Refused, "", "",
+       "Den Ordner gibt es nicht:\n" + base + "/Ordner-\u0142"},
+      {base + "/\u0142\"/baum3.txt", Kind::Refused, "", "", "Den Ordner gibt es nicht:\n" + base + "/\u0142\""},
       // The default extension counts.
       {name252, Kind::Refused, "", "", tooLong},
       {name252.substr(1), Kind::InFolder, ablage, name252.substr(1), ""},
@@ -139,14 +143,44 @@ TEST_F(TypedFileName, AFolderNotThereOrNotWritableAndATooLongNameAreRefused) {
   use.defaultSuffix = "txt";
   for (const Case& c : cases) expectRead(c, ablage, use);
 
-  for (const std::string& folder : {ablage, quoted}) {
+  const std::string beyond = base + "/Ablage-\u0142";
+  std::filesystem::create_directories(beyond);
+  for (const std::string& folder : {ablage, quoted, beyond}) {
     platform::WriteFailureScope unwritable(folder, EACCES);
     expectRead({folder + "/baum3", Kind::Refused, "", "",
-                platform::cp1252ToUtf8(qortext::fileNotWritten(platform::utf8ToCp1252(folder + "/baum3.txt"), EACCES))},
+                "Die Datei \"" + folder + "/baum3.txt\" konnte nicht geschrieben werden.\nGrund: Zugriff verweigert."},
                ablage, use);
     // A file to read is read where it stands.
     expectRead({folder + "/baum3.txt", Kind::InFolder, folder, "baum3.txt", ""}, ablage);
   }
+}
+
+// Where the program puts an extension of its own to the name after the dialog
+// closed, the name it writes must fit the folder: its length is the one checked.
+TEST_F(TypedFileName, TheNameTheProgramWritesIsTheOneThatMustFit) {
+  std::filesystem::create_directories(ablage);
+  const std::string tooLong =
+      "Der Dateiname ist zu lang: 256 Bytes, erlaubt sind höchstens 255 Bytes. Bitte einen kürzeren Namen wählen.";
+  qoredit::TypedNameUse use;
+  use.save = true;
+  // As the global parameters' status saves: ".rtf" in place of any extension but "txt".
+  use.writtenName = [](const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + (extension == "txt" ? ".txt" : ".rtf");
+  };
+  const Case cases[] = {
+      {std::string(252, 's'), Kind::Refused, "", "", tooLong},
+      {std::string(251, 's'), Kind::InFolder, ablage, std::string(251, 's'), ""},
+      {std::string(252, 's') + ".d", Kind::Refused, "", "", tooLong},
+      {std::string(251, 's') + ".txt", Kind::InFolder, ablage, std::string(251, 's') + ".txt", ""},
+  };
+  for (const Case& c : cases) expectRead(c, ablage, use);
+  EXPECT_EQ(qoredit::writtenName(std::string(251, 's'), use), std::string(251, 's') + ".rtf");
+  // The dialog's default extension comes first.
+  use.defaultSuffix = "txt";
+  EXPECT_EQ(qoredit::writtenName("bericht", use), "bericht.txt");
+  EXPECT_EQ(qoredit::writtenName("bericht.doc", use), "bericht.rtf");
 }
 
 }  // namespace
