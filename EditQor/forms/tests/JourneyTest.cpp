@@ -114,6 +114,10 @@ using etsbridge::test::kPatienceMs;
 // The key's function in its grid.
 constexpr int kTastenfunktionTag = 1;
 
+// The time of a row: many times the slowest row on a loaded machine, and well inside QtTest's watchdog, which
+// would end the whole program.
+constexpr int kRowMs = 4 * qorforms::test::kWaitMs;
+
 // A menu or popup text as the user reads it: without the accelerator's "&".
 QString shown(QString text) { return text.remove(QLatin1Char('&')); }
 
@@ -197,7 +201,9 @@ class Journey {
   // ETS2's command in the driver's words, sent while Qt runs on; its answer comes with the future.
   std::shared_future<CommandOutcome> sendCommand(const std::vector<std::string>& words) { return send(words); }
   // ETS2 sends "params" for the device; its answer comes with editAnswer().
-  void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) { edit_ = send({"params", std::to_string(deviceId)}); }
+  void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
+    edit_ = send({"params", std::to_string(deviceId)}, kEditWaitMs);
+  }
   // ETS2 edits the device again while the end of the edit now open runs, as
   // a quick ETS2 whose user opens the device again at once: its command comes
   // at the end's first step, and the end goes on once the program has it
@@ -438,12 +444,16 @@ class Journey {
   }
 
  private:
-  // ETS2's command on a thread of its own, as ETS2 sends it; its answer comes with the future. The journey keeps
-  // the command until its end, so that a road that ends early waits for no answer.
-  std::shared_future<CommandOutcome> send(const std::vector<std::string>& words) {
+  // ETS2 waits for an edit's answer as long as the user edits: in a journey as long as the row may run, whose
+  // own limit ends a row whose edit never answers. A wait of its own from the edit's start would end a long row
+  // on a loaded machine with no answer, whatever the program does.
+  static constexpr std::int64_t kEditWaitMs = kRowMs;
+  // ETS2's command on a thread of its own, as ETS2 sends it, waiting waitMs for its answer, which comes with the
+  // future. The journey keeps the command until its end, so that a road that ends early waits for no answer.
+  std::shared_future<CommandOutcome> send(const std::vector<std::string>& words, std::int64_t waitMs = kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn_->server().snapshot());
-    commands_.push_back(std::async(std::launch::async, [this, c] {
-                          return standIn_->runCommand(c.code, c.block, kPatienceMs);
+    commands_.push_back(std::async(std::launch::async, [this, c, waitMs] {
+                          return standIn_->runCommand(c.code, c.block, waitMs);
                         }).share());
     return commands_.back();
   }
@@ -454,7 +464,7 @@ class Journey {
     // later stay until the step is done) until the program has the command (or has answered it already, which the
     // road then reports).
     nextEditArmed_ = false;
-    edit_ = send(nextEdit_);
+    edit_ = send(nextEdit_, kEditWaitMs);
     const QDeadlineTimer deadline(kPatienceMs);
     while (main().CommandsWaiting() == 0 && !nextEditOpened() && !ready(edit_) && !deadline.hasExpired() &&
            !QTest::currentTestFailed()) {
@@ -1796,10 +1806,6 @@ class JourneyTest : public QObject {
     QVERIFY2(quits.done, "the test ran to its end");
     QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
   }
-
-  // The time of a row: many times the slowest row on a loaded machine, and well inside QtTest's watchdog, which
-  // would end the whole program.
-  static constexpr int kRowMs = 4 * qorforms::test::kWaitMs;
 
   // Every list, drag and dialog, shown or hidden, ends as its Escape ends it; the loops still running after that
   // (and those the way back opens) return at once.
