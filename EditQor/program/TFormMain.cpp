@@ -276,16 +276,16 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
       [&] {
         {
           const Activity command(*this);
+          const EditState before = CurrentEditState();
           if (!RunGuarded([&] { body(s, r); })) {
             r = 0;
             s = true;
           }
           // The windows show the model the command left before ETS2 or the user sees anything else, and the
-          // device being edited is the current one again (a command on another device made that one current).
-          RunGuarded([this] {
+          // edit goes on with its own device (a command on another device made that one current).
+          RunGuarded([&] {
             ShowOwedWindows();
-            if (visible_ && roads_ && FormVerw && FormVerw->GetDeviceInstanz())
-              roads_->MakeCurrent(FormVerw->GetDeviceInstanz());
+            BackToEditedDevice(before);
           });
           KeepIdleCloseRunning();
         }
@@ -299,6 +299,27 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
   }
   sendReturn = s;
   result = r;
+}
+
+TFormMain::EditState TFormMain::CurrentEditState() const {
+  EditState state;
+  state.autoSaveDue = dm_.TimerAutoSave.DueAt();
+  state.showsDevice = visible_ && FormVerw != nullptr && FormVerw->GetDeviceInstanz() != nullptr;
+  return state;
+}
+
+void TFormMain::BackToEditedDevice(const EditState& before) {
+  if (!visible_ || ending_ || closed_ || FormVerw == nullptr || roads_ == nullptr) return;
+  TDeviceInstanz* edited = FormVerw->GetDeviceInstanz();
+  if (edited == nullptr) return;
+  roads_->MakeCurrent(edited);
+  ShowTitleOf(edited->GetDeviceId());
+  // The command paused the auto-save: the copy goes on at its own pace, and a device the windows got anew
+  // starts it.
+  if (before.autoSaveDue)
+    dm_.ResumeTimerAutoSave(*before.autoSaveDue);
+  else if (!before.showsDevice)
+    dm_.SetTimerAutoSave(true);
 }
 
 bool TFormMain::RunGuarded(const std::function<void()>& work) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -305,6 +306,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The program's title and the frame's caption: the application title of the
   // device's ETS2 record, with " [" name "]" when the record names the device.
   void SetDeviceTitle(const DAL_DEVICE& record);
+  // The title the device's record gave last (nothing when none was read): the
+  // frame names the device its windows show.
+  void ShowTitleOf(int deviceId);
   AnsiString ApplicationTitle;
   AnsiString Caption;
   // Brings the frame in front of the desktop's other windows.
@@ -356,6 +360,18 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // only when no loop of a box or dialog is open, as their objects may go
   // with the model (CommandMayRun).
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId = 0);
+  // What a command of ETS2 finds of the open edit, and what it leaves.
+  struct EditState {
+    // When the auto-save was due; none while it did not run.
+    std::optional<std::int64_t> autoSaveDue;
+    // The windows of an open edit show a device.
+    bool showsDevice = false;
+  };
+  EditState CurrentEditState() const;
+  // After a command of ETS2, while a device is edited: the device the windows
+  // show is the current one again, the frame names it and its auto-save goes
+  // on.
+  void BackToEditedDevice(const EditState& before);
   // Whether a command that changes the device's model may run now: no box,
   // dialog or list of the user is open; where one is and a window shows the
   // device, they close as their Escape does, and the command runs after them.
@@ -379,6 +395,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   TTimer timerOwedWindows_;
   // The windows that let go of their device's model and owe showing it again.
   std::vector<IFormVerw*> owedWindows_;
+  // The title each device's record gave when it was read last, by the device's id.
+  std::map<int, AnsiString> deviceTitles_;
   qoredit::IMainWindowView* view_ = nullptr;
   std::array<AnsiString, 4> panelTexts_;
   std::unique_ptr<TFDlgVorschau> preview_;

@@ -27,6 +27,7 @@ class WindowFrame : public QuietFrame {
   void hideMain() override { visible = false; }
   void actionsChanged() override { ++actionUpdates; }
   void setStatusPanel(int panel, const AnsiString& text) override { panels.push_back({panel, text}); }
+  void setCaption(const AnsiString& text) override { caption = text; }
   IFormVerw* createConfigWindow() override {
     views.push_back(std::make_unique<FakeFormVerwView>());
     windows.push_back(std::make_unique<TFormVerw>(host_, dm_));
@@ -45,6 +46,7 @@ class WindowFrame : public QuietFrame {
 
   bool visible = false;
   int actionUpdates = 0;
+  AnsiString caption;
   // Every text the status bar showed, in order: (panel, text).
   std::vector<std::pair<int, AnsiString>> panels;
   std::vector<std::unique_ptr<FakeFormVerwView>> views;
