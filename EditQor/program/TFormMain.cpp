@@ -311,7 +311,11 @@ TFormMain::EditState TFormMain::CurrentEditState() const {
 void TFormMain::BackToEditedDevice(const EditState& before) {
   if (!visible_ || ending_ || closed_ || FormVerw == nullptr || roads_ == nullptr) return;
   TDeviceInstanz* edited = FormVerw->GetDeviceInstanz();
-  if (edited == nullptr) return;
+  // A device ETS2 deleted under the edit leaves none current: the edit's end saves no other device.
+  if (edited == nullptr) {
+    roads_->ForgetCurrentDevice();
+    return;
+  }
   roads_->MakeCurrent(edited);
   ShowTitleOf(edited->GetDeviceId());
   // The command paused the auto-save: the copy goes on at its own pace, and a device the windows got anew
@@ -385,6 +389,8 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   } endedAtLast{ending_};
   endRequest_.reset();
   timerRequestedEnd_.SetEnabled(false);
+  // A device made anew after this end is no longer this edit's.
+  deletedUnderEdit_.reset();
   // A picture window not opened yet stays closed.
   timerOpenPreview_.SetEnabled(false);
   const unsigned shows = shows_;
@@ -775,6 +781,9 @@ void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t de
   OpenCommand(result, {.forgetDeletedDevice = false, .checkVersion = false, .stopIdleClose = false});
   DeletingDeviceId = deviceId;
   if (roads_) {
+    // The edit's windows wait for a device that ETS2 makes anew with the id.
+    const TDeviceInstanz* edited = visible_ && FormVerw ? FormVerw->GetDeviceInstanz() : nullptr;
+    if (edited != nullptr && edited->GetDeviceId() == deviceId) deletedUnderEdit_ = deviceId;
     roads_->DeleteDevice(deviceId);
     // A device deleted in ETS2 leaves the recovery list: a later device with its id is not offered its copy.
     roads_->DeviceDeleted(deviceId);

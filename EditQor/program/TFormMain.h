@@ -212,6 +212,11 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // go of its model and show the other device (or itself) once that model is
   // whole; the queued notices let go of the device's objects.
   void MoveWindows(const TDeviceInstanz* from, TDeviceInstanz* to);
+  // ETS2 made the device anew: where ETS2 deleted a device of its id while it
+  // was being edited, the edit's windows (which show no device since) show
+  // this one once its model is whole, their nodes opened and selected as
+  // before where it has them.
+  void ShowDeviceMadeAnew(TDeviceInstanz* device);
   // The notices waiting for delivery, oldest first.
   const std::deque<qoredit::MainNotice>& QueuedNotices() const { return notices_; }
   void DeliverNotices();
@@ -222,7 +227,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The data module's grid colours and line width into the window.
   void LoadGridColors(IFormVerw& window);
   // The windows that show the device and the queued notices let go of its
-  // objects before they go; forget: the windows also forget the device.
+  // objects before they go; forget: the windows also forget the device,
+  // keeping the user's place for a device of its id made anew.
   void ReleaseWindowsOf(const TDeviceInstanz* device, bool forget);
   bool ShowsDevice(const TDeviceInstanz* device) const;
   // Every window takes over the nodes of the source after it followed the model.
@@ -370,7 +376,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   EditState CurrentEditState() const;
   // After a command of ETS2, while a device is edited: the device the windows
   // show is the current one again, the frame names it and its auto-save goes
-  // on.
+  // on; with no device in the windows (ETS2 deleted it) none is current.
   void BackToEditedDevice(const EditState& before);
   // Whether a command that changes the device's model may run now: no box,
   // dialog or list of the user is open; where one is and a window shows the
@@ -397,6 +403,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   std::vector<IFormVerw*> owedWindows_;
   // The title each device's record gave when it was read last, by the device's id.
   std::map<int, AnsiString> deviceTitles_;
+  // The id of the device ETS2 deleted while the windows showed it in an open edit.
+  std::optional<int> deletedUnderEdit_;
   qoredit::IMainWindowView* view_ = nullptr;
   std::array<AnsiString, 4> panelTexts_;
   std::unique_ptr<TFDlgVorschau> preview_;

@@ -1607,10 +1607,14 @@ void userGoesOn(Journey& j, const QString& name) {
   QVERIFY(Journey::until([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
+// What the user has typed into a cell editor, not confirmed, when ETS2's command comes.
+constexpr const char* kHalfTyped = "halb getippt";
+
 // ETS2's command for the other device, then for the edited one, each while a cell editor is open, and once more
 // for the edited one while a dialog on one of its objects is up (it closes as its Escape does, and the command
-// runs after it); after each the user goes on in the window; ETS2's end then saves the model ETS2 holds with the
-// user's last change.
+// runs after it); the half-typed name goes with the editor. After each the user goes on in the window (after the
+// edited device's delete, once ETS2 has made it anew); ETS2's end then saves the model ETS2 holds with the user's
+// last change.
 void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   const std::int32_t edited = ets2sim::kDemoDeviceId;
   // The other device answers on the bus as the simulated one at the edited device's address.
@@ -1626,7 +1630,7 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
       const TCell* c = grid.GetCell(1, r);
       return c != nullptr && c->Kind == TCell::ctEdit;
     });
-    if (edit != nullptr) edit->setText(QStringLiteral("halb getippt"));
+    if (edit != nullptr) edit->setText(QString::fromLatin1(kHalfTyped));
     return edit != nullptr;
   };
   const auto ellipsisRow = [](ConfigWindow& w) {
@@ -1674,10 +1678,16 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
       QVERIFY(status == CommandOutcome::Status::Returned || status == CommandOutcome::Status::Exported);
     }
     Journey::settle();
+    // The half-typed name went with its editor: no model takes it.
+    QVERIFY2(Journey::node(w, [&](TDataBasis& o) { return o.GetName(false).find(kHalfTyped) != std::string::npos; }) ==
+                 nullptr,
+             "the half-typed name is nobody's");
     if (device == edited && row.words(j, device, other).front() == "delete") {
-      // The device is gone from the project: the window shows nothing of it, and the edit has nothing to save.
+      // The device is gone from the project: the window shows nothing of it.
       QCOMPARE(Journey::rows(w), 0);
-      return;
+      // ETS2 makes it anew with its id: the edit's windows show it, and the user goes on with it.
+      QCOMPARE(j.command(words({"create", number(edited)})).result, 1);
+      Journey::settle();
     }
     if (device == edited && row.keepsTheEdit) {
       // The user's name of the round before is still the key's.
@@ -1702,6 +1712,7 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   });
   const std::string last = row.deletes ? "Taste 2" : "Taste 3";
   QVERIFY2(blob.find(last) != std::string::npos, "ETS2 holds the user's last change");
+  QVERIFY2(blob.find(kHalfTyped) == std::string::npos, "ETS2 holds nothing half-typed");
 }
 
 class JourneyTest : public QObject {

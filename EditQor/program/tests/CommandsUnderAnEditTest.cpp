@@ -1,6 +1,11 @@
 // ETS2's commands while a device is being edited, the program's core on the
-// stand-in with configuration windows drawn by fake windows: the frame names
-// the edited device, and its auto-save copy goes on at its own pace.
+// stand-in with configuration windows drawn by fake windows: the windows show
+// the model a command leaves as a fresh open of the same data shows it, with
+// the nodes the user had opened and selected; the frame names the edited
+// device; its auto-save copy goes on at its own pace; a device ETS2 deletes
+// and makes anew shows in the edit's windows; a command that changes the
+// edited device's data closes the user's dialog and runs after it; and a model
+// that goes leaves no window on it, whichever way it goes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -291,6 +296,39 @@ TEST_F(CommandsUnderAnEditTest, TheAutoSaveCopyGoesOnAtItsOwnPaceThroughEveryCom
   EXPECT_NE(autoSaveCopy().find("Nach dem L\xF6schen"), std::string::npos);
 }
 
+// A model that ETS2 replaces shows as a fresh open of the same data shows it:
+// reconciled with ETS2 (a key names its function, its grid has its LED's row),
+// at the address and with the group addresses ETS2 has.
+TEST_F(CommandsUnderAnEditTest, AReplacedModelShowsAsAFreshOpenOfItsDataShowsIt) {
+  for (const Command& c : replacing()) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run(c, kDemoDeviceId).result, 1);
+    const std::vector<std::string> shown = look();
+    EXPECT_THAT(shown, Contains("node [1] Taste 1 [Keine Funktion]"));
+    EXPECT_THAT(shown, Contains("row Funktion der Status-LED = LED immer AUS"));
+    EXPECT_EQ(shown, lookAfterAFreshOpen());
+  }
+}
+
+// Where a command reads the edited device's data anew (or takes back the
+// device's own export), the user stays where they were: the nodes opened and
+// the one selected, which the right side shows.
+TEST_F(CommandsUnderAnEditTest, TheUsersPlaceStaysWhereTheCommandLeavesItsObjects) {
+  std::vector<Command> rows = readingAnew();
+  rows.push_back(commands({"import"}).front());
+  goSomewhere();
+  for (const Command& c : rows) {
+    SCOPED_TRACE(c.what);
+    const Place before = place();
+    ASSERT_TRUE(before.selected.has_value());
+    ASSERT_FALSE(before.opened.empty());
+    EXPECT_TRUE(answered(run(c, kDemoDeviceId)));
+    EXPECT_EQ(place(), before);
+    ASSERT_NE(window().Tree().Selected, nullptr);
+    EXPECT_EQ(window().ShownObject(), dataOf(window().Tree().Selected));
+  }
+}
+
 // After a command for another device, the frame names the device the windows
 // show, which is the current one again.
 TEST_F(CommandsUnderAnEditTest, TheFrameNamesTheEditedDeviceAfterACommandForAnother) {
@@ -305,6 +343,170 @@ TEST_F(CommandsUnderAnEditTest, TheFrameNamesTheEditedDeviceAfterACommandForAnot
     EXPECT_EQ(main->Caption, title);
     EXPECT_EQ(frame->caption, title);
     EXPECT_EQ(devices->AktDevInst, window().GetDeviceInstanz());
+  }
+}
+
+// ETS2 deletes the edited device: the windows show nothing and no device is
+// current, whatever else ETS2 makes meanwhile. ETS2 makes it anew: the windows
+// show it, the user's place kept where it has it, the copy follows the user's
+// changes and the end saves them.
+TEST_F(CommandsUnderAnEditTest, ADeviceDeletedAndMadeAnewShowsInTheEditsWindows) {
+  goSomewhere();
+  const Place before = place();
+  ASSERT_EQ(command({"delete", id(kDemoDeviceId)}).result, 0);
+  EXPECT_EQ(window().Tree().Items.Count(), 0);
+  EXPECT_EQ(window().ShownObject(), nullptr);
+  EXPECT_EQ(devices->AktDevInst, nullptr);
+  const std::int32_t third =
+      standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
+  ASSERT_EQ(command({"create", id(third)}).result, 1);
+  EXPECT_EQ(window().Tree().Items.Count(), 0) << "another device is not the edit's";
+  EXPECT_EQ(devices->AktDevInst, nullptr);
+
+  turn(30000);
+  ASSERT_EQ(command({"create", id(kDemoDeviceId)}).result, 1);
+  ASSERT_NE(window().GetDeviceInstanz(), nullptr);
+  EXPECT_EQ(window().GetDeviceInstanz()->GetDeviceId(), kDemoDeviceId);
+  EXPECT_EQ(devices->AktDevInst, window().GetDeviceInstanz());
+  EXPECT_GT(window().Tree().Items.Count(), 10);
+  EXPECT_EQ(place(), before);
+  rename(1, "Neu gemacht");
+  turn(30000);
+  EXPECT_EQ(autoSaveCopy().find("Neu gemacht"), std::string::npos) << "the copy counts from the new device";
+  turn(30000);
+  EXPECT_NE(autoSaveCopy().find("Neu gemacht"), std::string::npos);
+  AnsiString marks;
+  TMyRegistry().ReadString(dm.IniFile, "Options", "NotClosed", "", marks);
+  EXPECT_EQ(marks, "1_1_Demo-Projekt") << "the copy is offered should the program die now";
+  main->ApplCloseOrHide(false, false);
+  EXPECT_EQ(finish(edit).result, 1);
+  EXPECT_NE(blob().find("Neu gemacht"), std::string::npos);
+}
+
+// A command that changes the data of the device the windows show does not run
+// inside the user's dialog: the dialog closes as its Escape closes it, and the
+// command runs at the next try after it. One for another device leaves the
+// dialog to the user and is tried again until the user has closed it.
+TEST_F(CommandsUnderAnEditTest, ACommandThatChangesShownDataWaitsForTheUsersDialog) {
+  struct Row {
+    const char* what;
+    std::int32_t device;
+    bool closesTheDialog;
+  };
+  for (const Row& row : {Row{"for the edited device", kDemoDeviceId, true}, Row{"for another", other, false}}) {
+    SCOPED_TRACE(row.what);
+    frame->dialogUp = true;
+    frame->dialogCloses = 0;
+    const int looks = frame->dialogLooks;
+    auto answer = send({"export", id(row.device)});
+    const auto answered = [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    ASSERT_TRUE(pumpUntil([&] { return frame->dialogLooks > looks; })) << "the command looks at the dialog";
+    platform::processMessages();
+    EXPECT_FALSE(answered()) << "nothing runs inside the dialog";
+    EXPECT_EQ(frame->dialogCloses, row.closesTheDialog ? 1 : 0);
+    if (!row.closesTheDialog) {
+      // Tried again and again, while the user's dialog stays.
+      for (int attempt = 0; attempt < 3; ++attempt) turn(20);
+      EXPECT_FALSE(answered());
+      EXPECT_EQ(frame->dialogCloses, 0);
+      frame->dialogUp = false;
+    }
+    EXPECT_EQ(main->CommandsWaiting(), 1u);
+    turn(20);
+    ASSERT_TRUE(pumpUntil(answered)) << "the command runs after the dialog";
+    EXPECT_EQ(answer.get().status, CommandOutcome::Status::Exported);
+  }
+}
+
+// A cell editor goes with the model its cell belongs to, the half-typed value
+// not taken: the window hears that its grid's rows are new (the editor goes
+// with them) before it hears that the editor is down (which would end it with
+// its value taken), whether the command reads the data anew or replaces them.
+TEST_F(CommandsUnderAnEditTest, ACellEditorGoesWithItsModelItsValueNotTaken) {
+  qoredit::test::FakeFormVerwView& drawn = view();
+  for (const Command& c : commands({"export", "import"})) {
+    SCOPED_TRACE(c.what);
+    if (c.prepare) c.prepare(*this, kDemoDeviceId);
+    ASSERT_GE(openNameEditor(1), 0);
+    int col = -1, row = -1;
+    ASSERT_TRUE(window().Grid().GetActiveCell(col, row));
+    drawn.told.clear();
+    EXPECT_TRUE(answered(command(c.words(*this, kDemoDeviceId))));
+    EXPECT_FALSE(window().Grid().GetActiveCell(col, row));
+    ASSERT_FALSE(drawn.told.empty());
+    EXPECT_EQ(drawn.told.front(), "right side");
+  }
+}
+
+// The windows' first guard: a command that replaces the edited device's model
+// empties the windows before it touches the model, so that nothing shows (and
+// nothing the user does reaches) a model half replaced.
+TEST_F(CommandsUnderAnEditTest, TheWindowsEmptyBeforeAReplacementTouchesTheModel) {
+  qoredit::test::FakeFormVerwView& drawn = view();
+  for (const Command& c : commands({"import", "copy onto it", "reconstruct, mode 2"})) {
+    SCOPED_TRACE(c.what);
+    if (c.prepare) c.prepare(*this, kDemoDeviceId);
+    const Words words = c.words(*this, kDemoDeviceId);
+    TDeviceInstanz* shown = window().GetDeviceInstanz();
+    ASSERT_NE(shown, nullptr);
+    const TDataBasis* root = shown->GetDevice();
+    std::optional<bool> untouched;
+    drawn.nodesShown = [&] {
+      if (!untouched) untouched = shown->GetDevice() == root;
+      return 0;
+    };
+    EXPECT_TRUE(answered(command(words)));
+    drawn.nodesShown = nullptr;
+    ASSERT_TRUE(untouched.has_value()) << "the window emptied";
+    EXPECT_TRUE(*untouched) << "the model was still the one the window showed";
+    EXPECT_GT(window().Tree().Items.Count(), 10) << "the window shows the new model";
+  }
+}
+
+// The windows' last guard: a model replaced without the windows emptied first
+// (here the device's own import, called as no road calls it) announces its
+// objects before they go, and the window that shows them lets go at once: no
+// nodes, no right side, no cell editor. It shows the model once it is whole,
+// the user's place kept.
+TEST_F(CommandsUnderAnEditTest, AModelThatGoesUnannouncedToTheWindowsLeavesNoneOnIt) {
+  const CommandOutcome exported = command({"export", id(kDemoDeviceId)});
+  ASSERT_EQ(exported.files.size(), 1u);
+  TMemoryStream data;
+  data.assign(platform::readWholeFile(exported.files.front()));
+  goSomewhere();
+  ASSERT_GE(openNameEditor(1), 0);
+  const Place before = place();
+  ASSERT_TRUE(device()->MivoCdiImport(&data, nullptr));
+  // Checked before anything else: a window still on the old nodes would reach freed objects.
+  ASSERT_EQ(window().Tree().Items.Count(), 0);
+  ASSERT_EQ(window().ShownObject(), nullptr);
+  int col = -1, row = -1;
+  EXPECT_FALSE(window().Grid().GetActiveCell(col, row));
+  main->ShowOwedWindows();
+  EXPECT_EQ(place(), before);
+  EXPECT_EQ(window().ShownObject(), dataOf(window().Tree().Selected));
+}
+
+// The same for the project's group addresses loaded anew: the nodes of the
+// groups the window shows go with the load.
+TEST_F(CommandsUnderAnEditTest, GroupAddressesLoadedAnewLeaveNoWindowOnTheirNodes) {
+  TTreeNode* group = nodeWhere([](TDataBasis& o) { return o.GetTyp() == recordtype::kGrpAdrMain; });
+  ASSERT_NE(group, nullptr);
+  window().SelectNode(group);
+  const AnsiString text = group->Text;
+  device()->GetGrpAdrFromServer();
+  ASSERT_EQ(window().Tree().Items.Count(), 0);
+  ASSERT_EQ(window().ShownObject(), nullptr);
+  main->ShowOwedWindows();
+  // The window shows the groups the device holds now, the one selected again.
+  const auto groups = device()->GetGrpAdrMainMap();
+  ASSERT_NE(window().Tree().Selected, nullptr);
+  EXPECT_EQ(window().Tree().Selected->Text, text);
+  for (TTreeNode* n : window().Tree().Items.InOrder()) {
+    if (dataOf(n) == nullptr || dataOf(n)->GetTyp() != recordtype::kGrpAdrMain) continue;
+    EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&](const auto& g) {
+      return static_cast<TDataBasis*>(g.second) == dataOf(n);
+    })) << n->Text;
   }
 }
 
