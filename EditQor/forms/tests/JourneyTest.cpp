@@ -114,9 +114,10 @@ using etsbridge::test::kPatienceMs;
 // The key's function in its grid.
 constexpr int kTastenfunktionTag = 1;
 
-// The time of a row: many times the slowest row on a loaded machine, and well inside QtTest's watchdog, which
-// would end the whole program.
-constexpr int kRowMs = 4 * qorforms::test::kWaitMs;
+// The time of a row: many times the slowest row on a loaded machine (a row of ETS2's reconstructions reads the
+// device out over the bus in each round, some 90 s in the sanitizer build on a busy machine), and inside QtTest's
+// watchdog of 300 s a row, which would end the whole program.
+constexpr int kRowMs = 8 * qorforms::test::kWaitMs;
 
 // A menu or popup text as the user reads it: without the accelerator's "&".
 QString shown(QString text) { return text.remove(QLatin1Char('&')); }
