@@ -155,6 +155,7 @@ int MainRoads::DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const
   }
   if (!ReconstructDeviceImage(false, path, true)) return 0;
   device->WriteBlob();
+  devices_.ReadEditedAgain(device);
   return 1;
 }
 

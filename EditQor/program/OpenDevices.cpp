@@ -209,7 +209,15 @@ class OpenProgress {
 
 }  // namespace
 
-bool OpenDevices::SetDevice(int deviceId, bool visible) {
+bool OpenDevices::SetDevice(int deviceId, bool visible) { return LoadDevice(deviceId, visible, true); }
+
+void OpenDevices::ReadEditedAgain(TDeviceInstanz* device) {
+  if (!main_.Visible() || !IsOpen(device) || !main_.ShowsDevice(device)) return;
+  // ETS2 holds the new model already: nothing of the old one is handed over.
+  LoadDevice(device->GetDeviceId(), false, false);
+}
+
+bool OpenDevices::LoadDevice(int deviceId, bool visible, bool handOverEdit) {
   QOR_TRACE("TFormMain::SetDevice");
   main_.ProgressAbort = false;
   OpenProgress progress(main_.handle());
@@ -248,10 +256,15 @@ bool OpenDevices::SetDevice(int deviceId, bool visible) {
   // The data are read again on every open: ETS2 may have changed the device
   // meanwhile. The windows let go of the old objects and show the new ones.
   const bool shown = main_.ShowsDevice(device);
-  // While the device is being edited its changes go to ETS2 first, so that
-  // the data read anew hold them: ETS2's command then sees them too.
-  if (shown && main_.Visible()) device->WriteBlob();
-  main_.ReleaseWindowsOf(device, false);
+  if (shown && main_.Visible()) {
+    // While the device is being edited its changes go to ETS2 first, so that
+    // the data read anew hold them: ETS2's command then sees them too. The
+    // windows show the data read, opened and selected as the user had them.
+    if (handOverEdit) device->WriteBlob();
+    main_.HoldWindowsOf(device);
+  } else {
+    main_.ReleaseWindowsOf(device, false);
+  }
   const bool loaded = device->GetDataFromServer(shown);
   main_.DeliverNotices();
   if (!loaded) return false;
@@ -317,6 +330,8 @@ bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
   if (old) {
     main_.MoveWindows(old.get(), made.get());
     old.reset();
+  } else {
+    main_.ShowDeviceMadeAnew(made.get());
   }
   projects_[deviceId] = made->GetProject();
   AktDevInst = made.get();
@@ -325,6 +340,7 @@ bool OpenDevices::CreateDevice(const DAL_DEVICE& record) {
   if (!AktDevInst->CreateNewDevice()) return false;
   if (!AktDevInst->WriteBlob()) return false;
   main_.SetParamDeviceIdToEts(deviceId);
+  ReadEditedAgain(AktDevInst);
   return true;
 }
 
@@ -511,6 +527,7 @@ bool OpenDevices::ImportDevice(int deviceId) {
   std::filesystem::remove(platform::systemPath(file), ignored);
   meter.finish();
   AktDevInst->ClearGrpAdrAllLoaded();
+  ReadEditedAgain(AktDevInst);
   return true;
 }
 
@@ -538,6 +555,7 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   if (!AktDevInst->WriteBlob()) return failed();
   AktDevInst->ClearGrpAdrAllLoaded();
   meter.finish();
+  ReadEditedAgain(AktDevInst);
   return true;
 }
 

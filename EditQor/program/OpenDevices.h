@@ -35,6 +35,11 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
 
   // Makes the device current (found in the map or made and inserted) and loads its data from ETS2.
   bool SetDevice(int deviceId, bool visible);
+  // A command of ETS2 gave the device being edited a new model, which ETS2
+  // holds now: it is read anew as an edit's open reads it (reconciled with
+  // ETS2, its address and links as ETS2 has them), so that the windows show
+  // what a fresh open shows. Nothing for a device no window shows.
+  void ReadEditedAgain(TDeviceInstanz* device);
 
   // --- the roads -------------------------------------------------------------
   TDeviceInstanz* CurrentDevice() override { return AktDevInst; }
@@ -118,6 +123,8 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
 
  private:
   TEts2Cdi* Cdi() const;
+  // SetDevice; handOverEdit: the changes of an edit of the device go to ETS2 first.
+  bool LoadDevice(int deviceId, bool visible, bool handOverEdit);
   // The device's ETS2 record; only its id when ETS2 cannot deliver it.
   DAL_DEVICE ReadDeviceRecord(int deviceId) const;
   // The map's instance of the device, made from its record and inserted when missing; it becomes current.

@@ -190,6 +190,11 @@ void TDM::SetTimerAutoSave(bool on) {
   TimerCopyWriter.SetEnabled(TimerAutoSave.Enabled() && TimerAutoSave.Interval() > 0);
 }
 
+void TDM::ResumeTimerAutoSave(std::int64_t dueAtMs) {
+  SetTimerAutoSave(true);
+  if (TimerAutoSave.Enabled()) TimerAutoSave.SetDueAt(dueAtMs);
+}
+
 void TDM::WriteGridLook() const {
   TMyRegistry reg;
   reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCommon, ColorGridCommon);

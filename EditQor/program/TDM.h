@@ -3,6 +3,7 @@
 // list behind the menus and shortcuts of every window, and the auto-save
 // timer. Created first at start and alive until the program ends; reachable
 // through the global DM. Everything here belongs to the GUI thread.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,6 +31,10 @@ class TDM {
 
   // Interval AutoSaveMinuten x 60000 ms; runs only when on and AutoSave.
   void SetTimerAutoSave(bool on);
+  // The auto-save timer on again after a pause, its next save due when it was
+  // due before the pause (at once when that time has passed): a pause does not
+  // put the next copy off.
+  void ResumeTimerAutoSave(std::int64_t dueAtMs);
   void TimerAutoSaveTimer();
   // The grid's colours and lines into the Options section of IniFile.
   void WriteGridLook() const;

@@ -276,16 +276,16 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
       [&] {
         {
           const Activity command(*this);
+          const EditState before = CurrentEditState();
           if (!RunGuarded([&] { body(s, r); })) {
             r = 0;
             s = true;
           }
           // The windows show the model the command left before ETS2 or the user sees anything else, and the
-          // device being edited is the current one again (a command on another device made that one current).
-          RunGuarded([this] {
+          // edit goes on with its own device (a command on another device made that one current).
+          RunGuarded([&] {
             ShowOwedWindows();
-            if (visible_ && roads_ && FormVerw && FormVerw->GetDeviceInstanz())
-              roads_->MakeCurrent(FormVerw->GetDeviceInstanz());
+            BackToEditedDevice(before);
           });
           KeepIdleCloseRunning();
         }
@@ -299,6 +299,31 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
   }
   sendReturn = s;
   result = r;
+}
+
+TFormMain::EditState TFormMain::CurrentEditState() const {
+  EditState state;
+  state.autoSaveDue = dm_.TimerAutoSave.DueAt();
+  state.showsDevice = visible_ && FormVerw != nullptr && FormVerw->GetDeviceInstanz() != nullptr;
+  return state;
+}
+
+void TFormMain::BackToEditedDevice(const EditState& before) {
+  if (!visible_ || ending_ || closed_ || FormVerw == nullptr || roads_ == nullptr) return;
+  TDeviceInstanz* edited = FormVerw->GetDeviceInstanz();
+  // A device ETS2 deleted under the edit leaves none current: the edit's end saves no other device.
+  if (edited == nullptr) {
+    roads_->ForgetCurrentDevice();
+    return;
+  }
+  roads_->MakeCurrent(edited);
+  ShowTitleOf(edited->GetDeviceId());
+  // The command paused the auto-save: the copy goes on at its own pace, and a device the windows got anew
+  // starts it.
+  if (before.autoSaveDue)
+    dm_.ResumeTimerAutoSave(*before.autoSaveDue);
+  else if (!before.showsDevice)
+    dm_.SetTimerAutoSave(true);
 }
 
 bool TFormMain::RunGuarded(const std::function<void()>& work) {
@@ -364,6 +389,8 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   } endedAtLast{ending_};
   endRequest_.reset();
   timerRequestedEnd_.SetEnabled(false);
+  // A device made anew after this end is no longer this edit's.
+  deletedUnderEdit_.reset();
   // A picture window not opened yet stays closed.
   timerOpenPreview_.SetEnabled(false);
   const unsigned shows = shows_;
@@ -754,6 +781,9 @@ void TFormMain::OnCdiDeleteDevice(bool& sendReturn, int& result, std::int32_t de
   OpenCommand(result, {.forgetDeletedDevice = false, .checkVersion = false, .stopIdleClose = false});
   DeletingDeviceId = deviceId;
   if (roads_) {
+    // The edit's windows wait for a device that ETS2 makes anew with the id.
+    const TDeviceInstanz* edited = visible_ && FormVerw ? FormVerw->GetDeviceInstanz() : nullptr;
+    if (edited != nullptr && edited->GetDeviceId() == deviceId) deletedUnderEdit_ = deviceId;
     roads_->DeleteDevice(deviceId);
     // A device deleted in ETS2 leaves the recovery list: a later device with its id is not offered its copy.
     roads_->DeviceDeleted(deviceId);

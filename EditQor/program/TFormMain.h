@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -211,6 +212,11 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // go of its model and show the other device (or itself) once that model is
   // whole; the queued notices let go of the device's objects.
   void MoveWindows(const TDeviceInstanz* from, TDeviceInstanz* to);
+  // ETS2 made the device anew: where ETS2 deleted a device of its id while it
+  // was being edited, the edit's windows (which show no device since) show
+  // this one once its model is whole, their nodes opened and selected as
+  // before where it has them.
+  void ShowDeviceMadeAnew(TDeviceInstanz* device);
   // The notices waiting for delivery, oldest first.
   const std::deque<qoredit::MainNotice>& QueuedNotices() const { return notices_; }
   void DeliverNotices();
@@ -221,7 +227,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The data module's grid colours and line width into the window.
   void LoadGridColors(IFormVerw& window);
   // The windows that show the device and the queued notices let go of its
-  // objects before they go; forget: the windows also forget the device.
+  // objects before they go; forget: the windows also forget the device,
+  // keeping the user's place for a device of its id made anew.
   void ReleaseWindowsOf(const TDeviceInstanz* device, bool forget);
   bool ShowsDevice(const TDeviceInstanz* device) const;
   // Every window takes over the nodes of the source after it followed the model.
@@ -305,6 +312,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The program's title and the frame's caption: the application title of the
   // device's ETS2 record, with " [" name "]" when the record names the device.
   void SetDeviceTitle(const DAL_DEVICE& record);
+  // The title the device's record gave last (nothing when none was read): the
+  // frame names the device its windows show.
+  void ShowTitleOf(int deviceId);
   AnsiString ApplicationTitle;
   AnsiString Caption;
   // Brings the frame in front of the desktop's other windows.
@@ -356,6 +366,18 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // only when no loop of a box or dialog is open, as their objects may go
   // with the model (CommandMayRun).
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId = 0);
+  // What a command of ETS2 finds of the open edit, and what it leaves.
+  struct EditState {
+    // When the auto-save was due; none while it did not run.
+    std::optional<std::int64_t> autoSaveDue;
+    // The windows of an open edit show a device.
+    bool showsDevice = false;
+  };
+  EditState CurrentEditState() const;
+  // After a command of ETS2, while a device is edited: the device the windows
+  // show is the current one again, the frame names it and its auto-save goes
+  // on; with no device in the windows (ETS2 deleted it) none is current.
+  void BackToEditedDevice(const EditState& before);
   // Whether a command that changes the device's model may run now: no box,
   // dialog or list of the user is open; where one is and a window shows the
   // device, they close as their Escape does, and the command runs after them.
@@ -379,6 +401,10 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   TTimer timerOwedWindows_;
   // The windows that let go of their device's model and owe showing it again.
   std::vector<IFormVerw*> owedWindows_;
+  // The title each device's record gave when it was read last, by the device's id.
+  std::map<int, AnsiString> deviceTitles_;
+  // The id of the device ETS2 deleted while the windows showed it in an open edit.
+  std::optional<int> deletedUnderEdit_;
   qoredit::IMainWindowView* view_ = nullptr;
   std::array<AnsiString, 4> panelTexts_;
   std::unique_ptr<TFDlgVorschau> preview_;

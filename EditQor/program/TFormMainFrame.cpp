@@ -83,6 +83,17 @@ void TFormMain::SetDeviceTitle(const DAL_DEVICE& record) {
   const AnsiString name = etsbridge::dalText(record.szDescription);
   if (!name.empty()) ApplicationTitle += " [" + StringReplaceAll(name, "\r\n", " ") + "]";
   Caption = ApplicationTitle;
+  // Copied out first: the record is packed.
+  const int deviceId = record.lDeviceId;
+  deviceTitles_[deviceId] = ApplicationTitle;
+  if (view_) view_->setCaption(Caption);
+}
+
+void TFormMain::ShowTitleOf(int deviceId) {
+  const auto title = deviceTitles_.find(deviceId);
+  if (title == deviceTitles_.end() || (ApplicationTitle == title->second && Caption == title->second)) return;
+  ApplicationTitle = title->second;
+  Caption = ApplicationTitle;
   if (view_) view_->setCaption(Caption);
 }
 

@@ -204,9 +204,26 @@ void TFormMain::ReleaseWindowsOf(const TDeviceInstanz* device, bool forget) {
   ForgetNotices(objects);
   for (IFormVerw* w : FormVerwList) {
     if (w->GetDeviceInstanz() != device) continue;
-    w->DeleteTreeViewNodes();
-    if (forget) w->SetDeviceInstanz(nullptr);
+    if (forget) {
+      // The user's place stays for a device made anew with the id (ShowDeviceMadeAnew).
+      w->LetGoOfModel();
+      w->SetDeviceInstanz(nullptr);
+    } else {
+      w->DeleteTreeViewNodes();
+    }
   }
+}
+
+void TFormMain::ShowDeviceMadeAnew(TDeviceInstanz* device) {
+  if (device == nullptr || !deletedUnderEdit_ || *deletedUnderEdit_ != device->GetDeviceId()) return;
+  deletedUnderEdit_.reset();
+  if (!visible_) return;
+  for (IFormVerw* w : FormVerwList) {
+    if (w->GetDeviceInstanz() != nullptr) continue;
+    w->SetDeviceInstanz(device);
+    owe(owedWindows_, w);
+  }
+  if (!owedWindows_.empty()) timerOwedWindows_.SetEnabled(true);
 }
 
 bool TFormMain::ShowsDevice(const TDeviceInstanz* device) const {

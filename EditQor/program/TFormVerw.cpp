@@ -177,7 +177,8 @@ void TFormVerw::SetDeviceCaption() {
 
 void TFormVerw::ReloadDevice() {
   TDeviceInstanz* device = GetDeviceInstanz();
-  if (device == nullptr) return;
+  // A window that let go of its model shows it again once it is whole, not half way (ShowModelAgain).
+  if (device == nullptr || letGo_) return;
   const auto expanded = expandedObjects();
   ShowDevice(*device);
   building_ = true;
@@ -209,6 +210,7 @@ void TFormVerw::InitData(const std::map<int, TDataBasis*>& objects) {
 void TFormVerw::Assign(TFormVerw* source) {
   QOR_TRACE("TFormVerw::Assign");
   if (source == nullptr || source == this) return;
+  forgetKeptPlace();
   grpAdrFolder_ = source->grpAdrFolder_;
   mainGroups_ = source->mainGroups_;
   groups_ = source->groups_;
@@ -389,6 +391,17 @@ void TFormVerw::LoadSize(bool autoSize, int colDefSize) {
 }
 
 void TFormVerw::DeleteTreeViewNodes() {
+  forgetKeptPlace();
+  emptyTree();
+}
+
+void TFormVerw::forgetKeptPlace() {
+  letGo_ = false;
+  keptExpanded_.clear();
+  keptSelected_.reset();
+}
+
+void TFormVerw::emptyTree() {
   building_ = true;
   tree_.Items.Clear();
   tree_.Selected = nullptr;
@@ -425,8 +438,8 @@ void TFormVerw::LetGoOfModel() {
     auto* object = static_cast<TDataBasis*>(node->Data);
     return ObjectKey{object->GetTyp(), object->GetHandle()};
   };
-  // A window let go of already keeps what it kept then.
-  if (tree_.Items.Count() > 0) {
+  // A window let go of already keeps what the user had before: whatever showed since is not the user's.
+  if (!letGo_) {
     keptExpanded_.clear();
     keptSelected_.reset();
     for (TTreeNode* node : tree_.Items.InOrder()) {
@@ -434,20 +447,26 @@ void TFormVerw::LetGoOfModel() {
     }
     if (tree_.Selected != nullptr && tree_.Selected->Data != nullptr) keptSelected_ = key(tree_.Selected);
   }
-  // The half-typed value of a cell goes with the model it was typed into.
+  // The half-typed value of a cell goes with the model it was typed into: the grid's rows go before the view
+  // hears that the editor is down (which ends an editor with its value taken), so the editor goes with them.
+  emptyTree();
   DropCellEditor();
-  DeleteTreeViewNodes();
   // The groups may go with the model; the next showing brings the device's.
   mainGroups_.clear();
+  letGo_ = true;
 }
 
 void TFormVerw::ShowModelAgain() {
   TDeviceInstanz* device = GetDeviceInstanz();
+  // Without a device the window waits, keeping the user's place, until it gets one.
   if (device == nullptr) return;
+  if (!letGo_) {
+    ReloadDevice();
+    return;
+  }
   const std::set<ObjectKey> expanded = std::move(keptExpanded_);
   const std::optional<ObjectKey> selected = keptSelected_;
-  keptExpanded_.clear();
-  keptSelected_.reset();
+  forgetKeptPlace();
   ShowDevice(*device);
   building_ = true;
   expandAgain([&](TDataBasis& object) { return expanded.count({object.GetTyp(), object.GetHandle()}) != 0; });

@@ -90,15 +90,18 @@ class TFormVerw : public IFormVerw {
   void UpdateNodeIcon(TDataBasis* object) override;
   void LoadColor(int common, int cell, int title, int readOnly, int lineWidth) override;
   void LoadSize(bool autoSize, int colDefSize) override;
-  // The nodes go, and the right side that showed their objects.
+  // The nodes go, and the right side that showed their objects; a window let
+  // go of forgets what it kept to show again.
   void DeleteTreeViewNodes() override;
   void SetTreeSorted(bool sorted) override { tree_.SetSortType(sorted ? TTreeView::stData : TTreeView::stNone); }
   // Removes the grid's cell editor.
   void DropCellEditor() override;
   bool ShowsAnyOf(const std::unordered_set<const TDataBasis*>& objects) const override;
   // Keeps the expanded and the selected node by their objects' type and handle, which the model's next
-  // build gives its objects again, before the nodes go.
+  // build gives its objects again, before the nodes go. Until ShowModelAgain the window shows nothing,
+  // whatever reloads come meanwhile.
   void LetGoOfModel() override;
+  // Without a device the window stays let go, keeping the user's place for the device it gets next.
   void ShowModelAgain() override;
   // The model activates a cell of the shown grid.
   void SetActiveCell(int col, int row);
@@ -237,4 +240,10 @@ class TFormVerw : public IFormVerw {
   using ObjectKey = std::pair<int, int>;
   std::set<ObjectKey> keptExpanded_;
   std::optional<ObjectKey> keptSelected_;
+  // The window let go of its model and has not shown it again since.
+  bool letGo_ = false;
+  // The window is no longer let go, and keeps nothing to show again.
+  void forgetKeptPlace();
+  // The nodes go, and the right side that showed their objects; what was kept stays.
+  void emptyTree();
 };

@@ -25,6 +25,8 @@ void TTimer::SetInterval(int intervalMs) {
 
 void TTimer::Restart() { startMs_ = list_.clock_.nowMs(); }
 
+void TTimer::SetDueAt(std::int64_t clockMs) { startMs_ = clockMs - interval_; }
+
 std::optional<std::int64_t> TTimer::DueAt() const {
   if (!enabled_ || interval_ <= 0) return std::nullopt;
   return startMs_ + interval_;

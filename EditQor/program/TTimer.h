@@ -46,6 +46,9 @@ class TTimer {
   void SetInterval(int intervalMs);
   // Clock ms at which it fires next; none while it cannot fire.
   std::optional<std::int64_t> DueAt() const;
+  // The next firing comes at that clock time, at the next look when it has
+  // passed; the interval stays, and the firings after it count from it.
+  void SetDueAt(std::int64_t clockMs);
 
   std::function<void()> OnTimer;
 

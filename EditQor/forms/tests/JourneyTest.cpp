@@ -114,6 +114,11 @@ using etsbridge::test::kPatienceMs;
 // The key's function in its grid.
 constexpr int kTastenfunktionTag = 1;
 
+// The time of a row: many times the slowest row on a loaded machine (a row of ETS2's reconstructions reads the
+// device out over the bus in each round, some 90 s in the sanitizer build on a busy machine), and inside QtTest's
+// watchdog of 300 s a row, which would end the whole program.
+constexpr int kRowMs = 8 * qorforms::test::kWaitMs;
+
 // A menu or popup text as the user reads it: without the accelerator's "&".
 QString shown(QString text) { return text.remove(QLatin1Char('&')); }
 
@@ -197,7 +202,9 @@ class Journey {
   // ETS2's command in the driver's words, sent while Qt runs on; its answer comes with the future.
   std::shared_future<CommandOutcome> sendCommand(const std::vector<std::string>& words) { return send(words); }
   // ETS2 sends "params" for the device; its answer comes with editAnswer().
-  void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) { edit_ = send({"params", std::to_string(deviceId)}); }
+  void startEdit(std::int32_t deviceId = ets2sim::kDemoDeviceId) {
+    edit_ = send({"params", std::to_string(deviceId)}, kEditWaitMs);
+  }
   // ETS2 edits the device again while the end of the edit now open runs, as
   // a quick ETS2 whose user opens the device again at once: its command comes
   // at the end's first step, and the end goes on once the program has it
@@ -438,12 +445,16 @@ class Journey {
   }
 
  private:
-  // ETS2's command on a thread of its own, as ETS2 sends it; its answer comes with the future. The journey keeps
-  // the command until its end, so that a road that ends early waits for no answer.
-  std::shared_future<CommandOutcome> send(const std::vector<std::string>& words) {
+  // ETS2 waits for an edit's answer as long as the user edits: in a journey as long as the row may run, whose
+  // own limit ends a row whose edit never answers. A wait of its own from the edit's start would end a long row
+  // on a loaded machine with no answer, whatever the program does.
+  static constexpr std::int64_t kEditWaitMs = kRowMs;
+  // ETS2's command on a thread of its own, as ETS2 sends it, waiting waitMs for its answer, which comes with the
+  // future. The journey keeps the command until its end, so that a road that ends early waits for no answer.
+  std::shared_future<CommandOutcome> send(const std::vector<std::string>& words, std::int64_t waitMs = kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn_->server().snapshot());
-    commands_.push_back(std::async(std::launch::async, [this, c] {
-                          return standIn_->runCommand(c.code, c.block, kPatienceMs);
+    commands_.push_back(std::async(std::launch::async, [this, c, waitMs] {
+                          return standIn_->runCommand(c.code, c.block, waitMs);
                         }).share());
     return commands_.back();
   }
@@ -454,7 +465,7 @@ class Journey {
     // later stay until the step is done) until the program has the command (or has answered it already, which the
     // road then reports).
     nextEditArmed_ = false;
-    edit_ = send(nextEdit_);
+    edit_ = send(nextEdit_, kEditWaitMs);
     const QDeadlineTimer deadline(kPatienceMs);
     while (main().CommandsWaiting() == 0 && !nextEditOpened() && !ready(edit_) && !deadline.hasExpired() &&
            !QTest::currentTestFailed()) {
@@ -1597,10 +1608,14 @@ void userGoesOn(Journey& j, const QString& name) {
   QVERIFY(Journey::until([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
+// What the user has typed into a cell editor, not confirmed, when ETS2's command comes.
+constexpr const char* kHalfTyped = "halb getippt";
+
 // ETS2's command for the other device, then for the edited one, each while a cell editor is open, and once more
 // for the edited one while a dialog on one of its objects is up (it closes as its Escape does, and the command
-// runs after it); after each the user goes on in the window; ETS2's end then saves the model ETS2 holds with the
-// user's last change.
+// runs after it); the half-typed name goes with the editor. After each the user goes on in the window (after the
+// edited device's delete, once ETS2 has made it anew); ETS2's end then saves the model ETS2 holds with the user's
+// last change.
 void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   const std::int32_t edited = ets2sim::kDemoDeviceId;
   // The other device answers on the bus as the simulated one at the edited device's address.
@@ -1616,7 +1631,7 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
       const TCell* c = grid.GetCell(1, r);
       return c != nullptr && c->Kind == TCell::ctEdit;
     });
-    if (edit != nullptr) edit->setText(QStringLiteral("halb getippt"));
+    if (edit != nullptr) edit->setText(QString::fromLatin1(kHalfTyped));
     return edit != nullptr;
   };
   const auto ellipsisRow = [](ConfigWindow& w) {
@@ -1664,10 +1679,16 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
       QVERIFY(status == CommandOutcome::Status::Returned || status == CommandOutcome::Status::Exported);
     }
     Journey::settle();
+    // The half-typed name went with its editor: no model takes it.
+    QVERIFY2(Journey::node(w, [&](TDataBasis& o) { return o.GetName(false).find(kHalfTyped) != std::string::npos; }) ==
+                 nullptr,
+             "the half-typed name is nobody's");
     if (device == edited && row.words(j, device, other).front() == "delete") {
-      // The device is gone from the project: the window shows nothing of it, and the edit has nothing to save.
+      // The device is gone from the project: the window shows nothing of it.
       QCOMPARE(Journey::rows(w), 0);
-      return;
+      // ETS2 makes it anew with its id: the edit's windows show it, and the user goes on with it.
+      QCOMPARE(j.command(words({"create", number(edited)})).result, 1);
+      Journey::settle();
     }
     if (device == edited && row.keepsTheEdit) {
       // The user's name of the round before is still the key's.
@@ -1692,6 +1713,7 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   });
   const std::string last = row.deletes ? "Taste 2" : "Taste 3";
   QVERIFY2(blob.find(last) != std::string::npos, "ETS2 holds the user's last change");
+  QVERIFY2(blob.find(kHalfTyped) == std::string::npos, "ETS2 holds nothing half-typed");
 }
 
 class JourneyTest : public QObject {
@@ -1796,10 +1818,6 @@ class JourneyTest : public QObject {
     QVERIFY2(quits.done, "the test ran to its end");
     QVERIFY2(quits.early == 0, "Qt ended its loop on the way");
   }
-
-  // The time of a row: many times the slowest row on a loaded machine, and well inside QtTest's watchdog, which
-  // would end the whole program.
-  static constexpr int kRowMs = 4 * qorforms::test::kWaitMs;
 
   // Every list, drag and dialog, shown or hidden, ends as its Escape ends it; the loops still running after that
   // (and those the way back opens) return at once.

@@ -28,9 +28,12 @@ class FakeFormVerwView : public IFormVerwView {
   // What the window held when it was told: the nodes still there, each one whole.
   void treeNodesRemoving() override { removals.push_back(nodesShown ? nodesShown() : 0); }
   void treeNodesRemoved() override {}
-  void rightSideChanged() override { ++rightSideChanges; }
+  void rightSideChanged() override {
+    ++rightSideChanges;
+    told.push_back("right side");
+  }
   void gridLookChanged() override {}
-  void activeCellChanged() override {}
+  void activeCellChanged() override { told.push_back("cell"); }
   bool treeHasFocus() const override { return focus == "tree"; }
   bool treeCanFocus() const override { return true; }
   bool gridHasFocus() const override { return focus == "grid"; }
@@ -65,6 +68,9 @@ class FakeFormVerwView : public IFormVerwView {
   std::function<int()> nodesShown;
   std::vector<int> removals;
   int rightSideChanges = 0;
+  // What the window was told of its right side, in order: "right side" (its rows are new, an editor goes with
+  // the old ones) and "cell" (the active cell or its editor changed, an editor that ends taking its value).
+  std::vector<std::string> told;
   std::string focus;
   std::map<AnsiString, int> widths;
   int popups = 0;

@@ -27,6 +27,16 @@ class WindowFrame : public QuietFrame {
   void hideMain() override { visible = false; }
   void actionsChanged() override { ++actionUpdates; }
   void setStatusPanel(int panel, const AnsiString& text) override { panels.push_back({panel, text}); }
+  void setCaption(const AnsiString& text) override { caption = text; }
+  bool modalWindowOpen() const override {
+    ++dialogLooks;
+    return dialogUp;
+  }
+  // The user's dialog closes as its Escape closes it.
+  void closeModalWindows() override {
+    ++dialogCloses;
+    dialogUp = false;
+  }
   IFormVerw* createConfigWindow() override {
     views.push_back(std::make_unique<FakeFormVerwView>());
     windows.push_back(std::make_unique<TFormVerw>(host_, dm_));
@@ -45,6 +55,11 @@ class WindowFrame : public QuietFrame {
 
   bool visible = false;
   int actionUpdates = 0;
+  AnsiString caption;
+  // A dialog of the user's is up; the core's looks at it and its requests to close it.
+  bool dialogUp = false;
+  mutable int dialogLooks = 0;
+  int dialogCloses = 0;
   // Every text the status bar showed, in order: (panel, text).
   std::vector<std::pair<int, AnsiString>> panels;
   std::vector<std::unique_ptr<FakeFormVerwView>> views;
