@@ -690,8 +690,13 @@ TEST_F(CommandDriverSessionTest, ACommandTheProgramNeverAnswersIsOwedNothing) {
     ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
     SharedOutput printed;
     std::ostream out(&printed);
-    CommandDriver driver(*standIn, out, 200);
-    EXPECT_FALSE(driver.runScript(std::string(c.line) + "\nparams 1\nparams 1\n")) << "the first edit is open";
+    // Only the open edit's answer is to be missed: every other step waits as
+    // long as a loaded machine needs.
+    CommandDriver patient(*standIn, out, etsbridge::test::kPatienceMs);
+    CommandDriver brief(*standIn, out, 200);
+    EXPECT_TRUE(patient.runScript(std::string(c.line) + "\n"));
+    EXPECT_FALSE(brief.runScript("params 1\n")) << "the edit stays open";
+    EXPECT_TRUE(patient.runScript("params 1\n")) << "answered: refused, the first edit is open";
     int asked = 0;
     standIn->close([&] {
       ++asked;
