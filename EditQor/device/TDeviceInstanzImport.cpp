@@ -2,13 +2,17 @@
 // configuration, and the conversion of ETS ids that the reconstruction, the
 // ETS2 import and the copy share.
 #include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "DalWalk.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
+#include "GroupAddress.h"
+#include "ProjectGroupAddresses.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
 #include "TDeviceInstanz.h"
@@ -49,6 +53,8 @@ std::vector<TDatenStruktur> objectRecords(TDatenManager<TDatenStruktur>& records
 
 bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress) {
   QOR_TRACE("DeviceInstanz::ReconstructionItToolImport");
+  ReconstructionTaken = false;
+  RefusedWithBox = false;
   if (!stream) return false;
   bool result = true;
   try {
@@ -82,6 +88,8 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
         TakeEnabledObject(r, enabled);
       }
     }
+    // The association table's links, which the records hold by their address alone.
+    if (!LinkReconstructedObjects(reconstructed)) result = false;
     // The user's table looks as before the reconstruction.
     KeepRootGroups(current, reconstructed);
     AnsiString records;
@@ -97,6 +105,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     ClearDatenStream();
     DatenStream.assign(data.view());
     if (!InitData()) throw Exception("");
+    ReconstructionTaken = true;
     // A reconstruction chains a third record to the device root and to the
     // controller in either variant. Written again by the model, the chains
     // take the form of this device's variant, so that a stored third record
@@ -112,6 +121,69 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     result = false;
   }
   return result;
+}
+
+bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records) {
+  QOR_TRACE("DeviceInstanz::LinkReconstructedObjects");
+  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+  std::vector<qoredit::ProjectGroupAddress> addresses;
+  std::map<int, TDatenStruktur*> byHandle;
+  for (auto& [key, r] : records.Records()) {
+    byHandle[r.Handle] = &r;
+    if (r.Typ == kTypEtsObjekt && r.Param15 > 0 && addresses.empty())
+      addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
+  }
+  std::vector<AnsiString> failed;
+  for (auto& [key, r] : records.Records()) {
+    if (r.Typ != kTypEtsObjekt) continue;
+    // An object that sends on an internal group address has no sending link in ETS2.
+    bool sendingMade = r.Bool10;
+    std::set<int> visited;
+    for (TDatenStruktur* link = &r; link != nullptr && visited.insert(link->Handle).second;) {
+      if (link->Param15 > 0) {
+        const auto word = static_cast<std::uint16_t>(link->Param15);
+        int subGroupId = 0;
+        const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
+        constexpr const char* kWrongType = "die Gruppenadresse hat einen anderen Datentyp als das Objekt";
+        const char* why = match == qoredit::AddressMatch::Missing     ? "das Projekt hat diese Gruppenadresse nicht"
+                          : match == qoredit::AddressMatch::WrongType ? kWrongType
+                                                                      : nullptr;
+        if (why == nullptr) {
+          const int linked =
+              Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, sendingMade ? -1 : 1, false, true, true);
+          if (linked == -1) why = "die ETS hat die Verbindung nicht hergestellt";
+          if (linked == -2) why = kWrongType;
+        }
+        if (why == nullptr) {
+          link->Param14 = subGroupId;
+          sendingMade = true;
+        } else {
+          // The records keep no link that ETS2 does not have.
+          link->Param14 = 0;
+          link->Param15 = 0;
+          failed.push_back("Objekt " + IntToStr(r.Param4) + (r.Name.empty() ? "" : " (" + r.Name + ")") +
+                           " mit der Gruppenadresse " + GetGroupAddressString(word, three) + ": " + why + ".");
+        }
+      }
+      const auto next = byHandle.find(link->Next);
+      link = link->Next > 0 && next != byHandle.end() ? next->second : nullptr;
+    }
+  }
+  if (failed.empty()) return true;
+  constexpr std::size_t kNamed = 10;
+  AnsiString text =
+      "Die Rekonstruktion ist nicht vollst\xE4ndig: nicht jede Verbindung des Ger\xE4ts konnte im Projekt hergestellt "
+      "werden.\n";
+  for (std::size_t i = 0; i < failed.size() && i < kNamed; ++i) text += failed[i] + "\n";
+  if (failed.size() == kNamed + 1) text += "Ebenso eine weitere Verbindung.\n";
+  if (failed.size() > kNamed + 1)
+    text += "Ebenso " + IntToStr(static_cast<int>(failed.size() - kNamed)) + " weitere Verbindungen.\n";
+  text +=
+      "Bitte pr\xFC"
+      "fen Sie die Gruppenadressen im Projekt und rekonstruieren Sie das Ger\xE4t erneut.";
+  platform::messageBox(text, "Verbindung Objekt <-> Gruppenadresse", platform::Buttons::Ok, platform::Icon::Warning);
+  RefusedWithBox = true;
+  return false;
 }
 
 bool TDeviceInstanz::TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled) {

@@ -153,9 +153,12 @@ int MainRoads::DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const
     platform::messageBox("TFormMain::OnCdiDoReconstruct", "Fehler");
     return 0;
   }
-  if (!ReconstructDeviceImage(false, path, true)) return 0;
-  device->WriteBlob();
-  return 1;
+  bool takenIn = false;
+  const bool whole = ReconstructDeviceImage(false, path, true, &takenIn);
+  // A reconstruction taken in but not whole (a link it could not make) is
+  // kept: ETS2's objects and links follow it already, and its BLOB goes with them.
+  if (whole || takenIn) device->WriteBlob();
+  return whole ? 1 : 0;
 }
 
 // --- compile and download ----------------------------------------------------------
@@ -372,8 +375,9 @@ bool MainRoads::ReadDeviceImage(bool askFile, AnsiString& imageFile) {
   return result;
 }
 
-bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts) {
+bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts, bool* takenIn) {
   QOR_TRACE("TFormMain::ReconstructDeviceImage");
+  if (takenIn) *takenIn = false;
   TDeviceInstanz* device = devices_.AktDevInst;
   if (!device) return false;
   bool result = true;
@@ -415,9 +419,11 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
       // The windows on the device let go of its model before the reconstruction replaces it.
       main_.HoldWindowsOf(device);
       if (!device->ReconstructionItToolImport(&output, &progress)) {
-        platform::messageBox(Sprrecobase::Text(24207), raumController());
+        // A failure whose box said why needs no second one.
+        if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
         result = false;
       }
+      if (takenIn) *takenIn = device->ReconstructionTakenIn();
     }
     Cdi()->CoMeterDlgClose(meter);
   } else {
