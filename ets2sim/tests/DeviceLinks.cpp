@@ -30,6 +30,31 @@ std::vector<ObjectLink> etsLinks(const ProjectDatabase& project, std::int32_t de
   return links;
 }
 
+bool linkInProject(ProjectDatabase& project, std::int32_t deviceId, const std::vector<ObjectLink>& links) {
+  const Device* device = project.device(deviceId);
+  if (device == nullptr) return false;
+  std::vector<GroupLink> made;
+  std::map<SubGroup*, std::int16_t> types;
+  std::int32_t id = project.nextLinkId();
+  for (const ObjectLink& l : links) {
+    const DeviceObject* object = nullptr;
+    for (const DeviceObject& o : device->objects)
+      if (o.number == l.object && project.inUse(*device, o)) object = &o;
+    SubGroup* group = nullptr;
+    for (SubGroup& g : project.subGroups)
+      if (project.groupAddress(g.id) == l.address) group = &g;
+    if (object == nullptr || group == nullptr) return false;
+    // A group address carries one data type, that of its first object.
+    const std::int16_t type = types.count(group) ? types[group] : group->typeCode;
+    if (type != -1 && type != object->typeCode) return false;
+    types[group] = object->typeCode;
+    made.push_back({id++, group->id, object->id, static_cast<std::int16_t>(l.sending ? 1 : 0)});
+  }
+  for (const auto& [group, type] : types) group->typeCode = type;
+  project.links.insert(project.links.end(), made.begin(), made.end());
+  return true;
+}
+
 void writeTables(SimQorDevice& device, bool v7704, const std::vector<std::uint16_t>& addresses,
                  const std::vector<Association>& associations) {
   const auto length = static_cast<std::uint8_t>(addresses.size() + 1);

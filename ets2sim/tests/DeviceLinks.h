@@ -25,6 +25,10 @@ std::ostream& operator<<(std::ostream& out, const ObjectLink& link);
 // ETS2's links of the device's objects in use, by object number, the sending
 // one first and the others in the order they were made.
 std::vector<ObjectLink> etsLinks(const ProjectDatabase& project, std::int32_t deviceId);
+// Links the device's objects in use to the project's group addresses, in
+// order, as the user links them in ETS2. False (linking nothing) when an
+// object is not in use or an address is not the project's.
+bool linkInProject(ProjectDatabase& project, std::int32_t deviceId, const std::vector<ObjectLink>& links);
 
 // The device's tables as a download of these links writes them: the distinct
 // addresses in ascending order (after the device's own address), and the
