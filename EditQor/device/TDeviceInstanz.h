@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
@@ -288,7 +289,13 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // the reconstructed display-order parameters, the text becomes the device's
   // data and model, and the objects' ETS ids are converted to this project.
   // False when the user aborted in the meter or a step failed.
-  bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress);
+  // Links of the image's association table whose objects the reconstruction
+  // did not make (the device's parameters do not use them), given as object
+  // number and group address, are named with those it cannot make in ETS2.
+  bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
+                                  const std::vector<std::pair<int, std::uint16_t>>& withoutObject = {});
+  // The box that names such links when the menu's reconstruction took the rest.
+  void ShowLinksWithoutObject(const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
   // Whether the last reconstruction put its data into the device, whole or
   // not: ETS2's objects and links then follow it, and so must its BLOB.
   bool ReconstructionTakenIn() const { return ReconstructionTaken; }
@@ -484,7 +491,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // each record the sub group's id (Param14). A link that cannot be made
   // leaves its record without one; one box names each such object and
   // address, and the answer is false.
-  bool LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records);
+  bool LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
+                                const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
   // A group-address node with the adapter of the ETS2 group it wraps.
   struct GroupNode {
     std::unique_ptr<mivoets::IEtsGroup> group;

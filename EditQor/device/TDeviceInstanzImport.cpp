@@ -32,6 +32,34 @@ constexpr int kTypEtsObjekt = 806;
 // The bit of an object record's enabled flag cells that stands for the status flag.
 constexpr int kStatusFlagCell = 32;
 
+constexpr const char* kObjectNotUsed = "die Parameter des Ger\xE4ts verwenden das Objekt nicht";
+
+// "Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/7: das Projekt hat diese Gruppenadresse nicht."
+AnsiString linkNotMade(int object, const AnsiString& name, std::uint16_t word, bool threeLevels, const char* why) {
+  const AnsiString address = groupaddress::GroupAddress(word).text(threeLevels ? groupaddress::Notation::ThreeLevel
+                                                                               : groupaddress::Notation::TwoLevel);
+  return "Objekt " + IntToStr(object) + (name.empty() ? "" : " (" + name + ")") + " mit der Gruppenadresse " + address +
+         ": " + why + ".";
+}
+
+// One box names the links a reconstruction could not make, the first ten and how many more.
+void showLinksNotMade(const std::vector<AnsiString>& failed) {
+  constexpr std::size_t kNamed = 10;
+  AnsiString text =
+      "Die Rekonstruktion ist nicht vollst\xE4ndig: nicht jede Verbindung des Ger\xE4ts konnte im Projekt hergestellt "
+      "werden.\n";
+  for (std::size_t i = 0; i < failed.size() && i < kNamed; ++i) text += failed[i] + "\n";
+  if (failed.size() == kNamed + 1) text += "Ebenso eine weitere Verbindung.\n";
+  if (failed.size() > kNamed + 1)
+    text += "Ebenso " + IntToStr(static_cast<int>(failed.size() - kNamed)) + " weitere Verbindungen.\n";
+  text +=
+      "Die \xFC"
+      "brigen Daten des Ger\xE4ts wurden \xFC"
+      "bernommen. Bitte pr\xFC"
+      "fen Sie die Gruppenadressen im Projekt.";
+  platform::messageBox(text, "Verbindung Objekt <-> Gruppenadresse", platform::Buttons::Ok, platform::Icon::Warning);
+}
+
 // The meter's step: text and position; false when the user has aborted.
 bool meterStep(TEtsProgressDialog* progress, const AnsiString& text, unsigned short position) {
   if (!progress) return true;
@@ -51,7 +79,8 @@ std::vector<TDatenStruktur> objectRecords(TDatenManager<TDatenStruktur>& records
 
 }  // namespace
 
-bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress) {
+bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
+                                                const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
   QOR_TRACE("DeviceInstanz::ReconstructionItToolImport");
   ReconstructionTaken = false;
   RefusedWithBox = false;
@@ -89,7 +118,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
       }
     }
     // The association table's links, which the records hold by their address alone.
-    if (!LinkReconstructedObjects(reconstructed)) result = false;
+    if (!LinkReconstructedObjects(reconstructed, withoutObject)) result = false;
     // The user's table looks as before the reconstruction.
     KeepRootGroups(current, reconstructed);
     AnsiString records;
@@ -123,7 +152,8 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
   return result;
 }
 
-bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records) {
+bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
+                                              const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
   QOR_TRACE("DeviceInstanz::LinkReconstructedObjects");
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
@@ -161,29 +191,27 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
           // The records keep no link that ETS2 does not have.
           link->Param14 = 0;
           link->Param15 = 0;
-          failed.push_back("Objekt " + IntToStr(r.Param4) + (r.Name.empty() ? "" : " (" + r.Name + ")") +
-                           " mit der Gruppenadresse " + GetGroupAddressString(word, three) + ": " + why + ".");
+          failed.push_back(linkNotMade(r.Param4, r.Name, word, three, why));
         }
       }
       const auto next = byHandle.find(link->Next);
       link = link->Next > 0 && next != byHandle.end() ? next->second : nullptr;
     }
   }
+  for (const auto& [object, word] : withoutObject)
+    failed.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
   if (failed.empty()) return true;
-  constexpr std::size_t kNamed = 10;
-  AnsiString text =
-      "Die Rekonstruktion ist nicht vollst\xE4ndig: nicht jede Verbindung des Ger\xE4ts konnte im Projekt hergestellt "
-      "werden.\n";
-  for (std::size_t i = 0; i < failed.size() && i < kNamed; ++i) text += failed[i] + "\n";
-  if (failed.size() == kNamed + 1) text += "Ebenso eine weitere Verbindung.\n";
-  if (failed.size() > kNamed + 1)
-    text += "Ebenso " + IntToStr(static_cast<int>(failed.size() - kNamed)) + " weitere Verbindungen.\n";
-  text +=
-      "Bitte pr\xFC"
-      "fen Sie die Gruppenadressen im Projekt und rekonstruieren Sie das Ger\xE4t erneut.";
-  platform::messageBox(text, "Verbindung Objekt <-> Gruppenadresse", platform::Buttons::Ok, platform::Icon::Warning);
+  showLinksNotMade(failed);
   RefusedWithBox = true;
   return false;
+}
+
+void TDeviceInstanz::ShowLinksWithoutObject(const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
+  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+  std::vector<AnsiString> lines;
+  for (const auto& [object, word] : withoutObject)
+    lines.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
+  if (!lines.empty()) showLinksNotMade(lines);
 }
 
 bool TDeviceInstanz::TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled) {

@@ -418,7 +418,7 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
       TEtsProgressDialog progress(Cdi(), meter);
       // The windows on the device let go of its model before the reconstruction replaces it.
       main_.HoldWindowsOf(device);
-      if (!device->ReconstructionItToolImport(&output, &progress)) {
+      if (!device->ReconstructionItToolImport(&output, &progress, reco.LinksWithoutObject())) {
         // A failure whose box said why needs no second one.
         if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
         result = false;
@@ -431,7 +431,13 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     main_.HoldWindowsOf(device);
     const bool imported = device->MivoImport(&output, true);
     main_.ShowOwedWindows();
-    if (imported) {
+    const auto withoutObject = reco.LinksWithoutObject();
+    if (imported && !withoutObject.empty()) {
+      // Taken, but not whole: the box names the links that could be kept nowhere.
+      device->AbgleichFormVerw(1, 0);
+      device->ShowLinksWithoutObject(withoutObject);
+      result = false;
+    } else if (imported) {
       device->AbgleichFormVerw(1, 0);
       platform::messageBox(Sprrecobase::Text(24208), raumController());
     } else {

@@ -111,10 +111,11 @@ class LinkedDeviceReconstructionTest : public ProgramFixture,
     c.physicalAddress = ets2sim::kDemoPhysicalAddress;
     return devices->Roads().DoDownload(c);
   }
-  int reconstruct(int mode, const std::string& path) {
+  // ETS2's read-out (`reconstruct 1 0`), whose waits take no real time.
+  int readOut(const std::string& path) {
     platform::ManualClock waits;
     platform::ClockScope scope(waits);
-    return devices->Roads().DoReconstruct(kDemoDeviceId, v7704() ? ets2sim::test::kDemoTypeNumber7704 : 5153, mode,
+    return devices->Roads().DoReconstruct(kDemoDeviceId, v7704() ? ets2sim::test::kDemoTypeNumber7704 : 5153, 0,
                                           path);
   }
   void reconstructThroughTheMenu() {
@@ -171,8 +172,8 @@ TEST_P(LinkedDeviceReconstructionTest, Ets2AndTheBlobHoldTheSameLinksAfter) {
   const std::size_t boxes = prompt.count();
   if (road() == Road::Ets2) {
     const std::string folder = dir.path() + "/reco";
-    ASSERT_EQ(reconstruct(0, folder + "/Geraet.x19"), 1);
-    EXPECT_EQ(reconstruct(2, folder + "/1103_1_Demo-Projekt.x19"), 1);
+    ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+    EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 1);
   } else {
     reconstructThroughTheMenu();
     ASSERT_TRUE(device().WriteBlob());

@@ -7,8 +7,10 @@
 // cannot (an address the project lacks, or of another data type) in one box,
 // keeps the rest and answers 0; the menu's road resolves such an address in
 // the group-address check, and a check that is cancelled takes nothing. A
-// table whose association points past its group addresses is damaged and
-// taken by neither road.
+// link of an object the device's parameters do not use can be kept nowhere:
+// both roads name it in one box and take the rest. A table whose
+// association points past its group addresses is damaged and taken by
+// neither road.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,6 +101,8 @@ struct Memory {
   bool menuChecks = false;
   // The boxes the decoding shows on the way.
   std::vector<std::string> notes = {};
+  // A damaged table, which neither road takes; ETS2's read-out says so too.
+  bool damaged = false;
 };
 
 void PrintTo(const Memory& m, std::ostream* out) { *out << m.name; }
@@ -153,7 +157,14 @@ const Memory kMemories[] = {
      .answer = 0,
      .says = {"Die Verbindungs-Tabelle im Ger\xE4t ist besch\xE4"
               "digt: ihre Verbindung 2 (an Adresse 0x8157) verweist "
-              "auf die Gruppenadresse 2, die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1."}},
+              "auf die Gruppenadresse 2, die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1."},
+     .damaged = true},
+    // Key 2 has no function: its object 1 is not the configuration's.
+    {.name = "ObjectTheParametersDoNotUse",
+     .links = {{kBit, k001, true}, {1, k002, true}},
+     .kept = {{kBit, k001, true}},
+     .answer = 0,
+     .says = {"Objekt 1 mit der Gruppenadresse 0/0/2: die Parameter des Ger\xE4ts verwenden das Objekt nicht."}},
 };
 
 class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithParamInterface<std::tuple<Memory, Road>> {
@@ -197,11 +208,11 @@ class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithPar
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(device.LinkToSubGroup(subGroupOf(link.address), object->GetHandle(), true));
   }
-  // The read-out's waits take no real time.
-  int reconstruct(int mode, const std::string& path) {
+  // ETS2's read-out (`reconstruct 1 0`), whose waits take no real time.
+  int readOut(const std::string& path) {
     platform::ManualClock waits;
     platform::ClockScope scope(waits);
-    return devices->Roads().DoReconstruct(kDemoDeviceId, 5153, mode, path);
+    return devices->Roads().DoReconstruct(kDemoDeviceId, 5153, 0, path);
   }
   void reconstructThroughTheMenu() {
     prompt.push(platform::Answer::Yes);
@@ -218,7 +229,7 @@ class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithPar
 
 TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
   const Memory& m = memory();
-  const bool damaged = !m.addresses.empty();
+  const bool damaged = m.damaged;
   if (m.before) {
     ASSERT_NO_FATAL_FAILURE(linkInTheWindow(*m.before));
     ASSERT_EQ(etsLinks(), std::vector<ObjectLink>{*m.before});
@@ -227,7 +238,7 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
   ASSERT_TRUE(devices->AktDevInst->WriteBlob());
   const std::string blobBefore = blob();
   withDevice([&](ets2sim::SimQorDevice& device) {
-    if (damaged)
+    if (!m.addresses.empty())
       ets2sim::test::writeTables(device, false, m.addresses, m.associations);
     else
       ets2sim::test::writeLinks(device, false, m.links);
@@ -239,7 +250,7 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
   if (road() == Road::Ets2) {
     const std::string folder = dir.path() + "/reco";
     // The read-out of a damaged table says so and answers 0; its image is written all the same.
-    ASSERT_EQ(reconstruct(0, folder + "/Geraet.x19"), damaged ? 0 : 1);
+    ASSERT_EQ(readOut(folder + "/Geraet.x19"), damaged ? 0 : 1);
     // The read-out's communication part lists the links the memory holds.
     if (!damaged) {
       EXPECT_EQ(textLinks(platform::readWholeFile(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt")),
@@ -247,7 +258,7 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
     }
     boxes = prompt.count();
     errorBoxes = errors.count();
-    EXPECT_EQ(reconstruct(2, folder + "/1103_1_Demo-Projekt.x19"), m.answer);
+    EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, m.answer);
   } else {
     reconstructThroughTheMenu();
     ASSERT_TRUE(devices->AktDevInst->WriteBlob());
@@ -268,8 +279,14 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
     EXPECT_EQ(dialogs.shownCheck, m.menuChecks ? 1 : 0);
     if (!damaged) {
       ASSERT_FALSE(said.empty());
-      EXPECT_EQ(said.back(), m.menuChecks ? "Die rekonstruierten Daten konnten nicht in das Projekt importiert werden."
-                                          : "Das Ger\xE4t wurde erfolgreich rekonstruiert.");
+      if (m.menuChecks) {
+        EXPECT_EQ(said.back(), "Die rekonstruierten Daten konnten nicht in das Projekt importiert werden.");
+      } else if (m.says.empty()) {
+        EXPECT_EQ(said.back(), "Das Ger\xE4t wurde erfolgreich rekonstruiert.");
+      } else {
+        // Taken but not whole: the last box names what could not be kept, and no success is reported.
+        for (const std::string& line : m.says) EXPECT_NE(said.back().find(line), std::string::npos) << said.back();
+      }
     }
   } else if (damaged || m.says.empty()) {
     EXPECT_EQ(said, m.notes);
