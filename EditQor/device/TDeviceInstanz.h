@@ -303,6 +303,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // display-order parameter; built that way, the object offers its status flag.
   // False when none of the switched-on objects is the record's.
   static bool TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled);
+  // Calls visit for each link record of a communication object's record: the
+  // record itself, then the chained records its Next leads to, in chain
+  // order; a handle met twice ends the walk.
+  static void WalkLinkRecords(TDatenManager<TDatenStruktur>& records, TDatenStruktur& object,
+                              const std::function<void(TDatenStruktur&)>& visit);
   // The groups of the root's table in records stay open or closed as shown holds them.
   static void KeepRootGroups(const TDatenManager<TDatenStruktur>& shown, TDatenManager<TDatenStruktur>& records);
   // Converts the ETS ids of the root and the communication objects to this

@@ -1,6 +1,7 @@
 // Taking data from elsewhere into the open device: a reconstructed
 // configuration, and the conversion of ETS ids that the reconstruction, the
 // ETS2 import and the copy share.
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -157,9 +158,7 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
   QOR_TRACE("DeviceInstanz::LinkReconstructedObjects");
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
-  std::map<int, TDatenStruktur*> byHandle;
   for (auto& [key, r] : records.Records()) {
-    byHandle[r.Handle] = &r;
     if (r.Typ == kTypEtsObjekt && r.Param15 > 0 && addresses.empty())
       addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
   }
@@ -168,10 +167,9 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
     if (r.Typ != kTypEtsObjekt) continue;
     // An object that sends on an internal group address has no sending link in ETS2.
     bool sendingMade = r.Bool10;
-    std::set<int> visited;
-    for (TDatenStruktur* link = &r; link != nullptr && visited.insert(link->Handle).second;) {
-      if (link->Param15 > 0) {
-        const auto word = static_cast<std::uint16_t>(link->Param15);
+    WalkLinkRecords(records, r, [&](TDatenStruktur& link) {
+      if (link.Param15 > 0) {
+        const auto word = static_cast<std::uint16_t>(link.Param15);
         int subGroupId = 0;
         const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
         constexpr const char* kWrongType = "die Gruppenadresse hat einen anderen Datentyp als das Objekt";
@@ -185,18 +183,16 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
           if (linked == -2) why = kWrongType;
         }
         if (why == nullptr) {
-          link->Param14 = subGroupId;
+          link.Param14 = subGroupId;
           sendingMade = true;
         } else {
           // The records keep no link that ETS2 does not have.
-          link->Param14 = 0;
-          link->Param15 = 0;
+          link.Param14 = 0;
+          link.Param15 = 0;
           failed.push_back(linkNotMade(r.Param4, r.Name, word, three, why));
         }
       }
-      const auto next = byHandle.find(link->Next);
-      link = link->Next > 0 && next != byHandle.end() ? next->second : nullptr;
-    }
+    });
   }
   for (const auto& [object, word] : withoutObject)
     failed.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
@@ -212,6 +208,18 @@ void TDeviceInstanz::ShowLinksWithoutObject(const std::vector<std::pair<int, std
   for (const auto& [object, word] : withoutObject)
     lines.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
   if (!lines.empty()) showLinksNotMade(lines);
+}
+
+void TDeviceInstanz::WalkLinkRecords(TDatenManager<TDatenStruktur>& records, TDatenStruktur& object,
+                                     const std::function<void(TDatenStruktur&)>& visit) {
+  std::map<int, TDatenStruktur*> byHandle;
+  for (auto& [key, r] : records.Records()) byHandle.emplace(r.Handle, &r);
+  std::set<int> visited;
+  for (TDatenStruktur* link = &object; link != nullptr && visited.insert(link->Handle).second;) {
+    visit(*link);
+    const auto next = byHandle.find(link->Next);
+    link = link->Next > 0 && next != byHandle.end() ? next->second : nullptr;
+  }
 }
 
 bool TDeviceInstanz::TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled) {

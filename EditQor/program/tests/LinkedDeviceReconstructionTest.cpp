@@ -36,6 +36,8 @@ using ets2sim::test::ObjectLink;
 
 enum class Road { Ets2, Menu };
 
+void PrintTo(Road road, std::ostream* out) { *out << (road == Road::Ets2 ? "ETS2's road" : "the menu's road"); }
+
 struct LinkedDevice {
   const char* name;
   bool v7704;
@@ -115,8 +117,7 @@ class LinkedDeviceReconstructionTest : public ProgramFixture,
   int readOut(const std::string& path) {
     platform::ManualClock waits;
     platform::ClockScope scope(waits);
-    return devices->Roads().DoReconstruct(kDemoDeviceId, v7704() ? ets2sim::test::kDemoTypeNumber7704 : 5153, 0,
-                                          path);
+    return devices->Roads().DoReconstruct(kDemoDeviceId, v7704() ? ets2sim::test::kDemoTypeNumber7704 : 5153, 0, path);
   }
   void reconstructThroughTheMenu() {
     prompt.push(platform::Answer::Yes);

@@ -84,6 +84,8 @@ std::vector<ObjectLink> external(const std::vector<ObjectLink>& links) {
 
 enum class Road { Ets2, Menu };
 
+void PrintTo(Road road, std::ostream* out) { *out << (road == Road::Ets2 ? "ETS2's road" : "the menu's road"); }
+
 struct Memory {
   const char* name;
   // The device's tables: the links as a download writes them, or, where
