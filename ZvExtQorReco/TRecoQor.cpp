@@ -1,6 +1,7 @@
 #include "TRecoQor.h"
 
 #include <cerrno>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "QorMemoryMap.h"
 #include "ReadOutImage.h"
 #include "RecoQorSupport.h"
+#include "RecordTypes.h"
 #include "Sprqormodel.h"
 #include "Sprrecobase.h"
 #include "TMemoryStream.h"
@@ -508,4 +510,31 @@ bool TRecoQor::CreateCommunicationPart(const AnsiString& file) {
     return false;
   }
   return true;
+}
+
+std::vector<std::pair<int, std::uint16_t>> TRecoQor::LinksWithoutObject() const {
+  std::vector<std::pair<int, std::uint16_t>> links;
+  if (!m_pObjekte || !m_Blocks[kUser]) return links;
+  std::list<TDatenStruktur*> records;
+  m_pDatenbank->Filter("Typ", recordtype::kEtsObjekt, records);
+  std::set<int> made;
+  for (const TDatenStruktur* r : records) made.insert(r->Param4);
+  unsigned char count = 0;
+  if (!m_Blocks[kUser]->GetByteFromAddr(m_Verbindungen.first, count)) return links;
+  std::set<int> objects;
+  for (unsigned j = 1; j <= count; ++j) {
+    unsigned char object = 0;
+    if (m_Blocks[kUser]->GetByteFromAddr(m_Verbindungen.first + kLinkCountSize + kLinkEntrySize * (j - 1) + 1,
+                                         object) &&
+        made.count(object) == 0)
+      objects.insert(object);
+  }
+  for (const int object : objects) {
+    bool firstIsIntern = false;
+    std::list<unsigned short> external, internal;
+    m_pObjekte->GetObjektGroupAddresses(object, firstIsIntern, external, internal);
+    for (const unsigned short a : external) links.emplace_back(object, a);
+    for (const unsigned short a : internal) links.emplace_back(object, a);
+  }
+  return links;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AnsiString.h"
 #include "tagRecEtsDbObjectData.h"
@@ -34,6 +36,10 @@ class TRecoQor {
   // Writes the communication part text file; false, without a file, when the
   // image or its tables cannot be read.
   bool CreateCommunicationPart(const AnsiString& file);
+  // After a reconstruction: the links of the association table whose object
+  // the decoders did not make (the device's parameters do not use it), as
+  // object number and group address (bit 15 set: internal), by object.
+  std::vector<std::pair<int, std::uint16_t>> LinksWithoutObject() const;
 
   bool CreateDataManagementUserSoftware();
   bool CreateDataManagementBcuSoftware();

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Clock.h"
 #include "Cp1252.h"
+#include "DemoLinks.h"
 #include "DemoProject.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
@@ -14,10 +17,11 @@
 #include "EtsRecordConventions.h"
 #include "MainActions.h"
 #include "MessageQueue.h"
-#include "PumpUntil.h"
 #include "OpenDevices.h"
 #include "Prompt.h"
+#include "PumpUntil.h"
 #include "TDM.h"
+#include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
 #include "TFormMain.h"
 #include "TTimer.h"
@@ -96,6 +100,16 @@ bool menuReconstructStep(const std::string& outDir) {
     return false;
   }
   std::printf("qoredit's core edits device %d of a fresh stand-in (not downloaded)\n", ets2sim::kDemoDeviceId);
+  // The objects the fresh device has in use, linked as an installer links them:
+  // "Betriebsbereit" (81) sends on 0/0/1, "Szene" (80) on 0/0/2.
+  if (!linkInEts2(*main->Cdi(), ets2sim::kDemoDeviceId, {{81, 1003, true}, {80, 1004, true}}) ||
+      !devices->AktDevInst->UpdateObjectAssociations()) {
+    std::fprintf(stderr, "qordemo: the device's objects were not linked in ETS2\n");
+    return false;
+  }
+  const std::vector<std::string> etsBefore = etsLinkLines(*standIn, ets2sim::kDemoDeviceId);
+  const std::vector<std::string> deviceBefore = deviceLinkLines(*devices->AktDevInst);
+  std::printf("linked in ETS2, by object: %s\n", joined(etsBefore).c_str());
   if (chooseReconstruct(dm, "before the download")) {
     std::fprintf(stderr, "qordemo: a device without application was reconstructed\n");
     return false;
@@ -116,6 +130,11 @@ bool menuReconstructStep(const std::string& outDir) {
     std::fprintf(stderr, "qordemo: the downloaded device was not reconstructed through the menu\n");
     return false;
   }
+  const std::vector<std::string> etsAfter = etsLinkLines(*standIn, ets2sim::kDemoDeviceId);
+  const std::vector<std::string> deviceAfter = deviceLinkLines(*devices->AktDevInst);
+  std::printf("links after the reconstruction, in ETS2: %s; in the device: %s; the same as before: %s\n",
+              joined(etsAfter).c_str(), joined(deviceAfter).c_str(),
+              etsAfter == etsBefore && deviceAfter == deviceBefore ? "yes" : "NO");
   return true;
 }
 

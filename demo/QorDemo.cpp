@@ -23,6 +23,7 @@
 #include "ConfigWindowStep.h"
 #include "Cp1252.h"
 #include "DemoDownload.h"
+#include "DemoLinks.h"
 #include "DemoProject.h"
 #include "DeviceSteps.h"
 #include "E_DatenManager.h"
@@ -79,37 +80,26 @@ bool showEts2(TEts2Cdi& link) {
   return true;
 }
 
-// Links objects of the demo device to group addresses, as an installer does
-// in ETS2: key 1 switches the office light and its LED shows the light's
-// state; the controller takes its base set-point and sends the room temperature.
-bool linkGroupAddresses(TEts2Cdi& link, TEtsDeviceParam& params) {
-  std::vector<DAL_DEVICE_OBJECT> objects;
-  if (!params.ReadDeviceObjects(objects)) return false;
-  const struct {
-    std::int16_t object;
-    std::int32_t subGroup;
-  } kLinks[] = {{0, 1003}, {32, 1004}, {70, 1012}, {71, 1013}};
-  for (const auto& l : kLinks) {
-    // Several parameter values give an object its number: the one in use is the device's.
-    const auto found = std::find_if(objects.begin(), objects.end(), [&](const DAL_DEVICE_OBJECT& o) {
-      return o.snObjectNumber == l.object && o.snInUse > 0;
-    });
-    if (found == objects.end() ||
-        link.CoLinkObjectToSubGroup(found->lDeviceObjectId, l.subGroup, 1, false, true, true) != 1) {
-      std::fprintf(stderr, "qordemo: object %d could not be linked\n", l.object);
-      return false;
-    }
-  }
-  return true;
-}
+// The demo device's links, as an installer makes them in ETS2: key 1
+// switches the office light (sending on 0/0/1) and follows its status
+// (0/0/2), which key 1's LED shows; the controller sends its base set-point
+// and the room temperature.
+const std::vector<qordemo::EtsLink> kDemoLinks = {
+    {0, 1003, true}, {0, 1004, false}, {32, 1004, true}, {70, 1012, true}, {71, 1013, true}};
 
-// Compiles the device as the download command does and keeps the image.
-bool compile(TEts2Cdi& link, TDeviceInstanzQor& device, const std::string& outDir, TMemoryStream& image) {
-  TEtsDeviceParam params(&link, ets2sim::kDemoDeviceId);
-  if (!linkGroupAddresses(link, params)) return false;
-  std::printf(
-      "Group addresses: 4 objects linked in ETS2 (office light and its status, base set-point, room "
-      "temperature)\n");
+// Links the device's objects in ETS2, which the device reads back as its
+// next open does and keeps in its BLOB; then compiles the device as the
+// download command does and keeps the image.
+bool compile(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TDeviceInstanzQor& device, const std::string& outDir,
+             TMemoryStream& image) {
+  if (!qordemo::linkInEts2(link, ets2sim::kDemoDeviceId, kDemoLinks) || !device.UpdateObjectAssociations() ||
+      !device.WriteBlob()) {
+    std::fprintf(stderr, "qordemo: the links did not reach the device\n");
+    return false;
+  }
+  std::printf("Group addresses linked in ETS2, by object: %s; the device's BLOB: %s\n",
+              qordemo::joined(qordemo::etsLinkLines(standIn, ets2sim::kDemoDeviceId)).c_str(),
+              qordemo::joined(qordemo::deviceLinkLines(device)).c_str());
   const bool ok = demo::compileDevice(link, device, image);
   if (!ok) {
     std::fprintf(stderr, "qordemo: the device did not compile\n");
@@ -169,22 +159,22 @@ int run(const std::string& outDir) {
   }
   if (!storeAndReadBack(*reopened, outDir)) return 1;
   TMemoryStream image;
-  if (!compile(link, *reopened, outDir, image)) return 1;
+  if (!compile(link, *standIn, *reopened, outDir, image)) return 1;
   if (!qordemo::configWindowStep(link, outDir)) return 1;
   if (!qordemo::helpStep(outDir)) return 1;
   if (!qordemo::windowsStep(outDir)) return 1;
   if (!demo::downloadStep(link, *standIn, main, outDir, image)) return 1;
-  bool sameUserBytes = false;
+  bool sameUserBytes = false, sameLinks = false;
   if (!qordemo::readBackAndReconstruct(link, *standIn, *reopened, image, reopened->GetQorSystem()->GetAnzahlTasten(),
-                                       outDir, sameUserBytes))
+                                       outDir, sameUserBytes, sameLinks))
     return 1;
   if (!qordemo::menuReconstructStep(outDir)) return 1;
   if (!qordemo::printStep(link, main, outDir)) return 1;
   if (!demo::mainWindowStep(outDir)) return 1;
   if (!qordemo::programStep(outDir)) return 1;
-  std::printf("qordemo: 19 steps done; the reconstruction %s; files in %s\n",
+  std::printf("qordemo: 19 steps done; the reconstruction %s and %s; files in %s\n",
               sameUserBytes ? "compiles to the same user bytes" : "differs in user bytes (listed above)",
-              outDir.c_str());
+              sameLinks ? "keeps the links" : "does NOT keep the links (listed above)", outDir.c_str());
   return 0;
 }
 

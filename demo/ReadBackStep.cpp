@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Clock.h"
 #include "Cp1252.h"
 #include "DemoDownload.h"
+#include "DemoLinks.h"
 #include "DemoProject.h"
 #include "ErrorBox.h"
 #include "Ets2StandIn.h"
@@ -43,7 +45,8 @@ std::vector<int> userBytes(const TMemoryStream& image) {
 }  // namespace
 
 bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TDeviceInstanzQor& device,
-                            const TMemoryStream& compiled, int keys, const std::string& outDir, bool& sameUserBytes) {
+                            const TMemoryStream& compiled, int keys, const std::string& outDir, bool& sameUserBytes,
+                            bool& sameLinks) {
   std::printf("\n== Read-back and reconstruction ==\n");
   const std::vector<int> user = userBytes(compiled);
   if (user.empty()) {
@@ -82,10 +85,20 @@ bool readBackAndReconstruct(TEts2Cdi& link, ets2sim::Ets2StandIn& standIn, TDevi
 
   // The reconstruction goes into the device as ETS2's reconstruct command
   // puts it there, and the device is compiled again as the download does.
-  if (!device.ReconstructionItToolImport(&db, nullptr)) {
+  const std::vector<std::string> etsBefore = etsLinkLines(standIn, device.GetDeviceId());
+  const std::vector<std::string> deviceBefore = deviceLinkLines(device);
+  if (!device.ReconstructionItToolImport(&db, nullptr) || !device.WriteBlob()) {
     std::fprintf(stderr, "qordemo: the reconstruction could not be taken into the device\n");
     return false;
   }
+  const std::vector<std::string> etsAfter = etsLinkLines(standIn, device.GetDeviceId());
+  const std::vector<std::string> deviceAfter = deviceLinkLines(device);
+  sameLinks = etsAfter == etsBefore && deviceAfter == deviceBefore;
+  std::printf("links after the reconstruction, in ETS2: %s; in the device's BLOB: %s; the same as before: %s\n",
+              joined(etsAfter).c_str(), joined(deviceAfter).c_str(), sameLinks ? "yes" : "NO");
+  if (!sameLinks)
+    std::printf("  before, in ETS2: %s; in the device's BLOB: %s\n", joined(etsBefore).c_str(),
+                joined(deviceBefore).c_str());
   TMemoryStream again;
   if (!demo::compileDevice(link, device, again)) {
     std::fprintf(stderr, "qordemo: the reconstructed device does not compile\n");

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
@@ -127,8 +128,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // would lose the device's data.
   bool HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) const;
   // Whether the last import or copy of data from outside (ETS2's import and
-  // copy, a template, the restore of the auto-save copy) was refused with a
-  // box that says why: the road that called it adds no box of its own.
+  // copy, a template, the restore of the auto-save copy, a reconstruction
+  // with links it could not make) failed with a box that says why: the road
+  // that called it adds no box of its own.
   bool RefusalShown() const { return RefusedWithBox; }
   bool WriteAll();
   void DeleteAll();
@@ -287,11 +289,25 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // the reconstructed display-order parameters, the text becomes the device's
   // data and model, and the objects' ETS ids are converted to this project.
   // False when the user aborted in the meter or a step failed.
-  bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress);
+  // Links of the image's association table whose objects the reconstruction
+  // did not make (the device's parameters do not use them), given as object
+  // number and group address, are named with those it cannot make in ETS2.
+  bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
+                                  const std::vector<std::pair<int, std::uint16_t>>& withoutObject = {});
+  // The box that names such links when the menu's reconstruction took the rest.
+  void ShowLinksWithoutObject(const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
+  // Whether the last reconstruction put its data into the device, whole or
+  // not: ETS2's objects and links then follow it, and so must its BLOB.
+  bool ReconstructionTakenIn() const { return ReconstructionTaken; }
   // Takes the ETS ids of the object ETS2 switched on for the record's
   // display-order parameter; built that way, the object offers its status flag.
   // False when none of the switched-on objects is the record's.
   static bool TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled);
+  // Calls visit for each link record of a communication object's record: the
+  // record itself, then the chained records its Next leads to, in chain
+  // order; a handle met twice ends the walk.
+  static void WalkLinkRecords(TDatenManager<TDatenStruktur>& records, TDatenStruktur& object,
+                              const std::function<void(TDatenStruktur&)>& visit);
   // The groups of the root's table in records stay open or closed as shown holds them.
   static void KeepRootGroups(const TDatenManager<TDatenStruktur>& shown, TDatenManager<TDatenStruktur>& records);
   // Converts the ETS ids of the root and the communication objects to this
@@ -443,6 +459,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool Modified = false;
   // Set by the box of a refusal; an import or copy clears it when it starts.
   mutable bool RefusedWithBox = false;
+  bool ReconstructionTaken = false;
   // While on (a reconciliation), the flags of a device object are read once
   // for all its flag checks; a flag change drops what was read.
   bool FlagCacheOn = false;
@@ -474,6 +491,13 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // The model objects of the list, after the question when one has links; false when the user said no.
   bool ConfirmObjektDelete(const std::list<tagDAL_OBJECT_INFO>& objects, std::vector<TEtsObjekt*>& collected);
   void DeleteObjektInstanzen(const std::vector<TEtsObjekt*>& objects);
+  // Links the reconstructed objects in ETS2 to the group addresses of their
+  // records (Param15, in chain order, the first the sending one) and gives
+  // each record the sub group's id (Param14). A link that cannot be made
+  // leaves its record without one; one box names each such object and
+  // address, and the answer is false.
+  bool LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
+                                const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
   // A group-address node with the adapter of the ETS2 group it wraps.
   struct GroupNode {
     std::unique_ptr<mivoets::IEtsGroup> group;

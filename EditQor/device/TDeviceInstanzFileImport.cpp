@@ -2,7 +2,6 @@
 // user, links rewritten in the records, and the reconciliation that makes the
 // imported records the device's data and brings ETS2 in line with them.
 #include <functional>
-#include <set>
 
 #include "BlobSections.h"
 #include "DialogHost.h"
@@ -210,54 +209,47 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
       TakeEnabledObject(r, objects);
     }
     if (withGroupAddresses) step(3, "Konvertiere Daten: " + r.Name);
-    // The chain is walked by Next; a handle met twice ends it. Without group
-    // addresses the links to the project's addresses go; those to the device's
-    // internal addresses are its own data and stay, in the chained records too.
-    std::set<int> visited;
-    for (TDatenStruktur* link = &r; link != nullptr && visited.insert(link->Handle).second;) {
+    // Without group addresses the links to the project's addresses go; those
+    // to the device's internal addresses are its own data and stay, in the
+    // chained records too.
+    WalkLinkRecords(*records, r, [&](TDatenStruktur& link) {
       if (!withGroupAddresses) {
-        link->Param14 = 0;
-        link->Param15 = 0;
-      } else if (link->Param15 > 0) {
-        const auto word = static_cast<std::uint16_t>(link->Param15);
-        int subGroupId = 0;
-        const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
-        if (match == qoredit::AddressMatch::Found) {
-          link->Param14 = subGroupId;
-          const int linked = Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, -1, false, true, true);
-          if (linked == -1 || linked == -2) {
-            warn(AnsiString(linked == -1
-                                ? "Herstellen der Verbindung fehlgeschlagen."
-                                : "Herstellen der Verbindung nicht m\xF6glich.\n Objekt hat den falschen Typ.") +
-                     "\nDie Gruppenadresse wird benutzt von: " + r.Name + "\n" + GetGroupAddressString(word, three),
-                 "Verbindung Objekt <-> Gruppenadresse");
-            // The device keeps only the links ETS2 holds, and the import is not whole.
-            link->Param14 = 0;
-            link->Param15 = 0;
-            result = false;
-          }
-        } else {
-          link->Param14 = 0;
-          link->Param15 = 0;
-          // Only an address the project has can be of the wrong type; a missing one is said as missing.
-          warn(
-              "Fehler beim konvertieren der Gruppenadresse aufgetreten.\nGruppenadresse konnte nicht konvertiert "
-              "werden.\n" +
-                  GetGroupAddressString(word, three) +
-                  (match == qoredit::AddressMatch::WrongType
-                       ? "\nDer Typ der Gruppenadresse kann nicht dem Objekt zugewiesen werden."
-                       : ""),
-              importCaption());
+        link.Param14 = 0;
+        link.Param15 = 0;
+        return;
+      }
+      if (link.Param15 <= 0) return;
+      const auto word = static_cast<std::uint16_t>(link.Param15);
+      int subGroupId = 0;
+      const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
+      if (match == qoredit::AddressMatch::Found) {
+        link.Param14 = subGroupId;
+        const int linked = Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, -1, false, true, true);
+        if (linked == -1 || linked == -2) {
+          warn(AnsiString(linked == -1 ? "Herstellen der Verbindung fehlgeschlagen."
+                                       : "Herstellen der Verbindung nicht m\xF6glich.\n Objekt hat den falschen Typ.") +
+                   "\nDie Gruppenadresse wird benutzt von: " + r.Name + "\n" + GetGroupAddressString(word, three),
+               "Verbindung Objekt <-> Gruppenadresse");
+          // The device keeps only the links ETS2 holds, and the import is not whole.
+          link.Param14 = 0;
+          link.Param15 = 0;
           result = false;
         }
+      } else {
+        link.Param14 = 0;
+        link.Param15 = 0;
+        // Only an address the project has can be of the wrong type; a missing one is said as missing.
+        warn(
+            "Fehler beim konvertieren der Gruppenadresse aufgetreten.\nGruppenadresse konnte nicht konvertiert "
+            "werden.\n" +
+                GetGroupAddressString(word, three) +
+                (match == qoredit::AddressMatch::WrongType
+                     ? "\nDer Typ der Gruppenadresse kann nicht dem Objekt zugewiesen werden."
+                     : ""),
+            importCaption());
+        result = false;
       }
-      if (link->Next <= 0) break;
-      TDatenStruktur* next = nullptr;
-      for (auto& [k, c] : all) {
-        if (c.Handle == link->Next) next = &c;
-      }
-      link = next;
-    }
+    });
   }
 
   step(4, "Abgleich der importierten Daten.");

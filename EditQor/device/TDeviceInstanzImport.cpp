@@ -1,14 +1,19 @@
 // Taking data from elsewhere into the open device: a reconstructed
 // configuration, and the conversion of ETS ids that the reconstruction, the
 // ETS2 import and the copy share.
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "DalWalk.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
+#include "GroupAddress.h"
+#include "ProjectGroupAddresses.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
 #include "TDeviceInstanz.h"
@@ -27,6 +32,34 @@ constexpr int kTypEtsObjekt = 806;
 
 // The bit of an object record's enabled flag cells that stands for the status flag.
 constexpr int kStatusFlagCell = 32;
+
+constexpr const char* kObjectNotUsed = "die Parameter des Ger\xE4ts verwenden das Objekt nicht";
+
+// "Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/7: das Projekt hat diese Gruppenadresse nicht."
+AnsiString linkNotMade(int object, const AnsiString& name, std::uint16_t word, bool threeLevels, const char* why) {
+  const AnsiString address = groupaddress::GroupAddress(word).text(threeLevels ? groupaddress::Notation::ThreeLevel
+                                                                               : groupaddress::Notation::TwoLevel);
+  return "Objekt " + IntToStr(object) + (name.empty() ? "" : " (" + name + ")") + " mit der Gruppenadresse " + address +
+         ": " + why + ".";
+}
+
+// One box names the links a reconstruction could not make, the first ten and how many more.
+void showLinksNotMade(const std::vector<AnsiString>& failed) {
+  constexpr std::size_t kNamed = 10;
+  AnsiString text =
+      "Die Rekonstruktion ist nicht vollst\xE4ndig: nicht jede Verbindung des Ger\xE4ts konnte im Projekt hergestellt "
+      "werden.\n";
+  for (std::size_t i = 0; i < failed.size() && i < kNamed; ++i) text += failed[i] + "\n";
+  if (failed.size() == kNamed + 1) text += "Ebenso eine weitere Verbindung.\n";
+  if (failed.size() > kNamed + 1)
+    text += "Ebenso " + IntToStr(static_cast<int>(failed.size() - kNamed)) + " weitere Verbindungen.\n";
+  text +=
+      "Die \xFC"
+      "brigen Daten des Ger\xE4ts wurden \xFC"
+      "bernommen. Bitte pr\xFC"
+      "fen Sie die Gruppenadressen im Projekt.";
+  platform::messageBox(text, "Verbindung Objekt <-> Gruppenadresse", platform::Buttons::Ok, platform::Icon::Warning);
+}
 
 // The meter's step: text and position; false when the user has aborted.
 bool meterStep(TEtsProgressDialog* progress, const AnsiString& text, unsigned short position) {
@@ -47,8 +80,11 @@ std::vector<TDatenStruktur> objectRecords(TDatenManager<TDatenStruktur>& records
 
 }  // namespace
 
-bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress) {
+bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
+                                                const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
   QOR_TRACE("DeviceInstanz::ReconstructionItToolImport");
+  ReconstructionTaken = false;
+  RefusedWithBox = false;
   if (!stream) return false;
   bool result = true;
   try {
@@ -82,6 +118,8 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
         TakeEnabledObject(r, enabled);
       }
     }
+    // The association table's links, which the records hold by their address alone.
+    if (!LinkReconstructedObjects(reconstructed, withoutObject)) result = false;
     // The user's table looks as before the reconstruction.
     KeepRootGroups(current, reconstructed);
     AnsiString records;
@@ -97,6 +135,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     ClearDatenStream();
     DatenStream.assign(data.view());
     if (!InitData()) throw Exception("");
+    ReconstructionTaken = true;
     // A reconstruction chains a third record to the device root and to the
     // controller in either variant. Written again by the model, the chains
     // take the form of this device's variant, so that a stored third record
@@ -112,6 +151,75 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     result = false;
   }
   return result;
+}
+
+bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
+                                              const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
+  QOR_TRACE("DeviceInstanz::LinkReconstructedObjects");
+  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+  std::vector<qoredit::ProjectGroupAddress> addresses;
+  for (auto& [key, r] : records.Records()) {
+    if (r.Typ == kTypEtsObjekt && r.Param15 > 0 && addresses.empty())
+      addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
+  }
+  std::vector<AnsiString> failed;
+  for (auto& [key, r] : records.Records()) {
+    if (r.Typ != kTypEtsObjekt) continue;
+    // An object that sends on an internal group address has no sending link in ETS2.
+    bool sendingMade = r.Bool10;
+    WalkLinkRecords(records, r, [&](TDatenStruktur& link) {
+      if (link.Param15 > 0) {
+        const auto word = static_cast<std::uint16_t>(link.Param15);
+        int subGroupId = 0;
+        const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
+        constexpr const char* kWrongType = "die Gruppenadresse hat einen anderen Datentyp als das Objekt";
+        const char* why = match == qoredit::AddressMatch::Missing     ? "das Projekt hat diese Gruppenadresse nicht"
+                          : match == qoredit::AddressMatch::WrongType ? kWrongType
+                                                                      : nullptr;
+        if (why == nullptr) {
+          const int linked =
+              Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, sendingMade ? -1 : 1, false, true, true);
+          if (linked == -1) why = "die ETS hat die Verbindung nicht hergestellt";
+          if (linked == -2) why = kWrongType;
+        }
+        if (why == nullptr) {
+          link.Param14 = subGroupId;
+          sendingMade = true;
+        } else {
+          // The records keep no link that ETS2 does not have.
+          link.Param14 = 0;
+          link.Param15 = 0;
+          failed.push_back(linkNotMade(r.Param4, r.Name, word, three, why));
+        }
+      }
+    });
+  }
+  for (const auto& [object, word] : withoutObject)
+    failed.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
+  if (failed.empty()) return true;
+  showLinksNotMade(failed);
+  RefusedWithBox = true;
+  return false;
+}
+
+void TDeviceInstanz::ShowLinksWithoutObject(const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
+  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+  std::vector<AnsiString> lines;
+  for (const auto& [object, word] : withoutObject)
+    lines.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
+  if (!lines.empty()) showLinksNotMade(lines);
+}
+
+void TDeviceInstanz::WalkLinkRecords(TDatenManager<TDatenStruktur>& records, TDatenStruktur& object,
+                                     const std::function<void(TDatenStruktur&)>& visit) {
+  std::map<int, TDatenStruktur*> byHandle;
+  for (auto& [key, r] : records.Records()) byHandle.emplace(r.Handle, &r);
+  std::set<int> visited;
+  for (TDatenStruktur* link = &object; link != nullptr && visited.insert(link->Handle).second;) {
+    visit(*link);
+    const auto next = byHandle.find(link->Next);
+    link = link->Next > 0 && next != byHandle.end() ? next->second : nullptr;
+  }
 }
 
 bool TDeviceInstanz::TakeEnabledObject(TDatenStruktur& record, const std::list<tagDAL_OBJECT_INFO>& enabled) {

@@ -153,10 +153,14 @@ int MainRoads::DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const
     platform::messageBox("TFormMain::OnCdiDoReconstruct", "Fehler");
     return 0;
   }
-  if (!ReconstructDeviceImage(false, path, true)) return 0;
+  bool takenIn = false;
+  const bool whole = ReconstructDeviceImage(false, path, true, &takenIn);
+  // A reconstruction taken in but not whole (a link it could not make) is
+  // kept: ETS2's objects and links follow it already, and its BLOB goes with them.
+  if (!whole && !takenIn) return 0;
   device->WriteBlob();
   devices_.ReadEditedAgain(device);
-  return 1;
+  return whole ? 1 : 0;
 }
 
 // --- compile and download ----------------------------------------------------------
@@ -373,8 +377,9 @@ bool MainRoads::ReadDeviceImage(bool askFile, AnsiString& imageFile) {
   return result;
 }
 
-bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts) {
+bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts, bool* takenIn) {
   QOR_TRACE("TFormMain::ReconstructDeviceImage");
+  if (takenIn) *takenIn = false;
   TDeviceInstanz* device = devices_.AktDevInst;
   if (!device) return false;
   bool result = true;
@@ -416,10 +421,12 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
       TEtsProgressDialog progress(Cdi(), meter);
       // The windows on the device let go of its model before the reconstruction replaces it.
       main_.HoldWindowsOf(device);
-      if (!device->ReconstructionItToolImport(&output, &progress)) {
-        platform::messageBox(Sprrecobase::Text(24207), raumController());
+      if (!device->ReconstructionItToolImport(&output, &progress, reco.LinksWithoutObject())) {
+        // A failure whose box said why needs no second one.
+        if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
         result = false;
       }
+      if (takenIn) *takenIn = device->ReconstructionTakenIn();
     }
     Cdi()->CoMeterDlgClose(meter);
   } else {
@@ -427,7 +434,13 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     main_.HoldWindowsOf(device);
     const bool imported = device->MivoImport(&output, true);
     main_.ShowOwedWindows();
-    if (imported) {
+    const auto withoutObject = reco.LinksWithoutObject();
+    if (imported && !withoutObject.empty()) {
+      // Taken, but not whole: the box names the links that could be kept nowhere.
+      device->AbgleichFormVerw(1, 0);
+      device->ShowLinksWithoutObject(withoutObject);
+      result = false;
+    } else if (imported) {
       device->AbgleichFormVerw(1, 0);
       platform::messageBox(Sprrecobase::Text(24208), raumController());
     } else {

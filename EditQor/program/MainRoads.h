@@ -59,7 +59,9 @@ class MainRoads {
   // project, which imageFile then names, and its communication text beside it.
   bool ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typeNumber, int deviceId);
   bool ReadDeviceImage(bool askFile, AnsiString& imageFile);
-  bool ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts);
+  // True when the image was taken into the device whole; takenIn (when
+  // given) tells whether the device took it in at all, whole or not.
+  bool ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool intoEts, bool* takenIn = nullptr);
   // The menu's road: asks, reads the device out and reconstructs it.
   void ReconstructDevice();
   bool RecoDataPrintToFile();
