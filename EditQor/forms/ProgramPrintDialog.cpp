@@ -1,5 +1,6 @@
 #include "ProgramPrintDialog.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,14 @@ namespace qorforms {
 
 ProgramPrintDialog::ProgramPrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
   useProgramFileChooser(*this);
+  // Qt's print button checks the field by its own rule before accept(): the
+  // program's reading of the typed name comes first, then Qt's check.
+  if (auto* buttons = findChild<QDialogButtonBox*>()) {
+    disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+      if (takeTypedName()) QMetaObject::invokeMethod(this, "_q_checkFields");
+    });
+  }
 }
 
 void ProgramPrintDialog::showEvent(QShowEvent* event) {
@@ -25,6 +34,10 @@ void ProgramPrintDialog::showEvent(QShowEvent* event) {
 }
 
 void ProgramPrintDialog::accept() {
+  if (takeTypedName()) QPrintDialog::accept();
+}
+
+bool ProgramPrintDialog::takeTypedName() {
   // The field counts only for a print to a file.
   auto* field = findChild<QLineEdit*>(QStringLiteral("filename"));
   if (field != nullptr && field->isEnabled()) {
@@ -40,14 +53,14 @@ void ProgramPrintDialog::accept() {
       case qoredit::TypedName::Kind::Refused:
         platform::messageBoxUtf8(typed.message, typed.shown, toAnsi(windowTitle()), platform::Buttons::Ok,
                                  platform::Icon::Warning);
-        return;
+        return false;
       case qoredit::TypedName::Kind::InFolder:
         // Qt goes on with the path as the file system reads it (a folder alone it refuses as a folder).
         field->setText(QFile::decodeName(QByteArray::fromStdString(qoredit::pathOf(typed))));
         break;
     }
   }
-  QPrintDialog::accept();
+  return true;
 }
 
 }  // namespace qorforms

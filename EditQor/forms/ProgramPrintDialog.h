@@ -20,6 +20,8 @@ class ProgramPrintDialog : public QPrintDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Reads the typed output file; false, with a box said, where it is refused.
+  bool takeTypedName();
   // The folder of the file the field offered when the dialog showed, as the file system names it.
   std::string offeredFolder_;
 };

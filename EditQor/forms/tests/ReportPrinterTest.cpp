@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "AtomicFile.h"
@@ -93,14 +95,30 @@ bool printThrough(Road road, const qoredit::ReportContent& report, const QString
     QVERIFY(printers && file);
     printers->setCurrentIndex(printers->count() - 1);
     file->setText(typed);
-    // Qt's own question about a file that is there already is answered yes.
-    QTimer::singleShot(0, dialog, [] {
-      if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        question->button(QMessageBox::Yes)->click();
+    // Qt's own question about a file that is there already is answered yes;
+    // any other box of Qt's is a refusal by Qt's rule, not the program's.
+    const auto qtRefusal = std::make_shared<QString>();
+    QTimer::singleShot(0, dialog, [qtRefusal] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+        yes->click();
+      } else {
+        *qtRefusal = box->text();
+        box->reject();
+      }
     });
-    dialog->accept();
+    // As the user takes it: the print button, which goes through Qt's own check of the field.
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QAbstractButton* print = nullptr;
+    for (QAbstractButton* button : buttons->buttons())
+      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) print = button;
+    QVERIFY(print);
+    print->click();
     stayedOpen = dialog->isVisible();
     if (stayedOpen) dialog->reject();
+    QVERIFY2(qtRefusal->isEmpty(), qPrintable("Qt's box: " + *qtRefusal));
   };
   switch (road) {
     case Road::ToFile: {
