@@ -198,7 +198,8 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
   if (withGroupAddresses) addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
-  for (auto& [key, r] : all) {
+  for (auto& entry : all) {
+    TDatenStruktur& r = entry.second;  // no structured binding: the lambda below captures it
     if (r.Typ != recordtype::kEtsObjekt) continue;
     std::list<tagDAL_OBJECT_INFO> objects;
     const unsigned char answer =

@@ -163,7 +163,8 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
       addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
   }
   std::vector<AnsiString> failed;
-  for (auto& [key, r] : records.Records()) {
+  for (auto& entry : records.Records()) {
+    TDatenStruktur& r = entry.second;  // no structured binding: the lambda below captures it
     if (r.Typ != kTypEtsObjekt) continue;
     // An object that sends on an internal group address has no sending link in ETS2.
     bool sendingMade = r.Bool10;
