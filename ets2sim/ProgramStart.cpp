@@ -49,7 +49,7 @@ pid_t startProgram(const ProgramLaunch& launch) {
   ::posix_spawn_file_actions_init(&actions);
   if (!launch.errorFile.empty()) {
     ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
+                                       0666);
   }
   pid_t pid = 0;
   const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -109,15 +110,50 @@ struct Temporary {
   }
 };
 
+// Makes the file new under the name, its last six letters before ".tmp"
+// chosen until the name is one the folder does not hold; the descriptor, or
+// -1 with errno. The system gives it the mode less what the user's umask (or
+// the folder's default ACL) takes away, as it does every new file.
+int createTemporary(std::string& name, mode_t mode) {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr int kAttempts = 1000;
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::size_t at = name.size() - kOwnEnd.size() - kTemporaryLetters;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (std::size_t i = 0; i < kTemporaryLetters; ++i) name[at + i] = kLetters[random() % kLetters.size()];
+    // O_CREAT | O_EXCL: a name that is there, a link included, is never taken.
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The replaced file's owner, group and mode on the file that replaces it.
+// Only a privileged user gives a file away; another keeps the file his own,
+// with the group where he is one of it. The mode comes last: a change of
+// owner takes the set-user and set-group bits off.
+void keepOwnerAndMode(int fd, const struct stat& replaced) {
+  struct stat made {};
+  if (::fstat(fd, &made) == 0 && (made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
+      ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+    [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+  }
+  ::fchmod(fd, replaced.st_mode & 07777);
+}
+
 }  // namespace
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  // A file that is replaced keeps its mode and, where the user may give it, its owner and group; a new file gets
+  // what the system gives every new file.
+  struct stat replaced {};
+  const bool replaces = ::stat(path.c_str(), &replaced) == 0;
   Temporary tmp;
   const std::size_t slash = path.rfind('/');
   tmp.name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + std::string(kOwnStart) +
              std::string(kTemporaryLetters, 'X') + std::string(kOwnEnd);
-  // O_CREAT | O_EXCL: a name that is there, a link included, is never taken.
-  tmp.fd = ::mkostemps(tmp.name.data(), static_cast<int>(kOwnEnd.size()), O_CLOEXEC);
+  tmp.fd = createTemporary(tmp.name, replaces ? replaced.st_mode & 0777 : 0666);
   if (tmp.fd < 0) {
     const int err = errno;
     tmp.name.clear();
@@ -139,11 +175,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     left.remove_prefix(static_cast<std::size_t>(n));
   }
   if (injected.code != 0) fail("Cannot write", path, injected.code);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0)
-    ::fchmod(tmp.fd, st.st_mode & 07777);
-  else
-    ::fchmod(tmp.fd, 0644);
+  if (replaces) keepOwnerAndMode(tmp.fd, replaced);
   if (::fsync(tmp.fd) != 0) fail("Cannot write", path, errno);
   const int closed = ::close(tmp.fd);
   tmp.fd = -1;

@@ -28,6 +28,9 @@ class FileError : public Exception {
 // name of its own whose length does not depend on the target's, so that every
 // name the folder takes can be written: ".qor-", six letters or digits, ".tmp".
 // Its writer holds it open, locked, while it writes, and removes it on failure.
+// A new file gets the mode the system gives every new file (0666 less the
+// umask); a file replaced keeps its mode, and its owner and group where the
+// user may give them (root replacing another user's file leaves it his).
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 // While it lives, every whole-file write of the file, or of any file in the
 // folder, fails with the code where the system's error would: before its

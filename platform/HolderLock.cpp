@@ -25,7 +25,7 @@ std::unique_ptr<HolderLock> HolderLock::tryTake(const std::string& path, int* er
   // A holder that lets go removes the file: a lock taken on the removed file
   // is no lock on the name, and the name is tried again.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (error) *error = errno;
       return nullptr;

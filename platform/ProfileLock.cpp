@@ -19,7 +19,7 @@ struct Held {
 thread_local std::map<std::string, Held> heldHere;
 
 int lockedFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   int taken;
   do {

@@ -2,7 +2,10 @@
 // the target's folder and renamed over the target: every name the folder
 // takes can be written, no file that is there is touched but the target, and
 // a write that fails leaves the target as it was and nothing beside it.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,6 +155,120 @@ TEST(WholeFileWrite, AWriterByNameWritesIntoMemoryFromWhereTheBytesGoTheOneWay) 
   }
   platform::writeFileAtomically((folder.path() / "druck.pdf").string(), pages.bytes());
   EXPECT_EQ(contentOf(folder.path() / "druck.pdf"), "zweiter");
+}
+
+// The user's umask while it lives.
+class UmaskScope {
+ public:
+  explicit UmaskScope(mode_t mask) : before_(::umask(mask)) {}
+  ~UmaskScope() { ::umask(before_); }
+  UmaskScope(const UmaskScope&) = delete;
+  UmaskScope& operator=(const UmaskScope&) = delete;
+
+ private:
+  mode_t before_;
+};
+
+struct stat statOf(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st;
+}
+
+// A new file is as private as the user's umask makes every new file: a file
+// the shell makes under the same umask gets the same mode.
+TEST(WholeFileWrite, ANewFileGetsTheModeTheUmaskLeaves) {
+  platform::test::TestFolder folder("qor_whole_");
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } rows[] = {{077, 0600}, {022, 0644}, {002, 0664}, {027, 0640}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.umask));
+    const fs::path file = folder.path() / ("neu" + std::to_string(row.umask) + ".json");
+    {
+      const UmaskScope mask(row.umask);
+      platform::writeFileAtomically(file.string(), "Inhalt");
+    }
+    EXPECT_EQ(statOf(file).st_mode & 07777, row.mode);
+    EXPECT_EQ(contentOf(file), "Inhalt");
+  }
+}
+
+// A file written anew keeps its mode whatever the umask, special bits
+// included, and, written by root, its owner and group: another user's file
+// stays his, readable by him as before.
+TEST(WholeFileWrite, AReplacedFileKeepsItsModeAndOwner) {
+  platform::test::TestFolder folder("qor_whole_");
+  const bool asRoot = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool foreign;  // nobody's (root alone can make it so)
+  } rows[] = {
+      {"a private file under a lax umask", 0600, false},
+      {"a shared file under a strict umask", 0664, false},
+      {"another user's private file", 0600, true},
+      {"another user's program with its set-group bit", 02750, true},
+  };
+  const UmaskScope mask(077);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.foreign && !asRoot) continue;
+    const fs::path file = folder.path() / "projekt.json";
+    fs::remove(file);
+    platform::writeFileAtomically(file.string(), "alt");
+    if (row.foreign) {
+      ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+    const struct stat before = statOf(file);
+
+    platform::writeFileAtomically(file.string(), "neu");
+
+    const struct stat after = statOf(file);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written anew, by a rename";
+    EXPECT_EQ(after.st_mode & 07777, row.mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(contentOf(file), "neu");
+  }
+  if (!asRoot) GTEST_SKIP() << "another user's file needs root to make";
+}
+
+// A user who may not give a file away replaces another user's file in a
+// folder he may write as his own: the write goes through all the same.
+TEST(WholeFileWrite, AReplacedFileThatCannotBeGivenAwayIsTheWritersOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "runs as another user, which needs root";
+  platform::test::TestFolder folder("qor_whole_");
+  constexpr uid_t kNobody = 65534;
+  const fs::path file = folder.path() / "projekt.json";
+  platform::writeFileAtomically(file.string(), "alt");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(::chown(folder.path().c_str(), kNobody, kNobody), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 1;
+    if (::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+        ::setresuid(kNobody, kNobody, kNobody) == 0) {
+      try {
+        platform::writeFileAtomically(file.string(), "neu");
+        status = 0;
+      } catch (const platform::FileError&) {
+        status = 2;
+      }
+    }
+    ::_exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const struct stat after = statOf(file);
+  EXPECT_EQ(after.st_uid, kNobody);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(contentOf(file), "neu");
 }
 
 }  // namespace
