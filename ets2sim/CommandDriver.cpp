@@ -135,7 +135,7 @@ std::string nameOf(std::uint16_t code) {
   return "command";
 }
 
-// The program's answer, a return or the export's list; false for a failed export.
+// The program's answer, a return or the export's list; false for a failed export, or one ETS2 could not keep.
 bool describe(const CommandOutcome& outcome, std::ostream& out) {
   if (outcome.status == CommandOutcome::Status::Returned) {
     out << "return " << outcome.result << "\n";
@@ -144,6 +144,11 @@ bool describe(const CommandOutcome& outcome, std::ostream& out) {
   // An answer without a file is ETS2's failed export.
   if (outcome.files.empty()) {
     out << "no file exported\n";
+    return false;
+  }
+  // What ETS2 cannot keep, a later import cannot find.
+  if (!outcome.notKept.empty()) {
+    out << outcome.notKept << "\n";
     return false;
   }
   out << "exported";

@@ -316,25 +316,30 @@ std::int32_t Ets2Server::coEdit(std::uint16_t code, std::span<const std::uint8_t
   }
 }
 
-void Ets2Server::keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files) {
+std::string Ets2Server::keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files) {
   const std::string stem = std::to_string(deviceId);
+  std::string unread;
   for (const AnsiString& file : files) {
     std::string content;
-    const std::string path = platform::systemName(file);
-    if (!platform::tryReadWholeFile(path, content)) continue;
+    try {
+      content = platform::readWholeFile(platform::systemName(file));
+    } catch (const platform::FileError& e) {
+      if (unread.empty()) unread = "not kept: " + e.Message;
+      continue;
+    }
     // Named as ETS2 names its files, in Windows-1252 like the list.
     const std::string name = stem + fs::path(file).extension().string();
-    {
-      std::lock_guard lock(mutex_);
-      db_.ets.workFiles[name] = content;
-    }
-    // The project holds it whether or not the work folder takes it now; the import places it again.
+    // Kept in the work folder and in the project, or in neither: the export failed.
     try {
       platform::writeFileAtomically(workDir() + platform::systemName(name), content);
-    } catch (const std::exception&) {
+    } catch (const platform::FileError& e) {
+      return "not kept in ETS2's work folder: " + e.Message;
     }
-    return;
+    std::lock_guard lock(mutex_);
+    db_.ets.workFiles[name] = content;
+    return {};
   }
+  return unread;
 }
 
 bool Ets2Server::placeExport(std::int32_t deviceId) {

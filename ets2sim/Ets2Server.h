@@ -92,7 +92,12 @@ class Ets2Server {
   // then; unset, its own) in the work folder, where the program looks for it
   // (and which the import empties); a file already there stays. False when
   // nothing was kept for it or the file could not be written.
-  void keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files);
+  // keepExport answers why it kept nothing, in words after the command's
+  // name ("not kept ...", with the file and the system's reason): the work
+  // folder cannot take the file, or no file of the list can be read; empty
+  // when it kept the file, or the list is empty. What the work folder cannot
+  // take, the project does not hold either.
+  std::string keepExport(std::int32_t deviceId, const std::vector<AnsiString>& files);
   bool placeExport(std::int32_t deviceId);
 
   FaultPlan& faults() { return faults_; }

@@ -215,12 +215,14 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
   std::vector<std::pair<std::uint16_t, CommandOutcome>> late;
   if (m.message == platform::kWmCopyData && m.hasBlock && m.code == FKT_CdiExportDevice) {
     // Kept before the answer is told: an import that follows finds it.
-    if (m.data.size() >= 6) server_->keepExport(le::getI32(m.data, 2), exportedFiles(m.data));
+    std::string notKept;
+    if (m.data.size() >= 6) notKept = server_->keepExport(le::getI32(m.data, 2), exportedFiles(m.data));
     {
       std::lock_guard lock(mutex_);
       CommandOutcome outcome{CommandOutcome::Status::Exported};
       outcome.exportBlock = m.data;
       outcome.files = exportedFiles(m.data);
+      outcome.notKept = std::move(notKept);
       if (WaitingCommand* w = answerTakerLocked(true, m.isSend))
         w->outcome = std::move(outcome);
       else

@@ -53,6 +53,8 @@ struct CommandOutcome {
   std::int64_t result = 0;
   Bytes exportBlock{};
   std::vector<AnsiString> files{};
+  // Why ETS2 did not keep the export (Ets2Server::keepExport); empty: kept.
+  std::string notKept{};
 };
 
 // Whether the program answers ETS2's command. It takes, and never answers,

@@ -1,9 +1,11 @@
 // The command driver: the blocks of ETS2's commands, and the commands sent to
 // a scripted program over the socket with their answers printed.
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <streambuf>
@@ -425,6 +427,56 @@ TEST_F(CommandDriverSessionTest, AnExportAnsweredWithoutAFileFails) {
   CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
   EXPECT_FALSE(driver.run({"export", "1"}));
   EXPECT_EQ(out.str(), "export (1102): no file exported\n");
+}
+
+// An export ETS2 cannot keep is said when it comes, never as "exported", and
+// fails: its work folder cannot take the file (a folder in its place), or the
+// file the program names cannot be read. The project holds nothing of it
+// either, so that nothing in it says the device was exported.
+TEST_F(CommandDriverSessionTest, AnExportEts2CannotKeepFailsAndSaysWhy) {
+  const std::string exported = dir.path() + "/1_1_Demo-Projekt.qvp", unreadable = dir.path() + "/gesperrt.qvp";
+  platform::writeFileAtomically(exported, "the device's data");
+  platform::writeFileAtomically(unreadable, "the device's data");
+  const std::string placed = standIn->server().workDir() + "1.qvp";
+  std::mutex mutex;
+  std::string listed;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiExportDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t, TStringList* files) {
+      std::lock_guard lock(mutex);
+      files->Add(listed);
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  const struct {
+    const char* what;
+    std::string file;
+    bool folderInPlace;
+    std::string said;
+  } cases[] = {
+      {"a folder in the place of the work folder's file", exported, true,
+       "export (1102): not kept in ETS2's work folder: Cannot replace '" + placed + "': Is a directory\n"},
+      {"a file the program names that cannot be read", unreadable, false,
+       "export (1102): not kept: Cannot read '" + unreadable + "': Permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(placed);
+    if (c.folderInPlace) std::filesystem::create_directories(placed);
+    {
+      std::lock_guard lock(mutex);
+      listed = c.file;
+    }
+    // The program's link finds the file; ETS2 cannot read it.
+    std::optional<platform::ReadFailureScope> shut;
+    if (c.file == unreadable) shut.emplace(unreadable, EACCES);
+    std::ostringstream said;
+    CommandDriver driver(*standIn, said, etsbridge::test::kPatienceMs);
+    EXPECT_FALSE(driver.run({"export", "1"}));
+    EXPECT_EQ(said.str(), c.said);
+    EXPECT_EQ(standIn->server().snapshot().ets.workFiles.count("1.qvp"), 0u) << "the project holds none";
+    EXPECT_EQ(std::filesystem::is_directory(placed), c.folderInPlace) << "the work folder as it was";
+  }
 }
 
 // ETS2 closes (Ctrl+C, the script's end) while a command that the program
