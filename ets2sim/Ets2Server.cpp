@@ -1,8 +1,13 @@
 #include "Ets2Server.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
@@ -54,6 +59,18 @@ std::string folder(const std::string& base, const AnsiString& dir) {
 
 }  // namespace
 
+std::optional<std::string> removedWorkingFolder() {
+  std::vector<char> here(PATH_MAX);
+  if (::getcwd(here.data(), here.size()) != nullptr || errno != ENOENT) return std::nullopt;
+  // The system still knows its name, marked as deleted.
+  std::error_code error;
+  std::string name = fs::read_symlink("/proc/self/cwd", error).string();
+  if (error) return std::string("(its name is not known)");
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (name.ends_with(kDeleted)) name.resize(name.size() - kDeleted.size());
+  return name;
+}
+
 Ets2Server::Ets2Server(ProjectDatabase project, std::string baseDir)
     : db_(std::move(project)), baseDir_(std::move(baseDir)), bus_(db_.busDevices) {}
 
@@ -100,7 +117,12 @@ void Ets2Server::writeFiles() {
       }
       fs::create_directories(dir, error);
       madeFolders_.insert(madeFolders_.end(), missing.begin(), missing.end());
-      if (error) throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
+      if (error) {
+        // A relative folder lies in the working folder; one that has been removed takes nothing.
+        if (const std::optional<std::string> gone = removedWorkingFolder(); gone && fs::path(dir).is_relative())
+          throw Exception("cannot create ETS2 folder " + dir + ": the working folder " + *gone + " has been removed");
+        throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
+      }
     }
     const auto write = [&](const std::string& path, const AnsiString& content) {
       writtenFiles_.push_back(path);

@@ -45,6 +45,10 @@ struct MeterState {
   std::vector<std::uint16_t> positions;
 };
 
+// The working folder, by the name the system last knew it by, when it has
+// been removed (relative paths lead nowhere then); nullopt while it is there.
+std::optional<std::string> removedWorkingFolder();
+
 class Ets2Server {
  public:
   // baseDir: the folder against which relative ETS2 folders of the project are resolved.

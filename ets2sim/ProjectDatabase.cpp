@@ -1,6 +1,8 @@
 #include "ProjectDatabase.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -363,7 +365,8 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
 
 ProjectDatabase ProjectDatabase::load(const std::string& path) {
   std::string content;
-  if (!platform::tryReadWholeFile(path, content)) throw Exception("project file " + path + " cannot be read");
+  if (!platform::tryReadWholeFile(path, content))
+    throw Exception("project file " + path + " cannot be read: " + std::strerror(errno));
   try {
     return fromJson(content);
   } catch (const Exception& e) {

@@ -1,13 +1,19 @@
 #include "ProjectSave.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "AtomicFile.h"
+#include "Ets2Server.h"
 #include "Exception.h"
 
 namespace ets2sim {
@@ -28,6 +34,34 @@ int newFileFailure(const std::string& folder) {
   return 0;
 }
 
+// Whether this process may act as the owner of any file (CAP_FOWNER), as the kernel asks before it lets a file in
+// a sticky folder be replaced by another user.
+bool actsAsAnyOwner() {
+  std::string status;
+  if (!platform::tryReadWholeFile("/proc/self/status", status)) return ::geteuid() == 0;
+  constexpr std::string_view kEffective = "\nCapEff:";
+  const std::size_t at = status.find(kEffective);
+  if (at == std::string::npos) return ::geteuid() == 0;
+  constexpr unsigned long long kFowner = 1ULL << 3;
+  return (std::strtoull(status.c_str() + at + kEffective.size(), nullptr, 16) & kFowner) != 0;
+}
+
+// Why this user cannot put a new file in the place of the one there: in a folder with the sticky bit (as /tmp) only
+// the file's owner, the folder's or one who acts as any file's owner may; nullopt when nothing is there or it may.
+std::optional<std::string> replaceFault(const fs::path& file, const fs::path& folder) {
+  struct stat there {};
+  struct stat place {};
+  if (::lstat(file.c_str(), &there) != 0 || ::stat(folder.c_str(), &place) != 0) return std::nullopt;
+  const uid_t me = ::geteuid();
+  if ((place.st_mode & S_ISVTX) == 0 || there.st_uid == me || place.st_uid == me || actsAsAnyOwner())
+    return std::nullopt;
+  const passwd* owner = ::getpwuid(there.st_uid);
+  const std::string whose =
+      owner ? std::string("the user ") + owner->pw_name : "user id " + std::to_string(there.st_uid);
+  return "it belongs to " + whose + ", and its folder " + folder.string() +
+         " lets only a file's owner replace it: " + reason(EPERM);
+}
+
 }  // namespace
 
 std::optional<std::string> saveTargetFault(const std::string& file) {
@@ -37,7 +71,11 @@ std::optional<std::string> saveTargetFault(const std::string& file) {
   // The save renames its file over the name: a device or a pipe there would be lost.
   if (fs::exists(entry) && !fs::is_regular_file(entry) && !fs::is_symlink(entry)) return "it is no plain file";
   const fs::path path = fs::absolute(file, error);
-  if (error) return reason(error.value());
+  if (error) {
+    if (const std::optional<std::string> gone = removedWorkingFolder())
+      return "the working folder " + *gone + " has been removed";
+    return reason(error.value());
+  }
   const fs::path folder = path.parent_path();
   const fs::file_status place = fs::status(folder, error);
   if (!fs::exists(place)) return "the folder " + folder.string() + " does not exist";
@@ -47,7 +85,13 @@ std::optional<std::string> saveTargetFault(const std::string& file) {
     return "its name is longer than the " + std::to_string(longest) + " bytes a name may have";
   if (const int code = newFileFailure(folder.string()))
     return "the folder " + folder.string() + " cannot take a new file: " + reason(code);
-  return std::nullopt;
+  return replaceFault(path, folder);
+}
+
+std::size_t removeSaveLeftovers(const std::string& file) {
+  const fs::path path(file);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  return platform::removeStaleTemporaryFiles(folder, path.filename().string());
 }
 
 std::vector<std::string> saveProject(const ProjectDatabase& project, const std::vector<std::string>& targets) {

@@ -3,6 +3,7 @@
 // says (--save to the project's own file, --save-to to another): each target
 // is checked before the run, so that no run's work is lost to a place that
 // cannot take the file, and written at the end whole or not at all.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,13 @@ namespace ets2sim {
 
 // Why the project cannot be saved to the file, in words after "cannot save
 // the project to FILE: "; nullopt when it can. Its folder is tried: a new
-// file is made there and removed again.
+// file is made there and removed again; a file there must be one this user
+// may replace (another user's, in a folder with the sticky bit as /tmp, is not).
 std::optional<std::string> saveTargetFault(const std::string& file);
+// Removes what a save killed midway left beside the file: the whole-file
+// writes' temporary files, by the rule of removeStaleTemporaryFiles (those of
+// the writer's own form, and those named after this file). How many went.
+std::size_t removeSaveLeftovers(const std::string& file);
 // Writes the project to each target, each through a temporary file renamed
 // into place; a line for each target that failed, naming it and saying why.
 std::vector<std::string> saveProject(const ProjectDatabase& project, const std::vector<std::string>& targets);

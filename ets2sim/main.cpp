@@ -18,12 +18,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,7 +82,9 @@ const char* const kOptions =
     "  --save                 write the project back to FILE at the end (with --project)\n"
     "  --save-to FILE         write the project as ETS2 holds it at the end to FILE, also when ETS2 closes on\n"
     "                         a signal: whole or not at all; a later --project FILE goes on from there. A FILE\n"
-    "                         (with --save the project's) whose folder cannot take it is refused at the start\n"
+    "                         (with --save the project's) whose folder cannot take it, or that is there and this\n"
+    "                         user cannot replace (another user's in a folder such as /tmp), is refused at the\n"
+    "                         start; what a save killed midway left beside it goes at the next start\n"
     "  --socket PATH          the socket qoredit connects to (default: a fresh one in the temporary folder)\n"
     "  --base DIR             the folder that holds the project's ETS2 folders: the work folder ets/ and the\n"
     "                         library folder lib/, where ETS2's ini file, the firmware and the module's\n"
@@ -87,7 +92,8 @@ const char* const kOptions =
     "                         folder with --demo)\n"
     "  --program PATH         the program to start (default: qoredit beside ets2sim)\n"
     "  --connect-timeout SEC  how long to wait for the program to connect (default 60)\n"
-    "  --timeout SEC          how long to wait for each answer (default 600; an edit answers when it ends)\n"
+    "  --timeout SEC          how long to wait for each answer (default 600; an edit answers when it ends);\n"
+    "                         SEC is a whole number above 0\n"
     "  --script FILE          the commands, one a line\n"
     "  -h, --help             this text\n"
     "The project file (JSON) holds ETS2's facts and the files of its folders (\"ets\": the module's profile,\n"
@@ -124,13 +130,13 @@ struct Arguments {
   bool help = false;
 };
 
-int seconds(const std::string& text) {
-  try {
-    const int v = std::stoi(text);
-    if (v > 0) return v;
-  } catch (const std::exception&) {
-  }
-  throw Exception("not a number of seconds: " + text);
+// A whole number of seconds above 0, the whole word: "5abc", "1.5" or "" is none.
+int seconds(const std::string& option, const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value <= 0)
+    throw Exception(option + " takes a whole number of seconds above 0, not \"" + text + "\"");
+  return value;
 }
 
 Arguments parse(int argc, char** argv) {
@@ -157,9 +163,9 @@ Arguments parse(int argc, char** argv) {
     else if (w == "--program")
       a.program = value(w);
     else if (w == "--connect-timeout")
-      a.connectTimeout = seconds(value(w));
+      a.connectTimeout = seconds(w, value(w));
     else if (w == "--timeout")
-      a.timeout = seconds(value(w));
+      a.timeout = seconds(w, value(w));
     else if (w == "--script")
       a.script = value(w);
     else if (w == "--help" || w == "-h")
@@ -189,7 +195,8 @@ std::vector<std::string> commandFaults(const Arguments& a, const ets2sim::Projec
     }
     return {};
   }
-  if (!platform::tryReadWholeFile(*a.script, script)) return {"cannot read the script " + *a.script};
+  if (!platform::tryReadWholeFile(*a.script, script))
+    return {"cannot read the script " + *a.script + ": " + std::strerror(errno)};
   return ets2sim::scriptErrors(script, project);
 }
 
@@ -226,6 +233,215 @@ class MadeForNoProgram {
   bool used_ = false;
 };
 
+// What the signals reach, shared by the watch's thread and the run under a
+// lock: the stand-in and its command driver while they serve, and the
+// stand-in's socket file until it is gone. The watch lives from before the
+// socket is made until after it has gone, so that a signal, whenever it comes,
+// never leaves the socket file behind.
+//
+// Ctrl+C in the terminal (SIGINT, which reaches the program beside it too), a
+// termination request or the terminal's end (SIGHUP): ETS2 closes. No further
+// command goes out, and the program's open edits end as the user's close of
+// the editor ends them; then the program is stopped. A signal again ends the
+// stand-in at once, its socket with it: it waits no more, but what the
+// program has handed over is kept (written with --save), and what the
+// program was not told was taken stays the program's.
+class SignalTargets {
+ public:
+  explicit SignalTargets(const Arguments& a) : arguments_(a) {}
+  SignalTargets(const SignalTargets&) = delete;
+  SignalTargets& operator=(const SignalTargets&) = delete;
+  // On the watch's thread.
+  void onSignal(int number);
+  // The stand-in serves, its socket there: a signal reaches it from now on,
+  // and one that came while it was made reaches it now. askToEnd asks the
+  // program to end its open edits.
+  void serve(ets2sim::Ets2StandIn& standIn, std::function<void()> askToEnd);
+  // The driver that sends the commands; null: none (it goes).
+  void drive(ets2sim::CommandDriver* driver);
+  // The stand-in and its driver go; their socket file is still there.
+  void leave();
+  // The socket file is gone with the stand-in.
+  void socketGone();
+  // The last signal's number; 0: none came.
+  int interrupted() const { return interrupted_; }
+
+ private:
+  enum class Stage { Making, Serving, Leaving, Gone };
+  void closeLocked();
+  [[noreturn]] void endAtOnceLocked(int number);
+
+  const Arguments& arguments_;
+  std::mutex mutex_;
+  Stage stage_ = Stage::Making;
+  ets2sim::Ets2StandIn* standIn_ = nullptr;
+  ets2sim::CommandDriver* driver_ = nullptr;
+  std::function<void()> askToEnd_;
+  std::string socket_;
+  std::atomic<int> interrupted_{0};
+  int again_ = 0;  // a signal again while the stand-in was made
+};
+
+void SignalTargets::onSignal(int number) {
+  std::lock_guard lock(mutex_);
+  if (interrupted_.exchange(number) != 0) {
+    say(std::string(::strsignal(number)) + " again: ends at once");
+    // What the stand-in makes is known whole only once it serves: it ends then.
+    if (stage_ == Stage::Making) {
+      again_ = number;
+      return;
+    }
+    endAtOnceLocked(number);
+  }
+  say(std::string(::strsignal(number)) +
+      ": ETS2 closes; open edits end, then the program stops (Ctrl+C again ends at once)");
+  closeLocked();
+}
+
+void SignalTargets::closeLocked() {
+  if (driver_) driver_->stop();
+  if (standIn_) standIn_->close(askToEnd_);
+}
+
+void SignalTargets::endAtOnceLocked(int number) {
+  if (standIn_) {
+    standIn_->hangUp();
+    saveProject(arguments_, standIn_->server().snapshot());
+  }
+  if (!socket_.empty()) ::unlink(socket_.c_str());
+  std::_Exit(128 + number);
+}
+
+void SignalTargets::serve(ets2sim::Ets2StandIn& standIn, std::function<void()> askToEnd) {
+  std::lock_guard lock(mutex_);
+  standIn_ = &standIn;
+  askToEnd_ = std::move(askToEnd);
+  socket_ = standIn.socketPath();
+  stage_ = Stage::Serving;
+  if (again_ != 0) endAtOnceLocked(again_);
+  if (interrupted_ != 0) closeLocked();
+}
+
+void SignalTargets::drive(ets2sim::CommandDriver* driver) {
+  std::lock_guard lock(mutex_);
+  driver_ = driver;
+  if (driver_ && interrupted_ != 0) driver_->stop();
+}
+
+void SignalTargets::leave() {
+  std::lock_guard lock(mutex_);
+  standIn_ = nullptr;
+  driver_ = nullptr;
+  stage_ = Stage::Leaving;
+}
+
+void SignalTargets::socketGone() {
+  std::lock_guard lock(mutex_);
+  socket_.clear();
+  stage_ = Stage::Gone;
+}
+
+// While it lives, the signals reach the stand-in; then only its socket file.
+class Serving {
+ public:
+  Serving(SignalTargets& targets, ets2sim::Ets2StandIn& standIn, std::function<void()> askToEnd) : targets_(targets) {
+    targets_.serve(standIn, std::move(askToEnd));
+  }
+  ~Serving() { targets_.leave(); }
+  Serving(const Serving&) = delete;
+  Serving& operator=(const Serving&) = delete;
+
+ private:
+  SignalTargets& targets_;
+};
+
+// While it lives, a signal stops the driver.
+class Driving {
+ public:
+  Driving(SignalTargets& targets, ets2sim::CommandDriver& driver) : targets_(targets) { targets_.drive(&driver); }
+  ~Driving() { targets_.drive(nullptr); }
+  Driving(const Driving&) = delete;
+  Driving& operator=(const Driving&) = delete;
+
+ private:
+  SignalTargets& targets_;
+};
+
+// Made before the stand-in, gone after it: the stand-in's socket file has gone with it.
+class SocketGoes {
+ public:
+  explicit SocketGoes(SignalTargets& targets) : targets_(targets) {}
+  ~SocketGoes() { targets_.socketGone(); }
+  SocketGoes(const SocketGoes&) = delete;
+  SocketGoes& operator=(const SocketGoes&) = delete;
+
+ private:
+  SignalTargets& targets_;
+};
+
+// The stand-in at work: it serves the project, starts the program, runs the commands and ends the program; the
+// run's status, leaving a signal out of it.
+int serve(const Arguments& a, ets2sim::ProjectDatabase project, ets2sim::StandInOptions options,
+          const std::string& script, const std::optional<std::string>& program, SignalTargets& targets) {
+  using namespace ets2sim;
+  const SocketGoes socketGoes(targets);
+  Ets2StandIn standIn(std::move(project), options);
+  MadeForNoProgram made(standIn.server());
+  // The program is asked to end its open edits as the desktop asks it to close.
+  std::atomic<pid_t> startedPid{0};
+  const auto askToEnd = [&startedPid] {
+    if (const pid_t pid = startedPid) ::kill(pid, SIGTERM);
+  };
+  const Serving serving(targets, standIn, askToEnd);
+
+  std::optional<pid_t> started;
+  if (program) {
+    const AnsiString module = standIn.server().withProject([](ProjectDatabase& db) { return db.ets.moduleName; });
+    started = startProgram({*program, module, standIn.socketPath()});
+    startedPid = *started;
+  }
+  CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);
+  // Offscreen nobody sees the editor, so nobody can end the edit there: its answer would be waited for in silence.
+  if (started && drawsOffscreen())
+    driver.setEditNotice([](const std::vector<std::string>& words) {
+      std::string command;
+      for (const std::string& word : words) command += (command.empty() ? "" : " ") + word;
+      say(command +
+          ": the edit opens offscreen (no display) and cannot be ended there but by ETS2's close: "
+          "Ctrl+C ends it with save");
+    });
+  const Driving driving(targets, driver);
+  // A program that ends before it connects is seen at once, not at the end of the connect wait.
+  std::atomic<bool> programEnded{false};
+  std::optional<ProgramEndWatch> endWatch;
+  if (started)
+    endWatch.emplace(*started, [&] {
+      programEnded = true;
+      standIn.close({});
+    });
+  if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
+    endWatch.reset();
+    if (programEnded) {
+      say("the program ended before it connected, " + collectEnd(*started));
+      return 1;
+    }
+    if (targets.interrupted() == 0) say("no program connected within " + std::to_string(a.connectTimeout) + " s");
+    // The program it started would otherwise live on with nobody to stop it.
+    if (started) endProgram(*started, std::chrono::seconds(5));
+    return 1;
+  }
+  made.used();
+  std::cout << "ETS2 stand-in on " << standIn.socketPath() << std::endl;
+  const bool ok = a.script ? driver.runScript(script) : driver.run(a.command);
+  if (started) {
+    closeAndEndProgram(standIn, *started, askToEnd, kStopPatience, say);
+    endWatch.reset();
+    waitForProgram(*started);
+  }
+  const bool saved = saveProject(a, standIn.server().snapshot());
+  return ok && saved ? 0 : 1;
+}
+
 int run(const Arguments& a) {
   using namespace ets2sim;
   ProjectDatabase project = a.demo ? demoProject() : ProjectDatabase::load(*a.project);
@@ -241,6 +457,8 @@ int run(const Arguments& a) {
       return 2;
     }
   }
+  // What an earlier run killed during its save left beside the project.
+  for (const std::string& target : saveTargets(a)) removeSaveLeftovers(target);
   std::optional<std::string> program = a.program;
   if (!program && kDriverStartsQorEdit) program = qorEditBesideMe();
   if (program) {
@@ -251,83 +469,19 @@ int run(const Arguments& a) {
   }
   StandInOptions options;
   options.socketPath = a.socket;
-  if (a.base)
+  if (a.base) {
     options.baseDir = *a.base;
-  else if (a.project)
+  } else if (a.project) {
+    if (const std::optional<std::string> gone = removedWorkingFolder();
+        gone && std::filesystem::path(*a.project).is_relative())
+      throw Exception("cannot find the folder of the project file " + *a.project + ": the working folder " + *gone +
+                      " has been removed");
     options.baseDir = std::filesystem::absolute(*a.project).parent_path().string();
-  Ets2StandIn standIn(std::move(project), options);
-  MadeForNoProgram made(standIn.server());
-
-  std::optional<pid_t> started;
-  if (program) {
-    const AnsiString module = standIn.server().withProject([](ProjectDatabase& db) { return db.ets.moduleName; });
-    started = startProgram({*program, module, standIn.socketPath()});
   }
-  CommandDriver driver(standIn, std::cout, std::int64_t{a.timeout} * 1000);
-  // Offscreen nobody sees the editor, so nobody can end the edit there: its answer would be waited for in silence.
-  if (started && drawsOffscreen())
-    driver.setEditNotice([](const std::vector<std::string>& words) {
-      std::string command;
-      for (const std::string& word : words) command += (command.empty() ? "" : " ") + word;
-      say(command +
-          ": the edit opens offscreen (no display) and cannot be ended there but by ETS2's close: "
-          "Ctrl+C ends it with save");
-    });
-  // The program is asked to end its open edits as the desktop asks it to close.
-  const auto askToEnd = [&started] {
-    if (started) ::kill(*started, SIGTERM);
-  };
-  // Ctrl+C in the terminal (SIGINT, which reaches the program beside it too),
-  // a termination request or the terminal's end (SIGHUP): ETS2 closes. No
-  // further command goes out, and the program's open edits end as the user's
-  // close of the editor ends them; then the program is stopped. A signal
-  // again ends the stand-in at once, its socket with it: it waits no more,
-  // but what the program has handed over is kept (written with --save), and
-  // what the program was not told was taken stays the program's.
-  std::atomic<int> interrupted{0};
-  const platform::SignalWatch watch({SIGINT, SIGTERM, SIGHUP}, [&](int number) {
-    if (interrupted.exchange(number) != 0) {
-      say(std::string(::strsignal(number)) + " again: ends at once");
-      standIn.hangUp();
-      saveProject(a, standIn.server().snapshot());
-      ::unlink(standIn.socketPath().c_str());
-      std::_Exit(128 + number);
-    }
-    say(std::string(::strsignal(number)) +
-        ": ETS2 closes; open edits end, then the program stops (Ctrl+C again ends at once)");
-    driver.stop();
-    standIn.close(askToEnd);
-  });
-  // A program that ends before it connects is seen at once, not at the end of the connect wait.
-  std::atomic<bool> programEnded{false};
-  std::optional<ProgramEndWatch> endWatch;
-  if (started)
-    endWatch.emplace(*started, [&] {
-      programEnded = true;
-      standIn.close({});
-    });
-  if (!standIn.waitForProgram(std::int64_t{a.connectTimeout} * 1000)) {
-    endWatch.reset();
-    if (programEnded) {
-      say("the program ended before it connected, " + collectEnd(*started));
-      return interrupted != 0 ? 128 + interrupted : 1;
-    }
-    if (interrupted == 0) say("no program connected within " + std::to_string(a.connectTimeout) + " s");
-    // The program it started would otherwise live on with nobody to stop it.
-    if (started) endProgram(*started, std::chrono::seconds(5));
-    return interrupted != 0 ? 128 + interrupted : 1;
-  }
-  made.used();
-  std::cout << "ETS2 stand-in on " << standIn.socketPath() << std::endl;
-  const bool ok = a.script ? driver.runScript(script) : driver.run(a.command);
-  if (started) {
-    closeAndEndProgram(standIn, *started, askToEnd, kStopPatience, say);
-    endWatch.reset();
-    waitForProgram(*started);
-  }
-  const bool saved = saveProject(a, standIn.server().snapshot());
-  if (interrupted != 0) return 128 + interrupted;
-  return ok && saved ? 0 : 1;
+  SignalTargets targets(a);
+  const platform::SignalWatch watch({SIGINT, SIGTERM, SIGHUP}, [&targets](int number) { targets.onSignal(number); });
+  const int status = serve(a, std::move(project), std::move(options), script, program, targets);
+  return targets.interrupted() != 0 ? 128 + targets.interrupted() : status;
 }
 
 }  // namespace

@@ -105,13 +105,8 @@ TEST(ProgramStartTest, TheCommandLineEndsTheProgramItStartedWhenItNeverConnects)
   const std::string program = makeScript(dir.path() + "/program.sh", "echo $$ > " + pidFile + ".part && mv " + pidFile +
                                                                          ".part " + pidFile + "\nexec sleep 600\n");
   const std::string line = std::string(ETS2SIM_PATH) + " --demo --base " + dir.path() + " --program " + program +
-                           " --connect-timeout 2 create 1 mode=-2 2>&1";
-  FILE* out = ::popen(line.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-  const int status = ::pclose(out);
+                           " --connect-timeout 2 create 1 mode=-2";
+  const auto [status, text] = test::runShell(line);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
   EXPECT_NE(text.find("no program connected within 2 s"), std::string::npos) << text;
   std::string pidText;
@@ -136,13 +131,8 @@ TEST(ProgramStartTest, TheCommandLineSaysAtOnceThatTheProgramItStartedHasEnded) 
     // A stand-in that waits its whole connect time is stopped after the test's patience, and fails.
     const std::string line = "timeout " + std::to_string(etsbridge::test::kPatienceMs / 1000) + " " + ETS2SIM_PATH +
                              " --demo --base " + dir.path() + " --program " + program +
-                             " --connect-timeout 600 create 1 mode=-2 2>&1";
-    FILE* out = ::popen(line.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-    const int status = ::pclose(out);
+                             " --connect-timeout 600 create 1 mode=-2";
+    const auto [status, text] = test::runShell(line);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
     EXPECT_NE(text.find(c.said), std::string::npos) << text;
     EXPECT_EQ(text.find("no program connected"), std::string::npos) << text;

@@ -1,9 +1,14 @@
 // The project as ETS2 holds it at a run's end, written where --save and
 // --save-to say: each place checked before the run by trying it, each written
 // whole or not at all, a failure said with the file and why.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -92,6 +97,104 @@ TEST(ProjectSaveTest, APlaceThatCannotTakeTheProjectIsSaidBeforeTheRun) {
   }
   EXPECT_EQ(filesIn(d), (std::set<std::string>{"alt.json", "datei", "ordner"})) << "the tries leave nothing";
   EXPECT_EQ(platform::readWholeFile(d + "/alt.json"), "old");
+}
+
+// A file there that this user cannot replace, another user's in a folder with
+// the sticky bit (as /tmp), is refused before the run as a folder that takes
+// no new file is; his own file there, a new one, and another user's file in a
+// folder without the sticky bit are not; root may replace any.
+TEST(ProjectSaveTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+  constexpr uid_t kNobody = 65534;
+  test::TempDir dir;
+  const std::string sticky = dir.path() + "/klebrig", open = dir.path() + "/offen";
+  for (const std::string& folder : {sticky, open}) fs::create_directories(folder);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(open, fs::perms::all);
+  for (const std::string& file : {sticky + "/root.json", sticky + "/eigen.json", open + "/root.json"})
+    platform::writeFileAtomically(file, "{}");
+  ASSERT_EQ(::chown((sticky + "/eigen.json").c_str(), kNobody, kNobody), 0);
+  const struct {
+    const char* what;
+    std::string file;
+    std::string asNobody;  // what nobody is told; empty: it may
+  } cases[] = {
+      {"another user's file in a sticky folder", sticky + "/root.json",
+       "it belongs to the user root, and its folder " + sticky +
+           " lets only a file's owner replace it: Operation not permitted"},
+      {"his own file in a sticky folder", sticky + "/eigen.json", ""},
+      {"a new file in a sticky folder", sticky + "/neu.json", ""},
+      {"another user's file in a folder without the sticky bit", open + "/root.json", ""},
+  };
+  // Each case's fault as nobody sees it, told by a process of his through a pipe.
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0)
+      ::_exit(1);
+    for (const auto& c : cases) {
+      const std::string told = saveTargetFault(c.file).value_or("") + '\n';
+      if (::write(pipe[1], told.data(), told.size()) != static_cast<ssize_t>(told.size())) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  std::string told;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::size_t from = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t end = told.find('\n', from);
+    ASSERT_NE(end, std::string::npos) << told;
+    EXPECT_EQ(told.substr(from, end - from), c.asNobody);
+    from = end + 1;
+    EXPECT_EQ(saveTargetFault(c.file), std::nullopt) << "root may";
+  }
+  EXPECT_EQ(filesIn(sticky), (std::set<std::string>{"root.json", "eigen.json"})) << "the tries leave nothing";
+}
+
+// What a save killed midway left beside the project (--save-to, or --save
+// to the project's own file) goes at the next start, whatever the run comes
+// to: the writer's own temporary files and the earlier writers' named after
+// the project, once old enough that no write can be at work on them. A young
+// one, one named after another file and a user's file stay.
+TEST(ProjectSaveTest, TheNextStartRemovesWhatAKilledSaveLeftBesideTheProject) {
+  test::TempDir dir;
+  const std::string folder = dir.path() + "/ablage", project = folder + "/projekt.json";
+  const struct {
+    const char* what;
+    std::string options;
+  } runs[] = {{"--save-to", "--demo --save-to " + project}, {"--save", "--project " + project + " --save"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    demoProject().save(project);
+    const auto plant = [&](const std::string& name, std::chrono::minutes age) {
+      platform::writeFileAtomically(folder + "/" + name, "half");
+      fs::last_write_time(folder + "/" + name, fs::file_time_type::clock::now() - age);
+    };
+    plant(".qor-Ab12Cd.tmp", std::chrono::minutes(60));
+    plant("projekt.json.tmpXy34Ef", std::chrono::minutes(60));
+    plant(".qor-Jung01.tmp", std::chrono::minutes(0));
+    plant("andere.json.tmpXy34Ef", std::chrono::minutes(60));
+    plant("notizen.tmp", std::chrono::minutes(60));
+    const auto [status, text] = test::runShell(std::string(ETS2SIM_PATH) + " " + run.options + " --base " + dir.path() +
+                                               " --program /bin/false create 1");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << text;
+    EXPECT_EQ(filesIn(folder),
+              (std::set<std::string>{"projekt.json", ".qor-Jung01.tmp", "andere.json.tmpXy34Ef", "notizen.tmp"}))
+        << text;
+  }
 }
 
 }  // namespace

@@ -3,11 +3,22 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 
 #include "DemoProject.h"
 
 namespace ets2sim::test {
+
+ShellRun runShell(const std::string& line) {
+  ShellRun run;
+  FILE* out = ::popen(("(" + line + ") 2>&1").c_str(), "r");
+  if (!out) return run;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
+  run.status = ::pclose(out);
+  return run;
+}
 
 TempDir::TempDir() {
   static std::atomic<int> counter{0};

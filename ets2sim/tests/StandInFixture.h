@@ -29,6 +29,14 @@ class TempDir {
   std::string path_;
 };
 
+// A shell's command line run to its end: its wait status (as pclose gives it)
+// and both its streams, as the terminal shows them; status -1 when it could not be run.
+struct ShellRun {
+  int status = -1;
+  std::string output;
+};
+ShellRun runShell(const std::string& line);
+
 class StandInLinkTest : public ::testing::Test {
  protected:
   // The demo project unless a test starts another one.

@@ -29,8 +29,9 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
   // The stand-in alone in its folder, without qoredit beside it.
   std::filesystem::create_directories(d + "/allein");
   std::filesystem::copy_file(ETS2SIM_PATH, d + "/allein/ets2sim");
-  // A working folder that is gone: a relative path still reaches the project, but has no absolute path.
+  // Working folders that are gone: a relative path still reaches the project, but has no absolute path.
   std::filesystem::create_directories(d + "/weg");
+  std::filesystem::create_directories(d + "/fort");
   const std::string run = std::string(ETS2SIM_PATH) + " --program " + program + " --connect-timeout 1 ";
   const std::string start = std::string(ETS2SIM_PATH) + " --demo --base " + d + " --connect-timeout 1 ";
   const struct {
@@ -47,7 +48,9 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
       {"a base that is a file", run + "--demo --base " + d + "/afile create 1",
        "ets2sim: cannot create ETS2 folder " + d + "/afile/ets/: Not a directory"},
       {"a project file that is not there", run + "--project " + d + "/none.json create 1",
-       "ets2sim: project file " + d + "/none.json cannot be read"},
+       "ets2sim: project file " + d + "/none.json cannot be read: No such file or directory"},
+      {"a project file that is a folder", run + "--project " + d + "/ordner create 1",
+       "ets2sim: project file " + d + "/ordner cannot be read: Is a directory"},
       {"a project file that is not JSON", run + "--project " + d + "/bad.json create 1",
        "ets2sim: " + d + "/bad.json: project file: not JSON at line 1, column 2"},
       {"a socket in a folder that is not there",
@@ -71,19 +74,18 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
       {"a program that ends at once, in a base folder not there yet",
        std::string(ETS2SIM_PATH) + " --demo --base " + d + "/neu/basis --program /bin/false create 1",
        "ets2sim: the program ended before it connected, exit status 1"},
-      {"a project whose folder has no absolute path (a library's exception)",
+      {"a project whose folder is found from a working folder that has been removed",
        "cd " + d + "/weg && rmdir ../weg && " + run + "--project ../projekt.json create 1",
-       "ets2sim: filesystem error: cannot make absolute path: No such file or directory [../projekt.json]"},
+       "ets2sim: cannot find the folder of the project file ../projekt.json: the working folder " + d +
+           "/weg has been removed"},
+      {"ETS2's folders in a working folder that has been removed",
+       "cd " + d + "/fort && rmdir ../fort && " + run + "--demo create 1",
+       "ets2sim: cannot create ETS2 folder ets/: the working folder " + d + "/fort has been removed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // Both streams, as the terminal shows them.
-    FILE* out = ::popen(("(" + c.line + ") 2>&1").c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-    const int status = ::pclose(out);
+    const auto [status, text] = test::runShell(c.line);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << text;
     EXPECT_EQ(text.rfind(c.said, 0), 0u) << text;
     EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
@@ -91,6 +93,43 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
     EXPECT_FALSE(std::filesystem::exists(d + "/s.sock")) << "the socket goes with the stand-in";
     for (const char* made : {"/ets", "/lib", "/neu", "/allein/ets", "/allein/lib"})
       EXPECT_FALSE(std::filesystem::exists(d + made)) << made << " is left behind";
+  }
+}
+
+// A number of seconds is a whole number above 0, the whole word: any other is
+// refused as a wrong option, with the usage, before anything starts.
+TEST(StartFailureTest, ANumberOfSecondsIsAWholeNumberAboveZero) {
+  test::TempDir dir;
+  const std::string d = dir.path();
+  const std::string program = d + "/program.sh", started = d + "/started";
+  platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const struct {
+    const char* option;
+    const char* value;
+  } cases[] = {
+      {"--connect-timeout", "5abc"},
+      {"--timeout", "1.5"},
+      {"--timeout", "0"},
+      {"--connect-timeout", "-3"},
+      {"--timeout", ""},
+      {"--timeout", " 5"},
+      {"--timeout", "99999999999"},
+      {"--connect-timeout", "0x10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " '" + c.value + "'");
+    const std::string line = std::string(ETS2SIM_PATH) + " --demo --base " + d + " --program " + program + " " +
+                             c.option + " '" + c.value + "' create 1";
+    const auto [status, text] = test::runShell(line);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status << ": " << text;
+    EXPECT_EQ(text.rfind("ets2sim: " + std::string(c.option) + " takes a whole number of seconds above 0, not \"" +
+                             c.value + "\"\nusage: ets2sim",
+                         0),
+              0u)
+        << text;
+    EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
+    EXPECT_FALSE(std::filesystem::exists(d + "/ets")) << "nothing is made";
   }
 }
 

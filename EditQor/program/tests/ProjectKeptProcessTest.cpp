@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -111,7 +112,7 @@ TEST_F(ProjectKeptProcessTest, AnExportIsImportedInTheNextRunFromTheSavedProject
 // A file the project cannot be saved to is refused before anything starts: no run's work is lost to it. Whether
 // its folder takes a new file is tried, not read from its mode: a folder of another user (root's, with the run
 // as an unprivileged user) and a file system that takes no new file (the kernel's) are refused, for --save-to and
-// for --project FILE --save alike.
+// for --project FILE --save alike; so is a file there that the user cannot replace (root's in a sticky folder).
 TEST_F(ProjectKeptProcessTest, AFileTheProjectCannotBeSavedToIsRefusedBeforeTheRun) {
   std::filesystem::create_directories(dir.path() + "/ordner");
   platform::writeFileAtomically(dir.path() + "/datei", "");
@@ -119,6 +120,12 @@ TEST_F(ProjectKeptProcessTest, AFileTheProjectCannotBeSavedToIsRefusedBeforeTheR
   const std::string shut = dir.path() + "/fremd";
   std::filesystem::create_directories(shut);
   ets2sim::demoProject().save(shut + "/projekt.json");
+  // A folder every user may write that keeps each file its owner's (sticky, as /tmp), holding root's project: run
+  // as nobody, it cannot be replaced.
+  const std::string sticky = dir.path() + "/klebrig";
+  std::filesystem::create_directories(sticky);
+  std::filesystem::permissions(sticky, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  ets2sim::demoProject().save(sticky + "/projekt.json");
   std::vector<std::string> asOther;
   if (::geteuid() == 0) {
     const std::string setpriv = "/usr/bin/setpriv";
@@ -171,9 +178,21 @@ TEST_F(ProjectKeptProcessTest, AFileTheProjectCannotBeSavedToIsRefusedBeforeTheR
        "ets2sim: cannot save the project to " + shut + "/projekt.json: the folder " + shut +
            " cannot take a new file: Permission denied\n",
        true},
+      {"another user's file in a sticky folder",
+       {"--demo", "--save-to", sticky + "/projekt.json"},
+       "ets2sim: cannot save the project to " + sticky + "/projekt.json: it belongs to the user root, and its folder " +
+           sticky + " lets only a file's owner replace it: Operation not permitted\n",
+       true},
+      {"the project's own file, another user's, in a sticky folder",
+       {"--project", sticky + "/projekt.json", "--save"},
+       "ets2sim: cannot save the project to " + sticky + "/projekt.json: it belongs to the user root, and its folder " +
+           sticky + " lets only a file's owner replace it: Operation not permitted\n",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Another user's file needs root to make.
+    if (::geteuid() != 0 && std::string_view(c.what).find("sticky") != std::string_view::npos) continue;
     std::vector<std::string> args = c.asOtherUser ? asOther : std::vector<std::string>{};
     args.insert(args.end(), {ETS2SIM_PATH, "--program", qoredit, "--base", dir.path() + "/base"});
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -185,6 +204,7 @@ TEST_F(ProjectKeptProcessTest, AFileTheProjectCannotBeSavedToIsRefusedBeforeTheR
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/base")) << "nothing started";
   }
   EXPECT_EQ(filesIn(shut), std::vector<std::string>{"projekt.json"}) << "the tries leave nothing";
+  EXPECT_EQ(filesIn(sticky), std::vector<std::string>{"projekt.json"}) << "the tries leave nothing";
   std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
 }
 
