@@ -260,4 +260,30 @@ INSTANTIATE_TEST_SUITE_P(Roads, ReadOnlyInstallationRoadTest,
                                            InstalledRoad{"EditEndKeepsTheSettings", editEndKeepsTheSettings}),
                          [](const ::testing::TestParamInfo<InstalledRoad>& info) { return info.param.name; });
 
+// ETS2's reconstruction whose folder cannot be made (the user's data folder
+// taken from the user: root's, or of mode 0555) answers 0 and says why the
+// file could not be written: the folder's reason, not that it is missing.
+TEST_F(ReadOnlyInstallationProcessTest, AReconstructionWhoseFolderCannotBeMadeSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(startConnected());
+  ASSERT_EQ(command({"create", "1"}).result, 1) << boxes();
+  ASSERT_EQ(command({"download", "1"}).result, 1) << boxes();
+  ASSERT_EQ(command({"reconstruct", "1", "0", home + "/auslese/Geraet.x19"}).result, 1) << boxes();
+  fs::create_directories(data);
+  fs::remove_all(data + "Reconstruction");
+  if (asRoot)
+    ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
+  else
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::size_t shown = boxes().size();
+  EXPECT_EQ(command({"reconstruct", "1", "2", home + "/auslese/1103_1_Demo-Projekt.x19"}).result, 0);
+  const std::string box = boxes().substr(shown);
+  EXPECT_NE(
+      box.find("Die Datei \"" + data +
+               "Reconstruction/1_1_Demo-Projekt.qvr\" konnte nicht geschrieben werden.\nGrund: Zugriff verweigert."),
+      std::string::npos)
+      << box;
+  EXPECT_EQ(box.find("nicht vorhanden"), std::string::npos) << box;
+  fs::permissions(data, fs::perms::owner_all);
+}
+
 }  // namespace
