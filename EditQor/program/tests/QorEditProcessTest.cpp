@@ -238,11 +238,18 @@ TEST_F(QorEditProcessTest, StartRemovesWhatKilledSavesLeftInItsOwnFoldersOnly) {
     platform::writeFileAtomically(file.string(), "half");
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
   };
-  const std::vector<fs::path> gone = {base / "Qor/AutoSave/1.qvs.tmpAb12Cd", base / "Qor/AutoSave/1.qvp.tmp0x9Z7q",
-                                      base / "Qor/Reconstruction/1.x19.tmpQq11Ww", base / "qoredit.ini.tmpIni123"};
-  const std::vector<fs::path> kept = {base / "Qor/AutoSave/1.qvs",          base / "Qor/AutoSave/notes.txt",
-                                      base / "Qor/AutoSave/1.qvs.tmp12345", base / "Qor/AutoSave/old/1.qvs.tmpAb12Cd",
-                                      base / "other.ini.tmpAb12Cd",         base / "ets/1.qvp.tmpAb12Cd"};
+  const std::vector<fs::path> gone = {base / "Qor/AutoSave/1.qvs.tmpAb12Cd",
+                                      base / "Qor/AutoSave/1.qvp.tmp0x9Z7q",
+                                      base / "Qor/Reconstruction/1.x19.tmpQq11Ww",
+                                      base / "qoredit.ini.tmpIni123",
+                                      base / "Qor/.qor-Pr1nt0.tmp",
+                                      base / "Qor/GlobalParameter/.qor-Gp12Cd.tmp",
+                                      base / "Qor/GlobalParameter/1_1_3_7.gps.tmpAb12Cd"};
+  const std::vector<fs::path> kept = {
+      base / "Qor/AutoSave/1.qvs",          base / "Qor/AutoSave/notes.txt",
+      base / "Qor/AutoSave/1.qvs.tmp12345", base / "Qor/AutoSave/old/1.qvs.tmpAb12Cd",
+      base / "other.ini.tmpAb12Cd",         base / "ets/1.qvp.tmpAb12Cd",
+      base / "Qor/Notizen.tmp2024ab",       base / "Qor/GlobalParameter/Notizen.txt.tmpAb12Cd"};
   for (const auto& file : gone) leave(file);
   for (const auto& file : kept) leave(file);
   // Another instance's save at work holds its file.
