@@ -24,12 +24,17 @@ std::optional<std::string> variable(const char* name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+std::string withoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
 // The base folder of the convention: the variable where it names an absolute
 // path, else the home's folder below it; none without either.
 std::optional<std::string> baseFolder(const std::optional<std::string>& variable,
                                       const std::optional<std::string>& home, const char* belowHome) {
-  if (variable && !variable->empty() && variable->front() == '/') return *variable;
-  if (home && !home->empty()) return *home + (home->back() == '/' ? "" : "/") + belowHome;
+  if (variable && !variable->empty() && variable->front() == '/') return withoutTrailingSlash(*variable);
+  if (home && !home->empty()) return withoutTrailingSlash(*home) + "/" + belowHome;
   return std::nullopt;
 }
 
