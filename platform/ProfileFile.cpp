@@ -369,6 +369,10 @@ int ProfileSnapshot::readInt(const AnsiString& section, const AnsiString& key, i
   return i ? leadingInt(data_->parsed.lines[*i].value) : defaultValue;
 }
 
+bool ProfileSnapshot::hasKey(const AnsiString& section, const AnsiString& key) const {
+  return findKey(data_->parsed, section, key).has_value();
+}
+
 std::optional<std::string> ProfileSnapshot::unheld(const AnsiString& section, const AnsiString& key) const {
   auto i = findKey(data_->parsed, section, key);
   return i ? data_->parsed.lines[*i].unheld : std::nullopt;

@@ -87,6 +87,8 @@ class ProfileSnapshot {
   ~ProfileSnapshot();
   AnsiString readString(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue) const;
   int readInt(const AnsiString& section, const AnsiString& key, int defaultValue) const;
+  // Whether the file holds the key, also with an empty value.
+  bool hasKey(const AnsiString& section, const AnsiString& key) const;
   // The value as a UTF-8 file writes it where Windows-1252 cannot hold it
   // (readString gives '?' for each letter it lacks); none for any other.
   std::optional<std::string> unheld(const AnsiString& section, const AnsiString& key) const;

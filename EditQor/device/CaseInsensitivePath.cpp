@@ -77,6 +77,6 @@ std::string makeFolders(const std::string& folder) {
   return out;
 }
 
-std::string dataFolder(const std::string& programFolder) { return findCaseInsensitive(programFolder + "Qor") + "/"; }
+std::string dataFolder(const std::string& folder) { return findCaseInsensitive(folder + "Qor") + "/"; }
 
 }  // namespace qoredit

@@ -16,10 +16,9 @@ std::string findCaseInsensitive(const std::string& path);
 // Exception when it cannot be made.
 std::string makeFolders(const std::string& folder);
 
-// The program's one data folder below programFolder (given with its trailing
-// '/'): the folder "Qor" as it exists in whatever case, else "Qor" itself;
-// with a trailing '/'. Auto-save copies, reconstruction files, printed files,
-// global-parameter backups and firmware all lie below it.
-std::string dataFolder(const std::string& programFolder);
+// The data folder below folder (given with its trailing '/'): the folder
+// "Qor" as it exists in whatever case, else "Qor" itself; with a trailing
+// '/'. Which folder holds the program's is ProgramPlaces' to say.
+std::string dataFolder(const std::string& folder);
 
 }  // namespace qoredit

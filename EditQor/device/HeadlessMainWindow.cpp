@@ -1,9 +1,13 @@
 #include "HeadlessMainWindow.h"
 
+#include "CaseInsensitivePath.h"
+
 namespace qoredit {
 
 HeadlessMainWindow::HeadlessMainWindow(AnsiString folder, AnsiString exeName)
     : folder_(std::move(folder)), exeName_(folder_ + exeName) {}
+
+AnsiString HeadlessMainWindow::dataFolder() { return qoredit::dataFolder(folder_); }
 
 void HeadlessMainWindow::createGroupAddressNodes(TMivoGrpAdrBasis*, TMivoGrpAdrBasis*, TMivoGrpAdrBasis*) {
   ++createdNodeCalls;

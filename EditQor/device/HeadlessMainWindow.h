@@ -19,7 +19,8 @@ class HeadlessMainWindow : public IMainWindow {
   explicit HeadlessMainWindow(AnsiString folder = "./", AnsiString exeName = "qoredit");
 
   AnsiString longExeName() override { return exeName_; }
-  AnsiString programFolder() override { return folder_; }
+  // The data folder below the folder.
+  AnsiString dataFolder() override;
   AnsiString swVersion() override { return version; }
   int grpAdrLevel() override { return level; }
   void setTimerAutoSave(bool on) override { autoSaveTimer = on; }

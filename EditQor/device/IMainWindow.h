@@ -36,8 +36,9 @@ class IMainWindow {
 
   // The long path of the program's executable ("SW-Name=").
   virtual AnsiString longExeName() = 0;
-  // The program's folder with its trailing separator.
-  virtual AnsiString programFolder() = 0;
+  // The program's data folder (auto-save copies, reconstruction files), with
+  // its trailing separator: where the program's files lie (ProgramPlaces).
+  virtual AnsiString dataFolder() = 0;
   // The program's version text ("SW-Version=").
   virtual AnsiString swVersion() = 0;
   // 3: group addresses in three levels; any other value: two.

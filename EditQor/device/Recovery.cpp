@@ -68,9 +68,7 @@ Recovery::~Recovery() {
   for (auto& [stem, edit] : edits_) platform::HolderLock::leave(std::move(edit.writer));
 }
 
-std::string Recovery::copiesFolder() const {
-  return findCaseInsensitive(dataFolder(main_.programFolder()) + "AutoSave/");
-}
+std::string Recovery::copiesFolder() const { return findCaseInsensitive(main_.dataFolder() + "AutoSave/"); }
 
 int Recovery::makeCopiesFolder() const {
   const std::string folder = copiesFolder();
@@ -176,7 +174,7 @@ void Recovery::adoptPlainMark(std::vector<AnsiString>& marks, int deviceId, cons
   const AnsiString key = projectKey(project);
   if (plainMark == marks.end() || showsOtherProject(marks, key)) return;
   // Opening, the device takes the copy of the id alone too; closing, the copies must not show another project.
-  const std::string folder = dataFolder(main_.programFolder()) + "AutoSave/";
+  const std::string folder = main_.dataFolder() + "AutoSave/";
   const bool takeIt =
       opening ? adoptPlainCopy(folder, deviceId, project) : !showsOtherProject(fileStems(copiesFolder(), ".qvs"), key);
   if (!takeIt) return;
@@ -207,7 +205,7 @@ bool Recovery::becomeWriter(Edit& edit, const AnsiString& stem, int* cannotWrite
 Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   const AnsiString stem = deviceStem(deviceId, project);
   try {
-    makeFolders(dataFolder(main_.programFolder()) + "AutoSave/");
+    makeFolders(main_.dataFolder() + "AutoSave/");
   } catch (const std::exception&) {
     // Without the folder there is no lock: the edit goes on as the only one.
   }

@@ -63,7 +63,7 @@ class Recovery {
     Copy,     // the device's mark with its copy: the copy is offered (offering() until answered)
   };
 
-  // The settings file and the program's folder are main's (iniFileName(), programFolder()).
+  // The settings file and the data folder are main's (iniFileName(), dataFolder()).
   explicit Recovery(IMainWindow& main);
   // The program ends: its edits that have not ended keep their marks, and
   // the copies they wrote are offered at the next open.

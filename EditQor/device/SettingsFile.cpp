@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -34,6 +35,34 @@ bool writeSettings(const AnsiString& file, const std::function<void()>& write) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+namespace {
+
+std::mutex& defaultsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<AnsiString, AnsiString>& defaultsOf() {
+  static std::map<AnsiString, AnsiString> files;
+  return files;
+}
+
+}  // namespace
+
+void setSettingsDefaults(const AnsiString& file, const AnsiString& defaults) {
+  std::lock_guard lock(defaultsMutex());
+  if (defaults.empty() || defaults == file)
+    defaultsOf().erase(file);
+  else
+    defaultsOf()[file] = defaults;
+}
+
+AnsiString settingsDefaults(const AnsiString& file) {
+  std::lock_guard lock(defaultsMutex());
+  const auto it = defaultsOf().find(file);
+  return it == defaultsOf().end() ? AnsiString() : it->second;
 }
 
 }  // namespace qoredit

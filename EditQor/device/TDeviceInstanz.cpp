@@ -24,7 +24,7 @@ constexpr const char* kSourceFile = "DevInst";
 TDeviceInstanz::TDeviceInstanz(IMainWindow& formMain, TEts2Cdi* cdi, const DAL_DEVICE& device)
     : FormMain(formMain), Cdi(cdi), DalDevice(device), DeviceId(device.lDeviceId) {
   QOR_TRACE("DeviceInstanz::DeviceInstanz");
-  const AnsiString data = qoredit::dataFolder(FormMain.programFolder());
+  const AnsiString data = FormMain.dataFolder();
   AutoSaveDir = data + "AutoSave/";
   // The project's id and name come with its record; a project ETS2 cannot
   // name keeps its id only, and its copy is found by no other project's name.

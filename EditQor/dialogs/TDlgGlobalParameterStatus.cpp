@@ -194,21 +194,18 @@ AnsiString TDlgGlobalParameterStatus::PlainText() const {
   return text;
 }
 
-AnsiString TDlgGlobalParameterStatus::ProgramFolder() const {
-  if (Context.Dm != nullptr) {
-    const auto slash = Context.Dm->ExeName.find_last_of("/\\");
-    if (slash != AnsiString::npos) return Context.Dm->ExeName.substr(0, slash + 1);
-  }
-  return "./";
+AnsiString TDlgGlobalParameterStatus::OwnFolder() const {
+  return Context.Dm != nullptr ? Context.Dm->Places.ownFolder : AnsiString("./");
 }
 
 bool TDlgGlobalParameterStatus::BtnSaveAsClick() {
   QOR_TRACE("TDlgGlobalParameterStatus::BtnSaveAsClick");
-  return OpenSaveAsDialog(ProgramFolder() + "GlobalParameterStatus.rtf");
+  return OpenSaveAsDialog(OwnFolder() + "GlobalParameterStatus.rtf");
 }
 
 AnsiString TDlgGlobalParameterStatus::PrintFile() const {
-  return qoredit::printFileIn(qoredit::dataFolder(ProgramFolder()), "GlobalParameterStatus");
+  return qoredit::printFileIn(Context.Dm != nullptr ? Context.Dm->DataFolder() : qoredit::dataFolder(OwnFolder()),
+                              "GlobalParameterStatus");
 }
 
 bool TDlgGlobalParameterStatus::OpenSaveAsDialog(const AnsiString& path) {

@@ -83,8 +83,8 @@ class TDlgGlobalParameterStatus {
 
  private:
   void LadeTexte();
-  // The folder of the running program, with its slash.
-  AnsiString ProgramFolder() const;
+  // The folder that takes the program's files (ProgramPlaces::ownFolder), with its slash.
+  AnsiString OwnFolder() const;
   bool AddDeviceStatus(const SDeviceData* device, const platform::RtfRun& font, const platform::RtfRun& statusFont);
   void OutText(const AnsiString& text, const platform::RtfRun& font);
   void OutLine(const AnsiString& text, const platform::RtfRun& font);

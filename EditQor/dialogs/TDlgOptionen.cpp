@@ -23,11 +23,6 @@ namespace {
 
 constexpr int kHelpContext = 5000;
 
-AnsiString folderOf(const AnsiString& path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == AnsiString::npos ? AnsiString("./") : path.substr(0, slash + 1);
-}
-
 AnsiString fileNameOf(const AnsiString& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == AnsiString::npos ? path : path.substr(slash + 1);
@@ -57,8 +52,9 @@ TDlgOptionen::TDlgOptionen(TDM& dm, bool variant7704, const tagRecDeviceEtsInfo&
   SectionCompiler = "Compiler" + VariantWord;
   SectionUserFirmware = "UserFirmware" + VariantWord;
   SectionDefault = "Default" + VariantWord;
-  const AnsiString exeFolder = folderOf(Dm.ExeName);
-  const std::string data = qoredit::dataFolder(exeFolder);
+  // The firmware comes with the program: it lies in the "Qor" beside it, wherever the program writes.
+  const AnsiString exeFolder = Dm.Places.programFolder;
+  const std::string data = Dm.Places.installedDataFolder();
   FirmwareFolder = data + "Firmware/";
   AnsiString relative;
   if (!ets.EtsWorkDir.empty()) {

@@ -61,12 +61,6 @@ bool fileExists(const std::string& path) {
   return ::stat(platform::systemName(path).c_str(), &st) == 0;
 }
 
-// The folder part of a path, with its trailing separator.
-AnsiString folderOf(const AnsiString& path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == AnsiString::npos ? AnsiString("./") : path.substr(0, slash + 1);
-}
-
 // The detail text stays on the device's report line: line breaks become blanks.
 AnsiString cutStatusText(const AnsiString& text) {
   AnsiString line = StringReplaceAll(text, "\r\n", " ");
@@ -469,7 +463,7 @@ bool TDlgSelectDevice::CheckBlobVersionNo(int major, int minor) {
 bool TDlgSelectDevice::BackupBlobData(const TMemoryStream* blob, const SDeviceData* device) {
   QOR_TRACE("TDlgSelectDevice::BackupBlobData");
   if (blob == nullptr || device == nullptr || Context.Dm == nullptr) return false;
-  const AnsiString folder = qoredit::dataFolder(folderOf(Context.Dm->ExeName)) + "GlobalParameter/";
+  const AnsiString folder = Context.Dm->DataFolder() + "GlobalParameter/";
   const AnsiString name = qoredit::physAddressText(device->PhysAddress, '_') + "_" + IntToStr(device->EtsDeviceId);
   std::string existing = folder;
   try {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -395,9 +396,14 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
   TRecoQor reco(imageFile, IsQorVersion7704(deviceId));
   TMemoryStream output;
   const AnsiString dataFile = main_.SaveRecoDataInFile ? device->GetRecoDataFile() : AnsiString();
+  // Why the file's folder could not be made is why the file cannot be written: the write alone would find no
+  // folder there and say that.
+  int folderNotMade = 0;
   if (!dataFile.empty()) {
+    const std::filesystem::path folder = platform::systemPath(dataFile).parent_path();
     std::error_code error;
-    std::filesystem::create_directories(platform::systemPath(dataFile).parent_path(), error);
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder)) folderNotMade = error ? error.value() : ENOTDIR;
   }
   const AnsiString version = device->GetVersion();
   long keys = 0;
@@ -406,9 +412,10 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
   const AnsiString deviceText = device->GetDeviceEtsInfo().Name;
   std::multimap<int, tagRecEtsDbObjectData> objects;
   if (!GetListObjectData(objects)) return false;
-  AnsiString error;
-  const bool decoded = reco.RecoDeviceImage(&output, main_.SaveRecoDataInFile, dataFile, deviceText, version,
-                                            static_cast<int>(keys), objects, error);
+  AnsiString error = folderNotMade != 0 ? qortext::fileNotWritten(dataFile, folderNotMade) : AnsiString();
+  const bool decoded =
+      folderNotMade == 0 && reco.RecoDeviceImage(&output, main_.SaveRecoDataInFile, dataFile, deviceText, version,
+                                                 static_cast<int>(keys), objects, error);
   if (!decoded) {
     _ShowDetailMessageBox(Sprrecobase::Text(24209).c_str(), raumController().c_str(), error.c_str(), kSourceFile,
                           IntToStr(__LINE__).c_str(), "TFormMain::ReconstructDeviceImage", 16);

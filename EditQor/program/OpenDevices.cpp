@@ -69,10 +69,7 @@ TEts2Cdi* OpenDevices::Cdi() const { return main_.Cdi(); }
 
 AnsiString OpenDevices::longExeName() { return dm_.ExeName; }
 
-AnsiString OpenDevices::programFolder() {
-  const std::filesystem::path folder = std::filesystem::path(dm_.ExeName).parent_path();
-  return folder.empty() ? AnsiString("./") : AnsiString(folder.string() + "/");
-}
+AnsiString OpenDevices::dataFolder() { return dm_.DataFolder(); }
 
 AnsiString OpenDevices::swVersion() { return dm_.GetSwVersion(); }
 

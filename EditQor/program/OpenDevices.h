@@ -84,7 +84,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
 
   // --- the main window's side of the instances -------------------------------
   AnsiString longExeName() override;
-  AnsiString programFolder() override;
+  AnsiString dataFolder() override;
   // The data module's: the running program's own version.
   AnsiString swVersion() override;
   int grpAdrLevel() override;

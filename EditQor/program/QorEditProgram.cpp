@@ -1,6 +1,5 @@
 #include "QorEditProgram.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "MainActions.h"
@@ -20,7 +19,7 @@ QorEditProgram::QorEditProgram(AnsiString moduleName, int timeFactor, AnsiString
   dm_ = std::make_unique<TDM>(timers_, std::move(exeName));
   DM = dm_.get();
   // Before the program writes anything of its own.
-  qoredit::removeStaleSaveFiles(std::filesystem::path(dm_->ExeName).parent_path().string(), dm_->IniFile);
+  qoredit::removeStaleSaveFiles(dm_->Places.ownFolder, dm_->IniFile);
   main_ = std::make_unique<TFormMain>(*dm_, timers_, std::move(moduleName), std::move(linkOptions));
   FormMain = main_.get();
   devices_ = std::make_unique<OpenDevices>(*main_, *dm_);

@@ -119,27 +119,49 @@ std::string realFolderBelow(const std::string& base, const std::string& relative
 
 }  // namespace
 
-void removeStaleSaveFiles(const std::string& programFolder, const std::string& settingsFile) {
-  std::string base = programFolder;
+void removeStaleSaveFiles(const std::string& ownFolder, const std::string& settingsFile) {
+  std::string base = ownFolder;
   if (!base.empty() && base.back() != '/') base += '/';
-  // The folders that the device instances write, and only the names they write there.
+  const std::filesystem::path settings(settingsFile);
+  const std::string settingsName = settings.filename().string();
+  const std::string settingsFolder = settings.parent_path().empty() ? "." : settings.parent_path().string();
+  const bool settingsBeside =
+      std::filesystem::path(base).lexically_normal() == (std::filesystem::path(settingsFolder) / "").lexically_normal();
+  using Names = std::function<bool(std::string_view)>;
+  const auto extension = [](std::string_view name, std::string_view own) {
+    return name.size() > own.size() && name.substr(name.size() - own.size()) == own;
+  };
+  // The folders the program writes whole files into, and the names it writes there.
   const struct {
     const char* folder;
-    std::initializer_list<std::string_view> extensions;
-  } owns[] = {{"Qor/AutoSave/", {"qvs", "qvp"}}, {"Qor/Reconstruction/", {"qvr", "x19"}}};
+    Names writes;
+  } owns[] = {
+      {"",
+       [&](std::string_view name) {
+         return name == "GlobalParameterStatus.rtf" || name == "GlobalParameterStatus.txt" ||
+                (settingsBeside && name == settingsName);
+       }},
+      {"Qor/", [&](std::string_view name) { return extension(name, ".pdf"); }},
+      {"Qor/AutoSave/",
+       [](std::string_view name) {
+         return deviceFileName(name, {"qvs", "qvp"});
+       }},
+      {"Qor/Reconstruction/",
+       [](std::string_view name) {
+         return deviceFileName(name, {"qvr", "x19"});
+       }},
+      {"Qor/GlobalParameter/", [&](std::string_view name) { return extension(name, ".gps"); }},
+  };
   for (const auto& own : owns) {
-    const std::string folder = realFolderBelow(base, own.folder);
+    const std::string folder = *own.folder == '\0' ? base : realFolderBelow(base, own.folder);
     if (folder.empty()) continue;
     platform::removeStaleTemporaryFiles(platform::systemName(folder), [&](std::string_view target) {
       AnsiString name;
-      return platform::tryProgramName(target, name) && deviceFileName(name, own.extensions);
+      return platform::tryProgramName(target, name) && own.writes(name);
     });
   }
-  const std::filesystem::path settings(settingsFile);
-  if (settings.has_filename())
-    platform::removeStaleTemporaryFiles(
-        platform::systemName(settings.parent_path().empty() ? "." : settings.parent_path().string()),
-        platform::systemName(settings.filename().string()));
+  if (!settingsName.empty() && !settingsBeside)
+    platform::removeStaleTemporaryFiles(platform::systemName(settingsFolder), platform::systemName(settingsName));
 }
 
 }  // namespace qoredit

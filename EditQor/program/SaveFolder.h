@@ -35,12 +35,14 @@ inline constexpr int kSaveTraceLevel = 1536;
 bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::function<AnsiString()>& secondPlace,
                     const SaveTraceNames& names, const std::function<void(int error)>& failed = {});
 
-// What saves killed midway left behind, removed at the start: the temporary
-// files of the device files the program writes in its own save folders (its
-// auto-save and reconstruction folders below programFolder, when neither they
-// nor "Qor" are links) and those of its settings file beside it; only the
-// running user's, and none that a process holds open (another instance's
-// save at work). Nothing else is touched.
-void removeStaleSaveFiles(const std::string& programFolder, const std::string& settingsFile);
+// What saves killed midway left behind, removed at the start from every
+// folder the program writes whole files into: ownFolder (ProgramPlaces), its
+// data folder "Qor" and the auto-save, reconstruction and global-parameter
+// folders below it (none of them reached through a link), and the settings
+// file's folder. The temporary files of the writer's own form all go there;
+// those named after their target only where the target is a name the program
+// writes in that folder. Only the running user's, and none that a process
+// holds open (another instance's save at work). Nothing else is touched.
+void removeStaleSaveFiles(const std::string& ownFolder, const std::string& settingsFile);
 
 }  // namespace qoredit

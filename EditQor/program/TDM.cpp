@@ -9,6 +9,7 @@
 #include "DialogKit.h"
 #include "FileVersion.h"
 #include "RegKeys.h"
+#include "SettingsFile.h"
 #include "Spredit.h"
 #include "Sprqormodel.h"
 #include "TMyRegistry.h"
@@ -84,11 +85,6 @@ AnsiString captionText(int id) {
   return platform::utf8ToCp1252(reconstructionText(id));
 }
 
-AnsiString folderOf(const AnsiString& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 TDM::TDM(TTimerList& timers, AnsiString exeName)
@@ -103,7 +99,11 @@ TDM::TDM(TTimerList& timers, AnsiString exeName)
   DataModuleCreate();
 }
 
-TDM::~TDM() { QOR_TRACE("TDM::DataModuleDestroy"); }
+TDM::~TDM() {
+  QOR_TRACE("TDM::DataModuleDestroy");
+  if (!Places.defaultSettingsFile.empty() && qoredit::settingsDefaults(IniFile) == Places.defaultSettingsFile)
+    qoredit::setSettingsDefaults(IniFile, {});
+}
 
 void TDM::DataModuleCreate() {
   QOR_TRACE("TDM::DataModuleCreate");
@@ -117,8 +117,10 @@ void TDM::DataModuleCreate() {
   DataChanged = false;
   LanguageChanged = false;
   if (ExeName.empty()) ExeName = GetLongExeName();
-  IniFile = std::filesystem::path(ExeName).replace_extension(".ini").string();
-  const AnsiString folder = folderOf(ExeName);
+  Places = qoredit::decidePlaces(ExeName);
+  IniFile = Places.settingsFile;
+  qoredit::setSettingsDefaults(IniFile, Places.defaultSettingsFile);
+  const AnsiString folder = Places.programFolder;
   HelpFile = folder + "qor/Help/" + Sprqormodel::Text(Sprqormodel::QorHlp);
   QuickHelpFile = folder + "qor/Help/" + Sprqormodel::Text(Sprqormodel::QorDeuRtf);
   EtsIniFile.clear();
@@ -213,7 +215,7 @@ void TDM::AAboutExecute() {
   QOR_TRACE("TDM::AAboutExecute");
   RecDlgInfoEx r;
   const std::optional<int> type = CurrentDeviceTypeNumber ? CurrentDeviceTypeNumber() : std::nullopt;
-  r.Picture = type ? folderOf(ExeName) + std::to_string(*type) + ".bmp" : folderOf(ExeName) + "qor.bmp";
+  r.Picture = Places.programFolder + (type ? std::to_string(*type) : AnsiString("qor")) + ".bmp";
   r.Caption = Spredit::Text(9021);
   r.Flag8 = true;
   r.Version = Spredit::Text(9190);

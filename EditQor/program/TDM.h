@@ -12,6 +12,7 @@
 #include "AnsiString.h"
 #include "DialogKit.h"
 #include "IHelpView.h"
+#include "ProgramPlaces.h"
 #include "TAction.h"
 #include "TTimer.h"
 
@@ -63,6 +64,8 @@ class TDM {
   bool ShowHelpFile(int command, int data);
   // The folder of the help pages: the folder of HelpFile, with a trailing '/'.
   std::string HelpFolder() const;
+  // The program's data folder, with a trailing '/' (Places.dataFolder()).
+  AnsiString DataFolder() const { return Places.dataFolder(); }
 
   // Settings and state.
   AnsiString EtsIniFile;
@@ -79,6 +82,8 @@ class TDM {
   bool LanguageChanged = false;
   bool AutoSave = false;
   int AutoSaveMinuten = 0;
+  // Where the program's files lie, decided at the start; IniFile is its settings file.
+  qoredit::ProgramPlaces Places;
   AnsiString IniFile;
   AnsiString FileCharTab;
   int LogPriority = 0;

@@ -34,11 +34,6 @@ namespace {
 
 namespace le = platform::le;
 
-AnsiString folderOf(const AnsiString& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
-
 constexpr const char* kDeviceIdParameter = "DeviceId";
 
 void errorBox(const AnsiString& text, const AnsiString& caption) {
@@ -118,11 +113,13 @@ void TFormMain::FormCreate() {
   IdleCloseInterval = 1800000;
   HideMain();
   timerStartEdit_.SetEnabled(true);
-  DataDir = qoredit::dataFolder(folderOf(dm_.ExeName));
+  DataDir = dm_.DataFolder();
   TimerTimeoutCloseStart(60000);
-  // Said once, here: the run goes on with the defaults, and no write touches the file.
-  if (TMyRegistry().Unreadable(dm_.IniFile)) {
-    platform::messageBox("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + dm_.IniFile +
+  // Said once, here: the run goes on with the defaults, and no write touches the file. The settings beside the
+  // program, where they are the user's defaults, are said the same way.
+  for (const AnsiString& file : {dm_.IniFile, dm_.Places.defaultSettingsFile}) {
+    if (file.empty() || !TMyRegistry().Unreadable(file)) continue;
+    platform::messageBox("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + file +
                              "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.",
                          Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
   }
@@ -580,7 +577,7 @@ void TFormMain::KeepIdleCloseRunning() {
 
 void TFormMain::TraceStart() {
   if (!dm_.LogStart || traceOpen_) return;
-  traceOpen_ = platform::trace::openFile(platform::systemName(folderOf(dm_.ExeName) + "qoredit.log"));
+  traceOpen_ = platform::trace::openFile(platform::systemName(dm_.Places.ownFolder + "qoredit.log"));
   if (!traceOpen_) return;
   platform::trace::setMaxLevel(dm_.LogPriority);
   platform::trace::setMask(dm_.LogFreigabe);
@@ -612,7 +609,7 @@ void TFormMain::SetInitDataToDevice(TDeviceInstanz* device) {
   const AnsiString type = qor->GetDeviceEtsInfo().TypenNummerText;
   const bool variant7704 = qor->IsQorVersion7704(nullptr) == mivobase::CheckResult::Yes;
   const AnsiString defaultFile =
-      folderOf(dm_.ExeName) + "Init/" + GetLocaleLanguage() + "/default." + qoredit::deviceDataExtension(type);
+      dm_.Places.programFolder + "Init/" + GetLocaleLanguage() + "/default." + qoredit::deviceDataExtension(type);
   TMyRegistry reg;
   int mode = 0;
   reg.ReadInteger(dm_.IniFile, RegKeys::Initialisierung, InitDataKey("Modus", type, variant7704), 0, mode);

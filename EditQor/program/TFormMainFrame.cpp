@@ -35,11 +35,6 @@ namespace {
 using qoredit::MenuItemSpec;
 using qoredit::MenuSpec;
 
-AnsiString folderOf(const AnsiString& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
-
 // The reconstruction menu's caption, from the program's copy of the reconstruction's texts.
 constexpr const char* kRekonstruktionCaption = "&Rekonstruktion";
 
@@ -276,7 +271,7 @@ void TFormMain::OpenPreview() {
   if (!view_ || !dm_.CurrentDeviceTypeNumber) return;
   const std::optional<int> type = dm_.CurrentDeviceTypeNumber();
   if (!type) return;
-  const AnsiString path = folderOf(dm_.ExeName) + std::to_string(*type) + ".bmp";
+  const AnsiString path = dm_.Places.programFolder + std::to_string(*type) + ".bmp";
   platform::BusyCursor busy;
   try {
     if (preview_) {

@@ -19,21 +19,38 @@ AnsiString cut(AnsiString text) {
 
 std::optional<AnsiString> TMyRegistry::Section::Value(const AnsiString& key) const {
   std::optional<AnsiString> value = section_.find(key);
+  if (!value) value = defaults_.find(key);
   if (value) value = cut(std::move(*value));
   return value;
 }
 
+int TMyRegistry::Section::Integer(const AnsiString& key, int defaultValue) const {
+  return section_.readInt(key, defaults_.readInt(key, defaultValue));
+}
+
+const platform::ProfileSnapshot* TMyRegistry::holder(const AnsiString& file, const AnsiString& section,
+                                                     const AnsiString& key) {
+  const platform::ProfileSnapshot& own = reader_.file(platform::systemName(file));
+  if (own.hasKey(section, key)) return &own;
+  const AnsiString defaults = qoredit::settingsDefaults(file);
+  if (defaults.empty()) return nullptr;
+  const platform::ProfileSnapshot& installed = defaultsReader_.file(platform::systemName(defaults));
+  return installed.hasKey(section, key) ? &installed : nullptr;
+}
+
 bool TMyRegistry::ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                              const AnsiString& defaultValue, AnsiString& value) {
-  value = cut(reader_.file(platform::systemName(file)).readString(section, key, defaultValue));
+  const platform::ProfileSnapshot* settings = holder(file, section, key);
+  value = cut(settings ? settings->readString(section, key, defaultValue) : defaultValue);
   return !value.empty();
 }
 
 bool TMyRegistry::ReadName(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                            const AnsiString& defaultValue, AnsiString& value) {
-  const platform::ProfileSnapshot& settings = reader_.file(platform::systemName(file));
-  if (std::optional<std::string> unheld = settings.unheld(section, key))
-    throw platform::NameNotInCp1252(std::move(*unheld));
+  if (const platform::ProfileSnapshot* settings = holder(file, section, key)) {
+    if (std::optional<std::string> unheld = settings->unheld(section, key))
+      throw platform::NameNotInCp1252(std::move(*unheld));
+  }
   return ReadString(file, section, key, defaultValue, value);
 }
 
@@ -47,7 +64,8 @@ bool TMyRegistry::ReadBool(const AnsiString& file, const AnsiString& section, co
 
 bool TMyRegistry::ReadInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                               int defaultValue, int& value) {
-  value = reader_.file(platform::systemName(file)).readInt(section, key, defaultValue);
+  const platform::ProfileSnapshot* settings = holder(file, section, key);
+  value = settings ? settings->readInt(section, key, defaultValue) : defaultValue;
   return true;
 }
 
@@ -75,11 +93,16 @@ bool TMyRegistry::ValueExists(const AnsiString& file, const AnsiString& section,
 }
 
 bool TMyRegistry::SectionExists(const AnsiString& file, const AnsiString& section) {
-  return !reader_.file(platform::systemName(file)).keys(section).empty();
+  if (!reader_.file(platform::systemName(file)).keys(section).empty()) return true;
+  const AnsiString defaults = qoredit::settingsDefaults(file);
+  return !defaults.empty() && !defaultsReader_.file(platform::systemName(defaults)).keys(section).empty();
 }
 
 TMyRegistry::Section TMyRegistry::ReadSection(const AnsiString& file, const AnsiString& section) {
-  return Section(reader_.file(platform::systemName(file)).section(section));
+  const AnsiString defaults = qoredit::settingsDefaults(file);
+  return Section(reader_.file(platform::systemName(file)).section(section),
+                 defaults.empty() ? platform::ProfileSection()
+                                  : defaultsReader_.file(platform::systemName(defaults)).section(section));
 }
 
 bool TMyRegistry::Unreadable(const AnsiString& file) {

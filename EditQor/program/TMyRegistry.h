@@ -4,6 +4,9 @@
 // once, and again only after it changed (a write, another program's). Reads never fail:
 // a missing file, section or key gives the caller's default. Booleans are
 // "1" and "0", integers signed decimal, texts come back cut to 1023 characters.
+// Where the file is the user's own and the settings beside the program are
+// its defaults (qoredit::settingsDefaults), a key the file lacks is read
+// there; a section is read as the two together, the user's keys first.
 //
 // The one registry value the program reads (the per-program language code)
 // lives in an ini file of our own, the user's registry file: each registry
@@ -19,14 +22,16 @@ class TMyRegistry {
   // A section from one reading of the file, for the loops over numbered keys.
   class Section {
    public:
-    explicit Section(platform::ProfileSection section) : section_(std::move(section)) {}
+    explicit Section(platform::ProfileSection section, platform::ProfileSection defaults = {})
+        : section_(std::move(section)), defaults_(std::move(defaults)) {}
     // The value as ReadString gives it; none when the key is missing.
     std::optional<AnsiString> Value(const AnsiString& key) const;
     // As ReadInteger.
-    int Integer(const AnsiString& key, int defaultValue) const { return section_.readInt(key, defaultValue); }
+    int Integer(const AnsiString& key, int defaultValue) const;
 
    private:
     platform::ProfileSection section_;
+    platform::ProfileSection defaults_;
   };
 
   static constexpr std::size_t kMaxTextLength = 1023;
@@ -70,5 +75,9 @@ class TMyRegistry {
   static std::string RegistryFile();
 
  private:
+  // The file, or its defaults where it lacks the key (none: neither has it).
+  const platform::ProfileSnapshot* holder(const AnsiString& file, const AnsiString& section, const AnsiString& key);
+
   platform::ProfileReader reader_;
+  platform::ProfileReader defaultsReader_;
 };

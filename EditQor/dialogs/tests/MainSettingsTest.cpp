@@ -192,8 +192,8 @@ TEST_F(MainSettingsTest, AnAutoSaveFolderInTheWayIsReported) {
 }
 
 TEST_F(MainSettingsTest, AnAutoSaveFolderWhoseNameCannotBeTakenFallsBackBelowEtsLibraryFolder) {
-  // A program folder whose name is longer than the system takes.
-  dm.ExeName = dir.path() + "/" + std::string(300, 'p') + "/qoredit";
+  // A folder for the program's files whose name is longer than the system takes.
+  dm.Places.ownFolder = dir.path() + "/" + std::string(300, 'p') + "/";
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
   const std::string second =
       dir.path() + "/ZvExt/ Qor/AutoSave/" + std::to_string(kDemoDeviceId) + "_1_Demo-Projekt.ids";
@@ -283,7 +283,7 @@ TEST_F(MainSettingsTest, SavesTraceEachStepOfTheirFolderHandling) {
                                       "!!Can't Create Directory" + dir.path() + "/datei/"}));
 
   // A name the system cannot take: the copy tries its second place, which does not exist.
-  dm.ExeName = dir.path() + "/" + std::string(300, 'p') + "/qoredit";
+  dm.Places.ownFolder = dir.path() + "/" + std::string(300, 'p') + "/";
   devices->DeleteDevice(kDemoDeviceId);
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
   const std::string longCopy = devices->AktDevInst->GetAutoSaveFile();

@@ -14,10 +14,12 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
@@ -44,6 +46,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,7 @@
 #include <vector>
 
 #include "AboutDialog.h"
+#include "AtomicFile.h"
 #include "ChildListModel.h"
 #include "CommandDriver.h"
 #include "ConfigWindow.h"
@@ -148,17 +152,22 @@ class ProgressSteps : public QObject {
 class Journey {
  public:
   // beforeStart: what the journey's folder holds before the program starts.
-  explicit Journey(const std::function<void(const std::string& folder)>& beforeStart = nullptr) {
+  explicit Journey(const std::function<void(const std::string& folder)>& beforeStart = nullptr)
+      : Journey(std::string(), beforeStart) {}
+  // The program in that folder (the journey's own when empty), ETS2's folders beside it: a journey that starts
+  // the program again where an earlier one ran.
+  Journey(const std::string& folder, const std::function<void(const std::string& folder)>& beforeStart)
+      : folder_(folder.empty() ? dir_.path() : folder) {
     ets2sim::StandInOptions options;
-    options.baseDir = dir_.path();
+    options.baseDir = folder_;
     standIn_ = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-    if (beforeStart) beforeStart(dir_.path());
+    if (beforeStart) beforeStart(folder_);
     // The boxes of the program's start are answered too.
     QObject::connect(&answering_, &QTimer::timeout, [this] { answer(); });
     answering_.start(10);
     progressSteps_.onStep = [this](const QString& caption) { stepTaken(caption); };
     // A termination request (SIGTERM) reaches the program as in main.cpp.
-    assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions()).CloseOnTerminateSignal();
+    assembly_->start("244_ID", 1, folder_ + "/qoredit", standIn_->linkOptions()).CloseOnTerminateSignal();
   }
   ~Journey() {
     // The program goes first: the commands still waiting (an edit left open by a failed check among them) are
@@ -250,7 +259,7 @@ class Journey {
   TFormMain& main() const { return assembly_->program()->MainWindow(); }
   TDeviceInstanz* device() const { return assembly_->program()->Devices().AktDevInst; }
   TDM& dm() const { return assembly_->program()->DataModule(); }
-  const std::string& folder() const { return dir_.path(); }
+  const std::string& folder() const { return folder_; }
   // The program's marks of edits not ended ("Options", "NotClosed").
   AnsiString marks() const {
     AnsiString text;
@@ -261,7 +270,7 @@ class Journey {
     TMyRegistry().WriteString(assembly_->program()->DataModule().IniFile, "Options", "NotClosed", text);
   }
   // The demo device's auto-save copy.
-  std::string copyFile() const { return dir_.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"; }
+  std::string copyFile() const { return folder_ + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"; }
   // The copy holds work ETS2 does not have, as an edit that died leaves it (the first key's new name): a copy
   // without a change has nothing to offer. False when there is no such copy.
   bool giveTheCopyAChange() const {
@@ -500,6 +509,7 @@ class Journey {
   }
 
   ets2sim::test::TempDir dir_;
+  std::string folder_;
   std::unique_ptr<ets2sim::Ets2StandIn> standIn_;
   // Somebody looks: the boxes and dialogs show and wait for the road's answer.
   std::unique_ptr<qorforms::ProgramAssembly> assembly_ = std::make_unique<qorforms::ProgramAssembly>(true);
@@ -1457,9 +1467,142 @@ void quickHelpFollowsTheCellAfterASecondWindow(Journey& j) {
            qPrintable(first.helpPane()->toPlainText()));
 }
 
+// --- the program installed where its user cannot write ---------------------------------
+
+// The settings an installation brings beside the program.
+const std::string kInstalledSettings = "[Options]\nToolAccess=1\n[Tools]\nToolName0=KNX-Seite\n";
+
+// The program in a folder that takes no file of the user's (a write-failure scope stands for the folder of
+// root's that an installation under /opt is; its settings beside it), the user's folders the desktop's
+// ($XDG_DATA_HOME and $XDG_CONFIG_HOME of the test). Each journey starts the program there anew.
+class Installation {
+ public:
+  Installation() {
+    platform::writeFileAtomically(program_.path() + "/qoredit.ini", kInstalledSettings);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("XDG_DATA_HOME", (home_.path() + "/daten").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home_.path() + "/konf").c_str(), 1);
+  }
+  ~Installation() {
+    for (const auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+  }
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+
+  std::unique_ptr<Journey> start() {
+    return std::make_unique<Journey>(program_.path(),
+                                     [this](const std::string& folder) { shut_.emplace(folder, EACCES); });
+  }
+  // The user's data folder of the program, with its trailing '/'.
+  QString data() const { return QString::fromStdString(home_.path() + "/daten/qoredit/Qor/"); }
+  std::string userSettings() const { return home_.path() + "/konf/qoredit/qoredit.ini"; }
+  // Beside the program lies what the installation brought, and ETS2's folders of the journeys.
+  void expectNothingBesideTheProgram() const {
+    QStringList beside;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(program_.path())) {
+      const std::string name = std::filesystem::relative(entry.path(), program_.path()).string();
+      if (name.rfind("ets", 0) != 0 && name.rfind("lib", 0) != 0) beside.append(QString::fromStdString(name));
+    }
+    QCOMPARE(beside, QStringList{QStringLiteral("qoredit.ini")});
+    std::string settings;
+    QVERIFY(platform::tryReadWholeFile(program_.path() + "/qoredit.ini", settings));
+    QCOMPARE(settings, kInstalledSettings);
+  }
+
+ private:
+  ets2sim::test::TempDir program_;
+  ets2sim::test::TempDir home_;
+  std::optional<platform::WriteFailureScope> shut_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+using InstalledRoad = std::function<void(Installation&)>;
+
+// The edit ends as the user ends it, and ETS2 has its answer.
+void backToEts(Journey& j) {
+  QVERIFY(j.choose("Zurück zur Ets"));
+  const auto answer = j.editAnswer();
+  QVERIFY(answer.has_value());
+  QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
+}
+
+// "Gerät rekonstruieren..." reads the downloaded device out into the user's reconstruction folder and takes its
+// configuration back from there.
+void menuReadOutAndReconstruction(Installation& in) {
+  const std::unique_ptr<Journey> j = in.start();
+  QVERIFY(j->started());
+  QCOMPARE(int(j->command({"create", "1"}).result), 1);
+  QCOMPARE(int(j->command({"download", "1"}).result), 1);
+  QVERIFY(j->editAgain());
+  j->expect(Journey::box(QMessageBox::Yes));
+  const QString done = QString::fromUtf8("Das Gerät wurde erfolgreich rekonstruiert.");
+  QVERIFY(j->choose(QString::fromUtf8("Gerät rekonstruieren...")));
+  QVERIFY2(Journey::until([&] { return j->stepsDone() && j->boxTexts().contains(done); }),
+           qPrintable(j->boxTexts().join(QStringLiteral(" | "))));
+  QVERIFY(QFileInfo::exists(in.data() + "Reconstruction/1_1_Demo-Projekt.x19"));
+  QVERIFY(QFileInfo::exists(in.data() + "Reconstruction/1_1_Demo-Projekt.qvr"));
+  backToEts(*j);
+}
+
+// "Drucken..." offers the print into a file in the user's data folder, and the report goes there.
+void printIntoAFileOfTheUsers(Installation& in) {
+  const std::unique_ptr<Journey> j = in.start();
+  QVERIFY(j->edit());
+  QString offered;
+  j->expect(Journey::dialog<QPrintDialog>([&offered](QPrintDialog* d) {
+    auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* buttons = d->findChild<QDialogButtonBox*>();
+    if (!printers || !file || !buttons) return d->reject();
+    offered = file->text();
+    // The printer that prints into the file, as the user picks it.
+    printers->setCurrentIndex(printers->count() - 1);
+    file->setText(offered);
+    for (QAbstractButton* b : buttons->buttons())
+      if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) return b->click();
+    d->reject();
+  }));
+  QVERIFY(j->choose(QString::fromUtf8("Drucken...")));
+  QVERIFY2(Journey::until([&] { return j->stepsDone(); }), qPrintable(j->nextStep()));
+  QVERIFY2(offered.startsWith(in.data()) && offered.endsWith(QStringLiteral(".pdf")), qPrintable(offered));
+  QVERIFY2(Journey::until([&] { return QFileInfo(offered).size() > 0; }), qPrintable(offered));
+  backToEts(*j);
+}
+
+// A change in "Optionen..." is kept in the user's settings, and the next start of the program has it.
+void optionsKeptToTheNextStart(Installation& in) {
+  int lines = -1;
+  {
+    const std::unique_ptr<Journey> j = in.start();
+    QVERIFY(j->edit());
+    lines = j->dm().Gitternetzlinien;
+    j->expect(Journey::dialog<qorforms::DlgOptionenForm>([](qorforms::DlgOptionenForm* d) {
+      d->gridLineBox()->click();
+      d->okButton()->click();
+    }));
+    QVERIFY(j->choose(QString::fromUtf8("Optionen...")));
+    QVERIFY2(Journey::until([&] { return j->stepsDone(); }), qPrintable(j->nextStep()));
+    QVERIFY(j->dm().Gitternetzlinien != lines);
+    backToEts(*j);
+  }
+  std::string settings;
+  QVERIFY(platform::tryReadWholeFile(in.userSettings(), settings));
+  QVERIFY2(settings.find("Gitternetzlinien=" + std::to_string(lines > 0 ? 0 : 1)) != std::string::npos,
+           settings.c_str());
+  const std::unique_ptr<Journey> next = in.start();
+  QVERIFY(next->edit());
+  QVERIFY(next->dm().Gitternetzlinien != lines);
+  QVERIFY2(next->dm().IniFile == in.userSettings(), next->dm().IniFile.c_str());
+  backToEts(*next);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(InstalledRoad)
 
 // Counts Qt's requests to end its application loop before the road is done.
 class QuitWatch : public QObject {
@@ -1773,6 +1916,25 @@ class JourneyTest : public QObject {
   void road() {
     QFETCH(Road, road);
     inApplicationLoop([&] { travel(road); });
+  }
+
+  // Installed where its user cannot write, the program keeps its files in the user's folders on every road, and
+  // writes nothing beside itself.
+  void installedRoad_data() {
+    QTest::addColumn<InstalledRoad>("road");
+    QTest::newRow("Gerät rekonstruieren...") << InstalledRoad(menuReadOutAndReconstruction);
+    QTest::newRow("Drucken... into a file") << InstalledRoad(printIntoAFileOfTheUsers);
+    QTest::newRow("Optionen..., kept to the next start") << InstalledRoad(optionsKeptToTheNextStart);
+  }
+
+  void installedRoad() {
+    QFETCH(InstalledRoad, road);
+    inApplicationLoop([&] {
+      Installation installation;
+      road(installation);
+      if (QTest::currentTestFailed()) return;
+      installation.expectNothingBesideTheProgram();
+    });
   }
 
   // A box of the program that closes while nothing else of it shows (here the

@@ -5,6 +5,7 @@
 
 #include "AtomicFile.h"
 #include "ProgramGround.h"
+#include "SettingsFile.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TFormMain.h"
@@ -117,6 +118,42 @@ TEST_F(MainWindowStartTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWrittenOv
     EXPECT_TRUE(c.unchanged()) << c.what;
     EXPECT_TRUE(std::filesystem::is_empty(target)) << c.what;
   }
+}
+
+// Installed where its user cannot write, the program's settings are the
+// user's own over those beside the program: the start takes the Tools menu
+// the installation offers, the user's own values first, and the end of an
+// edit writes only the user's file, no empty Tools template over the
+// installation's. Settings beside the program that cannot be read are said.
+TEST_F(MainWindowStartTest, TheSettingsBesideTheProgramAreTheDefaultsOfTheUsersOwn) {
+  const std::string installed = dir.path() + "/installiert.ini";
+  const std::string offered =
+      "[Options]\nToolAccess=1\nAutoSaveMinuten=3\n[Tools]\nToolName0=Editor\nToolFile0=editor\n";
+  platform::writeFileAtomically(installed, offered);
+  dm.IniFile = dir.path() + "/benutzer.ini";
+  platform::writeFileAtomically(dm.IniFile, "[Options]\nAutoSaveMinuten=5\n");
+  dm.Places.settingsFile = dm.IniFile;
+  dm.Places.defaultSettingsFile = installed;
+  qoredit::setSettingsDefaults(dm.IniFile, installed);
+  {
+    auto main = startMain();
+    EXPECT_EQ(prompt.count(), 0u);
+    EXPECT_EQ(main->ToolMenu, (std::vector<TFormMain::ToolMenuEntry>{{"Editor", 0}}));
+    EXPECT_EQ(dm.AutoSaveMinuten, 5);
+    main->SetRegData();
+    EXPECT_EQ(platform::readWholeFile(installed), offered);
+    const std::string own = platform::readWholeFile(dm.IniFile);
+    EXPECT_EQ(own.find("ToolAccess"), std::string::npos) << own;
+    EXPECT_EQ(own.find("[Tools]"), std::string::npos) << own;
+  }
+  std::filesystem::remove(installed);
+  std::filesystem::create_directory(installed);
+  auto main = startMain();
+  ASSERT_EQ(prompt.count(), 1u);
+  EXPECT_EQ(prompt.requests().back().text,
+            "Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + installed +
+                "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.");
+  EXPECT_TRUE(main->ToolMenu.empty());
 }
 
 TEST_F(MainWindowStartTest, LocaleLanguageComesFromTheUsersRegistryFile) {

@@ -40,6 +40,7 @@
 #include "Ets2Codes.h"
 #include "FileNames.h"
 #include "FileVersion.h"
+#include "FileWaits.h"
 #include "HolderLock.h"
 #include "ProfileFile.h"
 #include "ProfileLock.h"
@@ -53,80 +54,14 @@ namespace {
 using ets2sim::CommandOutcome;
 using ets2sim::test::TempDir;
 using etsbridge::test::kPatienceMs;
+using qoredit::test::waitForFile;
+using qoredit::test::waitForFileWhere;
+using qoredit::test::waitForText;
 
 // The exit status of the process once it ended within timeoutMs; none when it
 // did not (it is then killed).
 std::optional<int> waitForExit(pid_t pid, std::int64_t timeoutMs) {
   return ets2sim::waitForProgram(pid, static_cast<int>(timeoutMs));
-}
-
-// The nearest folder of the path that exists.
-std::filesystem::path nearestFolder(const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path();
-  while (!std::filesystem::is_directory(folder) && folder.has_relative_path()) folder = folder.parent_path();
-  return folder;
-}
-
-// Waits until look() holds, looking again whenever a watched path changes;
-// watch(fd) places the watches before each look, so a change after the look
-// is not missed. False when look() did not hold within timeoutMs.
-bool waitWatching(const std::function<void(int)>& watch, const std::function<bool()>& look, std::int64_t timeoutMs) {
-  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd < 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  bool found = false;
-  for (;;) {
-    watch(fd);
-    found = look();
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (found || left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) > 0) {
-      char events[4096];
-      while (::read(fd, events, sizeof events) > 0) {
-      }
-    }
-  }
-  ::close(fd);
-  return found;
-}
-
-// Waits until another process has made the file and its content passes the
-// test, watching its folder (or, while that is missing, the nearest one there
-// is) for new and rewritten entries; false when that did not come within timeoutMs.
-bool waitForFileWhere(const std::filesystem::path& file, const std::function<bool(const std::string&)>& test,
-                      std::int64_t timeoutMs) {
-  std::set<std::filesystem::path> watched;
-  const auto watch = [&](int fd) {
-    // A folder made before its parent was watched is seen on the next turn.
-    for (std::filesystem::path folder = nearestFolder(file);; folder = nearestFolder(file)) {
-      if (watched.insert(folder).second)
-        ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
-      if (nearestFolder(file) == folder) break;
-    }
-  };
-  const auto look = [&] {
-    std::string content;
-    return platform::tryReadWholeFile(file.string(), content) && test(content);
-  };
-  return waitWatching(watch, look, timeoutMs);
-}
-
-bool waitForFile(const std::filesystem::path& file, std::int64_t timeoutMs) {
-  return waitForFileWhere(
-      file, [](const std::string&) { return true; }, timeoutMs);
-}
-
-// Waits until the file holds the text, watching it for writes; false when the
-// text did not come within timeoutMs.
-bool waitForText(const std::string& file, const std::string& text, std::int64_t timeoutMs) {
-  const auto watch = [&](int fd) { ::inotify_add_watch(fd, file.c_str(), IN_MODIFY); };
-  const auto look = [&] {
-    std::string content;
-    return platform::tryReadWholeFile(file, content) && content.find(text) != std::string::npos;
-  };
-  return waitWatching(watch, look, timeoutMs);
 }
 
 class QorEditProcessTest : public ::testing::Test {
@@ -303,11 +238,18 @@ TEST_F(QorEditProcessTest, StartRemovesWhatKilledSavesLeftInItsOwnFoldersOnly) {
     platform::writeFileAtomically(file.string(), "half");
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
   };
-  const std::vector<fs::path> gone = {base / "Qor/AutoSave/1.qvs.tmpAb12Cd", base / "Qor/AutoSave/1.qvp.tmp0x9Z7q",
-                                      base / "Qor/Reconstruction/1.x19.tmpQq11Ww", base / "qoredit.ini.tmpIni123"};
-  const std::vector<fs::path> kept = {base / "Qor/AutoSave/1.qvs",          base / "Qor/AutoSave/notes.txt",
-                                      base / "Qor/AutoSave/1.qvs.tmp12345", base / "Qor/AutoSave/old/1.qvs.tmpAb12Cd",
-                                      base / "other.ini.tmpAb12Cd",         base / "ets/1.qvp.tmpAb12Cd"};
+  const std::vector<fs::path> gone = {base / "Qor/AutoSave/1.qvs.tmpAb12Cd",
+                                      base / "Qor/AutoSave/1.qvp.tmp0x9Z7q",
+                                      base / "Qor/Reconstruction/1.x19.tmpQq11Ww",
+                                      base / "qoredit.ini.tmpIni123",
+                                      base / "Qor/.qor-Pr1nt0.tmp",
+                                      base / "Qor/GlobalParameter/.qor-Gp12Cd.tmp",
+                                      base / "Qor/GlobalParameter/1_1_3_7.gps.tmpAb12Cd"};
+  const std::vector<fs::path> kept = {
+      base / "Qor/AutoSave/1.qvs",          base / "Qor/AutoSave/notes.txt",
+      base / "Qor/AutoSave/1.qvs.tmp12345", base / "Qor/AutoSave/old/1.qvs.tmpAb12Cd",
+      base / "other.ini.tmpAb12Cd",         base / "ets/1.qvp.tmpAb12Cd",
+      base / "Qor/Notizen.tmp2024ab",       base / "Qor/GlobalParameter/Notizen.txt.tmpAb12Cd"};
   for (const auto& file : gone) leave(file);
   for (const auto& file : kept) leave(file);
   // Another instance's save at work holds its file.

@@ -17,6 +17,7 @@
 #include "Prompt.h"
 #include "Recovery.h"
 #include "RegKeys.h"
+#include "SettingsFile.h"
 #include "StandInFixture.h"
 #include "TMyRegistry.h"
 
@@ -159,6 +160,65 @@ TEST_F(SettingsStoreTest, ASectionReadOnceGivesEachValueAsReadStringDoes) {
   EXPECT_EQ(section.Value("Extension0"), std::string(1023, 'x'));
   EXPECT_EQ(section.Value("Extension1"), AnsiString());
   EXPECT_EQ(section.Value("Extension2"), std::nullopt);
+}
+
+// The user's own settings file with the settings beside the program as its
+// defaults: a key it lacks is read there (the Tools entries and ToolAccess
+// among them), one it holds, empty too, is its own; a section is read as the
+// two together; every write goes to the user's file alone.
+TEST_F(SettingsStoreTest, AKeyTheUsersFileLacksIsReadFromTheSettingsBesideTheProgram) {
+  const std::string installed = dir.path() + "/installiert.ini";
+  const std::string beside =
+      "[Options]\nToolAccess=1\nAutoSaveMinuten=5\nFileCharTab=ab\n"
+      "[Tools]\nToolName0=KNX-Seite\nToolFile0=/usr/bin/sensible-browser\nToolName1=Handbuch\n"
+      "[Nur]\nDa=1\n";
+  platform::writeFileAtomically(installed, beside);
+  fileWith("[Options]\nAutoSaveMinuten=7\nFileCharTab=\n[Tools]\nToolName1=Eigenes\n");
+  qoredit::setSettingsDefaults(ini, installed);
+  struct Undo {
+    std::string ini;
+    ~Undo() { qoredit::setSettingsDefaults(ini, {}); }
+  } undo{ini};
+
+  const struct {
+    const char* section;
+    const char* key;
+    AnsiString value;
+  } reads[] = {
+      {"Options", "ToolAccess", "1"},      {"Options", "AutoSaveMinuten", "7"}, {"options", "filechartab", ""},
+      {"Tools", "ToolName0", "KNX-Seite"}, {"Tools", "ToolName1", "Eigenes"},   {"Nur", "Da", "1"},
+      {"Options", "Fehlt", "vorgegeben"},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(std::string(r.section) + "/" + r.key);
+    AnsiString value;
+    reg.ReadString(ini, r.section, r.key, "vorgegeben", value);
+    EXPECT_EQ(value, r.value);
+    EXPECT_EQ(reg.ValueExists(ini, r.section, r.key), r.value != "vorgegeben");
+  }
+  bool access = false;
+  reg.ReadBool(ini, "Options", "ToolAccess", false, access);
+  EXPECT_TRUE(access);
+  int minutes = 0;
+  reg.ReadInteger(ini, "Options", "AutoSaveMinuten", 10, minutes);
+  EXPECT_EQ(minutes, 7);
+  EXPECT_TRUE(reg.SectionExists(ini, "Nur"));
+  const TMyRegistry::Section tools = reg.ReadSection(ini, "Tools");
+  EXPECT_EQ(tools.Value("ToolName0"), AnsiString("KNX-Seite"));
+  EXPECT_EQ(tools.Value("ToolFile0"), AnsiString("/usr/bin/sensible-browser"));
+  EXPECT_EQ(tools.Value("ToolName1"), AnsiString("Eigenes"));
+  EXPECT_EQ(tools.Value("ToolName2"), std::nullopt);
+  EXPECT_EQ(reg.ReadSection(ini, "Options").Integer("AutoSaveMinuten", 10), 7);
+  EXPECT_EQ(reg.ReadSection(ini, "Options").Integer("ToolAccess", 0), 1);
+
+  ASSERT_TRUE(reg.WriteString(ini, "Nur", "Da", "2"));
+  EXPECT_EQ(platform::readWholeFile(installed), beside) << "the settings beside the program stay as they are";
+  AnsiString own;
+  reg.ReadString(ini, "Nur", "Da", "", own);
+  EXPECT_EQ(own, "2");
+  // Without defaults the file is read alone.
+  qoredit::setSettingsDefaults(ini, {});
+  EXPECT_FALSE(reg.ValueExists(ini, "Options", "ToolAccess"));
 }
 
 // A link to a folder stands for a file that is there but cannot be read (as

@@ -54,6 +54,24 @@ TEST(StaleSaveFiles, OnlyTheProgramsOwnNamesInItsOwnFoldersGo) {
       {".qor-Ini123.tmp", true},
       {"Qor/AutoSave/old/.qor-Ab12Cd.tmp", false},
       {"ets/.qor-Ab12Cd.tmp", false},
+      // The data folder itself takes the printed files, its folder "GlobalParameter" the backups, the program's
+      // own folder the global parameters' status.
+      {"Qor/.qor-Pr1nt0.tmp", true},
+      {"Qor/Geraet 1.pdf.tmpAb12Cd", true},
+      {"Qor/GlobalParameterStatus.pdf.tmpAb12Cd", true},
+      {"Qor/GlobalParameter/.qor-Gp12Cd.tmp", true},
+      {"Qor/GlobalParameter/1_1_3_7.gps.tmpAb12Cd", true},
+      {"GlobalParameterStatus.rtf.tmpAb12Cd", true},
+      {"GlobalParameterStatus.txt.tmpAb12Cd", true},
+      {"Qor/Notizen.tmp2024ab", false},
+      {"Qor/Notizen.txt.tmpAb12Cd", false},
+      {"Qor/.qor-Ab12C.tmp", false},
+      {"Qor/GlobalParameter/Notizen.tmp2024ab", false},
+      {"Qor/GlobalParameter/1_1_3_7.gps.tmpAb12C", false},
+      {"Notizen.rtf.tmpAb12Cd", false},
+      // Pages and firmware are read, never written.
+      {"Qor/Help/.qor-Ab12Cd.tmp", false},
+      {"Qor/Firmware/.qor-Ab12Cd.tmp", false},
   };
   for (const auto& c : cases) leave(base / c.file);
   // A file held open, without a lock, by some program.
@@ -66,6 +84,35 @@ TEST(StaleSaveFiles, OnlyTheProgramsOwnNamesInItsOwnFoldersGo) {
   for (const auto& c : cases) EXPECT_EQ(fs::exists(base / c.file), !c.goes) << c.file;
   EXPECT_TRUE(fs::exists(held));
   ::close(fd);
+}
+
+// Installed where its user cannot write, the program's data and settings lie
+// in two folders of the user's: each is cleaned of what killed writes left
+// there, and only of that; the folder beside the program is not its to clean.
+TEST(StaleSaveFiles, TheUsersDataAndSettingsFoldersAreCleanedEachOfItsOwn) {
+  ets2sim::test::TempDir dir;
+  const fs::path data = fs::path(dir.path()) / "share/qoredit", config = fs::path(dir.path()) / "config/qoredit",
+                 program = fs::path(dir.path()) / "opt";
+  const struct {
+    fs::path file;
+    bool goes;
+  } cases[] = {
+      {data / "Qor/.qor-Pr1nt0.tmp", true},
+      {data / "Qor/AutoSave/.qor-Ab12Cd.tmp", true},
+      {data / "Qor/Reconstruction/1_1_Demo-Projekt.qvr.tmpQq11Ww", true},
+      {data / "Qor/GlobalParameter/.qor-Gp12Cd.tmp", true},
+      {data / "GlobalParameterStatus.rtf.tmpAb12Cd", true},
+      {config / "qoredit.ini.tmpIni123", true},
+      {config / ".qor-Ini123.tmp", true},
+      {data / "qoredit.ini.tmpIni123", false},
+      {config / "other.ini.tmpAb12Cd", false},
+      {config / "Qor/.qor-Ab12Cd.tmp", false},
+      {program / ".qor-Ab12Cd.tmp", false},
+      {program / "Qor/AutoSave/.qor-Ab12Cd.tmp", false},
+  };
+  for (const auto& c : cases) leave(c.file);
+  qoredit::removeStaleSaveFiles(data.string() + "/", (config / "qoredit.ini").string());
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), !c.goes) << c.file;
 }
 
 TEST(StaleSaveFiles, AFolderThatIsALinkIsNotFollowed) {

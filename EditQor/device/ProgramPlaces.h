@@ -1,0 +1,65 @@
+#pragma once
+// Where the program's files lie, decided once at its start, and asked by
+// every road that reads or writes one. Beside the program lies what comes
+// with it: the pictures, the initial-data templates ("Init/"), the help pages
+// and firmware of its folder "Qor", and the settings file <program>.ini.
+// Where its user may make files there, the program writes there too: its
+// settings into that file and everything else below that "Qor" (auto-save
+// copies, reconstruction files, printed files, global-parameter backups).
+// Installed where its user cannot (as under /opt or /usr/local), it writes
+// into the user's own folders by the desktop's conventions: its data below
+// $XDG_DATA_HOME/<program>/ (~/.local/share/<program>/), in a folder "Qor"
+// laid out as beside the program, and its settings into
+// $XDG_CONFIG_HOME/<program>/<program>.ini (~/.config/...); the settings file
+// beside the program is then read as their defaults.
+#include <optional>
+#include <string>
+
+#include "AnsiString.h"
+
+namespace qoredit {
+
+struct ProgramPlaces {
+  // The program's folder, with its trailing '/'.
+  AnsiString programFolder;
+  // The folder that takes the program's files, with its trailing '/': the
+  // program's folder, or the user's data folder of the program.
+  AnsiString ownFolder;
+  // The settings file the program reads and writes.
+  AnsiString settingsFile;
+  // The settings beside the program, read where settingsFile lacks a key;
+  // empty where settingsFile is that file.
+  AnsiString defaultSettingsFile;
+
+  // The data folder "Qor" below ownFolder, as it exists in whatever case,
+  // with its trailing '/'.
+  AnsiString dataFolder() const;
+  // The "Qor" beside the program (its help pages and firmware), likewise.
+  AnsiString installedDataFolder() const;
+  // Whether the program writes into the user's own folders.
+  bool inUserFolders() const { return ownFolder != programFolder; }
+};
+
+// What the choice reads of the environment: the file system's names.
+struct PlacesEnvironment {
+  std::optional<std::string> dataHome;    // XDG_DATA_HOME
+  std::optional<std::string> configHome;  // XDG_CONFIG_HOME
+  std::optional<std::string> home;        // HOME
+  static PlacesEnvironment current();
+};
+
+// The places of the program at exeName (its path as the program holds it),
+// whose folder takes no new file for the system's reason programFolderFailure
+// (0: it takes one). A folder that is not there at all keeps them beside the
+// program, as does an environment that names no home. A relative
+// XDG_DATA_HOME or XDG_CONFIG_HOME counts as unset. Throws
+// platform::NameNotInCp1252 for a user's folder that Windows-1252 cannot name.
+ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure);
+
+// The places of the running program: its folder tried with a new file, the
+// environment read, and the user's folders made (each new one private to the
+// user) when the program writes into them. One that cannot be made is left to
+// the roads that write there, which say why.
+ProgramPlaces decidePlaces(const AnsiString& exeName);
+
+}  // namespace qoredit

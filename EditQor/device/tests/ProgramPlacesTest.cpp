@@ -1,0 +1,146 @@
+// Where the program's files lie: beside the program where its folder takes a
+// new file, else in the user's own folders by the desktop's conventions, with
+// the settings beside the program as their defaults. Decided by a try, once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "AtomicFile.h"
+#include "FileNames.h"
+#include "ProgramPlaces.h"
+#include "StandInFixture.h"
+
+namespace qoredit::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolders) {
+  const PlacesEnvironment xdg{"/home/anna/daten", "/home/anna/konf", "/home/anna"};
+  const PlacesEnvironment homeOnly{std::nullopt, std::nullopt, "/home/anna"};
+  const struct {
+    const char* what;
+    const char* exe;
+    PlacesEnvironment environment;
+    int failure;
+    const char* own;
+    const char* settings;
+    const char* defaults;
+  } cases[] = {
+      {"a folder that takes files", "/opt/qor/qoredit", xdg, 0, "/opt/qor/", "/opt/qor/qoredit.ini", ""},
+      {"no right to write", "/opt/qor/qoredit", xdg, EACCES, "/home/anna/daten/qoredit/",
+       "/home/anna/konf/qoredit/qoredit.ini", "/opt/qor/qoredit.ini"},
+      {"a read-only file system", "/opt/qor/qoredit", xdg, EROFS, "/home/anna/daten/qoredit/",
+       "/home/anna/konf/qoredit/qoredit.ini", "/opt/qor/qoredit.ini"},
+      {"the home's folders by default", "/opt/qor/qoredit", homeOnly, EPERM, "/home/anna/.local/share/qoredit/",
+       "/home/anna/.config/qoredit/qoredit.ini", "/opt/qor/qoredit.ini"},
+      {"relative variables count as unset",
+       "/opt/qor/qoredit",
+       {"daten", "konf", "/home/anna/"},
+       EACCES,
+       "/home/anna/.local/share/qoredit/",
+       "/home/anna/.config/qoredit/qoredit.ini",
+       "/opt/qor/qoredit.ini"},
+      {"a variable's trailing slash",
+       "/opt/qor/qoredit",
+       {"/home/anna/daten/", "/home/anna/konf//", {}},
+       EACCES,
+       "/home/anna/daten/qoredit/",
+       "/home/anna/konf/qoredit/qoredit.ini",
+       "/opt/qor/qoredit.ini"},
+      {"empty variables count as unset",
+       "/opt/qor/qoredit",
+       {"", "", "/home/anna"},
+       EACCES,
+       "/home/anna/.local/share/qoredit/",
+       "/home/anna/.config/qoredit/qoredit.ini",
+       "/opt/qor/qoredit.ini"},
+      {"under the program's own name", "/opt/qor/qor2", xdg, EACCES, "/home/anna/daten/qor2/",
+       "/home/anna/konf/qor2/qor2.ini", "/opt/qor/qor2.ini"},
+      {"no home to go to", "/opt/qor/qoredit", {}, EACCES, "/opt/qor/", "/opt/qor/qoredit.ini", ""},
+      {"no folder at all", "/weg/qoredit", xdg, ENOENT, "/weg/", "/weg/qoredit.ini", ""},
+      {"umlauts on both sides",
+       "/opt/Gr\xFC\xDF"
+       "e/qoredit",
+       {"/home/J\xC3\xBCrgen/d", "/home/J\xC3\xBCrgen/k", {}},
+       EACCES,
+       "/home/J\xFCrgen/d/qoredit/",
+       "/home/J\xFCrgen/k/qoredit/qoredit.ini",
+       "/opt/Gr\xFC\xDF"
+       "e/qoredit.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramPlaces places = choosePlaces(c.exe, c.environment, c.failure);
+    EXPECT_EQ(places.programFolder, fs::path(c.exe).parent_path().string() + "/");
+    EXPECT_EQ(places.ownFolder, c.own);
+    EXPECT_EQ(places.settingsFile, c.settings);
+    EXPECT_EQ(places.defaultSettingsFile, c.defaults);
+    EXPECT_EQ(places.inUserFolders(), *c.defaults != '\0');
+  }
+}
+
+TEST(ProgramPlaces, AUsersFolderThatWindows1252CannotNameIsRefused) {
+  const PlacesEnvironment environment{"/home/\xC5\x81\xC3\xB3\x64\xC5\xBA/d", "/home/anna/k", {}};
+  EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, EACCES), platform::NameNotInCp1252);
+  EXPECT_NO_THROW(choosePlaces("/opt/qor/qoredit", environment, 0)) << "the user's folders are not needed";
+}
+
+// The environment's variables for the test, as they were afterwards.
+class Variables {
+ public:
+  void set(const char* name, const std::string& value) {
+    save(name);
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~Variables() {
+    for (const auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+  }
+
+ private:
+  void save(const char* name) {
+    const char* value = std::getenv(name);
+    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// The running program's choice tries its folder: one that takes no new file
+// (here a write-failure scope, as for a user without the right to write) puts
+// its files into the user's folders, made private to the user; nothing is made
+// beside the program. A folder that takes one keeps them there.
+TEST(ProgramPlaces, TheRunningProgramTriesItsFolderAndMakesTheUsersFolders) {
+  ets2sim::test::TempDir dir;
+  const std::string program = dir.path() + "/programm", home = dir.path() + "/home";
+  fs::create_directories(program);
+  Variables variables;
+  variables.set("XDG_DATA_HOME", home + "/daten");
+  variables.set("XDG_CONFIG_HOME", home + "/konf");
+  {
+    const ProgramPlaces places = decidePlaces(program + "/qoredit");
+    EXPECT_FALSE(places.inUserFolders());
+    EXPECT_EQ(places.dataFolder(), program + "/Qor/");
+    EXPECT_FALSE(fs::exists(home));
+  }
+  platform::WriteFailureScope shut(program, EACCES);
+  const ProgramPlaces places = decidePlaces(program + "/qoredit");
+  EXPECT_EQ(places.ownFolder, home + "/daten/qoredit/");
+  EXPECT_EQ(places.dataFolder(), home + "/daten/qoredit/Qor/");
+  EXPECT_EQ(places.installedDataFolder(), program + "/Qor/");
+  EXPECT_EQ(places.settingsFile, home + "/konf/qoredit/qoredit.ini");
+  EXPECT_EQ(places.defaultSettingsFile, program + "/qoredit.ini");
+  for (const std::string& made : {home, home + "/daten", home + "/daten/qoredit", home + "/konf/qoredit"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+  }
+  EXPECT_TRUE(fs::is_empty(program)) << "nothing beside the program";
+}
+
+}  // namespace
+}  // namespace qoredit::test
