@@ -15,6 +15,7 @@
 #include "AtomicFile.h"
 #include "Ets2Server.h"
 #include "Exception.h"
+#include "NewFileTry.h"
 
 namespace ets2sim {
 namespace {
@@ -22,17 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string reason(int code) { return std::error_code(code, std::generic_category()).message(); }
-
-// The system's error number with which a new file in the folder cannot be made; 0 when one can. Only a try tells:
-// a read-only file system, or a folder that the access rights of the file system (not its mode) keep shut.
-int newFileFailure(const std::string& folder) {
-  std::string probe = folder + "/.ets2simXXXXXX";
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) return errno;
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return 0;
-}
 
 // Whether this process may act as the owner of any file (CAP_FOWNER), as the kernel asks before it lets a file in
 // a sticky folder be replaced by another user.
@@ -83,7 +73,7 @@ std::optional<std::string> saveTargetFault(const std::string& file) {
   const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   if (longest > 0 && path.filename().string().size() > static_cast<std::size_t>(longest))
     return "its name is longer than the " + std::to_string(longest) + " bytes a name may have";
-  if (const int code = newFileFailure(folder.string()))
+  if (const int code = platform::newFileFailure(folder.string()))
     return "the folder " + folder.string() + " cannot take a new file: " + reason(code);
   return replaceFault(path, folder);
 }
