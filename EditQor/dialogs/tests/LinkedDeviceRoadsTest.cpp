@@ -136,6 +136,7 @@ class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParam
   // ETS2's commands are served by their handlers as the command thread hands
   // them over: a device at the tables' limits keeps ETS2 waiting longer than
   // the stand-in's driver waits in a test, and ETS2 waits as long as it takes.
+  // LinkedDeviceProcessTest carries one such device through the real program over the socket.
   int exportDevice(TStringList& files) {
     bool sendReturn = false;
     int result = 0;

@@ -272,6 +272,22 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
     rows.push_back(
         {"an option " + name + " does not know", path, {"--bogus"}, unset, 2, {}, {"--bogus", "--help tells more"}});
   }
+  // The test command's fuzzer step refuses as the fuzz command does, before it installs or builds.
+  const std::string fuzzRun = std::string(QOR_SOURCE_DIR) + "/ZvExtRecoBase/fuzz/run";
+  rows.push_back({"fuzz/run --check with an option it does not know",
+                  fuzzRun,
+                  {"--check", "--bogus"},
+                  unset,
+                  2,
+                  {},
+                  {"fuzz/run: unknown option --bogus", "--help tells more"}});
+  rows.push_back({"fuzz/run --check with no number of seconds",
+                  fuzzRun,
+                  {"--check", "blob"},
+                  unset,
+                  2,
+                  {},
+                  {"fuzz/run: not a number of seconds: blob", "--help tells more"}});
   rows.push_back({"scripts/setup with a list that is not there",
                   std::string(QOR_SOURCE_DIR) + "/scripts/setup",
                   {dir.path() + "/missing.txt"},
