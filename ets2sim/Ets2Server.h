@@ -81,8 +81,13 @@ class Ets2Server {
   }
 
   // The user links (or unlinks) the object with that number of the device to
-  // the sub group in ETS2's own window, before ETS2 tells the program.
-  void linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
+  // the sub group in ETS2's own window, before ETS2 tells the program: the
+  // object the device's parameters use, the one ETS2 shows, never another of
+  // the same number. A link ETS2 refuses (no such object shown, no such
+  // group address, another data type) is not made, and the answer says why;
+  // empty when the link was made. An unlink always answers empty: one that
+  // finds no link changes nothing.
+  std::string linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
   // ETS2 keeps the file the program exported for the device (the first of
   // the export's list it can read) with the project: in its work folder and
   // among the project's work files, as "<the device's id><the file's

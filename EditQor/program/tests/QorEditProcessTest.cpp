@@ -37,6 +37,7 @@
 #include "CommandDriver.h"
 #include "CopyWithAChange.h"
 #include "DemoProject.h"
+#include "DeviceLinks.h"
 #include "Ets2Codes.h"
 #include "FileNames.h"
 #include "FileVersion.h"
@@ -166,9 +167,11 @@ class QorEditProcessTest : public ::testing::Test {
     ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   }
   // The demo project under ETS2 1.2.0.100, which the program refuses to serve.
+  // ETS2 1.2.0.100, which the program refuses; its device uses its general objects, which ETS2 then shows.
   static ets2sim::ProjectDatabase refusedVersionProject() {
     auto project = ets2sim::demoProject();
     project.ets.fileVersion = {1, 2, 0, 100};
+    ets2sim::test::setParameter(project, ets2sim::kDemoDeviceId, "Allgemeine Objekte", 1);
     return project;
   }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
