@@ -164,18 +164,18 @@ void Ets2Server::setDbDownload(DbDownloadScript script) {
   dbDownload_ = std::move(script);
 }
 
-void Ets2Server::setBeforeRequest(std::function<void(std::uint16_t code)> hook) {
+void Ets2Server::setBeforeRequest(RequestHook hook) {
   std::lock_guard lock(hookMutex_);
   beforeRequest_ = std::move(hook);
 }
 
 Ets2Answer Ets2Server::handle(std::uint16_t code, std::span<const std::uint8_t> request) {
-  std::function<void(std::uint16_t)> before;
+  RequestHook before;
   {
     std::lock_guard lock(hookMutex_);
     before = beforeRequest_;
   }
-  if (before) before(code);
+  if (before) before(code, request);
   FaultQuery query{code, {}};
   // The memory a bus request touches, for faults that look at ranges.
   try {

@@ -101,10 +101,11 @@ class Ets2Server {
   bool placeExport(std::int32_t deviceId);
 
   FaultPlan& faults() { return faults_; }
-  // Runs first for every request, with its function code, on the thread that
-  // serves it and without the server's lock: a test holds the program at a
-  // request there. Null: nothing runs.
-  void setBeforeRequest(std::function<void(std::uint16_t code)> hook);
+  // Runs first for every request, with its function code and block, on the
+  // thread that serves it and without the server's lock: a test holds the
+  // program at a request there, or notes what it asked. Null: nothing runs.
+  using RequestHook = std::function<void(std::uint16_t code, std::span<const std::uint8_t> request)>;
+  void setBeforeRequest(RequestHook hook);
   BusCost cost() const;
   void resetCost();
   std::vector<MeterState> meters() const;
@@ -134,7 +135,7 @@ class Ets2Server {
   SimBus bus_;
   FaultPlan faults_;
   mutable std::mutex hookMutex_;
-  std::function<void(std::uint16_t)> beforeRequest_;
+  RequestHook beforeRequest_;
   DbDownloadScript dbDownload_;
   std::map<std::uint16_t, MeterState> meters_;
   std::vector<std::string> madeFolders_;   // by writeFiles, outer ones first

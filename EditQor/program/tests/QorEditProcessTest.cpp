@@ -1081,7 +1081,7 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   platform::ProfileFile(ini).writeString("Options", "NotClosed", "1_1_Demo-Projekt");
 
   const auto gate = std::make_shared<RequestGate>(log, kRecoveryQuestion);
-  standIn->server().setBeforeRequest([gate](std::uint16_t code) { gate->beforeRequest(code); });
+  standIn->server().setBeforeRequest([gate](std::uint16_t code, auto) { gate->beforeRequest(code); });
   struct Opened {
     ets2sim::Ets2Server& server;
     const std::shared_ptr<RequestGate>& gate;
@@ -1116,7 +1116,7 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   ASSERT_TRUE(pipes[0].made() && pipes[1].made());
   // The first's end is held at its save into ETS2, before its change of the list.
   const auto atSave = std::make_shared<RequestGate>([](std::uint16_t code) { return code == FKT_ClBlobWrite; });
-  standIn->server().setBeforeRequest([atSave](std::uint16_t code) { atSave->beforeRequest(code); });
+  standIn->server().setBeforeRequest([atSave](std::uint16_t code, auto) { atSave->beforeRequest(code); });
   struct Released {
     const std::shared_ptr<RequestGate>& gate;
     ~Released() { gate->release(); }
