@@ -41,6 +41,8 @@ std::string said(const ets2sim::CommandOutcome& outcome) {
       return "taken (the program does not answer it)";
     case ets2sim::CommandOutcome::Status::EndedWithoutAnswer:
       return "taken, but the program went before it answered";
+    case ets2sim::CommandOutcome::Status::Refused:
+      return "refused by ETS2 (" + outcome.refusal + ")";
     case ets2sim::CommandOutcome::Status::NoAnswer:
       break;
   }

@@ -56,9 +56,10 @@ constexpr CommandKind kCommands[] = {
      "edit the device's parameters: the editor opens and answers when it ends"},
     {"object", FKT_CdiEditObject, Shape::WordId, 1, "DEVICEOBJECT [w0=N]", "edit a communication object"},
     {"link", FKT_CdiLinkObjToSubGroup, Shape::LinkGroup, 3, "DEVICE OBJECTNUMBER SUBGROUP [w0=N]",
-     "link the object to a group address"},
+     "link the object of that number the device uses (the one ETS2 shows) to a group address, as the user does\n"
+     "      in ETS2; a link ETS2 refuses (no such object shown, another data type) fails with the reason"},
     {"unlink", FKT_CdiUnlinkObjFromSubGroup, Shape::LinkGroup, 3, "DEVICE OBJECTNUMBER SUBGROUP [w0=N]",
-     "unlink the object from a group address"},
+     "unlink the object of that number the device uses from a group address"},
     {"check", FKT_CdiCheckDevice, Shape::CheckWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N]", "check the device"},
     {"tables", FKT_CdiCheckTableSizes, Shape::WordId, 1, "DEVICE [w0=N]", "check the sizes of the device's tables"},
     {"download", FKT_CdiDoDownload2, Shape::Download, 1,
@@ -448,6 +449,9 @@ bool CommandDriver::answer(const std::vector<std::string>& words, std::ostream& 
       return false;
     case CommandOutcome::Status::EndedWithoutAnswer:
       out << "the program ended without answering\n";
+      return false;
+    case CommandOutcome::Status::Refused:
+      out << "refused by ETS2: " << outcome.refusal << "; the program was not told\n";
       return false;
     case CommandOutcome::Status::NoAnswer:
       if (stopped_)

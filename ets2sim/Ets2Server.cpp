@@ -186,18 +186,18 @@ void Ets2Server::setDbDownload(DbDownloadScript script) {
   dbDownload_ = std::move(script);
 }
 
-void Ets2Server::setBeforeRequest(std::function<void(std::uint16_t code)> hook) {
+void Ets2Server::setBeforeRequest(RequestHook hook) {
   std::lock_guard lock(hookMutex_);
   beforeRequest_ = std::move(hook);
 }
 
 Ets2Answer Ets2Server::handle(std::uint16_t code, std::span<const std::uint8_t> request) {
-  std::function<void(std::uint16_t)> before;
+  RequestHook before;
   {
     std::lock_guard lock(hookMutex_);
     before = beforeRequest_;
   }
-  if (before) before(code);
+  if (before) before(code, request);
   FaultQuery query{code, {}};
   // The memory a bus request touches, for faults that look at ranges.
   try {
@@ -391,17 +391,29 @@ bool Ets2Server::placeExport(std::int32_t deviceId) {
   return true;
 }
 
-void Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link) {
+std::string Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link) {
   std::lock_guard lock(mutex_);
   const Device* d = db_.device(deviceId);
-  if (!d) return;
-  for (const DeviceObject& o : d->objects) {
-    if (o.number != objectNumber) continue;
-    if (link)
-      linkObject(o.id, subGroupId, 0);
-    else
-      unlinkObject(o.id, subGroupId);
-    return;
+  const DeviceObject* shown = nullptr;
+  for (std::size_t i = 0; d && !shown && i < d->objects.size(); ++i)
+    if (d->objects[i].number == objectNumber && db_.inUse(*d, d->objects[i])) shown = &d->objects[i];
+  if (!link) {
+    if (shown) unlinkObject(shown->id, subGroupId);
+    return {};
+  }
+  const std::string object = "object " + std::to_string(objectNumber) + " of device " + std::to_string(deviceId);
+  if (!d) return "the project has no device " + std::to_string(deviceId);
+  if (!shown) return "ETS2 shows no " + object + ": the device's parameters use none of that number";
+  const std::optional<std::uint16_t> address = db_.groupAddress(subGroupId);
+  if (!address) return "the project has no group address of sub group " + std::to_string(subGroupId);
+  const std::string text = groupaddress::GroupAddress(*address).text(groupaddress::Notation::ThreeLevel);
+  switch (linkObject(shown->id, subGroupId, 0)) {
+    case 1:
+      return {};
+    case -2:
+      return "the group address " + text + " has another data type than " + object;
+    default:
+      return "ETS2 did not link " + object + " to the group address " + text;
   }
 }
 

@@ -85,8 +85,13 @@ class Ets2Server {
   }
 
   // The user links (or unlinks) the object with that number of the device to
-  // the sub group in ETS2's own window, before ETS2 tells the program.
-  void linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
+  // the sub group in ETS2's own window, before ETS2 tells the program: the
+  // object the device's parameters use, the one ETS2 shows, never another of
+  // the same number. A link ETS2 refuses (no such object shown, no such
+  // group address, another data type) is not made, and the answer says why;
+  // empty when the link was made. An unlink always answers empty: one that
+  // finds no link changes nothing.
+  std::string linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
   // ETS2 keeps the file the program exported for the device (the first of
   // the export's list it can read) with the project: in its work folder and
   // among the project's work files, as "<the device's id><the file's
@@ -105,10 +110,11 @@ class Ets2Server {
   bool placeExport(std::int32_t deviceId);
 
   FaultPlan& faults() { return faults_; }
-  // Runs first for every request, with its function code, on the thread that
-  // serves it and without the server's lock: a test holds the program at a
-  // request there. Null: nothing runs.
-  void setBeforeRequest(std::function<void(std::uint16_t code)> hook);
+  // Runs first for every request, with its function code and block, on the
+  // thread that serves it and without the server's lock: a test holds the
+  // program at a request there, or notes what it asked. Null: nothing runs.
+  using RequestHook = std::function<void(std::uint16_t code, std::span<const std::uint8_t> request)>;
+  void setBeforeRequest(RequestHook hook);
   BusCost cost() const;
   void resetCost();
   std::vector<MeterState> meters() const;
@@ -138,7 +144,7 @@ class Ets2Server {
   SimBus bus_;
   FaultPlan faults_;
   mutable std::mutex hookMutex_;
-  std::function<void(std::uint16_t)> beforeRequest_;
+  RequestHook beforeRequest_;
   DbDownloadScript dbDownload_;
   std::map<std::uint16_t, MeterState> meters_;
   std::vector<std::string> madeFolders_;   // by writeFiles, outer ones first

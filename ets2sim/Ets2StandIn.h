@@ -48,6 +48,7 @@ struct CommandOutcome {
     NoAnswer,            // the program took the command and did not answer in time
     Delivered,           // the program took a command it never answers (programAnswers): nothing is owed
     EndedWithoutAnswer,  // the program took the command and went before it answered
+    Refused,             // ETS2 itself refused the user's link: the program was told nothing; refusal says why
   };
   Status status = Status::NotDelivered;
   std::int64_t result = 0;
@@ -55,6 +56,8 @@ struct CommandOutcome {
   std::vector<AnsiString> files{};
   // Why ETS2 did not keep the export (Ets2Server::keepExport); empty: kept.
   std::string notKept{};
+  // Why ETS2 refused the user's link or unlink (Status::Refused).
+  std::string refusal{};
 };
 
 // Whether the program answers ETS2's command. It takes, and never answers,

@@ -294,11 +294,20 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // number and group address, are named with those it cannot make in ETS2.
   bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
                                   const std::vector<std::pair<int, std::uint16_t>>& withoutObject = {});
-  // The box that names such links when the menu's reconstruction took the rest.
-  void ShowLinksWithoutObject(const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
-  // Whether the last reconstruction put its data into the device, whole or
-  // not: ETS2's objects and links then follow it, and so must its BLOB.
-  bool ReconstructionTakenIn() const { return ReconstructionTaken; }
+  // The menu's reconstruction: the reconstruction's records taken as a device
+  // data file with its group addresses (MivoImport: the check asks about an
+  // address the project lacks or of another data type, and a cancel takes
+  // nothing). Each link it cannot make, and each link of an object the
+  // device's parameters do not use, is kept for ShowLinksNotMade, not said in
+  // a box of its own. True when the device took the records whole.
+  bool ReconstructionMenuImport(TMemoryStream* stream, const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
+  // The one box that names the links the last menu reconstruction could not
+  // make and says that the rest was taken; none when it made every link.
+  void ShowLinksNotMade() const;
+  // Whether the last reconstruction or device data import put its data into
+  // the device, whole or not: ETS2's objects and links then follow it, and so
+  // must its BLOB.
+  bool TakenIn() const { return DataTaken; }
   // Takes the ETS ids of the object ETS2 switched on for the record's
   // display-order parameter; built that way, the object offers its status flag.
   // False when none of the switched-on objects is the record's.
@@ -459,7 +468,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool Modified = false;
   // Set by the box of a refusal; an import or copy clears it when it starts.
   mutable bool RefusedWithBox = false;
-  bool ReconstructionTaken = false;
+  // Set once imported or reconstructed records and their model are the device's.
+  bool DataTaken = false;
+  // While on (the menu's reconstruction), a link the import cannot make is
+  // named in LinksNotMade instead of a box of its own.
+  bool CollectLinksNotMade = false;
+  std::vector<AnsiString> LinksNotMade;
   // While on (a reconciliation), the flags of a device object are read once
   // for all its flag checks; a flag change drops what was read.
   bool FlagCacheOn = false;

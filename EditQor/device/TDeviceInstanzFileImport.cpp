@@ -8,6 +8,7 @@
 #include "DialogKit.h"
 #include "Exception.h"
 #include "GroupAddress.h"
+#include "LinksNotMade.h"
 #include "ProjectGroupAddresses.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
@@ -65,6 +66,7 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
   QOR_TRACE("DeviceInstanzQor::MivoImport");
   ConfirmDeleteScope confirm([this](bool on) { ConfirmDelete = on; });
   RefusedWithBox = false;
+  DataTaken = false;
   if (input == nullptr) return false;
   // The records as the model holds them once built and written (each object
   // writes its chain anew, as the import's end does): what the download will
@@ -109,12 +111,13 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
       return false;
     }
     if (!HoldsWholeDevice(held, Variant7704, importCaption())) return false;
+    const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
     if (withGroupAddresses) {
       if (GetEtsGruppenAdressen() == nullptr) return false;
       std::list<RecNewGroupAddr> planned;
       TFDlgGaCheck::TUsedMap used;
       qoredit::DeviceGroupAddresses project(*this);
-      TFDlgGaCheck check(&planned, &used, FormMain.grpAdrLevel() == groupaddress::kThreeLevels, project);
+      TFDlgGaCheck check(&planned, &used, three, project);
       if (check.CheckGaConsistence(&records) != 1) return false;
       if (!planned.empty() && !ImportCreateNewGroupAddresses(planned)) warn("Fehler beim GAs anlegen", importCaption());
       // Each link moves by the address it was imported with, so a chain of
@@ -134,15 +137,28 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
         if (it->second.SollAdr != 0) {
           r.Param15 = static_cast<int>(it->second.SollAdr);
         } else {
+          // A link the check leaves without an address is not made; named
+          // where links not made are named, unless the user chose none for
+          // an address the project has.
+          if (CollectLinksNotMade && it->second.Status != TRecGroupAddrInfo::stOk)
+            LinksNotMade.push_back(qoredit::linkNotMade(
+                owner->Param4, owner->Name, static_cast<std::uint16_t>(r.Param15), three,
+                it->second.Status == TRecGroupAddrInfo::stFalscherTyp ? qoredit::kAddressOfAnotherType
+                                                                      : qoredit::kAddressMissing));
           r.Param14 = 0;
           r.Param15 = 0;
         }
       }
     }
-    if (!MivoImportAbgleich(&records, withGroupAddresses)) return false;
-    CompDataStream.Clear();
-    CleanUpBlob(true);
-    return true;
+    const bool whole = MivoImportAbgleich(&records, withGroupAddresses);
+    // Once taken, the records are the model's as the model writes them, whole
+    // or not: the download compiles them, and a record the model does not
+    // own (a reconstruction's third root record) would spoil it.
+    if (DataTaken) {
+      CompDataStream.Clear();
+      CleanUpBlob(true);
+    }
+    return whole;
   } catch (const std::exception&) {
     return false;
   }
@@ -223,9 +239,23 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
       const auto word = static_cast<std::uint16_t>(link.Param15);
       int subGroupId = 0;
       const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
+      const int linked = match == qoredit::AddressMatch::Found
+                             ? Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, -1, false, true, true)
+                             : 0;
+      if (CollectLinksNotMade) {
+        const char* why = qoredit::linkRefusal(match, linked);
+        if (why == nullptr) {
+          link.Param14 = subGroupId;
+        } else {
+          // The device keeps only the links ETS2 holds; the reconstruction names the others in one box.
+          link.Param14 = 0;
+          link.Param15 = 0;
+          LinksNotMade.push_back(qoredit::linkNotMade(r.Param4, r.Name, word, three, why));
+        }
+        return;
+      }
       if (match == qoredit::AddressMatch::Found) {
         link.Param14 = subGroupId;
-        const int linked = Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, -1, false, true, true);
         if (linked == -1 || linked == -2) {
           warn(AnsiString(linked == -1 ? "Herstellen der Verbindung fehlgeschlagen."
                                        : "Herstellen der Verbindung nicht m\xF6glich.\n Objekt hat den falschen Typ.") +
@@ -279,6 +309,8 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
         "Fehler: Beim Daten Import ist ein Fehler aufgetreten. Die vorhandenen Daten k\xF6nnen fehlerhaft sein.",
         importCaption());
     result = false;
+  } else {
+    DataTaken = true;
   }
   if (!DatenAbgleich(true, 1)) {
     platform::messageBox("Fehler: Die Importierten Daten konnten nicht vollst\xE4ndig abgeglichen werden.",

@@ -13,6 +13,7 @@
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "GroupAddress.h"
+#include "LinksNotMade.h"
 #include "ProjectGroupAddresses.h"
 #include "Prompt.h"
 #include "RecordTypes.h"
@@ -32,34 +33,6 @@ constexpr int kTypEtsObjekt = 806;
 
 // The bit of an object record's enabled flag cells that stands for the status flag.
 constexpr int kStatusFlagCell = 32;
-
-constexpr const char* kObjectNotUsed = "die Parameter des Ger\xE4ts verwenden das Objekt nicht";
-
-// "Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/7: das Projekt hat diese Gruppenadresse nicht."
-AnsiString linkNotMade(int object, const AnsiString& name, std::uint16_t word, bool threeLevels, const char* why) {
-  const AnsiString address = groupaddress::GroupAddress(word).text(threeLevels ? groupaddress::Notation::ThreeLevel
-                                                                               : groupaddress::Notation::TwoLevel);
-  return "Objekt " + IntToStr(object) + (name.empty() ? "" : " (" + name + ")") + " mit der Gruppenadresse " + address +
-         ": " + why + ".";
-}
-
-// One box names the links a reconstruction could not make, the first ten and how many more.
-void showLinksNotMade(const std::vector<AnsiString>& failed) {
-  constexpr std::size_t kNamed = 10;
-  AnsiString text =
-      "Die Rekonstruktion ist nicht vollst\xE4ndig: nicht jede Verbindung des Ger\xE4ts konnte im Projekt hergestellt "
-      "werden.\n";
-  for (std::size_t i = 0; i < failed.size() && i < kNamed; ++i) text += failed[i] + "\n";
-  if (failed.size() == kNamed + 1) text += "Ebenso eine weitere Verbindung.\n";
-  if (failed.size() > kNamed + 1)
-    text += "Ebenso " + IntToStr(static_cast<int>(failed.size() - kNamed)) + " weitere Verbindungen.\n";
-  text +=
-      "Die \xFC"
-      "brigen Daten des Ger\xE4ts wurden \xFC"
-      "bernommen. Bitte pr\xFC"
-      "fen Sie die Gruppenadressen im Projekt.";
-  platform::messageBox(text, "Verbindung Objekt <-> Gruppenadresse", platform::Buttons::Ok, platform::Icon::Warning);
-}
 
 // The meter's step: text and position; false when the user has aborted.
 bool meterStep(TEtsProgressDialog* progress, const AnsiString& text, unsigned short position) {
@@ -83,7 +56,7 @@ std::vector<TDatenStruktur> objectRecords(TDatenManager<TDatenStruktur>& records
 bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
                                                 const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
   QOR_TRACE("DeviceInstanz::ReconstructionItToolImport");
-  ReconstructionTaken = false;
+  DataTaken = false;
   RefusedWithBox = false;
   if (!stream) return false;
   bool result = true;
@@ -135,7 +108,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     ClearDatenStream();
     DatenStream.assign(data.view());
     if (!InitData()) throw Exception("");
-    ReconstructionTaken = true;
+    DataTaken = true;
     // A reconstruction chains a third record to the device root and to the
     // controller in either variant. Written again by the model, the chains
     // take the form of this device's variant, so that a stored third record
@@ -173,16 +146,11 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
         const auto word = static_cast<std::uint16_t>(link.Param15);
         int subGroupId = 0;
         const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
-        constexpr const char* kWrongType = "die Gruppenadresse hat einen anderen Datentyp als das Objekt";
-        const char* why = match == qoredit::AddressMatch::Missing     ? "das Projekt hat diese Gruppenadresse nicht"
-                          : match == qoredit::AddressMatch::WrongType ? kWrongType
-                                                                      : nullptr;
-        if (why == nullptr) {
-          const int linked =
-              Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, sendingMade ? -1 : 1, false, true, true);
-          if (linked == -1) why = "die ETS hat die Verbindung nicht hergestellt";
-          if (linked == -2) why = kWrongType;
-        }
+        const int linked =
+            match == qoredit::AddressMatch::Found
+                ? Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, sendingMade ? -1 : 1, false, true, true)
+                : 0;
+        const char* why = qoredit::linkRefusal(match, linked);
         if (why == nullptr) {
           link.Param14 = subGroupId;
           sendingMade = true;
@@ -190,25 +158,42 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
           // The records keep no link that ETS2 does not have.
           link.Param14 = 0;
           link.Param15 = 0;
-          failed.push_back(linkNotMade(r.Param4, r.Name, word, three, why));
+          failed.push_back(qoredit::linkNotMade(r.Param4, r.Name, word, three, why));
         }
       }
     });
   }
   for (const auto& [object, word] : withoutObject)
-    failed.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
+    failed.push_back(qoredit::linkNotMade(object, "", word, three, qoredit::kObjectNotUsed));
   if (failed.empty()) return true;
-  showLinksNotMade(failed);
+  qoredit::showLinksNotMade(failed);
   RefusedWithBox = true;
   return false;
 }
 
-void TDeviceInstanz::ShowLinksWithoutObject(const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
+bool TDeviceInstanz::ReconstructionMenuImport(TMemoryStream* stream,
+                                              const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
+  QOR_TRACE("DeviceInstanz::ReconstructionMenuImport");
+  LinksNotMade.clear();
+  CollectLinksNotMade = true;
+  bool imported = false;
+  try {
+    imported = MivoImport(stream, true);
+  } catch (...) {
+  }
+  CollectLinksNotMade = false;
+  if (!DataTaken) {
+    LinksNotMade.clear();
+    return false;
+  }
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
-  std::vector<AnsiString> lines;
   for (const auto& [object, word] : withoutObject)
-    lines.push_back(linkNotMade(object, "", word, three, kObjectNotUsed));
-  if (!lines.empty()) showLinksNotMade(lines);
+    LinksNotMade.push_back(qoredit::linkNotMade(object, "", word, three, qoredit::kObjectNotUsed));
+  return imported && LinksNotMade.empty();
+}
+
+void TDeviceInstanz::ShowLinksNotMade() const {
+  if (!LinksNotMade.empty()) qoredit::showLinksNotMade(LinksNotMade);
 }
 
 void TDeviceInstanz::WalkLinkRecords(TDatenManager<TDatenStruktur>& records, TDatenStruktur& object,

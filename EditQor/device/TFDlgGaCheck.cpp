@@ -54,6 +54,8 @@ void TFDlgGaCheck::CheckAndSaveGroupAddr(const TDatenStruktur& record, const TDa
   const auto address = static_cast<unsigned long>(static_cast<unsigned>(record.Param15));
   if (address == 0) return;
   const AnsiString line = Spredit::Text(Spredit::Objekt) + IntToStr(object.Param4) + ": " + object.Name;
+  std::vector<int>& types = ObjectTypes[address];
+  if (std::find(types.begin(), types.end(), object.Param8) == types.end()) types.push_back(object.Param8);
   auto it = Used->find(address);
   if (it != Used->end()) {
     if (it->second.LinkedObjects.empty()) it->second.LinkedObjects = Sprcheckga::Text(8020);
@@ -74,8 +76,26 @@ bool TFDlgGaCheck::AbgleichStatusUsedGroupAddr(bool adopt) {
   for (auto& [ist, info] : *Used) {
     info.Status = TRecGroupAddrInfo::stOk;
     if (info.SollAdr == 0) {
-      int etsId = 0;
-      switch (qoredit::findGroupAddress(addresses, static_cast<std::uint16_t>(info.IstAdr), info.ObjTyp, etsId)) {
+      // Objects of several data types may share the address: it is the
+      // project's when it fits one of them, whose type the row then shows.
+      // The links of the others are not made, and the import names them.
+      qoredit::AddressMatch match = qoredit::AddressMatch::Missing;
+      const auto types = ObjectTypes.find(ist);
+      for (const int type : types != ObjectTypes.end() ? types->second : std::vector<int>{info.ObjTyp}) {
+        int etsId = 0;
+        const qoredit::AddressMatch m =
+            qoredit::findGroupAddress(addresses, static_cast<std::uint16_t>(info.IstAdr), type, etsId);
+        if (m == qoredit::AddressMatch::Found) {
+          match = m;
+          if (type != info.ObjTyp) {
+            info.ObjTyp = type;
+            info.ObjTypText = GetObjTypText(type);
+          }
+          break;
+        }
+        if (m == qoredit::AddressMatch::WrongType) match = m;
+      }
+      switch (match) {
         case qoredit::AddressMatch::Found:
           if (adopt) info.SollAdr = info.IstAdr;
           break;

@@ -77,6 +77,8 @@ class TFDlgGaCheck {
   qoredit::IProjectGroupAddresses& Project;
   IGaCheckView* View = nullptr;
   std::vector<TRecGroupAddrInfo> Rows;
+  // The value type codes of the objects linked to each imported address, in the order met.
+  std::map<unsigned long, std::vector<int>> ObjectTypes;
   int Selected = -1;
   int SortColumn = 0;
   bool Ascending = true;

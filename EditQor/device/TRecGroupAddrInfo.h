@@ -10,7 +10,7 @@ struct TRecGroupAddrInfo {
   enum TStatus : std::uint8_t { stOk = 0, stFalscherTyp = 1, stFehlt = 2 };
 
   unsigned long IstAdr = 0;  // the address word as the imported records hold it
-  int ObjTyp = 0;            // the value type code of the first object with it (1-based)
+  int ObjTyp = 0;            // the value type code (1-based) of the first object with it that the address fits
   AnsiString ObjTypText;
   int Status = stOk;
   AnsiString StatusText;

@@ -433,23 +433,25 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
         if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
         result = false;
       }
-      if (takenIn) *takenIn = device->ReconstructionTakenIn();
+      if (takenIn) *takenIn = device->TakenIn();
     }
     Cdi()->CoMeterDlgClose(meter);
   } else {
     // The windows on the device let go of its model while the import replaces it, and show the one it leaves.
     main_.HoldWindowsOf(device);
-    const bool imported = device->MivoImport(&output, true);
+    const bool whole = device->ReconstructionMenuImport(&output, reco.LinksWithoutObject());
     main_.ShowOwedWindows();
-    const auto withoutObject = reco.LinksWithoutObject();
-    if (imported && !withoutObject.empty()) {
-      // Taken, but not whole: the box names the links that could be kept nowhere.
-      device->AbgleichFormVerw(1, 0);
-      device->ShowLinksWithoutObject(withoutObject);
-      result = false;
-    } else if (imported) {
+    if (takenIn) *takenIn = device->TakenIn();
+    if (whole) {
       device->AbgleichFormVerw(1, 0);
       platform::messageBox(Sprrecobase::Text(24208), raumController());
+    } else if (device->TakenIn()) {
+      // Taken, but not whole, as ETS2's reconstruction ends: one box names
+      // the links not made and says the rest was taken; a step that failed
+      // otherwise has said so in its own box.
+      device->AbgleichFormVerw(1, 0);
+      device->ShowLinksNotMade();
+      result = false;
     } else {
       // A refusal whose box said why needs no second one.
       if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());

@@ -16,6 +16,7 @@
 #include "AtomicFile.h"
 #include "CommandDriver.h"
 #include "DemoProject.h"
+#include "DeviceLinks.h"
 #include "Ets2Codes.h"
 #include "Exception.h"
 #include "StandInFixture.h"
@@ -27,6 +28,13 @@ using etsbridge::test::fromHex;
 using etsbridge::test::hex;
 
 std::vector<std::string> words(const std::string& line) { return scriptLines(line).at(0); }
+
+// The demo project whose device uses its general objects, 80 and 81, as a device the program made does.
+ProjectDatabase demoProjectInUse() {
+  ProjectDatabase db = demoProject();
+  setParameter(db, kDemoDeviceId, "Allgemeine Objekte", 1);
+  return db;
+}
 
 // Lets the program's held answer go: once, when asked or at the latest when it goes.
 struct Release {
@@ -631,7 +639,7 @@ TEST_F(CommandDriverSessionTest, ALateAnswerIsItsOwnCommandsAndEndsNoEditSentAft
       {"delete 2", "delete (1101): late answer: return 7\n"},
       {"download 1", "download (1501): late answer: return 7\n"},
       {"copy 2 1", "copy (1605): late answer: return 7\n"},
-      {"link 1 1 1003", "link (1300): late answer: return 7\n"},
+      {"link 1 81 1003", "link (1300): late answer: return 7\n"},
       {"export 1", nullptr},
   };
   for (const auto& c : cases) {
@@ -639,7 +647,7 @@ TEST_F(CommandDriverSessionTest, ALateAnswerIsItsOwnCommandsAndEndsNoEditSentAft
     const std::string late = c.late ? c.late : "export (1102): late answer: exported " + file + "\n";
     StandInOptions options;
     options.baseDir = dir.path();
-    standIn = std::make_unique<Ets2StandIn>(demoProject(), options);
+    standIn = std::make_unique<Ets2StandIn>(demoProjectInUse(), options);
     std::promise<void> answerNow;
     const std::shared_future<void> released = answerNow.get_future().share();
     std::atomic<bool> editing{false}, working{false};
@@ -942,6 +950,113 @@ TEST_F(CommandDriverSessionTest, WithoutProgramNothingIsDelivered) {
             "download (1501): not delivered: no program\n"
             "error: download takes 1 argument(s): download DEVICE [meter=N] [flags=N] [address=N] [w8=N] [v10=N] "
             "[v14=N] [v18=N]\n");
+}
+
+// The device's objects of one number: the sub groups ETS2 links to each, in the order of the device's objects,
+// and whether the device's parameters use it.
+struct NumberedObject {
+  bool used = false;
+  std::vector<std::int32_t> subGroups;
+  bool operator==(const NumberedObject&) const = default;
+};
+void PrintTo(const NumberedObject& o, std::ostream* out) {
+  *out << (o.used ? "used:" : "unused:");
+  for (const std::int32_t g : o.subGroups) *out << " " << g;
+}
+
+class LinkCommandTest : public CommandDriverSessionTest {
+ protected:
+  void SetUp() override {
+    // Key 2 dims: of the device's objects of number 1 its parameters use the dimming function's, not the first.
+    standIn->server().withProject(
+        [](ProjectDatabase& db) { setParameter(db, kDemoDeviceId, "Tastenfunktion Taste 2", 2); });
+    ASSERT_EQ(objects(1).size(), 5u);
+    ASSERT_FALSE(objects(1).front().used);
+    ASSERT_EQ(objects(1)[1], (NumberedObject{true, {}}));
+    ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  }
+  std::vector<NumberedObject> objects(int number) {
+    return standIn->server().withProject([&](ProjectDatabase& db) {
+      std::vector<NumberedObject> out;
+      const Device& d = *db.device(kDemoDeviceId);
+      for (const DeviceObject& o : d.objects) {
+        if (o.number != number) continue;
+        out.push_back({db.inUse(d, o), {}});
+        for (const GroupLink& l : db.links)
+          if (l.deviceObjectId == o.id) out.back().subGroups.push_back(l.subGroupId);
+      }
+      return out;
+    });
+  }
+  std::vector<std::string> told() {
+    std::lock_guard lock(mutex);
+    return calls;
+  }
+
+  std::mutex mutex;
+  std::vector<std::string> calls;
+  ScriptedProgram program{*standIn, [this](TEts2Cdi_Extended1& link) {
+                            const auto tell = [this](const char* what) {
+                              return [this, what](bool&, int& result, int, std::uint16_t, std::int32_t device,
+                                                  std::uint16_t object, std::int32_t subGroup) {
+                                std::lock_guard lock(mutex);
+                                calls.push_back(std::string(what) + " " + std::to_string(device) + " " +
+                                                std::to_string(object) + " " + std::to_string(subGroup));
+                                result = 1;
+                              };
+                            };
+                            link.OnCdiLinkObjToSubGroup = tell("link");
+                            link.OnCdiUnlinkObjFromSubGroup = tell("unlink");
+                          }};
+};
+
+// The user links and unlinks the object ETS2 shows, the one the device's parameters use, and ETS2 tells the program.
+TEST_F(LinkCommandTest, LinkAndUnlinkActOnTheObjectTheDeviceUses) {
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_TRUE(driver.run({"link", "1", "1", "1003"}));
+  EXPECT_TRUE(driver.run({"link", "1", "1", "1004"}));
+  std::vector<NumberedObject> expected(5);
+  expected[1] = {true, {1003, 1004}};
+  EXPECT_EQ(objects(1), expected);
+  EXPECT_TRUE(driver.run({"unlink", "1", "1", "1003"}));
+  expected[1] = {true, {1004}};
+  EXPECT_EQ(objects(1), expected);
+  EXPECT_EQ(told(), (std::vector<std::string>{"link 1 1 1003", "link 1 1 1004", "unlink 1 1 1003"}));
+  EXPECT_EQ(out.str(), "link (1300): return 1\nlink (1300): return 1\nunlink (1301): return 1\n");
+}
+
+// A link ETS2 refuses is not made and the program is not told: the command fails with ETS2's reason.
+TEST_F(LinkCommandTest, ALinkEts2RefusesFailsWithItsReason) {
+  const struct {
+    std::vector<std::string> words;
+    const char* says;
+  } rows[] = {
+      {{"link", "1", "1", "1012"}, "the group address 1/0/1 has another data type than object 1 of device 1"},
+      {{"link", "1", "19", "1003"},
+       "ETS2 shows no object 19 of device 1: the device's parameters use none of that number"},
+      {{"link", "1", "999", "1003"},
+       "ETS2 shows no object 999 of device 1: the device's parameters use none of that number"},
+      {{"link", "1", "1", "4711"}, "the project has no group address of sub group 4711"},
+      {{"link", "7", "1", "1003"}, "the project has no device 7"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.words[2]);
+    const auto before = standIn->server().withProject([](ProjectDatabase& db) { return db.links.size(); });
+    out.str("");
+    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+    EXPECT_FALSE(driver.run(row.words));
+    EXPECT_EQ(out.str(), std::string("link (1300): refused by ETS2: ") + row.says + "; the program was not told\n");
+    EXPECT_EQ(standIn->server().withProject([](ProjectDatabase& db) { return db.links.size(); }), before);
+    const CommandOutcome outcome = standIn->runCommand(
+        FKT_CdiLinkObjToSubGroup, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
+    EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
+    EXPECT_EQ(outcome.refusal, row.says);
+  }
+  EXPECT_EQ(told(), std::vector<std::string>{});
+  // The unused objects of that number take no link either.
+  std::vector<NumberedObject> unlinked(5);
+  unlinked[1].used = true;
+  EXPECT_EQ(objects(1), unlinked);
 }
 
 }  // namespace

@@ -111,6 +111,14 @@ std::vector<ObjectLink> memoryLinks(const SimQorDevice& device, bool v7704) {
   return links;
 }
 
+void setParameter(ProjectDatabase& project, std::int32_t deviceId, const AnsiString& name, std::int32_t value) {
+  Device& d = *project.device(deviceId);
+  for (const ProgramParameter& p : project.program(d.programId)->parameters)
+    if (p.name == name)
+      for (DeviceParameter& v : d.parameters)
+        if (v.parameterId == p.id) v.value = value;
+}
+
 std::int32_t addGroupAddress(ProjectDatabase& project, std::uint16_t address, const AnsiString& name,
                              std::int16_t typeCode) {
   const std::int32_t mainNumber = (address >> 11) & 0x0F, middleNumber = (address >> 8) & 0x07;

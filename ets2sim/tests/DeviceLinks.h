@@ -49,6 +49,10 @@ void writeTables(SimQorDevice& device, bool v7704, const std::vector<std::uint16
 // part reads them: the first address of an object is its sending one.
 std::vector<ObjectLink> memoryLinks(const SimQorDevice& device, bool v7704);
 
+// Sets the device's parameter of that name as the program does when the user
+// configures the device: the objects it switches on come into use.
+void setParameter(ProjectDatabase& project, std::int32_t deviceId, const AnsiString& name, std::int32_t value);
+
 // A project's group address: a sub group under its main and middle group,
 // which are made when the project lacks them. Answers the sub group's id.
 std::int32_t addGroupAddress(ProjectDatabase& project, std::uint16_t address, const AnsiString& name,

@@ -15,7 +15,7 @@ class RequestHookTest : public StandInLinkTest {};
 TEST_F(RequestHookTest, TheHookRunsBeforeEachRequestIsAnsweredUntilItIsTakenAway) {
   // Each code the hook saw, with how many requests had been answered by then.
   std::vector<std::pair<std::uint16_t, std::size_t>> seen;
-  server().setBeforeRequest([&](std::uint16_t code) { seen.emplace_back(code, standIn->requestCodes().size()); });
+  server().setBeforeRequest([&](std::uint16_t code, auto) { seen.emplace_back(code, standIn->requestCodes().size()); });
   const std::size_t before = standIn->requestCodes().size();
   tagETSINFO info;
   ASSERT_TRUE(link->GetEtsInfo(info));

@@ -5,9 +5,9 @@
 
 #include <set>
 
+#include "DemoProject7704.h"
 #include "GridEdit.h"
 #include "InstanceFixture.h"
-#include "LinkedDevice.h"
 #include "RecordTypes.h"
 #include "TEtsDeviceParam.h"
 #include "TQorRegler.h"
@@ -49,7 +49,7 @@ class ControllerObjectsTest : public DeviceInstanceTest {
   }
   bool hasPart(int typ) { return device->FindChild(regler->GetHandle(), typ) != nullptr; }
   void make7704() {
-    server().withProject([](ets2sim::ProjectDatabase& db) { makeVariant7704(db, ets2sim::kDemoDeviceId); });
+    server().withProject([](ets2sim::ProjectDatabase& db) { ets2sim::test::makeVariant7704(db); });
   }
 
   std::unique_ptr<TDeviceInstanzQor> device;

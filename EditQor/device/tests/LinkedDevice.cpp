@@ -4,38 +4,29 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "BlobSections.h"
 #include "GridEdit.h"
+#include "ProjectGroupAddresses.h"
 #include "RecordTypes.h"
 #include "TDatenManager.h"
-#include "TDeviceInstanzQor.h"
 #include "TEtsObjekt.h"
 #include "TMivoInternGrpSub.h"
 #include "TQorRegler.h"
+#include "TQorTaste.h"
 #include "T_DB_EnumFunktionsContainer.h"
+#include "T_DB_EnumQorFunktionBasis.h"
+#include "T_DB_EnumQorRegler.h"
 
 namespace qoredit::test {
 namespace {
 
-using Fk = T_DB_EnumFunktionsContainer;
-
-// Keys of four kinds (switching 0, dimming 1 and 17, blinds 2 and 18, value 19)
-// and the controller with all its objects, heating and cooling (1-bit 65 to 68,
-// 73, 75, 78, 79; 2-byte 70, 71, 76): objects of several types, as a real device has.
-TDeviceInstanzQor& configured(TDeviceInstanz& device) {
-  auto& qor = dynamic_cast<TDeviceInstanzQor&>(device);
-  const int kinds[] = {Fk::fkSchalten, Fk::fkDimmen, Fk::fkJalousie, Fk::fkWertgeber};
-  for (int key = 1; key <= 4; ++key) EXPECT_NE(qor.CreateTaste(key, kinds[key - 1]), nullptr) << key;
-  TQorRegler* regler = qor.GetRegler();
-  if (regler == nullptr) regler = qor.CreateRegler();
-  EXPECT_NE(regler, nullptr);
-  if (regler != nullptr) {
-    EXPECT_TRUE(chooseInGrid(*regler, TQorRegler::kTagAusfuehrung, T_DB_EnumQorRegler::aaAlleObjekteUndParameter));
-    EXPECT_TRUE(chooseInGrid(*regler, TQorRegler::kTagBetriebsart, T_DB_EnumQorRegler::baHeizenKuehlen));
-  }
-  return qor;
-}
+// Grid tags of the rows the demo's configuration edits.
+constexpr int kTastenfunktionTag = 1;      // a key's key function
+constexpr int kSchaltenLedTag = 8;         // a switching key's status LED
+constexpr int kSperrenTag = 1;             // a lock behaviour's "Taste sperren"
+constexpr int kAlleTastenSperrenTag = 19;  // the device root's "Alle Tasten sperren"
 
 TEtsObjekt* objectNumber(TDeviceInstanz& device, int number) {
   TEtsObjekt* o = device.GetObjectFromObjectNr(number);
@@ -176,56 +167,65 @@ std::vector<std::string> disagreements(const StoredLinks& stored, const EtsLinks
   return out;
 }
 
-void makeVariant7704(ets2sim::ProjectDatabase& db, std::int32_t deviceId) {
-  ets2sim::Device* d = db.device(deviceId);
-  ASSERT_NE(d, nullptr);
-  ets2sim::Program& program = *db.program(d->programId);
-  for (const ets2sim::ProgramParameter& p : program.parameters) {
-    if (p.displayOrder != 63) continue;
-    for (ets2sim::DeviceParameter& v : d->parameters)
-      if (v.parameterId == p.id) v.value = 7704;
+bool configureAsTheDemo(TDeviceInstanzQor& device) {
+  using Fk = T_DB_EnumFunktionsContainer;
+  const int kinds[] = {Fk::fkSchalten, Fk::fkDimmen, Fk::fkJalousie, Fk::fkPraesenzTaste};
+  TQorTaste* first = nullptr;
+  for (int position = 1; position <= 4; ++position) {
+    TQorTaste* key = nullptr;
+    for (const auto& [handle, object] : device.Objects())
+      if (object->GetTyp() == ncQorTaste && object->GetPosId() == position)
+        key = dynamic_cast<TQorTaste*>(object.get());
+    if (key == nullptr || !chooseInGrid(*key, kTastenfunktionTag, kinds[position - 1])) return false;
+    if (position == 1) first = key;
   }
-  std::int32_t id = 900, objectId = 900, deviceParameterId = 900;
-  const struct {
-    int order;
-    std::vector<std::pair<int, int>> objects;  // (value, number)
-  } kParameters[] = {
-      {9010, {{1, 85}, {1, 86}, {1, 87}, {2, 89}}},
-      {9020, {{1, 88}}},
-      {9030, {{1, 91}}},
-      {9040, {{1, 90}}},
-      {9050, {{1, 84}}},
-      {9060, {{1, 95}}},
-      {9070, {{1, 93}, {1, 94}}},
-  };
-  for (const auto& p : kParameters) {
-    program.parameters.push_back({id, "Regler " + std::to_string(p.order), p.order});
-    for (const auto& [value, n] : p.objects)
-      program.commObjects.push_back({objectId++, id, value, static_cast<std::int16_t>(n), "Regler", "7704", 0, 0});
-    d->parameters.push_back({deviceParameterId++, id, 0, ""});
-    ++id;
-  }
-  db.completeDeviceObjects();
+  TDataBasis* lock = device.FindChild(first->GetHandle(), ncQorSperrverhalten);
+  TQorRegler* regler = device.GetRegler();
+  return chooseInGrid(*first, kSchaltenLedTag, T_DB_EnumQorFunktionBasis::slLedStatusobjekt) && lock != nullptr &&
+         regler != nullptr &&
+         chooseInGrid(*regler, TQorRegler::kTagAusfuehrung, T_DB_EnumQorRegler::aaAlleObjekteUndParameter) &&
+         chooseInGrid(*regler, TQorRegler::kTagBetriebsart, T_DB_EnumQorRegler::baHeizenKuehlen) &&
+         chooseInGrid(*lock, kSperrenTag, 1) && chooseInGrid(*device.GetDevice(), kAlleTastenSperrenTag, 1) &&
+         regler->GetBetriebsart() == T_DB_EnumQorRegler::baHeizenKuehlen;
 }
 
-std::vector<std::int32_t> addGroupAddresses(ets2sim::ProjectDatabase& db, int count) {
-  std::vector<std::int32_t> ids;
-  int added = 0;
-  for (std::int16_t main = 2; main <= 15 && added < count; ++main) {
-    const std::int32_t mainId = db.nextGroupId();
-    db.mainGroups.push_back({mainId, main, "Hauptgruppe " + std::to_string(main)});
-    const std::int32_t middleId = db.nextGroupId();
-    db.middleGroups.push_back({middleId, mainId, 0, "Mittelgruppe 0"});
-    for (std::int16_t sub = 1; sub <= 255 && added < count; ++sub, ++added) {
-      ids.push_back(db.nextGroupId());
-      db.subGroups.push_back({ids.back(), middleId, sub, "Adresse " + std::to_string(added + 1), -1});
+std::vector<ets2sim::test::ObjectLink> demoLinks() {
+  return {{0, 0x0001, true}, {0, 0x0002, false}, {32, 0x0002, true}, {70, 0x0801, true}, {71, 0x0802, true}};
+}
+
+std::vector<std::uint16_t> addGroupAddresses(ets2sim::ProjectDatabase& db, int count) {
+  std::vector<std::uint16_t> words;
+  for (int main = 2; main <= 15 && static_cast<int>(words.size()) < count; ++main) {
+    for (int sub = 1; sub <= 255 && static_cast<int>(words.size()) < count; ++sub) {
+      words.push_back(static_cast<std::uint16_t>(main << 11 | sub));
+      ets2sim::test::addGroupAddress(db, words.back(), "Adresse " + std::to_string(words.size()));
     }
   }
-  return ids;
+  return words;
 }
 
-void linkAsAProject(TDeviceInstanz& device) {
-  configured(device);
+std::vector<ets2sim::test::ObjectLink> linksAtLimits(const std::vector<int>& objects,
+                                                     const std::vector<std::uint16_t>& addresses, int connections) {
+  std::vector<ets2sim::test::ObjectLink> links;
+  const int count = static_cast<int>(addresses.size());
+  const int rounds = static_cast<int>(objects.size());
+  std::set<int> given;
+  for (int l = 0; l < connections && l / count < rounds; ++l) {
+    // Round r links address a to the object r places further on, so that no
+    // object takes an address twice; an object's later rounds bring it lower
+    // addresses than its first, sending, one.
+    const int a = l % count, r = l / count;
+    const int object = objects[static_cast<std::size_t>((a + r) % rounds)];
+    links.push_back({object, addresses[static_cast<std::size_t>(a)], given.insert(object).second});
+  }
+  std::sort(links.begin(), links.end(), [](const auto& x, const auto& y) {
+    return std::make_tuple(x.object, !x.sending, x.address) < std::make_tuple(y.object, !y.sending, y.address);
+  });
+  return links;
+}
+
+void linkAsAProject(TDeviceInstanzQor& device) {
+  ASSERT_TRUE(configureAsTheDemo(device));
   // 0/0/2 first: the sending address is not the lowest of the object.
   TEtsObjekt* taste1 = objectNumber(device, 0);
   link(device, taste1, 1004);
@@ -240,26 +240,29 @@ void linkAsAProject(TDeviceInstanz& device) {
   EXPECT_TRUE(device.WriteBlob());
 }
 
-void linkToTheLimits(TDeviceInstanz& device, const std::vector<std::int32_t>& subGroups) {
-  configured(device);
+void linkToTheLimits(TDeviceInstanzQor& device, const std::vector<std::uint16_t>& addresses) {
+  ASSERT_TRUE(configureAsTheDemo(device));
   const std::vector<TEtsObjekt*> objects = oneBitObjects(device);
   ASSERT_GE(objects.size(), 8u);
-  ASSERT_FALSE(subGroups.empty());
   // Two internal addresses (three links) fill the tables with the project's addresses.
   const int internalAddresses = 2, internalLinks = 3;
-  ASSERT_EQ(static_cast<int>(subGroups.size()), TDeviceInstanz::kMaxGroupAddresses - internalAddresses);
+  ASSERT_EQ(static_cast<int>(addresses.size()), TDeviceInstanz::kMaxGroupAddresses - internalAddresses);
   const int etsLinksWanted = TDeviceInstanz::kMaxConnections - internalLinks;
-  const std::size_t n = objects.size(), m = subGroups.size();
-  for (int i = 0; i < etsLinksWanted; ++i) {
-    // Steps of 7 through the addresses: each object's first (sending) one is
-    // now its lowest, now not; no object meets an address twice.
-    link(device, objects[static_cast<std::size_t>(i) % n], subGroups[(static_cast<std::size_t>(i) * 7) % m]);
+  std::vector<int> numbers;
+  for (TEtsObjekt* o : objects) numbers.push_back(o->GetObjektNummer());
+  std::map<std::uint16_t, int> subGroups;
+  for (const ProjectGroupAddress& a : DeviceGroupAddresses(device).groupAddresses()) subGroups[a.word] = a.etsId;
+  const std::vector<ets2sim::test::ObjectLink> links = linksAtLimits(numbers, addresses, etsLinksWanted);
+  ASSERT_EQ(static_cast<int>(links.size()), etsLinksWanted);
+  for (const ets2sim::test::ObjectLink& l : links) {
+    ASSERT_EQ(subGroups.count(l.address), 1u) << l;
+    link(device, device.GetObjectFromObjectNr(l.object), subGroups[l.address]);
   }
   linkInternal(device, 1, {objects[0], objects[1]});
   linkInternal(device, 2, {objects[0]});
-  int addresses = 0, connections = 0;
-  dynamic_cast<TDeviceInstanzQor&>(device).GetGroupAddressInfo(addresses, connections);
-  EXPECT_EQ(addresses, static_cast<int>(m));
+  int groupAddresses = 0, connections = 0;
+  device.GetGroupAddressInfo(groupAddresses, connections);
+  EXPECT_EQ(groupAddresses, static_cast<int>(addresses.size()));
   EXPECT_EQ(connections, etsLinksWanted);
   EXPECT_TRUE(device.WriteBlob());
 }

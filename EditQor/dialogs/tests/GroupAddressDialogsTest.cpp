@@ -555,6 +555,43 @@ TEST_F(DialogLogic, CheckListsMissingAndWrongTypesAndTheUserChangesOne) {
   EXPECT_EQ(TFDlgGaCheck(&planned, &again, true, project).CheckGaConsistence(set.get()), 3);
 }
 
+// Objects of two data types on one address: it is the project's when it fits one of them, and the row shows that
+// one's type; only an address that fits none of its objects is of the wrong type. The link of the other object is
+// left to the import, which makes the fitting one alone and names the other.
+TEST_F(DialogLogic, CheckTakesAnAddressThatFitsOneOfItsObjects) {
+  project.add(101, 0x0A03, "ein Bit", 0);
+  project.add(102, 0x0A05, "ein Byte", 7);
+  // The 1-bit object comes first on each address.
+  auto set = records({{1, 0, "Schalten", 1, {0x0A05, 0x0A03}}, {2, 19, "Wert", 8, {0x0A05, 0x0A03}}});
+  TFDlgGaCheck::TUsedMap used;
+  std::list<RecNewGroupAddr> planned;
+  EXPECT_EQ(TFDlgGaCheck(&planned, &used, true, project).CheckGaConsistence(set.get()), 1);
+  EXPECT_EQ(host.shownCheck, 0);
+  ASSERT_EQ(used.size(), 2u);
+  EXPECT_EQ(used[0x0A03].SollAdr, 0x0A03u);
+  EXPECT_EQ(used[0x0A03].ObjTypText, "1 Bit");
+  EXPECT_EQ(used[0x0A05].SollAdr, 0x0A05u);
+  EXPECT_EQ(used[0x0A05].ObjTypText, "1 Byte");
+
+  // An address of a third type fits neither.
+  project.add(103, 0x0A04, "zwei Byte", 8);
+  auto third = records({{1, 0, "Schalten", 1, {0x0A05, 0x0A04}}, {2, 19, "Wert", 8, {0x0A05, 0x0A04}}});
+  host.onCheck = [](TFDlgGaCheck& c) {
+    EXPECT_EQ(c.RowCount(), 2);
+    EXPECT_EQ(c.RowText(0, 0), "1/2/4");
+    EXPECT_EQ(c.RowText(0, 3), "falscher Typ");
+    EXPECT_EQ(c.RowText(1, 0), "1/2/5");
+    EXPECT_EQ(c.RowText(1, 2), "1 Byte");
+    EXPECT_EQ(c.RowText(1, 3), "Ok");
+    return 1;
+  };
+  TFDlgGaCheck::TUsedMap checked;
+  EXPECT_EQ(TFDlgGaCheck(&planned, &checked, true, project).CheckGaConsistence(third.get()), 1);
+  EXPECT_EQ(host.shownCheck, 1);
+  EXPECT_EQ(checked[0x0A04].SollAdr, 0u);
+  EXPECT_EQ(checked[0x0A05].SollAdr, 0x0A05u);
+}
+
 TEST_F(DialogLogic, CheckSortsByEachColumnBothWays) {
   auto set = records({{1, 0, "a", 1, {0x0001}}, {2, 1, "b", 9, {0x0003}}, {3, 2, "c", 2, {0x0002}}});
   project.add(101, 0x0003, "x", -1);

@@ -15,6 +15,7 @@
 
 #include "BlobSections.h"
 #include "CopyWithAChange.h"
+#include "DemoProject7704.h"
 #include "DialogHost.h"
 #include "GridController.h"
 #include "HostMessages.h"
@@ -92,18 +93,19 @@ class LinkedDeviceRoadsTest : public ProgramFixture, public ::testing::WithParam
       devices->Roads().SetDialogs(&files);
       ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
     } else {
-      ets2sim::ProjectDatabase project = ets2sim::demoProject();
-      std::vector<std::int32_t> subGroups;
-      if (kind != Kind::Linked) subGroups = addGroupAddresses(project, TDeviceInstanz::kMaxGroupAddresses - 2);
-      if (kind == Kind::Limits7704) makeVariant7704(project, kDemoDeviceId);
+      ets2sim::ProjectDatabase project =
+          kind == Kind::Limits7704 ? ets2sim::test::demoProject7704() : ets2sim::demoProject();
+      std::vector<std::uint16_t> addresses;
+      if (kind != Kind::Linked) addresses = addGroupAddresses(project, TDeviceInstanz::kMaxGroupAddresses - 2);
       start(std::move(project));
       devices->Roads().SetDialogs(&files);
       ASSERT_EQ(command({"create", std::to_string(kDemoDeviceId)}).result, 1);
       ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+      auto& device = dynamic_cast<TDeviceInstanzQor&>(*devices->AktDevInst);
       if (kind == Kind::Linked) {
-        linkAsAProject(*devices->AktDevInst);
+        linkAsAProject(device);
       } else {
-        linkToTheLimits(*devices->AktDevInst, subGroups);
+        linkToTheLimits(device, addresses);
       }
       ASSERT_FALSE(HasFailure());
       linkedProjects.emplace(kind, standIn->server().snapshot());

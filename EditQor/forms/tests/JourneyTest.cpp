@@ -1659,7 +1659,7 @@ std::pair<std::int16_t, std::int32_t> objectAndAddress(Journey& j, std::int32_t 
     std::int16_t object = 0;
     if (const ets2sim::Device* d = db.device(device)) {
       for (const auto& o : d->objects)
-        if (o.visible) {
+        if (db.inUse(*d, o)) {
           object = o.number;
           break;
         }

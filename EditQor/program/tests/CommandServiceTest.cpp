@@ -13,6 +13,7 @@
 #include "AtomicFile.h"
 #include "CommandDriver.h"
 #include "DemoProject.h"
+#include "DeviceLinks.h"
 #include "Ets2Codes.h"
 #include "ProgramGround.h"
 #include "Spredit.h"
@@ -95,7 +96,12 @@ class FakeRoads : public IDeviceRoads {
 
 class CommandServiceTest : public ::testing::Test, protected ProgramGround {
  protected:
-  void SetUp() override { start(ets2sim::demoProject()); }
+  // The device uses its general objects: ETS2 shows object 81, which the link commands name.
+  void SetUp() override {
+    ets2sim::ProjectDatabase project = ets2sim::demoProject();
+    ets2sim::test::setParameter(project, ets2sim::kDemoDeviceId, "Allgemeine Objekte", 1);
+    start(std::move(project));
+  }
 
   void start(ets2sim::ProjectDatabase project) {
     main.reset();
@@ -145,8 +151,8 @@ TEST_F(CommandServiceTest, CreateWithModeMinusTwoAnswersOneAfterOnlyTheVersionCh
 
 TEST_F(CommandServiceTest, BodiesRunOnTheGuiThread) {
   expectReturned(command({"create", "1"}), 1);
-  expectReturned(command({"link", "1", "3", "7"}), 1);
-  ASSERT_EQ(roads.calls, (std::vector<std::string>{"create 1", "link 1 3 7"}));
+  expectReturned(command({"link", "1", "81", "1003"}), 1);
+  ASSERT_EQ(roads.calls, (std::vector<std::string>{"create 1", "link 1 81 1003"}));
   for (auto id : roads.threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
@@ -167,7 +173,7 @@ TEST_F(CommandServiceTest, VersionCheckComparesNumberByNumber) {
 TEST_F(CommandServiceTest, OldEtsIsRefusedAndTheIdleCloseKeepsRunning) {
   setEtsVersion({1, 2, 0, 100});
   for (const auto& words : std::vector<std::vector<std::string>>{
-           {"create", "1", "mode=-2"}, {"params", "1"}, {"download", "1"}, {"link", "1", "3", "7"}}) {
+           {"create", "1", "mode=-2"}, {"params", "1"}, {"download", "1"}, {"link", "1", "81", "1003"}}) {
     expectReturned(command(words), 0);
     EXPECT_TRUE(main->TimerTimeoutClose().Enabled()) << words[0];
   }

@@ -238,8 +238,9 @@ class CommandsUnderAnEditTest : public qoredit::test::FramedProgramFixture {
   std::pair<std::int32_t, std::int32_t> objectAndSubGroup(std::int32_t device) {
     return standIn->server().withProject([device](ets2sim::ProjectDatabase& db) {
       std::int32_t object = 0;
-      for (const auto& o : db.device(device)->objects) {
-        if (o.visible) {
+      const ets2sim::Device& d = *db.device(device);
+      for (const auto& o : d.objects) {
+        if (db.inUse(d, o)) {
           object = o.number;
           break;
         }

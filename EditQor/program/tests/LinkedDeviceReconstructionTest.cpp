@@ -16,15 +16,13 @@
 #include <vector>
 
 #include "BlobLinks.h"
-#include "Clock.h"
 #include "DemoProject.h"
 #include "DemoProject7704.h"
 #include "DeviceLinks.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
-#include "LinkedDemoDevice.h"
-#include "MainRoads.h"
+#include "LinkedDevice.h"
 #include "ProgramFixture.h"
 #include "SimBus.h"
 #include "TDeviceInstanzQor.h"
@@ -52,7 +50,7 @@ const LinkedDevice kDevices[] = {
     {"AtTheLimits7704", true, true},
 };
 
-// The project's group addresses the device at the limits takes: 3/0/0 to 3/0/109.
+// The project's group addresses the device at the limits takes: 2/0/1 to 2/0/110.
 constexpr int kProjectAddresses = 110;
 constexpr int kProjectConnections = 198;
 constexpr std::uint16_t kIntern1 = 0x8001, kIntern2 = 0x8002;
@@ -62,10 +60,7 @@ class LinkedDeviceReconstructionTest : public ProgramFixture,
  protected:
   void SetUp() override {
     ets2sim::ProjectDatabase project = v7704() ? ets2sim::test::demoProject7704() : ets2sim::demoProject();
-    for (int i = 0; linked().atLimits && i < kProjectAddresses; ++i) {
-      addresses.push_back(static_cast<std::uint16_t>(0x1800 + i));
-      ets2sim::test::addGroupAddress(project, addresses.back(), "Grenze " + std::to_string(i));
-    }
+    if (linked().atLimits) addresses = qoredit::test::addGroupAddresses(project, kProjectAddresses);
     start(std::move(project));
     auto record = etsext::emptyRecord<DAL_DEVICE>();
     ASSERT_EQ(main->Cdi()->DalGetDeviceData(DAL_BYID, kDemoDeviceId, -1, -1, -1, -1, &record), DAL_OK);
@@ -103,27 +98,6 @@ class LinkedDeviceReconstructionTest : public ProgramFixture,
         if (db.groupAddress(g.id) == address) return g.id;
       return 0;
     });
-  }
-  // Download and read-out wait no real time.
-  int download() {
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    DownloadCommand c;
-    c.deviceId = kDemoDeviceId;
-    c.physicalAddress = ets2sim::kDemoPhysicalAddress;
-    return devices->Roads().DoDownload(c);
-  }
-  // ETS2's read-out (`reconstruct 1 0`), whose waits take no real time.
-  int readOut(const std::string& path) {
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    return devices->Roads().DoReconstruct(kDemoDeviceId, v7704() ? ets2sim::test::kDemoTypeNumber7704 : 5153, 0, path);
-  }
-  void reconstructThroughTheMenu() {
-    prompt.push(platform::Answer::Yes);
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    devices->Roads().ReconstructDevice();
   }
 
   std::vector<std::uint16_t> addresses;
@@ -173,10 +147,10 @@ TEST_P(LinkedDeviceReconstructionTest, Ets2AndTheBlobHoldTheSameLinksAfter) {
   const std::size_t boxes = prompt.count();
   if (road() == Road::Ets2) {
     const std::string folder = dir.path() + "/reco";
-    ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+    ASSERT_EQ(readOut(folder + "/Geraet.x19", v7704() ? ets2sim::test::kDemoTypeNumber7704 : 5153), 1);
     EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 1);
   } else {
-    reconstructThroughTheMenu();
+    ASSERT_NO_FATAL_FAILURE(reconstructThroughTheMenu());
     ASSERT_TRUE(device().WriteBlob());
     ASSERT_GT(prompt.count(), boxes);
     EXPECT_EQ(prompt.requests().back().text, "Das Ger\xE4t wurde erfolgreich rekonstruiert.");

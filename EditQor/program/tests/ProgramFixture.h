@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "Clock.h"
 #include "CommandDriver.h"
+#include "MainRoads.h"
 #include "ProgramStandIn.h"
 
 class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
@@ -48,6 +50,32 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
     EXPECT_TRUE(etsbridge::test::pumpUntil(answered)) << "ETS2's answer";
     if (!answered()) return {};
     return answer.get();
+  }
+
+  // ETS2's download of the demo device to its address on the simulated bus,
+  // through the program's handler; its waits take no real time.
+  int download() {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    DownloadCommand c;
+    c.deviceId = ets2sim::kDemoDeviceId;
+    c.physicalAddress = ets2sim::kDemoPhysicalAddress;
+    return devices->Roads().DoDownload(c);
+  }
+  // ETS2's read-out of the demo device (`reconstruct 1 0`) into the folder of
+  // the path, through the program's handler; its waits take no real time.
+  int readOut(const std::string& path, int typeNumber = 5153) {
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    return devices->Roads().DoReconstruct(ets2sim::kDemoDeviceId, typeNumber, 0, path);
+  }
+  // "Rekonstruktion" > "Gerät rekonstruieren..." as the user starts it, its
+  // question answered yes; its read-out's waits take no real time.
+  void reconstructThroughTheMenu() {
+    prompt.push(platform::Answer::Yes);
+    platform::ManualClock waits;
+    platform::ClockScope scope(waits);
+    ASSERT_TRUE(dm.FindAction("AReconstructDevice")->Execute());
   }
 
   // The type column of each record, sorted: the model's make-up without its

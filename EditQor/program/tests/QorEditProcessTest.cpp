@@ -37,6 +37,7 @@
 #include "CommandDriver.h"
 #include "CopyWithAChange.h"
 #include "DemoProject.h"
+#include "DeviceLinks.h"
 #include "Ets2Codes.h"
 #include "FileNames.h"
 #include "FileVersion.h"
@@ -101,9 +102,11 @@ class QorEditProcessTest : public ::testing::Test {
     ASSERT_TRUE(standIn->waitForProgram(kPatienceMs));
   }
   // The demo project under ETS2 1.2.0.100, which the program refuses to serve.
+  // ETS2 1.2.0.100, which the program refuses; its device uses its general objects, which ETS2 then shows.
   static ets2sim::ProjectDatabase refusedVersionProject() {
     auto project = ets2sim::demoProject();
     project.ets.fileVersion = {1, 2, 0, 100};
+    ets2sim::test::setParameter(project, ets2sim::kDemoDeviceId, "Allgemeine Objekte", 1);
     return project;
   }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
@@ -1020,7 +1023,7 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   platform::ProfileFile(ini).writeString("Options", "NotClosed", "1_1_Demo-Projekt");
 
   const auto gate = std::make_shared<RequestGate>(log, kRecoveryQuestion);
-  standIn->server().setBeforeRequest([gate](std::uint16_t code) { gate->beforeRequest(code); });
+  standIn->server().setBeforeRequest([gate](std::uint16_t code, auto) { gate->beforeRequest(code); });
   struct Opened {
     ets2sim::Ets2Server& server;
     const std::shared_ptr<RequestGate>& gate;
@@ -1055,7 +1058,7 @@ TEST_F(QorEditRoadsProcessTest, TwoProgramsThatChangeTheListAtOnceLoseNoMark) {
   ASSERT_TRUE(pipes[0].made() && pipes[1].made());
   // The first's end is held at its save into ETS2, before its change of the list.
   const auto atSave = std::make_shared<RequestGate>([](std::uint16_t code) { return code == FKT_ClBlobWrite; });
-  standIn->server().setBeforeRequest([atSave](std::uint16_t code) { atSave->beforeRequest(code); });
+  standIn->server().setBeforeRequest([atSave](std::uint16_t code, auto) { atSave->beforeRequest(code); });
   struct Released {
     const std::shared_ptr<RequestGate>& gate;
     ~Released() { gate->release(); }

@@ -1,40 +1,49 @@
 // A reconstruction keeps every link of the device's association table: read
 // out of the simulated device, the links reach ETS2's project and the
-// records of the device's BLOB, each object's first link its sending one, the
-// others in chain order, as the read-out's communication part lists them;
-// an internal group address stays the device's own. ETS2's road
-// (`reconstruct 1 2`) makes every link the project can hold and names each it
-// cannot (an address the project lacks, or of another data type) in one box,
-// keeps the rest and answers 0; the menu's road resolves such an address in
-// the group-address check, and a check that is cancelled takes nothing. A
-// link of an object the device's parameters do not use can be kept nowhere:
-// both roads name it in one box and take the rest. A table whose
-// association points past its group addresses is damaged and taken by
-// neither road.
+// records of the device's BLOB, each object's first link its sending one
+// (none where the object sends on an internal group address), the others in
+// chain order, as the read-out's communication part lists them; an internal
+// group address stays the device's own. Both roads, ETS2's
+// (`reconstruct 1 2`) and the menu's ("Rekonstruktion" > "Gerät
+// rekonstruieren...", its action as the user starts it), make every link the
+// project can hold and name each they cannot (an address the project lacks,
+// one of another data type, a link ETS2 refuses, the link of an object the
+// device's parameters do not use) in one box that says the rest was taken;
+// ETS2 is answered 0. The menu's road asks about an address the project lacks
+// or of another data type in the group-address check first: confirmed, it
+// ends as ETS2's road; cancelled, it takes nothing. A table whose association
+// points past its group addresses is damaged and taken by neither road.
+// After each, a download of the device answers 1 and writes the links the
+// BLOB holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "BlobLinks.h"
-#include "Clock.h"
 #include "DemoProject.h"
 #include "DeviceLinks.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
-#include "MainRoads.h"
+#include "LittleEndian.h"
 #include "ProgramFixture.h"
+#include "RecordTypes.h"
 #include "ScriptedDialogHost.h"
 #include "SimBus.h"
+#include "TDatenManager.h"
 #include "TDeviceInstanz.h"
 #include "TEtsObjekt.h"
+#include "TFDlgGaCheck.h"
 
 namespace {
 
@@ -44,8 +53,11 @@ using ets2sim::test::ObjectLink;
 
 // The demo device as the program creates it has two objects in use: 80 (one byte) and 81 (one bit).
 constexpr int kByte = 80, kBit = 81;
-// The project's group addresses: the demo's 0/0/1, 0/0/2 (free) and 1/0/1 (two bytes), and three free ones added.
+// The project's group addresses: the demo's 0/0/1, 0/0/2 (free) and 1/0/1 (two bytes), three free ones added,
+// and two added with a data type: 0/0/6 one byte, 0/0/8 one bit.
 constexpr std::uint16_t k001 = 0x0001, k002 = 0x0002, k003 = 0x0003, k004 = 0x0004, k005 = 0x0005, k101 = 0x0801;
+constexpr std::uint16_t k006 = 0x0006, k008 = 0x0008;
+constexpr std::int16_t kOneBitType = 0, kOneByteType = 7;
 // Not in the project.
 constexpr std::uint16_t k007 = 0x0007;
 constexpr std::uint16_t kIntern3 = 0x8003;
@@ -75,6 +87,26 @@ std::vector<ObjectLink> textLinks(const std::string& text) {
   return links;
 }
 
+// The records of the device root's chain in the BLOB: the root and those its Next leads to.
+std::size_t rootChain(const std::string& blob) {
+  TMemoryStream source, section;
+  source.assign(blob);
+  TDeviceInstanz::ParseData(source, section, "DB");
+  TDatenManager<TDatenStruktur> records(&section);
+  std::map<int, const TDatenStruktur*> byHandle;
+  const TDatenStruktur* root = nullptr;
+  for (const auto& [key, r] : records.Records()) {
+    byHandle[r.Handle] = &r;
+    if (r.Typ == ncQorSytem && root == nullptr) root = &r;
+  }
+  std::size_t length = 0;
+  for (const TDatenStruktur* r = root; r != nullptr && length < 10; ++length) {
+    const auto next = byHandle.find(r->Next);
+    r = r->Next > 0 && next != byHandle.end() ? next->second : nullptr;
+  }
+  return length;
+}
+
 std::vector<ObjectLink> external(const std::vector<ObjectLink>& links) {
   std::vector<ObjectLink> out;
   for (const ObjectLink& l : links)
@@ -82,9 +114,11 @@ std::vector<ObjectLink> external(const std::vector<ObjectLink>& links) {
   return out;
 }
 
-enum class Road { Ets2, Menu };
+// The menu's road with its group-address check confirmed as it stands, or cancelled.
+enum class Road { Ets2, Menu, MenuCheckCancelled };
 
-void PrintTo(Road road, std::ostream* out) { *out << (road == Road::Ets2 ? "ETS2's road" : "the menu's road"); }
+const char* const kRoadNames[] = {"Ets2", "Menu", "MenuCheckCancelled"};
+void PrintTo(Road road, std::ostream* out) { *out << kRoadNames[static_cast<int>(road)]; }
 
 struct Memory {
   const char* name;
@@ -95,11 +129,15 @@ struct Memory {
   std::vector<Association> associations = {};
   // A link the device held before, made in the configuration window.
   std::optional<ObjectLink> before = std::nullopt;
-  // ETS2's road: what it keeps (ETS2 holds the external links, the BLOB all of them), its answer and box.
+  // ETS2 refuses the n-th link the reconstruction asks it for; 0: none.
+  std::uint32_t refusedLink = 0;
+  // What both roads keep (the BLOB all of them, ETS2 the external ones unless ets says otherwise; only a link the
+  // BLOB marks sending is asked of ETS2 as the sending one), ETS2's answer and what the box names.
   std::vector<ObjectLink> kept = {};
+  std::optional<std::vector<ObjectLink>> ets = std::nullopt;
   int answer = 1;
   std::vector<std::string> says = {};
-  // The menu's road takes the same links, or, when the group-address check is shown and cancelled, nothing.
+  // The menu's road shows the group-address check first; cancelled, it takes nothing.
   bool menuChecks = false;
   // The boxes the decoding shows on the way.
   std::vector<std::string> notes = {};
@@ -145,6 +183,36 @@ const Memory kMemories[] = {
      .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/19: das Projekt hat diese Gruppenadresse nicht.\n"
               "Ebenso 2 weitere Verbindungen.\n"},
      .menuChecks = true},
+    // ETS2 refuses the second link: the first stays, in ETS2 and in the BLOB.
+    {.name = "EtsRefusesOneOfTwoLinks",
+     .links = {{kBit, k001, true}, {kBit, k002, false}},
+     .refusedLink = 2,
+     .kept = {{kBit, k001, true}},
+     .answer = 0,
+     .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/2: die ETS hat die Verbindung nicht hergestellt."}},
+    // 0/0/2 has no data type: the first object's link gives it one, and ETS2 refuses the other's.
+    {.name = "FreeAddressOnObjectsOfTwoDataTypes",
+     .links = {{kByte, k002, true}, {kBit, k002, true}},
+     .kept = {{kByte, k002, true}},
+     .answer = 0,
+     .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/2: die Gruppenadresse hat einen anderen Datentyp als "
+              "das Objekt."}},
+    // Each address fits one of its two objects: that link stays, the other goes and is named.
+    {.name = "AddressOnObjectsOfTwoDataTypes",
+     .links = {{kByte, k006, true}, {kByte, k008, false}, {kBit, k006, true}, {kBit, k008, false}},
+     .kept = {{kByte, k006, true}, {kBit, k008, true}},
+     .answer = 0,
+     .says = {"Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/8: die Gruppenadresse hat einen anderen Datentyp als "
+              "das Objekt.",
+              "Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/6: die Gruppenadresse hat einen anderen Datentyp als "
+              "das Objekt."}},
+    // The object sends on its internal address: no project link is asked of ETS2 as its sending one (ETS2 makes
+    // an object's first link its sending one of its own accord).
+    {.name = "ObjectSendingOnItsInternalAddress",
+     .links = {{kBit, kIntern3, true}, {kBit, k001, false}, {kBit, k002, false}},
+     .kept = {{kBit, k001, false}, {kBit, k002, false}, {kBit, kIntern3, false}},
+     .ets = std::vector<ObjectLink>{{kBit, k001, true}, {kBit, k002, false}},
+     .notes = {"Ordner Interne Gruppenadresses muss erzeugt werden!"}},
     {.name = "AddressOfAnotherDataType",
      .links = {{kByte, k101, true}, {kBit, k001, true}},
      .kept = {{kBit, k001, true}},
@@ -175,14 +243,13 @@ class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithPar
     ets2sim::ProjectDatabase project = ets2sim::demoProject();
     for (const std::uint16_t a : {k003, k004, k005})
       ets2sim::test::addGroupAddress(project, a, "Adresse " + std::to_string(a));
+    ets2sim::test::addGroupAddress(project, k006, "Ein Byte", kOneByteType);
+    ets2sim::test::addGroupAddress(project, k008, "Ein Bit", kOneBitType);
     start(std::move(project));
     auto record = etsext::emptyRecord<DAL_DEVICE>();
     ASSERT_EQ(main->Cdi()->DalGetDeviceData(DAL_BYID, kDemoDeviceId, -1, -1, -1, -1, &record), DAL_OK);
     ASSERT_TRUE(devices->CreateDevice(record));
-    DownloadCommand c;
-    c.deviceId = kDemoDeviceId;
-    c.physicalAddress = ets2sim::kDemoPhysicalAddress;
-    ASSERT_EQ(devices->Roads().DoDownload(c), 1);
+    ASSERT_EQ(download(), 1);
   }
   const Memory& memory() const { return std::get<0>(GetParam()); }
   Road road() const { return std::get<1>(GetParam()); }
@@ -210,19 +277,29 @@ class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithPar
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(device.LinkToSubGroup(subGroupOf(link.address), object->GetHandle(), true));
   }
-  // ETS2's read-out (`reconstruct 1 0`), whose waits take no real time.
-  int readOut(const std::string& path) {
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    return devices->Roads().DoReconstruct(kDemoDeviceId, 5153, 0, path);
+  // The links ETS2 is asked to make as an object's sending one, noted from now on.
+  void noteSendingAsks() {
+    standIn->server().setBeforeRequest([this](std::uint16_t code, std::span<const std::uint8_t> request) {
+      if (code != FKT_CoLinkObjectToSubGroup || request.size() < 10 || platform::le::getI16(request, 8) != 1) return;
+      std::lock_guard lock(asksMutex);
+      sendingAsks.emplace_back(platform::le::getI32(request, 0), platform::le::getI32(request, 4));
+    });
   }
-  void reconstructThroughTheMenu() {
-    prompt.push(platform::Answer::Yes);
-    platform::ManualClock waits;
-    platform::ClockScope scope(waits);
-    devices->Roads().ReconstructDevice();
+  std::vector<ObjectLink> askedSending() {
+    standIn->server().setBeforeRequest(nullptr);
+    std::lock_guard lock(asksMutex);
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      std::vector<ObjectLink> links;
+      for (const auto& [deviceObjectId, subGroupId] : sendingAsks) {
+        const ets2sim::DeviceObject* o = db.deviceObject(deviceObjectId);
+        links.push_back({o ? o->number : -1, db.groupAddress(subGroupId).value_or(0), true});
+      }
+      return links;
+    });
   }
 
+  std::mutex asksMutex;
+  std::vector<std::pair<std::int32_t, std::int32_t>> sendingAsks;
   platform::RecordingErrorBox errors;
   platform::ErrorBoxScope errorScope{errors};
   qoredit::test::ScriptedDialogHost dialogs;
@@ -247,10 +324,11 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
     return 0;
   });
 
-  std::size_t boxes = prompt.count();
-  std::size_t errorBoxes = errors.count();
-  if (road() == Road::Ets2) {
-    const std::string folder = dir.path() + "/reco";
+  const bool menu = road() != Road::Ets2;
+  // The check, when it is shown, stays as it is.
+  if (road() == Road::Menu) dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
+  const std::string folder = dir.path() + "/reco";
+  if (!menu) {
     // The read-out of a damaged table says so and answers 0; its image is written all the same.
     ASSERT_EQ(readOut(folder + "/Geraet.x19"), damaged ? 0 : 1);
     // The read-out's communication part lists the links the memory holds.
@@ -258,19 +336,27 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
       EXPECT_EQ(textLinks(platform::readWholeFile(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt")),
                 withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); }));
     }
-    boxes = prompt.count();
-    errorBoxes = errors.count();
+  }
+  if (m.refusedLink != 0)
+    standIn->server().faults().add(
+        {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoLinkObjectToSubGroup, .nth = m.refusedLink});
+  const std::size_t boxes = prompt.count();
+  const std::size_t errorBoxes = errors.count();
+  noteSendingAsks();
+  if (!menu) {
     EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, m.answer);
   } else {
-    reconstructThroughTheMenu();
+    ASSERT_NO_FATAL_FAILURE(reconstructThroughTheMenu());
     ASSERT_TRUE(devices->AktDevInst->WriteBlob());
   }
+  standIn->server().faults().clear();
+  const std::vector<ObjectLink> asked = askedSending();
   std::vector<std::string> said, detailed;
   for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
   for (std::size_t i = errorBoxes; i < errors.count(); ++i) detailed.push_back(errors.shown()[i].text);
 
-  const bool menu = road() == Road::Menu;
-  const bool taken = !damaged && !(menu && m.menuChecks);
+  const bool cancelled = road() == Road::MenuCheckCancelled && m.menuChecks;
+  const bool taken = !damaged && !cancelled;
   if (damaged) {
     ASSERT_EQ(detailed.size(), 1u) << ::testing::PrintToString(detailed);
     EXPECT_NE(detailed[0].find(m.says.at(0)), std::string::npos) << detailed[0];
@@ -279,47 +365,81 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
   }
   if (menu) {
     EXPECT_EQ(dialogs.shownCheck, m.menuChecks ? 1 : 0);
-    if (!damaged) {
-      ASSERT_FALSE(said.empty());
-      if (m.menuChecks) {
-        EXPECT_EQ(said.back(), "Die rekonstruierten Daten konnten nicht in das Projekt importiert werden.");
-      } else if (m.says.empty()) {
-        EXPECT_EQ(said.back(), "Das Ger\xE4t wurde erfolgreich rekonstruiert.");
-      } else {
-        // Taken but not whole: the last box names what could not be kept, and no success is reported.
-        for (const std::string& line : m.says) EXPECT_NE(said.back().find(line), std::string::npos) << said.back();
-      }
-    }
-  } else if (damaged || m.says.empty()) {
+    // The menu asks first; what the decoding says follows.
+    ASSERT_FALSE(said.empty());
+    said.erase(said.begin());
+  }
+  if (damaged) {
     EXPECT_EQ(said, m.notes);
+  } else if (cancelled) {
+    std::vector<std::string> expected = m.notes;
+    expected.push_back("Die rekonstruierten Daten konnten nicht in das Projekt importiert werden.");
+    EXPECT_EQ(said, expected);
+  } else if (m.says.empty()) {
+    std::vector<std::string> expected = m.notes;
+    if (menu) expected.push_back("Das Ger\xE4t wurde erfolgreich rekonstruiert.");
+    EXPECT_EQ(said, expected);
   } else {
-    // One box names each link that could not be made.
-    ASSERT_EQ(said.size(), m.notes.size() + 1) << ::testing::PrintToString(said);
-    for (const std::string& line : m.says) EXPECT_NE(said.back().find(line), std::string::npos) << said.back();
+    // One box names each link that could not be made and says the rest was taken; no success is reported.
+    EXPECT_EQ(said.size(), m.notes.size() + 1) << ::testing::PrintToString(said);
+    const std::string box = said.empty() ? std::string() : said.back();
+    for (const std::string& line : m.says) EXPECT_NE(box.find(line), std::string::npos) << box;
+    EXPECT_NE(box.find("Die \xFC"
+                       "brigen Daten des Ger\xE4ts wurden \xFC"
+                       "bernommen."),
+              std::string::npos)
+        << box;
   }
 
   if (!taken) {
     EXPECT_EQ(etsLinks(), etsBefore);
     EXPECT_EQ(blob(), blobBefore);
-    return;
-  }
-  // ETS2's links and the BLOB's records hold what the memory holds.
-  EXPECT_EQ(etsLinks(), external(m.kept));
-  std::vector<ObjectLink> inBlob;
-  for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) {
-    inBlob.push_back(l.link);
-    if (!(l.link.address & 0x8000)) {
-      EXPECT_EQ(l.subGroupId, subGroupOf(l.link.address)) << "the record's sub group of " << l.link;
+  } else {
+    // ETS2's links and the BLOB's records hold what the memory holds.
+    EXPECT_EQ(etsLinks(), m.ets.value_or(external(m.kept)));
+    std::vector<ObjectLink> inBlob;
+    for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) {
+      inBlob.push_back(l.link);
+      if (!(l.link.address & 0x8000)) {
+        EXPECT_EQ(l.subGroupId, subGroupOf(l.link.address)) << "the record's sub group of " << l.link;
+      }
     }
+    EXPECT_EQ(inBlob, m.kept);
+    // A link asked as the sending one and made is one the BLOB marks sending.
+    const std::vector<ObjectLink> held = etsLinks();
+    for (const ObjectLink& l : asked) {
+      const bool made = std::any_of(held.begin(), held.end(), [&](const ObjectLink& h) {
+        return h.object == l.object && h.address == l.address;
+      });
+      if (made) {
+        EXPECT_NE(std::find(m.kept.begin(), m.kept.end(), l), m.kept.end()) << l << " asked as the sending link";
+      }
+    }
+    // The BLOB holds the device's records as the device's model writes them: the root's chain as before.
+    EXPECT_EQ(rootChain(blob()), rootChain(blobBefore));
   }
-  EXPECT_EQ(inBlob, m.kept);
+  // A download after it answers 1 and, where the reconstruction was taken, writes the links ETS2 holds.
+  const std::size_t beforeDownload = prompt.count();
+  EXPECT_EQ(download(), 1);
+  for (std::size_t i = beforeDownload; i < prompt.count(); ++i) ADD_FAILURE() << prompt.requests()[i].text;
+  if (taken) {
+    EXPECT_EQ(withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); }), etsLinks());
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Memories, ReconstructionLinksTest,
-                         ::testing::Combine(::testing::ValuesIn(kMemories), ::testing::Values(Road::Ets2, Road::Menu)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == Road::Ets2 ? "_Ets2" : "_Menu");
-                         });
+// Each memory on ETS2's road and on the menu's; one whose check the menu shows also with the check cancelled.
+std::vector<std::tuple<Memory, Road>> roads() {
+  std::vector<std::tuple<Memory, Road>> out;
+  for (const Memory& m : kMemories) {
+    out.emplace_back(m, Road::Ets2);
+    out.emplace_back(m, Road::Menu);
+    if (m.menuChecks) out.emplace_back(m, Road::MenuCheckCancelled);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Memories, ReconstructionLinksTest, ::testing::ValuesIn(roads()), [](const auto& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + kRoadNames[static_cast<int>(std::get<1>(info.param))];
+});
 
 }  // namespace
