@@ -18,12 +18,13 @@
 #include "AtomicFile.h"
 #include "CommandDriver.h"
 #include "DemoProject.h"
+#include "DemoProject7704.h"
 #include "Ets2TestSupport.h"
 #include "LinkedDevice.h"
 #include "ProgramStandIn.h"
 #include "ProgramStart.h"
 #include "StandInFixture.h"
-#include "TDeviceInstanz.h"
+#include "TDeviceInstanzQor.h"
 
 namespace {
 
@@ -42,9 +43,8 @@ constexpr std::int64_t kLargeDevicePatienceMs = std::chrono::milliseconds(kLarge
 
 // The demo project whose device is a 7704 linked to the tables' limits, made by the program's core in this process.
 std::optional<ets2sim::ProjectDatabase> projectAtTheLimits() {
-  ets2sim::ProjectDatabase project = ets2sim::demoProject();
-  const std::vector<std::int32_t> subGroups = addGroupAddresses(project, TDeviceInstanz::kMaxGroupAddresses - 2);
-  makeVariant7704(project, kDemoDeviceId);
+  ets2sim::ProjectDatabase project = ets2sim::test::demoProject7704();
+  const std::vector<std::uint16_t> addresses = addGroupAddresses(project, TDeviceInstanz::kMaxGroupAddresses - 2);
   ProgramStandIn core;
   if (!core.start(std::move(project))) {
     ADD_FAILURE() << "the program's core did not find the stand-in";
@@ -57,7 +57,7 @@ std::optional<ets2sim::ProjectDatabase> projectAtTheLimits() {
     ADD_FAILURE() << "the device is not created";
     return std::nullopt;
   }
-  linkToTheLimits(*core.devices->AktDevInst, subGroups);
+  linkToTheLimits(dynamic_cast<TDeviceInstanzQor&>(*core.devices->AktDevInst), addresses);
   return core.standIn->server().snapshot();
 }
 
@@ -76,6 +76,8 @@ std::string ending(CommandOutcome::Status status) {
       return "delivered and owed nothing";
     case CommandOutcome::Status::EndedWithoutAnswer:
       return "the program ended without answering";
+    case CommandOutcome::Status::Refused:
+      return "refused by ETS2";
   }
   return "?";
 }
