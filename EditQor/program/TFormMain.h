@@ -151,6 +151,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void UpdateObjektAnzahl(int count, int limit);
   // Panel 2: a text of the device while it works (empty: it goes again).
   void SetStatusText(const AnsiString& text);
+  // Panels 0 to 2 show the device's figures; with none they are empty.
+  void ShowFiguresOf(TDeviceInstanz* device);
   // The user closes the frame: editing ends as with the action ABeenden.
   void FormClose();
   // Runs the entry of the Tools menu with that number: its program with its
@@ -375,8 +377,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   };
   EditState CurrentEditState() const;
   // After a command of ETS2, while a device is edited: the device the windows
-  // show is the current one again, the frame names it and its auto-save goes
-  // on; with no device in the windows (ETS2 deleted it) none is current.
+  // show is the current one again, the frame names it and shows its figures,
+  // and its auto-save goes on; with no device in the windows (ETS2 deleted it)
+  // none is current and the frame shows no device's figures.
   void BackToEditedDevice(const EditState& before);
   // Whether a command that changes the device's model may run now: no box,
   // dialog or list of the user is open; where one is and a window shows the

@@ -1,11 +1,11 @@
 // ETS2's commands while a device is being edited, the program's core on the
 // stand-in with configuration windows drawn by fake windows: the windows show
 // the model a command leaves as a fresh open of the same data shows it, with
-// the nodes the user had opened and selected; the frame names the edited
-// device; its auto-save copy goes on at its own pace; a device ETS2 deletes
-// and makes anew shows in the edit's windows; a command that changes the
-// edited device's data closes the user's dialog and runs after it; and a model
-// that goes leaves no window on it, whichever way it goes.
+// the nodes the user had opened and selected; the frame shows the edited
+// device (caption, status bar); its auto-save copy goes on at its own pace;
+// a device ETS2 deletes and makes anew shows in the edit's windows; a command
+// that changes the edited device's data closes the user's dialog and runs
+// after it; and a model that goes leaves no window on it, whichever way it goes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -206,6 +206,11 @@ class CommandsUnderAnEditTest : public qoredit::test::FramedProgramFixture {
            return Words{"copy", id(d), id(d == t.other ? kDemoDeviceId : t.other)};
          }},
         {"create", plain("create")},
+        {"delete, then create",
+         [](T& t, std::int32_t d) {
+           t.command({"delete", id(d)});
+           return Words{"create", id(d)};
+         }},
         {"reconstruct, mode 0",
          [](T& t, std::int32_t d) {
            return Words{"reconstruct", id(d), "0", t.imageFolder(d)};
@@ -234,6 +239,37 @@ class CommandsUnderAnEditTest : public qoredit::test::FramedProgramFixture {
     return commands({"import", "copy onto it", "create", "reconstruct, mode 2"});
   }
   static std::vector<Command> readingAnew() { return commands({"export", "link", "unlink", "download"}); }
+  // What the status bar shows: the last text of each of its panels 0 to 2.
+  std::vector<AnsiString> statusBar() const {
+    std::vector<AnsiString> shown(3);
+    for (const auto& [panel, text] : frame->panels) {
+      if (panel >= 0 && panel < 3) shown[static_cast<std::size_t>(panel)] = text;
+    }
+    return shown;
+  }
+  // What the status bar shows after a fresh open of the device.
+  std::vector<AnsiString> statusBarAfterAFreshOpen() {
+    main->ApplCloseOrHide(false, false);
+    EXPECT_EQ(finish(edit).result, 1);
+    frame->panels.clear();
+    edit = startEdit(kDemoDeviceId);
+    return statusBar();
+  }
+  // The user links the device's first objects in use each to a sub group of its own in ETS2.
+  void linkInEts2(std::int32_t device, std::size_t count) {
+    const std::size_t made = standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      std::size_t linked = 0;
+      const ets2sim::Device& d = *db.device(device);
+      for (const auto& object : d.objects) {
+        if (linked == count || linked == db.subGroups.size()) break;
+        if (!db.inUse(d, object)) continue;
+        db.links.push_back({db.nextLinkId(), db.subGroups[linked].id, object.id, 1});
+        ++linked;
+      }
+      return linked;
+    });
+    ASSERT_EQ(made, count);
+  }
   // The first object ETS2's project shows of the device, and a sub group of the project.
   std::pair<std::int32_t, std::int32_t> objectAndSubGroup(std::int32_t device) {
     return standIn->server().withProject([device](ets2sim::ProjectDatabase& db) {
@@ -329,20 +365,32 @@ TEST_F(CommandsUnderAnEditTest, TheUsersPlaceStaysWhereTheCommandLeavesItsObject
   }
 }
 
-// After a command for another device, the frame names the device the windows
-// show, which is the current one again.
-TEST_F(CommandsUnderAnEditTest, TheFrameNamesTheEditedDeviceAfterACommandForAnother) {
+// After every command the frame shows the edited device, which is the current one again: its name in the caption,
+// and in the status bar its group addresses, associations and objects as a fresh open of its data shows them.
+TEST_F(CommandsUnderAnEditTest, TheFrameShowsTheEditedDeviceAfterEveryCommand) {
+  // The edited device has two links, the other none.
+  linkInEts2(kDemoDeviceId, 2);
+  const std::vector<AnsiString> figures = statusBarAfterAFreshOpen();
+  ASSERT_EQ(figures.front(), "Gruppenadressen:2/112");
   const AnsiString title = main->Caption;
   ASSERT_EQ(frame->caption, title);
   ASSERT_EQ(title.find("Qor Zwei"), AnsiString::npos);
   std::vector<Command> rows = readingAnew();
   rows.push_back(commands({"reconstruct, mode 2"}).front());
   for (const Command& c : rows) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + " for the other device");
     EXPECT_TRUE(answered(run(c, other)));
     EXPECT_EQ(main->Caption, title);
     EXPECT_EQ(frame->caption, title);
+    EXPECT_EQ(statusBar(), figures);
     EXPECT_EQ(devices->AktDevInst, window().GetDeviceInstanz());
+  }
+  for (const Command& c : commands({"unlink", "link", "copy onto it", "create", "delete, then create"})) {
+    SCOPED_TRACE(std::string(c.what) + " for the edited device");
+    EXPECT_TRUE(answered(run(c, kDemoDeviceId)));
+    const std::vector<AnsiString> shown = statusBar();
+    EXPECT_EQ(frame->caption, title);
+    EXPECT_EQ(shown, statusBarAfterAFreshOpen());
   }
 }
 
