@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "MainRoads.h"
 #include "MessageQueue.h"
 #include "RecordTypes.h"
 #include "RegKeys.h"
@@ -509,6 +510,35 @@ TEST_F(CommandsUnderAnEditTest, TheWindowsEmptyBeforeAReplacementTouchesTheModel
     EXPECT_TRUE(*untouched) << "the model was still the one the window showed";
     EXPECT_GT(window().Tree().Items.Count(), 10) << "the window shows the new model";
   }
+}
+
+// The reconstruction's own guard: where the windows show the device when the reconstruction from its image starts
+// (here called as the command's road calls it, the device not read anew first and its read-out taken from a file),
+// they empty before its first step, while nothing of it has reached ETS2.
+TEST_F(CommandsUnderAnEditTest, TheReconstructionEmptiesShowingWindowsBeforeItsFirstStep) {
+  const std::string image = readOut(kDemoDeviceId);
+  goSomewhere();
+  ASSERT_GT(window().Tree().Items.Count(), 10) << "the windows show the device";
+  std::set<std::uint16_t> meters;
+  for (const ets2sim::MeterState& m : standIn->server().meters()) meters.insert(m.handle);
+  // Whether a meter opened since shows a step of the reconstruction.
+  const auto stepped = [&] {
+    for (const ets2sim::MeterState& m : standIn->server().meters())
+      if (meters.count(m.handle) == 0 && (!m.positions.empty() || !m.text.empty())) return true;
+    return false;
+  };
+  std::optional<bool> early;
+  view().nodesShown = [&] {
+    if (!early) early = !stepped();
+    return 0;
+  };
+  EXPECT_TRUE(devices->Roads().ReconstructDeviceImage(false, image, true));
+  view().nodesShown = nullptr;
+  ASSERT_TRUE(early.has_value()) << "the windows emptied";
+  EXPECT_TRUE(*early) << "before the reconstruction's first step";
+  EXPECT_TRUE(stepped()) << "the reconstruction showed its steps in ETS2's meter";
+  main->ShowOwedWindows();
+  EXPECT_GT(window().Tree().Items.Count(), 10) << "the windows show the reconstructed model";
 }
 
 // The windows' last guard: a model replaced without the windows emptied first
