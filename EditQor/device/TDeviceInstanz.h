@@ -99,6 +99,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // and reconciles the model with ETS2. ETS2 gone: nothing is loaded, and one
   // box says so and what stays.
   bool GetDataFromServer(bool refresh);
+  // The model's count of communication objects and their most; false for a model without a device root.
+  bool GetObjektAnzahl(int& count, int& maximum) const;
   // Writes the records as BLOB text back to the data source; false (with its
   // box) when ETS2 refused or the data file could not be written.
   bool WriteBlob();

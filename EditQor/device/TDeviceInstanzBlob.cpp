@@ -92,9 +92,17 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
       root->SetPhysAdr(phys);
       WriteObject(*root);
     }
-    FormMain.updateObjektAnzahl(root->GetObjektCount(), root->GetMaxObjekte());
   }
+  if (int count = 0, maximum = 0; GetObjektAnzahl(count, maximum)) FormMain.updateObjektAnzahl(count, maximum);
   Modified = false;
+  return true;
+}
+
+bool TDeviceInstanz::GetObjektAnzahl(int& count, int& maximum) const {
+  auto* root = dynamic_cast<TMivoEtsDevice*>(Device);
+  if (root == nullptr) return false;
+  count = root->GetObjektCount();
+  maximum = root->GetMaxObjekte();
   return true;
 }
 

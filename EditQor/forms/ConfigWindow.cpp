@@ -458,6 +458,28 @@ void ConfigWindow::activeCellChanged() {
   syncing_ = was;
 }
 
+std::optional<qoredit::CellEditor> ConfigWindow::openCellEditor() const {
+  const QModelIndex current = grid_->currentIndex();
+  QWidget* editor = current.isValid() ? grid_->indexWidget(current) : nullptr;
+  if (editor == nullptr || editor->isHidden()) return std::nullopt;
+  qoredit::CellEditor open;
+  if (const std::optional<QString> typed = ParameterGridDelegate::typedInto(editor)) open.typed = toAnsi(*typed);
+  return open;
+}
+
+void ConfigWindow::reopenCellEditor(const std::optional<AnsiString>& typed) {
+  int col = -1, row = -1;
+  if (!core_->Grid().GetActiveCell(col, row) || row >= gridModel_->rowCount() || col >= gridModel_->columnCount())
+    return;
+  const QModelIndex cell = gridModel_->index(row, col);
+  const bool was = syncing_;
+  syncing_ = true;
+  grid_->setCurrentWithoutEditor(cell);
+  grid_->openEditorWhateverHasTheKeys(cell);
+  syncing_ = was;
+  if (typed) ParameterGridDelegate::showTyped(grid_->indexWidget(cell), toQString(*typed));
+}
+
 bool ConfigWindow::treeHasFocus() const { return tree_->hasFocus(); }
 bool ConfigWindow::treeCanFocus() const { return tree_->isEnabled(); }
 bool ConfigWindow::gridHasFocus() const {

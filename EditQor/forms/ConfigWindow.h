@@ -67,6 +67,8 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   void rightSideChanged() override;
   void gridLookChanged() override;
   void activeCellChanged() override;
+  std::optional<qoredit::CellEditor> openCellEditor() const override;
+  void reopenCellEditor(const std::optional<AnsiString>& typed) override;
   bool treeHasFocus() const override;
   bool treeCanFocus() const override;
   bool gridHasFocus() const override;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -233,6 +234,24 @@ void ParameterGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, c
   }
 }
 
+std::optional<QString> ParameterGridDelegate::typedInto(const QWidget* editor) {
+  const QLineEdit* edit = qobject_cast<const QLineEdit*>(editor);
+  if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(editor)) edit = spin->findChild<QLineEdit*>();
+  if (edit == nullptr) return std::nullopt;
+  const QVariant shown = editor->property(kShownValue);
+  const QString given = qobject_cast<const QDoubleSpinBox*>(editor) != nullptr
+                            ? static_cast<const QDoubleSpinBox*>(editor)->textFromValue(shown.toDouble())
+                            : shown.toString();
+  if (shown.isValid() && edit->text() == given) return std::nullopt;
+  return edit->text();
+}
+
+void ParameterGridDelegate::showTyped(QWidget* editor, const QString& typed) {
+  QLineEdit* edit = qobject_cast<QLineEdit*>(editor);
+  if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) edit = spin->findChild<QLineEdit*>();
+  if (edit != nullptr) edit->setText(typed);
+}
+
 void ParameterGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                                  const QModelIndex&) const {
   editor->setGeometry(option.rect.adjusted(0, 0, -grid_.GridLineWidth, -grid_.GridLineWidth));
@@ -306,6 +325,10 @@ bool ParameterGridDelegate::eventFilter(QObject* object, QEvent* event) {
       return true;
     }
   }
+  // Another window takes the keys (a progress or a box of ETS2's command, another program): the editor stays as the
+  // user left it, and nothing typed into it is taken. Only the user's own move inside the window ends it.
+  if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+    return false;
   if (event->type() == QEvent::KeyPress && isEllipsisEditor(object) &&
       opensEllipsisDialog(*static_cast<QKeyEvent*>(event))) {
     static_cast<EllipsisEditor*>(object)->button->click();

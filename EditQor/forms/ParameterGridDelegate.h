@@ -8,6 +8,7 @@
 
 class QKeyEvent;
 #include <functional>
+#include <optional>
 
 #include "AnsiString.h"
 #include "TDrawGridSE.h"
@@ -38,6 +39,11 @@ class ParameterGridDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
   // An editor that goes takes its open list with it at once.
   void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+  // What the user typed into a text or number cell's editor, not yet taken; none for another editor or one that
+  // shows the value it was given.
+  static std::optional<QString> typedInto(const QWidget* editor);
+  // The editor shows what the user had typed into it; its value stays the one it was given until the user takes it.
+  static void showTyped(QWidget* editor, const QString& typed);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -53,6 +53,13 @@ void ParameterGridView::openEditor(const QModelIndex& index) {
   if (index.isValid()) edit(index, CurrentChanged, nullptr);
 }
 
+void ParameterGridView::openEditorWhateverHasTheKeys(const QModelIndex& index) {
+  if (!index.isValid() || indexWidget(index) != nullptr) return;
+  clickedEditor_.stop();
+  doubleClicked_ = false;
+  QTableView::edit(index, AllEditTriggers, nullptr);
+}
+
 void ParameterGridView::endEditor() {
   const QModelIndex current = currentIndex();
   QWidget* editor = current.isValid() ? indexWidget(current) : nullptr;

@@ -23,6 +23,8 @@ class ParameterGridView : public QTableView {
   using QTableView::edit;
   // Opens the cell's editor (nothing for a cell without one).
   void openEditor(const QModelIndex& index);
+  // The same where the keys are elsewhere now (another window has them): the editor gets them when they come back.
+  void openEditorWhateverHasTheKeys(const QModelIndex& index);
   // Ends the open cell editor, its value taken.
   void endEditor();
   // Makes the cell the current one without opening its editor.

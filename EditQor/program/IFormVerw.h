@@ -15,6 +15,14 @@ class TListView;
 class TTreeNode;
 class TTreeNodes;
 
+namespace qoredit {
+
+// What comes of the model a window lets go of: read anew from the same data, where the user's cell editor comes
+// back with what was typed into it, or replaced, where the editor goes with the model, its text not taken.
+enum class ModelGoing { ReadAnew, Replaced };
+
+}  // namespace qoredit
+
 class IFormVerw {
  public:
   virtual ~IFormVerw() = default;
@@ -102,7 +110,7 @@ class IFormVerw {
   virtual bool ShowsAnyOf(const std::unordered_set<const TDataBasis*>& /*objects*/) const { return false; }
   // The window's device model is about to go: the cell editor, the nodes and the right side let go of its
   // objects at once, without writing anything into them.
-  virtual void LetGoOfModel() {
+  virtual void LetGoOfModel(qoredit::ModelGoing /*going*/) {
     DropCellEditor();
     DeleteTreeViewNodes();
   }

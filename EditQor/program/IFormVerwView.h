@@ -3,6 +3,7 @@
 // window implements it; the core's tests use a fake. The window draws the
 // core's data (the tree view, list view and grid it holds) and forwards the
 // user's events to the core; it decides nothing.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct WindowGeometry {
   int treeWidth = 0;
   // Where the grid's values begin, from the window's left edge (the end of its captions); 0 while no grid shows.
   int valuesLeft = 0;
+};
+
+// An open cell editor: what the user typed into it and has not taken (none while it shows the value it was given).
+struct CellEditor {
+  std::optional<AnsiString> typed;
 };
 
 // The work area of the frame a window lies in, where its left and top count from.
@@ -51,6 +57,11 @@ class IFormVerwView {
   virtual void gridLookChanged() = 0;
   // The grid's active cell changed (the grid holds it).
   virtual void activeCellChanged() = 0;
+  // The grid's open cell editor; none while none is open.
+  virtual std::optional<CellEditor> openCellEditor() const { return std::nullopt; }
+  // The active cell's editor is open again, whichever window has the keys now, showing what the user had typed
+  // (none: the cell's value); nothing is taken.
+  virtual void reopenCellEditor(const std::optional<AnsiString>& /*typed*/) {}
 
   virtual bool treeHasFocus() const = 0;
   virtual bool treeCanFocus() const = 0;

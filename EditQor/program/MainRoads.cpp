@@ -427,7 +427,7 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     {
       TEtsProgressDialog progress(Cdi(), meter);
       // The windows on the device let go of its model before the reconstruction replaces it.
-      main_.HoldWindowsOf(device);
+      main_.HoldWindowsOf(device, qoredit::ModelGoing::Replaced);
       if (!device->ReconstructionItToolImport(&output, &progress, reco.LinksWithoutObject())) {
         // A failure whose box said why needs no second one.
         if (!device->RefusalShown()) platform::messageBox(Sprrecobase::Text(24207), raumController());
@@ -438,7 +438,7 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     Cdi()->CoMeterDlgClose(meter);
   } else {
     // The windows on the device let go of its model while the import replaces it, and show the one it leaves.
-    main_.HoldWindowsOf(device);
+    main_.HoldWindowsOf(device, qoredit::ModelGoing::Replaced);
     const bool whole = device->ReconstructionMenuImport(&output, reco.LinksWithoutObject());
     main_.ShowOwedWindows();
     if (takenIn) *takenIn = device->TakenIn();

@@ -258,7 +258,7 @@ bool OpenDevices::LoadDevice(int deviceId, bool visible, bool handOverEdit) {
     // the data read anew hold them: ETS2's command then sees them too. The
     // windows show the data read, opened and selected as the user had them.
     if (handOverEdit) device->WriteBlob();
-    main_.HoldWindowsOf(device);
+    main_.HoldWindowsOf(device, qoredit::ModelGoing::ReadAnew);
   } else {
     main_.ReleaseWindowsOf(device, false);
   }
@@ -510,7 +510,7 @@ bool OpenDevices::ImportDevice(int deviceId) {
   meter.dialog()->EtsMeterSetPosition(2);
   if (meter.dialog()->EtsGetAbortFlag()) return failed();
   // The windows on the device let go of its model before the import replaces it, and show the model it leaves.
-  main_.HoldWindowsOf(AktDevInst);
+  main_.HoldWindowsOf(AktDevInst, qoredit::ModelGoing::Replaced);
   // A refusal whose box said why needs no second one.
   if (!AktDevInst->MivoCdiImport(&stream, meter.dialog())) return AktDevInst->RefusalShown() ? false : failed();
   // The file stays until ETS2 holds the imported data.
@@ -546,7 +546,7 @@ bool OpenDevices::CopyDevice(int newDeviceId, int sourceDeviceId, bool option) {
   stream.assign(std::string(blob.begin(), blob.end()));
   meter.dialog()->EtsMeterSetPosition(9);
   if (meter.dialog()->EtsGetAbortFlag()) return failed();
-  main_.HoldWindowsOf(AktDevInst);
+  main_.HoldWindowsOf(AktDevInst, qoredit::ModelGoing::Replaced);
   if (!AktDevInst->MivoCdiCopy(&stream, option, meter.dialog())) return AktDevInst->RefusalShown() ? false : failed();
   if (!main_.SetParamDeviceIdToEts(newDeviceId)) return failed();
   if (!AktDevInst->WriteBlob()) return failed();

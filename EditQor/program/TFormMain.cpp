@@ -311,10 +311,12 @@ void TFormMain::BackToEditedDevice(const EditState& before) {
   // A device ETS2 deleted under the edit leaves none current: the edit's end saves no other device.
   if (edited == nullptr) {
     roads_->ForgetCurrentDevice();
+    ShowFiguresOf(nullptr);
     return;
   }
   roads_->MakeCurrent(edited);
   ShowTitleOf(edited->GetDeviceId());
+  ShowFiguresOf(edited);
   // The command paused the auto-save: the copy goes on at its own pace, and a device the windows got anew
   // starts it.
   if (before.autoSaveDue)

@@ -23,6 +23,7 @@
 #include "Ets2CdiOptions.h"
 #include "GuiThreadCall.h"
 #include "IDeviceRoads.h"
+#include "IFormVerw.h"
 #include "IFormVerwHost.h"
 #include "IMainWindow.h"
 #include "IMainWindowView.h"
@@ -151,6 +152,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void UpdateObjektAnzahl(int count, int limit);
   // Panel 2: a text of the device while it works (empty: it goes again).
   void SetStatusText(const AnsiString& text);
+  // Panels 0 to 2 show the device's figures; with none they are empty.
+  void ShowFiguresOf(TDeviceInstanz* device);
   // The user closes the frame: editing ends as with the action ABeenden.
   void FormClose();
   // Runs the entry of the Tools menu with that number: its program with its
@@ -202,10 +205,10 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // that shows one of them let go of them; such a window shows its device's
   // model again once it is whole (ShowOwedWindows).
   void ObjectsGoing(const qoredit::ObjectSet& objects);
-  // The device's model is about to be replaced: the windows that show it let
-  // go of it now, before the replacement's first step, and show the new model
-  // once it is whole.
-  void HoldWindowsOf(TDeviceInstanz* device);
+  // The device's model is about to be read anew or replaced: the windows that
+  // show it let go of it now, before the first step, and show the model once it
+  // is whole, the user's place kept (with the cell editor where it is read anew).
+  void HoldWindowsOf(TDeviceInstanz* device, qoredit::ModelGoing going);
   // The windows that let go of their model show their device's model again.
   void ShowOwedWindows();
   // The windows that show the device (about to go, or to get a new model) let
@@ -375,8 +378,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   };
   EditState CurrentEditState() const;
   // After a command of ETS2, while a device is edited: the device the windows
-  // show is the current one again, the frame names it and its auto-save goes
-  // on; with no device in the windows (ETS2 deleted it) none is current.
+  // show is the current one again, the frame names it and shows its figures,
+  // and its auto-save goes on; with no device in the windows (ETS2 deleted it)
+  // none is current and the frame shows no device's figures.
   void BackToEditedDevice(const EditState& before);
   // Whether a command that changes the device's model may run now: no box,
   // dialog or list of the user is open; where one is and a window shows the
@@ -387,6 +391,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   void AddFormVerw(IFormVerw* window);
   void RemoveFormVerw(IFormVerw* window);
   IFormVerw* FirstFormVerw() const;
+  // The windows on the device let go of its model, for the other device (or itself).
+  void holdWindows(const TDeviceInstanz* from, TDeviceInstanz* to, qoredit::ModelGoing going);
 
   TDM& dm_;
   etsbridge::Ets2CdiOptions linkOptions_;

@@ -191,6 +191,18 @@ void TFormMain::UpdateObjektAnzahl(int count, int limit) {
 
 void TFormMain::SetStatusText(const AnsiString& text) { SetStatusPanel(2, text); }
 
+void TFormMain::ShowFiguresOf(TDeviceInstanz* device) {
+  if (device == nullptr) {
+    for (int panel = 0; panel < 3; ++panel) SetStatusPanel(panel, {});
+    return;
+  }
+  int groupAddresses = 0;
+  int associations = 0;
+  device->GetGroupAddressInfo(groupAddresses, associations);
+  SetStatusBar(groupAddresses, associations);
+  if (int count = 0, limit = 0; device->GetObjektAnzahl(count, limit)) UpdateObjektAnzahl(count, limit);
+}
+
 void TFormMain::FormClose() {
   QOR_TRACE("TFormMain::FormClose");
   if (closed_) return;

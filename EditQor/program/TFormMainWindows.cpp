@@ -105,22 +105,26 @@ void TFormMain::ObjectsGoing(const qoredit::ObjectSet& objects) {
   ForgetNotices(objects);
   for (IFormVerw* w : FormVerwList) {
     if (!w->ShowsAnyOf(objects)) continue;
-    w->LetGoOfModel();
+    w->LetGoOfModel(qoredit::ModelGoing::Replaced);
     owe(owedWindows_, w);
   }
   if (!owedWindows_.empty()) timerOwedWindows_.SetEnabled(true);
 }
 
-void TFormMain::HoldWindowsOf(TDeviceInstanz* device) { MoveWindows(device, device); }
+void TFormMain::HoldWindowsOf(TDeviceInstanz* device, qoredit::ModelGoing going) { holdWindows(device, device, going); }
 
 void TFormMain::MoveWindows(const TDeviceInstanz* from, TDeviceInstanz* to) {
+  holdWindows(from, to, qoredit::ModelGoing::Replaced);
+}
+
+void TFormMain::holdWindows(const TDeviceInstanz* from, TDeviceInstanz* to, qoredit::ModelGoing going) {
   if (from == nullptr) return;
   qoredit::ObjectSet objects;
   for (const auto& [handle, object] : from->Objects()) objects.insert(object.get());
   ForgetNotices(objects);
   for (IFormVerw* w : FormVerwList) {
     if (w->GetDeviceInstanz() != from) continue;
-    w->LetGoOfModel();
+    w->LetGoOfModel(going);
     w->SetDeviceInstanz(to);
     owe(owedWindows_, w);
   }
@@ -133,12 +137,13 @@ void TFormMain::ShowOwedWindows() {
   const std::vector<IFormVerw*> owed = std::exchange(owedWindows_, {});
   // The model's notices of the replacement reach the windows first: none of them names an object gone.
   DeliverNotices();
-  for (IFormVerw* w : owed) {
+  // Each window shows its place and cell again; the current one last, so that the keys go back to it.
+  std::vector<IFormVerw*> order = owed;
+  std::stable_partition(order.begin(), order.end(), [this](const IFormVerw* w) { return w != FormVerw; });
+  for (IFormVerw* w : order) {
     if (std::find(FormVerwList.begin(), FormVerwList.end(), w) == FormVerwList.end()) continue;
     w->ShowModelAgain();
   }
-  if (FormVerw != nullptr && std::find(owed.begin(), owed.end(), FormVerw) != owed.end())
-    FormVerw->AktualisiereAnsicht(-1, -1);
   if (view_) view_->actionsChanged();
 }
 
@@ -206,7 +211,7 @@ void TFormMain::ReleaseWindowsOf(const TDeviceInstanz* device, bool forget) {
     if (w->GetDeviceInstanz() != device) continue;
     if (forget) {
       // The user's place stays for a device made anew with the id (ShowDeviceMadeAnew).
-      w->LetGoOfModel();
+      w->LetGoOfModel(qoredit::ModelGoing::Replaced);
       w->SetDeviceInstanz(nullptr);
     } else {
       w->DeleteTreeViewNodes();

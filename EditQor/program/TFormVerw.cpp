@@ -399,6 +399,7 @@ void TFormVerw::forgetKeptPlace() {
   letGo_ = false;
   keptExpanded_.clear();
   keptSelected_.reset();
+  keptCell_.reset();
 }
 
 void TFormVerw::emptyTree() {
@@ -433,24 +434,58 @@ bool TFormVerw::ShowsAnyOf(const std::unordered_set<const TDataBasis*>& objects)
   });
 }
 
-void TFormVerw::LetGoOfModel() {
-  const auto key = [](TTreeNode* node) {
-    auto* object = static_cast<TDataBasis*>(node->Data);
-    return ObjectKey{object->GetTyp(), object->GetHandle()};
-  };
-  // A window let go of already keeps what the user had before: whatever showed since is not the user's.
-  if (!letGo_) {
+TFormVerw::NodePlace TFormVerw::placeOf(const TTreeNode& node) const {
+  const auto typeOf = [](const TTreeNode* n) { return n->Data != nullptr ? dataOf(n)->GetTyp() : -1; };
+  NodePlace place;
+  for (const TTreeNode* n = &node; n != nullptr; n = n->Parent()) {
+    const int typ = typeOf(n);
+    int rank = 0;
+    for (int i = 0; i < n->Index(); ++i) {
+      const TTreeNode* sibling = n->Parent() != nullptr ? n->Parent()->Item(i) : tree_.Items.Top(i);
+      if (typeOf(sibling) == typ) ++rank;
+    }
+    place.emplace_back(typ, rank);
+  }
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+void TFormVerw::LetGoOfModel(qoredit::ModelGoing going) {
+  const bool readAnew = going == qoredit::ModelGoing::ReadAnew;
+  // A window let go of already keeps what the user had before: whatever showed since is not the user's. Only a
+  // cell editor goes, should the model now be replaced after all.
+  if (letGo_) {
+    if (!readAnew && keptCell_) {
+      keptCell_->editorUp = false;
+      keptCell_->typed.reset();
+    }
+  } else {
     keptExpanded_.clear();
     keptSelected_.reset();
+    keptCell_.reset();
     for (TTreeNode* node : tree_.Items.InOrder()) {
-      if (node->Expanded && node->Data != nullptr) keptExpanded_.insert(key(node));
+      if (node->Expanded && node->Data != nullptr) keptExpanded_.insert(placeOf(*node));
     }
-    if (tree_.Selected != nullptr && tree_.Selected->Data != nullptr) keptSelected_ = key(tree_.Selected);
+    if (tree_.Selected != nullptr && tree_.Selected->Data != nullptr) keptSelected_ = placeOf(*tree_.Selected);
+    KeptCell cell;
+    cell.editorUp = Grid().GetActiveCell(cell.col, cell.row);
+    if (keptSelected_ && shown_ != nullptr && Grid().Visible && cell.col >= 0 && cell.row >= 0) {
+      cell.tag = tagOfRow(cell.row);
+      cell.topRow = Grid().TopRow();
+      if (!readAnew) {
+        cell.editorUp = false;
+      } else if (cell.editorUp && view_ != nullptr) {
+        // The grid's editor may have ended on screen meanwhile (the user's Escape): only an open one comes back.
+        const std::optional<qoredit::CellEditor> editor = view_->openCellEditor();
+        cell.editorUp = editor.has_value();
+        if (editor) cell.typed = editor->typed;
+      }
+      keptCell_ = cell;
+    }
   }
-  // The half-typed value of a cell goes with the model it was typed into: the grid's rows go before the view
-  // hears that the editor is down (which ends an editor with its value taken), so the editor goes with them.
+  // The half-typed value of a cell is never taken here: the grid's rows go before the view hears of its active
+  // cell (where an editor that ends hands its value on), so the editor goes with them, unread.
   emptyTree();
-  DropCellEditor();
   // The groups may go with the model; the next showing brings the device's.
   mainGroups_.clear();
   letGo_ = true;
@@ -464,22 +499,42 @@ void TFormVerw::ShowModelAgain() {
     ReloadDevice();
     return;
   }
-  const std::set<ObjectKey> expanded = std::move(keptExpanded_);
-  const std::optional<ObjectKey> selected = keptSelected_;
+  const std::set<NodePlace> expanded = std::move(keptExpanded_);
+  const std::optional<NodePlace> selected = keptSelected_;
+  const std::optional<KeptCell> cell = keptCell_;
   forgetKeptPlace();
   ShowDevice(*device);
   building_ = true;
-  expandAgain([&](TDataBasis& object) { return expanded.count({object.GetTyp(), object.GetHandle()}) != 0; });
+  expandAgain([&](const TTreeNode& node) { return expanded.count(placeOf(node)) != 0; });
   building_ = false;
   changed();
   if (!selected) return;
   for (TTreeNode* node : tree_.Items.InOrder()) {
-    auto* object = static_cast<TDataBasis*>(node->Data);
-    if (object != nullptr && object->GetTyp() == selected->first && object->GetHandle() == selected->second) {
-      SelectNode(node);
-      break;
-    }
+    if (node->Data == nullptr || placeOf(*node) != *selected) continue;
+    SelectNode(node);
+    if (cell) showCellAgain(*cell);
+    break;
   }
+}
+
+void TFormVerw::showCellAgain(const KeptCell& kept) {
+  TDrawGridSE& grid = Grid();
+  if (shown_ == nullptr || !grid.Visible || kept.col >= grid.GetColCount()) return;
+  int row = kept.row < grid.GetRowCount() && tagOfRow(kept.row) == kept.tag ? kept.row : -1;
+  for (int r = 0; r < grid.GetRowCount() && row < 0; ++r) {
+    if (tagOfRow(r) == kept.tag) row = r;
+  }
+  if (row < 0) return;
+  grid.SetTopRow(kept.topRow);
+  grid.SetActiveCell(kept.col, row);
+  if (!kept.editorUp) grid.DeleteZellenKomponente();
+  if (view_ != nullptr) {
+    // The user was typing in the grid: the keys go back there.
+    if (kept.editorUp) view_->focusGrid();
+    view_->activeCellChanged();
+    if (kept.editorUp) view_->reopenCellEditor(kept.typed);
+  }
+  ShowCurrentHelp();
 }
 
 void TFormVerw::SetActiveCell(int col, int row) {

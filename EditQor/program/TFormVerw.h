@@ -97,10 +97,11 @@ class TFormVerw : public IFormVerw {
   // Removes the grid's cell editor.
   void DropCellEditor() override;
   bool ShowsAnyOf(const std::unordered_set<const TDataBasis*>& objects) const override;
-  // Keeps the expanded and the selected node by their objects' type and handle, which the model's next
-  // build gives its objects again, before the nodes go. Until ShowModelAgain the window shows nothing,
+  // Keeps the user's place before the nodes go: the expanded and the selected node by where they stand in the
+  // tree, which a model read anew or reconstructed gives its objects again, and the grid's current cell; a model
+  // read anew keeps the cell's editor with what was typed into it. Until ShowModelAgain the window shows nothing,
   // whatever reloads come meanwhile.
-  void LetGoOfModel() override;
+  void LetGoOfModel(qoredit::ModelGoing going) override;
   // Without a device the window stays let go, keeping the user's place for the device it gets next.
   void ShowModelAgain() override;
   // The model activates a cell of the shown grid.
@@ -207,8 +208,8 @@ class TFormVerw : public IFormVerw {
   // Expands the nodes of those objects again after the tree was built anew;
   // the group-address levels load below them as the user's expansions did.
   void expandAgain(const std::set<const TDataBasis*>& objects);
-  // The same for the nodes whose objects the test names.
-  void expandAgain(const std::function<bool(TDataBasis&)>& wasExpanded);
+  // The same for the nodes the test names.
+  void expandAgain(const std::function<bool(const TTreeNode&)>& wasExpanded);
   // The quick-help file as it exists, found whatever its case; empty when there is none.
   AnsiString quickHelpFile() const;
   void changed();
@@ -236,10 +237,27 @@ class TFormVerw : public IFormVerw {
   TDataBasis* grpAdrFolder_ = nullptr;
   std::map<int, TMivoGrpAdrBasis*> mainGroups_;
   TDeviceInstanz* groups_ = nullptr;
-  // What LetGoOfModel kept of the tree for ShowModelAgain: objects by type and handle.
-  using ObjectKey = std::pair<int, int>;
-  std::set<ObjectKey> keptExpanded_;
-  std::optional<ObjectKey> keptSelected_;
+  // Where a node stands in the tree, from its top node down: at each level its object's type and its place among
+  // the siblings of that type. A model read anew or reconstructed from the device puts its nodes in the same
+  // places, whatever handles it gives its objects.
+  using NodePlace = std::vector<std::pair<int, int>>;
+  NodePlace placeOf(const TTreeNode& node) const;
+  // The grid's current cell (its row also by its caption's tag), its first row shown, and whether its editor is up
+  // with what the user typed into it.
+  struct KeptCell {
+    int col = -1;
+    int row = -1;
+    int tag = -1;
+    int topRow = 0;
+    bool editorUp = false;
+    std::optional<AnsiString> typed;
+  };
+  // The shown grid's cell comes back as it was kept, where the grid has its row.
+  void showCellAgain(const KeptCell& kept);
+  // What LetGoOfModel kept of the tree and the grid for ShowModelAgain.
+  std::set<NodePlace> keptExpanded_;
+  std::optional<NodePlace> keptSelected_;
+  std::optional<KeptCell> keptCell_;
   // The window let go of its model and has not shown it again since.
   bool letGo_ = false;
   // The window is no longer let go, and keeps nothing to show again.

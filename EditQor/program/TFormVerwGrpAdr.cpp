@@ -138,13 +138,11 @@ std::set<const TDataBasis*> TFormVerw::expandedObjects() {
 }
 
 void TFormVerw::expandAgain(const std::set<const TDataBasis*>& objects) {
-  expandAgain([&](TDataBasis& object) { return objects.count(&object) != 0; });
+  expandAgain([&](const TTreeNode& node) { return objects.count(static_cast<const TDataBasis*>(node.Data)) != 0; });
 }
 
-void TFormVerw::expandAgain(const std::function<bool(TDataBasis&)>& expanded) {
-  auto wasExpanded = [&](const TTreeNode* node) {
-    return node->Data != nullptr && expanded(*static_cast<TDataBasis*>(node->Data));
-  };
+void TFormVerw::expandAgain(const std::function<bool(const TTreeNode&)>& expanded) {
+  auto wasExpanded = [&](const TTreeNode* node) { return node->Data != nullptr && expanded(*node); };
   for (TTreeNode* node : tree_.Items.InOrder()) {
     if (wasExpanded(node) && node->Count() > 0) node->Expanded = true;
   }

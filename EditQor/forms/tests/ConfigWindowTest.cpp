@@ -6,6 +6,7 @@
 // that keep Qt's rules, and the grid driven by keys at the window's first size.
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -297,6 +298,83 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(demo->host->noticeNames(), (std::vector<std::string>{"RefreshViews", "SetActiveCell"}));
     QCOMPARE(demo->host->notices[0].second, titleRow);
     QCOMPARE(window->gridModel()->rowCount(), core().Grid().GetRowCount());
+  }
+
+  // A name half-typed into its cell stays in the editor, taken by nobody, when another window takes the keys (the
+  // progress of ETS2's command, a box) and when the model is read anew under the window; it goes, still untaken,
+  // with a model replaced.
+  void aHalfTypedCellStaysInItsEditorUntilTheUserTakesIt() {
+    // A child window of the frame's area, as the program shows it, and the only window there is.
+    window = std::make_unique<ConfigWindow>(demo->device.get(), *demo->dm, *demo->host);
+    QMdiArea area;
+    area.resize(800, 600);
+    QMdiSubWindow* frame = area.addSubWindow(window.get());
+    frame->setGeometry(0, 0, 640, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowActive(&area, kPatienceMs));
+    // However the checks end, the window leaves the area before the area goes.
+    const std::unique_ptr<QMdiSubWindow, void (*)(QMdiSubWindow*)> release(frame, [](QMdiSubWindow* f) {
+      if (f != nullptr) f->setWidget(nullptr);
+    });
+    select(nodeOfTyp(6171));
+    auto* key = dataOf(core().Tree().Selected);
+    const AnsiString record = recordOf(key);
+    const int nameRow = rowOfKind(TCell::ctEdit);
+    QVERIFY(nameRow >= 0);
+    auto* edit = openEditor<QLineEdit>(nameRow);
+    QVERIFY(edit != nullptr);
+    edit->setText(QStringLiteral("halb getippt"));
+    edit->setFocus();
+    QOR_TRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    const auto asTheUserLeftIt = [&] {
+      auto* shown = shownEditor<QLineEdit>();
+      return shown != nullptr && shown->text() == QStringLiteral("halb getippt") &&
+             window->gridView()->currentIndex().row() == nameRow;
+    };
+
+    QDialog other;
+    other.setWindowTitle(QStringLiteral("Bitte warten"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window->finishUserEvents();
+    QVERIFY2(asTheUserLeftIt(), "another window's keys leave the editor as it was");
+    QCOMPARE(recordOf(key), record);
+    other.close();
+
+    core().LetGoOfModel(qoredit::ModelGoing::ReadAnew);
+    core().ShowModelAgain();
+    window->finishUserEvents();
+    QVERIFY2(asTheUserLeftIt(), "the model read anew brings the editor back with what was typed");
+    QCOMPARE(recordOf(key), record);
+
+    core().LetGoOfModel(qoredit::ModelGoing::Replaced);
+    core().ShowModelAgain();
+    window->finishUserEvents();
+    QCOMPARE(shownEditor<QLineEdit>(), static_cast<QLineEdit*>(nullptr));
+    QCOMPARE(recordOf(key), record);
+    QVERIFY(key->GetName(false).find("halb getippt") == std::string::npos);
+
+    // An editor the user ended with Escape stays ended through a model read anew.
+    // The user goes to the name's caption and back: the core has the name's cell active, with its editor.
+    window->gridView()->setCurrentIndex(window->gridModel()->index(nameRow, 0));
+    window->gridView()->setCurrentIndex(window->gridModel()->index(nameRow, 1));
+    const auto editorUpInTheCore = [&] {
+      int col = -1, row = -1;
+      return core().Grid().GetActiveCell(col, row) && col == 1 && row == nameRow;
+    };
+    QOR_TRY_VERIFY(editorUpInTheCore());
+    edit = openEditor<QLineEdit>(nameRow);
+    QVERIFY(edit != nullptr);
+    edit->setText(QStringLiteral("halb getippt"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QOR_TRY_COMPARE(shownEditor<QLineEdit>(), static_cast<QLineEdit*>(nullptr));
+    core().LetGoOfModel(qoredit::ModelGoing::ReadAnew);
+    core().ShowModelAgain();
+    window->finishUserEvents();
+    QCOMPARE(shownEditor<QLineEdit>(), static_cast<QLineEdit*>(nullptr));
+    QCOMPARE(window->gridView()->currentIndex().row(), nameRow);
+    QCOMPARE(recordOf(key), record);
   }
 
   void dragAndDropFollowsTheModelsRules() {

@@ -1754,11 +1754,22 @@ void userGoesOn(Journey& j, const QString& name) {
 // What the user has typed into a cell editor, not confirmed, when ETS2's command comes.
 constexpr const char* kHalfTyped = "halb getippt";
 
-// ETS2's command for the other device, then for the edited one, each while a cell editor is open, and once more
-// for the edited one while a dialog on one of its objects is up (it closes as its Escape does, and the command
-// runs after it); the half-typed name goes with the editor. After each the user goes on in the window (after the
-// edited device's delete, once ETS2 has made it anew); ETS2's end then saves the model ETS2 holds with the user's
-// last change.
+// The visible editor of the window's grid, null when none is open.
+template <typename Editor>
+Editor* gridEditor(ConfigWindow& w) {
+  for (Editor* e : w.gridView()->viewport()->findChildren<Editor*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+
+// ETS2's command for the other device, then for the edited one, each while a cell editor is open with a name
+// half-typed in the frame that has the keys, and once more for the edited one while a dialog on one of its objects
+// is up (it closes as its Escape does, and the command runs after it). The command's progress takes the keys. A
+// command that leaves the edited device's model in place leaves the editor as the user left it, open with the
+// half-typed name, which the user's Escape takes back; one that replaces or deletes the model takes the editor with
+// it. Either way no model takes the half-typed name. After each the user goes on in the window (after the edited
+// device's delete, once ETS2 has made it anew); ETS2's end then saves the model ETS2 holds with the user's last
+// change.
 void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   const std::int32_t edited = ets2sim::kDemoDeviceId;
   // The other device answers on the bus as the simulated one at the edited device's address.
@@ -1769,13 +1780,20 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   });
   QCOMPARE(j.command(words({"create", number(other)})).result, 1);
   Journey::settle();
+  int nameRow = -1;
   const auto editorOpen = [&] {
     auto* edit = openKeyEditor<QLineEdit>(j, [](const TDrawGridSE& grid, int r) {
       const TCell* c = grid.GetCell(1, r);
       return c != nullptr && c->Kind == TCell::ctEdit;
     });
-    if (edit != nullptr) edit->setText(QString::fromLatin1(kHalfTyped));
-    return edit != nullptr;
+    if (edit == nullptr) return false;
+    edit->setText(QString::fromLatin1(kHalfTyped));
+    nameRow = j.windows().front()->gridView()->currentIndex().row();
+    // The frame has the keys, and in it the editor: the command's progress is a window of its own that takes them.
+    j.frame().activateWindow();
+    if (!QTest::qWaitForWindowActive(&j.frame())) return false;
+    edit->setFocus();
+    return Journey::until([edit] { return QApplication::focusWidget() == edit; });
   };
   const auto ellipsisRow = [](ConfigWindow& w) {
     for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
@@ -1793,7 +1811,7 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
     if (row.prepare) QVERIFY2(row.prepare(j, device), "the command's preparation");
     std::shared_future<CommandOutcome> answer;
     if (!underADialog) {
-      QVERIFY2(editorOpen(), "the key's name editor");
+      QVERIFY2(editorOpen(), "the key's name editor, which has the keys");
       answer = j.sendCommand(row.words(j, device, other));
     } else {
       QVERIFY(j.select(w, Journey::commObject(w)));
@@ -1822,10 +1840,24 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
       QVERIFY(status == CommandOutcome::Status::Returned || status == CommandOutcome::Status::Exported);
     }
     Journey::settle();
-    // The half-typed name went with its editor: no model takes it.
-    QVERIFY2(Journey::node(w, [&](TDataBasis& o) { return o.GetName(false).find(kHalfTyped) != std::string::npos; }) ==
-                 nullptr,
-             "the half-typed name is nobody's");
+    const auto nobodys = [&] {
+      return Journey::node(w, [&](TDataBasis& o) { return o.GetName(false).find(kHalfTyped) != std::string::npos; }) ==
+             nullptr;
+    };
+    QVERIFY2(nobodys(), "the half-typed name is nobody's");
+    if (!underADialog && (device == other || row.keepsTheEdit)) {
+      auto* edit = gridEditor<QLineEdit>(w);
+      QVERIFY2(edit != nullptr && edit->text() == QString::fromLatin1(kHalfTyped),
+               "the editor is open as the user left it");
+      QCOMPARE(w.gridView()->currentIndex().row(), nameRow);
+      // The user takes it back.
+      QTest::keyClick(edit, Qt::Key_Escape);
+      QVERIFY2(Journey::until([&] { return gridEditor<QLineEdit>(w) == nullptr; }), "Escape ends the editor");
+      Journey::settle();
+      QVERIFY2(nobodys(), "the half-typed name is nobody's after the Escape");
+    } else if (!underADialog) {
+      QVERIFY2(gridEditor<QLineEdit>(w) == nullptr, "no editor is left on the model that went");
+    }
     if (device == edited && row.words(j, device, other).front() == "delete") {
       // The device is gone from the project: the window shows nothing of it.
       QCOMPARE(Journey::rows(w), 0);

@@ -1,8 +1,10 @@
 // ETS2's commands while a device is being edited, the program's core on the
 // stand-in with configuration windows drawn by fake windows: the windows show
 // the model a command leaves as a fresh open of the same data shows it, with
-// the nodes the user had opened and selected; the frame names the edited
-// device; its auto-save copy goes on at its own pace; a device ETS2 deletes
+// the nodes the user had opened and selected and the grid's current cell; a
+// half-typed cell stays in its editor where the model stays, and goes untaken
+// with a model replaced; the frame shows the edited device (caption, status
+// bar); its auto-save copy goes on at its own pace; a device ETS2 deletes
 // and makes anew shows in the edit's windows; a command that changes the
 // edited device's data closes the user's dialog and runs after it; and a model
 // that goes leaves no window on it, whichever way it goes.
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "MainRoads.h"
 #include "MessageQueue.h"
 #include "RecordTypes.h"
 #include "RegKeys.h"
@@ -155,19 +158,38 @@ class CommandsUnderAnEditTest : public qoredit::test::FramedProgramFixture {
     return look();
   }
 
-  // Where the user is in the window: the nodes opened and the one selected, by their objects' type and handle.
+  // Where the user is in the window: the nodes opened and the one selected, each by the way to it from the top:
+  // at each level the object's type and how many nodes of that type come before it (the handles of a model
+  // reconstructed are new, and the names of one copied or not yet reconciled are others).
   struct Place {
-    std::set<std::pair<int, int>> opened;
-    std::optional<std::pair<int, int>> selected;
+    std::set<std::string> opened;
+    std::optional<std::string> selected;
     bool operator==(const Place&) const = default;
+    friend void PrintTo(const Place& p, std::ostream* out) {
+      *out << "opened";
+      for (const std::string& o : p.opened) *out << " " << o;
+      *out << ", selected " << p.selected.value_or("none");
+    }
   };
+  std::string path(const TTreeNode* node) {
+    const auto typeOf = [](const TTreeNode* n) { return dataOf(n) != nullptr ? dataOf(n)->GetTyp() : -1; };
+    std::string way;
+    for (; node != nullptr; node = node->Parent()) {
+      int before = 0;
+      for (int i = 0; i < node->Index(); ++i) {
+        const TTreeNode* sibling = node->Parent() ? node->Parent()->Item(i) : window().Tree().Items.Top(i);
+        if (typeOf(sibling) == typeOf(node)) ++before;
+      }
+      way = "/" + std::to_string(typeOf(node)) + "#" + std::to_string(before) + way;
+    }
+    return way;
+  }
   Place place() {
     Place p;
     for (TTreeNode* n : window().Tree().Items.InOrder()) {
-      if (n->Expanded && dataOf(n) != nullptr) p.opened.insert({dataOf(n)->GetTyp(), dataOf(n)->GetHandle()});
+      if (n->Expanded && dataOf(n) != nullptr) p.opened.insert(path(n));
     }
-    if (TDataBasis* selected = dataOf(window().Tree().Selected))
-      p.selected = std::make_pair(selected->GetTyp(), selected->GetHandle());
+    if (TTreeNode* selected = window().Tree().Selected) p.selected = path(selected);
     return p;
   }
   // The user opens key 2 and selects a communication object, which the right side shows.
@@ -206,6 +228,11 @@ class CommandsUnderAnEditTest : public qoredit::test::FramedProgramFixture {
            return Words{"copy", id(d), id(d == t.other ? kDemoDeviceId : t.other)};
          }},
         {"create", plain("create")},
+        {"delete, then create",
+         [](T& t, std::int32_t d) {
+           t.command({"delete", id(d)});
+           return Words{"create", id(d)};
+         }},
         {"reconstruct, mode 0",
          [](T& t, std::int32_t d) {
            return Words{"reconstruct", id(d), "0", t.imageFolder(d)};
@@ -234,6 +261,37 @@ class CommandsUnderAnEditTest : public qoredit::test::FramedProgramFixture {
     return commands({"import", "copy onto it", "create", "reconstruct, mode 2"});
   }
   static std::vector<Command> readingAnew() { return commands({"export", "link", "unlink", "download"}); }
+  // What the status bar shows: the last text of each of its panels 0 to 2.
+  std::vector<AnsiString> statusBar() const {
+    std::vector<AnsiString> shown(3);
+    for (const auto& [panel, text] : frame->panels) {
+      if (panel >= 0 && panel < 3) shown[static_cast<std::size_t>(panel)] = text;
+    }
+    return shown;
+  }
+  // What the status bar shows after a fresh open of the device.
+  std::vector<AnsiString> statusBarAfterAFreshOpen() {
+    main->ApplCloseOrHide(false, false);
+    EXPECT_EQ(finish(edit).result, 1);
+    frame->panels.clear();
+    edit = startEdit(kDemoDeviceId);
+    return statusBar();
+  }
+  // The user links the device's first objects in use each to a sub group of its own in ETS2.
+  void linkInEts2(std::int32_t device, std::size_t count) {
+    const std::size_t made = standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      std::size_t linked = 0;
+      const ets2sim::Device& d = *db.device(device);
+      for (const auto& object : d.objects) {
+        if (linked == count || linked == db.subGroups.size()) break;
+        if (!db.inUse(d, object)) continue;
+        db.links.push_back({db.nextLinkId(), db.subGroups[linked].id, object.id, 1});
+        ++linked;
+      }
+      return linked;
+    });
+    ASSERT_EQ(made, count);
+  }
   // The first object ETS2's project shows of the device, and a sub group of the project.
   std::pair<std::int32_t, std::int32_t> objectAndSubGroup(std::int32_t device) {
     return standIn->server().withProject([device](ets2sim::ProjectDatabase& db) {
@@ -311,39 +369,58 @@ TEST_F(CommandsUnderAnEditTest, AReplacedModelShowsAsAFreshOpenOfItsDataShowsIt)
   }
 }
 
-// Where a command reads the edited device's data anew (or takes back the
-// device's own export), the user stays where they were: the nodes opened and
-// the one selected, which the right side shows.
+// Where a command reads the edited device's data anew or replaces its model (a reconstruction from the device's
+// image included, whose objects get other handles), the user stays where they were: the nodes opened and the one
+// selected, which the right side shows, with the grid's current cell.
 TEST_F(CommandsUnderAnEditTest, TheUsersPlaceStaysWhereTheCommandLeavesItsObjects) {
   std::vector<Command> rows = readingAnew();
-  rows.push_back(commands({"import"}).front());
+  for (const Command& c : replacing()) rows.push_back(c);
   goSomewhere();
   for (const Command& c : rows) {
     SCOPED_TRACE(c.what);
+    if (c.prepare) c.prepare(*this, kDemoDeviceId);
+    const Words words = c.words(*this, kDemoDeviceId);
+    // The user enters the second row of the shown grid.
+    window().GridEnterCell(1, 1);
     const Place before = place();
     ASSERT_TRUE(before.selected.has_value());
     ASSERT_FALSE(before.opened.empty());
-    EXPECT_TRUE(answered(run(c, kDemoDeviceId)));
+    EXPECT_TRUE(answered(command(words)));
     EXPECT_EQ(place(), before);
     ASSERT_NE(window().Tree().Selected, nullptr);
     EXPECT_EQ(window().ShownObject(), dataOf(window().Tree().Selected));
+    int col = -1, row = -1;
+    window().Grid().GetActiveCell(col, row);
+    EXPECT_EQ(std::make_pair(col, row), std::make_pair(1, 1)) << "the grid's current cell";
   }
 }
 
-// After a command for another device, the frame names the device the windows
-// show, which is the current one again.
-TEST_F(CommandsUnderAnEditTest, TheFrameNamesTheEditedDeviceAfterACommandForAnother) {
+// After every command the frame shows the edited device, which is the current one again: its name in the caption,
+// and in the status bar its group addresses, associations and objects as a fresh open of its data shows them.
+TEST_F(CommandsUnderAnEditTest, TheFrameShowsTheEditedDeviceAfterEveryCommand) {
+  // The edited device has two links, the other none.
+  linkInEts2(kDemoDeviceId, 2);
+  const std::vector<AnsiString> figures = statusBarAfterAFreshOpen();
+  ASSERT_EQ(figures.front(), "Gruppenadressen:2/112");
   const AnsiString title = main->Caption;
   ASSERT_EQ(frame->caption, title);
   ASSERT_EQ(title.find("Qor Zwei"), AnsiString::npos);
   std::vector<Command> rows = readingAnew();
   rows.push_back(commands({"reconstruct, mode 2"}).front());
   for (const Command& c : rows) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + " for the other device");
     EXPECT_TRUE(answered(run(c, other)));
     EXPECT_EQ(main->Caption, title);
     EXPECT_EQ(frame->caption, title);
+    EXPECT_EQ(statusBar(), figures);
     EXPECT_EQ(devices->AktDevInst, window().GetDeviceInstanz());
+  }
+  for (const Command& c : commands({"unlink", "link", "copy onto it", "create", "delete, then create"})) {
+    SCOPED_TRACE(std::string(c.what) + " for the edited device");
+    EXPECT_TRUE(answered(run(c, kDemoDeviceId)));
+    const std::vector<AnsiString> shown = statusBar();
+    EXPECT_EQ(frame->caption, title);
+    EXPECT_EQ(shown, statusBarAfterAFreshOpen());
   }
 }
 
@@ -419,23 +496,73 @@ TEST_F(CommandsUnderAnEditTest, ACommandThatChangesShownDataWaitsForTheUsersDial
   }
 }
 
-// A cell editor goes with the model its cell belongs to, the half-typed value
-// not taken: the window hears that its grid's rows are new (the editor goes
-// with them) before it hears that the editor is down (which would end it with
-// its value taken), whether the command reads the data anew or replaces them.
-TEST_F(CommandsUnderAnEditTest, ACellEditorGoesWithItsModelItsValueNotTaken) {
+// What the user has typed into a cell editor, not confirmed, when ETS2's command comes.
+constexpr const char* kHalfTyped = "halb getippt";
+
+// A command that leaves the edited device's model in place (it reads the data anew, or works on the other device)
+// leaves the user's cell editor as it was: open on the same cell with the half-typed text, which neither the model
+// nor ETS2 takes.
+TEST_F(CommandsUnderAnEditTest, AHalfTypedCellStaysInItsEditorThroughACommandThatLeavesTheModel) {
   qoredit::test::FakeFormVerwView& drawn = view();
-  for (const Command& c : commands({"export", "import"})) {
+  std::vector<Command> forTheEdited = readingAnew();
+  forTheEdited.push_back(commands({"reconstruct, mode 0"}).front());
+  std::vector<std::pair<std::int32_t, Command>> rows;
+  for (const Command& c : forTheEdited) rows.emplace_back(kDemoDeviceId, c);
+  for (const Command& c : forTheEdited) rows.emplace_back(other, c);
+  rows.emplace_back(other, commands({"reconstruct, mode 2"}).front());
+  for (const auto& [device, c] : rows) {
+    SCOPED_TRACE(std::string(c.what) + (device == other ? " for the other device" : " for the edited device"));
+    if (c.prepare) c.prepare(*this, device);
+    const Words words = c.words(*this, device);
+    const int row = openNameEditor(1);
+    ASSERT_GE(row, 0);
+    drawn.typed = kHalfTyped;
+    const AnsiString name = dataOf(key(1))->GetName(false);
+    const std::string before = blob();
+    const CommandOutcome outcome = command(words);
+    EXPECT_TRUE(answered(outcome));
+    int col = -1, active = -1;
+    EXPECT_TRUE(window().Grid().GetActiveCell(col, active)) << "the editor is up";
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(active, row);
+    EXPECT_EQ(window().Tree().Selected, key(1));
+    EXPECT_EQ(drawn.typed, std::optional<AnsiString>(kHalfTyped)) << "the editor shows what was typed";
+    ASSERT_NE(key(1), nullptr);
+    EXPECT_EQ(dataOf(key(1))->GetName(false), name);
+    EXPECT_EQ(blob().find(kHalfTyped), std::string::npos) << "ETS2 holds nothing half-typed";
+    if (device == other) {
+      EXPECT_EQ(blob(), before) << "ETS2's data of the edited device stay as they were";
+    }
+    for (const std::string& file : outcome.files)
+      EXPECT_EQ(platform::readWholeFile(file).find(kHalfTyped), std::string::npos) << file;
+  }
+}
+
+// A cell editor goes with the model a command replaces, the half-typed value not taken: the window hears that its
+// grid's rows are new (the editor goes with them) before it hears of its active cell (where an editor that ends
+// hands its value on). The cell comes back, without its editor.
+TEST_F(CommandsUnderAnEditTest, ACellEditorGoesWithAReplacedModelItsValueNotTaken) {
+  qoredit::test::FakeFormVerwView& drawn = view();
+  for (const Command& c : replacing()) {
     SCOPED_TRACE(c.what);
     if (c.prepare) c.prepare(*this, kDemoDeviceId);
-    ASSERT_GE(openNameEditor(1), 0);
-    int col = -1, row = -1;
-    ASSERT_TRUE(window().Grid().GetActiveCell(col, row));
+    const Words words = c.words(*this, kDemoDeviceId);
+    const int row = openNameEditor(1);
+    ASSERT_GE(row, 0);
+    drawn.typed = kHalfTyped;
     drawn.told.clear();
-    EXPECT_TRUE(answered(command(c.words(*this, kDemoDeviceId))));
-    EXPECT_FALSE(window().Grid().GetActiveCell(col, row));
+    EXPECT_TRUE(answered(command(words)));
+    int col = -1, active = -1;
+    EXPECT_FALSE(window().Grid().GetActiveCell(col, active)) << "no editor";
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(active, row);
+    EXPECT_EQ(drawn.typed, std::nullopt);
     ASSERT_FALSE(drawn.told.empty());
     EXPECT_EQ(drawn.told.front(), "right side");
+    EXPECT_THAT(drawn.told, testing::Not(Contains("editor again")));
+    ASSERT_NE(key(1), nullptr);
+    EXPECT_EQ(dataOf(key(1))->GetName(false).find(kHalfTyped), AnsiString::npos);
+    EXPECT_EQ(blob().find(kHalfTyped), std::string::npos);
   }
 }
 
@@ -462,6 +589,37 @@ TEST_F(CommandsUnderAnEditTest, TheWindowsEmptyBeforeAReplacementTouchesTheModel
     EXPECT_TRUE(*untouched) << "the model was still the one the window showed";
     EXPECT_GT(window().Tree().Items.Count(), 10) << "the window shows the new model";
   }
+}
+
+// The reconstruction's own guard: where the windows show the device when the reconstruction from its image starts
+// (here called as the command's road calls it, the device not read anew first and its read-out taken from a file),
+// they empty before its first step, while nothing of it has reached ETS2, and show the reconstructed model after it,
+// the user's place kept.
+TEST_F(CommandsUnderAnEditTest, TheReconstructionEmptiesShowingWindowsBeforeItsFirstStep) {
+  const std::string image = readOut(kDemoDeviceId);
+  goSomewhere();
+  const Place before = place();
+  ASSERT_GT(window().Tree().Items.Count(), 10) << "the windows show the device";
+  std::set<std::uint16_t> meters;
+  for (const ets2sim::MeterState& m : standIn->server().meters()) meters.insert(m.handle);
+  // Whether a meter opened since shows a step of the reconstruction.
+  const auto stepped = [&] {
+    for (const ets2sim::MeterState& m : standIn->server().meters())
+      if (meters.count(m.handle) == 0 && (!m.positions.empty() || !m.text.empty())) return true;
+    return false;
+  };
+  std::optional<bool> early;
+  view().nodesShown = [&] {
+    if (!early) early = !stepped();
+    return 0;
+  };
+  EXPECT_TRUE(devices->Roads().ReconstructDeviceImage(false, image, true));
+  view().nodesShown = nullptr;
+  ASSERT_TRUE(early.has_value()) << "the windows emptied";
+  EXPECT_TRUE(*early) << "before the reconstruction's first step";
+  EXPECT_TRUE(stepped()) << "the reconstruction showed its steps in ETS2's meter";
+  main->ShowOwedWindows();
+  EXPECT_EQ(place(), before);
 }
 
 // The windows' last guard: a model replaced without the windows emptied first
@@ -491,8 +649,12 @@ TEST_F(CommandsUnderAnEditTest, AModelThatGoesUnannouncedToTheWindowsLeavesNoneO
 // The same for the project's group addresses loaded anew: the nodes of the
 // groups the window shows go with the load.
 TEST_F(CommandsUnderAnEditTest, GroupAddressesLoadedAnewLeaveNoWindowOnTheirNodes) {
-  TTreeNode* group = nodeWhere([](TDataBasis& o) { return o.GetTyp() == recordtype::kGrpAdrMain; });
+  // The last of the main groups, which differ by their place alone.
+  TTreeNode* group = nullptr;
+  for (TTreeNode* n : window().Tree().Items.InOrder())
+    if (dataOf(n) != nullptr && dataOf(n)->GetTyp() == recordtype::kGrpAdrMain) group = n;
   ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->Index(), 0);
   window().SelectNode(group);
   const AnsiString text = group->Text;
   device()->GetGrpAdrFromServer();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,16 @@ class FakeFormVerwView : public IFormVerwView {
   void rightSideChanged() override {
     ++rightSideChanges;
     told.push_back("right side");
+    // The cell editor goes with the grid's rows, unread.
+    typed.reset();
   }
   void gridLookChanged() override {}
   void activeCellChanged() override { told.push_back("cell"); }
+  std::optional<CellEditor> openCellEditor() const override { return CellEditor{typed}; }
+  void reopenCellEditor(const std::optional<AnsiString>& text) override {
+    told.push_back("editor again");
+    typed = text;
+  }
   bool treeHasFocus() const override { return focus == "tree"; }
   bool treeCanFocus() const override { return true; }
   bool gridHasFocus() const override { return focus == "grid"; }
@@ -69,8 +77,11 @@ class FakeFormVerwView : public IFormVerwView {
   std::vector<int> removals;
   int rightSideChanges = 0;
   // What the window was told of its right side, in order: "right side" (its rows are new, an editor goes with
-  // the old ones) and "cell" (the active cell or its editor changed, an editor that ends taking its value).
+  // the old ones), "cell" (the active cell or its editor changed, an editor that ends taking its value) and
+  // "editor again" (the active cell's editor opens again with what was typed into it).
   std::vector<std::string> told;
+  // What the user has typed into the open cell editor, not taken.
+  std::optional<AnsiString> typed;
   std::string focus;
   std::map<AnsiString, int> widths;
   int popups = 0;
