@@ -34,7 +34,7 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
   // Sends an edit command as ETS2 does and serves the GUI thread until the
   // editor shows; the answer comes when the editor ends.
   std::future<ets2sim::CommandOutcome> startEdit(std::int32_t deviceId) {
-    auto answer = send({"params", std::to_string(deviceId)});
+    auto answer = send({"params", std::to_string(deviceId)}, kEditPatienceMs);
     EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
     return answer;
   }

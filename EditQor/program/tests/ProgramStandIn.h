@@ -52,6 +52,11 @@ struct ProgramStandIn : ProgramGround {
   // ETS2 sends it; its answer comes with the future. The thread is this
   // object's: a test that ends before the answer does not wait for it, and
   // stop() joins it once the program has gone.
+  // ETS2 waits for an edit's answer as long as its user edits. A test holds an edit open through several commands,
+  // each with its own patience, so the stand-in's wait for the edit's answer is counted for the whole test, not
+  // from the edit's start: on a loaded machine the commands under it would outlast kPatience together. A test that
+  // fails waits no longer all the same: the program's end answers every command still waiting.
+  static constexpr std::int64_t kEditPatienceMs = 10 * 60 * 1000;
   std::future<ets2sim::CommandOutcome> send(const std::vector<std::string>& words,
                                             std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
