@@ -104,6 +104,11 @@ endfunction()
 # qor_add_qttest(<name> SOURCES <files...> LIBS <targets...>)
 # One QtTest program (QTEST_MAIN), run by CTest with the offscreen platform,
 # so it needs no display; labelled "gui" as the GoogleTest programs of the windows.
+# Qt's watchdog ends a test program whose test function runs longer than 5 minutes. Qt 6.4 does not start it
+# anew for each row of a data-driven function: the rows of one function count together, so a long table of rows
+# (the journeys) on a loaded machine or the sanitizer build ends the whole program with none of its messages. Each
+# row has its own limit and each wait its patience; the watchdog stays as the last resort for a hang outside them.
+set(QOR_QTTEST_FUNCTION_TIMEOUT_MS 1200000)
 function(qor_add_qttest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -128,7 +133,7 @@ function(qor_add_qttest name)
 "if(EXISTS [=[$<TARGET_FILE:${name}>]=])
   add_test([=[${name}]=] [=[$<TARGET_FILE:${name}>]=])
   set_tests_properties([=[${name}]=] PROPERTIES LABELS gui
-                       ENVIRONMENT [=[$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>]=])
+                       ENVIRONMENT [=[QTEST_FUNCTION_TIMEOUT=${QOR_QTTEST_FUNCTION_TIMEOUT_MS};$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>]=])
 else()
   add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])
 endif()
