@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -263,13 +264,17 @@ bool ProfileFile::hasKey(const AnsiString& section, const AnsiString& key) const
   return findKey(load(path_), section, key).has_value();
 }
 
-bool ProfileFile::unreadable() const {
+bool ProfileFile::unreadable() const { return readFailure() != 0; }
+
+int ProfileFile::readFailure() const {
   std::string bytes;
   try {
     readWholeFileIfPresent(path_, bytes);
-    return false;
+    return 0;
+  } catch (const FileError& e) {
+    return e.Code != 0 ? e.Code : EIO;
   } catch (const Exception&) {
-    return true;
+    return EIO;
   }
 }
 

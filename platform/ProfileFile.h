@@ -67,6 +67,8 @@ class ProfileFile {
   ProfileSection section(const AnsiString& name) const;
   // True when the file exists but cannot be read; a missing file is readable.
   bool unreadable() const;
+  // The system's error number with which the file that exists cannot be read; 0 when it can or is missing.
+  int readFailure() const;
 
   // Writes throw Exception when the file cannot be read or written; the old file then stays as it was.
   void writeString(const AnsiString& section, const AnsiString& key, const AnsiString& value);

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "Exception.h"
 #include "FileNames.h"
 #include "ProfileFile.h"
+#include "UserFolders.h"
 
 namespace platform {
 namespace {
@@ -21,14 +23,16 @@ AnsiString sectionOf(const AnsiString& rootKey, const AnsiString& keyPath) { ret
 
 std::string userRegistryFile() {
   if (const char* file = nonEmptyEnv("QOR_REGISTRY_FILE")) return file;
-  if (const char* config = nonEmptyEnv("XDG_CONFIG_HOME")) return std::string(config) + "/qoredit/registry.ini";
-  if (const char* home = nonEmptyEnv("HOME")) return std::string(home) + "/.config/qoredit/registry.ini";
-  return "qoredit-registry.ini";
+  // The settings' own rule: beside the user's qoredit.ini, never below the folder the program started in.
+  if (const std::optional<std::string> config = userConfigHome()) return *config + "/qoredit/registry.ini";
+  return {};
 }
 
 std::optional<AnsiString> readUserRegistry(const AnsiString& rootKey, const AnsiString& keyPath,
                                            const AnsiString& valueName) {
-  const ProfileFile registry(userRegistryFile());
+  const std::string file = userRegistryFile();
+  if (file.empty()) return AnsiString();
+  const ProfileFile registry(file);
   if (registry.unreadable()) return std::nullopt;
   return registry.readString(sectionOf(rootKey, keyPath), valueName, "");
 }
@@ -36,10 +40,11 @@ std::optional<AnsiString> readUserRegistry(const AnsiString& rootKey, const Ansi
 void writeUserRegistry(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
                        const AnsiString& value) {
   const std::string file = userRegistryFile();
+  if (file.empty())
+    throw Exception("No folder of the user's names the registry: neither HOME nor XDG_CONFIG_HOME is set");
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  std::error_code ec;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (ec) throw Exception("Cannot create " + folder.string() + ": " + ec.message());
+  if (const int error = folder.empty() ? 0 : makePrivateFolders(folder))
+    throw Exception("Cannot create " + folder.string() + ": " + std::generic_category().message(error));
   // A registry that exists but cannot be read is never replaced (the write throws): its other values would be lost.
   ProfileFile(file).writeString(sectionOf(rootKey, keyPath), valueName, value);
 }

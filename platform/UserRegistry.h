@@ -15,8 +15,10 @@ inline constexpr const char* kLocaleOverrideKeyPath = "Software\\Qor\\Locales";
 // The language of the program's own texts, in force while no override is set.
 inline constexpr const char* kDefaultLocale = "DEU";
 
-// $QOR_REGISTRY_FILE, else $XDG_CONFIG_HOME/qoredit/registry.ini, else
-// ~/.config/qoredit/registry.ini.
+// $QOR_REGISTRY_FILE, else registry.ini in the folder of the user's settings
+// (platform/UserFolders.h): $XDG_CONFIG_HOME/qoredit/ where it names an
+// absolute path, else ~/.config/qoredit/; empty where no home is known (a
+// read then finds no value and a write throws).
 std::string userRegistryFile();
 
 // The value, empty when the key or the value is missing; none when the

@@ -8,8 +8,11 @@
 
 #include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
+#include "Cp1252.h"
+#include "Exception.h"
 #include "FileNames.h"
 #include "NewFileTry.h"
+#include "UserFolders.h"
 
 namespace qoredit {
 namespace {
@@ -24,30 +27,6 @@ std::optional<std::string> variable(const char* name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-std::string withoutTrailingSlash(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
-
-// The base folder of the convention: the variable where it names an absolute
-// path, else the home's folder below it; none without either.
-std::optional<std::string> baseFolder(const std::optional<std::string>& variable,
-                                      const std::optional<std::string>& home, const char* belowHome) {
-  if (variable && !variable->empty() && variable->front() == '/') return withoutTrailingSlash(*variable);
-  if (home && !home->empty()) return withoutTrailingSlash(*home) + "/" + belowHome;
-  return std::nullopt;
-}
-
-// Makes the folder with the parents it lacks, each new one of mode 0700 as
-// the desktop's conventions make them; what cannot be made stays unmade.
-void makePrivateFolders(const std::filesystem::path& folder) {
-  std::filesystem::path path;
-  for (const auto& part : folder) {
-    path /= part;
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return;
-  }
-}
-
 }  // namespace
 
 AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFolder); }
@@ -55,20 +34,29 @@ AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFol
 AnsiString ProgramPlaces::installedDataFolder() const { return qoredit::dataFolder(programFolder); }
 
 PlacesEnvironment PlacesEnvironment::current() {
-  return {variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), variable("HOME")};
+  return {variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), platform::userHome()};
 }
 
-ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure) {
+ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
+                           bool installed) {
   const std::filesystem::path exe(exeName);
   const AnsiString name = exe.stem().string();
   ProgramPlaces places;
   places.programFolder = exe.has_parent_path() ? withSlash(exe.parent_path().string()) : AnsiString("./");
   places.ownFolder = places.programFolder;
   places.settingsFile = std::filesystem::path(exeName).replace_extension(".ini").string();
-  if (programFolderFailure == 0 || platform::isMissing(programFolderFailure)) return places;
-  const std::optional<std::string> data = baseFolder(environment.dataHome, environment.home, ".local/share");
-  const std::optional<std::string> config = baseFolder(environment.configHome, environment.home, ".config");
-  if (!data || !config) return places;
+  if (!installed && (programFolderFailure == 0 || platform::isMissing(programFolderFailure))) return places;
+  const std::optional<std::string> data =
+      platform::userBaseFolder(environment.dataHome, environment.home, ".local/share");
+  const std::optional<std::string> config =
+      platform::userBaseFolder(environment.configHome, environment.home, ".config");
+  if (!data || !config) {
+    if (installed)
+      throw Exception(platform::utf8ToCp1252(
+          "Das Programm ist installiert und schreibt nur in die Ordner seines Benutzers, doch weder HOME noch "
+          "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis."));
+    return places;
+  }
   places.defaultSettingsFile = places.settingsFile;
   places.ownFolder = withSlash(platform::programName(*data + "/" + platform::systemName(name)));
   places.settingsFile =
@@ -76,13 +64,28 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
   return places;
 }
 
+AnsiString installationMark(const AnsiString& exeName) {
+  return std::filesystem::path(exeName).replace_extension(".installed").string();
+}
+
+bool isInstallation(const AnsiString& exeName) {
+  struct stat st {};
+  if (::lstat(platform::systemName(installationMark(exeName)).c_str(), &st) == 0) return true;
+  // Only a mark that is surely not there makes the folder the program's own: one that cannot be looked at
+  // may be there.
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
 ProgramPlaces decidePlaces(const AnsiString& exeName) {
   const std::filesystem::path folder = platform::systemPath(exeName).parent_path();
-  const int failure = platform::newFileFailure(folder.empty() ? std::string(".") : folder.string());
-  ProgramPlaces places = choosePlaces(exeName, PlacesEnvironment::current(), failure);
+  const std::string systemFolder = folder.empty() ? std::string(".") : folder.string();
+  const bool installed = isInstallation(exeName);
+  // An installation is never tried: root could write there, and would then write into every user's defaults.
+  const int failure = installed ? 0 : platform::newFileFailure(systemFolder);
+  ProgramPlaces places = choosePlaces(exeName, PlacesEnvironment::current(), failure, installed);
   if (places.inUserFolders()) {
-    makePrivateFolders(platform::systemPath(places.ownFolder));
-    makePrivateFolders(platform::systemPath(places.settingsFile).parent_path());
+    platform::makePrivateFolders(platform::systemPath(places.ownFolder));
+    platform::makePrivateFolders(platform::systemPath(places.settingsFile).parent_path());
   }
   return places;
 }

@@ -6,8 +6,10 @@
 // Where its user may make files there, the program writes there too: its
 // settings into that file and everything else below that "Qor" (auto-save
 // copies, reconstruction files, printed files, global-parameter backups).
-// Installed where its user cannot (as under /opt or /usr/local), it writes
-// into the user's own folders by the desktop's conventions: its data below
+// Installed where its user cannot (as under /opt or /usr/local), or in an
+// installation (the install puts the mark <program>.installed beside it,
+// which root's run obeys too), it writes into the user's own folders by the
+// desktop's conventions (platform/UserFolders.h): its data below
 // $XDG_DATA_HOME/<program>/ (~/.local/share/<program>/), in a folder "Qor"
 // laid out as beside the program, and its settings into
 // $XDG_CONFIG_HOME/<program>/<program>.ini (~/.config/...); the settings file
@@ -44,19 +46,28 @@ struct ProgramPlaces {
 struct PlacesEnvironment {
   std::optional<std::string> dataHome;    // XDG_DATA_HOME
   std::optional<std::string> configHome;  // XDG_CONFIG_HOME
-  std::optional<std::string> home;        // HOME
+  std::optional<std::string> home;        // HOME, else the user account's home
   static PlacesEnvironment current();
 };
 
 // The places of the program at exeName (its path as the program holds it),
 // whose folder takes no new file for the system's reason programFolderFailure
-// (0: it takes one). A folder that is not there at all keeps them beside the
-// program, as does an environment that names no home. A relative
-// XDG_DATA_HOME or XDG_CONFIG_HOME counts as unset. Throws
+// (0: it takes one), or that is an installation. A folder that is not there
+// at all keeps them beside the program, as does an environment that names no
+// home, except in an installation, which then throws Exception. A
+// relative XDG_DATA_HOME or XDG_CONFIG_HOME counts as unset. Throws
 // platform::NameNotInCp1252 for a user's folder that Windows-1252 cannot name.
-ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure);
+ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
+                           bool installed);
 
-// The places of the running program: its folder tried with a new file, the
+// The mark of an installation beside the program at exeName:
+// <folder>/<program>.installed.
+AnsiString installationMark(const AnsiString& exeName);
+// Whether the program's folder is an installation: its mark is there, or
+// cannot be looked at.
+bool isInstallation(const AnsiString& exeName);
+
+// The places of the running program: its mark looked for, else its folder tried with a new file, the
 // environment read, and the user's folders made (each new one private to the
 // user) when the program writes into them. One that cannot be made is left to
 // the roads that write there, which say why.

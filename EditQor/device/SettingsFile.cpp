@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -11,12 +13,33 @@
 #include "ProfileFile.h"
 #include "Prompt.h"
 #include "Spredit.h"
+#include "UserFolders.h"
 
 namespace qoredit {
 
-bool writeSettings(const AnsiString& file, const std::function<void()>& write) {
+namespace {
+
+// The write; where the settings are the user's own (they have the installation's as defaults), a folder that is
+// not there (the user's folder that the start could not make, or one removed since) is made as the start makes it
+// and the write tried once more. Where it cannot be made, its reason is the write's: "missing" would not say why.
+void writeInFolder(const AnsiString& file, const std::function<void()>& write) {
   try {
     write();
+  } catch (const platform::FileError& e) {
+    if (!platform::isMissing(e.Code) || settingsDefaults(file).empty()) throw;
+    const std::filesystem::path folder = platform::systemPath(file).parent_path();
+    if (folder.empty()) throw;
+    if (const int made = platform::makePrivateFolders(folder))
+      throw platform::FileError(e.what(), e.Path, made == EEXIST ? ENOTDIR : made);
+    write();
+  }
+}
+
+}  // namespace
+
+bool writeSettings(const AnsiString& file, const std::function<void()>& write) {
+  try {
+    writeInFolder(file, write);
     return true;
   } catch (const platform::FileError& e) {
     // Settings that cannot be read are said at the start and never written.

@@ -19,6 +19,7 @@
 #include "RegKeys.h"
 #include "RegisteredMessages.h"
 #include "Spredit.h"
+#include "SystemErrorText.h"
 #include "TDM.h"
 #include "TDeviceInstanzQor.h"
 #include "TEtsDeviceParam.h"
@@ -118,8 +119,10 @@ void TFormMain::FormCreate() {
   // Said once, here: the run goes on with the defaults, and no write touches the file. The settings beside the
   // program, where they are the user's defaults, are said the same way.
   for (const AnsiString& file : {dm_.IniFile, dm_.Places.defaultSettingsFile}) {
-    if (file.empty() || !TMyRegistry().Unreadable(file)) continue;
-    platform::messageBox("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + file +
+    const int failure = file.empty() ? 0 : TMyRegistry().ReadFailure(file);
+    if (failure == 0) continue;
+    platform::messageBox("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + file + "\n" +
+                             platform::reasonLine(failure) +
                              "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.",
                          Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
   }

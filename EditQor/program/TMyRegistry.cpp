@@ -105,8 +105,10 @@ TMyRegistry::Section TMyRegistry::ReadSection(const AnsiString& file, const Ansi
                                   : defaultsReader_.file(platform::systemName(defaults)).section(section));
 }
 
-bool TMyRegistry::Unreadable(const AnsiString& file) {
-  return platform::ProfileFile(platform::systemName(file)).unreadable();
+bool TMyRegistry::Unreadable(const AnsiString& file) { return ReadFailure(file) != 0; }
+
+int TMyRegistry::ReadFailure(const AnsiString& file) {
+  return platform::ProfileFile(platform::systemName(file)).readFailure();
 }
 
 bool TMyRegistry::ReadRegString(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,

@@ -64,14 +64,15 @@ class TMyRegistry {
   Section ReadSection(const AnsiString& file, const AnsiString& section);
   // True when the file exists but cannot be read: it then reads as empty and no write changes it.
   bool Unreadable(const AnsiString& file);
+  // The system's error number with which the file that exists cannot be read; 0 when it can or is missing.
+  int ReadFailure(const AnsiString& file);
 
   // One text value of the registry; the default when the key or the value is
   // missing or empty. False (with the default) when the registry could not be read.
   bool ReadRegString(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,
                      const AnsiString& defaultValue, AnsiString& value);
 
-  // The user's registry file: $QOR_REGISTRY_FILE, else
-  // $XDG_CONFIG_HOME/qoredit/registry.ini, else ~/.config/qoredit/registry.ini.
+  // The user's registry file (platform::userRegistryFile): $QOR_REGISTRY_FILE, else beside the user's settings.
   static std::string RegistryFile();
 
  private:

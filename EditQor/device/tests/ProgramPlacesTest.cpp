@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "AtomicFile.h"
+#include "Cp1252.h"
+#include "Exception.h"
 #include "FileNames.h"
 #include "ProgramPlaces.h"
 #include "StandInFixture.h"
@@ -31,6 +34,7 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
     const char* own;
     const char* settings;
     const char* defaults;
+    bool installed = false;
   } cases[] = {
       {"a folder that takes files", "/opt/qor/qoredit", xdg, 0, "/opt/qor/", "/opt/qor/qoredit.ini", ""},
       {"no right to write", "/opt/qor/qoredit", xdg, EACCES, "/home/anna/daten/qoredit/",
@@ -64,6 +68,19 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
        "/home/anna/konf/qor2/qor2.ini", "/opt/qor/qor2.ini"},
       {"no home to go to", "/opt/qor/qoredit", {}, EACCES, "/opt/qor/", "/opt/qor/qoredit.ini", ""},
       {"no folder at all", "/weg/qoredit", xdg, ENOENT, "/weg/", "/weg/qoredit.ini", ""},
+      {"an installation its user may write, as root's run", "/usr/lib/qoredit/qoredit", xdg, 0,
+       "/home/anna/daten/qoredit/", "/home/anna/konf/qoredit/qoredit.ini", "/usr/lib/qoredit/qoredit.ini", true},
+      {"an installation, relative variables unset",
+       "/usr/lib/qoredit/qoredit",
+       {"daten", "konf", "/root"},
+       0,
+       "/root/.local/share/qoredit/",
+       "/root/.config/qoredit/qoredit.ini",
+       "/usr/lib/qoredit/qoredit.ini",
+       true},
+      {"an installation that cannot be written", "/usr/lib/qoredit/qoredit", homeOnly, EROFS,
+       "/home/anna/.local/share/qoredit/", "/home/anna/.config/qoredit/qoredit.ini", "/usr/lib/qoredit/qoredit.ini",
+       true},
       {"umlauts on both sides",
        "/opt/Gr\xFC\xDF"
        "e/qoredit",
@@ -76,7 +93,7 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ProgramPlaces places = choosePlaces(c.exe, c.environment, c.failure);
+    const ProgramPlaces places = choosePlaces(c.exe, c.environment, c.failure, c.installed);
     EXPECT_EQ(places.programFolder, fs::path(c.exe).parent_path().string() + "/");
     EXPECT_EQ(places.ownFolder, c.own);
     EXPECT_EQ(places.settingsFile, c.settings);
@@ -87,8 +104,31 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
 
 TEST(ProgramPlaces, AUsersFolderThatWindows1252CannotNameIsRefused) {
   const PlacesEnvironment environment{"/home/\xC5\x81\xC3\xB3\x64\xC5\xBA/d", "/home/anna/k", {}};
-  EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, EACCES), platform::NameNotInCp1252);
-  EXPECT_NO_THROW(choosePlaces("/opt/qor/qoredit", environment, 0)) << "the user's folders are not needed";
+  EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, EACCES, false), platform::NameNotInCp1252);
+  EXPECT_NO_THROW(choosePlaces("/opt/qor/qoredit", environment, 0, false)) << "the user's folders are not needed";
+  EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, 0, true), platform::NameNotInCp1252)
+      << "an installation needs them";
+}
+
+// An installation is never its program's work folder: where no folder of the
+// user's can be named, the start ends with why instead of writing beside the
+// program.
+TEST(ProgramPlaces, AnInstallationWithoutAHomeRefusesToStart) {
+  const PlacesEnvironment none{"daten", "", {}};
+  try {
+    choosePlaces("/usr/lib/qoredit/qoredit", none, 0, true);
+    FAIL() << "an installation started without a home";
+  } catch (const platform::NameNotInCp1252&) {
+    FAIL() << "the wrong refusal";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              platform::utf8ToCp1252("Das Programm ist installiert und schreibt nur in die Ordner "
+                                     "seines Benutzers, doch weder HOME noch XDG_DATA_HOME und "
+                                     "XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt "
+                                     "kein Heimatverzeichnis."));
+  }
+  EXPECT_EQ(choosePlaces("/home/anna/qor/qoredit", none, 0, false).ownFolder, "/home/anna/qor/")
+      << "a folder of the user's own is its work folder";
 }
 
 // The environment's variables for the test, as they were afterwards.
@@ -140,6 +180,32 @@ TEST(ProgramPlaces, TheRunningProgramTriesItsFolderAndMakesTheUsersFolders) {
     EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
   }
   EXPECT_TRUE(fs::is_empty(program)) << "nothing beside the program";
+}
+
+// The install's mark beside the program makes its folder an installation,
+// which is never tried with a new file: a run that could write there (root's)
+// writes into the user's folders, and nothing new lies beside the program.
+TEST(ProgramPlaces, TheInstallationsMarkSendsEveryFileIntoTheUsersFolders) {
+  ets2sim::test::TempDir dir;
+  const std::string program = dir.path() + "/programm", home = dir.path() + "/home";
+  fs::create_directories(program);
+  Variables variables;
+  variables.set("XDG_DATA_HOME", home + "/daten");
+  variables.set("XDG_CONFIG_HOME", "konf");
+  variables.set("HOME", home);
+  EXPECT_EQ(installationMark(program + "/qoredit"), program + "/qoredit.installed");
+  EXPECT_FALSE(isInstallation(program + "/qoredit"));
+  platform::writeFileAtomically(program + "/qoredit.installed", "installiert\n");
+  EXPECT_TRUE(isInstallation(program + "/qoredit"));
+  const ProgramPlaces places = decidePlaces(program + "/qoredit");
+  EXPECT_TRUE(places.inUserFolders());
+  EXPECT_EQ(places.dataFolder(), home + "/daten/qoredit/Qor/");
+  EXPECT_EQ(places.settingsFile, home + "/.config/qoredit/qoredit.ini") << "a relative XDG_CONFIG_HOME is unset";
+  EXPECT_EQ(places.defaultSettingsFile, program + "/qoredit.ini");
+  EXPECT_TRUE(fs::is_directory(home + "/.config/qoredit"));
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(program), fs::directory_iterator()),
+            std::vector<fs::path>{program + "/qoredit.installed"})
+      << "nothing new beside the program";
 }
 
 }  // namespace

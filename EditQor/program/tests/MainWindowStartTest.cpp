@@ -1,9 +1,13 @@
 // The main window's start: the module name and the settings it reads.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "AtomicFile.h"
+#include "Cp1252.h"
 #include "ProgramGround.h"
 #include "SettingsFile.h"
 #include "StandInFixture.h"
@@ -107,6 +111,7 @@ TEST_F(MainWindowStartTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWrittenOv
     ASSERT_EQ(prompt.count(), before + 1) << c.what;
     EXPECT_EQ(prompt.requests().back().text,
               "Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + dm.IniFile +
+                  "\nGrund: An der Stelle der Datei steht ein Ordner."
                   "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.")
         << c.what;
     EXPECT_EQ(prompt.requests().back().caption, "Achtung") << c.what;
@@ -146,14 +151,78 @@ TEST_F(MainWindowStartTest, TheSettingsBesideTheProgramAreTheDefaultsOfTheUsersO
     EXPECT_EQ(own.find("ToolAccess"), std::string::npos) << own;
     EXPECT_EQ(own.find("[Tools]"), std::string::npos) << own;
   }
-  std::filesystem::remove(installed);
-  std::filesystem::create_directory(installed);
-  auto main = startMain();
-  ASSERT_EQ(prompt.count(), 1u);
-  EXPECT_EQ(prompt.requests().back().text,
-            "Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + installed +
-                "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.");
-  EXPECT_TRUE(main->ToolMenu.empty());
+  // Each with the system's reason, as every other read that fails says it.
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    int code;
+    const char* reason;
+  } unreadable[] = {
+      {"no right to read", [] {}, EACCES, "Zugriff verweigert"},
+      {"a failing disk", [] {}, EIO, "Ein- oder Ausgabefehler des Laufwerks"},
+      {"a folder in its place",
+       [installed] {
+         std::filesystem::remove(installed);
+         std::filesystem::create_directory(installed);
+       },
+       0, "An der Stelle der Datei steht ein Ordner"},
+  };
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    std::optional<platform::ReadFailureScope> shut;
+    if (c.code != 0) shut.emplace(installed, c.code);
+    const std::size_t before = prompt.count();
+    auto main = startMain();
+    ASSERT_EQ(prompt.count(), before + 1);
+    EXPECT_EQ(prompt.requests().back().text, "Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + installed +
+                                                 "\nGrund: " + platform::utf8ToCp1252(c.reason) +
+                                                 ".\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert "
+                                                 "die Datei nicht.");
+    EXPECT_TRUE(main->ToolMenu.empty());
+  }
+}
+
+// The user's settings folder that the start could not make is made at the
+// write, as the start makes it; where it cannot be made either, the box says
+// the system's reason for the folder, not that it is missing.
+TEST_F(MainWindowStartTest, TheUsersSettingsFolderThatCannotBeMadeIsSaidWithItsReason) {
+  const std::string installed = dir.path() + "/installiert.ini";
+  platform::writeFileAtomically(installed, "[Options]\nAutoSaveMinuten=3\n");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;  // none: the write succeeds
+  } cases[] = {
+      {"a folder removed since the start", [] {}, nullptr},
+      {"a file in the place of a folder",
+       [this] { platform::writeFileAtomically(dir.path() + "/konfig", "keine Ordner\n"); },
+       "Ein Teil des Pfades ist eine Datei, kein Ordner"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path() + "/konfig");
+    c.make();
+    dm.IniFile = dir.path() + "/konfig/qoredit/qoredit.ini";
+    dm.Places.settingsFile = dm.IniFile;
+    dm.Places.defaultSettingsFile = installed;
+    qoredit::setSettingsDefaults(dm.IniFile, installed);
+    const std::size_t before = prompt.count();
+    auto main = startMain();
+    main->SetRegData();
+    if (!c.reason) {
+      EXPECT_EQ(prompt.count(), before);
+      EXPECT_TRUE(std::filesystem::is_regular_file(dm.IniFile));
+      EXPECT_EQ(std::filesystem::status(dir.path() + "/konfig").permissions(), std::filesystem::perms::owner_all);
+      continue;
+    }
+    ASSERT_EQ(prompt.count(), before + 1);
+    EXPECT_EQ(prompt.requests().back().text,
+              "Die Datei \"" + dm.IniFile +
+                  "\" konnte nicht geschrieben werden.\nGrund: " + platform::utf8ToCp1252(c.reason) +
+                  ".\nDas Programm arbeitet weiter, speichert aber bis zu seinem Ende keine Einstellungen und "
+                  "Fensterpositionen.");
+  }
 }
 
 TEST_F(MainWindowStartTest, LocaleLanguageComesFromTheUsersRegistryFile) {

@@ -286,4 +286,46 @@ TEST_F(ReadOnlyInstallationProcessTest, AReconstructionWhoseFolderCannotBeMadeSa
   fs::permissions(data, fs::perms::owner_all);
 }
 
+// An installation that its user could write (root's run of root's
+// installation) is still never the program's work folder: the mark the
+// install puts beside the program sends every file into the user's folders,
+// and the installation stays as it was, its shared settings included.
+TEST_F(ReadOnlyInstallationProcessTest, AMarkedInstallationIsNeverWrittenByAUserWhoCould) {
+  fs::permissions(installed, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  platform::writeFileAtomically(installed + "/qoredit.installed", "installed\n");
+  // The program as its installation's owner runs it: no other user, the installation writable.
+  platform::writeFileAtomically(launcher, "#!/bin/sh\nexec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + home + " " +
+                                              installed + "/qoredit \"$@\"\n");
+  own(home);
+  before = treeOf(installed);
+  exportAndImport(*this);
+  stop();
+  EXPECT_EQ(treeOf(installed), before) << "nothing is written into the installation";
+  for (const char* failure : kFailures) EXPECT_EQ(boxes().find(failure), std::string::npos) << boxes();
+  EXPECT_NE(settings().find("[Reconstruction]"), std::string::npos) << "the user's settings: " << settings();
+  EXPECT_TRUE(fs::exists(data + "AutoSave/1_1_Demo-Projekt.qvp"));
+}
+
+// A home its user cannot write into: the user's settings folder cannot be
+// made, and the box says the system's reason for it, not that the folder is
+// missing.
+TEST_F(ReadOnlyInstallationProcessTest, AHomeItsUserCannotWriteSaysWhyTheSettingsAreNotKept) {
+  if (asRoot)
+    ASSERT_EQ(::chown(home.c_str(), 0, 0), 0);
+  else
+    fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+  ASSERT_NO_FATAL_FAILURE(startConnected());
+  ASSERT_EQ(command({"create", "1"}).result, 1) << boxes();
+  stop();
+  fs::permissions(home, fs::perms::owner_all);
+  const std::string box = boxes();
+  EXPECT_NE(box.find("Die Datei \"" + userSettings + "\" konnte nicht geschrieben werden.\nGrund: Zugriff verweigert."),
+            std::string::npos)
+      << box;
+  EXPECT_EQ(box.find("nicht vorhanden"), std::string::npos) << box;
+  EXPECT_FALSE(fs::exists(home + "/.config"));
+  EXPECT_EQ(treeOf(installed), before);
+}
+
 }  // namespace

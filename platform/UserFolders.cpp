@@ -1,0 +1,70 @@
+#include "UserFolders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string withoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::optional<std::string> accountHome() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (found == nullptr || found->pw_dir == nullptr || *found->pw_dir == '\0') return std::nullopt;
+  return std::string(found->pw_dir);
+}
+
+}  // namespace
+
+std::optional<std::string> userBaseFolder(const std::optional<std::string>& variable,
+                                          const std::optional<std::string>& home, const char* belowHome) {
+  if (variable && !variable->empty() && variable->front() == '/') return withoutTrailingSlash(*variable);
+  if (home && !home->empty()) return withoutTrailingSlash(*home) + "/" + belowHome;
+  return std::nullopt;
+}
+
+std::optional<std::string> userHome() {
+  if (std::optional<std::string> home = variable("HOME"); home && !home->empty()) return home;
+  return accountHome();
+}
+
+std::optional<std::string> userConfigHome() {
+  return userBaseFolder(variable("XDG_CONFIG_HOME"), userHome(), ".config");
+}
+
+std::optional<std::string> userDataHome() {
+  return userBaseFolder(variable("XDG_DATA_HOME"), userHome(), ".local/share");
+}
+
+int makePrivateFolders(const std::filesystem::path& folder) {
+  std::filesystem::path path;
+  for (const auto& part : folder) {
+    path /= part;
+    if (::mkdir(path.c_str(), 0700) == 0) continue;
+    const int error = errno;
+    if (error != EEXIST) return error;
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+}  // namespace platform
