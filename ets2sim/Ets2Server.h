@@ -100,6 +100,21 @@ class Ets2Server {
   // or the line none at its address.
   std::optional<std::uint16_t> pressProgrammingButton(std::int32_t deviceId);
   void releaseProgrammingButton(std::uint16_t address);
+  // The button pressed for a read-out while the object lives.
+  class ProgrammingButtonPress {
+   public:
+    ProgrammingButtonPress(Ets2Server& server, std::int32_t deviceId)
+        : server_(server), pressed_(server.pressProgrammingButton(deviceId)) {}
+    ~ProgrammingButtonPress() {
+      if (pressed_) server_.releaseProgrammingButton(*pressed_);
+    }
+    ProgrammingButtonPress(const ProgrammingButtonPress&) = delete;
+    ProgrammingButtonPress& operator=(const ProgrammingButtonPress&) = delete;
+
+   private:
+    Ets2Server& server_;
+    std::optional<std::uint16_t> pressed_;
+  };
   std::string linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
   // ETS2 keeps the file the program exported for the device (the first of
   // the export's list it can read) with the project: in its work folder and

@@ -579,9 +579,10 @@ bool waitForHolder(const std::string& lock) { return waitForFile(lock, kPatience
 TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
   startConnected();
   EXPECT_EQ(command({"create", "1"}).result, 1);
+  EXPECT_EQ(command({"link", "1", "81", "1003"}).result, 1);
   EXPECT_EQ(command({"delete", "1"}).result, 0);
   const auto mark = standIn->requestCodes().size();
-  const auto unlink = command({"unlink", "1", "0", "1003"});
+  const auto unlink = command({"unlink", "1", "81", "1003"});
   EXPECT_EQ(unlink.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(unlink.result, 1);
   EXPECT_EQ(codesSince(mark), (std::vector<std::uint16_t>{FKT_GetEtsInfo})) << "only the version check";
