@@ -59,7 +59,8 @@ constexpr CommandKind kCommands[] = {
      "link the object of that number the device uses (the one ETS2 shows) to a group address, as the user does\n"
      "      in ETS2; a link ETS2 refuses (no such object shown, another data type) fails with the reason"},
     {"unlink", FKT_CdiUnlinkObjFromSubGroup, Shape::LinkGroup, 3, "DEVICE OBJECTNUMBER SUBGROUP [w0=N]",
-     "unlink the object of that number the device uses from a group address"},
+     "unlink the object of that number the device uses from a group address; an unlink ETS2 cannot do (no such\n"
+     "      device, object shown or group address, no such link) fails with the reason"},
     {"check", FKT_CdiCheckDevice, Shape::CheckWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N]", "check the device"},
     {"tables", FKT_CdiCheckTableSizes, Shape::WordId, 1, "DEVICE [w0=N]", "check the sizes of the device's tables"},
     {"download", FKT_CdiDoDownload2, Shape::Download, 1,
@@ -76,7 +77,9 @@ constexpr CommandKind kCommands[] = {
     {"copy", FKT_CdiCopyDevice, Shape::Copy, 2, "NEWDEVICE SOURCEDEVICE [option=N] [w0=N]",
      "the new device is a copy of the source device"},
     {"reconstruct", FKT_CdiDoReconstruct, Shape::Reconstruct, 3, "DEVICE MODE PATH [type=N] [w0=N]",
-     "MODE 0: read the device out into the folder of PATH; MODE 2: reconstruct it from the image PATH"},
+     "MODE 0: read the device out into the folder of PATH (its programming button pressed meanwhile: the\n"
+     "      device on the line at its physical address is the one in programming mode); MODE 2: reconstruct it\n"
+     "      from the image PATH"},
     {"print", FKT_CdiDoPrint, Shape::WordId, 1, "DEVICE [w0=N]", "print the device's configuration"},
     {"cost", 0, Shape::Cost, 0, "", "the stand-in's own: what the bus requests have cost so far"},
 };

@@ -123,6 +123,8 @@ void Ets2Server::writeFiles() {
           throw Exception("cannot create ETS2 folder " + dir + ": the working folder " + *gone + " has been removed");
         throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
       }
+      // What an earlier run's whole-file writes left when it was killed at them.
+      platform::removeStaleTemporaryFiles(dir);
     }
     const auto write = [&](const std::string& path, const AnsiString& content) {
       writtenFiles_.push_back(path);
@@ -391,22 +393,37 @@ bool Ets2Server::placeExport(std::int32_t deviceId) {
   return true;
 }
 
+std::optional<std::uint16_t> Ets2Server::pressProgrammingButton(std::int32_t deviceId) {
+  std::lock_guard lock(mutex_);
+  const Device* d = db_.device(deviceId);
+  const std::optional<std::uint16_t> address = d ? db_.physicalAddress(*d) : std::nullopt;
+  SimQorDevice* onLine = address ? bus_.device(*address) : nullptr;
+  if (!onLine) return std::nullopt;
+  onLine->setProgrammingMode(true);
+  return address;
+}
+
+void Ets2Server::releaseProgrammingButton(std::uint16_t address) {
+  std::lock_guard lock(mutex_);
+  if (SimQorDevice* onLine = bus_.device(address)) onLine->setProgrammingMode(false);
+}
+
 std::string Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link) {
   std::lock_guard lock(mutex_);
   const Device* d = db_.device(deviceId);
   const DeviceObject* shown = nullptr;
   for (std::size_t i = 0; d && !shown && i < d->objects.size(); ++i)
     if (d->objects[i].number == objectNumber && db_.inUse(*d, d->objects[i])) shown = &d->objects[i];
-  if (!link) {
-    if (shown) unlinkObject(shown->id, subGroupId);
-    return {};
-  }
   const std::string object = "object " + std::to_string(objectNumber) + " of device " + std::to_string(deviceId);
   if (!d) return "the project has no device " + std::to_string(deviceId);
   if (!shown) return "ETS2 shows no " + object + ": the device's parameters use none of that number";
   const std::optional<std::uint16_t> address = db_.groupAddress(subGroupId);
   if (!address) return "the project has no group address of sub group " + std::to_string(subGroupId);
   const std::string text = groupaddress::GroupAddress(*address).text(groupaddress::Notation::ThreeLevel);
+  if (!link) {
+    if (unlinkObject(shown->id, subGroupId)) return {};
+    return "ETS2 shows no link of " + object + " to the group address " + text;
+  }
   switch (linkObject(shown->id, subGroupId, 0)) {
     case 1:
       return {};

@@ -62,7 +62,9 @@ class Ets2Server {
   std::string profilePath() const;
   // Creates both folders and writes the module's profile and ETS2's ini file
   // from the project; throws Exception when that fails, with what it made
-  // taken back.
+  // taken back. The temporary files that an earlier run killed during a
+  // whole-file write left in either folder go first, by the rule of
+  // removeStaleTemporaryFiles.
   void writeFiles();
   // Takes back what writeFiles made, for a program that never came to use
   // it: the files it wrote into folders it made, then those folders, each
@@ -89,8 +91,30 @@ class Ets2Server {
   // object the device's parameters use, the one ETS2 shows, never another of
   // the same number. A link ETS2 refuses (no such object shown, no such
   // group address, another data type) is not made, and the answer says why;
-  // empty when the link was made. An unlink always answers empty: one that
-  // finds no link changes nothing.
+  // empty when the link was made. An unlink is refused as a link is, and
+  // also when the object has no link to that group address.
+  // The user presses the programming button of the device on the line that
+  // has the physical address of the project's device, as ETS2 asks before it
+  // reads a device out: that device is in programming mode until released.
+  // Answers the address pressed; nullopt when the project has no such device
+  // or the line none at its address.
+  std::optional<std::uint16_t> pressProgrammingButton(std::int32_t deviceId);
+  void releaseProgrammingButton(std::uint16_t address);
+  // The button pressed for a read-out while the object lives.
+  class ProgrammingButtonPress {
+   public:
+    ProgrammingButtonPress(Ets2Server& server, std::int32_t deviceId)
+        : server_(server), pressed_(server.pressProgrammingButton(deviceId)) {}
+    ~ProgrammingButtonPress() {
+      if (pressed_) server_.releaseProgrammingButton(*pressed_);
+    }
+    ProgrammingButtonPress(const ProgrammingButtonPress&) = delete;
+    ProgrammingButtonPress& operator=(const ProgrammingButtonPress&) = delete;
+
+   private:
+    Ets2Server& server_;
+    std::optional<std::uint16_t> pressed_;
+  };
   std::string linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
   // ETS2 keeps the file the program exported for the device (the first of
   // the export's list it can read) with the project: in its work folder and

@@ -337,6 +337,11 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   }
   // ETS2 places the device's export where the program looks for it.
   if (code == FKT_CdiImportDevice && block.size() >= 6) server_->placeExport(le::getI32(block, 2));
+  // Before a read-out ETS2 has the user press the device's programming button; it is released when the
+  // command ends, however it ends.
+  std::optional<Ets2Server::ProgrammingButtonPress> button;
+  if (code == FKT_CdiDoReconstruct && block.size() >= 20 && le::getI32(block, 16) == 0)
+    button.emplace(*server_, le::getI32(block, 2));
   const auto delivered = peer_.sendBlock(code, block, kPatience);
   platform::Clock& c = clock();
   std::unique_lock lock(mutex_);

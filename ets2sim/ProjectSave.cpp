@@ -81,7 +81,7 @@ std::optional<std::string> saveTargetFault(const std::string& file) {
 std::size_t removeSaveLeftovers(const std::string& file) {
   const fs::path path(file);
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-  return platform::removeStaleTemporaryFiles(folder, path.filename().string());
+  return platform::removeStaleTemporaryFiles(folder);
 }
 
 std::vector<std::string> saveProject(const ProjectDatabase& project, const std::vector<std::string>& targets) {

@@ -18,8 +18,8 @@ namespace ets2sim {
 // may replace (another user's, in a folder with the sticky bit as /tmp, is not).
 std::optional<std::string> saveTargetFault(const std::string& file);
 // Removes what a save killed midway left beside the file: the whole-file
-// writes' temporary files, by the rule of removeStaleTemporaryFiles (those of
-// the writer's own form, and those named after this file). How many went.
+// writes' temporary files, by the rule of removeStaleTemporaryFiles (only
+// those of the writer's own form). How many went.
 std::size_t removeSaveLeftovers(const std::string& file);
 // Writes the project to each target, each through a temporary file renamed
 // into place; a line for each target that failed, naming it and saying why.

@@ -241,10 +241,19 @@ std::vector<BusDeviceConfig> SimBus::configs() const {
   return out;
 }
 
+std::vector<std::uint16_t> SimBus::readPhysicalAddresses() const {
+  std::vector<std::uint16_t> out;
+  for (const auto& [address, d] : devices_)
+    if (d->powered() && d->programmingMode()) out.push_back(address);
+  return out;
+}
+
 SimQorDevice* SimBus::addressed(std::uint16_t address) {
-  // Address 0 is ETS2's connection to the one device in front of it, whatever its own address.
-  if (address == 0 && devices_.size() == 1) return devices_.begin()->second.get();
-  return device(address);
+  if (address != 0) return device(address);
+  // Address 0 reaches the device whose programming button was pressed, whatever its own address; with several
+  // in programming mode ETS2 cannot tell which one it is connected to, and with none nobody answers.
+  const std::vector<std::uint16_t> answering = readPhysicalAddresses();
+  return answering.size() == 1 ? device(answering.front()) : nullptr;
 }
 
 int SimBus::setAddress(std::uint16_t, std::uint16_t address) {

@@ -1,7 +1,9 @@
 #pragma once
 // The simulated EIB bus behind the stand-in: the Qor devices by physical
 // address, the device that ETS2's bus requests address and whether a
-// connection to it is open, and what every bus request does to a device and
+// connection to it is open (as on a real line, a device answers only to its
+// own physical address; address 0 asks the line for the one device in
+// programming mode, which no device answers when none or several are), and what every bus request does to a device and
 // costs on the line (BusCostMeter.h). Each request answers ETS2's EIB result
 // code: 0 done; 3 no connection could be opened; 5 a write was not
 // acknowledged or its verify failed; 6 a read got no answer; 10 the user
@@ -83,6 +85,10 @@ class SimBus {
   SimQorDevice* device(std::uint16_t address);
   const SimQorDevice* device(std::uint16_t address) const;
   std::vector<BusDeviceConfig> configs() const;
+
+  // The broadcast read of the physical address: answered by every powered
+  // device in programming mode, in the order of their addresses.
+  std::vector<std::uint16_t> readPhysicalAddresses() const;
 
   std::optional<std::uint16_t> selected() const { return selected_; }
   std::optional<std::uint16_t> connected() const { return connected_; }

@@ -41,6 +41,10 @@ class SimQorDevice {
 
   bool powered() const { return powered_; }
   void setPowered(bool on) { powered_ = on; }
+  // Whether its programming button has put it into programming mode: only
+  // then does it answer what is asked of the line as a whole.
+  bool programmingMode() const { return programmingMode_; }
+  void setProgrammingMode(bool on) { programmingMode_ = on; }
   int restarts() const { return restarts_; }
   void restart() { ++restarts_; }
 
@@ -68,6 +72,7 @@ class SimQorDevice {
   std::uint16_t address_;
   QorIdentity identity_;
   bool powered_ = true;
+  bool programmingMode_ = false;
   int restarts_ = 0;
   std::array<std::uint8_t, 0x10000> bcu_{};
   std::map<std::uint32_t, std::uint8_t> user_;

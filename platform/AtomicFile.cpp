@@ -75,8 +75,6 @@ Failure injectedFailure(const std::string& path) { return injectedFailure(failur
 // The writer's own temporary names: the same length whatever the target's.
 constexpr std::string_view kOwnStart = ".qor-";
 constexpr std::string_view kOwnEnd = ".tmp";
-// What earlier writers put after their target's name.
-constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::size_t kTemporaryLetters = 6;  // what mkstemp puts in place of XXXXXX
 
 bool lettersOrDigits(std::string_view text) {
@@ -91,13 +89,6 @@ bool lettersOrDigits(std::string_view text) {
 bool isOwnTemporaryName(std::string_view name) {
   return name.size() == kOwnStart.size() + kTemporaryLetters + kOwnEnd.size() && name.starts_with(kOwnStart) &&
          name.ends_with(kOwnEnd) && lettersOrDigits(name.substr(kOwnStart.size(), kTemporaryLetters));
-}
-
-// A target's name, then ".tmp" and six letters or digits.
-bool isTargetsTemporaryName(std::string_view name) {
-  const std::size_t tail = kTemporaryMark.size() + kTemporaryLetters;
-  return name.size() > tail && name.substr(name.size() - tail, kTemporaryMark.size()) == kTemporaryMark &&
-         lettersOrDigits(name.substr(name.size() - kTemporaryLetters));
 }
 
 // The temporary file of one write: closed and removed unless it went into place.
@@ -248,8 +239,7 @@ std::set<FileId> filesOpenAnywhere(int ownDescriptorToSkip) {
 
 }  // namespace
 
-std::size_t removeStaleTemporaryFiles(const std::string& folder,
-                                      const std::function<bool(std::string_view)>& ownTarget) {
+std::size_t removeStaleTemporaryFiles(const std::string& folder) {
   // The folder itself, never a folder that its name links to.
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folderFd < 0) return 0;
@@ -267,10 +257,8 @@ std::size_t removeStaleTemporaryFiles(const std::string& folder,
   std::vector<Candidate> candidates;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!isOwnTemporaryName(name)) {
-      if (!isTargetsTemporaryName(name)) continue;
-      if (ownTarget && !ownTarget(name.substr(0, name.size() - kTemporaryMark.size() - kTemporaryLetters))) continue;
-    }
+    // A name of another form may be the user's own, whatever it looks like.
+    if (!isOwnTemporaryName(name)) continue;
     struct stat st {};
     // Only plain files of the running user, never what a link points to.
     // Young files may belong to a write between its start and its lock, or
@@ -294,12 +282,6 @@ std::size_t removeStaleTemporaryFiles(const std::string& folder,
   }
   ::closedir(dir);
   return removed;
-}
-
-std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName) {
-  if (targetName.empty()) return removeStaleTemporaryFiles(folder, std::function<bool(std::string_view)>());
-  const std::string target(targetName);
-  return removeStaleTemporaryFiles(folder, [&](std::string_view name) { return name == target; });
 }
 
 ReadFailureScope::ReadFailureScope(std::string fileOrFolder, int code) : place_(placeOf(fileOrFolder)) {

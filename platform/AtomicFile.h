@@ -54,19 +54,14 @@ class WriteFailureScope {
 // it takes a file.
 int folderWriteFailure(const std::string& folder);
 // Removes from the folder (not below it) the temporary files of
-// writeFileAtomically that a process killed midway left: plain files of the
-// running user that no process holds open (locked or not) and that are
-// older than kStaleTemporarySeconds. Those of the writer's own form name no
-// target and all go; those that earlier writers named after their target
-// (the target's name, ".tmp" and six letters or digits) only where the caller
-// owns the target (ownTarget answers for the target's name; null: any). A
-// missing folder, or a folder name that is a link, has none. Answers how many
-// went.
+// writeFileAtomically that a process killed midway left: files named in the
+// writer's own form (".qor-", six letters or digits, ".tmp"), plain files of
+// the running user that no process holds open (locked or not) and that are
+// older than kStaleTemporarySeconds, and nothing else: a name of any other
+// form may be a user's file. A missing folder, or a folder name that is a
+// link, has none. Answers how many went.
 inline constexpr int kStaleTemporarySeconds = 10;
-std::size_t removeStaleTemporaryFiles(const std::string& folder,
-                                      const std::function<bool(std::string_view target)>& ownTarget);
-// With a target's name, only that target's; without, any target's.
-std::size_t removeStaleTemporaryFiles(const std::string& folder, std::string_view targetName = {});
+std::size_t removeStaleTemporaryFiles(const std::string& folder);
 // Whether the system's error number says that nothing is at the path (no
 // file, or a file in place of a folder on the way), as opposed to something
 // there that cannot be read.

@@ -15,4 +15,14 @@ namespace platform {
 // that fails before the first byte gives its code.
 int newFileFailure(const std::string& folder);
 
+// For tests: while one lives, every try takes the road of a file system that
+// makes no file without a name (one that refuses O_TMPFILE with EOPNOTSUPP).
+class UnnamedFilesRefusedScope {
+ public:
+  UnnamedFilesRefusedScope();
+  ~UnnamedFilesRefusedScope();
+  UnnamedFilesRefusedScope(const UnnamedFilesRefusedScope&) = delete;
+  UnnamedFilesRefusedScope& operator=(const UnnamedFilesRefusedScope&) = delete;
+};
+
 }  // namespace platform

@@ -94,16 +94,6 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
 
 namespace {
 
-// Whether the name is a device's file of one of the extensions.
-bool deviceFileName(std::string_view name, std::initializer_list<std::string_view> extensions) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view extension = name.substr(dot + 1);
-  for (const std::string_view own : extensions)
-    if (extension == own) return isDeviceStem(AnsiString(name.substr(0, dot)));
-  return false;
-}
-
 // The folder below base, found whatever its case, when neither it nor a
 // folder between is a link; empty otherwise.
 std::string realFolderBelow(const std::string& base, const std::string& relative) {
@@ -123,45 +113,16 @@ void removeStaleSaveFiles(const std::string& ownFolder, const std::string& setti
   std::string base = ownFolder;
   if (!base.empty() && base.back() != '/') base += '/';
   const std::filesystem::path settings(settingsFile);
-  const std::string settingsName = settings.filename().string();
   const std::string settingsFolder = settings.parent_path().empty() ? "." : settings.parent_path().string();
   const bool settingsBeside =
       std::filesystem::path(base).lexically_normal() == (std::filesystem::path(settingsFolder) / "").lexically_normal();
-  using Names = std::function<bool(std::string_view)>;
-  const auto extension = [](std::string_view name, std::string_view own) {
-    return name.size() > own.size() && name.substr(name.size() - own.size()) == own;
-  };
-  // The folders the program writes whole files into, and the names it writes there.
-  const struct {
-    const char* folder;
-    Names writes;
-  } owns[] = {
-      {"",
-       [&](std::string_view name) {
-         return name == "GlobalParameterStatus.rtf" || name == "GlobalParameterStatus.txt" ||
-                (settingsBeside && name == settingsName);
-       }},
-      {"Qor/", [&](std::string_view name) { return extension(name, ".pdf"); }},
-      {"Qor/AutoSave/",
-       [](std::string_view name) {
-         return deviceFileName(name, {"qvs", "qvp"});
-       }},
-      {"Qor/Reconstruction/",
-       [](std::string_view name) {
-         return deviceFileName(name, {"qvr", "x19"});
-       }},
-      {"Qor/GlobalParameter/", [&](std::string_view name) { return extension(name, ".gps"); }},
-  };
-  for (const auto& own : owns) {
-    const std::string folder = *own.folder == '\0' ? base : realFolderBelow(base, own.folder);
-    if (folder.empty()) continue;
-    platform::removeStaleTemporaryFiles(platform::systemName(folder), [&](std::string_view target) {
-      AnsiString name;
-      return platform::tryProgramName(target, name) && own.writes(name);
-    });
+  // The folders the program writes whole files into.
+  for (const char* own : {"", "Qor/", "Qor/AutoSave/", "Qor/Reconstruction/", "Qor/GlobalParameter/"}) {
+    const std::string folder = *own == '\0' ? base : realFolderBelow(base, own);
+    if (!folder.empty()) platform::removeStaleTemporaryFiles(platform::systemName(folder));
   }
-  if (!settingsName.empty() && !settingsBeside)
-    platform::removeStaleTemporaryFiles(platform::systemName(settingsFolder), platform::systemName(settingsName));
+  if (!settings.filename().empty() && !settingsBeside)
+    platform::removeStaleTemporaryFiles(platform::systemName(settingsFolder));
 }
 
 }  // namespace qoredit

@@ -39,10 +39,11 @@ bool saveIntoFolder(std::string_view data, const AnsiString& target, const std::
 // folder the program writes whole files into: ownFolder (ProgramPlaces), its
 // data folder "Qor" and the auto-save, reconstruction and global-parameter
 // folders below it (none of them reached through a link), and the settings
-// file's folder. The temporary files of the writer's own form all go there;
-// those named after their target only where the target is a name the program
-// writes in that folder. Only the running user's, and none that a process
-// holds open (another instance's save at work). Nothing else is touched.
+// file's folder. Only the temporary files of the writer's own form go
+// (".qor-XXXXXX.tmp"), only the running user's, and none that a process holds
+// open (another instance's save at work). Nothing else is touched: a name of
+// another form, such as a target's name with ".tmp" and six letters, may be
+// the user's.
 void removeStaleSaveFiles(const std::string& ownFolder, const std::string& settingsFile);
 
 }  // namespace qoredit

@@ -1,9 +1,12 @@
 // Replays the reconstruction fuzzer's seeds and kept inputs: each is either
 // reconstructed or refused with the failing step named; never a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -34,6 +37,35 @@ TEST(RecoFuzzRegression, KeptInputsAreReconstructedOrRefusedCleanly) {
   }
   EXPECT_GT(reconstructed, 0);
   EXPECT_GT(refused, 0);
+}
+
+// The fuzzer runs an input after another for minutes: no input leaves a file
+// behind, in the temporary folder or anywhere else.
+TEST(RecoFuzzRegression, ARunLeavesNoFileBehind) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::temp_directory_path();
+  std::string made = (before / "qor_recofuzz_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const fs::path folder = made;
+  const char* const old = std::getenv("TMPDIR");
+  const std::string oldValue = old ? old : "";
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  std::vector<std::string> inputs;
+  for (const auto& entry : fs::directory_iterator(QOR_FUZZ_SEEDS_DIR))
+    if (entry.is_regular_file()) inputs.push_back(platform::readWholeFile(entry.path().string()));
+  ASSERT_FALSE(inputs.empty());
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& bytes : inputs)
+      qorreco::fuzz::runReconstruction(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (old)
+    ::setenv("TMPDIR", oldValue.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  fs::remove_all(folder);
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(before / ("qorreco-fuzz-" + std::to_string(::getpid()) + ".x19")));
 }
 
 }  // namespace

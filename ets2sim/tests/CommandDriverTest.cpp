@@ -1025,8 +1025,11 @@ TEST_F(LinkCommandTest, LinkAndUnlinkActOnTheObjectTheDeviceUses) {
   EXPECT_EQ(out.str(), "link (1300): return 1\nlink (1300): return 1\nunlink (1301): return 1\n");
 }
 
-// A link ETS2 refuses is not made and the program is not told: the command fails with ETS2's reason.
-TEST_F(LinkCommandTest, ALinkEts2RefusesFailsWithItsReason) {
+// A link or an unlink ETS2 refuses changes nothing and the program is not told: the command fails with ETS2's reason.
+TEST_F(LinkCommandTest, ALinkOrUnlinkEts2RefusesFailsWithItsReason) {
+  CommandDriver linker(*standIn, out, etsbridge::test::kPatienceMs);
+  ASSERT_TRUE(linker.run({"link", "1", "1", "1003"}));
+  const auto linked = objects(1);
   const struct {
     std::vector<std::string> words;
     const char* says;
@@ -1038,25 +1041,35 @@ TEST_F(LinkCommandTest, ALinkEts2RefusesFailsWithItsReason) {
        "ETS2 shows no object 999 of device 1: the device's parameters use none of that number"},
       {{"link", "1", "1", "4711"}, "the project has no group address of sub group 4711"},
       {{"link", "7", "1", "1003"}, "the project has no device 7"},
+      {{"unlink", "2", "0", "1003"}, "the project has no device 2"},
+      {{"unlink", "1", "999", "1003"},
+       "ETS2 shows no object 999 of device 1: the device's parameters use none of that number"},
+      {{"unlink", "1", "19", "1003"},
+       "ETS2 shows no object 19 of device 1: the device's parameters use none of that number"},
+      {{"unlink", "1", "0", "9999"},
+       "ETS2 shows no object 0 of device 1: the device's parameters use none of that number"},
+      {{"unlink", "1", "1", "9999"}, "the project has no group address of sub group 9999"},
+      {{"unlink", "1", "1", "1004"}, "ETS2 shows no link of object 1 of device 1 to the group address 0/0/2"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.words[2]);
-    const auto before = standIn->server().withProject([](ProjectDatabase& db) { return db.links.size(); });
+    SCOPED_TRACE(row.words[0] + " " + row.words[1] + " " + row.words[2] + " " + row.words[3]);
+    const std::uint16_t code = row.words[0] == "link" ? FKT_CdiLinkObjToSubGroup : FKT_CdiUnlinkObjFromSubGroup;
     out.str("");
     CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
     EXPECT_FALSE(driver.run(row.words));
-    EXPECT_EQ(out.str(), std::string("link (1300): refused by ETS2: ") + row.says + "; the program was not told\n");
-    EXPECT_EQ(standIn->server().withProject([](ProjectDatabase& db) { return db.links.size(); }), before);
-    const CommandOutcome outcome = standIn->runCommand(
-        FKT_CdiLinkObjToSubGroup, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
+    EXPECT_EQ(out.str(), row.words[0] + (code == FKT_CdiLinkObjToSubGroup ? " (1300)" : " (1301)") +
+                             ": refused by ETS2: " + row.says + "; the program was not told\n");
+    EXPECT_EQ(objects(1), linked);
+    const CommandOutcome outcome =
+        standIn->runCommand(code, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
     EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
     EXPECT_EQ(outcome.refusal, row.says);
   }
-  EXPECT_EQ(told(), std::vector<std::string>{});
+  EXPECT_EQ(told(), std::vector<std::string>{"link 1 1 1003"});
   // The unused objects of that number take no link either.
-  std::vector<NumberedObject> unlinked(5);
-  unlinked[1].used = true;
-  EXPECT_EQ(objects(1), unlinked);
+  std::vector<NumberedObject> expected(5);
+  expected[1] = {true, {1003}};
+  EXPECT_EQ(objects(1), expected);
 }
 
 }  // namespace

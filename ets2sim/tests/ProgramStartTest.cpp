@@ -1,6 +1,7 @@
 // Starting the program the way ETS2 does.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -20,6 +21,12 @@
 namespace ets2sim {
 namespace {
 
+std::string makeScript(const std::string& path, const std::string& body) {
+  platform::writeFileAtomically(path, "#!/bin/sh\n" + body);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
 TEST(ProgramStartTest, ProgramGetsTheModuleNameAndTheSocketPath) {
   test::TempDir dir;
   const std::string script = dir.path() + "/program.sh", seen = dir.path() + "/seen";
@@ -30,18 +37,35 @@ TEST(ProgramStartTest, ProgramGetsTheModuleNameAndTheSocketPath) {
   EXPECT_EQ(platform::readWholeFile(seen), "1 244_ID /tmp/ets2.sock\n");
 }
 
+// The program's error file is made as the system makes every new file: 0666 less the user's umask, never a mode
+// of its own that shows the boxes to others where the user keeps his files to himself, or shuts out his group.
+TEST(ProgramStartTest, TheErrorFileGetsTheModeTheUmaskLeaves) {
+  test::TempDir dir;
+  const std::string script = makeScript(dir.path() + "/program.sh", "echo Kasten >&2\n");
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } rows[] = {{0, 0666}, {002, 0664}, {022, 0644}, {027, 0640}, {077, 0600}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.umask));
+    const std::string errors = dir.path() + "/fehler" + std::to_string(row.umask) + ".txt";
+    const mode_t before = ::umask(row.umask);
+    const pid_t pid = startProgram({script, "244_ID", "/tmp/ets2.sock", errors});
+    ::umask(before);
+    EXPECT_EQ(waitForProgram(pid), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(errors.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.mode);
+    EXPECT_EQ(platform::readWholeFile(errors), "Kasten\n");
+  }
+}
+
 TEST(ProgramStartTest, MissingProgramIsReported) {
   EXPECT_THROW(startProgram({"/no/such/qoredit", "244_ID", "/tmp/ets2.sock"}), Exception);
 }
 
 // True while a process of that id exists (a zombie counts).
 bool running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
-
-std::string makeScript(const std::string& path, const std::string& body) {
-  platform::writeFileAtomically(path, "#!/bin/sh\n" + body);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  return path;
-}
 
 TEST(ProgramStartTest, EndProgramEndsAProgramThatObeysTheStopAndOneThatIgnoresIt) {
   test::TempDir dir;

@@ -1,6 +1,7 @@
 // The project as ETS2 holds it at a run's end, written where --save and
 // --save-to say: each place checked before the run by trying it, each written
 // whole or not at all, a failure said with the file and why.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -164,9 +165,9 @@ TEST(ProjectSaveTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRun) {
 
 // What a save killed midway left beside the project (--save-to, or --save
 // to the project's own file) goes at the next start, whatever the run comes
-// to: the writer's own temporary files and the earlier writers' named after
-// the project, once old enough that no write can be at work on them. A young
-// one, one named after another file and a user's file stay.
+// to: the writer's own temporary files, once old enough that no write can be
+// at work on them. A young one and a user's files stay, those named after the
+// project with ".tmp" and six letters among them: the stand-in makes none.
 TEST(ProjectSaveTest, TheNextStartRemovesWhatAKilledSaveLeftBesideTheProject) {
   test::TempDir dir;
   const std::string folder = dir.path() + "/ablage", project = folder + "/projekt.json";
@@ -184,17 +185,62 @@ TEST(ProjectSaveTest, TheNextStartRemovesWhatAKilledSaveLeftBesideTheProject) {
       fs::last_write_time(folder + "/" + name, fs::file_time_type::clock::now() - age);
     };
     plant(".qor-Ab12Cd.tmp", std::chrono::minutes(60));
-    plant("projekt.json.tmpXy34Ef", std::chrono::minutes(60));
     plant(".qor-Jung01.tmp", std::chrono::minutes(0));
+    // The project's name with ".tmp" and six letters or digits is a name the stand-in never makes: the user's.
+    plant("projekt.json.tmpXy34Ef", std::chrono::minutes(60));
+    plant("p.json.tmpAbC123", std::chrono::minutes(60));
     plant("andere.json.tmpXy34Ef", std::chrono::minutes(60));
     plant("notizen.tmp", std::chrono::minutes(60));
     const auto [status, text] = test::runShell(std::string(ETS2SIM_PATH) + " " + run.options + " --base " + dir.path() +
                                                " --program /bin/false create 1");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << text;
-    EXPECT_EQ(filesIn(folder),
-              (std::set<std::string>{"projekt.json", ".qor-Jung01.tmp", "andere.json.tmpXy34Ef", "notizen.tmp"}))
+    EXPECT_EQ(filesIn(folder), (std::set<std::string>{"projekt.json", ".qor-Jung01.tmp", "projekt.json.tmpXy34Ef",
+                                                      "p.json.tmpAbC123", "andere.json.tmpXy34Ef", "notizen.tmp"}))
         << text;
   }
+}
+
+// The stand-in's own whole-file writes into ETS2's folders under --base (the module's profile in lib/, Ets20.ini,
+// the firmware and the exports in ets/), killed at the rename, leave their temporary file: the next start there
+// removes those of the running user that nobody holds, and nothing else.
+TEST(ProjectSaveTest, TheNextStartRemovesWhatItsKilledWritesLeftInEts2sFolders) {
+  test::TempDir dir;
+  const fs::path base = dir.path();
+  const auto plant = [&](const fs::path& file, std::chrono::minutes age) {
+    fs::create_directories(file.parent_path());
+    platform::writeFileAtomically(file.string(), "half");
+    fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+  };
+  const std::vector<fs::path> gone = {base / "lib/.qor-Ab12Cd.tmp", base / "ets/.qor-Ets20I.tmp",
+                                      base / "ets/.qor-S19000.tmp", base / "ets/.qor-1qvp00.tmp"};
+  const std::vector<fs::path> kept = {base / "ets/.qor-Jung01.tmp", base / "ets/1.qvp.tmpAbC123",
+                                      base / "lib/244_ID.ini.tmpAbC123", base / "ets/Notizen.txt",
+                                      base / "ets/unten/.qor-Ab12Cd.tmp"};
+  for (const fs::path& file : gone) plant(file, std::chrono::minutes(60));
+  for (const fs::path& file : kept) plant(file, std::chrono::minutes(file.filename() == ".qor-Jung01.tmp" ? 0 : 60));
+  // A write of another stand-in still at work holds its file.
+  const fs::path atWork = base / "ets/.qor-Work00.tmp";
+  plant(atWork, std::chrono::minutes(60));
+  const int held = ::open(atWork.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  // Another user's: only the superuser can make one.
+  const fs::path foreign = base / "lib/.qor-User00.tmp";
+  plant(foreign, std::chrono::minutes(60));
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    const auto [status, text] =
+        test::runShell(std::string(ETS2SIM_PATH) + " --demo --base " + dir.path() + " --program /bin/false create 1");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << text;
+    for (const fs::path& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(atWork));
+    EXPECT_EQ(fs::exists(foreign), asRoot);
+  }
+  ::close(held);
 }
 
 }  // namespace

@@ -34,26 +34,26 @@ TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesWhoseWriterIsGoneGo) {
     bool goes;
   };
   const Case cases[] = {
-      {"1.qvs.tmpAb12Cd", std::chrono::hours(1), true},
-      {"qoredit.ini.tmpzzzzzz", std::chrono::hours(48), true},
-      {"1.qvs.tmp12345", std::chrono::hours(1), false},    // five letters: not the writer's form
-      {"1.qvs.tmpAb12C-", std::chrono::hours(1), false},   // not a letter or digit
-      {"1.qvs.tmpAb12Cd7", std::chrono::hours(1), false},  // seven
-      {".tmpAb12Cd", std::chrono::hours(1), false},        // no target's name before it
-      {"1.qvs", std::chrono::hours(1), false},             // the copy itself
-      {"1.qvs.tmpFresh1", std::chrono::hours(-1), false},  // too young to tell from a write at work
-      {"below/1.qvs.tmpAb12Cd", std::chrono::hours(1), false},
       {".qor-Ab12Cd.tmp", std::chrono::hours(1), true},  // the writer's own, of any target
-      {".qor-Ab12C.tmp", std::chrono::hours(1), false},
-      {".qor-Ab12C-.tmp", std::chrono::hours(1), false},
+      {".qor-zzzzzz.tmp", std::chrono::hours(48), true},
+      {".qor-000001.tmp", std::chrono::hours(1), true},
+      {".qor-Ab12C.tmp", std::chrono::hours(1), false},    // five letters: not the writer's form
+      {".qor-Ab12C-.tmp", std::chrono::hours(1), false},   // not a letter or digit
+      {".qor-Ab12Cd7.tmp", std::chrono::hours(1), false},  // seven
       {".qor-Ab12Cd.tmp1", std::chrono::hours(1), false},
+      {".qor-Ab12Cd.TMP", std::chrono::hours(1), false},
       {"x.qor-Ab12Cd.tmp", std::chrono::hours(1), false},
-      {".qor-Fresh1.tmp", std::chrono::hours(-1), false},
+      {"qor-Ab12Cd.tmp", std::chrono::hours(1), false},
+      {".qor-Fresh1.tmp", std::chrono::hours(-1), false},  // too young to tell from a write at work
       {"below/.qor-Ab12Cd.tmp", std::chrono::hours(1), false},
+      // A target's name, ".tmp" and six letters or digits: the program makes no such name, a user may.
+      {"1.qvs.tmpAb12Cd", std::chrono::hours(1), false},
+      {"qoredit.ini.tmpzzzzzz", std::chrono::hours(48), false},
+      {"1.qvs", std::chrono::hours(1), false},
   };
   for (const Case& c : cases) makeFile(dir / c.name, c.age);
   // A writer still at work holds its file.
-  const fs::path held = dir / "2.qvs.tmpHeld00";
+  const fs::path held = dir / ".qor-Held00.tmp";
   makeFile(held, std::chrono::hours(1));
   const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
@@ -61,12 +61,12 @@ TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesWhoseWriterIsGoneGo) {
   // A link in the temporary form is not followed, nor removed.
   const fs::path target = dir / "target.txt";
   makeFile(target, std::chrono::hours(1));
-  fs::create_symlink(target, dir / "3.qvs.tmpLink00");
+  fs::create_symlink(target, dir / ".qor-Link00.tmp");
 
   EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string()), 3u);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.goes) << c.name;
   EXPECT_TRUE(fs::exists(held));
-  EXPECT_TRUE(fs::is_symlink(dir / "3.qvs.tmpLink00"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".qor-Link00.tmp"));
   EXPECT_TRUE(fs::exists(target));
   ::close(fd);
   // Once its writer is gone, it goes too.
@@ -74,44 +74,41 @@ TEST(StaleTemporaryFiles, OnlyTheWritersOwnNamesWhoseWriterIsGoneGo) {
   EXPECT_FALSE(fs::exists(held));
 }
 
-TEST(StaleTemporaryFiles, ATargetsNameLimitsThemToItsOwnAndAMissingFolderHasNone) {
+// The names of the files the program writes, with ".tmp" and six letters or
+// digits after them, are a user's files as any other: they stay, whatever
+// their target, and only the writer's own name goes beside them.
+TEST(StaleTemporaryFiles, ATargetsNameWithTmpAndSixLettersStaysAndAMissingFolderHasNone) {
   platform::test::TestFolder folder("qor_stale_");
   const fs::path dir = folder.path();
-  for (const char* name :
-       {"qoredit.ini.tmpAb12Cd", "other.ini.tmpAb12Cd", "qoredit.ini.bak.tmpAb12Cd", ".qor-Ab12Cd.tmp"})
-    makeFile(dir / name, std::chrono::hours(1));
-  // The writer's own name tells no target: it goes with any.
-  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), "qoredit.ini"), 2u);
-  EXPECT_FALSE(fs::exists(dir / "qoredit.ini.tmpAb12Cd"));
+  const char* users[] = {"qoredit.ini.tmpAbC123",
+                         "Bericht.pdf.tmpAbC123",
+                         "7_3_Mein-Projekt.qvp.tmp000001",
+                         "x.gps.tmpAbC123",
+                         "p.json.tmpAbC123",
+                         "1_1_Demo-Projekt.x19.tmpQq11Ww",
+                         "GlobalParameterStatus.rtf.tmpAb12Cd"};
+  for (const char* name : users) makeFile(dir / name, std::chrono::hours(48));
+  makeFile(dir / ".qor-Ab12Cd.tmp", std::chrono::hours(1));
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string()), 1u);
   EXPECT_FALSE(fs::exists(dir / ".qor-Ab12Cd.tmp"));
-  EXPECT_TRUE(fs::exists(dir / "other.ini.tmpAb12Cd"));
-  EXPECT_TRUE(fs::exists(dir / "qoredit.ini.bak.tmpAb12Cd"));
+  for (const char* name : users) EXPECT_EQ(platform::readWholeFile((dir / name).string()), "left") << name;
   EXPECT_EQ(platform::removeStaleTemporaryFiles((dir / "missing").string()), 0u);
 }
 
-// The caller names the targets it writes; a file somebody holds open without
-// a lock, another user's file and a folder reached through a link are kept.
-TEST(StaleTemporaryFiles, OnlyTheCallersOwnTargetsOfTheRunningUserThatNobodyHoldsGo) {
+// A file somebody holds open without a lock, another user's file and a
+// folder reached through a link are kept.
+TEST(StaleTemporaryFiles, OnlyTheRunningUsersThatNobodyHoldsGo) {
   platform::test::TestFolder folder("qor_stale_");
   const fs::path dir = folder.path() / "AutoSave";
   fs::create_directories(dir);
-  const auto own = [](std::string_view target) { return target == "1.qvs" || target == "2.qvs"; };
-  struct Case {
-    const char* name;
-    bool goes;
-  };
-  const Case cases[] = {
-      {"1.qvs.tmpAb12Cd", true},      {"Notizen.tmp2024ab", false},  // a user's file of the same form
-      {"1.qvs.bak.tmpAb12Cd", false}, {"3.qvs.tmpAb12Cd", false},   {".qor-Ab12Cd.tmp", true},
-  };
-  for (const Case& c : cases) makeFile(dir / c.name, std::chrono::hours(1));
+  makeFile(dir / ".qor-Ab12Cd.tmp", std::chrono::hours(1));
   // Open in this process, without a lock, as an editor may hold it.
-  const fs::path open = dir / "2.qvs.tmpOpen00";
+  const fs::path open = dir / ".qor-Open00.tmp";
   makeFile(open, std::chrono::hours(1));
   const int fd = ::open(open.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   // Another user's file: only the superuser can make one.
-  const fs::path foreign = dir / "2.qvs.tmpUser00";
+  const fs::path foreign = dir / ".qor-User00.tmp";
   makeFile(foreign, std::chrono::hours(1));
   const bool asRoot = ::geteuid() == 0;
   if (asRoot) {
@@ -120,17 +117,17 @@ TEST(StaleTemporaryFiles, OnlyTheCallersOwnTargetsOfTheRunningUserThatNobodyHold
   // A folder name that links to another folder is not followed.
   const fs::path elsewhere = folder.path() / "elsewhere";
   fs::create_directories(elsewhere);
-  makeFile(elsewhere / "1.qvs.tmpAb12Cd", std::chrono::hours(1));
+  makeFile(elsewhere / ".qor-Ab12Cd.tmp", std::chrono::hours(1));
   fs::create_directory_symlink(elsewhere, folder.path() / "Linked");
 
-  EXPECT_EQ(platform::removeStaleTemporaryFiles((folder.path() / "Linked").string(), own), 0u);
-  EXPECT_TRUE(fs::exists(elsewhere / "1.qvs.tmpAb12Cd"));
-  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), own), asRoot ? 2u : 3u);
-  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.goes) << c.name;
+  EXPECT_EQ(platform::removeStaleTemporaryFiles((folder.path() / "Linked").string()), 0u);
+  EXPECT_TRUE(fs::exists(elsewhere / ".qor-Ab12Cd.tmp"));
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string()), asRoot ? 1u : 2u);
+  EXPECT_FALSE(fs::exists(dir / ".qor-Ab12Cd.tmp"));
   EXPECT_TRUE(fs::exists(open));
   EXPECT_EQ(fs::exists(foreign), asRoot);
   ::close(fd);
   // Once nobody holds it, it goes too.
-  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string(), own), 1u);
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(dir.string()), 1u);
   EXPECT_FALSE(fs::exists(open));
 }

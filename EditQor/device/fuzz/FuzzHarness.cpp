@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,23 @@ class SilentErrorBox : public platform::IErrorBox {
   void show(const platform::ErrorDetail&) override {}
 };
 
+// The device of the run: its variant is asked of ETS2 once and kept, as its
+// type number is. The model asks for the variant at every load, and for a
+// 7700 the device asks ETS2 anew each time, a walk of all the device's
+// parameters in ETS2 over the link: nineteen twentieths of an input's time
+// went to that, for the same answer every time.
+class FuzzDevice : public TDeviceInstanzQor {
+ public:
+  using TDeviceInstanzQor::TDeviceInstanzQor;
+  mivobase::CheckResult IsQorVersion7704(TDataBasis* sender) override {
+    if (!variant_) variant_ = TDeviceInstanzQor::IsQorVersion7704(sender);
+    return *variant_;
+  }
+
+ private:
+  std::optional<mivobase::CheckResult> variant_;
+};
+
 // One stand-in, one link and one device instance for the whole run: the
 // device's variant and type number are read once, so a load asks ETS2 nothing.
 struct World {
@@ -55,7 +73,7 @@ struct World {
     check(link->GethWndServer() != 0, "the stand-in did not answer");
     auto d = etsext::emptyRecord<DAL_DEVICE>();
     link->DalGetDeviceData(DAL_BYID, ets2sim::kDemoDeviceId, -1, -1, -1, -1, &d);
-    device = std::make_unique<TDeviceInstanzQor>(main, link.get(), d);
+    device = std::make_unique<FuzzDevice>(main, link.get(), d);
     check(device->CreateNewDevice(), "the new device was not made");
     TMemoryStream made;
     device->CopyStrukturDatenToDB(nullptr, &made);

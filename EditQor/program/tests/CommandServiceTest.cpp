@@ -227,14 +227,26 @@ TEST_F(CommandServiceTest, FailedEditLeavesTheEditorHiddenAndRestartsTheIdleClos
   EXPECT_EQ(main->TimerTimeoutClose().Interval(), 1800000);
 }
 
+// ETS2 removes the links of a device it deletes after the delete; the
+// program answers those of the deleted device without work, until ETS2
+// creates the device anew.
 TEST_F(CommandServiceTest, UnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
-  expectReturned(command({"delete", "5"}), 0);
-  expectReturned(command({"unlink", "5", "2", "7"}), 1);
-  expectReturned(command({"unlink", "6", "2", "7"}), 1);
-  EXPECT_EQ(roads.calls, (std::vector<std::string>{"delete 5", "closed 5", "unlink 6 2 7"}));
-  expectReturned(command({"create", "1", "mode=-2"}), 1);
-  expectReturned(command({"unlink", "5", "2", "7"}), 1);
-  EXPECT_EQ(roads.calls.back(), "unlink 5 2 7");
+  ets2sim::ProjectDatabase project = ets2sim::demoProject();
+  ets2sim::test::setParameter(project, ets2sim::kDemoDeviceId, "Allgemeine Objekte", 1);
+  const std::string deleted = std::to_string(ets2sim::kDemoDeviceId),
+                    other = std::to_string(project.duplicateDevice(ets2sim::kDemoDeviceId));
+  start(std::move(project));
+  for (const std::string& device : {deleted, other})
+    for (const char* subGroup : {"1003", "1004"}) expectReturned(command({"link", device, "81", subGroup}), 1);
+  roads.calls.clear();
+  expectReturned(command({"delete", deleted}), 0);
+  expectReturned(command({"unlink", deleted, "81", "1003"}), 1);
+  expectReturned(command({"unlink", other, "81", "1003"}), 1);
+  EXPECT_EQ(roads.calls,
+            (std::vector<std::string>{"delete " + deleted, "closed " + deleted, "unlink " + other + " 81 1003"}));
+  expectReturned(command({"create", deleted, "mode=-2"}), 1);
+  expectReturned(command({"unlink", deleted, "81", "1004"}), 1);
+  EXPECT_EQ(roads.calls.back(), "unlink " + deleted + " 81 1004");
 }
 
 TEST_F(CommandServiceTest, ExportWritesTheDeviceIdToEtsThenListsTheFile) {

@@ -49,12 +49,13 @@ class DeviceRoadsProcessTest : public ::testing::Test {
  protected:
   // The folder of the program, beside ETS2's folders of the stand-in.
   virtual std::string home() const { return dir.path(); }
+  virtual ets2sim::ProjectDatabase project() const { return ets2sim::demoProject(); }
   void SetUp() override {
     program = home() + "/qoredit";
     std::filesystem::copy_file(QOREDIT_PATH, program);
     ets2sim::StandInOptions options;
     options.baseDir = home();
-    standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    standIn = std::make_unique<ets2sim::Ets2StandIn>(project(), options);
     // The program's boxes (standard error) go to a file of the test.
     const int saved = ::dup(2);
     const int log = ::open(boxesFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -465,6 +466,59 @@ TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKe
       EXPECT_EQ(after[id + 1], 0x05) << "the device reports firmware 261";
     }
   }
+}
+
+// Two devices of the project on the line, 1.1.3 and 1.1.4: the read-out of each
+// reaches that one (the one whose programming button ETS2 has pressed, as it
+// asks the line for the device in programming mode), and its image is named
+// by the address that device keeps; the other device is not in programming
+// mode, then or after.
+class TwoDevicesOnTheLineProcessTest : public DeviceRoadsProcessTest {
+ protected:
+  ets2sim::ProjectDatabase project() const override {
+    ets2sim::ProjectDatabase db = ets2sim::demoProject();
+    const std::int32_t second = db.duplicateDevice(kDemoDeviceId);
+    ets2sim::BusDeviceConfig bus = db.busDevices.front();
+    bus.address = db.physicalAddress(*db.device(second)).value();
+    db.busDevices.push_back(bus);
+    return db;
+  }
+  std::int32_t second() {
+    return standIn->server().withProject([](ets2sim::ProjectDatabase& db) {
+      for (const auto& d : db.devices)
+        if (d.id != kDemoDeviceId) return d.id;
+      return 0;
+    });
+  }
+  std::vector<std::uint16_t> inProgrammingMode() {
+    return standIn->server().withBus([](ets2sim::SimBus& bus) { return bus.readPhysicalAddresses(); });
+  }
+};
+
+TEST_F(TwoDevicesOnTheLineProcessTest, EachDeviceIsReadOutWhileTheOtherIsOnTheLine) {
+  const std::int32_t other = second();
+  ASSERT_NE(other, 0);
+  ASSERT_EQ(standIn->server().withProject(
+                [&](ets2sim::ProjectDatabase& db) { return db.physicalAddress(*db.device(other)).value(); }),
+            0x1104);
+  ASSERT_EQ(command({"create", std::to_string(other)}).result, 1) << boxes();
+  ASSERT_EQ(command({"download", "1"}).result, 1) << boxes();
+  ASSERT_EQ(command({"download", std::to_string(other)}).result, 1) << boxes();
+  const std::string folder = dir.path() + "/reco";
+  const struct {
+    std::int32_t device;
+    const char* image;
+  } rows[] = {{kDemoDeviceId, "/1103_1_Demo-Projekt.x19"}, {other, "/1104_1_Demo-Projekt.x19"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.image);
+    EXPECT_EQ(command({"reconstruct", std::to_string(row.device), "0", folder + "/image.x19"}).result, 1) << boxes();
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + row.image)) << boxes();
+    EXPECT_EQ(inProgrammingMode(), std::vector<std::uint16_t>{});
+  }
+  EXPECT_EQ(boxes().find("Fehler beim Auslesen des Ger"), std::string::npos) << boxes();
+  // The image of each holds its own address in the BCU's memory.
+  EXPECT_NE(platform::readWholeFile(folder + "/1103_1_Demo-Projekt.x19"),
+            platform::readWholeFile(folder + "/1104_1_Demo-Projekt.x19"));
 }
 
 // The program and ETS2 in a folder whose name a Linux desktop gives it: with

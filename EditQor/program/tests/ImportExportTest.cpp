@@ -101,9 +101,13 @@ TEST_F(ImportExportTest, LinkAndUnlinkFollowEtsInTheModelAndTheBlob) {
   EXPECT_EQ(command({"unlink", std::to_string(kDemoDeviceId), std::to_string(number), "1003"}).result, 1);
   ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
   EXPECT_TRUE(firstObject()->GetSubGroupLinks().empty());
-  // An object number the device does not have: the link fails, the unlink has nothing to do.
-  EXPECT_EQ(command({"link", std::to_string(kDemoDeviceId), "999", "1003"}).result, 0);
-  EXPECT_EQ(command({"unlink", std::to_string(kDemoDeviceId), "999", "1003"}).result, 1);
+  // An object number the device does not have: ETS2 refuses the link and the unlink, and tells the program neither.
+  const auto calls = standIn->requestCodes().size();
+  EXPECT_EQ(command({"link", std::to_string(kDemoDeviceId), "999", "1003"}).status,
+            ets2sim::CommandOutcome::Status::Refused);
+  EXPECT_EQ(command({"unlink", std::to_string(kDemoDeviceId), "999", "1003"}).status,
+            ets2sim::CommandOutcome::Status::Refused);
+  EXPECT_EQ(standIn->requestCodes().size(), calls);
 }
 
 TEST_F(ImportExportTest, ExportThenImportOnANewIdConvertsTheIdsAndKeepsTheLinks) {

@@ -140,9 +140,12 @@ class MainRoadsTest : public ::testing::Test {
     return c;
   }
   // The device's read-out waits take no real time.
+  // ETS2's reconstruct command; for a read-out (mode 0) ETS2 has the user press the device's programming button.
   int reconstruct(int mode, const AnsiString& path, int type = 5153, int id = kDemoDeviceId) {
     platform::ManualClock waits;
     platform::ClockScope scope(waits);
+    std::optional<ets2sim::Ets2Server::ProgrammingButtonPress> button;
+    if (mode == 0) button.emplace(standIn->server(), id);
     return roads().DoReconstruct(id, type, mode, path);
   }
 

@@ -63,10 +63,12 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
     return devices->Roads().DoDownload(c);
   }
   // ETS2's read-out of the demo device (`reconstruct 1 0`) into the folder of
-  // the path, through the program's handler; its waits take no real time.
+  // the path, through the program's handler, its programming button pressed
+  // meanwhile as ETS2 has the user do; its waits take no real time.
   int readOut(const std::string& path, int typeNumber = 5153) {
     platform::ManualClock waits;
     platform::ClockScope scope(waits);
+    const ets2sim::Ets2Server::ProgrammingButtonPress button(standIn->server(), ets2sim::kDemoDeviceId);
     return devices->Roads().DoReconstruct(ets2sim::kDemoDeviceId, typeNumber, 0, path);
   }
   // "Rekonstruktion" > "Gerät rekonstruieren..." as the user starts it, its

@@ -241,22 +241,25 @@ TEST_F(QorEditProcessTest, StartRemovesWhatKilledSavesLeftInItsOwnFoldersOnly) {
     platform::writeFileAtomically(file.string(), "half");
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
   };
-  const std::vector<fs::path> gone = {base / "Qor/AutoSave/1.qvs.tmpAb12Cd",
-                                      base / "Qor/AutoSave/1.qvp.tmp0x9Z7q",
+  const std::vector<fs::path> gone = {base / "Qor/AutoSave/.qor-Ab12Cd.tmp",
+                                      base / "Qor/Reconstruction/.qor-Qq11Ww.tmp", base / ".qor-Ini123.tmp",
+                                      base / "Qor/.qor-Pr1nt0.tmp", base / "Qor/GlobalParameter/.qor-Gp12Cd.tmp"};
+  // A user's files that look like a write's temporary file of a name the program writes stay.
+  const std::vector<fs::path> kept = {base / "Qor/AutoSave/1.qvs",
+                                      base / "Qor/AutoSave/notes.txt",
+                                      base / "Qor/AutoSave/1.qvs.tmpAb12Cd",
+                                      base / "Qor/AutoSave/7_3_Mein-Projekt.qvp.tmp000001",
                                       base / "Qor/Reconstruction/1.x19.tmpQq11Ww",
-                                      base / "qoredit.ini.tmpIni123",
-                                      base / "Qor/.qor-Pr1nt0.tmp",
-                                      base / "Qor/GlobalParameter/.qor-Gp12Cd.tmp",
-                                      base / "Qor/GlobalParameter/1_1_3_7.gps.tmpAb12Cd"};
-  const std::vector<fs::path> kept = {
-      base / "Qor/AutoSave/1.qvs",          base / "Qor/AutoSave/notes.txt",
-      base / "Qor/AutoSave/1.qvs.tmp12345", base / "Qor/AutoSave/old/1.qvs.tmpAb12Cd",
-      base / "other.ini.tmpAb12Cd",         base / "ets/1.qvp.tmpAb12Cd",
-      base / "Qor/Notizen.tmp2024ab",       base / "Qor/GlobalParameter/Notizen.txt.tmpAb12Cd"};
+                                      base / "qoredit.ini.tmpAbC123",
+                                      base / "Qor/Bericht.pdf.tmpAbC123",
+                                      base / "Qor/GlobalParameter/x.gps.tmpAbC123",
+                                      base / "Qor/AutoSave/old/.qor-Ab12Cd.tmp",
+                                      base / "Qor/Notizen.tmp2024ab",
+                                      base / "ets/1.qvp.tmpAb12Cd"};
   for (const auto& file : gone) leave(file);
   for (const auto& file : kept) leave(file);
   // Another instance's save at work holds its file.
-  const fs::path atWork = base / "Qor/AutoSave/2.qvs.tmpWork00";
+  const fs::path atWork = base / "Qor/AutoSave/.qor-Work00.tmp";
   leave(atWork);
   const int held = ::open(atWork.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
@@ -576,9 +579,10 @@ bool waitForHolder(const std::string& lock) { return waitForFile(lock, kPatience
 TEST_F(QorEditRoadsProcessTest, DeleteThenTheUnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
   startConnected();
   EXPECT_EQ(command({"create", "1"}).result, 1);
+  EXPECT_EQ(command({"link", "1", "81", "1003"}).result, 1);
   EXPECT_EQ(command({"delete", "1"}).result, 0);
   const auto mark = standIn->requestCodes().size();
-  const auto unlink = command({"unlink", "1", "0", "1003"});
+  const auto unlink = command({"unlink", "1", "81", "1003"});
   EXPECT_EQ(unlink.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(unlink.result, 1);
   EXPECT_EQ(codesSince(mark), (std::vector<std::uint16_t>{FKT_GetEtsInfo})) << "only the version check";

@@ -1,5 +1,5 @@
-// What saves killed midway left behind goes at the start: only temporaries of
-// the names the program writes, in its own folders (never through a link),
+// What saves killed midway left behind goes at the start: only the writer's
+// own temporary names, in the program's own folders (never through a link),
 // of the running user, and none that a process still holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -31,23 +31,6 @@ TEST(StaleSaveFiles, OnlyTheProgramsOwnNamesInItsOwnFoldersGo) {
     const char* file;
     bool goes;
   } cases[] = {
-      {"Qor/AutoSave/1.qvs.tmpAb12Cd", true},
-      {"Qor/AutoSave/1_1_Demo-Projekt.qvs.tmpAb12Cd", true},
-      {"Qor/AutoSave/-4_2_B_ro~0123abcd.qvs.tmpAb12Cd", true},
-      {"Qor/AutoSave/1.qvp.tmp0x9Z7q", true},
-      {"Qor/Reconstruction/1.x19.tmpQq11Ww", true},
-      {"Qor/Reconstruction/1.qvr.tmpQq11Ww", true},
-      {"Qor/AutoSave/1_2_Projekt-B.qvp.tmp0x9Z7q", true},
-      {"Qor/Reconstruction/1_2_Projekt-B.x19.tmpQq11Ww", true},
-      {"Qor/Reconstruction/1_2_Projekt-B.qvr.tmpQq11Ww", true},
-      {"qoredit.ini.tmpIni123", true},
-      {"Qor/AutoSave/Notizen.tmp2024ab", false},
-      {"Qor/AutoSave/Notizen.qvs.tmp2024ab", false},
-      {"Qor/AutoSave/1.txt.tmpAb12Cd", false},
-      {"Qor/AutoSave/1.x19.tmpAb12Cd", false},  // not a name written in that folder
-      {"Qor/Reconstruction/1.qvs.tmpAb12Cd", false},
-      {"Qor/AutoSave/old/1.qvs.tmpAb12Cd", false},
-      {"other.ini.tmpAb12Cd", false},
       // The writer's own names tell no target: in the folders whose writes are the program's, they go.
       {"Qor/AutoSave/.qor-Ab12Cd.tmp", true},
       {"Qor/Reconstruction/.qor-Qq11Ww.tmp", true},
@@ -57,25 +40,29 @@ TEST(StaleSaveFiles, OnlyTheProgramsOwnNamesInItsOwnFoldersGo) {
       // The data folder itself takes the printed files, its folder "GlobalParameter" the backups, the program's
       // own folder the global parameters' status.
       {"Qor/.qor-Pr1nt0.tmp", true},
-      {"Qor/Geraet 1.pdf.tmpAb12Cd", true},
-      {"Qor/GlobalParameterStatus.pdf.tmpAb12Cd", true},
       {"Qor/GlobalParameter/.qor-Gp12Cd.tmp", true},
-      {"Qor/GlobalParameter/1_1_3_7.gps.tmpAb12Cd", true},
-      {"GlobalParameterStatus.rtf.tmpAb12Cd", true},
-      {"GlobalParameterStatus.txt.tmpAb12Cd", true},
-      {"Qor/Notizen.tmp2024ab", false},
-      {"Qor/Notizen.txt.tmpAb12Cd", false},
       {"Qor/.qor-Ab12C.tmp", false},
-      {"Qor/GlobalParameter/Notizen.tmp2024ab", false},
-      {"Qor/GlobalParameter/1_1_3_7.gps.tmpAb12C", false},
-      {"Notizen.rtf.tmpAb12Cd", false},
       // Pages and firmware are read, never written.
       {"Qor/Help/.qor-Ab12Cd.tmp", false},
       {"Qor/Firmware/.qor-Ab12Cd.tmp", false},
+      // The name of a file the program writes there with ".tmp" and six letters or digits is a name the program
+      // never makes: the user's, whatever the project or device it names.
+      {"qoredit.ini.tmpAbC123", false},
+      {"Qor/Bericht.pdf.tmpAbC123", false},
+      {"Qor/Geraet 1.pdf.tmpAb12Cd", false},
+      {"Qor/AutoSave/7_3_Mein-Projekt.qvp.tmp000001", false},
+      {"Qor/AutoSave/1_1_Demo-Projekt.qvs.tmpAb12Cd", false},
+      {"Qor/AutoSave/1.qvs.tmpAb12Cd", false},
+      {"Qor/Reconstruction/1_2_Projekt-B.x19.tmpQq11Ww", false},
+      {"Qor/Reconstruction/1.qvr.tmpQq11Ww", false},
+      {"Qor/GlobalParameter/x.gps.tmpAbC123", false},
+      {"GlobalParameterStatus.rtf.tmpAb12Cd", false},
+      {"Qor/AutoSave/Notizen.tmp2024ab", false},
+      {"other.ini.tmpAb12Cd", false},
   };
   for (const auto& c : cases) leave(base / c.file);
   // A file held open, without a lock, by some program.
-  const fs::path held = base / "Qor/AutoSave/2.qvs.tmpHeld00";
+  const fs::path held = base / "Qor/AutoSave/.qor-Held00.tmp";
   leave(held);
   const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
@@ -99,13 +86,12 @@ TEST(StaleSaveFiles, TheUsersDataAndSettingsFoldersAreCleanedEachOfItsOwn) {
   } cases[] = {
       {data / "Qor/.qor-Pr1nt0.tmp", true},
       {data / "Qor/AutoSave/.qor-Ab12Cd.tmp", true},
-      {data / "Qor/Reconstruction/1_1_Demo-Projekt.qvr.tmpQq11Ww", true},
+      {data / "Qor/Reconstruction/.qor-Qq11Ww.tmp", true},
       {data / "Qor/GlobalParameter/.qor-Gp12Cd.tmp", true},
-      {data / "GlobalParameterStatus.rtf.tmpAb12Cd", true},
-      {config / "qoredit.ini.tmpIni123", true},
+      {data / ".qor-St4tus.tmp", true},
       {config / ".qor-Ini123.tmp", true},
-      {data / "qoredit.ini.tmpIni123", false},
-      {config / "other.ini.tmpAb12Cd", false},
+      {data / "Qor/Reconstruction/1_1_Demo-Projekt.qvr.tmpQq11Ww", false},
+      {config / "qoredit.ini.tmpIni123", false},
       {config / "Qor/.qor-Ab12Cd.tmp", false},
       {program / ".qor-Ab12Cd.tmp", false},
       {program / "Qor/AutoSave/.qor-Ab12Cd.tmp", false},
@@ -121,13 +107,13 @@ TEST(StaleSaveFiles, AFolderThatIsALinkIsNotFollowed) {
     ets2sim::test::TempDir dir;
     const fs::path base = dir.path();
     const fs::path elsewhere = base / "fremd";
-    leave(elsewhere / "AutoSave/1.qvs.tmpAb12Cd");
-    leave(elsewhere / "1.qvs.tmpAb12Cd");
+    leave(elsewhere / "AutoSave/.qor-Ab12Cd.tmp");
+    leave(elsewhere / ".qor-Ab12Cd.tmp");
     fs::create_directories((base / link).parent_path());
     fs::create_directory_symlink(std::string(link) == "Qor" ? elsewhere : elsewhere / "AutoSave", base / link);
     qoredit::removeStaleSaveFiles(base.string(), (base / "qoredit.ini").string());
-    EXPECT_TRUE(fs::exists(elsewhere / "AutoSave/1.qvs.tmpAb12Cd"));
-    EXPECT_TRUE(fs::exists(elsewhere / "1.qvs.tmpAb12Cd"));
+    EXPECT_TRUE(fs::exists(elsewhere / "AutoSave/.qor-Ab12Cd.tmp"));
+    EXPECT_TRUE(fs::exists(elsewhere / ".qor-Ab12Cd.tmp"));
   }
 }
 
