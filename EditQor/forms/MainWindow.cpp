@@ -441,6 +441,7 @@ void MainWindow::deleteConfigWindow(IFormVerw& window) {
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* window) {
+  QTimer::singleShot(0, this, [this] { showTitle(); });
   ConfigWindow* config = configOf(window);
   if (config == activeConfig_) return;
   if (activeConfig_ != nullptr) activeConfig_->core().FormDeactivate();
@@ -473,6 +474,10 @@ bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) main_.FormActivate();
   const bool handled = QMainWindow::event(event);
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move) keepFrameCorner();
+  // The area takes a maximised child's buttons out of the menu bar while the frame is inactive and puts them back
+  // with its activation, the title each time as it had it then.
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    QTimer::singleShot(0, this, [this] { showTitle(); });
   return handled;
 }
 

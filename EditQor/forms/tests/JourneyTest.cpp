@@ -2053,6 +2053,15 @@ void theCaptionStaysThroughEveryCommand(Journey& j) {
   const QString expected = qorforms::toQString(j.main().Caption) + " - [" + w.windowTitle() + "]";
   QVERIFY2(Journey::until([&] { return j.frame().windowTitle() == expected; }),
            qPrintable("the caption with the window's: " + j.frame().windowTitle()));
+  // The next edit opens the window maximised, as the user left it.
+  QVERIFY(j.choose("Zurück zur Ets"));
+  QVERIFY(j.editAnswer().has_value());
+  QVERIFY(j.editAgain());
+  QVERIFY(!j.windows().empty());
+  QVERIFY2(Journey::until([&] { return j.frame().windowTitle() == expected; }),
+           qPrintable("the caption the open shows: " + j.frame().windowTitle()));
+  frame = qobject_cast<QMdiSubWindow*>(j.windows().front()->parentWidget());
+  QVERIFY(frame != nullptr && frame->isMaximized());
   const std::int32_t edited = ets2sim::kDemoDeviceId;
   const std::int32_t other = j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) {
     const std::int32_t id = db.duplicateDevice(ets2sim::kDemoDeviceId);
@@ -2069,8 +2078,19 @@ void theCaptionStaysThroughEveryCommand(Journey& j) {
     const CommandUnderAnEdit& row = rows.at(QString::fromLatin1(name));
     const QString what = QStringLiteral("%1 for device %2").arg(QString::fromLatin1(name)).arg(device);
     if (row.prepare) QVERIFY2(row.prepare(j, device), qPrintable(what + ": its preparation"));
+    // The command's progress or box is a window of its own: it takes the keys while it shows.
+    QWidget progress;
+    progress.setWindowTitle(what);
+    progress.show();
+    progress.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&progress));
     const CommandOutcome outcome = j.command(row.words(j, device, other));
     QVERIFY2(outcome.status != CommandOutcome::Status::NotDelivered, qPrintable(what));
+    Journey::settle();
+    QCOMPARE(j.frame().windowTitle(), expected);
+    progress.close();
+    j.frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
     Journey::settle();
     QCOMPARE(j.frame().windowTitle(), expected);
   }
