@@ -9,6 +9,7 @@
 #include "DialogHelpers.h"
 #include "QtText.h"
 #include "Spredit.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 
@@ -16,6 +17,7 @@ using namespace dialogs;
 
 DlgGaCheck::DlgGaCheck(TFDlgGaCheck& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle(toQString(logic.Caption()));
+  centreOnScreen(*this);
   auto* layout = new QVBoxLayout(this);
   list_ = makeList(QStringList{"", "", "", ""});
   list_->setMinimumSize(305, 270);

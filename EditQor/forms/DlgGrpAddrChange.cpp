@@ -13,6 +13,7 @@
 #include "DialogHelpers.h"
 #include "QtText.h"
 #include "Spredit.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 
@@ -20,6 +21,7 @@ using namespace dialogs;
 
 DlgGrpAddrChange::DlgGrpAddrChange(TFDlgGrpAddrChange& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle(toQString(logic.Caption()));
+  centreOnScreen(*this);
   auto* layout = new QVBoxLayout(this);
   auto* istBox = new QGroupBox(checkText(8018));
   auto* istLayout = new QVBoxLayout(istBox);

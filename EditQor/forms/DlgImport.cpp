@@ -8,6 +8,7 @@
 #include "DialogHelpers.h"
 #include "QtText.h"
 #include "TFDlgImport.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 
@@ -35,6 +36,7 @@ QLabel* hint(const AnsiString& text) {
 
 DlgImport::DlgImport(TFDlgImport& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
   setObjectName(QStringLiteral("FDlgImport"));
+  centreOnScreen(*this);
   setWindowTitle(toQString(dialog_.Caption));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 12);

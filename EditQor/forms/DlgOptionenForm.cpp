@@ -22,6 +22,7 @@
 #include "ProgramFileDialog.h"
 #include "QorColors.h"
 #include "QtText.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 namespace {
@@ -46,6 +47,7 @@ QScrollArea* scrolled(QWidget* page) {
 DlgOptionenForm::DlgOptionenForm(TDlgOptionen& core, QWidget* parent)
     : QDialog(parent), core_(core), tabs_(named(new QTabWidget(this), "PageControl")) {
   setObjectName("DlgOptionen");
+  centreOnScreen(*this);
   core_.SetView(this);
   core_.LadeTexte();
   tabs_->addTab(scrolled(tableTab()), toQString(core_.Text.TabTabelle));

@@ -9,6 +9,7 @@
 #include "DialogHelpers.h"
 #include "QtText.h"
 #include "Spredit.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 
@@ -17,6 +18,7 @@ using namespace dialogs;
 DlgPromptText::DlgPromptText(const AnsiString& caption, const AnsiString& prompt, AnsiString* result, QWidget* parent)
     : QDialog(parent), result_(result) {
   setWindowTitle(toQString(caption));
+  centreOnScreen(*this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(toQString(prompt)));
   edit_ = new QLineEdit;

@@ -14,6 +14,7 @@
 #include "DialogHelpers.h"
 #include "QtText.h"
 #include "Spredit.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 
@@ -21,6 +22,7 @@ using namespace dialogs;
 
 DlgSelGrpAddr::DlgSelGrpAddr(TDlgSelGrpAddr& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle(text(Spredit::Gruppenadressen));
+  centreOnScreen(*this);
   auto* layout = new QVBoxLayout(this);
   auto* lists = new QHBoxLayout;
   auto* left = new QGroupBox(text(Spredit::AuswaehlbareGruppenadressen));

@@ -16,10 +16,12 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
 #include "ConfigWindow.h"
+#include "FrameTitle.h"
 #include "PreviewWindow.h"
 #include "QorIcons.h"
 #include "QorKeys.h"
@@ -230,7 +232,30 @@ void MainWindow::hideMain() {
   }
 }
 
-void MainWindow::setCaption(const AnsiString& caption) { setWindowTitle(toQString(caption)); }
+void MainWindow::setCaption(const AnsiString& caption) {
+  caption_ = caption;
+  showTitle();
+}
+
+void MainWindow::showTitle() {
+  // Qt names a maximised child in the frame's title too, but from the title it found at the maximising: a caption
+  // set since would lose the child's part, or a restored child bring an old caption back.
+  AnsiString child;
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (w->isMaximized() && w->isVisible() && (child.empty() || w == mdi_->activeSubWindow()))
+      child = toAnsi(w->windowTitle());
+  }
+  const QString title = toQString(qoredit::frameTitle(caption_, child));
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+void MainWindow::watchTitleOf(QMdiSubWindow* frame) {
+  // After Qt's own handling of the change.
+  const auto later = [this] { QTimer::singleShot(0, this, [this] { showTitle(); }); };
+  connect(frame, &QMdiSubWindow::windowStateChanged, this, later);
+  connect(frame, &QWidget::windowTitleChanged, this, later);
+  connect(frame, &QObject::destroyed, this, later);
+}
 
 bool MainWindow::modalWindowOpen() const {
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return true;
@@ -240,16 +265,24 @@ bool MainWindow::modalWindowOpen() const {
   return level > loopLevel_;
 }
 
+bool MainWindow::onlyListsOpen() const {
+  return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() != nullptr;
+}
+
+void MainWindow::closeOpenLists() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+}
+
 void MainWindow::closeModalWindows() {
   // A drag runs Qt's own loop until its button is let go: it ends as its Escape ends it.
   const QWidgetList widgets = QApplication::allWidgets();
   if (std::any_of(widgets.begin(), widgets.end(),
                   [](const QWidget* w) { return !w->findChildren<QDrag*>(Qt::FindDirectChildrenOnly).isEmpty(); }))
     QDrag::cancel();
-  while (QWidget* popup = QApplication::activePopupWidget()) {
-    popup->close();
-    if (QApplication::activePopupWidget() == popup) break;
-  }
+  closeOpenLists();
   QList<QPointer<QWidget>> windows;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     // A progress ends with its work, which closes it.
@@ -336,6 +369,7 @@ void MainWindow::placeChildren(bool minimised, const std::vector<qoredit::ChildR
 QMdiSubWindow* MainWindow::addChildWindow(QWidget* widget) {
   QMdiSubWindow* frame = mdi_->addSubWindow(widget);
   frame->setAttribute(Qt::WA_DeleteOnClose);
+  watchTitleOf(frame);
   return frame;
 }
 
@@ -387,6 +421,7 @@ IFormVerw* MainWindow::createConfigWindow() {
   frame->setWindowTitle(config->windowTitle());
   connect(config, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
   mdi_->addSubWindow(frame);
+  watchTitleOf(frame);
   frame->installEventFilter(this);
   frame->setGeometry(placed);
   frame->show();
@@ -406,6 +441,7 @@ void MainWindow::deleteConfigWindow(IFormVerw& window) {
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* window) {
+  QTimer::singleShot(0, this, [this] { showTitle(); });
   ConfigWindow* config = configOf(window);
   if (config == activeConfig_) return;
   if (activeConfig_ != nullptr) activeConfig_->core().FormDeactivate();
@@ -438,6 +474,10 @@ bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) main_.FormActivate();
   const bool handled = QMainWindow::event(event);
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move) keepFrameCorner();
+  // The area takes a maximised child's buttons out of the menu bar while the frame is inactive and puts them back
+  // with its activation, the title each time as it had it then.
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    QTimer::singleShot(0, this, [this] { showTitle(); });
   return handled;
 }
 

@@ -78,6 +78,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void setFrameState(std::uint8_t state) override;
   bool modalWindowOpen() const override;
   void closeModalWindows() override;
+  bool onlyListsOpen() const override;
+  void closeOpenLists() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +93,10 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void listChildWindows(QMenu* menu);
   std::vector<QMdiSubWindow*> children(bool minimised) const;
   void subWindowActivated(QMdiSubWindow* window);
+  // Shows the core's caption, with the maximised child window's after it.
+  void showTitle();
+  // The frame's title follows the child window's state and caption.
+  void watchTitleOf(QMdiSubWindow* frame);
   // Moves the frame to the place showMain asked for, whole on the screen, once the desktop has drawn the frame.
   void keepFrameCorner();
 
@@ -100,6 +106,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   std::map<std::string, QAction*> actions_;
   QLabel* panels_[4] = {};
   bool closing_ = false;
+  // The core's caption.
+  AnsiString caption_;
   // Gone with its window, however the window goes: the area announces the next active one only afterwards.
   QPointer<ConfigWindow> activeConfig_;
   std::optional<qoredit::WindowPlacement> frameAsked_;

@@ -29,6 +29,7 @@
 #include "QtText.h"
 #include "Spredit.h"
 #include "WindowTiling.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 namespace {
@@ -124,6 +125,7 @@ void ReportPrinter::preview(const qoredit::ReportContent& report) {
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { render(report, *p); });
   replacePageSetup(dialog, printer);
   replacePrint(dialog, printer);
+  placesItself(dialog);
   // Inside the screen's work area, wide enough that the toolbar shows every tool, print and page setup included.
   if (const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();

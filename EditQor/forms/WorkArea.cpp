@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,16 +12,27 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 
+#include "DialogPlace.h"
+#include "ShownFrame.h"
 #include "WindowTiling.h"
 
 namespace qorforms {
 namespace {
 
 constexpr const char* kScrolled = "qorContentScrolled";
+// Set on a form that centres on the screen its owner stands on, not on its owner.
+constexpr const char* kCentredOnScreen = "qorCentredOnScreen";
+// Set on a window that places itself before it shows (the page preview).
+constexpr const char* kOwnPlace = "qorOwnPlace";
+// Set once a dialog has had its place: shown again, it stays where the user left it.
+constexpr const char* kPlaced = "qorPlaced";
 
 void scrollWhatCannotShrink(QWidget& window, const QSize& room, bool fixed);
+std::optional<qoredit::FrameMargins> placeDialog(QWidget& dialog);
+std::optional<qoredit::FrameMargins> marginsOf(const QRect& frame, const QRect& client);
 
 // Fits each top-level window as it shows: a dialog is centred on its owner by then, and not yet on the display.
 class FitAtShowing : public QObject {
@@ -28,17 +40,82 @@ class FitAtShowing : public QObject {
   using QObject::QObject;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
+    // A dialog that takes its size as it shows (a message box, for its text) is centred at that size: it is on the
+    // display only once its showing is done.
+    if (event->type() == QEvent::Resize && window->isWindow() && window->isVisible() &&
+        window->property(kPlaced).toBool() && !window->property(kOwnPlace).toBool() &&
+        window->windowHandle() != nullptr && !window->windowHandle()->isVisible() && !placing_) {
+      placing_ = true;
+      keepInWorkArea(*window, placeDialog(*window));
+      placing_ = false;
+      return false;
+    }
+    if (event->type() != QEvent::Show) return false;
     const Qt::WindowType type = window->windowType();
     // Lists, menus and tips lie where their owner puts them; the main frame places itself.
     if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||
         qobject_cast<QMainWindow*>(window) != nullptr)
       return false;
-    keepInWorkArea(*window);
+    std::optional<qoredit::FrameMargins> margins;
+    if (qobject_cast<QDialog*>(window) != nullptr && !window->property(kOwnPlace).toBool() &&
+        !window->property(kPlaced).toBool()) {
+      window->setProperty(kPlaced, true);
+      margins = placeDialog(*window);
+    }
+    keepInWorkArea(*window, margins);
     return false;
   }
+
+ private:
+  bool placing_ = false;
 };
+
+// The window a dialog belongs to: its parent's, else the program's main window where one shows.
+QWidget* ownerOf(QWidget& dialog) {
+  if (QWidget* parent = dialog.parentWidget(); parent != nullptr && parent->window()->isVisible())
+    return parent->window();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != &dialog && w->isVisible() && qobject_cast<QMainWindow*>(w) != nullptr) return w;
+  }
+  return nullptr;
+}
+
+qoredit::ChildRect rectOf(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+std::optional<qoredit::FrameMargins> marginsOf(const QRect& frame, const QRect& client) {
+  if (frame == client) return std::nullopt;
+  return qoredit::FrameMargins{client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                               frame.bottom() - client.bottom()};
+}
+
+// Puts the dialog where it belongs before it is on the display: centred on its owner (or on its owner's screen),
+// inside the work area. The place is asked explicitly, so that the desktop keeps it.
+std::optional<qoredit::FrameMargins> placeDialog(QWidget& dialog) {
+  QWidget* owner = ownerOf(dialog);
+  std::optional<qoredit::ChildRect> ownerFrame;
+  std::optional<qoredit::FrameMargins> margins = marginsOf(dialog.frameGeometry(), dialog.geometry());
+  if (owner != nullptr) {
+    // Where the desktop shows the owner, and with which frame: the dialog's frame is drawn alike.
+    if (const std::optional<ShownFrame> shown = shownFrame(*owner)) {
+      ownerFrame = rectOf(shown->frame);
+      if (!margins) margins = marginsOf(shown->frame, shown->client);
+    } else {
+      ownerFrame = rectOf(owner->frameGeometry());
+      if (!margins) margins = marginsOf(owner->frameGeometry(), owner->geometry());
+    }
+  }
+  const qoredit::FrameMargins m = margins.value_or(qoredit::kFrameGuess);
+  const qoredit::DialogCentre centre =
+      dialog.property(kCentredOnScreen).toBool() ? qoredit::DialogCentre::Screen : qoredit::DialogCentre::Owner;
+  const QSize size = dialog.size();
+  const qoredit::ChildRect r = qoredit::dialogPlace(centre, ownerFrame, workAreas(), size.width(), size.height(), m);
+  dialog.setGeometry(r.left + m.left, r.top + m.top, r.width, r.height);
+  // A place of the program's own, not the desktop's to choose.
+  dialog.setAttribute(Qt::WA_Moved);
+  return margins;
+}
 
 // A row of buttons (a button box, or a layout of buttons and the room between them) answers the window: it stays
 // below the scrolled content.
@@ -114,15 +191,15 @@ std::vector<qoredit::ChildRect> workAreas() {
   return areas;
 }
 
-void keepInWorkArea(QWidget& window) {
+void keepInWorkArea(QWidget& window) { keepInWorkArea(window, std::nullopt); }
+
+void keepInWorkArea(QWidget& window, std::optional<qoredit::FrameMargins> margins) {
   if (!window.isWindow() || window.isMaximized() || window.isMinimized() || window.isFullScreen()) return;
   const QRect frame = window.frameGeometry();
   const QRect inner = window.geometry();
-  // The desktop tells the margins once it has drawn a frame; until then they are guessed.
-  std::optional<qoredit::FrameMargins> margins;
-  if (frame != inner)
-    margins = qoredit::FrameMargins{inner.left() - frame.left(), inner.top() - frame.top(),
-                                    frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+  // The desktop tells the margins once it has drawn a frame; until then they are those of the frame the owner has
+  // (where known), or guessed.
+  if (frame != inner) margins = marginsOf(frame, inner);
   const qoredit::FrameMargins m = margins.value_or(qoredit::kFrameGuess);
   const bool fixed = window.minimumSize() == window.maximumSize();
   if (const QScreen* screen = window.screen()) {
@@ -141,6 +218,10 @@ void keepInWorkArea(QWidget& window) {
   if (fixed) window.setFixedSize(client.size());
   window.setGeometry(client);
 }
+
+void centreOnScreen(QWidget& form) { form.setProperty(kCentredOnScreen, true); }
+
+void placesItself(QWidget& window) { window.setProperty(kOwnPlace, true); }
 
 void keepShownWindowsInWorkArea() {
   static QPointer<FitAtShowing> installed;

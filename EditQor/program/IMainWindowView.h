@@ -121,6 +121,10 @@ class IMainWindowView {
   // Closes the boxes, dialogs and open lists that wait for the user, each as
   // its Escape does (a box answers its escape button); progress stays.
   virtual void closeModalWindows() {}
+  // What waits for the user is only an open list (a drop-down's, a popup menu), no box, dialog or progress.
+  virtual bool onlyListsOpen() const { return false; }
+  // Closes the open lists as their Escape does: the highlighted entry is not taken.
+  virtual void closeOpenLists() {}
 };
 
 }  // namespace qoredit

@@ -44,7 +44,10 @@ class TDM {
   // Runs the action whose shortcut the key is; handled tells whether one did.
   void OnShortCut(int key, bool& handled);
   // While a cell editor has the focus, its keys stay with it: every key but
-  // the function keys F1 to F12 (with any modifier) is the editor's.
+  // the function keys F1 to F12 (with any modifier) and the keys with Alt is
+  // the editor's. Alt with a key is the menus' or the window's, never a
+  // character for the cell; with Ctrl too it is a character of the keyboard's
+  // third level (AltGr), which stays the editor's.
   static bool KeyOfCellEditor(int key);
   void OnShortCut(int key, bool cellEditorHasFocus, bool& handled);
   TAction* FindAction(const AnsiString& name);

@@ -535,7 +535,13 @@ bool TFormMain::CommandMayRun(int deviceId) {
     const TDeviceInstanz* device = w->GetDeviceInstanz();
     return device != nullptr && device->GetDeviceId() == deviceId;
   });
-  if (shown) view_->closeModalWindows();
+  if (shown) {
+    view_->closeModalWindows();
+  } else if (view_->onlyListsOpen()) {
+    // An open list is no dialog the user is in the middle of (the next click anywhere closes it): it closes for a
+    // command on any device, and the command runs after it.
+    view_->closeOpenLists();
+  }
   return false;
 }
 

@@ -385,6 +385,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // Whether a command that changes the device's model may run now: no box,
   // dialog or list of the user is open; where one is and a window shows the
   // device, they close as their Escape does, and the command runs after them.
+  // Open lists alone close for a command on any device.
   bool CommandMayRun(int deviceId);
   void BindSlots();
   void SetStatusPanel(int panel, const AnsiString& text);

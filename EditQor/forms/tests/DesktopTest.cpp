@@ -613,6 +613,112 @@ class DesktopTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
+  // Every dialog and box opens where its form belongs: centred on the window it belongs to (the main window, or the
+  // dialog it opens from), "Optionen..." centred on the screen, each inside the work area. The main window stands
+  // away from the screen's corner; each dialog is looked at once the desktop shows its frame. Where the centred place
+  // would reach beyond the work area, the dialog stands against that edge, and stays centred the other way.
+  void everyDialogOpensCentredOnItsOwner() {
+    QOR_NEEDS_DESKTOP();
+    p_.reset();
+    FrameWithDialogs f;
+    QVERIFY(f.started);
+    qoredit::test::RecordingFormVerw config;
+    qoredit::buildModelTree(f.devices->AktDevInst->Objects(), config.nodes);
+    for (TTreeNode* n : config.nodes.InOrder()) {
+      if (config.selected == nullptr && static_cast<TDataBasis*>(n->Data)->GetTyp() == kKey) config.selected = n;
+    }
+    QVERIFY(config.selected != nullptr);
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(f.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
+    f.main->MainTop = 150;
+    f.main->MainLeft = 200;
+    f.main->MainWidth = 400;
+    f.main->MainHeight = 300;
+    f.main->ShowMain();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), qorforms::test::kWaitMs));
+    std::optional<qorforms::ShownFrame> main;
+    QOR_TRY_VERIFY2((main = qorforms::shownFrame(*f.window)) && main->frame != main->client &&
+                        main->frame.topLeft() == QPoint(200, 150),
+                    "the main window stands away from the corner");
+    const QRect area = f.window->screen()->availableGeometry();
+
+    // The place the rule gives a frame of that size centred on the point, along one axis.
+    const auto axisOk = [](int start, int length, int centre, int low, int high) {
+      const int ideal = centre - length / 2;
+      if (length >= high - low) return start == low;
+      if (ideal < low) return start == low;
+      if (ideal + length > high) return start + length == high;
+      return std::abs(start - ideal) <= 2;
+    };
+    qorforms::QtPrompt prompt(f.window.get());
+    struct Opening {
+      const char* what;
+      std::function<void()> open;
+      std::function<bool(QWidget*)> is;
+      bool onScreen;  // centred on the screen, not on its owner
+    };
+    const auto entry = [&](const char* action) {
+      return [&f, action] { f.window->action(QString::fromLatin1(action))->trigger(); };
+    };
+    const auto of = [](const QMetaObject& type) {
+      return [&type](QWidget* w) { return w->metaObject()->inherits(&type); };
+    };
+    const Opening openings[] = {
+        {"Info", entry("AAbout"), of(qorforms::AboutDialog::staticMetaObject), false},
+        {"Sprache", entry("ASprache"), of(qorforms::LanguageDialog::staticMetaObject), false},
+        {"Optionen...", entry("AOption"), of(qorforms::DlgOptionenForm::staticMetaObject), true},
+        {"Parameter global anpassen...", entry("AGlobalParameter"),
+         of(qorforms::DlgGlobalParameterForm::staticMetaObject), false},
+        {"Drucken...", entry("APrint"), of(QPrintDialog::staticMetaObject), false},
+        {"Vorlage-Exportieren", entry("AExport"), of(QFileDialog::staticMetaObject), false},
+        {"a message box",
+         [&prompt] {
+           QTimer::singleShot(0, [&prompt] {
+             prompt.ask({"Dieser Vorgang wird Assoziationen l\xF6schen.\nFortfahren?", "Qor", platform::Buttons::YesNo,
+                         platform::Icon::Question});
+           });
+         },
+         of(QMessageBox::staticMetaObject), false},
+    };
+    QStringList failures;
+    for (const Opening& o : openings) {
+      QPointer<QWidget> window;
+      std::optional<qorforms::ShownFrame> shown;
+      QTimer look;
+      QObject::connect(&look, &QTimer::timeout, [&] {
+        if (shown) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != f.window.get() && w->isVisible() && o.is(w)) window = w;
+        }
+        if (window == nullptr) return;
+        if (const auto s = qorforms::shownFrame(*window); s && s->frame != s->client) {
+          shown = s;
+          closeWindow(window);
+        }
+      });
+      look.start(20);
+      o.open();
+      QOR_TRY_VERIFY2(shown.has_value(), o.what);
+      QOR_TRY_VERIFY2(QApplication::activeModalWidget() == nullptr, o.what);
+      look.stop();
+      const QRect frame = shown->frame;
+      const QPoint centre = o.onScreen ? area.center() : main->frame.center();
+      const bool placed = area.contains(frame) &&
+                          axisOk(frame.left(), frame.width(), centre.x(), area.left(), area.right() + 1) &&
+                          axisOk(frame.top(), frame.height(), centre.y(), area.top(), area.bottom() + 1);
+      if (!placed)
+        failures << QStringLiteral("%1 at %2,%3 %4x%5, centred on %6,%7")
+                        .arg(QString::fromLatin1(o.what))
+                        .arg(frame.left())
+                        .arg(frame.top())
+                        .arg(frame.width())
+                        .arg(frame.height())
+                        .arg(centre.x())
+                        .arg(centre.y());
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+  }
+
   // With a key's function list open near the top of its child window, a click on the window's close button lands
   // on the close button, not on an entry of the list over it: the window closes and the key keeps its function
   // and settings.

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -1891,6 +1892,253 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   QVERIFY2(blob.find(kHalfTyped) == std::string::npos, "ETS2 holds nothing half-typed");
 }
 
+// --- keys, caption and lists under ETS2's commands ---------------------------------------
+
+// The underlined letter of a menu's text ("&Einstellung": E), as its key with Alt opens it.
+std::optional<Qt::Key> menuKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    const QChar letter = text[i + 1].toUpper();
+    if (letter == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    if (letter >= QLatin1Char('A') && letter <= QLatin1Char('Z'))
+      return static_cast<Qt::Key>(Qt::Key_A + (letter.unicode() - 'A'));
+    if (letter >= QLatin1Char('0') && letter <= QLatin1Char('9'))
+      return static_cast<Qt::Key>(Qt::Key_0 + (letter.unicode() - '0'));
+  }
+  return std::nullopt;
+}
+
+// With a cell of each kind current in the grid, its editor open as the move to it opens it (a name, a list, a
+// number, a "..." cell), the menu key of every main menu (Alt and the menu's underlined letter) opens that menu:
+// nothing is typed into the cell, no editor takes the key, and the cell's value stays.
+void menuKeysWithEachKindOfCellCurrent(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  j.frame().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
+  std::vector<std::pair<QMenu*, Qt::Key>> menus;
+  for (QAction* a : j.frame().menuBar()->actions()) {
+    if (a->menu() == nullptr || !a->isVisible()) continue;
+    const std::optional<Qt::Key> key = menuKey(a->text());
+    QVERIFY2(key.has_value(), qPrintable("the menu key of " + a->text()));
+    menus.emplace_back(a->menu(), *key);
+  }
+  QVERIFY2(menus.size() >= 5, "the main menus");
+  struct Kind {
+    const char* what;
+    std::vector<int> kinds;
+    bool editorOpened;  // the user has opened the cell's editor (a text cell has none of its own)
+  };
+  const Kind kinds[] = {{"a text cell", {TCell::ctEdit}, false},
+                        {"a text cell with its editor open", {TCell::ctEdit}, true},
+                        {"a list cell", {TCell::ctComboBox, TCell::ctComboBoxImage}, false},
+                        {"a number cell", {TCell::ctSpinEdit}, true},
+                        {"a \"...\" cell", {TCell::ctEllipse}, false}};
+  // The demo's keys have no number among their settings: the first key takes the first function that has one.
+  TTreeNode* key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == ncQorTaste; });
+  QVERIFY(key != nullptr && j.select(w, key));
+  const auto cellOf = [&](const std::function<bool(const TCell&)>& test) {
+    for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
+      const TCell* c = w.core().Grid().GetCell(1, r);
+      if (c != nullptr && test(*c)) return r;
+    }
+    return -1;
+  };
+  const auto functionRow = [&] {
+    for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
+      const TCell* c = w.core().Grid().GetCell(0, r);
+      if (c != nullptr && c->Kind != TCell::ctGroupTitle && c->Tag == kTastenfunktionTag) return r;
+    }
+    return -1;
+  };
+  const int functions =
+      functionRow() >= 0 ? static_cast<int>(w.core().Grid().GetCell(1, functionRow())->Items.size()) : 0;
+  for (int f = 0; f < functions && cellOf([](const TCell& c) { return c.Kind == TCell::ctSpinEdit; }) < 0; ++f) {
+    w.core().GridChoose(functionRow(), f);
+    Journey::settle();
+  }
+  // The objects whose grids have those cells: a key (name, function), a communication object ("..."), the
+  // controller and the rest of the tree for a number.
+  std::vector<TTreeNode*> nodes;
+  for (const auto& test :
+       std::vector<std::function<bool(TDataBasis&)>>{[](TDataBasis& o) { return o.GetTyp() == ncQorTaste; },
+                                                     [](TDataBasis& o) { return o.GetTyp() == recordtype::kEtsObjekt; },
+                                                     [](TDataBasis& o) { return o.GetTyp() == ncQorRegler; }}) {
+    if (TTreeNode* n = Journey::node(w, test)) nodes.push_back(n);
+  }
+  for (TTreeNode* n : w.core().Tree().Items.InOrder()) nodes.push_back(n);
+  for (const Kind& kind : kinds) {
+    const auto rowOf = [&] {
+      for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
+        const TCell* c = w.core().Grid().GetCell(1, r);
+        if (c != nullptr && std::find(kind.kinds.begin(), kind.kinds.end(), c->Kind) != kind.kinds.end() &&
+            !w.gridView()->isRowHidden(r) && (w.gridModel()->flags(w.gridModel()->index(r, 1)) & Qt::ItemIsEditable))
+          return r;
+      }
+      return -1;
+    };
+    int row = -1;
+    for (TTreeNode* n : nodes) {
+      if (!j.select(w, n)) continue;
+      if ((row = rowOf()) >= 0) break;
+    }
+    QVERIFY2(row >= 0, qPrintable(QStringLiteral("the tree has an object with %1").arg(kind.what)));
+    const QModelIndex cell = w.gridModel()->index(row, 1);
+    w.gridView()->setFocus();
+    w.gridView()->setCurrentIndex(cell);
+    if (kind.editorOpened) {
+      w.gridView()->edit(cell);
+      QVERIFY2(Journey::until([&] {
+                 QWidget* editor = w.gridView()->indexWidget(cell);
+                 return editor != nullptr && editor->isAncestorOf(QApplication::focusWidget()) ||
+                        editor == QApplication::focusWidget();
+               }),
+               qPrintable(QStringLiteral("%1: the editor has the keys").arg(kind.what)));
+    }
+    QVERIFY2(Journey::until([&] {
+               QWidget* focus = QApplication::focusWidget();
+               int col = -1, at = -1;
+               return focus != nullptr && (focus == w.gridView() || w.gridView()->isAncestorOf(focus)) &&
+                      w.core().Grid().GetActiveCell(col, at) && at == row;
+             }),
+             qPrintable(QStringLiteral("%1 is current, its editor open").arg(kind.what)));
+    const TCell before = *w.core().Grid().GetCell(1, row);
+    for (const auto& [menu, key] : menus) {
+      const QString what =
+          QStringLiteral("%1, Alt+%2 (%3)").arg(kind.what, QKeySequence(key).toString(), shown(menu->title()));
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY2(focus != nullptr, qPrintable(what));
+      const QPointer<QLineEdit> line = qobject_cast<QLineEdit*>(focus);
+      const QString text = line != nullptr ? line->text() : QString();
+      // Through the window system, as the desktop hands the keys on.
+      QTest::keyClick(j.frame().windowHandle(), key, Qt::AltModifier);
+      QVERIFY2(Journey::until([&] { return QApplication::activePopupWidget() == menu; }),
+               qPrintable(what + ": the menu opens"));
+      // An editor the menu leaves open holds what it held.
+      if (line != nullptr) QCOMPARE(line->text(), text);
+      menu->close();
+      QVERIFY2(Journey::until([] { return QApplication::activePopupWidget() == nullptr; }),
+               qPrintable(what + ": the menu closes"));
+      Journey::settle();
+      const TCell* after = w.core().Grid().GetCell(1, row);
+      QVERIFY2(after != nullptr, qPrintable(what));
+      QVERIFY2(after->Text == before.Text && after->ItemIndex == before.ItemIndex && after->Value == before.Value,
+               qPrintable(what + ": the cell's value stays"));
+      // The keys are back in the cell, as the menu's close leaves them.
+      j.frame().activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
+      w.gridView()->setFocus();
+      if (QWidget* editor = w.gridView()->indexWidget(cell)) editor->setFocus();
+      QVERIFY2(Journey::until([&] {
+                 QWidget* f = QApplication::focusWidget();
+                 return f != nullptr && (f == w.gridView() || w.gridView()->isAncestorOf(f));
+               }),
+               qPrintable(what + ": the keys back in the cell"));
+    }
+    int col = -1, at = -1;
+    QVERIFY(w.core().Grid().GetActiveCell(col, at));
+    QCOMPARE(at, row);
+  }
+}
+
+// With the configuration window maximised, the main window's caption names the device and the window; every
+// command of ETS2, for the edited device or another, leaves it as the open showed it.
+void theCaptionStaysThroughEveryCommand(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  QVERIFY(frame != nullptr);
+  frame->showMaximized();
+  const QString expected = qorforms::toQString(j.main().Caption) + " - [" + w.windowTitle() + "]";
+  QVERIFY2(Journey::until([&] { return j.frame().windowTitle() == expected; }),
+           qPrintable("the caption with the window's: " + j.frame().windowTitle()));
+  // The next edit opens the window maximised, as the user left it.
+  QVERIFY(j.choose("Zurück zur Ets"));
+  QVERIFY(j.editAnswer().has_value());
+  QVERIFY(j.editAgain());
+  QVERIFY(!j.windows().empty());
+  QVERIFY2(Journey::until([&] { return j.frame().windowTitle() == expected; }),
+           qPrintable("the caption the open shows: " + j.frame().windowTitle()));
+  frame = qobject_cast<QMdiSubWindow*>(j.windows().front()->parentWidget());
+  QVERIFY(frame != nullptr && frame->isMaximized());
+  const std::int32_t edited = ets2sim::kDemoDeviceId;
+  const std::int32_t other = j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) {
+    const std::int32_t id = db.duplicateDevice(ets2sim::kDemoDeviceId);
+    db.device(id)->number = db.device(ets2sim::kDemoDeviceId)->number;
+    db.device(id)->description = "Flur";
+    return id;
+  });
+  const std::map<QString, CommandUnderAnEdit> rows = commandsUnderAnEdit();
+  const std::vector<std::pair<const char*, std::int32_t>> runs{
+      {"create", other},  {"export", other},   {"import", other},  {"link", other},
+      {"unlink", other},  {"download", other}, {"export", edited}, {"link", edited},
+      {"unlink", edited}, {"import", edited},  {"create", edited}, {"delete", other}};
+  for (const auto& [name, device] : runs) {
+    const CommandUnderAnEdit& row = rows.at(QString::fromLatin1(name));
+    const QString what = QStringLiteral("%1 for device %2").arg(QString::fromLatin1(name)).arg(device);
+    if (row.prepare) QVERIFY2(row.prepare(j, device), qPrintable(what + ": its preparation"));
+    // The command's progress or box is a window of its own: it takes the keys while it shows.
+    QWidget progress;
+    progress.setWindowTitle(what);
+    progress.show();
+    progress.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&progress));
+    const CommandOutcome outcome = j.command(row.words(j, device, other));
+    QVERIFY2(outcome.status != CommandOutcome::Status::NotDelivered, qPrintable(what));
+    Journey::settle();
+    QCOMPARE(j.frame().windowTitle(), expected);
+    progress.close();
+    j.frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
+    Journey::settle();
+    QCOMPARE(j.frame().windowTitle(), expected);
+  }
+  // Shown normal again, the window's part goes.
+  frame->showNormal();
+  QVERIFY(Journey::until([&] { return j.frame().windowTitle() == qorforms::toQString(j.main().Caption); }));
+  QVERIFY(!j.frame().windowTitle().contains(QLatin1String(" - [")));
+}
+
+// A key's list of functions open in the edited device's window, an entry other than the key's highlighted: each
+// command of ETS2 for another device closes the list as one for the edited device does and runs at once; the
+// highlighted entry is not taken, the key keeps its function.
+void anOpenListHoldsNoCommandForAnotherDevice(Journey& j) {
+  const std::int32_t other = j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) {
+    const std::int32_t id = db.duplicateDevice(ets2sim::kDemoDeviceId);
+    db.device(id)->number = db.device(ets2sim::kDemoDeviceId)->number;
+    return id;
+  });
+  const std::map<QString, CommandUnderAnEdit> rows = commandsUnderAnEdit();
+  for (const char* name :
+       {"create", "export", "import", "link", "unlink", "download", "copy onto the device", "delete"}) {
+    const CommandUnderAnEdit& row = rows.at(QString::fromLatin1(name));
+    const QString what = QString::fromLatin1(name);
+    if (row.prepare) QVERIFY2(row.prepare(j, other), qPrintable(what + ": its preparation"));
+    auto* combo = openKeyEditor<QComboBox>(j, [](const TDrawGridSE& grid, int r) {
+      const TCell* c = grid.GetCell(0, r);
+      return c != nullptr && c->Kind != TCell::ctGroupTitle && c->Tag == kTastenfunktionTag;
+    });
+    QVERIFY2(combo != nullptr, qPrintable(what + ": the function's list"));
+    ConfigWindow& w = *j.windows().front();
+    const int functionRow = w.gridView()->currentIndex().row();
+    const int function = w.core().Grid().GetCell(1, functionRow)->ItemIndex;
+    QVERIFY(combo->count() > 1);
+    combo->showPopup();
+    QVERIFY2(Journey::until([] { return QApplication::activePopupWidget() != nullptr; }), "the list opens");
+    const int highlighted = function == 0 ? 1 : 0;
+    combo->view()->setCurrentIndex(combo->model()->index(highlighted, 0));
+    const auto answer = j.sendCommand(row.words(j, other, other));
+    QVERIFY2(Journey::until([&] { return Journey::ready(answer); }), qPrintable(what + ": the command runs"));
+    QVERIFY2(answer.get().status != CommandOutcome::Status::NotDelivered, qPrintable(what));
+    QVERIFY2(QApplication::activePopupWidget() == nullptr, qPrintable(what + ": the list closed"));
+    Journey::settle();
+    QVERIFY2(Journey::until([&] { return QApplication::activeModalWidget() == nullptr; }), qPrintable(what));
+    const TCell* cell = w.core().Grid().GetCell(1, functionRow);
+    QVERIFY2(cell != nullptr && cell->ItemIndex == function, qPrintable(what + ": the key keeps its function"));
+  }
+}
+
 class JourneyTest : public QObject {
   Q_OBJECT
 
@@ -1939,6 +2187,9 @@ class JourneyTest : public QObject {
     QTest::newRow("the help window goes with the edit") << Road(theHelpWindowGoesWithTheEdit);
     QTest::newRow("a termination request under the check after a restore")
         << Road(terminationUnderTheCheckAfterARestore);
+    QTest::newRow("the menu keys with each kind of cell current") << Road(menuKeysWithEachKindOfCellCurrent);
+    QTest::newRow("the caption stays through every command") << Road(theCaptionStaysThroughEveryCommand);
+    QTest::newRow("an open list holds no command for another device") << Road(anOpenListHoldsNoCommandForAnotherDevice);
     for (const auto& [name, row] : commandsUnderAnEdit()) {
       QTest::addRow("ETS2's %s under an open edit", qPrintable(name))
           << Road([row](Journey& j) { commandUnderAnOpenEdit(j, row); });

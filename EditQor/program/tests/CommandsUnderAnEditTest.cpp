@@ -496,6 +496,60 @@ TEST_F(CommandsUnderAnEditTest, ACommandThatChangesShownDataWaitsForTheUsersDial
   }
 }
 
+// An open drop-down list is no dialog the user is in the middle of: a command that changes a device's data closes
+// it, for the edited device as for another, and runs at the next try after it; a dialog of the user's stays for a
+// command on another device, with its list.
+TEST_F(CommandsUnderAnEditTest, AnOpenListClosesForACommandOnAnyDevice) {
+  struct Row {
+    const char* what;
+    std::int32_t device;
+    bool dialogToo;    // the list is a dialog's
+    int listCloses;    // the lists closed alone
+    int dialogCloses;  // boxes, dialogs and lists closed together
+  };
+  const Row rows[] = {
+      {"a list, for the edited device", kDemoDeviceId, false, 0, 1},
+      {"a list, for another device", other, false, 1, 0},
+      {"a dialog's list, for the edited device", kDemoDeviceId, true, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    frame->listUp = true;
+    frame->dialogUp = row.dialogToo;
+    frame->listCloses = 0;
+    frame->dialogCloses = 0;
+    const int looks = frame->dialogLooks;
+    auto answer = send({"export", id(row.device)});
+    const auto answered = [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    ASSERT_TRUE(pumpUntil([&] { return frame->dialogLooks > looks; })) << "the command looks at the list";
+    platform::processMessages();
+    EXPECT_FALSE(frame->listUp) << "the list closed at the command's first try";
+    turn(20);
+    ASSERT_TRUE(pumpUntil(answered)) << "the command runs once the list is closed";
+    EXPECT_EQ(answer.get().status, CommandOutcome::Status::Exported);
+    EXPECT_EQ(frame->listCloses, row.listCloses);
+    EXPECT_EQ(frame->dialogCloses, row.dialogCloses);
+  }
+  // A dialog for another device's command stays, and its list with it: the command waits for the user.
+  frame->listUp = true;
+  frame->dialogUp = true;
+  frame->listCloses = 0;
+  frame->dialogCloses = 0;
+  const int looks = frame->dialogLooks;
+  auto answer = send({"export", id(other)});
+  const auto answered = [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  ASSERT_TRUE(pumpUntil([&] { return frame->dialogLooks > looks; })) << "the command looks at the dialog";
+  for (int attempt = 0; attempt < 3; ++attempt) turn(20);
+  EXPECT_FALSE(answered());
+  EXPECT_TRUE(frame->listUp);
+  EXPECT_EQ(frame->listCloses + frame->dialogCloses, 0);
+  frame->dialogUp = false;
+  frame->listUp = false;
+  turn(20);
+  ASSERT_TRUE(pumpUntil(answered)) << "the command runs after the dialog";
+  EXPECT_EQ(answer.get().status, CommandOutcome::Status::Exported);
+}
+
 // What the user has typed into a cell editor, not confirmed, when ETS2's command comes.
 constexpr const char* kHalfTyped = "halb getippt";
 

@@ -670,8 +670,11 @@ TEST_F(MainFrameTest, CellEditorsKeepTheirKeysButFunctionKeysStillRunActions) {
     int key;
     bool editorKeeps;
   };
-  const Row rows[] = {{0x4000 + 'E', true}, {0x4000 + 'A', true},  {0xBB, true}, {0x4000 + 'P', true}, {0, true},
-                      {112, false},         {0x4000 + 112, false}, {123, false}};
+  // 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
+  const Row rows[] = {
+      {0x4000 + 'E', true},  {0x4000 + 'A', true},  {0xBB, true},          {0x4000 + 'P', true},  {0, true},
+      {'E', true},           {112, false},          {0x4000 + 112, false}, {123, false},          {0x8000 + 'E', false},
+      {0x8000 + 'D', false}, {0xA000 + 'E', false}, {0xC000 + 'Q', true},  {0x8000 + 0x73, false}};
   for (const auto& row : rows) EXPECT_EQ(TDM::KeyOfCellEditor(row.key), row.editorKeeps) << row.key;
 
   int expanded = 0, help = 0;
@@ -687,6 +690,13 @@ TEST_F(MainFrameTest, CellEditorsKeepTheirKeysButFunctionKeysStillRunActions) {
   dm.OnShortCut(0x4000 + 112, true, handled);
   EXPECT_TRUE(handled);
   EXPECT_EQ(help, 1);
+  // A key with Alt that is an action's shortcut runs it from a cell editor too.
+  for (TAction& a : dm.ActionList1) {
+    if (a.Name == "AExpandAll") a.ShortCut = 0x8000 + 'X';
+  }
+  dm.OnShortCut(0x8000 + 'X', true, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(expanded, 2);
 }
 
 }  // namespace

@@ -30,12 +30,18 @@ class WindowFrame : public QuietFrame {
   void setCaption(const AnsiString& text) override { caption = text; }
   bool modalWindowOpen() const override {
     ++dialogLooks;
-    return dialogUp;
+    return dialogUp || listUp;
   }
-  // The user's dialog closes as its Escape closes it.
+  // The user's dialog and list close as their Escape closes them.
   void closeModalWindows() override {
     ++dialogCloses;
     dialogUp = false;
+    listUp = false;
+  }
+  bool onlyListsOpen() const override { return listUp && !dialogUp; }
+  void closeOpenLists() override {
+    ++listCloses;
+    listUp = false;
   }
   IFormVerw* createConfigWindow() override {
     views.push_back(std::make_unique<FakeFormVerwView>());
@@ -60,6 +66,9 @@ class WindowFrame : public QuietFrame {
   bool dialogUp = false;
   mutable int dialogLooks = 0;
   int dialogCloses = 0;
+  // A drop-down list of the user's is open; the core's requests to close the lists alone.
+  bool listUp = false;
+  int listCloses = 0;
   // Every text the status bar showed, in order: (panel, text).
   std::vector<std::pair<int, AnsiString>> panels;
   std::vector<std::unique_ptr<FakeFormVerwView>> views;
