@@ -335,7 +335,9 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
           return Cdi->DalGetSubgroupToObjectData(mode, -1, -1, r.Param10, link);
         },
         [&](const DAL_SUB_TO_OBJECT& link) {
-          if (linked.count(link.lSubGroupId) == 0) kept.push_back(link.lSubGroupId);
+          // Read out of the packed record before it is passed on by reference.
+          const std::int32_t subGroupId = link.lSubGroupId;
+          if (linked.count(subGroupId) == 0) kept.push_back(subGroupId);
         });
     for (const std::int32_t subGroupId : kept) {
       result = false;
