@@ -1,7 +1,8 @@
 #pragma once
 // The links a reconstruction could not make, each named with its object, its
-// group address and the reason, and the one box that names them all; both
-// roads of a reconstruction (ETS2's command and the menu) speak alike.
+// group address and the reason, the objects ETS2 did not take as the device
+// holds them, and the one box that names them all; both roads of a
+// reconstruction (ETS2's command and the menu) speak alike.
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,12 @@ namespace qoredit {
 inline constexpr const char* kAddressMissing = "das Projekt hat diese Gruppenadresse nicht";
 inline constexpr const char* kAddressOfAnotherType = "die Gruppenadresse hat einen anderen Datentyp als das Objekt";
 inline constexpr const char* kLinkRefusedByEts = "die ETS hat die Verbindung nicht hergestellt";
+// A link the object had before, which ETS2 did not drop.
+inline constexpr const char* kLinkKeptByEts = "die ETS hat die Verbindung nicht gel\xF6st";
 inline constexpr const char* kObjectNotUsed = "die Parameter des Ger\xE4ts verwenden das Objekt nicht";
+// ETS2 refused the parameter that switches the object on, or the one that switches it off.
+inline constexpr const char* kObjectNotMadeByEts = "die ETS hat das Objekt nicht angelegt";
+inline constexpr const char* kObjectKeptByEts = "die ETS hat das Objekt nicht entfernt";
 
 // Why a link was not made, from the address's match among the project's and
 // ETS2's answer to the link (1 made, -1 refused, -2 another data type); null
@@ -23,8 +29,12 @@ const char* linkRefusal(AddressMatch match, int linked);
 // "Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/7: das Projekt hat diese Gruppenadresse nicht."
 AnsiString linkNotMade(int object, const AnsiString& name, std::uint16_t word, bool threeLevels, const char* why);
 
-// One box names the links (the first ten, and how many more) and says that
-// the rest of the device's data were taken.
-void showLinksNotMade(const std::vector<AnsiString>& lines);
+// "Objekt 80 (Allgemein): die ETS hat das Objekt nicht angelegt."
+AnsiString objectNotTaken(int object, const AnsiString& name, const char* why);
+
+// One box names the objects and then the links (the first ten lines, and how
+// many more) and says that the rest of the device's data were taken.
+void showNotTaken(const std::vector<AnsiString>& objects, const std::vector<AnsiString>& links);
+inline void showLinksNotMade(const std::vector<AnsiString>& lines) { showNotTaken({}, lines); }
 
 }  // namespace qoredit

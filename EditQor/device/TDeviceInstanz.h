@@ -299,17 +299,24 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // The menu's reconstruction: the reconstruction's records taken as a device
   // data file with its group addresses (MivoImport: the check asks about an
   // address the project lacks or of another data type, and a cancel takes
-  // nothing). Each link it cannot make, and each link of an object the
-  // device's parameters do not use, is kept for ShowLinksNotMade, not said in
-  // a box of its own. True when the device took the records whole.
+  // nothing). Each link it cannot make, each link of an object the device's
+  // parameters do not use, and each object ETS2 did not take as the records
+  // have it (a refused parameter write that no other write made good), is
+  // kept for ShowLinksNotMade, not said in a box of its own. True when the
+  // device and ETS2 took the records whole.
   bool ReconstructionMenuImport(TMemoryStream* stream, const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
-  // The one box that names the links the last menu reconstruction could not
-  // make and says that the rest was taken; none when it made every link.
+  // The one box that names the objects and links the last menu
+  // reconstruction could not make and says that the rest was taken; none when
+  // it made every one.
   void ShowLinksNotMade() const;
   // Whether the last reconstruction or device data import put its data into
   // the device, whole or not: ETS2's objects and links then follow it, and so
   // must its BLOB.
   bool TakenIn() const { return DataTaken; }
+  // Whether ETS2 refused a write of the last device data import that another
+  // write of the same value made good: a box said so on the way, and ETS2
+  // holds what the data asked for all the same.
+  bool RefusalsMadeGood() const { return WritesMadeGood; }
   // Takes the ETS ids of the object ETS2 switched on for the record's
   // display-order parameter; built that way, the object offers its status flag.
   // False when none of the switched-on objects is the record's.
@@ -417,6 +424,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   bool IsModified() const { return Modified; }
 
  protected:
+  // The display orders whose objects ETS2 refused to switch off, with those objects (number and name).
+  using ObjectsLeftOn = std::map<int, std::vector<std::pair<int, AnsiString>>>;
+  // The objects ETS2 still shows of those display orders, named as ETS2 shows them (as the device had them where
+  // ETS2 cannot be read); none where a later write switched them off.
+  std::vector<AnsiString> ObjectsKeptByEts(const ObjectsLeftOn& left);
   void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
   // ETS2 went away before the BLOB came: the box that says so and what stays; false.
   bool EtsGone();
@@ -473,9 +485,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Set once imported or reconstructed records and their model are the device's.
   bool DataTaken = false;
   // While on (the menu's reconstruction), a link the import cannot make is
-  // named in LinksNotMade instead of a box of its own.
+  // named in LinksNotMade, and an object ETS2 does not take as the records
+  // have it in ObjectsNotTaken, beside the boxes of ETS2's refusals.
   bool CollectLinksNotMade = false;
   std::vector<AnsiString> LinksNotMade;
+  std::vector<AnsiString> ObjectsNotTaken;
+  bool WritesMadeGood = false;
   // While on (a reconciliation), the flags of a device object are read once
   // for all its flag checks; a flag change drops what was read.
   bool FlagCacheOn = false;
@@ -512,8 +527,10 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // each record the sub group's id (Param14). A link that cannot be made
   // leaves its record without one; one box names each such object and
   // address, and the answer is false.
+  // objectsNotTaken: the objects ETS2 did not take, named in the same box.
   bool LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
-                                const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
+                                const std::vector<std::pair<int, std::uint16_t>>& withoutObject,
+                                const std::vector<AnsiString>& objectsNotTaken);
   // A group-address node with the adapter of the ETS2 group it wraps.
   struct GroupNode {
     std::unique_ptr<mivoets::IEtsGroup> group;

@@ -1,9 +1,16 @@
 // The device file import: version check, group addresses resolved with the
 // user, links rewritten in the records, and the reconciliation that makes the
 // imported records the device's data and brings ETS2 in line with them.
+#include <algorithm>
 #include <functional>
+#include <list>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "BlobSections.h"
+#include "DalWalk.h"
 #include "DialogHost.h"
 #include "DialogKit.h"
 #include "Exception.h"
@@ -67,6 +74,7 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
   ConfirmDeleteScope confirm([this](bool on) { ConfirmDelete = on; });
   RefusedWithBox = false;
   DataTaken = false;
+  WritesMadeGood = false;
   if (input == nullptr) return false;
   // The records as the model holds them once built and written (each object
   // writes its chain anew, as the import's end does): what the download will
@@ -164,6 +172,14 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
   }
 }
 
+bool TDeviceInstanzQor::holdsValue(TEtsDeviceParam* params, const TDatenStruktur& record,
+                                   std::list<tagDAL_OBJECT_INFO>& objects) {
+  long value = 0;
+  objects.clear();
+  return params != nullptr && params->GetDeviceParamData(static_cast<short>(record.Param16), value, objects) == 0 &&
+         value == record.Param17;
+}
+
 bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* records, bool withGroupAddresses) {
   QOR_TRACE("DeviceInstanzQor::MivoImportAbgleich");
   if (records == nullptr) return false;
@@ -190,6 +206,7 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
     DataSrc = old;
   }
 
+  ObjectsLeftOn notSwitchedOff;
   step(1, "L\xF6sche Ets-Objekte");
   for (const auto& [key, r] : current.Records()) {
     if (r.Typ != recordtype::kEtsObjekt) continue;
@@ -197,31 +214,43 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
       warn("Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: " + r.Name +
                "\nNummer: " + IntToStr(r.Param4),
            importCaption());
+      notSwitchedOff[r.Param16].emplace_back(r.Param4, r.Name);
     }
   }
 
   auto& all = records->Records();
+  // Step 3 writes each value again: whether ETS2 holds it is told there.
   step(2, "Erzeuge Ets-Objekte");
   for (auto& [key, r] : all) {
     if (r.Typ != recordtype::kEtsObjekt) continue;
     std::list<tagDAL_OBJECT_INFO> objects;
     const unsigned char answer =
         params != nullptr ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, objects) : 1;
-    if (!CheckObjectParamResult(answer, r.Param16, r.Param17)) result = false;
+    if (!CheckObjectParamResult(answer, r.Param16, r.Param17)) WritesMadeGood = true;
   }
 
   step(3, "Konvertiere Daten");
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
   if (withGroupAddresses) addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
+  // The objects ETS2 does not hold as their records ask (by handle).
+  std::set<int> notHeld;
   for (auto& entry : all) {
     TDatenStruktur& r = entry.second;  // no structured binding: the lambda below captures it
     if (r.Typ != recordtype::kEtsObjekt) continue;
     std::list<tagDAL_OBJECT_INFO> objects;
     const unsigned char answer =
         params != nullptr ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, objects) : 1;
-    if (!CheckObjectParamResult(answer, r.Param16, r.Param17)) {
+    // A display order written again was switched off or not, whatever the first step's answer.
+    if (notSwitchedOff.erase(r.Param16) != 0) WritesMadeGood = true;
+    // A refused write that an earlier one of the same value made good leaves the object in ETS2 all the same.
+    bool held = CheckObjectParamResult(answer, r.Param16, r.Param17);
+    if (!held && holdsValue(params, r, objects)) held = WritesMadeGood = true;
+    if (!held) {
+      notHeld.insert(r.Handle);
       result = false;
+      if (CollectLinksNotMade)
+        ObjectsNotTaken.push_back(qoredit::objectNotTaken(r.Param4, r.Name, qoredit::kObjectNotMadeByEts));
     } else {
       TakeEnabledObject(r, objects);
     }
@@ -237,6 +266,13 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
       }
       if (link.Param15 <= 0) return;
       const auto word = static_cast<std::uint16_t>(link.Param15);
+      if (!held && CollectLinksNotMade) {
+        // An object ETS2 does not hold has no link there.
+        link.Param14 = 0;
+        link.Param15 = 0;
+        LinksNotMade.push_back(qoredit::linkNotMade(r.Param4, r.Name, word, three, qoredit::kObjectNotMadeByEts));
+        return;
+      }
       int subGroupId = 0;
       const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
       const int linked = match == qoredit::AddressMatch::Found
@@ -281,6 +317,51 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
         result = false;
       }
     });
+  }
+
+  // A link ETS2 still has that the records do not (it refused to drop it with the object it had before) stays in
+  // the project and goes to the device with the next download.
+  for (auto& entry : all) {
+    TDatenStruktur& r = entry.second;  // no structured binding: the lambdas below capture it
+    if (!withGroupAddresses || r.Typ != recordtype::kEtsObjekt || r.Param10 <= 0 || notHeld.count(r.Handle) != 0)
+      continue;
+    std::set<int> linked;
+    WalkLinkRecords(*records, r, [&](TDatenStruktur& link) {
+      if (link.Param15 > 0) linked.insert(link.Param14);
+    });
+    std::vector<std::int32_t> kept;
+    etsext::walkRecords<DAL_SUB_TO_OBJECT>(
+        [&](int mode, DAL_SUB_TO_OBJECT* link) {
+          return Cdi->DalGetSubgroupToObjectData(mode, -1, -1, r.Param10, link);
+        },
+        [&](const DAL_SUB_TO_OBJECT& link) {
+          // Read out of the packed record before it is passed on by reference.
+          const std::int32_t subGroupId = link.lSubGroupId;
+          if (linked.count(subGroupId) == 0) kept.push_back(subGroupId);
+        });
+    for (const std::int32_t subGroupId : kept) {
+      result = false;
+      if (!CollectLinksNotMade) continue;
+      const auto address = std::find_if(addresses.begin(), addresses.end(),
+                                        [&](const qoredit::ProjectGroupAddress& a) { return a.etsId == subGroupId; });
+      // An address outside the device's view of the project is named by its object alone.
+      LinksNotMade.push_back(
+          address != addresses.end()
+              ? qoredit::linkNotMade(r.Param4, r.Name, address->word, three, qoredit::kLinkKeptByEts)
+              : qoredit::objectNotTaken(r.Param4, r.Name, "die ETS hat eine Verbindung des Objekts nicht gel\xF6st"));
+    }
+  }
+
+  // A display order that none of the imported objects sets again keeps in ETS2 the objects it could not switch off,
+  // unless a later write of it was taken.
+  if (!notSwitchedOff.empty()) {
+    const std::vector<AnsiString> kept = ObjectsKeptByEts(notSwitchedOff);
+    if (kept.empty()) {
+      WritesMadeGood = true;
+    } else {
+      result = false;
+      if (CollectLinksNotMade) ObjectsNotTaken.insert(ObjectsNotTaken.end(), kept.begin(), kept.end());
+    }
   }
 
   step(4, "Abgleich der importierten Daten.");

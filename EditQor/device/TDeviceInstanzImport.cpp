@@ -10,6 +10,7 @@
 
 #include "DalWalk.h"
 #include "Ets2Codes.h"
+#include "EtsName.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "GroupAddress.h"
@@ -66,11 +67,13 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     // ETS2's objects of the current configuration are switched off first.
     TDatenManager<TDatenStruktur> current;
     CopyStrukturDatenToDB(&current, nullptr);
+    ObjectsLeftOn notSwitchedOff;
     for (const TDatenStruktur& r : objectRecords(current)) {
       if (!AddEtsObjectByDisplayOrder(nullptr, r.Param16, 0, 0, false)) {
         platform::messageBox("Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: " +
                                  r.Name + "\nNummer: " + IntToStr(r.Param4),
                              "Import", platform::Buttons::Ok, platform::Icon::Warning);
+        notSwitchedOff[r.Param16].emplace_back(r.Param4, r.Name);
       }
     }
     ConfirmDelete = true;
@@ -85,14 +88,19 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
       std::list<tagDAL_OBJECT_INFO> enabled;
       const unsigned char written =
           params ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, enabled) : 3;
+      // Written or refused, the display order was not left as the first step found it.
+      notSwitchedOff.erase(r.Param16);
       if (!CheckObjectParamResult(written, r.Param16, r.Param17)) {
         result = false;
       } else {
         TakeEnabledObject(r, enabled);
       }
     }
+    // Objects ETS2 kept that the reconstruction does not have are named with the links.
+    const std::vector<AnsiString> kept = ObjectsKeptByEts(notSwitchedOff);
+    if (!kept.empty()) result = false;
     // The association table's links, which the records hold by their address alone.
-    if (!LinkReconstructedObjects(reconstructed, withoutObject)) result = false;
+    if (!LinkReconstructedObjects(reconstructed, withoutObject, kept)) result = false;
     // The user's table looks as before the reconstruction.
     KeepRootGroups(current, reconstructed);
     AnsiString records;
@@ -126,8 +134,27 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
   return result;
 }
 
+std::vector<AnsiString> TDeviceInstanz::ObjectsKeptByEts(const ObjectsLeftOn& left) {
+  std::vector<AnsiString> lines;
+  TEtsDeviceParam* params = GetEtsDeviceParam();
+  for (const auto& [order, objects] : left) {
+    long value = 0;
+    std::list<tagDAL_OBJECT_INFO> kept;
+    if (params != nullptr && params->GetDeviceParamData(static_cast<short>(order), value, kept) == 0) {
+      for (const tagDAL_OBJECT_INFO& o : kept)
+        lines.push_back(qoredit::objectNotTaken(o.snObjectNumber, qoredit::oneLineName(etsbridge::dalText(o.szName)),
+                                                qoredit::kObjectKeptByEts));
+      continue;
+    }
+    for (const auto& [number, name] : objects)
+      lines.push_back(qoredit::objectNotTaken(number, name, qoredit::kObjectKeptByEts));
+  }
+  return lines;
+}
+
 bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
-                                              const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
+                                              const std::vector<std::pair<int, std::uint16_t>>& withoutObject,
+                                              const std::vector<AnsiString>& objectsNotTaken) {
   QOR_TRACE("DeviceInstanz::LinkReconstructedObjects");
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
@@ -165,8 +192,8 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
   }
   for (const auto& [object, word] : withoutObject)
     failed.push_back(qoredit::linkNotMade(object, "", word, three, qoredit::kObjectNotUsed));
-  if (failed.empty()) return true;
-  qoredit::showLinksNotMade(failed);
+  if (failed.empty() && objectsNotTaken.empty()) return true;
+  qoredit::showNotTaken(objectsNotTaken, failed);
   RefusedWithBox = true;
   return false;
 }
@@ -175,6 +202,7 @@ bool TDeviceInstanz::ReconstructionMenuImport(TMemoryStream* stream,
                                               const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
   QOR_TRACE("DeviceInstanz::ReconstructionMenuImport");
   LinksNotMade.clear();
+  ObjectsNotTaken.clear();
   CollectLinksNotMade = true;
   bool imported = false;
   try {
@@ -184,16 +212,17 @@ bool TDeviceInstanz::ReconstructionMenuImport(TMemoryStream* stream,
   CollectLinksNotMade = false;
   if (!DataTaken) {
     LinksNotMade.clear();
+    ObjectsNotTaken.clear();
     return false;
   }
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   for (const auto& [object, word] : withoutObject)
     LinksNotMade.push_back(qoredit::linkNotMade(object, "", word, three, qoredit::kObjectNotUsed));
-  return imported && LinksNotMade.empty();
+  return imported && LinksNotMade.empty() && ObjectsNotTaken.empty();
 }
 
 void TDeviceInstanz::ShowLinksNotMade() const {
-  if (!LinksNotMade.empty()) qoredit::showLinksNotMade(LinksNotMade);
+  if (!LinksNotMade.empty() || !ObjectsNotTaken.empty()) qoredit::showNotTaken(ObjectsNotTaken, LinksNotMade);
 }
 
 void TDeviceInstanz::WalkLinkRecords(TDatenManager<TDatenStruktur>& records, TDatenStruktur& object,

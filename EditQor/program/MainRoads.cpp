@@ -49,6 +49,10 @@
 namespace {
 
 constexpr const char* kSourceFile = "Main";
+// After the success of a reconstruction whose refused writes ETS2 took at another try.
+constexpr const char* kRefusalsMadeGood =
+    "\nDie ETS hat jeden abgelehnten Wert bei einem weiteren Schreiben \xFC"
+    "bernommen: das Projekt h\xE4lt die rekonstruierten Daten vollst\xE4ndig.";
 
 struct DeviceType {
   unsigned number;
@@ -444,11 +448,13 @@ bool MainRoads::ReconstructDeviceImage(bool askFile, AnsiString imageFile, bool 
     if (takenIn) *takenIn = device->TakenIn();
     if (whole) {
       device->AbgleichFormVerw(1, 0);
-      platform::messageBox(Sprrecobase::Text(24208), raumController());
+      // The boxes of ETS2's refusals came before: the last says why the reconstruction is whole all the same.
+      platform::messageBox(Sprrecobase::Text(24208) + (device->RefusalsMadeGood() ? AnsiString(kRefusalsMadeGood) : ""),
+                           raumController());
     } else if (device->TakenIn()) {
       // Taken, but not whole, as ETS2's reconstruction ends: one box names
-      // the links not made and says the rest was taken; a step that failed
-      // otherwise has said so in its own box.
+      // the objects and links not made and says the rest was taken; a step
+      // that failed otherwise has said so in its own box.
       device->AbgleichFormVerw(1, 0);
       device->ShowLinksNotMade();
       result = false;

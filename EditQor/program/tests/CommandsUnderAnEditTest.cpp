@@ -32,6 +32,7 @@
 #include "TFunktionsContainer.h"
 #include "TMivoGrpAdrBasis.h"
 #include "TMyRegistry.h"
+#include "TQorSystem.h"
 #include "TTreeNode.h"
 #include "WindowFrame.h"
 
@@ -41,6 +42,9 @@ using ets2sim::CommandOutcome;
 using ets2sim::kDemoDeviceId;
 using etsbridge::test::pumpUntil;
 using testing::Contains;
+
+// The display order of ETS2's parameter that switches the device's clock object on.
+constexpr std::int32_t kClockDisplayOrder = 8000;
 
 TDataBasis* dataOf(const TTreeNode* node) { return node ? static_cast<TDataBasis*>(node->Data) : nullptr; }
 std::string id(std::int32_t device) { return std::to_string(device); }
@@ -100,6 +104,11 @@ class CommandsUnderAnEditTest : public qoredit::test::FramedProgramFixture {
       if (caption != nullptr && caption->Tag == tag) return row;
     }
     return -1;
+  }
+  // The tag of the row's caption cell; -1 when the row has none.
+  int tagOfRow(int row) {
+    const TCell* caption = window().Grid().GetCell(0, row);
+    return caption != nullptr ? caption->Tag : -1;
   }
   // The user selects the key and opens the editor of its name.
   int openNameEditor(int position) {
@@ -392,6 +401,73 @@ TEST_F(CommandsUnderAnEditTest, TheUsersPlaceStaysWhereTheCommandLeavesItsObject
     int col = -1, row = -1;
     window().Grid().GetActiveCell(col, row);
     EXPECT_EQ(std::make_pair(col, row), std::make_pair(1, 1)) << "the grid's current cell";
+  }
+}
+
+// The grid's current cell is found again by its row's tag, not by its row number: ETS2 copies onto the edited
+// device another whose clock request differs, and the row of its telegram comes or goes above the user's cell (the
+// duration of the key press display), which comes back on its own row wherever that row now stands.
+TEST_F(CommandsUnderAnEditTest, TheGridsCurrentCellFollowsItsRowWhenRowsAboveItComeOrGo) {
+  // The user asks for the date and time or not ("Ja" or "Nein") in the edited device's grid.
+  const auto request = [&](const AnsiString& answer) {
+    TTreeNode* device = nodeWhere([](TDataBasis& o) { return o.GetTyp() == ncQorSytem; });
+    ASSERT_NE(device, nullptr);
+    window().TreeChange(device);
+    const int row = rowOfTag(TQorSystem::kTagDatumUhrzeitAnfordern);
+    ASSERT_GE(row, 0);
+    const TCell* cell = window().Grid().GetCell(1, row);
+    ASSERT_NE(cell, nullptr);
+    int item = -1;
+    for (std::size_t i = 0; i < cell->Items.size(); ++i)
+      if (cell->Items[i].Text == answer) item = static_cast<int>(i);
+    ASSERT_GE(item, 0) << answer;
+    ASSERT_TRUE(window().GridChoose(row, item));
+    // The program comes to rest before the user's next step: a window let go of an object that went shows again.
+    turn(1000);
+  };
+  // ETS2's copy of a device: the source's parameter that switches the clock's object goes with it, then the
+  // program copies the data.
+  const auto copy = [&](std::int32_t target, std::int32_t source) {
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      const auto clock = [&](std::int32_t device) -> ets2sim::DeviceParameter* {
+        const ets2sim::Program* program = db.program(db.device(device)->programId);
+        for (const ets2sim::ProgramParameter& p : program->parameters)
+          if (p.displayOrder == kClockDisplayOrder)
+            for (ets2sim::DeviceParameter& q : db.device(device)->parameters)
+              if (q.parameterId == p.id) return &q;
+        return nullptr;
+      };
+      clock(target)->value = clock(source)->value;
+      return 0;
+    });
+    return command({"copy", id(target), id(source)}).result;
+  };
+  struct Row {
+    const char* what;
+    const char* copied;
+    const char* current;
+  };
+  for (const Row& r :
+       {Row{"a row comes above the cell", "Ja", "Nein"}, Row{"a row goes above the cell", "Nein", "Ja"}}) {
+    SCOPED_TRACE(r.what);
+    // The other device gets the edited one's data with the answer to be copied back.
+    ASSERT_NO_FATAL_FAILURE(request(r.copied));
+    const int then = rowOfTag(TQorSystem::kTagLeuchtdauerBetaetigung);
+    ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+    ASSERT_EQ(copy(other, kDemoDeviceId), 1);
+    ASSERT_NO_FATAL_FAILURE(request(r.current));
+    const int now = rowOfTag(TQorSystem::kTagLeuchtdauerBetaetigung);
+    ASSERT_GE(then, 0);
+    ASSERT_GE(now, 0);
+    ASSERT_NE(now, then) << "the rows above the cell's differ";
+    window().GridEnterCell(1, now);
+    ASSERT_EQ(copy(kDemoDeviceId, other), 1);
+    ASSERT_EQ(window().ShownObject(), dataOf(window().Tree().Selected));
+    ASSERT_EQ(rowOfTag(TQorSystem::kTagLeuchtdauerBetaetigung), then) << "the copy brought the rows of the other";
+    int col = -1, row = -1;
+    window().Grid().GetActiveCell(col, row);
+    EXPECT_EQ(std::make_pair(col, row), std::make_pair(1, then)) << "the grid's current cell";
+    EXPECT_EQ(tagOfRow(row), TQorSystem::kTagLeuchtdauerBetaetigung);
   }
 }
 

@@ -237,7 +237,8 @@ const Memory kMemories[] = {
      .says = {"Objekt 1 mit der Gruppenadresse 0/0/2: die Parameter des Ger\xE4ts verwenden das Objekt nicht."}},
 };
 
-class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithParamInterface<std::tuple<Memory, Road>> {
+// The demo device created in ETS2's project of more group addresses, and downloaded.
+class ReconstructionFixture : public ProgramFixture {
  protected:
   void SetUp() override {
     ets2sim::ProjectDatabase project = ets2sim::demoProject();
@@ -251,8 +252,6 @@ class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithPar
     ASSERT_TRUE(devices->CreateDevice(record));
     ASSERT_EQ(download(), 1);
   }
-  const Memory& memory() const { return std::get<0>(GetParam()); }
-  Road road() const { return std::get<1>(GetParam()); }
   template <class F>
   auto withDevice(F&& f) {
     return standIn->server().withBus(
@@ -276,6 +275,14 @@ class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithPar
     TEtsObjekt* object = device.GetObjectFromObjectNr(link.object);
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(device.LinkToSubGroup(subGroupOf(link.address), object->GetHandle(), true));
+  }
+  // Whether ETS2 shows the device's object of that number.
+  bool etsShows(int number) {
+    return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      const ets2sim::Device& d = *db.device(kDemoDeviceId);
+      return std::any_of(d.objects.begin(), d.objects.end(),
+                         [&](const ets2sim::DeviceObject& o) { return o.number == number && db.inUse(d, o); });
+    });
   }
   // The links ETS2 is asked to make as an object's sending one, noted from now on.
   void noteSendingAsks() {
@@ -304,6 +311,13 @@ class ReconstructionLinksTest : public ProgramFixture, public ::testing::WithPar
   platform::ErrorBoxScope errorScope{errors};
   qoredit::test::ScriptedDialogHost dialogs;
   qoredit::DialogHostScope dialogScope{dialogs};
+};
+
+class ReconstructionLinksTest : public ReconstructionFixture,
+                                public ::testing::WithParamInterface<std::tuple<Memory, Road>> {
+ protected:
+  const Memory& memory() const { return std::get<0>(GetParam()); }
+  Road road() const { return std::get<1>(GetParam()); }
 };
 
 TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
@@ -441,5 +455,296 @@ std::vector<std::tuple<Memory, Road>> roads() {
 INSTANTIATE_TEST_SUITE_P(Memories, ReconstructionLinksTest, ::testing::ValuesIn(roads()), [](const auto& info) {
   return std::string(std::get<0>(info.param).name) + "_" + kRoadNames[static_cast<int>(std::get<1>(info.param))];
 });
+
+// ETS2 refuses one write of the menu's reconstruction, each in turn: every
+// parameter write (switching the device's objects off, then on twice), the
+// unlink of a link the device held before, each link and each flag of the
+// objects. Where a later write made the refused one good (the same parameter
+// written again), ETS2 and the BLOB hold the memory whole and the last box
+// says so; where not, the last box names what ETS2 does not hold (an object it
+// kept, a link it kept or did not make) or a box of the step's own says that
+// the data are not whole, and never one that says it succeeded. The one box
+// still names the memory's own link that cannot be made, whatever was
+// refused. A download after each answers 1 and writes the links ETS2 holds.
+struct RefusedWrite {
+  std::string name;
+  std::uint16_t code = 0;  // 0: none refused
+  std::uint32_t nth = 0;
+  // The device had its LCD lit before: switching its object off is a write of its own that nothing makes good.
+  bool lcd = false;
+  // What ETS2 and the BLOB hold after it, where not the memory's links.
+  std::optional<std::vector<ObjectLink>> kept = std::nullopt;
+  std::optional<std::vector<ObjectLink>> ets = std::nullopt;
+  // The boxes of the refusal on the way, where the row names them.
+  std::vector<std::string> onTheWay = {};
+  enum class End { Whole, MadeGood, Named, OwnBox } end = End::Whole;
+  // What the one box names (End::Named), or the box of the step's own (End::OwnBox).
+  std::vector<std::string> says = {};
+};
+
+void PrintTo(const RefusedWrite& r, std::ostream* out) { *out << r.name; }
+
+// The memory: object 80 on 0/0/3, object 81 on 0/0/1 (sending) and 0/0/2; and the same with 81 also on 0/0/7,
+// which the project does not have.
+const std::vector<ObjectLink> kWholeMemory = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k002, false}};
+enum class Held { Linkable, OneAddressMissing };
+const char* const kHeldNames[] = {"Linkable", "OneAddressMissing"};
+void PrintTo(Held held, std::ostream* out) { *out << kHeldNames[static_cast<int>(held)]; }
+const char* const kMissingLine =
+    "Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/7: das Projekt hat diese Gruppenadresse nicht.";
+// The link object 81 held before on 0/0/5, made in the configuration window.
+const ObjectLink kBefore{kBit, k005, true};
+
+constexpr const char* kSuccess = "Das Ger\xE4t wurde erfolgreich rekonstruiert.";
+constexpr const char* kMadeGood =
+    "Das Ger\xE4t wurde erfolgreich rekonstruiert.\nDie ETS hat jeden abgelehnten Wert bei einem weiteren Schreiben "
+    "\xFC"
+    "bernommen: das Projekt h\xE4lt die rekonstruierten Daten vollst\xE4ndig.";
+constexpr const char* kNotReconciled =
+    "Fehler: Die Importierten Daten konnten nicht vollst\xE4ndig abgeglichen werden.";
+
+std::vector<RefusedWrite> refusedWrites() {
+  using End = RefusedWrite::End;
+  const auto param = [](std::string name, std::uint32_t nth) {
+    return RefusedWrite{.name = name, .code = FKT_CoSetDeviceParameterValueLong, .nth = nth, .end = End::MadeGood};
+  };
+  std::vector<RefusedWrite> rows = {
+      {.name = "None"},
+      // The first two switch the objects of display order 5000 off, one for each of its objects: the other's
+      // write takes it.
+      [&] {
+        RefusedWrite r = param("SwitchOffOfObject80", 1);
+        r.onTheWay = {
+            "Objekt konnte nicht erzeugt werden.\n Unbekannter Fehler.\nDisplayOrder: 5000\nParameterValue: 0",
+            "Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: "
+            "Allgemein\nNummer: 80"};
+        return r;
+      }(),
+      [&] {
+        RefusedWrite r = param("SwitchOffOfObject81", 2);
+        r.onTheWay = {
+            "Objekt konnte nicht erzeugt werden.\n Unbekannter Fehler.\nDisplayOrder: 5000\nParameterValue: 0",
+            "Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: "
+            "Allgemein\nNummer: 81"};
+        return r;
+      }(),
+      // Switched on, first for the objects, then again for each object with its links.
+      param("SwitchOnOfObject80", 3),
+      param("SwitchOnOfObject81", 4),
+      param("SwitchOnAgainOfObject80", 5),
+      param("SwitchOnAgainOfObject81", 6),
+      // The device's LCD goes with the memory: ETS2 keeps its object.
+      {.name = "SwitchOffOfTheLcdsObject",
+       .code = FKT_CoSetDeviceParameterValueLong,
+       .nth = 1,
+       .lcd = true,
+       .end = End::Named,
+       .says = {"Objekt 82 (LCD): die ETS hat das Objekt nicht entfernt."}},
+      // The link held before stays in ETS2 (the next download writes it).
+      {.name = "UnlinkOfTheLinkHeldBefore",
+       .code = FKT_CoUnlinkObjectFromSubGroup,
+       .nth = 1,
+       .ets =
+           std::vector<ObjectLink>{{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}, {kBit, k002, false}},
+       .end = End::Named,
+       .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/5: die ETS hat die Verbindung nicht gel\xF6st."}},
+      {.name = "LinkOfObject80",
+       .code = FKT_CoLinkObjectToSubGroup,
+       .nth = 1,
+       .kept = std::vector<ObjectLink>{{kBit, k001, true}, {kBit, k002, false}},
+       .end = End::Named,
+       .says = {"Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/3: die ETS hat die Verbindung nicht hergestellt."}},
+      // Object 81's next link is its sending one.
+      {.name = "SendingLinkOfObject81",
+       .code = FKT_CoLinkObjectToSubGroup,
+       .nth = 2,
+       .kept = std::vector<ObjectLink>{{kByte, k003, true}, {kBit, k002, true}},
+       .end = End::Named,
+       .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/1: die ETS hat die Verbindung nicht hergestellt."}},
+      {.name = "OtherLinkOfObject81",
+       .code = FKT_CoLinkObjectToSubGroup,
+       .nth = 3,
+       .kept = std::vector<ObjectLink>{{kByte, k003, true}, {kBit, k001, true}},
+       .end = End::Named,
+       .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/2: die ETS hat die Verbindung nicht hergestellt."}},
+  };
+  // The flags of each of the two objects, as the reconciliation writes them.
+  const std::pair<const char*, std::uint16_t> flags[] = {{"CommFlag", FKT_SqlSetDeviceObjectCommFlag},
+                                                         {"ReadFlag", FKT_SqlSetDeviceObjectReadFlag},
+                                                         {"WriteFlag", FKT_SqlSetDeviceObjectWriteFlag},
+                                                         {"TransFlag", FKT_SqlSetDeviceObjectTransFlag},
+                                                         {"UpdateFlag", FKT_SqlSetDeviceObjectUpdateFlag}};
+  for (const auto& [flag, code] : flags) {
+    for (std::uint32_t object = 1; object <= 2; ++object) {
+      rows.push_back({.name = std::string(flag) + "OfObject" + (object == 1 ? "80" : "81"),
+                      .code = code,
+                      .nth = object,
+                      .end = End::OwnBox,
+                      .says = {kNotReconciled}});
+    }
+  }
+  return rows;
+}
+
+class RefusedWriteTest : public ReconstructionFixture,
+                         public ::testing::WithParamInterface<std::tuple<RefusedWrite, Held>> {
+ protected:
+  const RefusedWrite& row() const { return std::get<0>(GetParam()); }
+  Held held() const { return std::get<1>(GetParam()); }
+};
+
+// The writes of the menu's reconstruction into ETS2, in order: the table refuses each.
+TEST_F(ReconstructionFixture, TheMenusReconstructionWritesWhatTheRefusedWritesTableRefuses) {
+  ASSERT_NO_FATAL_FAILURE(linkInTheWindow(kBefore));
+  withDevice([&](ets2sim::SimQorDevice& device) {
+    ets2sim::test::writeLinks(device, false, kWholeMemory);
+    return 0;
+  });
+  const std::size_t from = standIn->requestCodes().size();
+  ASSERT_NO_FATAL_FAILURE(reconstructThroughTheMenu());
+  std::vector<std::uint16_t> writes;
+  const auto codes = standIn->requestCodes();
+  for (std::size_t i = from; i < codes.size(); ++i) {
+    const std::uint16_t c = codes[i];
+    if (c == FKT_ClBlobWrite || (c >= FKT_CoSetDeviceParameterValueLong && c <= FKT_CoSetDeviceParameterValueString) ||
+        (c >= FKT_SqlSetCommObjectFunction && c <= FKT_SqlSetSubGroupToObjectSendFlag))
+      writes.push_back(c);
+  }
+  const std::uint16_t p = FKT_CoSetDeviceParameterValueLong, l = FKT_CoLinkObjectToSubGroup;
+  const std::vector<std::uint16_t> flags = {FKT_SqlSetDeviceObjectCommFlag, FKT_SqlSetDeviceObjectReadFlag,
+                                            FKT_SqlSetDeviceObjectWriteFlag, FKT_SqlSetDeviceObjectTransFlag,
+                                            FKT_SqlSetDeviceObjectUpdateFlag};
+  std::vector<std::uint16_t> expected = {p, FKT_CoUnlinkObjectFromSubGroup, p, p, p, p, l, p, l, l};
+  for (int object = 0; object < 2; ++object) expected.insert(expected.end(), flags.begin(), flags.end());
+  EXPECT_EQ(writes, expected);
+  EXPECT_EQ(prompt.requests().back().text, kSuccess);
+}
+
+TEST_P(RefusedWriteTest, NoSuccessIsSaidWhereEts2OrTheBlobDoNotHoldTheMemory) {
+  using End = RefusedWrite::End;
+  const RefusedWrite& r = row();
+  const bool missing = held() == Held::OneAddressMissing;
+  if (r.lcd) {
+    ASSERT_TRUE(devices->AktDevInst->AddEtsObjectByDisplayOrder(nullptr, 7000, 1, 0, false));
+    ASSERT_TRUE(etsShows(82));
+  }
+  ASSERT_NO_FATAL_FAILURE(linkInTheWindow(kBefore));
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  const std::string blobBefore = blob();
+  std::vector<ObjectLink> memory = kWholeMemory;
+  if (missing) memory.push_back({kBit, k007, false});
+  withDevice([&](ets2sim::SimQorDevice& device) {
+    ets2sim::test::writeLinks(device, false, memory);
+    return 0;
+  });
+  // The group-address check, shown for the address the project lacks, stays as it is.
+  dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
+  if (r.code != 0)
+    standIn->server().faults().add({.kind = ets2sim::FaultKind::Result, .value = -1, .code = r.code, .nth = r.nth});
+  const std::size_t boxes = prompt.count();
+  ASSERT_NO_FATAL_FAILURE(reconstructThroughTheMenu());
+  standIn->server().faults().clear();
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  std::vector<std::string> said;
+  for (std::size_t i = boxes + 1; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+  EXPECT_EQ(dialogs.shownCheck, missing ? 1 : 0);
+  EXPECT_EQ(errors.count(), 0u);
+
+  ASSERT_FALSE(said.empty());
+  const std::string last = said.back();
+  for (std::size_t i = 0; i + 1 < said.size(); ++i)
+    EXPECT_EQ(said[i].find("erfolgreich"), std::string::npos) << said[i];
+  for (std::size_t i = 0; i < r.onTheWay.size(); ++i) {
+    ASSERT_LT(i + 1, said.size()) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[i], r.onTheWay[i]);
+  }
+  // The one box names what was not taken: the memory's own link and what the refusal cost.
+  std::vector<std::string> names = r.end == End::Named ? r.says : std::vector<std::string>{};
+  if (missing) names.push_back(kMissingLine);
+  if (names.empty()) {
+    const char* const expected = r.end == End::Whole ? kSuccess : r.end == End::MadeGood ? kMadeGood : kNotReconciled;
+    EXPECT_EQ(last, expected);
+  } else {
+    for (const std::string& line : names) EXPECT_NE(last.find(line), std::string::npos) << last;
+    EXPECT_NE(last.find("Die \xFC"
+                        "brigen Daten des Ger\xE4ts wurden \xFC"
+                        "bernommen."),
+              std::string::npos)
+        << last;
+    if (r.end == End::OwnBox) {
+      EXPECT_NE(std::find(said.begin(), said.end(), r.says.at(0)), said.end());
+    }
+  }
+
+  // ETS2 and the BLOB hold the memory but for what the refusal cost, the LCD's object included.
+  const std::vector<ObjectLink> kept = r.kept.value_or(kWholeMemory);
+  EXPECT_EQ(etsLinks(), r.ets.value_or(kept));
+  std::vector<ObjectLink> inBlob;
+  for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
+  EXPECT_EQ(inBlob, kept);
+  EXPECT_EQ(etsShows(82), r.lcd);
+  EXPECT_EQ(rootChain(blob()), rootChain(blobBefore));
+
+  // A download after it answers 1, says nothing and writes the links ETS2 holds (the memory's order aside).
+  const std::size_t beforeDownload = prompt.count();
+  EXPECT_EQ(download(), 1);
+  for (std::size_t i = beforeDownload; i < prompt.count(); ++i) ADD_FAILURE() << prompt.requests()[i].text;
+  const auto sorted = [](std::vector<ObjectLink> links) {
+    std::sort(links.begin(), links.end(), [](const ObjectLink& a, const ObjectLink& b) {
+      return std::tie(a.object, a.address, a.sending) < std::tie(b.object, b.address, b.sending);
+    });
+    return links;
+  };
+  EXPECT_EQ(sorted(withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); })),
+            sorted(etsLinks()));
+}
+
+// ETS2's reconstruction of the device whose LCD was lit, which the memory is not: ETS2 refuses to switch the LCD's
+// object off. It is answered 0, and the one box names the object it kept; the links are made all the same.
+TEST_F(ReconstructionFixture, Ets2sRoadNamesTheObjectEts2DidNotSwitchOffAndAnswersZero) {
+  ASSERT_TRUE(devices->AktDevInst->AddEtsObjectByDisplayOrder(nullptr, 7000, 1, 0, false));
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  withDevice([&](ets2sim::SimQorDevice& device) {
+    ets2sim::test::writeLinks(device, false, kWholeMemory);
+    return 0;
+  });
+  const std::string folder = dir.path() + "/reco";
+  ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+  // The LCD's object is the first the reconstruction switches off, after the device's id is written.
+  standIn->server().faults().add(
+      {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoSetDeviceParameterValueLong, .nth = 2});
+  const std::size_t boxes = prompt.count();
+  EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 0);
+  standIn->server().faults().clear();
+  std::vector<std::string> said;
+  for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+  ASSERT_EQ(said.size(), 3u) << ::testing::PrintToString(said);
+  EXPECT_EQ(said[0],
+            "Objekt konnte nicht erzeugt werden.\n Unbekannter Fehler.\nDisplayOrder: 7000\nParameterValue: 0");
+  EXPECT_EQ(said[1],
+            "Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: LCD\nNummer: 82");
+  EXPECT_NE(said[2].find("Objekt 82 (LCD): die ETS hat das Objekt nicht entfernt.\n"), std::string::npos) << said[2];
+  EXPECT_NE(said[2].find("Die \xFC"
+                         "brigen Daten des Ger\xE4ts wurden \xFC"
+                         "bernommen."),
+            std::string::npos)
+      << said[2];
+  EXPECT_TRUE(etsShows(82));
+  EXPECT_EQ(etsLinks(), kWholeMemory);
+  std::vector<ObjectLink> inBlob;
+  for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
+  EXPECT_EQ(inBlob, kWholeMemory);
+  const std::size_t beforeDownload = prompt.count();
+  EXPECT_EQ(download(), 1);
+  for (std::size_t i = beforeDownload; i < prompt.count(); ++i) ADD_FAILURE() << prompt.requests()[i].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, RefusedWriteTest,
+                         ::testing::Combine(::testing::ValuesIn(refusedWrites()),
+                                            ::testing::Values(Held::Linkable, Held::OneAddressMissing)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + "_" +
+                                  kHeldNames[static_cast<int>(std::get<1>(info.param))];
+                         });
 
 }  // namespace
