@@ -1992,8 +1992,8 @@ void menuKeysWithEachKindOfCellCurrent(Journey& j) {
       w.gridView()->edit(cell);
       QVERIFY2(Journey::until([&] {
                  QWidget* editor = w.gridView()->indexWidget(cell);
-                 return editor != nullptr && editor->isAncestorOf(QApplication::focusWidget()) ||
-                        editor == QApplication::focusWidget();
+                 return editor != nullptr &&
+                        (editor->isAncestorOf(QApplication::focusWidget()) || editor == QApplication::focusWidget());
                }),
                qPrintable(QStringLiteral("%1: the editor has the keys").arg(kind.what)));
     }
