@@ -17,10 +17,14 @@ function(qor_add_test name)
   if(QOR_TEST_SHARDS GREATER 0)
     # A sanitized program takes a fifth of a second to start and end: the
     # cases run in a few shards of one process each, not one process per case.
+    # A cold CTest run (no times of an earlier run) starts the shards of the
+    # programs with the most sources first, so that the longest do not start
+    # last and leave the other cores idle at the end.
+    list(LENGTH ARG_SOURCES cost)
     math(EXPR last "${QOR_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${name}.shard${shard} COMMAND ${name})
-      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels}
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels} COST ${cost}
                            ENVIRONMENT "GTEST_TOTAL_SHARDS=${QOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
