@@ -17,10 +17,14 @@ function(qor_add_test name)
   if(QOR_TEST_SHARDS GREATER 0)
     # A sanitized program takes a fifth of a second to start and end: the
     # cases run in a few shards of one process each, not one process per case.
+    # A cold CTest run (no times of an earlier run) starts the shards of the
+    # programs with the most sources first, so that the longest do not start
+    # last and leave the other cores idle at the end.
+    list(LENGTH ARG_SOURCES cost)
     math(EXPR last "${QOR_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${name}.shard${shard} COMMAND ${name})
-      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels}
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels} COST ${cost}
                            ENVIRONMENT "GTEST_TOTAL_SHARDS=${QOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
@@ -128,11 +132,14 @@ function(qor_add_qttest name)
   # as a test whose executable is missing: the test is known when CTest runs. Its environment is the target's
   # property QOR_TEST_ENVIRONMENT, which a folder may change after this call.
   set_target_properties(${name} PROPERTIES QOR_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Its COST (target property QOR_TEST_COST, 1 unless the folder says more): a cold CTest run starts the tests of
+  # most cost first, so that a long program does not start last while the other cores have nothing left to run.
+  set_target_properties(${name} PROPERTIES QOR_TEST_COST 1)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS [=[$<TARGET_FILE:${name}>]=])
   add_test([=[${name}]=] [=[$<TARGET_FILE:${name}>]=])
-  set_tests_properties([=[${name}]=] PROPERTIES LABELS gui
+  set_tests_properties([=[${name}]=] PROPERTIES LABELS gui COST [=[$<TARGET_PROPERTY:${name},QOR_TEST_COST>]=]
                        ENVIRONMENT [=[QTEST_FUNCTION_TIMEOUT=${QOR_QTTEST_FUNCTION_TIMEOUT_MS};$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>]=])
 else()
   add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])

@@ -264,8 +264,8 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
   helpers.emplace_back("qorscreenshot", QORSCREENSHOT_PATH);
 #endif
   // The scripts: the help and a refusal come before anything is installed, built or removed.
-  for (const char* script : {"scripts/setup", "scripts/build", "scripts/test", "scripts/demo", "demo/run",
-                             "ZvExtRecoBase/fuzz/run", "ZvExtRecoBase/tests/data/x19/make-golden"})
+  for (const char* script : {"scripts/setup", "scripts/build", "scripts/test", "scripts/time-test", "scripts/demo",
+                             "demo/run", "ZvExtRecoBase/fuzz/run", "ZvExtRecoBase/tests/data/x19/make-golden"})
     helpers.emplace_back(script, std::string(QOR_SOURCE_DIR) + "/" + script);
   for (const auto& [name, path] : helpers) {
     rows.push_back({"help of " + name, path, {"--help"}, unset, 0, {"usage: " + name}, {}});
@@ -288,6 +288,17 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
                   2,
                   {},
                   {"fuzz/run: not a number of seconds: blob", "--help tells more"}});
+  // The timing of the test command refuses a count of cores it cannot pin to before it clones or builds.
+  const std::string timeTest = std::string(QOR_SOURCE_DIR) + "/scripts/time-test";
+  for (const char* cores : {"two", "0", "100000"}) {
+    rows.push_back({std::string("scripts/time-test on cores ") + cores,
+                    timeTest,
+                    {cores},
+                    unset,
+                    2,
+                    {},
+                    {"scripts/time-test: ", cores, "--help tells more"}});
+  }
   rows.push_back({"scripts/setup with a list that is not there",
                   std::string(QOR_SOURCE_DIR) + "/scripts/setup",
                   {dir.path() + "/missing.txt"},
