@@ -23,9 +23,9 @@ class TObjektDescriptor {
   std::uint8_t FlagByte() const;
 
  private:
-  TCompiler* Compiler;
+  [[maybe_unused]] TCompiler* Compiler;
   TAsmBlock* BlockObjektTabelle;
-  TAsmBlock* BlockObjektRam;
+  [[maybe_unused]] TAsmBlock* BlockObjektRam;
   std::int16_t nNummer = 0;
   std::uint8_t bTypCode = 0;
   TDatenStruktur Datensatz;

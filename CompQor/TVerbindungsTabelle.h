@@ -13,6 +13,6 @@ class TVerbindungsTabelle {
   void Erstellen(TGrpAddrTabelle* grpAddrTabelle);
 
  private:
-  TCompiler* Compiler;
+  [[maybe_unused]] TCompiler* Compiler;
   TAsmBlock* BlockVerbindungsTabelle;
 };

@@ -41,8 +41,8 @@ constexpr const char* kTexts[] = {
     "Error during read of the ADC.",                                                                          // 31
     "Missing initialization failure.",                                                                        // 32
     "Error after reset of local BAU/host communication.",                                                     // 33
-    "EIB not connected ! Please connect the communication port of your host computer with an EIB serial  "
-    "interface.",                                                                                      // 34
+    ("EIB not connected ! Please connect the communication port of your host computer with an EIB serial  "
+     "interface."),                                                                                    // 34
     "This operation is not possible on a local BAU.",                                                  // 35
     "Authorization failure.",                                                                          // 36
     "Device not ready error.",                                                                         // 37

@@ -10,7 +10,5 @@ struct tagLinkPoint {
   std::uint32_t dwOffset = 0;
 };
 
-extern "C" {
 tagLinkPoint MakeLinkPoint(TAsmBlock* block, std::uint32_t offset);
 bool CompLinkPoint(tagLinkPoint a, tagLinkPoint b);
-}

@@ -14,7 +14,7 @@ class TRecoQorSollwerte : public TRecoBasisClass {
   bool RecoParameter() override;
 
  private:
-  TRecoObjectManagement* m_pObjekte;
+  [[maybe_unused]] TRecoObjectManagement* m_pObjekte;
   int m_Parent;
   unsigned char m_Betriebsart;
 };

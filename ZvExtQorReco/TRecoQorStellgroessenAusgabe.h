@@ -16,7 +16,7 @@ class TRecoQorStellgroessenAusgabe : public TRecoBasisClass {
   bool RecoParameter() override;
 
  private:
-  TRecoObjectManagement* m_pObjekte;
+  [[maybe_unused]] TRecoObjectManagement* m_pObjekte;
   int m_Parent;
   unsigned char m_Betriebsart;
   bool m_bPwm;

@@ -32,7 +32,7 @@ class TRecoObjectManagement {
                         unsigned char ucRamOffsetSize, unsigned char ucRamBitPos, unsigned char ucRamBitCount,
                         unsigned char ucRamBitShift, bool bByteOrder, unsigned char ucLinkCountSize,
                         unsigned char ucLinkEntrySize, unsigned char ucLinkGaNrSize);
-  ~TRecoObjectManagement();
+  virtual ~TRecoObjectManagement();
   TRecoObjectManagement(const TRecoObjectManagement&) = delete;
   TRecoObjectManagement& operator=(const TRecoObjectManagement&) = delete;
 

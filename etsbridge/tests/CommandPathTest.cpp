@@ -501,7 +501,7 @@ TEST_F(CommandPath, ASlotThatClearsTheFlagIsAnsweredOnceByReturnToEts) {
 TEST_F(CommandPath, CommandsWithoutASlotAreAcceptedAndNeverAnswered) {
   gui = std::make_unique<GuiThread>([this] {
     auto l = std::make_unique<TEts2Cdi>("244_ID", false, optionsFor(path));
-    l->OnCdiEditParameters = [this](bool&, int& r, int, std::int32_t) { r = 1201; };
+    l->OnCdiEditParameters = [](bool&, int& r, int, std::int32_t) { r = 1201; };
     return l;
   });
   ASSERT_TRUE(peer.acceptClient(kPatience));

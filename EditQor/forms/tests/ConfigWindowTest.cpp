@@ -884,8 +884,9 @@ class ConfigWindowTest : public QObject {
     int row = -1;
     if (number) {
       select(nodeOfTyp(ncQorRegler));
-      for (const auto& [tag, entry] :
-           {std::pair{TQorRegler::kTagBetriebsart, 1}, {TQorRegler::kTagRegelArtHeizen, 2}}) {
+      for (const auto& choice : {std::pair{TQorRegler::kTagBetriebsart, 1}, {TQorRegler::kTagRegelArtHeizen, 2}}) {
+        const auto tag = choice.first;
+        const int entry = choice.second;
         auto* combo = openEditor<QComboBox>(rowOfTag(tag));
         QVERIFY(combo != nullptr);
         combo->setCurrentIndex(entry);

@@ -1883,7 +1883,7 @@ void commandUnderAnOpenEdit(Journey& j, const CommandUnderAnEdit& row) {
   QVERIFY(answer.has_value());
   QCOMPARE(int(answer->status), int(CommandOutcome::Status::Returned));
   QCOMPARE(int(answer->result), 1);
-  const std::string blob = j.standIn().server().withProject([edited](ets2sim::ProjectDatabase& db) {
+  const std::string blob = j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) {
     const ets2sim::Device* d = db.device(edited);
     return d ? d->blob : std::string();
   });
@@ -2005,7 +2005,9 @@ void menuKeysWithEachKindOfCellCurrent(Journey& j) {
              }),
              qPrintable(QStringLiteral("%1 is current, its editor open").arg(kind.what)));
     const TCell before = *w.core().Grid().GetCell(1, row);
-    for (const auto& [menu, key] : menus) {
+    for (const auto& entry : menus) {
+      QMenu* const menu = entry.first;
+      const Qt::Key key = entry.second;
       const QString what =
           QStringLiteral("%1, Alt+%2 (%3)").arg(kind.what, QKeySequence(key).toString(), shown(menu->title()));
       QWidget* focus = QApplication::focusWidget();
@@ -2174,8 +2176,9 @@ class JourneyTest : public QObject {
     QTest::newRow("a termination request while the editor opens") << Road(terminationWhileTheEditorOpens);
     QTest::newRow("a termination request while the recovery question is up")
         << Road(terminationWhileTheRecoveryQuestionIsUp);
-    for (const auto& [name, opening] : openings()) {
-      QTest::addRow("a termination request over the window: %s", name)
+    for (const auto& entry : openings()) {
+      const Opening opening = entry.second;
+      QTest::addRow("a termination request over the window: %s", entry.first)
           << Road([opening](Journey& j) { endByTerminationOver(j, opening); });
     }
     QTest::newRow("opened nodes stay open through a link and a rename")
@@ -2190,8 +2193,9 @@ class JourneyTest : public QObject {
     QTest::newRow("the menu keys with each kind of cell current") << Road(menuKeysWithEachKindOfCellCurrent);
     QTest::newRow("the caption stays through every command") << Road(theCaptionStaysThroughEveryCommand);
     QTest::newRow("an open list holds no command for another device") << Road(anOpenListHoldsNoCommandForAnotherDevice);
-    for (const auto& [name, row] : commandsUnderAnEdit()) {
-      QTest::addRow("ETS2's %s under an open edit", qPrintable(name))
+    for (const auto& entry : commandsUnderAnEdit()) {
+      const CommandUnderAnEdit row = entry.second;
+      QTest::addRow("ETS2's %s under an open edit", qPrintable(entry.first))
           << Road([row](Journey& j) { commandUnderAnOpenEdit(j, row); });
     }
   }
