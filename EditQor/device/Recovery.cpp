@@ -212,13 +212,15 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   Edit& edit = edits_[stem];
   edit.offered = false;
   edit.failureTold = false;
-  takeEditorLock(edit, stem);
   const platform::ProfileLock lock(settingsFile());
   const bool others = editedElsewhere(stem);
+  const Writer writer = edit.writer ? Writer::Live : writerOf(stem);
+  // This edit's own lock only once the open has looked at the others and the writer, under the settings' lock: a
+  // program that sees it knows that what happens to the writer from now on is news to this edit.
+  takeEditorLock(edit, stem);
   // A writer's lock file without its holder: an edit went without ending, and its copy waits for this open.
   bool waiting = false;
   if (!edit.writer) {
-    const Writer writer = writerOf(stem);
     // Another program's live edit: its mark and its copy are its own.
     if (writer == Writer::Live || (writer == Writer::None && others)) return Found::Nothing;
     edit.writer = platform::HolderLock::tryTake(writerLockFile(stem));
