@@ -126,7 +126,9 @@ bool Recovery::editedElsewhere(const AnsiString& stem) const {
 }
 
 void Recovery::takeEditorLock(Edit& edit, const AnsiString& stem) {
-  if (!edit.editor) edit.editor = platform::HolderLock::tryTake(editorLockFile(stem));
+  if (edit.editor) return;
+  edit.editor = platform::HolderLock::tryTake(editorLockFile(stem));
+  if (edit.editor && editLockTaken_) editLockTaken_();
 }
 
 std::vector<AnsiString> Recovery::readMarks() const {

@@ -39,9 +39,11 @@
 //
 // Runs on one thread of the program (the GUI thread).
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
@@ -110,6 +112,10 @@ class Recovery {
   // project; false when one does.
   static bool adoptPlainCopy(const std::string& copiesFolder, int deviceId, const EtsProject& project);
 
+  // Called each time this program's edit lock of a device comes to stand, as soon as other programs can see it:
+  // a test holds the program there while other programs act.
+  void setEditLockTaken(std::function<void()> taken) { editLockTaken_ = std::move(taken); }
+
  private:
   // This program's part in the edit of one device.
   struct Edit {
@@ -152,6 +158,7 @@ class Recovery {
 
   IMainWindow& main_;
   std::map<AnsiString, Edit> edits_;
+  std::function<void()> editLockTaken_;
 };
 
 }  // namespace qoredit

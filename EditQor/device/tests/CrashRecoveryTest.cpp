@@ -44,6 +44,10 @@ enum class Act {
   Marks,   // the test: the list as the settings hold it
   Copy,    // the test: the copy's text ("" when there is none)
   Crowd,   // the test: opens of 16 other devices in another program fill the list
+  // An edit of the device opens and holds as soon as its edit lock stands: "held" (its open's answer comes with
+  // Release, the program's next act)
+  OpenHeld,
+  Release,
 };
 
 struct Step {
@@ -143,6 +147,16 @@ class Program {
         case Act::Crowd:
           for (int other = 2; other <= 17; ++other) recovery.opened(other, kProject);
           break;
+        case Act::OpenHeld: {
+          // Held until the test's next act, which the open answers.
+          recovery.setEditLockTaken([&] {
+            if (::write(out, "held.", 5) != 5 || ::read(in, command, 2) != 2) ::_exit(1);
+          });
+          const Recovery::Found found = recovery.opened(device, kProject);
+          recovery.setEditLockTaken(nullptr);
+          answer = found == Recovery::Found::Copy ? "copy" : found == Recovery::Found::Mark ? "mark" : "nothing";
+          break;
+        }
         default:
           answer = "?";
       }
@@ -331,7 +345,21 @@ INSTANTIATE_TEST_SUITE_P(
              {'-', Act::Copy, ""},
              {'C', Act::Open, "nothing"},
              {'C', Act::Save, "yes"}}},
-        unendedEdits(16), unendedEdits(17), unendedEdits(20), unendedEdits(26)));
+        unendedEdits(16), unendedEdits(17), unendedEdits(20), unendedEdits(26),
+        // The open looks at the writer before its edit lock stands: a program that has seen that lock knows that
+        // what becomes of the writer from then on is news to that open.
+        Row{"the writer is killed once another program's open has taken its edit lock: that open had found the "
+            "writer live, and the next open offers the copy",
+            {{'A', Act::Open, "nothing"},
+             {'A', Act::Save, "yes"},
+             {'B', Act::OpenHeld, "held"},
+             {'A', Act::Kill},
+             {'B', Act::Release, "nothing"},
+             {'B', Act::Save, "no"},
+             {'-', Act::Copy, "A"},
+             {'C', Act::Open, "copy"},
+             {'C', Act::Answer},
+             {'C', Act::Save, "yes"}}}));
 
 // A program in a folder with an umlaut: its lock files and its mark lie where
 // the file system names that folder, and nowhere else.

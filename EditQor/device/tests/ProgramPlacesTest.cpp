@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +207,64 @@ TEST(ProgramPlaces, TheInstallationsMarkSendsEveryFileIntoTheUsersFolders) {
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(program), fs::directory_iterator()),
             std::vector<fs::path>{program + "/qoredit.installed"})
       << "nothing new beside the program";
+}
+
+// Only a mark that is surely not there makes the program's folder its own: a
+// mark that cannot be looked at (a folder on the way that loops, a name too
+// long for the system) may be there, and the folder counts as an installation,
+// whose files go into the user's folders; nothing is made beside the program.
+TEST(ProgramPlaces, AMarkThatCannotBeLookedAtCountsAsThere) {
+  ets2sim::test::TempDir dir;
+  const std::string home = dir.path() + "/home";
+  fs::create_directory_symlink("Schleife", dir.path() + "/Schleife");
+  platform::writeFileAtomically(dir.path() + "/Datei", "");
+  fs::create_directories(dir.path() + "/markiert");
+  platform::writeFileAtomically(dir.path() + "/markiert/qoredit.installed", "");
+  fs::create_directories(dir.path() + "/verweis");
+  fs::create_directories(dir.path() + "/lang");
+  fs::create_symlink("weg", dir.path() + "/verweis/qoredit.installed");
+  Variables variables;
+  variables.set("XDG_DATA_HOME", home + "/daten");
+  variables.set("XDG_CONFIG_HOME", home + "/konf");
+  const struct {
+    const char* what;
+    std::string exe;
+    int error;  // why the mark cannot be looked at; 0: it is there
+    bool installed;
+  } cases[] = {
+      {"no mark", dir.path() + "/qoredit", ENOENT, false},
+      {"no folder", dir.path() + "/weg/qoredit", ENOENT, false},
+      {"a file on the way", dir.path() + "/Datei/qoredit", ENOTDIR, false},
+      {"the mark", dir.path() + "/markiert/qoredit", 0, true},
+      {"the mark a link to nothing", dir.path() + "/verweis/qoredit", 0, true},
+      {"a folder on the way that loops", dir.path() + "/Schleife/qoredit", ELOOP, true},
+      {"the mark's name too long for the system", dir.path() + "/lang/" + std::string(250, 'q'), ENAMETOOLONG, true},
+  };
+  // What lies in a folder, by name; nothing where it cannot be listed.
+  const auto entries = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto entry = fs::directory_iterator(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error))
+      names.push_back(entry->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct stat st {};
+    const int looked = ::lstat(installationMark(c.exe).c_str(), &st);
+    ASSERT_EQ(looked == 0 ? 0 : errno, c.error) << "the case's mark as the system sees it";
+    EXPECT_EQ(isInstallation(c.exe), c.installed);
+    if (!c.installed) continue;
+    const fs::path folder = fs::path(c.exe).parent_path();
+    const std::vector<std::string> before = entries(folder);
+    const ProgramPlaces places = decidePlaces(c.exe);
+    EXPECT_EQ(places.ownFolder, home + "/daten/" + fs::path(c.exe).filename().string() + "/");
+    EXPECT_EQ(places.settingsFile, home + "/konf/" + fs::path(c.exe).filename().string() + "/" +
+                                       fs::path(c.exe).filename().string() + ".ini");
+    EXPECT_EQ(entries(folder), before) << "nothing new beside the program";
+  }
 }
 
 }  // namespace

@@ -470,6 +470,7 @@ struct RefusedWrite {
   std::string name;
   std::uint16_t code = 0;  // 0: none refused
   std::uint32_t nth = 0;
+  std::uint32_t times = 1;  // this many writes from the n-th on
   // The device had its LCD lit before: switching its object off is a write of its own that nothing makes good.
   bool lcd = false;
   // What ETS2 and the BLOB hold after it, where not the memory's links.
@@ -533,6 +534,16 @@ std::vector<RefusedWrite> refusedWrites() {
       param("SwitchOnOfObject81", 4),
       param("SwitchOnAgainOfObject80", 5),
       param("SwitchOnAgainOfObject81", 6),
+      // Every switch-on refused at once, none made good: ETS2 makes neither object, and neither keeps a link; the
+      // one box names each object ETS2 did not make.
+      {.name = "EverySwitchOn",
+       .code = FKT_CoSetDeviceParameterValueLong,
+       .nth = 3,
+       .times = 4,
+       .kept = std::vector<ObjectLink>{},
+       .end = End::Named,
+       .says = {"Objekt 80 (Allgemein): die ETS hat das Objekt nicht angelegt.",
+                "Objekt 81 (Allgemein): die ETS hat das Objekt nicht angelegt."}},
       // The device's LCD goes with the memory: ETS2 keeps its object.
       {.name = "SwitchOffOfTheLcdsObject",
        .code = FKT_CoSetDeviceParameterValueLong,
@@ -640,7 +651,8 @@ TEST_P(RefusedWriteTest, NoSuccessIsSaidWhereEts2OrTheBlobDoNotHoldTheMemory) {
   // The group-address check, shown for the address the project lacks, stays as it is.
   dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
   if (r.code != 0)
-    standIn->server().faults().add({.kind = ets2sim::FaultKind::Result, .value = -1, .code = r.code, .nth = r.nth});
+    standIn->server().faults().add(
+        {.kind = ets2sim::FaultKind::Result, .value = -1, .code = r.code, .nth = r.nth, .times = r.times});
   const std::size_t boxes = prompt.count();
   ASSERT_NO_FATAL_FAILURE(reconstructThroughTheMenu());
   standIn->server().faults().clear();
