@@ -75,7 +75,8 @@ constexpr CommandKind kCommands[] = {
     {"led", FKT_CdiSwitchLed, Shape::LedWords, 1, "DEVICE [w0=N] [w6=N] [w8=N] [w10=N] [w12=N] [w14=N]",
      "switch the device's LED"},
     {"copy", FKT_CdiCopyDevice, Shape::Copy, 2, "NEWDEVICE SOURCEDEVICE [option=N] [w0=N]",
-     "the new device is a copy of the source device"},
+     "the new device, which ETS2 has made in the project, becomes a copy of the source device; a copy ETS2\n"
+     "      cannot make (either device not in the project, or a device into itself) fails with the reason"},
     {"reconstruct", FKT_CdiDoReconstruct, Shape::Reconstruct, 3, "DEVICE MODE PATH [type=N] [w0=N]",
      "MODE 0: read the device out into the folder of PATH (its programming button pressed meanwhile: the\n"
      "      device on the line at its physical address is the one in programming mode); MODE 2: reconstruct it\n"

@@ -434,6 +434,15 @@ std::string Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std:
   }
 }
 
+std::string Ets2Server::copyByUser(std::int32_t newDeviceId, std::int32_t sourceDeviceId) {
+  std::lock_guard lock(mutex_);
+  for (const std::int32_t id : {newDeviceId, sourceDeviceId})
+    if (!db_.device(id)) return "the project has no device " + std::to_string(id);
+  if (newDeviceId == sourceDeviceId)
+    return "device " + std::to_string(newDeviceId) + " cannot be copied into itself: a copy is a device of its own";
+  return {};
+}
+
 std::int32_t Ets2Server::linkObject(std::int32_t deviceObjectId, std::int32_t subGroupId, std::int16_t send) {
   DeviceObject* o = db_.deviceObject(deviceObjectId);
   SubGroup* g = db_.subGroup(subGroupId);

@@ -116,6 +116,11 @@ class Ets2Server {
     std::optional<std::uint16_t> pressed_;
   };
   std::string linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
+  // The user copies the source device into the new device, which ETS2 has
+  // made in the project, before ETS2 tells the program. A copy ETS2 cannot
+  // make (either device not in the project, or both one device) reaches no
+  // program, and the answer says why; empty when ETS2 tells the program.
+  std::string copyByUser(std::int32_t newDeviceId, std::int32_t sourceDeviceId);
   // ETS2 keeps the file the program exported for the device (the first of
   // the export's list it can read) with the project: in its work folder and
   // among the project's work files, as "<the device's id><the file's

@@ -321,19 +321,22 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     cv_.notify_all();
     return {taken ? CommandOutcome::Status::Delivered : CommandOutcome::Status::NotDelivered};
   }
-  // ETS2 has made (or removed) the link itself when it tells the program; a
-  // link it refuses it never tells, and the user learns why.
-  if ((code == FKT_CdiLinkObjToSubGroup || code == FKT_CdiUnlinkObjFromSubGroup) && block.size() >= 12) {
-    std::string refusal = server_->linkByUser(le::getI32(block, 2), le::getU16(block, 6), le::getI32(block, 8),
-                                              code == FKT_CdiLinkObjToSubGroup);
-    if (!refusal.empty()) {
-      std::lock_guard lock(mutex_);
-      waiting_.erase(mine);
-      cv_.notify_all();
-      CommandOutcome refused{CommandOutcome::Status::Refused};
-      refused.refusal = std::move(refusal);
-      return refused;
-    }
+  // ETS2 has made (or removed) the link, or made the copy's device, itself
+  // when it tells the program; one it refuses it never tells, and the user
+  // learns why.
+  std::string refusal;
+  if ((code == FKT_CdiLinkObjToSubGroup || code == FKT_CdiUnlinkObjFromSubGroup) && block.size() >= 12)
+    refusal = server_->linkByUser(le::getI32(block, 2), le::getU16(block, 6), le::getI32(block, 8),
+                                  code == FKT_CdiLinkObjToSubGroup);
+  if (code == FKT_CdiCopyDevice && block.size() >= 10)
+    refusal = server_->copyByUser(le::getI32(block, 2), le::getI32(block, 6));
+  if (!refusal.empty()) {
+    std::lock_guard lock(mutex_);
+    waiting_.erase(mine);
+    cv_.notify_all();
+    CommandOutcome refused{CommandOutcome::Status::Refused};
+    refused.refusal = std::move(refusal);
+    return refused;
   }
   // ETS2 places the device's export where the program looks for it.
   if (code == FKT_CdiImportDevice && block.size() >= 6) server_->placeExport(le::getI32(block, 2));

@@ -48,7 +48,7 @@ struct CommandOutcome {
     NoAnswer,            // the program took the command and did not answer in time
     Delivered,           // the program took a command it never answers (programAnswers): nothing is owed
     EndedWithoutAnswer,  // the program took the command and went before it answered
-    Refused,             // ETS2 itself refused the user's link: the program was told nothing; refusal says why
+    Refused,             // ETS2 itself refused the user's link or copy: the program was told nothing; refusal says why
   };
   Status status = Status::NotDelivered;
   std::int64_t result = 0;
@@ -56,7 +56,7 @@ struct CommandOutcome {
   std::vector<AnsiString> files{};
   // Why ETS2 did not keep the export (Ets2Server::keepExport); empty: kept.
   std::string notKept{};
-  // Why ETS2 refused the user's link or unlink (Status::Refused).
+  // Why ETS2 refused the user's link, unlink or copy (Status::Refused).
   std::string refusal{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "Cp1252.h"
 #include "Exception.h"
 #include "GroupAddress.h"
+#include "QorMemoryMap.h"
 
 namespace ets2sim {
 namespace {
@@ -156,10 +158,25 @@ MemoryRuns memoryRuns(const json& object, const char* name, std::uint32_t limit,
     }
     if (!value.is_string()) fail(here + " is not hex bytes");
     std::string bytes = fromHexText(value.get<std::string>(), here);
-    if (address > limit || bytes.size() > std::uint64_t{limit} - address + 1) fail(here + " leaves the memory");
+    if (address > limit || bytes.size() > std::uint64_t{limit} - address + 1) {
+      char range[24];
+      std::snprintf(range, sizeof range, " (0x0000-0x%04X)", static_cast<unsigned>(limit));
+      fail(here + " leaves the memory" + range);
+    }
     runs[address] = std::move(bytes);
   }
   return runs;
+}
+
+// The own address a device's BCU memory holds: its runs over the address's two bytes, else the device's address.
+std::uint16_t ownAddressHeld(const BusDeviceConfig& device) {
+  std::uint8_t bytes[2] = {static_cast<std::uint8_t>(device.address >> 8), static_cast<std::uint8_t>(device.address)};
+  for (const auto& [first, run] : device.bcuMemory)
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      const std::uint32_t at = qormemory::kBcuOwnAddress + k;
+      if (at >= first && at - first < run.size()) bytes[k] = static_cast<std::uint8_t>(run[at - first]);
+    }
+  return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 json memoryJson(const MemoryRuns& runs) {
@@ -354,8 +371,8 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
     id.typeDataNumber = number<std::uint16_t>(b, "typeDataNumber", id.typeDataNumber, w);
     id.softwareId = number<std::uint8_t>(b, "softwareId", id.softwareId, w);
     id.hardwareId = number<std::uint8_t>(b, "hardwareId", id.hardwareId, w);
-    config.bcuMemory = memoryRuns(b, "bcuMemory", 0xFFFF, w);
-    config.userMemory = memoryRuns(b, "userMemory", 0xFFFFF, w);
+    config.bcuMemory = memoryRuns(b, "bcuMemory", qormemory::kBcuMemoryLast, w);
+    config.userMemory = memoryRuns(b, "userMemory", qormemory::kUserMemoryLast, w);
     db.busDevices.push_back(std::move(config));
   }
   db.check();
@@ -546,14 +563,25 @@ void ProjectDatabase::check() const {
     if (s.typeCode < -1 || s.typeCode > 15) fail("sub group " + std::to_string(s.id) + " has an unknown type");
   }
   ids.clear();
+  // ETS2 links an object to a group address once: a second record would stay behind when the link goes.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> linked;
   for (const auto& l : links) {
     unique("link", ids, l.id);
     if (!subGroup(l.subGroupId)) fail("link " + std::to_string(l.id) + " names an unknown sub group");
     if (!deviceObject(l.deviceObjectId)) fail("link " + std::to_string(l.id) + " names an unknown device object");
+    const auto [first, added] = linked.emplace(std::make_pair(l.deviceObjectId, l.subGroupId), l.id);
+    if (!added)
+      fail("links " + std::to_string(first->second) + " and " + std::to_string(l.id) + " both link device object " +
+           std::to_string(l.deviceObjectId) + " to sub group " + std::to_string(l.subGroupId));
   }
   std::set<std::uint16_t> addresses;
-  for (const auto& b : busDevices)
+  for (const auto& b : busDevices) {
     if (!addresses.insert(b.address).second) fail("two bus devices at " + physicalAddressText(b.address));
+    // The line knows a device by the address its memory holds: the read-out names its image by it.
+    if (const std::uint16_t own = ownAddressHeld(b); own != b.address)
+      fail("the bus device at " + physicalAddressText(b.address) + " holds " + physicalAddressText(own) +
+           " as its own address (BCU memory 0x117-0x118)");
+  }
   for (const AnsiString* dir : {&ets.workDir, &ets.libraryDir, &ets.moduleName})
     if (dir->size() > 255) fail("ets texts are limited to 255 characters");
   // ETS2's folders and the module's profile lie under the base folder; nothing

@@ -1,11 +1,12 @@
 #pragma once
 // One simulated Qor device on the bus: the BCU memory (16-bit addresses; the
 // EEPROM 0x100 to 0x1FF starts as 0xFF, the rest as 0x00) and the user
-// memory of its controller (20-bit addresses, sparse, unset bytes read
+// memory of its controller (16-bit addresses, sparse, unset bytes read
 // 0xFF), with the identity bytes in place:
 //   BCU  0x104 module number, 0x105-0x106 type number (high byte first),
 //        0x107 device version, 0x10A sync rate, 0x110 ConfigDes,
-//        0x117-0x118 its own physical address
+//        0x117-0x118 its own physical address (read-only: the line knows
+//        the device by its address, which no memory write changes)
 //   user 0xED5A-0xED5B firmware version, 0xED80-0xED81 type-data number
 //        (high bytes first), 0xEE80 software id, 0xEE81 hardware id (both
 //        read-only: writes leave them as they are)
@@ -49,7 +50,13 @@ class SimQorDevice {
   void restart() { ++restarts_; }
 
   std::uint8_t bcu(std::uint16_t address) const { return bcu_[address]; }
-  void writeBcu(std::uint16_t address, std::uint8_t value) { bcu_[address] = value; }
+  // Read-only bytes keep their value.
+  void writeBcu(std::uint16_t address, std::uint8_t value) {
+    if (!bcuReadOnly(address)) bcu_[address] = value;
+  }
+  static bool bcuReadOnly(std::uint32_t address) {
+    return address == qormemory::kBcuOwnAddress || address == qormemory::kBcuOwnAddress + 1u;
+  }
   std::uint8_t user(std::uint32_t address) const;
   // Read-only bytes keep their value.
   void writeUser(std::uint32_t address, std::uint8_t value);

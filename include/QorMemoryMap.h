@@ -33,8 +33,9 @@ inline constexpr Range kBcuData3{0x10E, 0x115};
 inline constexpr Range kBcuGroupAddressTable{0x116, 0x1F8};
 inline constexpr Range kBcuData5{0x1F9, 0x1FE};
 
-// User memory of the controller (20-bit addresses).
-inline constexpr std::uint32_t kUserMemoryLast = 0xFFFFF;
+// User memory of the controller. Its requests carry 20-bit addresses, but the
+// controller's memory ends where 16 bits do.
+inline constexpr std::uint32_t kUserMemoryLast = 0xFFFF;
 inline constexpr Range kObjectRam{0x00, 0xFF};
 inline constexpr Range kUserImage{0x8000, 0x83FF};
 inline constexpr Range kUserChecksum{0x8000, 0x8001};

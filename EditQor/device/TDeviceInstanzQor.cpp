@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "AtomicFile.h"
 #include "BlobSections.h"
@@ -141,16 +142,13 @@ bool TDeviceInstanzQor::VersionCheck(TDatenManager<TDatenStruktur>* records, con
   AnsiString own7700, own7704, ignored;
   GetVersionQor7700(own7700, ignored);
   if (Variant7704) GetVersionQor7704(own7704, ignored);
-  const bool is7700Type = parsed->type == own7700;
-  const bool accepted = is7700Type || (Variant7704 && parsed->type == own7704);
+  const bool accepted = parsed->type == own7700 || (Variant7704 && parsed->type == own7704);
   if (!accepted) {
     message = "Unbekannter Versionstyp." + parsed->type + expected;
     return false;
   }
   // Data newer than the device knows for its type would lose what it cannot read on the next save.
-  const int latestMajor = is7700Type ? 1 : 3;
-  const int latestMinor = is7700Type ? 4 : 1;
-  const bool newer = parsed->major > latestMajor || (parsed->major == latestMajor && parsed->minor > latestMinor);
+  const bool newer = NewerThanKnown(*parsed);
   const AnsiString numbers = ": " + IntToStr(parsed->major) + "." + IntToStr(parsed->minor);
   if (parsed->major != VersionMajor) {
     int a = parsed->major, b = parsed->minor;
@@ -167,6 +165,17 @@ bool TDeviceInstanzQor::VersionCheck(TDatenManager<TDatenStruktur>* records, con
     }
   }
   return true;
+}
+
+bool TDeviceInstanzQor::NewerThanKnown(const qoredit::DataVersion& version) {
+  AnsiString own7700, own7704, ignored;
+  GetVersionQor7700(own7700, ignored);
+  if (Variant7704) GetVersionQor7704(own7704, ignored);
+  const bool is7700Type = version.type == own7700;
+  if (!is7700Type && !(Variant7704 && version.type == own7704)) return false;
+  const int latestMajor = is7700Type ? 1 : 3;
+  const int latestMinor = is7700Type ? 4 : 1;
+  return version.major > latestMajor || (version.major == latestMajor && version.minor > latestMinor);
 }
 
 bool TDeviceInstanzQor::VersionConvertDBData(TDatenManager<TDatenStruktur>* records, int& major, int& minor) {
@@ -229,11 +238,14 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
     bool accepted = false;
     try {
       accepted = VersionCheck(&records, version, message);
-    } catch (const Exception& e) {
+    } catch (const Exception&) {
       // The device's own version could not be read from ETS2: nothing is
-      // loaded. Without ETS2 at all there is no conflict to name.
+      // loaded. The failed read has said so in its own box, and the data's
+      // version is held against nothing, so no conflict is named. Without
+      // ETS2 at all its end is said.
       if (!Cdi->Betriebsbereit()) return EtsGone();
-      message = e.Message;
+      RefusedWithBox = true;
+      return false;
     }
     if (!accepted && VersionConvert(&DatenStream, version) == 0) {
       RefuseVersion(version, qoredit::sectionValue(versionSection, "SW-Version"), message,
@@ -271,9 +283,12 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
   return true;
 }
 
-void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message,
+void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& written, const AnsiString& message,
                                             const char* function) {
   const AnsiString phys = GetPhysAdrText(DeviceId);
+  // The data name the program that wrote them; where that is this one or an
+  // earlier one, no program is known that takes them.
+  const AnsiString swVersion = qoredit::programVersionAtMost(written, FormMain.swVersion()) ? AnsiString() : written;
   AnsiString line;
   if (!swVersion.empty()) {
     line = "Bitte installieren Sie die Plugin-Softwareversion " + swVersion + " oder h\xF6her.";
@@ -303,8 +318,25 @@ void TDeviceInstanzQor::RefuseVersion(const AnsiString& version, const AnsiStrin
                                       const AnsiString& caption, const char* function) {
   // Data whose version does not read are damaged: no other program would
   // read them, whichever version the data name for the program that wrote them.
-  if (!qoredit::parseVersion(version)) {
+  const std::optional<qoredit::DataVersion> parsed = qoredit::parseVersion(version);
+  if (!parsed) {
     qoredit::showNotWhole("Die Versionsangabe der Daten fehlt oder ist nicht lesbar.", message, caption);
+    RefusedWithBox = true;
+    return;
+  }
+  // Only data newer than the device knows need a later program. Those of
+  // another device type, or of an older version the device cannot convert,
+  // no program version takes for this device.
+  bool newer = false;
+  try {
+    newer = NewerThanKnown(*parsed);
+  } catch (const Exception&) {
+    // The device's type could not be read from ETS2: its box said so.
+    RefusedWithBox = true;
+    return;
+  }
+  if (!newer) {
+    qoredit::showNotWhole("Die Versionsangabe der Daten passt nicht zu diesem Ger\xE4t.", message, caption);
     RefusedWithBox = true;
     return;
   }

@@ -10,6 +10,9 @@
 #include "TRecGroupAddrInfo.h"
 #include "T_DB_EnumQorRegler.h"
 
+namespace qoredit {
+struct DataVersion;
+}
 class TQorSystem;
 class TStringList;
 class TQorTaste;
@@ -133,14 +136,20 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // arguments from the objects built before it); null for a type the device does not know.
   std::unique_ptr<TDataBasis> BuildFromRecord(TDatenStruktur& record);
   bool KnowsRecordType(int typ) const override;
-  // Shows the version conflict of a refused BLOB.
-  void ShowVersionConflict(const AnsiString& swVersion, const AnsiString& message,
+  // Shows the version conflict of data newer than the device knows; written:
+  // the program version the data name as the one that wrote them.
+  void ShowVersionConflict(const AnsiString& written, const AnsiString& message,
                            const char* function = "TDeviceInstanzQor::CopyDBDatenToStruktur");
   // The one box of data whose version VersionCheck refused with message: a
-  // version that does not read calls the data damaged (caption: the road's
-  // name), any other is the version conflict.
+  // version that does not read calls the data damaged, one of another type or
+  // an older one the device cannot take says that it does not fit the device
+  // (caption: the road's name); only data newer than the device knows are the
+  // version conflict.
   void RefuseVersion(const AnsiString& version, const AnsiString& swVersion, const AnsiString& message,
                      const AnsiString& caption, const char* function);
+  // Whether data of the version are of the device's own type and newer than
+  // it knows: a later program takes them. Reads the device's type from ETS2.
+  bool NewerThanKnown(const qoredit::DataVersion& version);
   // Adopt for an object of a known class.
   template <class T>
   T* AdoptAs(std::unique_ptr<T> object);

@@ -1,6 +1,8 @@
 #include "VersionText.h"
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace qoredit {
 namespace {
@@ -43,7 +45,32 @@ bool number(const AnsiString& t, std::size_t& i, int& out) {
   return true;
 }
 
+// "1.1.0.0": up to four decimal numbers of up to five digits, parted by dots.
+std::optional<std::vector<long>> programVersionNumbers(const AnsiString& text) {
+  std::vector<long> numbers(1, 0);
+  std::size_t digits = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9' && digits < 5) {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+      ++digits;
+    } else if (c == '.' && digits > 0 && numbers.size() < 4) {
+      numbers.push_back(0);
+      digits = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  numbers.resize(4, 0);
+  return numbers;
+}
+
 }  // namespace
+
+bool programVersionAtMost(const AnsiString& version, const AnsiString& running) {
+  const auto a = programVersionNumbers(version), b = programVersionNumbers(running);
+  return a && b && *a <= *b;
+}
 
 AnsiString formatVersion(int major, int minor, const AnsiString& type) {
   char numbers[40];

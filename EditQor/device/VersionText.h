@@ -21,4 +21,9 @@ AnsiString formatVersion(int major, int minor, const AnsiString& type);
 // item is missing.
 std::optional<DataVersion> parseVersion(const AnsiString& text);
 
+// Whether the program version ("1.1.0.0") names no later program than
+// running: both read as dot-separated decimal numbers, compared one by one, a
+// missing one counting 0. False where either does not read.
+bool programVersionAtMost(const AnsiString& version, const AnsiString& running);
+
 }  // namespace qoredit

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -91,6 +92,19 @@ void showServerException(const char* caption) {
 }
 
 const AnsiString& raumController() { return Sprqormodel::Text(11352); }
+
+// The physical address ETS2 gives the device; none where ETS2 cannot say it.
+std::optional<std::uint16_t> etsPhysicalAddress(TEts2Cdi* cdi, int deviceId) {
+  if (!cdi) return std::nullopt;
+  auto device = etsext::emptyRecord<DAL_DEVICE>();
+  if (cdi->DalGetDeviceData(DAL_BYID, deviceId, -1, -1, -1, -1, &device) != DAL_OK) return std::nullopt;
+  auto line = etsext::emptyRecord<DAL_LINE>();
+  if (cdi->DalGetLineData(DAL_BYID, device.lLineId, -1, &line) != DAL_OK) return std::nullopt;
+  auto area = etsext::emptyRecord<DAL_AREA>();
+  if (cdi->DalGetAreaData(DAL_BYID, line.lAreaId, -1, &area) != DAL_OK) return std::nullopt;
+  return static_cast<std::uint16_t>((area.snAreaNumber & 0xF) << 12 | (line.lLineNumber & 0xF) << 8 |
+                                    (device.lDeviceNumber & 0xFF));
+}
 
 // The file dialog of a device image (x19) in an existing folder, with its title text.
 qoredit::FileDialogRequest imageFileRequest(int titleId) {
@@ -316,18 +330,26 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
   // no longer goes with the image, goes. So does the text of a read-out that
   // was refused (an application this program does not read, a device its
   // identification refused): it is not this device's; a read-out that failed
-  // later keeps the earlier image and its text together.
-  const AnsiString text =
-      folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::projectKey(project) + "." + MainConstants::ExtTxt;
+  // later keeps the earlier image and its text together. Each device's text
+  // is named by the device's address as its image is, so that the devices
+  // read out into one folder keep theirs.
+  const auto textOf = [&](std::uint16_t address) {
+    return folderOf(imageFile) + "ItRecoCommunicationData_" + qoredit::readOutStem(address, project) + "." +
+           MainConstants::ExtTxt;
+  };
   // A link at the text's place goes itself, never what it leads to: ETS2 would read that file as the text.
-  const auto removeText = [&text] {
+  const auto removeText = [](const AnsiString& text) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(platform::systemPath(text), error);
     if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
       std::filesystem::remove(platform::systemPath(text), error);
   };
+  // A refused device reports no address: its text is the one of the address ETS2 gives it.
+  const auto removeRefusedText = [&] {
+    if (const std::optional<std::uint16_t> address = etsPhysicalAddress(Cdi(), deviceId)) removeText(textOf(*address));
+  };
   if (!type) {
-    removeText();
+    removeRefusedText();
     const AnsiString detail =
         "Die ETS nennt f\xFCr das Ger\xE4t die Applikation " + IntToStr(static_cast<int>(typeNumber)) +
         ". Diese Plugin-Software liest nur die Applikationen des Raum-Controllers aus; das Ger\xE4t wurde nicht "
@@ -344,12 +366,13 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
     return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
   });
   if (!job.ReadoutDeviceImage()) {
-    if (!job.Identified()) removeText();
+    if (!job.Identified()) removeRefusedText();
     return false;
   }
+  const AnsiString text = textOf(job.PhysAdr());
   TRecoQor reco(imageFile, type->secondVariant);
   if (reco.CreateCommunicationPart(text)) return true;
-  removeText();
+  removeText(text);
   return false;
 }
 

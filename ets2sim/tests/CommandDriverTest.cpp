@@ -33,6 +33,8 @@ std::vector<std::string> words(const std::string& line) { return scriptLines(lin
 ProjectDatabase demoProjectInUse() {
   ProjectDatabase db = demoProject();
   setParameter(db, kDemoDeviceId, "Allgemeine Objekte", 1);
+  // Device 2, as ETS2 makes it for a copy of device 1 before it tells the program.
+  db.duplicateDevice(kDemoDeviceId);
   return db;
 }
 
@@ -1070,6 +1072,58 @@ TEST_F(LinkCommandTest, ALinkOrUnlinkEts2RefusesFailsWithItsReason) {
   std::vector<NumberedObject> expected(5);
   expected[1] = {true, {1003}};
   EXPECT_EQ(objects(1), expected);
+}
+
+// ETS2 makes the copy's device before it tells the program: a copy it cannot
+// make (either device not in the project, or a device into itself) reaches no
+// program, changes nothing and fails with ETS2's reason, as a refused link does.
+TEST_F(CommandDriverSessionTest, ACopyEts2CannotMakeFailsWithItsReasonAndTheProgramIsNotTold) {
+  const std::int32_t made =
+      standIn->server().withProject([](ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
+  ASSERT_EQ(made, 2);
+  std::mutex mutex;
+  std::vector<std::string> told;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiCopyDevice = [&](bool&, int& result, int, std::uint16_t, std::int32_t copy, std::int32_t source, bool) {
+      std::lock_guard lock(mutex);
+      told.push_back("copy " + std::to_string(copy) + " " + std::to_string(source));
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  const std::string before = standIn->server().snapshot().toJson();
+  const struct {
+    std::vector<std::string> words;
+    const char* says;
+  } rows[] = {
+      {{"copy", "3", "1"}, "the project has no device 3"},
+      {{"copy", "2", "7"}, "the project has no device 7"},
+      {{"copy", "-1", "1"}, "the project has no device -1"},
+      {{"copy", "1", "1"}, "device 1 cannot be copied into itself: a copy is a device of its own"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.words[1] + " " + row.words[2]);
+    out.str("");
+    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+    EXPECT_FALSE(driver.run(row.words));
+    EXPECT_EQ(out.str(), std::string("copy (1605): refused by ETS2: ") + row.says + "; the program was not told\n");
+    const CommandOutcome outcome = standIn->runCommand(
+        FKT_CdiCopyDevice, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
+    EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
+    EXPECT_EQ(outcome.refusal, row.says);
+  }
+  EXPECT_EQ(standIn->server().snapshot().toJson(), before);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told, std::vector<std::string>{});
+  }
+  // The copy into the device ETS2 made reaches the program.
+  out.str("");
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_TRUE(driver.run({"copy", "2", "1"}));
+  EXPECT_EQ(out.str(), "copy (1605): return 1\n");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(told, std::vector<std::string>{"copy 2 1"});
 }
 
 }  // namespace

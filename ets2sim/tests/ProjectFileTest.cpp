@@ -56,9 +56,10 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? s : s.replace(at, from.size(), to);
   };
+  const std::int32_t firstObject = demoProject().devices[0].objects.at(0).id;
   const struct {
     std::string text;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"{", "not JSON"},
       {"[]", "not an object"},
@@ -81,6 +82,25 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
       {edited("\"line\": 2", "\"line\": \"2\""), "whole number"},
       {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"FFFF\": \"0102\"}"), "leaves the memory"},
       {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"0100\": \"123\"}"), "odd number"},
+      // What ETS2 could never hold: one object linked to one group address twice, a device's memory beyond 16
+      // bits, a device whose memory holds another own address than the one the line knows it by.
+      {changed([](ProjectDatabase& db) {
+         const std::int32_t object = db.devices[0].objects[0].id;
+         db.links.push_back({5, 1003, object, 1});
+         db.links.push_back({6, 1004, object, 0});
+         db.links.push_back({7, 1003, object, 0});
+       }),
+       "links 5 and 7 both link device object " + std::to_string(firstObject) + " to sub group 1003"},
+      {edited("\"userMemory\": {}", "\"userMemory\": {\"FFFF\": \"00112233\"}"),
+       "bus[0].userMemory.FFFF leaves the memory (0x0000-0xFFFF)"},
+      {edited("\"userMemory\": {}", "\"userMemory\": {\"8000\": \"" + std::string(2 * 70000, 'A') + "\"}"),
+       "bus[0].userMemory.8000 leaves the memory (0x0000-0xFFFF)"},
+      {edited("\"userMemory\": {}", "\"userMemory\": {\"10000\": \"00\"}"),
+       "bus[0].userMemory.10000 leaves the memory (0x0000-0xFFFF)"},
+      {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"0117\": \"1104\"}"),
+       "the bus device at 1.1.3 holds 1.1.4 as its own address (BCU memory 0x117-0x118)"},
+      {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"0100\": \"" + std::string(2 * 0x18, 'F') + "03\"}"),
+       "the bus device at 1.1.3 holds 15.15.3 as its own address"},
       // Names that lead out of the base folder, numbers beyond any field, NUL in names.
       {changed([](ProjectDatabase& db) { db.ets.moduleName = "../../x"; }), "module name \"../../x\""},
       {changed([](ProjectDatabase& db) { db.ets.moduleName = ".."; }), "not a plain file name"},

@@ -2,6 +2,7 @@
 // and the read-out look for them, and what a fresh device holds elsewhere.
 #include <gtest/gtest.h>
 
+#include "SimBus.h"
 #include "SimQorDevice.h"
 
 namespace ets2sim {
@@ -94,6 +95,33 @@ TEST(SimQorDeviceTest, TheSavedIdentityNamesTheFirmwareAsWritten) {
   EXPECT_EQ(reloaded.busDevices[0].identity.firmwareVersion, 0x0207);
   const SimQorDevice again(reloaded.busDevices[0]);
   EXPECT_EQ(again.userBytes(0xED5A, 2), (std::vector<std::uint8_t>{0x02, 0x07}));
+}
+
+// The device's memory as a run leaves it is what a later run loads: its own address stays the one the line knows
+// it by, and no byte lies beyond the 16 bits of its memory, whatever the bus requests wrote.
+TEST(SimQorDeviceTest, WhatTheBusWritesLeavesADeviceTheProjectFileLoads) {
+  BusDeviceConfig config;
+  config.address = 0x1103;
+  SimBus bus({config});
+  ASSERT_EQ(bus.setAddress(0, 0x1103), eib::kOk);
+  ASSERT_EQ(bus.startComm({}), eib::kOk);
+  const std::vector<std::uint8_t> all(4, 0xFF);
+  EXPECT_EQ(bus.writeBcu(0x116, std::vector<std::uint8_t>{0x05, 0x11, 0x04, 0x09}, all), eib::kOk);
+  EXPECT_EQ(bus.writeUser(0xFFFE, std::vector<std::uint8_t>{1, 2, 3, 4}, all), eib::kInvalidData);
+  EXPECT_EQ(bus.writeUser(0x10000, std::vector<std::uint8_t>{1, 2, 3, 4}, all), eib::kInvalidData);
+  std::vector<std::uint8_t> beyond;
+  EXPECT_EQ(bus.readUser(0xFFFE, 0x10001, beyond), eib::kInvalidData);
+  const SimQorDevice& device = *bus.device(0x1103);
+  EXPECT_EQ(device.bcuBytes(0x116, 4), (std::vector<std::uint8_t>{0x05, 0x11, 0x03, 0x09}));
+  EXPECT_EQ(device.user(0xFFFF), 0xFF);
+
+  ProjectDatabase project;
+  project.busDevices = bus.configs();
+  ProjectDatabase reloaded;
+  ASSERT_NO_THROW(reloaded = ProjectDatabase::fromJson(project.toJson()));
+  ASSERT_EQ(reloaded.busDevices.size(), 1u);
+  const SimQorDevice again(reloaded.busDevices[0]);
+  EXPECT_EQ(again.bcuBytes(0x116, 4), (std::vector<std::uint8_t>{0x05, 0x11, 0x03, 0x09}));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "AtomicFile.h"
 #include "DemoProject.h"
+#include "ProjectDatabase.h"
 #include "StandInFixture.h"
 
 namespace ets2sim {
@@ -128,6 +130,58 @@ TEST(StartFailureTest, ANumberOfSecondsIsAWholeNumberAboveZero) {
                          0),
               0u)
         << text;
+    EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
+    EXPECT_FALSE(std::filesystem::exists(d + "/ets")) << "nothing is made";
+  }
+}
+
+// A project that ETS2 could never hold is refused at its load as every damaged
+// project is: one line that names the file and the fault, status 1, nothing
+// started, and the file as it was, also where the run would save to it.
+TEST(StartFailureTest, AProjectEts2CouldNeverHoldIsRefusedAtItsLoad) {
+  test::TempDir dir;
+  const std::string d = dir.path();
+  const std::string program = d + "/program.sh", started = d + "/started";
+  platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const struct {
+    const char* what;
+    std::function<void(ProjectDatabase&)> change;
+    std::string said;
+  } cases[] = {
+      {"one object linked to one group address twice",
+       [](ProjectDatabase& db) {
+         db.links.push_back({1, 1003, db.devices[0].objects[0].id, 1});
+         db.links.push_back({2, 1003, db.devices[0].objects[0].id, 0});
+       },
+       "links 1 and 2 both link device object"},
+      {"a memory that runs past 0xFFFF", [](ProjectDatabase& db) { db.busDevices[0].userMemory[0xFFFF] = "\x01\x02"; },
+       "bus[0].userMemory.FFFF leaves the memory (0x0000-0xFFFF)"},
+      {"70,000 bytes from 0x8000",
+       [](ProjectDatabase& db) { db.busDevices[0].userMemory[0x8000] = std::string(70000, '\x5A'); },
+       "bus[0].userMemory.8000 leaves the memory (0x0000-0xFFFF)"},
+      {"a device at 1.1.4 whose memory says 1.1.3",
+       [](ProjectDatabase& db) {
+         db.busDevices[0].address = 0x1104;
+         db.busDevices[0].bcuMemory[0x117] = "\x11\x03";
+       },
+       "the bus device at 1.1.4 holds 1.1.3 as its own address (BCU memory 0x117-0x118)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjectDatabase project = demoProject();
+    c.change(project);
+    const std::string file = d + "/projekt.json";
+    // Written as it is, without the load's checks.
+    const std::string text = project.toJson();
+    platform::writeFileAtomically(file, text);
+    const auto [status, said] = test::runShell(std::string(ETS2SIM_PATH) + " --project " + file + " --base " + d +
+                                               " --program " + program + " --save create 1");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << said;
+    EXPECT_EQ(said.rfind("ets2sim: " + file + ": project file: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    EXPECT_EQ(platform::readWholeFile(file), text) << "the file as it was";
     EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
     EXPECT_FALSE(std::filesystem::exists(d + "/ets")) << "nothing is made";
   }

@@ -221,5 +221,107 @@ TEST_F(VersionCheckTest, AVersionThatDoesNotReadIsCalledDamagedNotAConflict) {
   }
 }
 
+// Only data newer than the device knows for its type are the version
+// conflict, and its box asks for a later program only where the data name
+// one later than the running program as their writer. Data of another device
+// type, or of an older version the device cannot take, no later program
+// takes: the one box of refused data says that the version does not fit.
+TEST_F(VersionCheckTest, OnlyDataNewerThanTheDeviceKnowsAreAVersionConflict) {
+  main.version = "1.1.0.0";
+  auto device = makeInstance();
+  ASSERT_TRUE(device->GetDataFromServer(false));
+  const std::string good = blob();
+  const std::size_t open = good.find("<Version>\r\n"), close = good.find("</Version>\r\n");
+  ASSERT_NE(open, std::string::npos);
+  ASSERT_NE(close, std::string::npos);
+  const auto withVersion = [&](const std::string& version, const std::string& written) {
+    return good.substr(0, open) + "<Version>\r\nVersion=" + version + "\r\nSW-Version=" + written + "\r\n" +
+           good.substr(close);
+  };
+  const std::string expected = "\nErwartete Version:\n" + std::string(k7700);
+  const AnsiString kConflict =
+      "Versionskonflikt!\nEs wird eine neuere Plugin-Software ben\xF6tigt, um das Ger\xE4t bearbeiten zu "
+      "k\xF6nnen.\n\n";
+  const struct {
+    const char* what;
+    std::string version;
+    std::string written;
+    bool conflict;
+    std::string needed;  // of a conflict: the version asked for, "?" for none
+    std::string message;
+  } rows[] = {
+      {"a newer version by a later program", "SX Version: 1. 5 Typ:mivo/Qor5153", "1.2.0.0", true, "1.2.0.0",
+       "Falsche Nebenversionsnummer: 1.5"},
+      {"a newer major version by a later program", "SX Version: 2. 0 Typ:mivo/Qor5153", "1.1.0.10", true, "1.1.0.10",
+       "Falsche Hauptversionsnummer: 2.0"},
+      {"a newer version by this program", "SX Version: 1. 5 Typ:mivo/Qor5153", "1.1.0.0", true, "?",
+       "Falsche Nebenversionsnummer: 1.5"},
+      {"a newer version by an earlier program", "SX Version: 1. 5 Typ:mivo/Qor5153", "1.0.9.9", true, "?",
+       "Falsche Nebenversionsnummer: 1.5"},
+      {"a newer version without its writer", "SX Version: 1. 5 Typ:mivo/Qor5153", "", true, "?",
+       "Falsche Nebenversionsnummer: 1.5"},
+      {"a newer version by a writer that does not read", "SX Version: 1. 5 Typ:mivo/Qor5153", "neu", true, "neu",
+       "Falsche Nebenversionsnummer: 1.5"},
+      {"the fan variant's data", k7704, "2.0.0.0", false, "", "Unbekannter Versionstyp.mivo/TypLuefter/Qor5153"},
+      {"another device type", "SX Version: 1. 4 Typ:mivo/Qor12", "2.0.0.0", false, "",
+       "Unbekannter Versionstyp.mivo/Qor12"},
+      {"an older version the device cannot take", "SX Version: 0. 1 Typ:mivo/Qor5153", "1.1.0.0", false, "",
+       "Falsche Hauptversionsnummer: 0.1"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    setBlob(withVersion(row.version, row.written));
+    const std::size_t boxes = prompt.count(), detailed = errors.count();
+    auto opened = makeInstance();
+    EXPECT_FALSE(opened->GetDataFromServer(false));
+    EXPECT_EQ(opened->GetDevice(), nullptr);
+    EXPECT_TRUE(opened->RefusalShown());
+    EXPECT_EQ(prompt.count(), boxes);
+    ASSERT_EQ(errors.count(), detailed + 1);
+    const platform::ErrorDetail shown = errors.shown().back();
+    if (row.conflict) {
+      EXPECT_TRUE(shown.text.ends_with(row.message + expected)) << shown.text;
+      EXPECT_EQ(shown.programId, "Versionskonflikt [01.01.003]");
+      EXPECT_EQ(shown.caption, kConflict + (row.needed == "?" ? AnsiString()
+                                                              : "Bitte installieren Sie die Plugin-Softwareversion " +
+                                                                    row.needed + " oder h\xF6her."));
+      EXPECT_NE(shown.text.find("\nSW-Version = 1.1.0.0\n"), AnsiString::npos) << shown.text;
+      EXPECT_NE(shown.text.find("needed software (or higher):\nSW-Version = " + row.needed + "\n"), AnsiString::npos)
+          << shown.text;
+    } else {
+      EXPECT_EQ(shown.programId, Spredit::Text(Spredit::LadeDaten));
+      EXPECT_EQ(shown.text, "Die Versionsangabe der Daten passt nicht zu diesem Ger\xE4t.");
+      EXPECT_EQ(shown.details, row.message + expected);
+      EXPECT_EQ(shown.caption.find("Versionskonflikt"), AnsiString::npos);
+    }
+  }
+}
+
+// A device whose type ETS2 cannot give has no version to hold the data
+// against: the failed read is said in its own box, once, and no version
+// conflict; nothing is loaded.
+TEST_F(VersionCheckTest, ADeviceWhoseTypeEts2CannotGiveSaysTheFailedReadNotAConflict) {
+  ASSERT_TRUE(makeInstance()->GetDataFromServer(false));
+  ASSERT_NE(blob().find("<Version>"), std::string::npos);
+  server().withProject([](ets2sim::ProjectDatabase& db) {
+    const ets2sim::Program& program = *db.program(db.devices[0].programId);
+    auto& parameters = db.devices[0].parameters;
+    std::erase_if(parameters, [&](const ets2sim::DeviceParameter& p) {
+      for (const auto& q : program.parameters)
+        if (q.id == p.parameterId) return q.displayOrder == 60;
+      return false;
+    });
+  });
+  auto device = makeInstance();
+  const std::size_t boxes = prompt.count(), detailed = errors.count();
+  EXPECT_FALSE(device->GetDataFromServer(false));
+  EXPECT_EQ(device->GetDevice(), nullptr);
+  EXPECT_TRUE(device->RefusalShown());
+  EXPECT_EQ(errors.count(), detailed) << errors.shown().back().caption;
+  ASSERT_EQ(prompt.count(), boxes + 1);
+  EXPECT_EQ(prompt.requests().back().caption, "TDeviceInstanz::GetDeviceEtsInfo-Error");
+  EXPECT_EQ(prompt.requests().back().text.rfind("GetDeviceParamData(wTypenNummer)\nFile: DevInst\nLine: ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace qoredit::test

@@ -43,5 +43,24 @@ TEST(VersionTextTest, ReadsWhatTheFormatReads) {
   EXPECT_EQ(longType->type.size(), 258u);
 }
 
+// A program version is compared with the running one number by number, a
+// missing number counting 0; one that does not read is no earlier one.
+TEST(VersionTextTest, AProgramVersionIsComparedNumberByNumber) {
+  const struct {
+    const char* version;
+    const char* running;
+    bool atMost;
+  } cases[] = {
+      {"1.1.0.0", "1.1.0.0", true},    {"1.0.9.9", "1.1.0.0", true},       {"1.1", "1.1.0.0", true},
+      {"0.9.99.999", "1.0.0.0", true}, {"1.1.0.1", "1.1.0.0", false},      {"1.2", "1.1.0.0", false},
+      {"1.1.0.10", "1.1.0.9", false},  {"2.0.0.0", "1.99.99.99", false},   {"", "1.1.0.0", false},
+      {"neu", "1.1.0.0", false},       {"1..0.0", "1.1.0.0", false},       {"1.1.0.0.", "1.1.0.0", false},
+      {"1.1.0.0.0", "1.1.0.0", false}, {" 1.1.0.0", "1.1.0.0", false},     {"1.1.0.0", "", false},
+      {"-1.0.0.0", "1.1.0.0", false},  {"123456.0.0.0", "1.1.0.0", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(programVersionAtMost(c.version, c.running), c.atMost) << c.version << " against " << c.running;
+}
+
 }  // namespace
 }  // namespace qoredit

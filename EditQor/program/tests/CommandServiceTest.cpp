@@ -181,8 +181,10 @@ TEST_F(CommandServiceTest, OldEtsIsRefusedAndTheIdleCloseKeepsRunning) {
   EXPECT_EQ(exported.status, CommandOutcome::Status::Exported);
   EXPECT_TRUE(exported.files.empty());
   EXPECT_TRUE(roads.calls.empty());
-  // Import and copy do not ask for the version.
-  expectReturned(command({"copy", "2", "1"}), 1);
+  // Import and copy do not ask for the version. ETS2 makes the copy's device before it tells the program.
+  const std::int32_t made = standIn->server().withProject(
+      [](ets2sim::ProjectDatabase& db) { return db.duplicateDevice(ets2sim::kDemoDeviceId); });
+  expectReturned(command({"copy", std::to_string(made), "1"}), 1);
 }
 
 TEST_F(CommandServiceTest, IdleCloseSixtySecondsAfterStartThenThirtyMinutesAfterEachCommand) {

@@ -170,7 +170,7 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructRestoreTheDevicesParameters)
   EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1);
   const std::string image = folder + "/1103_1_Demo-Projekt.x19";
   ASSERT_TRUE(std::filesystem::exists(image)) << boxes();
-  EXPECT_TRUE(std::filesystem::exists(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt"));
   EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 1) << boxes();
   EXPECT_EQ(rootParam13(), downloaded);
   // The reconstruction downloads to the parameter bytes the device held. The object table is
@@ -201,7 +201,7 @@ TEST_F(DeviceRoadsProcessTest, ReconstructionOfObjectsPastTheObjectCountSaysTheT
       return 0;
     });
     EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1) << boxes();
-    EXPECT_NE(platform::readWholeFile(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt")
+    EXPECT_NE(platform::readWholeFile(folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt")
                   .find("[Group_Object_Entry]\r\nNumberOfObjects=20\r\n"),
               std::string::npos);
     const std::string held = blob();
@@ -345,7 +345,7 @@ TEST_F(DeviceRoadsProcessTest, ReadOutAndReconstructionOfADeviceWithADamagedTabl
        "Gruppenadresse 11, die Gruppenadress-Tabelle hat aber nur die Gruppenadresse 1."},
   };
   const std::string folder = dir.path() + "/reco";
-  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const std::string text = folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt";
   const std::string image = folder + "/1103_1_Demo-Projekt.x19";
   // What one command showed: one detail box (its line "Error [") with the caption and the German words, no
   // message box (a line that starts with "["), and none of the English words of the reads it no longer makes.
@@ -398,7 +398,10 @@ TEST_F(DeviceRoadsProcessTest, UnknownDeviceTypeGivesItsBoxAndNoBusTraffic) {
   standIn->server().resetCost();
   const auto before = standIn->requestCodes().size();
   EXPECT_EQ(command({"reconstruct", "1", "0", dir.path() + "/x.x19", "type=4711"}).result, 0);
-  EXPECT_EQ(standIn->requestCodes().size(), before);
+  // ETS2 is asked where the device lies, whose earlier text goes; the bus is asked nothing.
+  const auto codes = standIn->requestCodes();
+  EXPECT_TRUE(std::none_of(codes.begin() + static_cast<long>(before), codes.end(),
+                           [](std::uint16_t c) { return c >= 5100 && c < 5500; }));
   EXPECT_EQ(standIn->server().cost().telegrams, 0u);
   EXPECT_NE(boxes().find("Die ETS nennt für das Gerät die Applikation 4711."), std::string::npos) << boxes();
   EXPECT_NE(boxes().find("Unbekannte Applikation!"), std::string::npos) << boxes();
@@ -470,9 +473,9 @@ TEST_F(DeviceRoadsProcessTest, DamagedFirmwareFileFailsTheDownloadAndTheDeviceKe
 
 // Two devices of the project on the line, 1.1.3 and 1.1.4: the read-out of each
 // reaches that one (the one whose programming button ETS2 has pressed, as it
-// asks the line for the device in programming mode), and its image is named
-// by the address that device keeps; the other device is not in programming
-// mode, then or after.
+// asks the line for the device in programming mode), and its image and text
+// are named by the address that device keeps, so that both devices' stay side
+// by side; the other device is not in programming mode, then or after.
 class TwoDevicesOnTheLineProcessTest : public DeviceRoadsProcessTest {
  protected:
   ets2sim::ProjectDatabase project() const override {
@@ -508,7 +511,9 @@ TEST_F(TwoDevicesOnTheLineProcessTest, EachDeviceIsReadOutWhileTheOtherIsOnTheLi
   const struct {
     std::int32_t device;
     const char* image;
-  } rows[] = {{kDemoDeviceId, "/1103_1_Demo-Projekt.x19"}, {other, "/1104_1_Demo-Projekt.x19"}};
+    const char* text;
+  } rows[] = {{kDemoDeviceId, "/1103_1_Demo-Projekt.x19", "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt"},
+              {other, "/1104_1_Demo-Projekt.x19", "/ItRecoCommunicationData_1104_1_Demo-Projekt.txt"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.image);
     EXPECT_EQ(command({"reconstruct", std::to_string(row.device), "0", folder + "/image.x19"}).result, 1) << boxes();
@@ -516,6 +521,8 @@ TEST_F(TwoDevicesOnTheLineProcessTest, EachDeviceIsReadOutWhileTheOtherIsOnTheLi
     EXPECT_EQ(inProgrammingMode(), std::vector<std::uint16_t>{});
   }
   EXPECT_EQ(boxes().find("Fehler beim Auslesen des Ger"), std::string::npos) << boxes();
+  // Each device's text beside its image, the first one's too.
+  for (const auto& row : rows) EXPECT_TRUE(std::filesystem::is_regular_file(folder + row.text)) << row.text;
   // The image of each holds its own address in the BCU's memory.
   EXPECT_NE(platform::readWholeFile(folder + "/1103_1_Demo-Projekt.x19"),
             platform::readWholeFile(folder + "/1104_1_Demo-Projekt.x19"));
@@ -549,7 +556,7 @@ TEST_P(FolderNamesProcessTest, ReadOutReconstructionExportImportAndDownloadFindT
   EXPECT_EQ(command({"reconstruct", "1", "0", folder + "/image.x19"}).result, 1) << boxes();
   const std::string image = folder + "/1103_1_Demo-Projekt.x19";
   EXPECT_TRUE(std::filesystem::is_regular_file(image)) << boxes();
-  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt"));
   EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 1) << boxes();
 
   const CommandOutcome exported = command({"export", "1"});

@@ -12,6 +12,7 @@
 #include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DeviceDataFile.h"
+#include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "FileWriteText.h"
 #include "MainRoads.h"
@@ -323,6 +324,30 @@ TEST_F(ImportExportTest, CopyOfADeviceWithoutBlobFailsWithItsBoxAndClosesTheMete
   ASSERT_FALSE(prompt.requests().empty());
   EXPECT_EQ(prompt.requests().back().text, Spredit::Text(Spredit::KopierenFehler));
   EXPECT_EQ(prompt.requests().back().caption, Spredit::Text(Spredit::EtsGeraetKopieren));
+}
+
+// ETS2's copy into a device ETS2 cannot say anything of (the stand-in
+// refuses such a copy, so the program's handler is called here as ETS2 would
+// call it): the device's type cannot be read, which its box says once, and
+// no version conflict; ETS2 is answered 0, the meter closes and the source
+// stays as it was.
+TEST_F(ImportExportTest, ACopyIntoADeviceEts2LacksSaysTheFailedReadOnceAndNoVersionConflict) {
+  platform::RecordingErrorBox errors;
+  platform::ErrorBoxScope errorScope{errors};
+  const std::string source = blob();
+  const std::size_t boxes = prompt.count();
+  const auto mark = standIn->requestCodes().size();
+  bool sendReturn = false;
+  int result = -1;
+  main->OnCdiCopyDevice(sendReturn, result, 2, kDemoDeviceId, false);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(meterCalls(mark), std::make_pair(1, 1));
+  EXPECT_EQ(errors.count(), 0u) << errors.shown().front().programId;
+  ASSERT_EQ(prompt.count(), boxes + 1);
+  const platform::PromptRequest box = prompt.requests().back();
+  EXPECT_EQ(box.caption, "TDeviceInstanz::GetDeviceEtsInfo-Error");
+  EXPECT_EQ(box.text.rfind("GetDeviceParamData(wTypenNummer)\n", 0), 0u) << box.text;
+  EXPECT_EQ(blob(), source);
 }
 
 TEST_F(ImportExportTest, ACopyOrImportThatFailsPartWayLeavesTheOpenDeviceAsItWas) {

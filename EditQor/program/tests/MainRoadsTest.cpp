@@ -217,7 +217,7 @@ TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
   ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
   const std::string image = dir.path() + "/reco/1103_1_Demo-Projekt.x19";
   EXPECT_TRUE(std::filesystem::exists(image));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/reco/ItRecoCommunicationData_1_Demo-Projekt.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/reco/ItRecoCommunicationData_1103_1_Demo-Projekt.txt"));
 
   const std::string before = blob();
   ASSERT_EQ(reconstruct(2, image), 1);
@@ -230,6 +230,76 @@ TEST_F(MainRoadsTest, ReadOutThenReconstructIntoTheNamedDevice) {
   // The reconstruction compiles and downloads again without a change to write.
   standIn->server().resetCost();
   EXPECT_EQ(roads().DoDownload(download()), 1);
+}
+
+// Two devices of the project, 1.1.3 and 1.1.4, read out into one folder:
+// each keeps its image and its text, both named by the device's address, and
+// the second read-out leaves the first device's files as they were.
+TEST_F(MainRoadsTest, TwoDevicesReadOutIntoOneFolderKeepEachItsImageAndText) {
+  const std::int32_t second = standIn->server().withProject([](ets2sim::ProjectDatabase& db) {
+    const std::int32_t made = db.duplicateDevice(kDemoDeviceId);
+    return db.physicalAddress(*db.device(made)) == 0x1104 ? made : 0;
+  });
+  ASSERT_NE(second, 0);
+  standIn->server().withBus([](ets2sim::SimBus& bus) {
+    ets2sim::BusDeviceConfig config = bus.device(ets2sim::kDemoPhysicalAddress)->config();
+    config.address = 0x1104;
+    config.bcuMemory.clear();
+    bus.addDevice(config);
+    return 0;
+  });
+  for (const std::int32_t id : {kDemoDeviceId, second}) {
+    auto record = etsext::emptyRecord<DAL_DEVICE>();
+    ASSERT_EQ(main->Cdi()->DalGetDeviceData(DAL_BYID, id, -1, -1, -1, -1, &record), DAL_OK);
+    ASSERT_TRUE(devices->CreateDevice(record));
+    DownloadCommand c = download();
+    c.deviceId = id;
+    c.physicalAddress = id == kDemoDeviceId ? ets2sim::kDemoPhysicalAddress : 0x1104;
+    ASSERT_EQ(roads().DoDownload(c), 1);
+  }
+  // The first device's group-address table holds one address beside its own, linked to its first object.
+  int number = -1;
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  for (const auto& [handle, object] : devices->AktDevInst->Objects())
+    if (auto* ets = dynamic_cast<TEtsObjekt*>(object.get()); ets && number < 0) number = ets->GetObjektNummer();
+  ASSERT_GE(number, 0);
+  writeAssociations({1, 1, static_cast<std::uint8_t>(number)});
+
+  const std::string folder = dir.path() + "/reco";
+  const struct {
+    std::int32_t id;
+    const char* stem;
+    const char* groupAddresses;
+  } rows[] = {{kDemoDeviceId, "1103_1_Demo-Projekt", "NumberOfGroupAddresses=1\r\n1=2305\r\n"},
+              {second, "1104_1_Demo-Projekt", "NumberOfGroupAddresses=0\r\n"}};
+  std::map<std::string, std::string> kept;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stem);
+    ASSERT_EQ(reconstruct(0, folder + "/Geraet.x19", 5153, row.id), 1);
+    for (const std::string& name :
+         {std::string(row.stem) + ".x19", "ItRecoCommunicationData_" + std::string(row.stem) + ".txt"})
+      EXPECT_TRUE(platform::tryReadWholeFile(folder + "/" + name, kept[name])) << name;
+    EXPECT_NE(kept["ItRecoCommunicationData_" + std::string(row.stem) + ".txt"].find(row.groupAddresses),
+              std::string::npos);
+  }
+  // Both read-outs' files, each as its read-out wrote it, and no other.
+  const auto inFolder = [&folder] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      files[entry.path().filename().string()] = platform::readWholeFile(entry.path().string());
+    return files;
+  };
+  EXPECT_EQ(inFolder(), kept);
+  EXPECT_NE(kept.at("1103_1_Demo-Projekt.x19"), kept.at("1104_1_Demo-Projekt.x19"));
+
+  // The second device refused at its identification: its text goes, the first device's files stay.
+  standIn->server().withBus([](ets2sim::SimBus& bus) {
+    bus.device(0x1104)->writeBcu(qormemory::kBcuSyncRate, 0x42);
+    return 0;
+  });
+  EXPECT_EQ(reconstruct(0, folder + "/Geraet.x19", 5153, second), 0);
+  kept.erase("ItRecoCommunicationData_1104_1_Demo-Projekt.txt");
+  EXPECT_EQ(inFolder(), kept);
 }
 
 // A device whose object is linked to an internal group address (bit 15 set)
@@ -260,7 +330,7 @@ TEST_F(MainRoadsTest, ReconstructionOfAnInternalGroupAddressKeepsItInTheDevice) 
   linkToInternal();
   const std::size_t asked = prompt.count();
   ASSERT_EQ(reconstruct(0, dir.path() + "/reco/Geraet.x19"), 1);
-  EXPECT_NE(platform::readWholeFile(dir.path() + "/reco/ItRecoCommunicationData_1_Demo-Projekt.txt")
+  EXPECT_NE(platform::readWholeFile(dir.path() + "/reco/ItRecoCommunicationData_1103_1_Demo-Projekt.txt")
                 .find("NumberOfGroupAddresses=1\r\n1=32771\r\n"),
             std::string::npos);
   ASSERT_EQ(reconstruct(2, dir.path() + "/reco/1103_1_Demo-Projekt.x19"), 1);
@@ -320,7 +390,7 @@ TEST_F(MainRoadsTest, ReadOutWhoseFilesCannotBeWrittenAnswersNoughtWithOneBox) {
   ASSERT_EQ(roads().DoDownload(download()), 1);
   const std::string folder = dir.path() + "/reco";
   const std::string image = folder + "/1103_1_Demo-Projekt.x19";
-  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const std::string text = folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt";
   const struct {
     const char* name;
     std::string fails;  // the file or folder whose write fails
@@ -380,7 +450,7 @@ TEST_F(MainRoadsTest, ReadOutRefusedAtIdentificationAnswersNoughtAndRemovesTheEa
   ASSERT_EQ(roads().DoDownload(download()), 1);
   const std::string folder = dir.path() + "/reco";
   const std::string image = folder + "/1103_1_Demo-Projekt.x19";
-  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const std::string text = folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt";
   const struct {
     const char* name;
     std::uint16_t address;  // the BCU byte changed, none with 0
@@ -438,7 +508,7 @@ TEST_F(MainRoadsTest, ReadOutRefusedForDamagedTablesRemovesTheLinkAtTheTextsPlac
   // An association to object 255, which the object table does not hold.
   writeAssociations({1, 1, 0xFF});
   const std::string folder = dir.path() + "/reco";
-  const std::string text = folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const std::string text = folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt";
   const std::string elsewhere = dir.path() + "/anderswo";
   const std::string earlierText = "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n";
   const struct {
@@ -650,7 +720,7 @@ TEST_F(MainRoadsTest, ReconstructOfADeviceThatCannotBeOpenedWritesNothing) {
 // the bus is touched, in one German box that says what is wrong and what to
 // do; an earlier read-out's text, which is not this device's, goes.
 TEST_F(MainRoadsTest, UnknownDeviceTypeGivesItsBoxAndNoBusRequest) {
-  const std::string text = dir.path() + "/ItRecoCommunicationData_1_Demo-Projekt.txt";
+  const std::string text = dir.path() + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt";
   platform::writeFileAtomically(text, "[Group_Address_Entry]\r\nNumberOfGroupAddresses=0\r\n");
   const auto before = standIn->requestCodes().size();
   EXPECT_EQ(reconstruct(0, dir.path() + "/x.x19", 9999), 0);

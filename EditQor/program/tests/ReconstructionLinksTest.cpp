@@ -347,7 +347,7 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
     ASSERT_EQ(readOut(folder + "/Geraet.x19"), damaged ? 0 : 1);
     // The read-out's communication part lists the links the memory holds.
     if (!damaged) {
-      EXPECT_EQ(textLinks(platform::readWholeFile(folder + "/ItRecoCommunicationData_1_Demo-Projekt.txt")),
+      EXPECT_EQ(textLinks(platform::readWholeFile(folder + "/ItRecoCommunicationData_1103_1_Demo-Projekt.txt")),
                 withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); }));
     }
   }

@@ -188,7 +188,7 @@ TEST_F(TwoProjectsProcessTest, ExportsAndReadOutsOfTheSameDeviceGoToFilesOfTheir
   }
   // The read-out's communication text beside it is each project's own too.
   for (const char* key : {"1_Demo-Projekt", "2_Projekt-B"})
-    EXPECT_TRUE(std::filesystem::exists(data + "Reconstruction/ItRecoCommunicationData_" + key + ".txt")) << key;
+    EXPECT_TRUE(std::filesystem::exists(data + "Reconstruction/ItRecoCommunicationData_1103_" + key + ".txt")) << key;
 }
 
 }  // namespace
