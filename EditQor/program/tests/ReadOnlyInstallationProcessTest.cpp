@@ -228,7 +228,8 @@ void editEndKeepsTheSettings(Installed& t) {
     const std::string kept = t.settings();
     EXPECT_NE(kept.find("[Window]"), std::string::npos) << kept;
     EXPECT_NE(kept.find("MainTop="), std::string::npos) << kept;
-    EXPECT_EQ(kept.find("ToolAccess=0"), std::string::npos) << "the installation's Tools menu stays on\n" << kept;
+    EXPECT_EQ(kept.find("ToolAccess"), std::string::npos) << "the installation's Tools menu stays on\n" << kept;
+    EXPECT_EQ(kept.find("[Tools]"), std::string::npos) << "no template over the installation's Tools\n" << kept;
   }
 }
 
@@ -243,13 +244,16 @@ class ReadOnlyInstallationRoadTest : public ReadOnlyInstallationProcessTest,
                                      public ::testing::WithParamInterface<InstalledRoad> {};
 
 // Each road runs as the user does, and afterwards the installation is as it
-// was, no box said that a file was lost, and the user's settings hold the run's.
+// was, no box said that a file was lost, and the user's settings lie in his
+// folder, without a key he did not set (the values the start reads back).
 TEST_P(ReadOnlyInstallationRoadTest, KeepsItsFilesInTheUsersFolders) {
   GetParam().road(*this);
   stop();
   EXPECT_EQ(treeOf(installed), before) << "nothing is written beside the program";
   for (const char* failure : kFailures) EXPECT_EQ(boxes().find(failure), std::string::npos) << boxes();
-  EXPECT_NE(settings().find("[Reconstruction]"), std::string::npos) << "the user's settings: " << settings();
+  EXPECT_TRUE(fs::is_directory(home + "/.config/qoredit")) << "the user's settings folder";
+  for (const char* unset : {"[Reconstruction]", "[Debug]", "[Tools]", "ToolAccess"})
+    EXPECT_EQ(settings().find(unset), std::string::npos) << "the user's settings: " << settings();
   EXPECT_TRUE(fs::is_directory(data));
 }
 
@@ -303,7 +307,7 @@ TEST_F(ReadOnlyInstallationProcessTest, AMarkedInstallationIsNeverWrittenByAUser
   stop();
   EXPECT_EQ(treeOf(installed), before) << "nothing is written into the installation";
   for (const char* failure : kFailures) EXPECT_EQ(boxes().find(failure), std::string::npos) << boxes();
-  EXPECT_NE(settings().find("[Reconstruction]"), std::string::npos) << "the user's settings: " << settings();
+  EXPECT_TRUE(fs::is_directory(home + "/.config/qoredit")) << "the user's settings folder";
   EXPECT_TRUE(fs::exists(data + "AutoSave/1_1_Demo-Projekt.qvp"));
 }
 
@@ -317,6 +321,11 @@ TEST_F(ReadOnlyInstallationProcessTest, AHomeItsUserCannotWriteSaysWhyTheSetting
     fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
   ASSERT_NO_FATAL_FAILURE(startConnected());
   ASSERT_EQ(command({"create", "1"}).result, 1) << boxes();
+  const auto mark = standIn->requestCodes().size();
+  auto edit = later({"params", "1"});
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs)) << "the edit opens";
+  ::kill(*pid, SIGTERM);
+  EXPECT_EQ(edit.get().result, 1) << boxes();
   stop();
   fs::permissions(home, fs::perms::owner_all);
   const std::string box = boxes();
