@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -57,11 +58,39 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
           "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis."));
     return places;
   }
-  places.defaultSettingsFile = places.settingsFile;
+  places.defaultSettingsFile = installed ? installationSettingsFile(exeName) : places.settingsFile;
   places.ownFolder = withSlash(platform::programName(*data + "/" + platform::systemName(name)));
   places.settingsFile =
       platform::programName(*config + "/" + platform::systemName(name) + "/" + platform::systemName(name) + ".ini");
   return places;
+}
+
+AnsiString installationPrefix(const AnsiString& exeName) {
+  const std::string layout = QOR_INSTALL_PROGRAM_DIR;
+  AnsiString prefix = std::filesystem::path(exeName).parent_path().string();
+  // The program's folder lies as many folders below the prefix as the layout names.
+  for (auto levels = 1 + std::count(layout.begin(), layout.end(), '/'); levels > 0; --levels) {
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    const std::size_t slash = prefix.rfind('/');
+    prefix = slash == AnsiString::npos ? AnsiString(".") : prefix.substr(0, slash == 0 ? 1 : slash);
+  }
+  return prefix;
+}
+
+AnsiString installationSettingsFile(const AnsiString& exeName) {
+  const std::string configuration = QOR_INSTALL_SYSCONFDIR;
+  const AnsiString prefix = installationPrefix(exeName);
+  AnsiString folder;
+  if (!configuration.empty() && configuration.front() == '/')
+    folder = configuration;
+  else if (prefix == "/" || prefix == "/usr")
+    folder = "/" + configuration;
+  else if (prefix.rfind("/opt/", 0) == 0 && prefix.rfind("/opt/homebrew/", 0) != 0)
+    folder = "/" + configuration + prefix;
+  else
+    folder = prefix + "/" + configuration;
+  const AnsiString name = std::filesystem::path(exeName).stem().string();
+  return folder + "/" + name + "/" + name + ".ini";
 }
 
 AnsiString installationMark(const AnsiString& exeName) {

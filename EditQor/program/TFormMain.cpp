@@ -116,8 +116,8 @@ void TFormMain::FormCreate() {
   timerStartEdit_.SetEnabled(true);
   DataDir = dm_.DataFolder();
   TimerTimeoutCloseStart(60000);
-  // Said once, here: the run goes on with the defaults, and no write touches the file. The settings beside the
-  // program, where they are the user's defaults, are said the same way.
+  // Said once, here: the run goes on with the defaults, and no write touches the file. The installation's
+  // settings, where they are the user's defaults, are said the same way.
   for (const AnsiString& file : {dm_.IniFile, dm_.Places.defaultSettingsFile}) {
     const int failure = file.empty() ? 0 : TMyRegistry().ReadFailure(file);
     if (failure == 0) continue;

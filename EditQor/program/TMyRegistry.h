@@ -4,8 +4,8 @@
 // once, and again only after it changed (a write, another program's). Reads never fail:
 // a missing file, section or key gives the caller's default. Booleans are
 // "1" and "0", integers signed decimal, texts come back cut to 1023 characters.
-// Where the file is the user's own and the settings beside the program are
-// its defaults (qoredit::settingsDefaults), a key the file lacks is read
+// Where the file is the user's own and the installation's settings are its
+// defaults (qoredit::settingsDefaults), a key the file lacks is read
 // there; a section is read as the two together, the user's keys first.
 //
 // The one registry value the program reads (the per-program language code)
