@@ -30,6 +30,7 @@
 #include "QorEditProgram.h"
 #include "StartCheck.h"
 #include "TerminationWatch.h"
+#include "UserFolders.h"
 
 #ifdef QOR_GUI
 #include <QApplication>
@@ -137,6 +138,9 @@ int runWithWindows(int argc, char** argv, int factor, TerminationWatch& terminat
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Root's run under a user's HOME (su without "-") works in root's home: nothing it makes, nor Qt's files, lands
+  // in the user's, where the user could no longer change it.
+  platform::takeOwnHome();
   const qoredit::StartVerdict verdict =
       qoredit::checkStart(std::vector<std::string>(argv + 1, argv + argc), ets2Socket(), helpPlaces(), somebodyLooks());
   if (!verdict.run) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 
 #include "AtomicFile.h"
@@ -23,11 +22,6 @@ AnsiString withSlash(AnsiString folder) {
   return folder;
 }
 
-std::optional<std::string> variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
 }  // namespace
 
 AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFolder); }
@@ -35,7 +29,8 @@ AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFol
 AnsiString ProgramPlaces::installedDataFolder() const { return qoredit::dataFolder(programFolder); }
 
 PlacesEnvironment PlacesEnvironment::current() {
-  return {variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), platform::userHome()};
+  return {platform::userFolderVariable("XDG_DATA_HOME"), platform::userFolderVariable("XDG_CONFIG_HOME"),
+          platform::userHome()};
 }
 
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
