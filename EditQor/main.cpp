@@ -30,6 +30,7 @@
 #include "QorEditProgram.h"
 #include "StartCheck.h"
 #include "TerminationWatch.h"
+#include "UserFolders.h"
 
 #ifdef QOR_GUI
 #include <QApplication>
@@ -67,24 +68,25 @@ std::optional<std::string> ets2Socket() {
   return path ? std::optional<std::string>(path) : std::nullopt;
 }
 
-// The stand-in's command for the help: ets2sim beside the program, where it is.
-std::string standInCommand() {
+// What the help names: the stand-in beside the program as the terminal finds it, and the settings.
+qoredit::HelpPlaces helpPlaces() {
   std::error_code error;
   const auto me = std::filesystem::read_symlink("/proc/self/exe", error);
-  const auto beside = me.parent_path() / "ets2sim";
-  return !error && std::filesystem::exists(beside, error) ? beside.string() : std::string("ets2sim");
+  const char* path = std::getenv("PATH");
+  return error ? qoredit::HelpPlaces()
+               : qoredit::findHelpPlaces(me, path ? std::optional<std::string>(path) : std::nullopt);
 }
 
 // The program's end when the link did not reach ETS2: nothing to serve.
 int withoutEts2() {
-  std::fputs(qoredit::ets2NotReachedText(ets2Socket().value_or(""), standInCommand()).c_str(), stderr);
+  std::fputs(qoredit::ets2NotReachedText(ets2Socket().value_or(""), helpPlaces()).c_str(), stderr);
   return 1;
 }
 
 // The program's end after its run: ETS2 that took the connection and never answered is said.
 int ended(const QorEditProgram& program, int code) {
   if (!program.Ets2Silent()) return code;
-  std::fputs(qoredit::ets2SilentText(ets2Socket().value_or(""), standInCommand()).c_str(), stderr);
+  std::fputs(qoredit::ets2SilentText(ets2Socket().value_or(""), helpPlaces()).c_str(), stderr);
   return 1;
 }
 
@@ -136,8 +138,11 @@ int runWithWindows(int argc, char** argv, int factor, TerminationWatch& terminat
 }  // namespace
 
 int main(int argc, char** argv) {
-  const qoredit::StartVerdict verdict = qoredit::checkStart(std::vector<std::string>(argv + 1, argv + argc),
-                                                            ets2Socket(), standInCommand(), somebodyLooks());
+  // Root's run under a user's HOME (su without "-") works in root's home: nothing it makes, nor Qt's files, lands
+  // in the user's, where the user could no longer change it.
+  platform::takeOwnHome();
+  const qoredit::StartVerdict verdict =
+      qoredit::checkStart(std::vector<std::string>(argv + 1, argv + argc), ets2Socket(), helpPlaces(), somebodyLooks());
   if (!verdict.run) {
     std::fputs(verdict.out.c_str(), stdout);
     std::fputs(verdict.err.c_str(), stderr);

@@ -41,17 +41,47 @@ std::optional<std::string> userBaseFolder(const std::optional<std::string>& vari
   return std::nullopt;
 }
 
+bool anotherUsersFolder(const std::string& folder, uid_t user) {
+  std::filesystem::path path = std::filesystem::path(folder).lexically_normal();
+  while (true) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_uid != user && st.st_uid != 0;
+    // A folder that cannot be looked at is no other user's known one: nothing can be made there either.
+    if (errno != ENOENT || !path.has_relative_path()) return false;
+    path = path.parent_path();
+  }
+}
+
 std::optional<std::string> userHome() {
-  if (std::optional<std::string> home = variable("HOME"); home && !home->empty()) return home;
+  if (std::optional<std::string> home = variable("HOME");
+      home && !home->empty() && !anotherUsersFolder(*home, ::geteuid()))
+    return home;
   return accountHome();
 }
 
+std::optional<std::string> userFolderVariable(const char* name) {
+  std::optional<std::string> value = variable(name);
+  if (value && !value->empty() && value->front() == '/' && anotherUsersFolder(*value, ::geteuid())) return std::nullopt;
+  return value;
+}
+
+void takeOwnHome() {
+  if (const char* home = std::getenv("HOME"); home && *home && anotherUsersFolder(home, ::geteuid())) {
+    if (const std::optional<std::string> own = accountHome())
+      ::setenv("HOME", own->c_str(), 1);
+    else
+      ::unsetenv("HOME");
+  }
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    if (!userFolderVariable(name)) ::unsetenv(name);
+}
+
 std::optional<std::string> userConfigHome() {
-  return userBaseFolder(variable("XDG_CONFIG_HOME"), userHome(), ".config");
+  return userBaseFolder(userFolderVariable("XDG_CONFIG_HOME"), userHome(), ".config");
 }
 
 std::optional<std::string> userDataHome() {
-  return userBaseFolder(variable("XDG_DATA_HOME"), userHome(), ".local/share");
+  return userBaseFolder(userFolderVariable("XDG_DATA_HOME"), userHome(), ".local/share");
 }
 
 int makePrivateFolders(const std::filesystem::path& folder) {

@@ -3,7 +3,11 @@
 // the settings below $XDG_CONFIG_HOME (~/.config), the data below
 // $XDG_DATA_HOME (~/.local/share). A variable that is empty or names no
 // absolute path counts as unset; a home that the environment does not name
-// is the one the user's account gives.
+// is the one the user's account gives. So is a home, or a variable's folder,
+// of another user's: root's run under a user's HOME (su without "-") keeps
+// its files in root's home and makes nothing the user could then not change.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,9 +20,25 @@ namespace platform {
 std::optional<std::string> userBaseFolder(const std::optional<std::string>& variable,
                                           const std::optional<std::string>& home, const char* belowHome);
 
-// $HOME where it is set and not empty, else the home of the user's account;
-// none where neither names one.
+// Whether the folder, or where it is not there the nearest folder above it
+// that is, belongs to a user other than user and root (root's folders, as
+// /home or /tmp, are nobody's home).
+bool anotherUsersFolder(const std::string& folder, uid_t user);
+
+// $HOME where it is set, not empty and no other user's folder, else the home
+// of the user's account; none where neither names one.
 std::optional<std::string> userHome();
+
+// The variable's value where it is set and names no other user's folder;
+// none otherwise.
+std::optional<std::string> userFolderVariable(const char* name);
+
+// Takes the running user's own home into the environment where it names
+// another user's folders (HOME, and XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR unset where they name one),
+// so that the libraries the program uses (Qt, fontconfig) make nothing there
+// either. For the start of a program, before any thread.
+void takeOwnHome();
 
 // The running user's base folders from the environment as it is now.
 std::optional<std::string> userConfigHome();

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 
 #include "AtomicFile.h"
@@ -22,11 +22,6 @@ AnsiString withSlash(AnsiString folder) {
   return folder;
 }
 
-std::optional<std::string> variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
 }  // namespace
 
 AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFolder); }
@@ -34,7 +29,8 @@ AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFol
 AnsiString ProgramPlaces::installedDataFolder() const { return qoredit::dataFolder(programFolder); }
 
 PlacesEnvironment PlacesEnvironment::current() {
-  return {variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), platform::userHome()};
+  return {platform::userFolderVariable("XDG_DATA_HOME"), platform::userFolderVariable("XDG_CONFIG_HOME"),
+          platform::userHome()};
 }
 
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
@@ -57,11 +53,39 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
           "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis."));
     return places;
   }
-  places.defaultSettingsFile = places.settingsFile;
+  places.defaultSettingsFile = installed ? installationSettingsFile(exeName) : places.settingsFile;
   places.ownFolder = withSlash(platform::programName(*data + "/" + platform::systemName(name)));
   places.settingsFile =
       platform::programName(*config + "/" + platform::systemName(name) + "/" + platform::systemName(name) + ".ini");
   return places;
+}
+
+AnsiString installationPrefix(const AnsiString& exeName) {
+  const std::string layout = QOR_INSTALL_PROGRAM_DIR;
+  AnsiString prefix = std::filesystem::path(exeName).parent_path().string();
+  // The program's folder lies as many folders below the prefix as the layout names.
+  for (auto levels = 1 + std::count(layout.begin(), layout.end(), '/'); levels > 0; --levels) {
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    const std::size_t slash = prefix.rfind('/');
+    prefix = slash == AnsiString::npos ? AnsiString(".") : prefix.substr(0, slash == 0 ? 1 : slash);
+  }
+  return prefix;
+}
+
+AnsiString installationSettingsFile(const AnsiString& exeName) {
+  const std::string configuration = QOR_INSTALL_SYSCONFDIR;
+  const AnsiString prefix = installationPrefix(exeName);
+  AnsiString folder;
+  if (!configuration.empty() && configuration.front() == '/')
+    folder = configuration;
+  else if (prefix == "/" || prefix == "/usr")
+    folder = "/" + configuration;
+  else if (prefix.rfind("/opt/", 0) == 0 && prefix.rfind("/opt/homebrew/", 0) != 0)
+    folder = "/" + configuration + prefix;
+  else
+    folder = prefix + "/" + configuration;
+  const AnsiString name = std::filesystem::path(exeName).stem().string();
+  return folder + "/" + name + "/" + name + ".ini";
 }
 
 AnsiString installationMark(const AnsiString& exeName) {

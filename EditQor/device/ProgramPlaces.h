@@ -12,8 +12,11 @@
 // desktop's conventions (platform/UserFolders.h): its data below
 // $XDG_DATA_HOME/<program>/ (~/.local/share/<program>/), in a folder "Qor"
 // laid out as beside the program, and its settings into
-// $XDG_CONFIG_HOME/<program>/<program>.ini (~/.config/...); the settings file
-// beside the program is then read as their defaults.
+// $XDG_CONFIG_HOME/<program>/<program>.ini (~/.config/...). Their defaults
+// are then the installation's, in the system's configuration folder
+// (installationSettingsFile: /etc/<program>/<program>.ini for the package),
+// or, in a folder that is no installation, the settings file beside the
+// program.
 #include <optional>
 #include <string>
 
@@ -29,8 +32,8 @@ struct ProgramPlaces {
   AnsiString ownFolder;
   // The settings file the program reads and writes.
   AnsiString settingsFile;
-  // The settings beside the program, read where settingsFile lacks a key;
-  // empty where settingsFile is that file.
+  // The defaults read where settingsFile lacks a key: the installation's, or
+  // the settings beside the program; empty where settingsFile is that file.
   AnsiString defaultSettingsFile;
 
   // The data folder "Qor" below ownFolder, as it exists in whatever case,
@@ -59,6 +62,16 @@ struct PlacesEnvironment {
 // platform::NameNotInCp1252 for a user's folder that Windows-1252 cannot name.
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
                            bool installed);
+
+// The installation's defaults for every user of the program at exeName:
+// <program>/<program>.ini in the configuration folder of the installation's
+// prefix (the program's folder is <prefix>/lib/qoredit), as the install puts
+// it there: /etc for the prefixes / and /usr, /etc/opt/<prefix> for a prefix
+// below /opt, else <prefix>/etc. Found from the program's folder, so that an
+// installation moved whole finds its own.
+AnsiString installationSettingsFile(const AnsiString& exeName);
+// That prefix, without a trailing '/' but for "/".
+AnsiString installationPrefix(const AnsiString& exeName);
 
 // The mark of an installation beside the program at exeName:
 // <folder>/<program>.installed.

@@ -14,9 +14,10 @@ namespace qoredit {
 // not said again.
 bool writeSettings(const AnsiString& file, const std::function<void()>& write);
 
-// Where the program's settings file is the user's own, the settings beside the
-// program are read as their defaults: a key that the user's file lacks is read
-// there, and never written there. The program names the pair at its start
+// Where the program's settings file is the user's own, the installation's
+// settings (or those beside a program that is no installation) are read as its
+// defaults: a key that the user's file lacks is read there, and never written
+// there. The program names the pair at its start
 // (defaults empty: none); settingsDefaults answers it for the file.
 void setSettingsDefaults(const AnsiString& file, const AnsiString& defaults);
 AnsiString settingsDefaults(const AnsiString& file);

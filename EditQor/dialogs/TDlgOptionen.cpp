@@ -232,29 +232,30 @@ void TDlgOptionen::SetRegData() {
   TMyRegistry reg;
   const AnsiString& file = Dm.IniFile;
   using namespace RegKeys;
-  reg.WriteBool(file, Options, AskOverwrite, CBAskOverwrite);
-  reg.WriteBool(file, Options, NoSysFile, CBNoSystemFiles);
-  reg.WriteBool(file, Options, RegKeys::AutoSave, AutoSave);
-  reg.WriteInteger(file, Options, AutoSaveMinuten, UpDownAutoSave);
-  reg.WriteBool(file, Options, ShowDlgAbfrName, CBShowDlgAbfrName);
-  reg.WriteBool(file, Options, GridAutoSize, Dm.GridAutoSize);
-  reg.WriteInteger(file, Options, GridColDefSize, Dm.GridColDefSize);
+  // Each with the default its reading has: over the installation's defaults only what the user changed is his.
+  reg.WriteChangedBool(file, Options, AskOverwrite, CBAskOverwrite, true);
+  reg.WriteChangedBool(file, Options, NoSysFile, CBNoSystemFiles, true);
+  reg.WriteChangedBool(file, Options, RegKeys::AutoSave, AutoSave, true);
+  reg.WriteChangedInteger(file, Options, AutoSaveMinuten, UpDownAutoSave, 10);
+  reg.WriteChangedBool(file, Options, ShowDlgAbfrName, CBShowDlgAbfrName, true);
+  reg.WriteChangedBool(file, Options, GridAutoSize, Dm.GridAutoSize, true);
+  reg.WriteChangedInteger(file, Options, GridColDefSize, Dm.GridColDefSize, 150);
   Dm.TableAutoCellActivate = CheckBoxAutoCell;
-  reg.WriteBool(file, Options, TableAutoCellActivate, CheckBoxAutoCell);
+  reg.WriteChangedBool(file, Options, TableAutoCellActivate, CheckBoxAutoCell, true);
   Dm.TableAutoCellRow = StrToIntDef(EditAutoCellRow, 1) - 1;
-  reg.WriteInteger(file, Options, TableAutoCellRow, Dm.TableAutoCellRow);
+  reg.WriteChangedInteger(file, Options, TableAutoCellRow, Dm.TableAutoCellRow, 0);
   Dm.WriteGridLook();
   if (InitModus != 2) {
-    reg.WriteInteger(file, Initialisierung, InitKey(Modus), InitModus);
+    reg.WriteChangedInteger(file, Initialisierung, InitKey(Modus), InitModus, 0);
   } else if (std::error_code error; fs::is_regular_file(platform::systemPath(InitFile), error)) {
-    reg.WriteInteger(file, Initialisierung, InitKey(Modus), 2);
-    reg.WriteString(file, Initialisierung, InitKey(CreateIniFile), InitFile);
+    reg.WriteChangedInteger(file, Initialisierung, InitKey(Modus), 2, 0);
+    reg.WriteChangedString(file, Initialisierung, InitKey(CreateIniFile), InitFile, "");
   } else {
     platform::messageBox(qm(11326) + ed(Spredit::DateiNichtGefunden) + "\n" + InitFile + "\n" + qm(11298), qm(11075),
                          platform::Buttons::Ok, platform::Icon::Warning);
-    reg.WriteInteger(file, Initialisierung, InitKey(Modus), 0);
+    reg.WriteChangedInteger(file, Initialisierung, InitKey(Modus), 0, 0);
   }
-  reg.WriteBool(file, Options, ShowGlobalParameterTag, ShowTag);
+  reg.WriteChangedBool(file, Options, ShowGlobalParameterTag, ShowTag, false);
 }
 
 void TDlgOptionen::SetEtsRegData() {

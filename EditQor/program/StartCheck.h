@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "HelpPlaces.h"
+
 namespace qoredit {
 
 struct StartVerdict {
@@ -18,16 +20,16 @@ struct StartVerdict {
 };
 
 // arguments: those after the program's name; socket: QOR_ETS2_SOCKET's value,
-// none when unset; standIn: the command that starts the ETS2 stand-in
-// (ets2sim beside the program), for the help's example; somebodyLooks: the
+// none when unset; places: what the help names (the command that starts the
+// ETS2 stand-in, for its example, and the settings); somebodyLooks: the
 // program's boxes show on a display, so that a person can give a missing
 // module name (without one, a start without it is a wrong call).
 StartVerdict checkStart(const std::vector<std::string>& arguments, const std::optional<std::string>& socket,
-                        const std::string& standIn, bool somebodyLooks);
+                        const HelpPlaces& places, bool somebodyLooks);
 // For standard error when the socket named did not lead to ETS2.
-std::string ets2NotReachedText(const std::string& socket, const std::string& standIn);
+std::string ets2NotReachedText(const std::string& socket, const HelpPlaces& places);
 // For standard error when ETS2 took the connection but never found the
 // program (its find message) before the start's wait ran out.
-std::string ets2SilentText(const std::string& socket, const std::string& standIn);
+std::string ets2SilentText(const std::string& socket, const HelpPlaces& places);
 
 }  // namespace qoredit

@@ -202,11 +202,14 @@ void TDM::ResumeTimerAutoSave(std::int64_t dueAtMs) {
 
 void TDM::WriteGridLook() const {
   TMyRegistry reg;
-  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCommon, ColorGridCommon);
-  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridTitle, ColorGridTitle);
-  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCell, ColorGridCell);
-  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCellReadOnly, ColorGridCellReadOnly);
-  reg.WriteInteger(IniFile, RegKeys::Options, RegKeys::Gitternetzlinien, Gitternetzlinien);
+  reg.WriteChangedInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCommon, ColorGridCommon,
+                          kDefaultColorGridCommon);
+  reg.WriteChangedInteger(IniFile, RegKeys::Options, RegKeys::ColorGridTitle, ColorGridTitle, kDefaultColorGridTitle);
+  reg.WriteChangedInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCell, ColorGridCell, kDefaultColorGridCell);
+  reg.WriteChangedInteger(IniFile, RegKeys::Options, RegKeys::ColorGridCellReadOnly, ColorGridCellReadOnly,
+                          kDefaultColorGridCellReadOnly);
+  reg.WriteChangedInteger(IniFile, RegKeys::Options, RegKeys::Gitternetzlinien, Gitternetzlinien,
+                          kDefaultGitternetzlinien);
 }
 
 void TDM::TimerAutoSaveTimer() {
@@ -260,14 +263,14 @@ void TDM::ASpracheExecute() {
   // written back.
   const TMyRegistry::Section languages = reg.ReadSection(IniFile, RegKeys::Sprache);
   const int count = languages.Integer(RegKeys::SpracheCount, 0);
-  reg.WriteInteger(IniFile, RegKeys::Sprache, RegKeys::SpracheCount, count);
+  reg.WriteChangedInteger(IniFile, RegKeys::Sprache, RegKeys::SpracheCount, count, 0);
   for (int i = 0; i < count; ++i) {
     const std::string n = std::to_string(i);
     const std::optional<AnsiString> name = languages.Value(RegKeys::SpracheName + n);
     const std::optional<AnsiString> ext = languages.Value(RegKeys::SprachExt + n);
     if (!name && !ext) break;
-    if (!name) reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SpracheName + n, "");
-    if (!ext) reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, "");
+    if (!name) reg.WriteChangedString(IniFile, RegKeys::Sprache, RegKeys::SpracheName + n, "", "");
+    if (!ext) reg.WriteChangedString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, "", "");
     r.Languages.emplace(ext.value_or(""), name.value_or(""));
   }
   // The program's own language is always there to choose, whatever the

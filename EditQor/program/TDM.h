@@ -107,6 +107,12 @@ class TDM {
 
   static constexpr int kClBtnFace = static_cast<int>(0x8000000F);
   static constexpr int kClWhite = 0xFFFFFF;
+  // The grid's look where the settings give none: system colours (button shadow, button face, tooltip).
+  static constexpr int kDefaultColorGridCommon = static_cast<int>(0x80000010);
+  static constexpr int kDefaultColorGridTitle = static_cast<int>(0x8000000F);
+  static constexpr int kDefaultColorGridCell = static_cast<int>(0x80000018);
+  static constexpr int kDefaultColorGridCellReadOnly = static_cast<int>(0x8000000F);
+  static constexpr int kDefaultGitternetzlinien = 1;
 
   std::vector<TAction> ActionList1;
   TTimer TimerAutoSave;

@@ -116,8 +116,8 @@ void TFormMain::FormCreate() {
   timerStartEdit_.SetEnabled(true);
   DataDir = dm_.DataFolder();
   TimerTimeoutCloseStart(60000);
-  // Said once, here: the run goes on with the defaults, and no write touches the file. The settings beside the
-  // program, where they are the user's defaults, are said the same way.
+  // Said once, here: the run goes on with the defaults, and no write touches the file. The installation's
+  // settings, where they are the user's defaults, are said the same way.
   for (const AnsiString& file : {dm_.IniFile, dm_.Places.defaultSettingsFile}) {
     const int failure = file.empty() ? 0 : TMyRegistry().ReadFailure(file);
     if (failure == 0) continue;
@@ -141,11 +141,11 @@ void TFormMain::GetRegData() {
   reg.ReadInteger(ini, RegKeys::Window, RegKeys::MainState, 0, state);
   MainState = static_cast<std::uint8_t>(state);
 
-  reg.ReadInteger(ini, Options, ColorGridCommon, static_cast<int>(0x80000010), dm_.ColorGridCommon);
-  reg.ReadInteger(ini, Options, ColorGridTitle, static_cast<int>(0x8000000F), dm_.ColorGridTitle);
-  reg.ReadInteger(ini, Options, ColorGridCell, static_cast<int>(0x80000018), dm_.ColorGridCell);
-  reg.ReadInteger(ini, Options, ColorGridCellReadOnly, static_cast<int>(0x8000000F), dm_.ColorGridCellReadOnly);
-  reg.ReadInteger(ini, Options, Gitternetzlinien, 1, dm_.Gitternetzlinien);
+  reg.ReadInteger(ini, Options, ColorGridCommon, TDM::kDefaultColorGridCommon, dm_.ColorGridCommon);
+  reg.ReadInteger(ini, Options, ColorGridTitle, TDM::kDefaultColorGridTitle, dm_.ColorGridTitle);
+  reg.ReadInteger(ini, Options, ColorGridCell, TDM::kDefaultColorGridCell, dm_.ColorGridCell);
+  reg.ReadInteger(ini, Options, ColorGridCellReadOnly, TDM::kDefaultColorGridCellReadOnly, dm_.ColorGridCellReadOnly);
+  reg.ReadInteger(ini, Options, Gitternetzlinien, TDM::kDefaultGitternetzlinien, dm_.Gitternetzlinien);
   reg.ReadBool(ini, Options, GridAutoSize, true, dm_.GridAutoSize);
   reg.ReadInteger(ini, Options, GridColDefSize, 150, dm_.GridColDefSize);
   reg.ReadBool(ini, Options, ShowGlobalParameterTag, false, dm_.ShowGlobalParameterTag);
@@ -159,19 +159,21 @@ void TFormMain::GetRegData() {
 
   reg.ReadBool(ini, RegKeys::Window, RegKeys::ShowPreview, true, ShowPreview);
 
+  // Each written back where it is read, so that a fresh settings file shows it; never into the user's file over
+  // the installation's defaults, where it would fix the value the defaults give today.
   reg.ReadBool(ini, Reconstruction, RegKeys::SaveRecoDataInFile, true, SaveRecoDataInFile);
-  reg.WriteBool(ini, Reconstruction, RegKeys::SaveRecoDataInFile, SaveRecoDataInFile);
+  reg.WriteChangedBool(ini, Reconstruction, RegKeys::SaveRecoDataInFile, SaveRecoDataInFile, true);
   reg.ReadBool(ini, Reconstruction, RegKeys::MenueReadAndReconstructDeviceImage, false,
                MenueReadAndReconstructDeviceImage);
 
   reg.ReadInteger(ini, Debug, Priority, 1024, dm_.LogPriority);
-  reg.WriteInteger(ini, Debug, Priority, dm_.LogPriority);
+  reg.WriteChangedInteger(ini, Debug, Priority, dm_.LogPriority, 1024);
   reg.ReadBool(ini, Debug, LogStart, false, dm_.LogStart);
-  reg.WriteBool(ini, Debug, LogStart, dm_.LogStart);
+  reg.WriteChangedBool(ini, Debug, LogStart, dm_.LogStart, false);
   reg.ReadInteger(ini, Debug, LogFreigabe, -1, dm_.LogFreigabe);
-  reg.WriteInteger(ini, Debug, LogFreigabe, dm_.LogFreigabe);
+  reg.WriteChangedInteger(ini, Debug, LogFreigabe, dm_.LogFreigabe, -1);
   reg.ReadBool(ini, Debug, LogTime, true, dm_.LogTime);
-  reg.WriteBool(ini, Debug, LogTime, dm_.LogTime);
+  reg.WriteChangedBool(ini, Debug, LogTime, dm_.LogTime, true);
 
   // The numbered keys are read from one reading of their section, and each
   // loop ends at the first entry that is missing, whatever count the file gives.

@@ -65,15 +65,19 @@ void TFormMain::SetRegData() {
   reg.WriteInteger(ini, RegKeys::Window, RegKeys::MainState, place.state == 1 ? 0 : place.state);
 
   dm_.WriteGridLook();
-  reg.WriteBool(ini, Options, ShowGlobalParameterTag, dm_.ShowGlobalParameterTag);
-  reg.WriteString(ini, Options, FileCharTab, dm_.FileCharTab);
+  reg.WriteChangedBool(ini, Options, ShowGlobalParameterTag, dm_.ShowGlobalParameterTag, false);
+  reg.WriteChangedString(ini, Options, FileCharTab, dm_.FileCharTab, "");
 
-  // A template the user fills in to get a Tools menu.
-  if (!reg.SectionExists(ini, Tools)) {
-    for (const char* prefix : {ToolName, ToolFile, ToolParam})
-      reg.WriteString(ini, Tools, AnsiString(prefix) + "0", " ");
+  // A template the user fills in to get a Tools menu, in a settings file of the program's own. The user's file
+  // over the installation's defaults gets none: its keys would hide the Tools the administrator offers, now or
+  // once he puts his file in place.
+  if (!TMyRegistry::OverDefaults(ini)) {
+    if (!reg.SectionExists(ini, Tools)) {
+      for (const char* prefix : {ToolName, ToolFile, ToolParam})
+        reg.WriteString(ini, Tools, AnsiString(prefix) + "0", " ");
+    }
+    if (!reg.ValueExists(ini, Options, RegKeys::ToolAccess)) reg.WriteBool(ini, Options, RegKeys::ToolAccess, false);
   }
-  if (!reg.ValueExists(ini, Options, RegKeys::ToolAccess)) reg.WriteBool(ini, Options, RegKeys::ToolAccess, false);
 
   // The picture window comes back with the next edit only when it is open now, where it stands.
   ShowPreview = preview_ != nullptr;

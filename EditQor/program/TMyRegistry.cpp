@@ -86,6 +86,42 @@ bool TMyRegistry::WriteBool(const AnsiString& file, const AnsiString& section, c
   return WriteString(file, section, key, value ? "1" : "0");
 }
 
+bool TMyRegistry::OverDefaults(const AnsiString& file) { return !qoredit::settingsDefaults(file).empty(); }
+
+bool TMyRegistry::OwnKey(const AnsiString& file, const AnsiString& section, const AnsiString& key) {
+  return reader_.file(platform::systemName(file)).hasKey(section, key);
+}
+
+bool TMyRegistry::WriteChangedString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                                     const AnsiString& value, const AnsiString& defaultValue) {
+  if (OverDefaults(file) && !OwnKey(file, section, key)) {
+    AnsiString read;
+    ReadString(file, section, key, defaultValue, read);
+    if (read == value) return true;
+  }
+  return WriteString(file, section, key, value);
+}
+
+bool TMyRegistry::WriteChangedInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                                      int value, int defaultValue) {
+  if (OverDefaults(file) && !OwnKey(file, section, key)) {
+    int read = 0;
+    ReadInteger(file, section, key, defaultValue, read);
+    if (read == value) return true;
+  }
+  return WriteInteger(file, section, key, value);
+}
+
+bool TMyRegistry::WriteChangedBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool value,
+                                   bool defaultValue) {
+  if (OverDefaults(file) && !OwnKey(file, section, key)) {
+    bool read = false;
+    ReadBool(file, section, key, defaultValue, read);
+    if (read == value) return true;
+  }
+  return WriteBool(file, section, key, value);
+}
+
 bool TMyRegistry::ValueExists(const AnsiString& file, const AnsiString& section, const AnsiString& key) {
   AnsiString value;
   ReadString(file, section, key, kNoEntryMarker, value);

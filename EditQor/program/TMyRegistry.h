@@ -4,8 +4,8 @@
 // once, and again only after it changed (a write, another program's). Reads never fail:
 // a missing file, section or key gives the caller's default. Booleans are
 // "1" and "0", integers signed decimal, texts come back cut to 1023 characters.
-// Where the file is the user's own and the settings beside the program are
-// its defaults (qoredit::settingsDefaults), a key the file lacks is read
+// Where the file is the user's own and the installation's settings are its
+// defaults (qoredit::settingsDefaults), a key the file lacks is read
 // there; a section is read as the two together, the user's keys first.
 //
 // The one registry value the program reads (the per-program language code)
@@ -57,6 +57,18 @@ class TMyRegistry {
   bool WriteString(const AnsiString& file, const AnsiString& section, const AnsiString& key, const AnsiString& value);
   bool WriteInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value);
   bool WriteBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool value);
+  // As the writes above for a value the program read (with defaultValue) and only may have changed. Where the
+  // user's own file lies over the installation's defaults (OverDefaults) and lacks the key, a value that reading
+  // gives already is not written: the user did not set it, and the defaults that gave it reach the user when they
+  // change. True when nothing needed writing.
+  bool WriteChangedString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                          const AnsiString& value, const AnsiString& defaultValue);
+  bool WriteChangedInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value,
+                           int defaultValue);
+  bool WriteChangedBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool value,
+                        bool defaultValue);
+  // Whether the file is the user's own over the installation's defaults (qoredit::settingsDefaults).
+  static bool OverDefaults(const AnsiString& file);
   // True when the key is present, also with an empty value.
   bool ValueExists(const AnsiString& file, const AnsiString& section, const AnsiString& key);
   // True when the section holds at least one entry.
@@ -76,6 +88,8 @@ class TMyRegistry {
   static std::string RegistryFile();
 
  private:
+  // Whether the file holds the key itself (not its defaults).
+  bool OwnKey(const AnsiString& file, const AnsiString& section, const AnsiString& key);
   // The file, or its defaults where it lacks the key (none: neither has it).
   const platform::ProfileSnapshot* holder(const AnsiString& file, const AnsiString& section, const AnsiString& key);
 

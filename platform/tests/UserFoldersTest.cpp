@@ -85,6 +85,72 @@ TEST(UserFolders, AHomeTheEnvironmentDoesNotNameIsTheAccounts) {
   }
 }
 
+// A folder is another user's where it, or the nearest folder above it that is
+// there, belongs to a user who is neither the one asking nor root: root's
+// folders (/, /home, /tmp) are nobody's home.
+TEST(UserFolders, AnotherUsersFolderIsOneOfNeitherTheUserNorRoot) {
+  test::TestFolder folder("qor_userfolders_");
+  // Root gives the folder to another user; another user has a folder of his own that is not root's.
+  const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+  const std::string theirs = (folder.path() / "heim").string();
+  fs::create_directories(theirs);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(theirs.c_str(), owner, owner), 0);
+  }
+  const uid_t stranger = owner + 1;
+  const struct {
+    const char* what;
+    std::string folder;
+    uid_t user;
+    bool another;
+  } cases[] = {
+      {"his own home", theirs, owner, false},
+      {"a folder still to be made in his own home", theirs + "/.config/qoredit", owner, false},
+      {"another user's home", theirs, stranger, true},
+      {"a folder still to be made in another user's home", theirs + "/.config/qoredit/", stranger, true},
+      {"root's run in a user's home", theirs + "/.local/share", 0, true},
+      {"root's folder", "/", stranger, false},
+      {"a folder still to be made in root's", "/qor-nirgends/heim", stranger, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(anotherUsersFolder(c.folder, c.user), c.another);
+  }
+}
+
+// Root's run under a user's HOME and XDG folders (su without "-") takes root's
+// own home: the folders of the program's files, and, for the libraries the
+// program uses, the environment; a variable that names a folder of root's
+// own stays.
+TEST(UserFolders, RootUnderAnotherUsersHomeTakesItsOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  ASSERT_FALSE(accountHome().empty()) << "root has a home in its account";
+  test::TestFolder folder("qor_userfolders_");
+  const std::string theirs = (folder.path() / "heim").string(), own = (folder.path() / "eigen").string();
+  fs::create_directories(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  Environment environment;
+  environment.set("HOME", theirs);
+  environment.set("XDG_CONFIG_HOME", theirs + "/.config");
+  environment.set("XDG_DATA_HOME", own);
+  environment.set("XDG_CACHE_HOME", theirs + "/.cache");
+  environment.set("XDG_STATE_HOME", std::nullopt);
+  environment.set("XDG_RUNTIME_DIR", theirs + "/run");
+  EXPECT_EQ(userHome(), accountHome());
+  EXPECT_EQ(userConfigHome(), fs::path(accountHome()).string() + "/.config");
+  EXPECT_EQ(userDataHome(), own);
+  takeOwnHome();
+  const auto value = [](const char* name) {
+    const char* text = std::getenv(name);
+    return text ? std::optional<std::string>(text) : std::nullopt;
+  };
+  EXPECT_EQ(value("HOME"), accountHome());
+  for (const char* gone : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    EXPECT_EQ(value(gone), std::nullopt) << gone;
+  EXPECT_EQ(value("XDG_DATA_HOME"), own);
+  EXPECT_TRUE(fs::is_empty(theirs)) << "nothing made in the user's home";
+}
+
 // The language choice's registry lies beside the user's settings by the same
 // rule: a relative XDG_CONFIG_HOME does not put it below the working folder,
 // wherever the program was started from, "/" included.

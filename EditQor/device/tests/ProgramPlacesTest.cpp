@@ -1,6 +1,8 @@
 // Where the program's files lie: beside the program where its folder takes a
 // new file, else in the user's own folders by the desktop's conventions, with
-// the settings beside the program as their defaults. Decided by a try, once.
+// the installation's settings in its configuration folder (or, for a folder
+// that is no installation, those beside the program) as their defaults.
+// Decided by a try, once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -70,17 +72,19 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
       {"no home to go to", "/opt/qor/qoredit", {}, EACCES, "/opt/qor/", "/opt/qor/qoredit.ini", ""},
       {"no folder at all", "/weg/qoredit", xdg, ENOENT, "/weg/", "/weg/qoredit.ini", ""},
       {"an installation its user may write, as root's run", "/usr/lib/qoredit/qoredit", xdg, 0,
-       "/home/anna/daten/qoredit/", "/home/anna/konf/qoredit/qoredit.ini", "/usr/lib/qoredit/qoredit.ini", true},
+       "/home/anna/daten/qoredit/", "/home/anna/konf/qoredit/qoredit.ini", "/etc/qoredit/qoredit.ini", true},
       {"an installation, relative variables unset",
        "/usr/lib/qoredit/qoredit",
        {"daten", "konf", "/root"},
        0,
        "/root/.local/share/qoredit/",
        "/root/.config/qoredit/qoredit.ini",
-       "/usr/lib/qoredit/qoredit.ini",
+       "/etc/qoredit/qoredit.ini",
        true},
       {"an installation that cannot be written", "/usr/lib/qoredit/qoredit", homeOnly, EROFS,
-       "/home/anna/.local/share/qoredit/", "/home/anna/.config/qoredit/qoredit.ini", "/usr/lib/qoredit/qoredit.ini",
+       "/home/anna/.local/share/qoredit/", "/home/anna/.config/qoredit/qoredit.ini", "/etc/qoredit/qoredit.ini", true},
+      {"an installation below /opt", "/opt/qor/lib/qoredit/qoredit", homeOnly, EACCES,
+       "/home/anna/.local/share/qoredit/", "/home/anna/.config/qoredit/qoredit.ini", "/etc/opt/qor/qoredit/qoredit.ini",
        true},
       {"umlauts on both sides",
        "/opt/Gr\xFC\xDF"
@@ -100,6 +104,34 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
     EXPECT_EQ(places.settingsFile, c.settings);
     EXPECT_EQ(places.defaultSettingsFile, c.defaults);
     EXPECT_EQ(places.inUserFolders(), *c.defaults != '\0');
+  }
+}
+
+// The installation's defaults lie in the system's configuration folder of
+// its prefix, as the install puts them there, whatever the prefix: the
+// package's /etc, /etc/opt/... for a prefix below /opt, else the prefix's own
+// etc/; found from the program's folder, so that a prefix moved whole keeps them.
+TEST(ProgramPlaces, TheInstallationsDefaultsLieInTheConfigurationFolderOfItsPrefix) {
+  const struct {
+    const char* exe;
+    const char* prefix;
+    const char* defaults;
+  } cases[] = {
+      {"/usr/lib/qoredit/qoredit", "/usr", "/etc/qoredit/qoredit.ini"},
+      {"/lib/qoredit/qoredit", "/", "/etc/qoredit/qoredit.ini"},
+      {"/usr/local/lib/qoredit/qoredit", "/usr/local", "/usr/local/etc/qoredit/qoredit.ini"},
+      {"/opt/qor/lib/qoredit/qoredit", "/opt/qor", "/etc/opt/qor/qoredit/qoredit.ini"},
+      {"/opt/Q\xF6r Programme/lib/qoredit/qoredit", "/opt/Q\xF6r Programme",
+       "/etc/opt/Q\xF6r Programme/qoredit/qoredit.ini"},
+      {"/opt/homebrew/qor/lib/qoredit/qoredit", "/opt/homebrew/qor", "/opt/homebrew/qor/etc/qoredit/qoredit.ini"},
+      {"/home/anna/qor/lib/qoredit/qoredit", "/home/anna/qor", "/home/anna/qor/etc/qoredit/qoredit.ini"},
+      {"/srv/neu/lib/qoredit/qoredit", "/srv/neu", "/srv/neu/etc/qoredit/qoredit.ini"},
+      {"/usr/lib/qoredit/qor2", "/usr", "/etc/qor2/qor2.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    EXPECT_EQ(installationPrefix(c.exe), c.prefix);
+    EXPECT_EQ(installationSettingsFile(c.exe), c.defaults);
   }
 }
 
@@ -188,7 +220,7 @@ TEST(ProgramPlaces, TheRunningProgramTriesItsFolderAndMakesTheUsersFolders) {
 // writes into the user's folders, and nothing new lies beside the program.
 TEST(ProgramPlaces, TheInstallationsMarkSendsEveryFileIntoTheUsersFolders) {
   ets2sim::test::TempDir dir;
-  const std::string program = dir.path() + "/programm", home = dir.path() + "/home";
+  const std::string program = dir.path() + "/prefix/lib/qoredit", home = dir.path() + "/home";
   fs::create_directories(program);
   Variables variables;
   variables.set("XDG_DATA_HOME", home + "/daten");
@@ -202,7 +234,8 @@ TEST(ProgramPlaces, TheInstallationsMarkSendsEveryFileIntoTheUsersFolders) {
   EXPECT_TRUE(places.inUserFolders());
   EXPECT_EQ(places.dataFolder(), home + "/daten/qoredit/Qor/");
   EXPECT_EQ(places.settingsFile, home + "/.config/qoredit/qoredit.ini") << "a relative XDG_CONFIG_HOME is unset";
-  EXPECT_EQ(places.defaultSettingsFile, program + "/qoredit.ini");
+  EXPECT_EQ(places.defaultSettingsFile, dir.path() + "/prefix/etc/qoredit/qoredit.ini")
+      << "the installation's, never a file beside the program";
   EXPECT_TRUE(fs::is_directory(home + "/.config/qoredit"));
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(program), fs::directory_iterator()),
             std::vector<fs::path>{program + "/qoredit.installed"})

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "Cp1252.h"
 #include "InstanceFixture.h"
 #include "ProfileFile.h"
+#include "SettingsFile.h"
 #include "TDM.h"
 #include "TDlgOptionen.h"
 #include "TEtsProfile.h"
@@ -205,6 +207,38 @@ TEST_F(OptionsDialogTest, InitialisationFileIsStoredOnlyWhenItExists) {
   EXPECT_TRUE(d5->InitFileEnabled);
   d5->BtnOkClick();
   EXPECT_EQ(setting("Initialisierung", "Modus_q53_7700"), "5");
+}
+
+// Over the installation's defaults, OK keeps in the user's own file only what
+// he changed: the rest follows the defaults, also after the administrator
+// changes them.
+TEST_F(OptionsDialogTest, OverTheInstallationsDefaultsOkKeepsOnlyWhatTheUserChanged) {
+  const std::string defaults = folder + "installiert.ini";
+  std::ofstream(defaults) << "[Options]\nGridColDefSize=120\nAskOverwrite=0\n";
+  qoredit::setSettingsDefaults(dm->IniFile, defaults);
+  struct Undo {
+    std::string ini;
+    ~Undo() { qoredit::setSettingsDefaults(ini, {}); }
+  } undo{dm->IniFile};
+  // The grid's look as the program's start reads it.
+  dm->ColorGridCommon = TDM::kDefaultColorGridCommon;
+  dm->ColorGridTitle = TDM::kDefaultColorGridTitle;
+  dm->ColorGridCell = TDM::kDefaultColorGridCell;
+  dm->ColorGridCellReadOnly = TDM::kDefaultColorGridCellReadOnly;
+  auto d = open();
+  EXPECT_EQ(d->EditGridColDefSize, "120");
+  EXPECT_FALSE(d->CBAskOverwrite);
+  d->EditAutoSave = "20";
+  d->EditAutoSaveChange();
+  d->BtnOkClick();
+  std::string own;
+  platform::tryReadWholeFile(dm->IniFile, own);
+  EXPECT_EQ(own, "[Options]\nAutoSaveMinuten=20\n");
+  std::ofstream(defaults) << "[Options]\nGridColDefSize=130\n";
+  auto again = open();
+  EXPECT_EQ(again->EditGridColDefSize, "130");
+  EXPECT_TRUE(again->CBAskOverwrite);
+  EXPECT_EQ(again->UpDownAutoSave, 20);
 }
 
 TEST_F(OptionsDialogTest, CancelPutsBackOnlyColoursAndGridLines) {

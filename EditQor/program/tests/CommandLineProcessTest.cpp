@@ -332,6 +332,44 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
 // The build's picture drawer writes each picture the one way every file goes:
 // a file, or a link, under a name beside a picture stays as it was, a picture
 // that was there is replaced, and nothing else is left in the folder.
+// qoredit's help from an installation below a folder with a blank: its
+// example, pasted into a shell, starts the stand-in (the installation's link
+// in quotes where PATH lacks its bin/, the bare name where PATH finds it),
+// and the help names the installation's defaults in its configuration folder.
+TEST(CommandLineProcessTest, TheHelpsExampleStartsTheStandInPastedIntoAShell) {
+  TempDir dir;
+  const std::string prefix = dir.path() + "/Q\xC3\xB6r Programme", program = prefix + "/lib/qoredit";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(prefix + "/bin");
+  std::filesystem::copy_file(QOREDIT_PATH, program + "/qoredit");
+  std::filesystem::copy_file(ETS2SIM_PATH, program + "/ets2sim");
+  platform::writeFileAtomically(program + "/qoredit.installed", "installiert\n");
+  std::filesystem::create_symlink("../lib/qoredit/ets2sim", prefix + "/bin/ets2sim");
+  const std::string example = " --demo --base /tmp/qor --timeout 600 --script /tmp/edit.txt\n";
+  const struct {
+    const char* what;
+    std::string path;
+    std::string command;
+  } cases[] = {
+      {"PATH without the installation", "/usr/bin:/bin", "'" + prefix + "/bin/ets2sim'"},
+      {"PATH with the installation's bin/", prefix + "/bin:/usr/bin:/bin", "ets2sim"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome help = runIn(dir.path(), program + "/qoredit", {"--help"}, {{"PATH", c.path}});
+    ASSERT_EQ(help.status, 0) << help.err;
+    const std::size_t end = help.out.find(example);
+    ASSERT_NE(end, std::string::npos) << help.out;
+    const std::size_t start = help.out.rfind("\n  ", end) + 3;
+    const std::string command = help.out.substr(start, end - start);
+    EXPECT_EQ(command, c.command) << help.out;
+    EXPECT_NE(help.out.find("\n  '" + prefix + "/etc/qoredit/qoredit.ini'\n"), std::string::npos) << help.out;
+    const Outcome pasted = runIn(dir.path(), "/bin/sh", {"-c", command + " --help"}, {{"PATH", c.path}});
+    EXPECT_EQ(pasted.status, 0) << pasted.err;
+    EXPECT_NE(pasted.out.find("usage: ets2sim"), std::string::npos) << pasted.out << pasted.err;
+  }
+}
+
 TEST(CommandLineProcessTest, ThePictureDrawerLeavesWhatLiesBesideItsPictures) {
   TempDir dir;
   namespace fs = std::filesystem;

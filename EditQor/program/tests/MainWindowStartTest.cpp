@@ -183,6 +183,63 @@ TEST_F(MainWindowStartTest, TheSettingsBesideTheProgramAreTheDefaultsOfTheUsersO
   }
 }
 
+// The order a user meets: he tries the program before the administrator sets
+// it up, and his edits end while the installation's defaults are missing,
+// then unreadable (no right to read, a folder in the file's place). None of
+// it writes into his own file a key he did not set (no Tools template, no
+// ToolAccess, none of the values the start reads back), so that the
+// administrator's file, once in place, and each later change of it reach him:
+// the Tools menu included. His window keeps its place.
+TEST_F(MainWindowStartTest, TheAdministratorsSettingsReachAUserWhoseEditsEndedBeforeThem) {
+  const std::filesystem::path etc = dir.path() + "/etc/qoredit";
+  const std::string installed = (etc / "qoredit.ini").string();
+  dm.IniFile = dir.path() + "/benutzer.ini";
+  dm.Places.settingsFile = dm.IniFile;
+  dm.Places.defaultSettingsFile = installed;
+  qoredit::setSettingsDefaults(dm.IniFile, installed);
+  const auto endAnEdit = [this](const char* what) {
+    SCOPED_TRACE(what);
+    auto main = startMain();
+    EXPECT_TRUE(main->ToolMenu.empty());
+    main->SetRegData();
+  };
+  endAnEdit("the administrator's file missing");
+  std::filesystem::create_directories(etc);
+  const std::string offered =
+      "[Options]\nToolAccess=1\nAutoSaveMinuten=3\n[Tools]\nToolName0=KNX-Seite\n"
+      "ToolFile0=/usr/bin/sensible-browser\n[Debug]\nPriority=10\n";
+  platform::writeFileAtomically(installed, offered);
+  {
+    const platform::ReadFailureScope shut(installed, EACCES);
+    endAnEdit("the administrator's file unreadable");
+  }
+  std::filesystem::remove(installed);
+  std::filesystem::create_directory(installed);
+  endAnEdit("a folder in the place of the administrator's file");
+  std::filesystem::remove(installed);
+  const std::string own = platform::readWholeFile(dm.IniFile);
+  for (const char* unset : {"[Tools]", "ToolAccess", "[Debug]", "[Reconstruction]", "ColorGrid", "Gitternetzlinien",
+                            "FileCharTab", "ShowGlobalParameterTag"})
+    EXPECT_EQ(own.find(unset), std::string::npos) << unset << " in the user's file:\n" << own;
+  EXPECT_NE(own.find("MainWidth=640"), std::string::npos) << own;
+
+  platform::writeFileAtomically(installed, offered);
+  {
+    auto main = startMain();
+    EXPECT_EQ(main->ToolMenu, (std::vector<TFormMain::ToolMenuEntry>{{"KNX-Seite", 0}}));
+    EXPECT_EQ(dm.AutoSaveMinuten, 3);
+    EXPECT_EQ(dm.LogPriority, 10);
+    main->SetRegData();
+  }
+  platform::writeFileAtomically(installed,
+                                "[Options]\nToolAccess=1\n[Tools]\nToolName0=Handbuch\nToolFile0=/usr/bin/evince\n"
+                                "[Debug]\nPriority=20\n");
+  auto main = startMain();
+  EXPECT_EQ(main->ToolMenu, (std::vector<TFormMain::ToolMenuEntry>{{"Handbuch", 0}}));
+  EXPECT_EQ(dm.AutoSaveMinuten, 10);
+  EXPECT_EQ(dm.LogPriority, 20);
+}
+
 // The user's settings folder that the start could not make is made at the
 // write, as the start makes it; where it cannot be made either, the box says
 // the system's reason for the folder, not that it is missing.

@@ -69,13 +69,12 @@ class ReadOnlyInstallationProcessTest : public ::testing::Test {
     platform::writeFileAtomically(installed + "/qoredit.ini", kInstalledSettings);
     fs::create_directories(home + "/auslese");
     // The user's home holds nothing of the program yet: its folders are made by the program.
-    std::string start;
     if (asRoot) {
       const std::string setpriv = "/usr/bin/setpriv";
       ASSERT_EQ(::access(setpriv.c_str(), X_OK), 0)
           << "setpriv (util-linux) runs the program as an unprivileged user, which the test needs as root";
       own(home);
-      start =
+      runAs =
           setpriv + " --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNobody) + " --clear-groups ";
     } else {
       fs::permissions(installed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -83,7 +82,7 @@ class ReadOnlyInstallationProcessTest : public ::testing::Test {
     }
     // The desktop's conventions by default: the home's folders, no variables of their own.
     platform::writeFileAtomically(launcher, "#!/bin/sh\nexec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + home +
-                                                " " + start + installed + "/qoredit \"$@\"\n");
+                                                " " + runAs + installed + "/qoredit \"$@\"\n");
     fs::permissions(launcher, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     before = treeOf(installed);
   }
@@ -147,6 +146,8 @@ class ReadOnlyInstallationProcessTest : public ::testing::Test {
   }
 
   const bool asRoot = ::geteuid() == 0;
+  // What the launcher puts before the program: setpriv to nobody where the test runs as root.
+  std::string runAs;
   ets2sim::test::TempDir dir;
   const std::string installed = dir.path() + "/opt/qor";
   const std::string home = dir.path() + "/home";
@@ -228,7 +229,8 @@ void editEndKeepsTheSettings(Installed& t) {
     const std::string kept = t.settings();
     EXPECT_NE(kept.find("[Window]"), std::string::npos) << kept;
     EXPECT_NE(kept.find("MainTop="), std::string::npos) << kept;
-    EXPECT_EQ(kept.find("ToolAccess=0"), std::string::npos) << "the installation's Tools menu stays on\n" << kept;
+    EXPECT_EQ(kept.find("ToolAccess"), std::string::npos) << "the installation's Tools menu stays on\n" << kept;
+    EXPECT_EQ(kept.find("[Tools]"), std::string::npos) << "no template over the installation's Tools\n" << kept;
   }
 }
 
@@ -243,13 +245,16 @@ class ReadOnlyInstallationRoadTest : public ReadOnlyInstallationProcessTest,
                                      public ::testing::WithParamInterface<InstalledRoad> {};
 
 // Each road runs as the user does, and afterwards the installation is as it
-// was, no box said that a file was lost, and the user's settings hold the run's.
+// was, no box said that a file was lost, and the user's settings lie in his
+// folder, without a key he did not set (the values the start reads back).
 TEST_P(ReadOnlyInstallationRoadTest, KeepsItsFilesInTheUsersFolders) {
   GetParam().road(*this);
   stop();
   EXPECT_EQ(treeOf(installed), before) << "nothing is written beside the program";
   for (const char* failure : kFailures) EXPECT_EQ(boxes().find(failure), std::string::npos) << boxes();
-  EXPECT_NE(settings().find("[Reconstruction]"), std::string::npos) << "the user's settings: " << settings();
+  EXPECT_TRUE(fs::is_directory(home + "/.config/qoredit")) << "the user's settings folder";
+  for (const char* unset : {"[Reconstruction]", "[Debug]", "[Tools]", "ToolAccess"})
+    EXPECT_EQ(settings().find(unset), std::string::npos) << "the user's settings: " << settings();
   EXPECT_TRUE(fs::is_directory(data));
 }
 
@@ -294,22 +299,48 @@ TEST_F(ReadOnlyInstallationProcessTest, AMarkedInstallationIsNeverWrittenByAUser
   fs::permissions(installed, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
   platform::writeFileAtomically(installed + "/qoredit.installed", "installed\n");
-  // The program as its installation's owner runs it: no other user, the installation writable.
+  // The program as its installation's owner runs it: no other user, the installation writable, the home his own.
   platform::writeFileAtomically(launcher, "#!/bin/sh\nexec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + home + " " +
                                               installed + "/qoredit \"$@\"\n");
-  own(home);
+  ASSERT_EQ(::chown(home.c_str(), ::geteuid(), ::getegid()), 0);
   before = treeOf(installed);
   exportAndImport(*this);
   stop();
   EXPECT_EQ(treeOf(installed), before) << "nothing is written into the installation";
   for (const char* failure : kFailures) EXPECT_EQ(boxes().find(failure), std::string::npos) << boxes();
-  EXPECT_NE(settings().find("[Reconstruction]"), std::string::npos) << "the user's settings: " << settings();
+  EXPECT_TRUE(fs::is_directory(home + "/.config/qoredit")) << "the user's settings folder";
   EXPECT_TRUE(fs::exists(data + "AutoSave/1_1_Demo-Projekt.qvp"));
 }
 
+// A run under a HOME of another user's (root's su without "-" keeps the
+// user's; here a home any user may write into, which the program run by
+// nobody could make its folders in) makes nothing there: the program takes
+// the home of its own user's account, and that user's home stays as it was.
+TEST_F(ReadOnlyInstallationProcessTest, ARunUnderAnotherUsersHomeMakesNothingThere) {
+  if (!asRoot) GTEST_SKIP() << "only root can give a folder to another user";
+  const std::string other = dir.path() + "/anderer";
+  fs::create_directories(other + "/projekt");
+  ASSERT_EQ(::chown(other.c_str(), kNobody - 1, kNobody - 1), 0);
+  fs::permissions(other, fs::perms::all);
+  // The data in a folder of the user's own, so that the run has its work to do.
+  const std::string ownData = home + "/daten";
+  platform::writeFileAtomically(launcher, "#!/bin/sh\nexec env HOME=" + other + " XDG_CONFIG_HOME=" + other +
+                                              "/.config XDG_DATA_HOME=" + ownData + " " + runAs + installed +
+                                              "/qoredit \"$@\"\n");
+  const auto treeBefore = treeOf(other);
+  ASSERT_NO_FATAL_FAILURE(startConnected());
+  EXPECT_EQ(command({"create", "1"}).result, 1) << boxes();
+  const CommandOutcome exported = command({"export", "1"});
+  EXPECT_EQ(exported.files, std::vector<AnsiString>{ownData + "/qoredit/Qor/AutoSave/1_1_Demo-Projekt.qvp"}) << boxes();
+  stop();
+  EXPECT_EQ(treeOf(other), treeBefore) << "nothing made in the other user's home";
+  EXPECT_EQ(boxes().find(other), std::string::npos) << boxes();
+  EXPECT_EQ(treeOf(installed), before);
+}
+
 // A home its user cannot write into: the user's settings folder cannot be
-// made, and the box says the system's reason for it, not that the folder is
-// missing.
+// made, and the end of an edit, which keeps the window's place, says the
+// system's reason for it, not that the folder is missing.
 TEST_F(ReadOnlyInstallationProcessTest, AHomeItsUserCannotWriteSaysWhyTheSettingsAreNotKept) {
   if (asRoot)
     ASSERT_EQ(::chown(home.c_str(), 0, 0), 0);
@@ -317,6 +348,11 @@ TEST_F(ReadOnlyInstallationProcessTest, AHomeItsUserCannotWriteSaysWhyTheSetting
     fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
   ASSERT_NO_FATAL_FAILURE(startConnected());
   ASSERT_EQ(command({"create", "1"}).result, 1) << boxes();
+  const auto mark = standIn->requestCodes().size();
+  auto edit = later({"params", "1"});
+  ASSERT_TRUE(standIn->waitForRequest(FKT_CoSetDeviceParameterValueLong, mark, kPatienceMs)) << "the edit opens";
+  ::kill(*pid, SIGTERM);
+  EXPECT_EQ(edit.get().result, 1) << boxes();
   stop();
   fs::permissions(home, fs::perms::owner_all);
   const std::string box = boxes();

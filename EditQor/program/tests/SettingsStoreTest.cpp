@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,6 +220,63 @@ TEST_F(SettingsStoreTest, AKeyTheUsersFileLacksIsReadFromTheSettingsBesideThePro
   // Without defaults the file is read alone.
   qoredit::setSettingsDefaults(ini, {});
   EXPECT_FALSE(reg.ValueExists(ini, "Options", "ToolAccess"));
+}
+
+// A value the program read and writes back is the user's only where he
+// changed it: over the installation's defaults, a value that reading gives
+// already (the defaults', else the program's default) stays out of the user's
+// file while it lacks the key, so that a later change of the defaults reaches
+// him; a key he holds is kept up to date, and a settings file of the
+// program's own takes every value.
+TEST_F(SettingsStoreTest, AValueTheUserDidNotChangeStaysOutOfHisFileOverTheDefaults) {
+  const std::string installed = dir.path() + "/installiert.ini";
+  platform::writeFileAtomically(installed, "[Options]\nAutoSaveMinuten=5\nFileCharTab=ab\nAutoSave=0\n");
+  struct Undo {
+    std::string ini;
+    ~Undo() { qoredit::setSettingsDefaults(ini, {}); }
+  } undo{ini};
+  const struct {
+    const char* what;
+    bool overDefaults;
+    const char* own;  // the user's file before the write
+    std::function<bool(TMyRegistry&, const std::string&)> write;
+    const char* after;  // the user's file after it
+  } cases[] = {
+      {"the defaults' number", true, "",
+       [](auto& r, auto& f) { return r.WriteChangedInteger(f, "Options", "AutoSaveMinuten", 5, 10); }, ""},
+      {"the program's number, the defaults without it", true, "",
+       [](auto& r, auto& f) { return r.WriteChangedInteger(f, "Options", "GridColDefSize", 150, 150); }, ""},
+      {"the defaults' text", true, "",
+       [](auto& r, auto& f) { return r.WriteChangedString(f, "Options", "FileCharTab", "ab", ""); }, ""},
+      {"the defaults' switch", true, "",
+       [](auto& r, auto& f) { return r.WriteChangedBool(f, "Options", "AutoSave", false, true); }, ""},
+      {"the program's switch", true, "",
+       [](auto& r, auto& f) { return r.WriteChangedBool(f, "Debug", "LogStart", false, false); }, ""},
+      {"a changed number", true, "",
+       [](auto& r, auto& f) { return r.WriteChangedInteger(f, "Options", "AutoSaveMinuten", 10, 10); },
+       "[Options]\nAutoSaveMinuten=10\n"},
+      {"a changed switch", true, "",
+       [](auto& r, auto& f) { return r.WriteChangedBool(f, "Debug", "LogStart", true, false); },
+       "[Debug]\nLogStart=1\n"},
+      {"a key the user holds", true, "[Options]\nAutoSaveMinuten=7\n",
+       [](auto& r, auto& f) { return r.WriteChangedInteger(f, "Options", "AutoSaveMinuten", 5, 10); },
+       "[Options]\nAutoSaveMinuten=5\n"},
+      {"a file of the program's own", false, "",
+       [](auto& r, auto& f) { return r.WriteChangedInteger(f, "Options", "AutoSaveMinuten", 10, 10); },
+       "[Options]\nAutoSaveMinuten=10\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(ini);
+    if (*c.own) fileWith(c.own);
+    qoredit::setSettingsDefaults(ini, c.overDefaults ? installed : std::string());
+    EXPECT_EQ(TMyRegistry::OverDefaults(ini), c.overDefaults);
+    TMyRegistry store;
+    EXPECT_TRUE(c.write(store, ini));
+    std::string after;
+    platform::tryReadWholeFile(ini, after);
+    EXPECT_EQ(after, c.after);
+  }
 }
 
 // A link to a folder stands for a file that is there but cannot be read (as
