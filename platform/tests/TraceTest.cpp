@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "Trace.h"
 
@@ -56,4 +58,19 @@ TEST(Trace, MaskAndTimeStampsChooseWhatIsWritten) {
   platform::trace::close();
   const std::string text = out.str();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 5);
+}
+
+// A user's log (and every library that traces) names a source as it lies in the sources, never by the folder
+// the program was built in.
+TEST(Trace, EntryNamesItsSourceRelativeToTheSources) {
+  std::ostringstream out;
+  platform::trace::openStream(out);
+  platform::trace::setTimeStamps(false);
+  traced();
+  platform::trace::close();
+  std::vector<std::string> fields;
+  std::istringstream entry(out.str());
+  for (std::string field; std::getline(entry, field, '\t');) fields.push_back(field);
+  ASSERT_EQ(fields.size(), 5u) << out.str();
+  EXPECT_TRUE(fields[3].starts_with("platform/tests/TraceTest.cpp:")) << fields[3];
 }

@@ -264,8 +264,9 @@ TEST(CommandLineProcessTest, EachProgramsHelpAndRefusalsComeBeforeAnythingStarts
   helpers.emplace_back("qorscreenshot", QORSCREENSHOT_PATH);
 #endif
   // The scripts: the help and a refusal come before anything is installed, built or removed.
-  for (const char* script : {"scripts/setup", "scripts/build", "scripts/test", "scripts/time-test", "scripts/demo",
-                             "demo/run", "ZvExtRecoBase/fuzz/run", "ZvExtRecoBase/tests/data/x19/make-golden"})
+  for (const char* script :
+       {"scripts/setup", "scripts/build", "scripts/test", "scripts/time-test", "scripts/demo", "demo/run",
+        "ZvExtRecoBase/fuzz/run", "ZvExtRecoBase/tests/data/x19/make-golden", "packaging/make-manual-page"})
     helpers.emplace_back(script, std::string(QOR_SOURCE_DIR) + "/" + script);
   for (const auto& [name, path] : helpers) {
     rows.push_back({"help of " + name, path, {"--help"}, unset, 0, {"usage: " + name}, {}});
