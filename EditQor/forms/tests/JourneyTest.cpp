@@ -2530,5 +2530,5 @@ class JourneyTest : public QObject {
   }
 };
 
-QTEST_MAIN(JourneyTest)
+QOR_TEST_MAIN(JourneyTest)
 #include "JourneyTest.moc"
