@@ -37,6 +37,7 @@
 
 #include "ProgramAssembly.h"
 #include "QtNotes.h"
+#include "QtThreadsEnd.h"
 #include "QtTranslations.h"
 #include "TFormMain.h"
 #endif
@@ -113,6 +114,7 @@ bool hasDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet
 int runWithWindows(int argc, char** argv, int factor, TerminationWatch& terminations) {
   if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qorforms::quietQtEmptyNotes();
+  qorforms::waitForQtThreadsAtExit();
   QApplication app(argc, argv);
   const QString platformName = QGuiApplication::platformName();
   const bool somebodyLooks = platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -534,6 +535,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       // The first configuration window is never destroyed: it goes to an icon.
       event->ignore();
       frame->showMinimized();
+      return true;
+    }
+  }
+  // Escape in a main menu closes it and gives the keys back where they were (a cell's editor, with what was typed
+  // into it): the menu bar does not keep them, highlighted, for a second Escape.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched == QApplication::activePopupWidget()) {
+    if (auto* menu = qobject_cast<QMenu*>(watched);
+        menu != nullptr && menuBar()->actions().contains(menu->menuAction())) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(menuBar(), &escape);
       return true;
     }
   }

@@ -18,7 +18,10 @@
 #include <cmath>
 
 #include "InWindowComboBox.h"
+#include "QorKeys.h"
 #include "QtText.h"
+#include "TDM.h"
+#include "TFormVerw.h"
 
 namespace qorforms {
 namespace {
@@ -40,6 +43,13 @@ class EllipsisEditor : public QWidget {
   }
   QToolButton* button = nullptr;
 };
+
+// A key that makes a character the cell's editor does not type: one with Alt, which the menus and actions have had
+// their turn at already.
+bool typesNothing(const QKeyEvent& key) {
+  const QString text = key.text();
+  return !text.isEmpty() && text.at(0).isPrint() && !TDM::TypesIntoCellEditor(modifiersOf(key.modifiers()));
+}
 
 // The keys of a drop-down cell's open list: Enter and Alt+Up take the highlighted entry, whoever else watches the
 // keys for shortcuts. The list is no editor of the grid, so it has a watcher of its own: nothing of it (its focus
@@ -310,6 +320,7 @@ void ParameterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 bool ParameterGridDelegate::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && typesNothing(*static_cast<QKeyEvent*>(event))) return true;
   // Enter in a text or number cell takes the value and ends the editor at once, as Tab does. (The base class would
   // commit and close it later, and a rebuild of the table coming first would take the editor and the value with it.)
   if (event->type() == QEvent::KeyPress &&
@@ -325,10 +336,24 @@ bool ParameterGridDelegate::eventFilter(QObject* object, QEvent* event) {
       return true;
     }
   }
-  // Another window takes the keys (a progress or a box of ETS2's command, another program): the editor stays as the
-  // user left it, and nothing typed into it is taken. Only the user's own move inside the window ends it.
-  if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
-    return false;
+  // Another window takes the keys (a progress or a box of ETS2's command, another program) or the menus do: the
+  // core says whether the editor ends, its value taken.
+  if (event->type() == QEvent::FocusOut) {
+    using KeysGo = TFormVerw::KeysGo;
+    KeysGo where = KeysGo::InsideTheWindow;
+    switch (static_cast<QFocusEvent*>(event)->reason()) {
+      case Qt::ActiveWindowFocusReason:
+        where = KeysGo::ToAnotherWindow;
+        break;
+      case Qt::MenuBarFocusReason:
+      case Qt::PopupFocusReason:
+        where = KeysGo::ToTheMenus;
+        break;
+      default:
+        break;
+    }
+    if (!TFormVerw::CellEditorEndsAsKeysGo(where)) return false;
+  }
   if (event->type() == QEvent::KeyPress && isEllipsisEditor(object) &&
       opensEllipsisDialog(*static_cast<QKeyEvent*>(event))) {
     static_cast<EllipsisEditor*>(object)->button->click();

@@ -38,7 +38,13 @@ int shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     code = kPlusKey;
   if (code == 0) return 0;
   // The plus key's Shift is part of the character on many layouts.
-  if ((modifiers & Qt::ShiftModifier) && code != kPlusKey) code |= kShift;
+  if (code == kPlusKey) modifiers &= ~Qt::ShiftModifier;
+  return code | modifiersOf(modifiers);
+}
+
+int modifiersOf(Qt::KeyboardModifiers modifiers) {
+  int code = 0;
+  if (modifiers & Qt::ShiftModifier) code |= kShift;
   if (modifiers & Qt::ControlModifier) code |= kCtrl;
   if (modifiers & Qt::AltModifier) code |= kAlt;
   return code;

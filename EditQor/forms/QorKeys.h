@@ -9,5 +9,7 @@ namespace qorforms {
 QKeySequence keySequenceOf(int shortCut);
 // The stored value of a key Qt reports; 0 for a key without a code.
 int shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers);
+// The stored value's modifiers of a key Qt reports, whatever the key.
+int modifiersOf(Qt::KeyboardModifiers modifiers);
 
 }  // namespace qorforms

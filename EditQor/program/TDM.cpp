@@ -168,10 +168,14 @@ void TDM::OnShortCut(int key, bool& handled) {
   }
 }
 
-bool TDM::KeyOfCellEditor(int key) {
+bool TDM::TypesIntoCellEditor(int key) {
   constexpr int kCtrl = 0x4000;
   constexpr int kAlt = 0x8000;
-  if ((key & kAlt) != 0 && (key & kCtrl) == 0) return false;
+  return (key & kAlt) == 0 || (key & kCtrl) != 0;
+}
+
+bool TDM::KeyOfCellEditor(int key) {
+  if (!TypesIntoCellEditor(key)) return false;
   const int code = key & 0xFF;
   return code < 112 || code > 123;
 }

@@ -49,6 +49,10 @@ class TDM {
   // character for the cell; with Ctrl too it is a character of the keyboard's
   // third level (AltGr), which stays the editor's.
   static bool KeyOfCellEditor(int key);
+  // Whether a key that makes a character types it into an open cell editor (key: its shortcut code, whose
+  // modifiers alone count). A key with Alt types nothing there, whether a menu or an action took it or none did;
+  // with Ctrl too it is a character of the keyboard's third level (AltGr), which types.
+  static bool TypesIntoCellEditor(int key);
   void OnShortCut(int key, bool cellEditorHasFocus, bool& handled);
   TAction* FindAction(const AnsiString& name);
   // Gives the named action its handler, or with bind false takes it away.

@@ -96,6 +96,19 @@ class TFormVerw : public IFormVerw {
   void SetTreeSorted(bool sorted) override { tree_.SetSortType(sorted ? TTreeView::stData : TTreeView::stNone); }
   // Removes the grid's cell editor.
   void DropCellEditor() override;
+  // Where the keys go from the grid's open cell editor.
+  enum class KeysGo {
+    // to another cell, the tree or another control of the window (a click, Tab)
+    InsideTheWindow,
+    // to another window (a box, a dialog, a progress, another program)
+    ToAnotherWindow,
+    // to the menus (a menu's key, Alt alone, a click on the menu bar or a popup menu)
+    ToTheMenus
+  };
+  // Whether the grid's cell editor ends as the keys leave it, its value taken: only the user's move inside the
+  // window ends it. Another window and the menus leave it open with what was typed into it, taken by nothing; the
+  // keys come back to it as they close.
+  static bool CellEditorEndsAsKeysGo(KeysGo where) { return where == KeysGo::InsideTheWindow; }
   bool ShowsAnyOf(const std::unordered_set<const TDataBasis*>& objects) const override;
   // Keeps the user's place before the nodes go: the expanded and the selected node by where they stand in the
   // tree, which a model read anew or reconstructed gives its objects again, and the grid's current cell; a model

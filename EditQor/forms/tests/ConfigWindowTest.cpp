@@ -1016,5 +1016,5 @@ class ConfigWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ConfigWindowTest)
+QOR_TEST_MAIN(ConfigWindowTest)
 #include "ConfigWindowTest.moc"

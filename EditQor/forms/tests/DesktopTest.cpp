@@ -947,6 +947,7 @@ int main(int argc, char** argv) {
   desktop = &here;
   // The windows go to the desktop started here, whatever display the caller has.
   if (here.ready()) qputenv("QT_QPA_PLATFORM", "xcb");
+  qorforms::waitForQtThreadsAtExit();
   QApplication app(argc, argv);
   DesktopTest test;
   return QTest::qExec(&test, argc, argv);

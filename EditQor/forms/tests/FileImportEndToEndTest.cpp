@@ -102,5 +102,5 @@ class FileImportEndToEndTest : public QObject {
   }
 };
 
-QTEST_MAIN(FileImportEndToEndTest)
+QOR_TEST_MAIN(FileImportEndToEndTest)
 #include "FileImportEndToEndTest.moc"

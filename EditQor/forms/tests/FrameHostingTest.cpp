@@ -45,6 +45,7 @@
 #include "TMyRegistry.h"
 #include "TTimer.h"
 #include "T_DB_EnumFunktionsContainer.h"
+#include "TestWaits.h"
 
 using qorforms::ConfigWindow;
 using qorforms::MainWindow;
@@ -400,5 +401,5 @@ class FrameHostingTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrameHostingTest)
+QOR_TEST_MAIN(FrameHostingTest)
 #include "FrameHostingTest.moc"

@@ -30,6 +30,7 @@
 #include "TDlgSelectDevice.h"
 #include "TQorReglerRaumTempMessung.h"
 #include "TTreeNodes.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 using qorforms::test::shotPath;
@@ -350,5 +351,5 @@ class GlobalParameterDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(GlobalParameterDialogsTest)
+QOR_TEST_MAIN(GlobalParameterDialogsTest)
 #include "GlobalParameterDialogsTest.moc"

@@ -1,12 +1,26 @@
 // The group-address dialogs drawn and driven offscreen: OK, cancel, the
-// object's limit, invalid typed addresses, and what each writes back.
+// object's limit, invalid typed addresses, and what each writes back; the
+// program's end with a thread of Qt's still on its way out.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "Cp1252.h"
 #include "Ets2TestSupport.h"
@@ -53,6 +67,61 @@ QStringList column(QTreeWidget* list, int c = 0) {
 }
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Holds a thread of Qt's in its last step, once the thread has told its pool it is done (a thread's own objects go
+// after that), until the holder lets it go.
+class LastStep : public std::enable_shared_from_this<LastStep> {
+ public:
+  // Holds the thread of the pool that runs the task; the thread's id once it has.
+  pid_t hold(QThreadPool& pool) {
+    auto thread = std::make_shared<std::promise<pid_t>>();
+    std::future<pid_t> id = thread->get_future();
+    pool.start([self = shared_from_this(), thread] {
+      thread_local Held held;
+      held.step = self;
+      thread->set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+    });
+    return id.get();
+  }
+  void letGo() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    go_ = true;
+    goes_.notify_all();
+  }
+
+ private:
+  struct Held {
+    std::shared_ptr<LastStep> step;
+    ~Held() {
+      if (step == nullptr) return;
+      std::unique_lock<std::mutex> lock(step->mutex_);
+      step->goes_.wait(lock, [this] { return step->go_; });
+    }
+  };
+  std::mutex mutex_;
+  std::condition_variable goes_;
+  bool go_ = false;
+};
+
+// The thread of Qt's pool held on its way out to the program's end, and what the end did with it.
+struct HeldToTheEnd {
+  std::shared_ptr<LastStep> step;
+  pid_t thread = 0;
+  std::atomic<bool> waitedFor{false};
+};
+HeldToTheEnd heldToTheEnd;
+
+// After the program's end has waited for Qt's threads (its wait is armed later, so that it comes first): the held
+// thread was waited for and is gone. Else the program fails, whatever its tests said.
+void checkTheEnd() {
+  if (heldToTheEnd.step == nullptr) return;
+  const bool gone = !std::filesystem::exists("/proc/self/task/" + std::to_string(heldToTheEnd.thread));
+  if (heldToTheEnd.waitedFor && gone) return;
+  std::fputs("FAIL: the program ended before a thread of Qt's on its way out had ended\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+const bool endChecked = std::atexit(checkTheEnd) == 0;
 
 }  // namespace
 
@@ -282,6 +351,19 @@ class GroupAddressDialogsTest : public QObject {
     QCOMPARE(name, platform::utf8ToCp1252("Küche"));
   }
 
+  // The program ends with a thread of Qt's pool on its way out, every run: held in its last step until the
+  // program's end finds it left. The end waits for it (checked once the end has waited).
+  void theEndWaitsForAThreadOfQtOnItsWayOut() {
+    QVERIFY(endChecked);
+    heldToTheEnd.step = std::make_shared<LastStep>();
+    heldToTheEnd.thread = heldToTheEnd.step->hold(*QThreadPool::globalInstance());
+    QVERIFY(heldToTheEnd.thread > 0);
+    qorforms::whileQtThreadsLeftAtExit([] {
+      heldToTheEnd.waitedFor = true;
+      heldToTheEnd.step->letGo();
+    });
+  }
+
   void promptGivesItsTextOnOkAlsoWhenEmpty() {
     AnsiString text = "alt";
     DlgPromptText d(platform::utf8ToCp1252("Gruppenadresse anlegen"),
@@ -295,5 +377,5 @@ class GroupAddressDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(GroupAddressDialogsTest)
+QOR_TEST_MAIN(GroupAddressDialogsTest)
 #include "GroupAddressDialogsTest.moc"

@@ -16,6 +16,7 @@
 #include "FormsStandIn.h"
 #include "GroupAddressDialogs.h"
 #include "Prompt.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 using qorforms::test::whenActive;
@@ -103,5 +104,5 @@ class HelpPagesMatchWindowsTest : public QObject {
   }
 };
 
-QTEST_MAIN(HelpPagesMatchWindowsTest)
+QOR_TEST_MAIN(HelpPagesMatchWindowsTest)
 #include "HelpPagesMatchWindowsTest.moc"

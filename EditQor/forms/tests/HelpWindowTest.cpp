@@ -189,5 +189,5 @@ class HelpWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(HelpWindowTest)
+QOR_TEST_MAIN(HelpWindowTest)
 #include "HelpWindowTest.moc"

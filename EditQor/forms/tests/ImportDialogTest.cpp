@@ -66,5 +66,5 @@ class ImportDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImportDialogTest)
+QOR_TEST_MAIN(ImportDialogTest)
 #include "ImportDialogTest.moc"

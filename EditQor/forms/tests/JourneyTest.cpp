@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
@@ -2045,6 +2046,231 @@ void menuKeysWithEachKindOfCellCurrent(Journey& j) {
   }
 }
 
+// The main menus with the key that opens each (Alt and the menu's underlined letter).
+std::vector<std::pair<QMenu*, Qt::Key>> mainMenuKeys(Journey& j) {
+  std::vector<std::pair<QMenu*, Qt::Key>> menus;
+  for (QAction* a : j.frame().menuBar()->actions()) {
+    if (a->menu() == nullptr || !a->isVisible()) continue;
+    if (const std::optional<Qt::Key> key = menuKey(a->text())) menus.emplace_back(a->menu(), *key);
+  }
+  return menus;
+}
+
+// A key through the window system, as the desktop hands it to the program's active window.
+void press(Journey& j, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+  QWindow* window = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()->windowHandle()
+                                                                 : j.frame().windowHandle();
+  if (text.isEmpty()) {
+    QTest::keyClick(window, key, modifiers);
+  } else {
+    QTest::sendKeyEvent(QTest::Press, window, key, text, modifiers);
+    QTest::sendKeyEvent(QTest::Release, window, key, text, modifiers);
+  }
+}
+
+// A value half typed into a text cell's editor (a key's name) and into a number cell's: each main menu's key opens
+// its menu over the cell, the editor keeps its text and nothing takes it; Escape closes the menu and the keys are
+// back in the editor, where the user goes on typing. A character with Alt that no menu has types nothing, AltGr
+// types its character, and Escape in the editor takes the half-typed value back. "Zurück zur Ets" chosen from its
+// menu with the keys ends the edit, which takes the value typed, as every end of the edit does.
+void menuKeysOverAHalfTypedValue(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  j.frame().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
+  const std::vector<std::pair<QMenu*, Qt::Key>> menus = mainMenuKeys(j);
+  QVERIFY2(menus.size() >= 5, "the main menus");
+  // Letters and digits no menu and no action has with Alt.
+  std::vector<Qt::Key> nobodys;
+  for (int k = Qt::Key_0; k <= Qt::Key_Z; ++k) {
+    if (k > Qt::Key_9 && k < Qt::Key_A) continue;
+    const auto key = static_cast<Qt::Key>(k);
+    const QKeySequence withAlt(QKeyCombination(Qt::AltModifier, key));
+    const bool menu = std::any_of(menus.begin(), menus.end(), [&](const auto& m) { return m.second == key; });
+    const QList<QAction*> actions = j.frame().findChildren<QAction*>();
+    const bool action =
+        std::any_of(actions.begin(), actions.end(), [&](QAction* a) { return a->shortcuts().contains(withAlt); });
+    if (!menu && !action) nobodys.push_back(key);
+  }
+  QVERIFY2(std::count_if(nobodys.begin(), nobodys.end(), [](Qt::Key k) { return k >= Qt::Key_A; }) >= 3 &&
+               std::count_if(nobodys.begin(), nobodys.end(), [](Qt::Key k) { return k <= Qt::Key_9; }) >= 2,
+           "letters and digits of nobody's");
+  // The editor has the keys: the frame's window and in it the editor.
+  const auto keysIn = [&](QWidget* editor) {
+    return Journey::until([&] { return editor != nullptr && QApplication::focusWidget() == editor; });
+  };
+  // What the user sees in the editor (a number cell's inside its line).
+  const auto shownIn = [](QWidget* editor) {
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) return spin->findChild<QLineEdit*>()->text();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    return line != nullptr ? line->text() : QString();
+  };
+  // Each menu's key with the editor holding a half-typed value: the menu opens and closes with Escape, the editor
+  // keeps its text and the keys, and the cell its value.
+  const auto menusOver = [&](QWidget* editor, int row, const QString& what) {
+    const QPointer<QWidget> alive(editor);
+    const TCell before = *w.core().Grid().GetCell(1, row);
+    const QString typed = shownIn(editor);
+    for (const auto& entry : menus) {
+      QMenu* menu = entry.first;
+      const Qt::Key key = entry.second;
+      const QString step =
+          QStringLiteral("%1, Alt+%2 (%3)").arg(what, QKeySequence(key).toString(), shown(menu->title()));
+      QVERIFY2(keysIn(editor), qPrintable(step + ": the editor has the keys"));
+      press(j, key, Qt::AltModifier);
+      QVERIFY2(Journey::until([&] { return QApplication::activePopupWidget() == menu; }),
+               qPrintable(step + ": the menu opens"));
+      Journey::settle();
+      QVERIFY2(alive != nullptr && alive->isVisible(), qPrintable(step + ": the editor stays open under the menu"));
+      QCOMPARE(shownIn(editor), typed);
+      press(j, Qt::Key_Escape);
+      QVERIFY2(Journey::until([] { return QApplication::activePopupWidget() == nullptr; }),
+               qPrintable(step + ": Escape closes the menu"));
+      QVERIFY2(keysIn(editor), qPrintable(step + ": the keys are back in the editor"));
+      Journey::settle();
+      QVERIFY2(alive != nullptr && alive->isVisible(), qPrintable(step + ": the editor stays open"));
+      QCOMPARE(shownIn(editor), typed);
+      const TCell* after = w.core().Grid().GetCell(1, row);
+      QVERIFY2(after != nullptr && after->Text == before.Text && after->Value == before.Value &&
+                   after->FloatValue == before.FloatValue,
+               qPrintable(step + ": nothing is taken"));
+    }
+    // Alt with a key of nobody's types nothing.
+    for (const Qt::Key key : nobodys) {
+      press(j, key, Qt::AltModifier);
+      const QString step = QStringLiteral("%1, Alt+%2").arg(what, QKeySequence(key).toString());
+      QVERIFY2(QApplication::activePopupWidget() == nullptr, qPrintable(step + ": no menu opens"));
+      QVERIFY2(shownIn(editor) == typed, qPrintable(step + ": nothing is typed"));
+    }
+    Journey::settle();
+    QVERIFY2(keysIn(editor), qPrintable(what + ": the keys stay in the editor"));
+  };
+
+  // A key's name: "Taste 1" typed down to "Tas".
+  auto* edit = openKeyEditor<QLineEdit>(j, [](const TDrawGridSE& grid, int row) {
+    const TCell* c = grid.GetCell(1, row);
+    return c != nullptr && c->Kind == TCell::ctEdit;
+  });
+  QVERIFY2(edit != nullptr, "the key's name editor");
+  auto* key = static_cast<TDataBasis*>(w.core().Tree().Selected->Data);
+  const std::string name = key->GetName(false);
+  const int nameRow = w.gridView()->currentIndex().row();
+  const AnsiString nameShown = w.core().Grid().GetCell(1, nameRow)->Text;
+  QVERIFY2(keysIn(edit), "the name's editor has the keys");
+  press(j, Qt::Key_End);
+  for (int n = 0; n < 64 && edit->text().size() > 3; ++n) press(j, Qt::Key_Backspace);
+  QCOMPARE(edit->text(), QStringLiteral("Tas"));
+  menusOver(edit, nameRow, QStringLiteral("the half-typed name"));
+  if (QTest::currentTestFailed()) return;
+  // The user goes on typing; AltGr (Ctrl and Alt, or the keyboard's third level) types its character.
+  press(j, Qt::Key_T);
+  press(j, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"));
+  press(j, Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"));
+  QCOMPARE(edit->text(), QStringLiteral("Tast@@"));
+  // Escape takes it back.
+  press(j, Qt::Key_Escape);
+  QVERIFY2(Journey::until([&] { return gridEditor<QLineEdit>(w) == nullptr; }), "Escape ends the editor");
+  Journey::settle();
+  QVERIFY(key->GetName(false) == name);
+  QVERIFY(w.core().Grid().GetCell(1, nameRow)->Text == nameShown);
+
+  // A number: the first function of the key that has one, its value typed over.
+  const auto functionRow = [&] {
+    for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
+      const TCell* c = w.core().Grid().GetCell(0, r);
+      if (c != nullptr && c->Kind != TCell::ctGroupTitle && c->Tag == kTastenfunktionTag) return r;
+    }
+    return -1;
+  };
+  const auto spinRow = [&] {
+    for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
+      const TCell* c = w.core().Grid().GetCell(1, r);
+      if (c != nullptr && c->Kind == TCell::ctSpinEdit && !w.gridView()->isRowHidden(r)) return r;
+    }
+    return -1;
+  };
+  QVERIFY(functionRow() >= 0);
+  const int functions = static_cast<int>(w.core().Grid().GetCell(1, functionRow())->Items.size());
+  for (int f = 0; f < functions && spinRow() < 0; ++f) {
+    w.core().GridChoose(functionRow(), f);
+    Journey::settle();
+  }
+  const int numberRow = spinRow();
+  QVERIFY2(numberRow >= 0, "a function with a number");
+  const TCell number = *w.core().Grid().GetCell(1, numberRow);
+  const QModelIndex numberCell = w.gridModel()->index(numberRow, 1);
+  w.gridView()->setFocus();
+  w.gridView()->setCurrentIndex(numberCell);
+  w.gridView()->edit(numberCell);
+  QVERIFY2(Journey::until([&] { return gridEditor<QDoubleSpinBox>(w) != nullptr; }), "the number's editor");
+  auto* spin = gridEditor<QDoubleSpinBox>(w);
+  QVERIFY2(keysIn(spin), "the number's editor has the keys");
+  // Another value of its range, typed over the one it shows.
+  const int other = number.Value != number.MinValue ? number.MinValue : number.MinValue + 1;
+  QVERIFY(other <= number.MaxValue);
+  spin->findChild<QLineEdit*>()->selectAll();
+  QTest::keyClicks(spin, QString::number(other));
+  QCOMPARE(shownIn(spin), QString::number(other));
+  menusOver(spin, numberRow, QStringLiteral("the number typed over"));
+  if (QTest::currentTestFailed()) return;
+  press(j, Qt::Key_Escape);
+  QVERIFY2(Journey::until([&] { return gridEditor<QDoubleSpinBox>(w) == nullptr; }), "Escape ends the editor");
+  Journey::settle();
+  QCOMPARE(w.core().Grid().GetCell(1, numberRow)->Value, number.Value);
+
+  // A list: a letter with Alt picks none of its entries, not even one that begins with it.
+  const int listRow = functionRow();
+  const int function = w.core().Grid().GetCell(1, listRow)->ItemIndex;
+  std::vector<Qt::Key> initials;
+  for (const auto& item : w.core().Grid().GetCell(1, listRow)->Items) {
+    const QString text = qorforms::toQString(item.Text);
+    for (const Qt::Key key : nobodys)
+      if (!text.isEmpty() && QKeySequence(key).toString() == text.left(1).toUpper()) initials.push_back(key);
+  }
+  QVERIFY2(!initials.empty(), "an entry of the list that begins with a letter of nobody's");
+  w.gridView()->setFocus();
+  w.gridView()->setCurrentIndex(w.gridModel()->index(listRow, 1));
+  QVERIFY2(Journey::until([&] { return gridEditor<QComboBox>(w) != nullptr; }), "the list's editor");
+  QVERIFY2(keysIn(gridEditor<QComboBox>(w)), "the list has the keys");
+  for (const Qt::Key key : initials) {
+    press(j, key, Qt::AltModifier);
+    Journey::settle();
+    QVERIFY2(gridEditor<QComboBox>(w) != nullptr && gridEditor<QComboBox>(w)->currentIndex() == function &&
+                 w.core().Grid().GetCell(1, listRow)->ItemIndex == function,
+             qPrintable("the list, Alt+" + QKeySequence(key).toString() + ": no entry is picked"));
+  }
+
+  // "Zurück zur Ets" from its menu, the keys alone, over a name half typed: the end of the edit takes it.
+  QAction* back = j.action(QStringLiteral("Zurück zur Ets"));
+  QVERIFY(back != nullptr);
+  QMenu* backMenu = nullptr;
+  for (const auto& [menu, menuKeyOf] : menus)
+    if (menu->actions().contains(back)) backMenu = menu;
+  QVERIFY2(backMenu != nullptr, "the menu of \"Zurück zur Ets\"");
+  const std::optional<Qt::Key> backKey = menuKey(back->text());
+  QVERIFY(backKey.has_value());
+  edit = openKeyEditor<QLineEdit>(j, [](const TDrawGridSE& grid, int row) {
+    const TCell* c = grid.GetCell(1, row);
+    return c != nullptr && c->Kind == TCell::ctEdit;
+  });
+  QVERIFY2(edit != nullptr && keysIn(edit), "the key's name editor again");
+  press(j, Qt::Key_End);
+  for (int n = 0; n < 64 && edit->text().size() > 3; ++n) press(j, Qt::Key_Backspace);
+  QTest::keyClicks(edit, QStringLiteral("chenlampe"));
+  QCOMPARE(edit->text(), QStringLiteral("Taschenlampe"));
+  for (const auto& [menu, menuKeyOf] : menus)
+    if (menu == backMenu) press(j, menuKeyOf, Qt::AltModifier);
+  QVERIFY2(Journey::until([&] { return QApplication::activePopupWidget() == backMenu; }), "the menu opens");
+  press(j, *backKey);
+  const auto answer = j.editAnswer();
+  QVERIFY2(answer.has_value() && answer->status == CommandOutcome::Status::Returned && answer->result == 1,
+           "the edit ends, answered 1");
+  const std::string blob = j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) {
+    const ets2sim::Device* d = db.device(ets2sim::kDemoDeviceId);
+    return d ? d->blob : std::string();
+  });
+  QVERIFY2(blob.find("Taschenlampe") != std::string::npos, "ETS2 holds the name the end of the edit took");
+}
+
 // With the configuration window maximised, the main window's caption names the device and the window; every
 // command of ETS2, for the edited device or another, leaves it as the open showed it.
 void theCaptionStaysThroughEveryCommand(Journey& j) {
@@ -2191,6 +2417,7 @@ class JourneyTest : public QObject {
     QTest::newRow("a termination request under the check after a restore")
         << Road(terminationUnderTheCheckAfterARestore);
     QTest::newRow("the menu keys with each kind of cell current") << Road(menuKeysWithEachKindOfCellCurrent);
+    QTest::newRow("the menu keys over a half-typed value") << Road(menuKeysOverAHalfTypedValue);
     QTest::newRow("the caption stays through every command") << Road(theCaptionStaysThroughEveryCommand);
     QTest::newRow("an open list holds no command for another device") << Road(anOpenListHoldsNoCommandForAnotherDevice);
     for (const auto& entry : commandsUnderAnEdit()) {
@@ -2303,5 +2530,5 @@ class JourneyTest : public QObject {
   }
 };
 
-QTEST_MAIN(JourneyTest)
+QOR_TEST_MAIN(JourneyTest)
 #include "JourneyTest.moc"

@@ -28,6 +28,7 @@
 #include "RecordingFormVerw.h"
 #include "TFormMain.h"
 #include "TTreeNodes.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 using qorforms::test::whenActive;
@@ -131,5 +132,5 @@ class MainDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainDialogsTest)
+QOR_TEST_MAIN(MainDialogsTest)
 #include "MainDialogsTest.moc"

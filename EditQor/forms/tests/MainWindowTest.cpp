@@ -378,5 +378,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+QOR_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -118,5 +118,5 @@ class OptionsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(OptionsDialogTest)
+QOR_TEST_MAIN(OptionsDialogTest)
 #include "OptionsDialogTest.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "QorColors.h"
+#include "TestWaits.h"
 
 using namespace qorforms;
 
@@ -31,5 +32,5 @@ class QorColorsTest : public QObject {
   }
 };
 
-QTEST_MAIN(QorColorsTest)
+QOR_TEST_MAIN(QorColorsTest)
 #include "QorColorsTest.moc"

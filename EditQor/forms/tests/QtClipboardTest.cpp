@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "QtClipboard.h"
+#include "TestWaits.h"
 
 class QtClipboardTest : public QObject {
   Q_OBJECT
@@ -44,5 +45,5 @@ class QtClipboardTest : public QObject {
   }
 };
 
-QTEST_MAIN(QtClipboardTest)
+QOR_TEST_MAIN(QtClipboardTest)
 #include "QtClipboardTest.moc"

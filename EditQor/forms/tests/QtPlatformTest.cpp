@@ -502,5 +502,5 @@ class QtPlatformTest : public QObject {
   }
 };
 
-QTEST_MAIN(QtPlatformTest)
+QOR_TEST_MAIN(QtPlatformTest)
 #include "QtPlatformTest.moc"

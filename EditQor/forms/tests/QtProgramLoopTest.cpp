@@ -12,6 +12,7 @@
 #include "QtProgramLoop.h"
 #include "QtText.h"
 #include "TFormMain.h"
+#include "TestWaits.h"
 
 namespace {}  // namespace
 
@@ -56,5 +57,5 @@ class QtProgramLoopTest : public QObject {
   }
 };
 
-QTEST_MAIN(QtProgramLoopTest)
+QOR_TEST_MAIN(QtProgramLoopTest)
 #include "QtProgramLoopTest.moc"

@@ -180,5 +180,5 @@ class QtTranslationsTest : public QObject {
   }
 };
 
-QTEST_MAIN(QtTranslationsTest)
+QOR_TEST_MAIN(QtTranslationsTest)
 #include "QtTranslationsTest.moc"

@@ -529,5 +529,5 @@ class ReportPrinterTest : public QObject {
   }
 };
 
-QTEST_MAIN(ReportPrinterTest)
+QOR_TEST_MAIN(ReportPrinterTest)
 #include "ReportPrinterTest.moc"

@@ -16,6 +16,7 @@
 #include "Ets2TestSupport.h"
 #include "MessageWindow.h"
 #include "RichTextView.h"
+#include "TestWaits.h"
 
 using qorforms::RichTextView;
 
@@ -119,5 +120,5 @@ class RichTextTest : public QObject {
   }
 };
 
-QTEST_MAIN(RichTextTest)
+QOR_TEST_MAIN(RichTextTest)
 #include "RichTextTest.moc"

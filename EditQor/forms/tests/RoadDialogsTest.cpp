@@ -419,5 +419,5 @@ class RoadDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(RoadDialogsTest)
+QOR_TEST_MAIN(RoadDialogsTest)
 #include "RoadDialogsTest.moc"

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "RtfReader.h"
+#include "TestWaits.h"
 
 class RtfHtmlTest : public QObject {
   Q_OBJECT
@@ -45,5 +46,5 @@ class RtfHtmlTest : public QObject {
   }
 };
 
-QTEST_MAIN(RtfHtmlTest)
+QOR_TEST_MAIN(RtfHtmlTest)
 #include "RtfHtmlTest.moc"

@@ -189,5 +189,5 @@ class SmallScreenTest : public QObject {
   }
 };
 
-QTEST_MAIN(SmallScreenTest)
+QOR_TEST_MAIN(SmallScreenTest)
 #include "SmallScreenTest.moc"

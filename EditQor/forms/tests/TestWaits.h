@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "QtThreadsEnd.h"
+
 namespace qorforms::test {
 
 // Reached only when a test fails; a loaded machine or the sanitizer build takes many times the usual time.
@@ -68,6 +70,9 @@ inline void chooseFile(QFileDialog* dialog, const QString& path) {
 }
 
 }  // namespace qorforms::test
+
+// A window test program's main, as QTEST_MAIN's: its end waits for Qt's threads still on their way out.
+#define QOR_TEST_MAIN(TestObject) QTEST_MAIN_WRAPPER(TestObject, qorforms::waitForQtThreadsAtExit(); QTEST_MAIN_SETUP())
 
 #define QOR_TRY_VERIFY2(expr, message)                                       \
   do {                                                                       \

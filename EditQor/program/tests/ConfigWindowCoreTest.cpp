@@ -206,6 +206,16 @@ TEST_F(ConfigWindowTest, AnEditEndedWithEnterKeepsTheCellWithoutItsEditor) {
   }
 }
 
+// Only the user's move inside the window ends a cell's editor with its value; the menus and another window that
+// take the keys leave it open with what was typed into it.
+TEST(CellEditorEnd, OnlyAMoveInsideTheWindowEndsTheEditor) {
+  using KeysGo = TFormVerw::KeysGo;
+  const std::pair<KeysGo, bool> rows[] = {
+      {KeysGo::InsideTheWindow, true}, {KeysGo::ToAnotherWindow, false}, {KeysGo::ToTheMenus, false}};
+  for (const auto& [where, ends] : rows)
+    EXPECT_EQ(TFormVerw::CellEditorEndsAsKeysGo(where), ends) << static_cast<int>(where);
+}
+
 TEST_F(ConfigWindowTest, GroupAddressFolderLoadsOneLevelAheadWithoutDuplicates) {
   TTreeNode* folder = window->Tree().Items.Top(1);
   TTreeNode* light = folder->Item(0);

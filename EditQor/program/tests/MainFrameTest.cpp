@@ -665,6 +665,19 @@ TEST_F(MainFrameTest, LoadingAMissingPictureKeepsTheOldPictureButForgetsTheType)
   EXPECT_EQ(preview.GetTypNummer(), -1) << "a picture that does not load changes nothing";
 }
 
+// A character with Alt is typed into no cell, whether a menu took its key or none did; AltGr (Ctrl and Alt) types.
+TEST(CellEditorKeys, ACharacterWithAltTypesNothingButAltGrTypes) {
+  struct Row {
+    int key;
+    bool types;
+  };
+  // 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt; the key itself does not count.
+  const Row rows[] = {{'X', true},           {0x2000 + 'X', true},  {0x4000 + 'C', true},  {0x8000 + 'X', false},
+                      {0x8000 + '1', false}, {0x8000, false},       {0xA000 + 'X', false}, {0xC000 + 'Q', true},
+                      {0xE000 + '7', true},  {0x8000 + 0xDE, false}};
+  for (const auto& row : rows) EXPECT_EQ(TDM::TypesIntoCellEditor(row.key), row.types) << row.key;
+}
+
 TEST_F(MainFrameTest, CellEditorsKeepTheirKeysButFunctionKeysStillRunActions) {
   struct Row {
     int key;
