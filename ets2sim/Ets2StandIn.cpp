@@ -51,6 +51,15 @@ std::string freshSocketPath() {
 
 bool isEdit(std::uint16_t code) { return code >= FKT_CdiEditDevice && code <= FKT_CdiEditObject; }
 
+// The program runs the commands of one kind one after another on a thread of their own; link and unlink share one.
+std::uint16_t kindOf(std::uint16_t code) {
+  return code == FKT_CdiUnlinkObjFromSubGroup ? FKT_CdiLinkObjToSubGroup : code;
+}
+
+// A command answered by a return the program sends once it has done its work (not an edit, whose return comes at
+// its end, nor the export, answered with its list).
+bool answeredInTurn(std::uint16_t code) { return !isEdit(code) && code != FKT_CdiExportDevice; }
+
 std::vector<AnsiString> exportedFiles(const Bytes& block) {
   std::vector<AnsiString> files;
   if (block.size() <= kCdiExportListOffset) return files;
@@ -228,6 +237,7 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
       else
         others_.push_back(m);
       late = dropEndedGivenUpLocked();
+      giveTurnsLocked();
     }
     cv_.notify_all();
     tellLate(late);
@@ -259,6 +269,7 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
       // The late answer of a command ETS2 gave up waiting for: nobody waits for this return.
       if (!w || w->givenUp) others_.push_back(m);
       late = dropEndedGivenUpLocked();
+      giveTurnsLocked();
     }
     cv_.notify_all();
     tellLate(late);
@@ -275,34 +286,36 @@ void Ets2StandIn::serveMessage(const etsbridge::Ets2PeerMessage& m) {
 Ets2StandIn::WaitingCommand* Ets2StandIn::answerTakerLocked(bool exportBlock, bool sentReturn) {
   WaitingCommand* edit = nullptr;
   WaitingCommand* givenUp = nullptr;
-  // The program answers the commands of one kind in order, each kind on a thread of its own: a sent return is
-  // the answer of the oldest command of some kind. That of a command ETS2 still waits for comes first (a command
-  // given up may never be answered: the program leaves some unanswered), then the oldest given up, then an edit.
-  WaitingCommand* waitedFor = nullptr;
-  WaitingCommand* givenUpOther = nullptr;
-  std::vector<std::uint16_t> kinds;
+  // A sent return answers the command the program came to first, whether ETS2 still waits for it or gave up: the
+  // program does the commands' work one at a time in the order it comes to them and answers them in that order.
+  WaitingCommand* first = nullptr;
   for (auto& w : waiting_) {
     if (!w.owed || w.outcome || (w.code == FKT_CdiExportDevice) != exportBlock) continue;
     if (exportBlock) return &w;
     if (!isEdit(w.code)) {
-      if (!sentReturn) continue;
-      const std::uint16_t kind = w.code == FKT_CdiUnlinkObjFromSubGroup ? FKT_CdiLinkObjToSubGroup : w.code;
-      if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
-      kinds.push_back(kind);
-      if (!w.givenUp && !waitedFor) waitedFor = &w;
-      if (w.givenUp && !givenUpOther) givenUpOther = &w;
+      if (sentReturn && w.turn != 0 && (!first || w.turn < first->turn)) first = &w;
     } else if (w.givenUp) {
       if (!givenUp) givenUp = &w;
     } else if (!edit) {
       edit = &w;
     }
   }
-  if (waitedFor) return waitedFor;
-  if (givenUpOther) return givenUpOther;
+  if (first) return first;
   // The program edits one device at a time: a posted return ends the edit that opened first, which is the one
   // ETS2 gave up on while it is open (a further edit meanwhile is refused at once, with a sent return).
   if (givenUp && (!edit || !sentReturn)) return givenUp;
   return edit;
+}
+
+void Ets2StandIn::giveTurnsLocked() {
+  // The program comes to a command as it takes it, or, behind an older one of its kind, once that one is answered.
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    if (it->turn != 0 || !it->owed || it->outcome || !answeredInTurn(it->code)) continue;
+    const bool behind = std::any_of(waiting_.begin(), it, [&](const WaitingCommand& older) {
+      return older.owed && !older.outcome && kindOf(older.code) == kindOf(it->code);
+    });
+    if (!behind) it->turn = ++turns_;
+  }
 }
 
 CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, std::int64_t timeoutMs) {
@@ -312,6 +325,7 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     if (!connected_ || closing_) return {CommandOutcome::Status::NotDelivered};
     mine = waiting_.insert(waiting_.end(), WaitingCommand{code, std::nullopt});
     mine->owed = programAnswers(code);
+    giveTurnsLocked();
   }
   if (!mine->owed) {
     // A command the program never answers is owed nothing: no answer is taken for it, and none is waited for.
@@ -333,6 +347,7 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
   if (!refusal.empty()) {
     std::lock_guard lock(mutex_);
     waiting_.erase(mine);
+    giveTurnsLocked();
     cv_.notify_all();
     CommandOutcome refused{CommandOutcome::Status::Refused};
     refused.refusal = std::move(refusal);
@@ -380,6 +395,7 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     mine->givenUp = true;
   else
     waiting_.erase(mine);
+  giveTurnsLocked();
   cv_.notify_all();
   return result;
 }

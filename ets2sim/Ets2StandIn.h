@@ -90,10 +90,11 @@ class Ets2StandIn {
   // this process: the command reaches the program's status window while this waits.
   // Several commands may wait at once, each on its own thread, and each gets
   // its own answer: the export its answer block; a return the program sends
-  // (its command thread) the oldest waiting command other than an edit (of
-  // a kind with no older command still owed its answer), or else the oldest
-  // command given up, or else the oldest edit; a return it posts (the end of an edit) the oldest
-  // edit (1200 to 1202) that has had no answer. An edit whose wait ran out
+  // (its command thread) the command other than an edit that the program came
+  // to first, waited for or given up (it comes to a command as it takes it,
+  // or, behind an older one of its kind, once that one has its answer, and
+  // answers them in that order), or else the oldest edit; a return it posts
+  // (the end of an edit) the oldest edit (1200 to 1202) that has had no answer. An edit whose wait ran out
   // (NoAnswer) stays open in the program: it still takes the return posted
   // at its end (a return sent only when no edit waits), and close() asks it
   // to end. Any other command whose wait ran out is still owed its answer
@@ -172,6 +173,9 @@ class Ets2StandIn {
     // A command whose wait ran out: nobody takes its answer, which still
     // belongs to it (and ends it, when it is an edit).
     bool givenUp = false;
+    // Where the program came to it among the commands it answers with a sent return, in the order it did; 0 while
+    // an older command of its kind is still owed its answer (the program comes to it after that one).
+    std::uint64_t turn = 0;
   };
   // askToEnd_ for the open edits that are delivered and not asked yet; they count as asked now.
   std::size_t editsToEndLocked();
@@ -195,6 +199,9 @@ class Ets2StandIn {
   std::int64_t closedAtMs_ = 0;  // when close() came, on the stand-in's clock
   // Whose answer comes next; null when nobody waits for it.
   WaitingCommand* answerTakerLocked(bool exportBlock, bool sentReturn);
+  // Gives their turn to the commands the program has come to by now.
+  void giveTurnsLocked();
+  std::uint64_t turns_ = 0;
   std::list<WaitingCommand> waiting_;  // oldest first; given-up commands stay until answered
   std::vector<std::uint16_t> requestCodes_;
   std::vector<etsbridge::Ets2PeerMessage> others_;

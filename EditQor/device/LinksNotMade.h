@@ -16,6 +16,11 @@ inline constexpr const char* kAddressOfAnotherType = "die Gruppenadresse hat ein
 inline constexpr const char* kLinkRefusedByEts = "die ETS hat die Verbindung nicht hergestellt";
 // A link the object had before, which ETS2 did not drop.
 inline constexpr const char* kLinkKeptByEts = "die ETS hat die Verbindung nicht gel\xF6st";
+// The same of an address outside the device's view of the project, named by its object alone.
+inline constexpr const char* kObjectLinkKeptByEts = "die ETS hat eine Verbindung des Objekts nicht gel\xF6st";
+// ETS2's links could not be read back: whether it holds more than the device is not known.
+inline constexpr const char* kLinksNotRead =
+    "Die Verbindungen des Ger\xE4ts in der ETS lassen sich nicht lesen: ob die ETS weitere h\xE4lt, ist nicht bekannt.";
 inline constexpr const char* kObjectNotUsed = "die Parameter des Ger\xE4ts verwenden das Objekt nicht";
 // ETS2 refused the parameter that switches the object on, or the one that switches it off.
 inline constexpr const char* kObjectNotMadeByEts = "die ETS hat das Objekt nicht angelegt";

@@ -293,16 +293,19 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // False when the user aborted in the meter or a step failed.
   // Links of the image's association table whose objects the reconstruction
   // did not make (the device's parameters do not use them), given as object
-  // number and group address, are named with those it cannot make in ETS2.
+  // number and group address, are named with those it cannot make in ETS2,
+  // in one box with the objects ETS2 kept and, read back from ETS2 at the
+  // end, every link ETS2 holds that the device does not.
   bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
                                   const std::vector<std::pair<int, std::uint16_t>>& withoutObject = {});
   // The menu's reconstruction: the reconstruction's records taken as a device
   // data file with its group addresses (MivoImport: the check asks about an
   // address the project lacks or of another data type, and a cancel takes
   // nothing). Each link it cannot make, each link of an object the device's
-  // parameters do not use, and each object ETS2 did not take as the records
-  // have it (a refused parameter write that no other write made good), is
-  // kept for ShowLinksNotMade, not said in a box of its own. True when the
+  // parameters do not use, each object ETS2 did not take as the records
+  // have it (a refused parameter write that no other write made good), and
+  // each link ETS2 holds at the end that the device does not, is kept for
+  // ShowLinksNotMade, not said in a box of its own. True when the
   // device and ETS2 took the records whole.
   bool ReconstructionMenuImport(TMemoryStream* stream, const std::vector<std::pair<int, std::uint16_t>>& withoutObject);
   // The one box that names the objects and links the last menu
@@ -429,6 +432,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // The objects ETS2 still shows of those display orders, named as ETS2 shows them (as the device had them where
   // ETS2 cannot be read); none where a later write switched them off.
   std::vector<AnsiString> ObjectsKeptByEts(const ObjectsLeftOn& left);
+  // Read once every write into ETS2 is done: each link that ETS2 holds for an
+  // object in use and that the model's object of that number does not hold
+  // (one ETS2 did not drop, or kept with an object it did not switch), named
+  // as the one box names it. The next download writes these links all the
+  // same. ETS2 that cannot be read is named too: what it holds is not known.
+  std::vector<AnsiString> LinksKeptByEts();
   void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
   // ETS2 went away before the BLOB came: the box that says so and what stays; false.
   bool EtsGone();
@@ -525,12 +534,11 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Links the reconstructed objects in ETS2 to the group addresses of their
   // records (Param15, in chain order, the first the sending one) and gives
   // each record the sub group's id (Param14). A link that cannot be made
-  // leaves its record without one; one box names each such object and
-  // address, and the answer is false.
-  // objectsNotTaken: the objects ETS2 did not take, named in the same box.
-  bool LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
+  // leaves its record without one and is named in failed, as is each link of
+  // withoutObject.
+  void LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
                                 const std::vector<std::pair<int, std::uint16_t>>& withoutObject,
-                                const std::vector<AnsiString>& objectsNotTaken);
+                                std::vector<AnsiString>& failed);
   // A group-address node with the adapter of the ETS2 group it wraps.
   struct GroupNode {
     std::unique_ptr<mivoets::IEtsGroup> group;

@@ -1,16 +1,13 @@
 // The device file import: version check, group addresses resolved with the
 // user, links rewritten in the records, and the reconciliation that makes the
 // imported records the device's data and brings ETS2 in line with them.
-#include <algorithm>
 #include <functional>
 #include <list>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "BlobSections.h"
-#include "DalWalk.h"
 #include "DialogHost.h"
 #include "DialogKit.h"
 #include "Exception.h"
@@ -233,8 +230,6 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
   if (withGroupAddresses) addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
-  // The objects ETS2 does not hold as their records ask (by handle).
-  std::set<int> notHeld;
   for (auto& entry : all) {
     TDatenStruktur& r = entry.second;  // no structured binding: the lambda below captures it
     if (r.Typ != recordtype::kEtsObjekt) continue;
@@ -247,7 +242,6 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
     bool held = CheckObjectParamResult(answer, r.Param16, r.Param17);
     if (!held && holdsValue(params, r, objects)) held = WritesMadeGood = true;
     if (!held) {
-      notHeld.insert(r.Handle);
       result = false;
       if (CollectLinksNotMade)
         ObjectsNotTaken.push_back(qoredit::objectNotTaken(r.Param4, r.Name, qoredit::kObjectNotMadeByEts));
@@ -319,39 +313,6 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
     });
   }
 
-  // A link ETS2 still has that the records do not (it refused to drop it with the object it had before) stays in
-  // the project and goes to the device with the next download.
-  for (auto& entry : all) {
-    TDatenStruktur& r = entry.second;  // no structured binding: the lambdas below capture it
-    if (!withGroupAddresses || r.Typ != recordtype::kEtsObjekt || r.Param10 <= 0 || notHeld.count(r.Handle) != 0)
-      continue;
-    std::set<int> linked;
-    WalkLinkRecords(*records, r, [&](TDatenStruktur& link) {
-      if (link.Param15 > 0) linked.insert(link.Param14);
-    });
-    std::vector<std::int32_t> kept;
-    etsext::walkRecords<DAL_SUB_TO_OBJECT>(
-        [&](int mode, DAL_SUB_TO_OBJECT* link) {
-          return Cdi->DalGetSubgroupToObjectData(mode, -1, -1, r.Param10, link);
-        },
-        [&](const DAL_SUB_TO_OBJECT& link) {
-          // Read out of the packed record before it is passed on by reference.
-          const std::int32_t subGroupId = link.lSubGroupId;
-          if (linked.count(subGroupId) == 0) kept.push_back(subGroupId);
-        });
-    for (const std::int32_t subGroupId : kept) {
-      result = false;
-      if (!CollectLinksNotMade) continue;
-      const auto address = std::find_if(addresses.begin(), addresses.end(),
-                                        [&](const qoredit::ProjectGroupAddress& a) { return a.etsId == subGroupId; });
-      // An address outside the device's view of the project is named by its object alone.
-      LinksNotMade.push_back(
-          address != addresses.end()
-              ? qoredit::linkNotMade(r.Param4, r.Name, address->word, three, qoredit::kLinkKeptByEts)
-              : qoredit::objectNotTaken(r.Param4, r.Name, "die ETS hat eine Verbindung des Objekts nicht gel\xF6st"));
-    }
-  }
-
   // A display order that none of the imported objects sets again keeps in ETS2 the objects it could not switch off,
   // unless a later write of it was taken.
   if (!notSwitchedOff.empty()) {
@@ -402,5 +363,15 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   step(6, "Aktualisiere Ansicht");
   post("RefreshDevice");
   if (withGroupAddresses) UpdateEtsSendGa();
+  // What ETS2 holds in the end decides, whatever the steps' answers were: a link it holds that the device does not
+  // (one it did not drop, or kept with an object it did not switch) stays in the project and goes to the device with
+  // the next download.
+  if (withGroupAddresses && DataTaken) {
+    const std::vector<AnsiString> kept = LinksKeptByEts();
+    if (!kept.empty()) {
+      result = false;
+      if (CollectLinksNotMade) LinksNotMade.insert(LinksNotMade.end(), kept.begin(), kept.end());
+    }
+  }
   return result;
 }

@@ -1,10 +1,12 @@
 // Taking data from elsewhere into the open device: a reconstructed
 // configuration, and the conversion of ETS ids that the reconstruction, the
 // ETS2 import and the copy share.
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -61,7 +63,10 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
   RefusedWithBox = false;
   if (!stream) return false;
   bool result = true;
-  try {
+  // What the one box names: the objects ETS2 did not take as the reconstruction has them, and the links.
+  std::vector<AnsiString> kept, failed;
+  // False when the user aborted.
+  const auto take = [&]() -> bool {
     if (!meterStep(progress, "Lade Ets Daten...", 10)) return false;
 
     // ETS2's objects of the current configuration are switched off first.
@@ -97,10 +102,9 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
       }
     }
     // Objects ETS2 kept that the reconstruction does not have are named with the links.
-    const std::vector<AnsiString> kept = ObjectsKeptByEts(notSwitchedOff);
-    if (!kept.empty()) result = false;
+    kept = ObjectsKeptByEts(notSwitchedOff);
     // The association table's links, which the records hold by their address alone.
-    if (!LinkReconstructedObjects(reconstructed, withoutObject, kept)) result = false;
+    LinkReconstructedObjects(reconstructed, withoutObject, failed);
     // The user's table looks as before the reconstruction.
     KeepRootGroups(current, reconstructed);
     AnsiString records;
@@ -128,10 +132,90 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     LoadGrpAdrAll();
     if (!meterStep(progress, "Konvertiere Ets-Datenbank Eintr\xE4ge ...", 20)) return false;
     if (!KonvertEtsIds(0, progress)) throw Exception("");
+    return true;
+  };
+  try {
+    if (!take()) result = false;
   } catch (...) {
     result = false;
   }
+  // What ETS2 holds in the end decides, whatever the steps' answers were: a link it holds that the device's model
+  // does not goes to the device with the next download.
+  if (DataTaken) {
+    try {
+      const std::vector<AnsiString> more = LinksKeptByEts();
+      failed.insert(failed.end(), more.begin(), more.end());
+    } catch (...) {
+      failed.push_back(qoredit::kLinksNotRead);
+    }
+  }
+  if (!kept.empty() || !failed.empty()) {
+    qoredit::showNotTaken(kept, failed);
+    RefusedWithBox = true;
+    result = false;
+  }
   return result;
+}
+
+std::vector<AnsiString> TDeviceInstanz::LinksKeptByEts() {
+  QOR_TRACE("DeviceInstanz::LinksKeptByEts");
+  // The model's links by object number: the download's tables take ETS2's links of the objects in use by their number.
+  std::map<int, std::set<std::int32_t>> held;
+  for (auto& [handle, object] : DataMap) {
+    if (object->GetTyp() != kTypEtsObjekt) continue;
+    auto* ets = dynamic_cast<TEtsObjekt*>(object.get());
+    if (ets == nullptr) continue;
+    std::set<std::int32_t>& own = held[ets->GetObjektNummer()];
+    for (const auto& link : ets->GetSubGroupLinks()) own.insert(static_cast<std::int32_t>(link.SubGroupId));
+  }
+  // Read anew, not from a list held while the writes went on.
+  std::vector<DAL_DEVICE_OBJECT> objects;
+  const bool listed = etsext::walkRecords<DAL_DEVICE_OBJECT>(
+      [&](int mode, DAL_DEVICE_OBJECT* r) {
+        return Cdi->DalGetDeviceObjectData(mode, -1, static_cast<std::int32_t>(DeviceId), r);
+      },
+      [&](const DAL_DEVICE_OBJECT& r) { objects.push_back(r); });
+  if (!listed) return {qoredit::kLinksNotRead};
+  const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
+  std::optional<std::vector<qoredit::ProjectGroupAddress>> addresses;
+  std::set<std::pair<int, std::int32_t>> named;
+  std::vector<AnsiString> lines;
+  for (const DAL_DEVICE_OBJECT& o : objects) {
+    if (o.snInUse <= 0) continue;
+    const int number = o.snObjectNumber;
+    const std::set<std::int32_t>& own = held[number];
+    std::vector<std::int32_t> kept;
+    const bool read = etsext::walkRecords<DAL_SUB_TO_OBJECT>(
+        [&](int mode, DAL_SUB_TO_OBJECT* link) {
+          return Cdi->DalGetSubgroupToObjectData(mode, -1, -1, o.lDeviceObjectId, link);
+        },
+        [&](const DAL_SUB_TO_OBJECT& link) {
+          // Read out of the packed record before it is passed on by reference.
+          const std::int32_t subGroupId = link.lSubGroupId;
+          // A link held twice is named once.
+          if (own.count(subGroupId) == 0 && named.emplace(number, subGroupId).second) kept.push_back(subGroupId);
+        });
+    if (!read) {
+      lines.push_back(qoredit::kLinksNotRead);
+      return lines;
+    }
+    if (kept.empty()) continue;
+    // Named as ETS2 shows the object.
+    AnsiString name;
+    auto comm = etsext::emptyRecord<DAL_COMM_OBJECT>();
+    if (Cdi->DalGetCommunicationObjectData(DAL_BYID, o.lCommObjectId, -1, -1, &comm) == DAL_OK)
+      name = qoredit::oneLineName(etsbridge::dalText(comm.szName));
+    if (!addresses) addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
+    for (const std::int32_t subGroupId : kept) {
+      const auto address = std::find_if(addresses->begin(), addresses->end(),
+                                        [&](const qoredit::ProjectGroupAddress& a) { return a.etsId == subGroupId; });
+      // An address outside the device's view of the project is named by its object alone.
+      lines.push_back(address != addresses->end()
+                          ? qoredit::linkNotMade(number, name, address->word, three, qoredit::kLinkKeptByEts)
+                          : qoredit::objectNotTaken(number, name, qoredit::kObjectLinkKeptByEts));
+    }
+  }
+  return lines;
 }
 
 std::vector<AnsiString> TDeviceInstanz::ObjectsKeptByEts(const ObjectsLeftOn& left) {
@@ -152,9 +236,9 @@ std::vector<AnsiString> TDeviceInstanz::ObjectsKeptByEts(const ObjectsLeftOn& le
   return lines;
 }
 
-bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
+void TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
                                               const std::vector<std::pair<int, std::uint16_t>>& withoutObject,
-                                              const std::vector<AnsiString>& objectsNotTaken) {
+                                              std::vector<AnsiString>& failed) {
   QOR_TRACE("DeviceInstanz::LinkReconstructedObjects");
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
@@ -162,7 +246,6 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
     if (r.Typ == kTypEtsObjekt && r.Param15 > 0 && addresses.empty())
       addresses = qoredit::DeviceGroupAddresses(*this).groupAddresses();
   }
-  std::vector<AnsiString> failed;
   for (auto& entry : records.Records()) {
     TDatenStruktur& r = entry.second;  // no structured binding: the lambda below captures it
     if (r.Typ != kTypEtsObjekt) continue;
@@ -192,10 +275,6 @@ bool TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
   }
   for (const auto& [object, word] : withoutObject)
     failed.push_back(qoredit::linkNotMade(object, "", word, three, qoredit::kObjectNotUsed));
-  if (failed.empty() && objectsNotTaken.empty()) return true;
-  qoredit::showNotTaken(objectsNotTaken, failed);
-  RefusedWithBox = true;
-  return false;
 }
 
 bool TDeviceInstanz::ReconstructionMenuImport(TMemoryStream* stream,

@@ -1,11 +1,14 @@
 #include "TFormMain.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
+#include "CdiCommand.h"
 #include "DalWalk.h"
 #include "DeviceDataFile.h"
 #include "DialogKit.h"
@@ -92,6 +95,7 @@ TFormMain::~TFormMain() {
   // Command threads waiting for the GUI thread are let go first: the link's
   // end waits for them.
   guiCall_->Close();
+  answers_.Close();
   SetView(nullptr);
   FormVerwList.clear();
   FormVerw = nullptr;
@@ -249,8 +253,9 @@ void TFormMain::BindSlots() {
   c.OnCdiExportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, TStringList* files) {
     TStringList none;
     TStringList& list = files ? *files : none;
+    // The export is answered with its list of files, whatever the flag.
     OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiExportDevice(s, res, id, list); }, id);
+        sr, r, [&](bool& s, int& res) { OnCdiExportDevice(s, res, id, list); }, id, false);
   };
   c.OnCdiImportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id) {
     OnGuiThread(
@@ -269,11 +274,16 @@ void TFormMain::BindSlots() {
   };
 }
 
-void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId) {
+void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId,
+                            bool answeredByReturn) {
   bool s = sendReturn;
   int r = result;
   std::function<bool()> mayRun;
   if (deviceId != 0) mayRun = [this, deviceId] { return CommandMayRun(deviceId); };
+  // The place of the command's answer among those of the work done, and the link it goes out on; taken on the GUI
+  // thread as the work ends.
+  std::optional<std::uint64_t> place;
+  TEts2Cdi* link = nullptr;
   const bool ran = guiCall_->Run(
       [&] {
         {
@@ -293,11 +303,32 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
         }
         // An end asked for while the command ran comes before ETS2's next command.
         RunGuarded([this] { RunRequestedEnd(); });
+        if (answeredByReturn) {
+          place = answers_.Take();
+          link = cdi_.get();
+        }
       },
       std::move(mayRun));
   if (!ran) {
     r = 0;
     s = true;
+  }
+  if (place) {
+    // ETS2 takes a return for the command the program came to first: it goes out only after the answers of the
+    // work done before, whose threads may come to them later than this one (a box's loop, another command's work
+    // that followed at once). The return is sent here, as the command's thread would send it, so that the next
+    // answer waits until ETS2 has it.
+    struct Turn {
+      AnswerOrder& order;
+      std::uint64_t place;
+      ~Turn() { order.Done(place); }
+    } turn{answers_, *place};
+    if (BeforeAnswer) BeforeAnswer();
+    answers_.WaitForTurn(*place);
+    if (s && link != nullptr) {
+      etsbridge::CdiCommands::ReturnResult(*link, r);
+      s = false;
+    }
   }
   sendReturn = s;
   result = r;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "AnswerOrder.h"
 #include "BusyCursor.h"
 #include "Ets2CdiOptions.h"
 #include "GuiThreadCall.h"
@@ -275,6 +276,11 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   TEts2Cdi_Extended1* Cdi() const { return cdi_.get(); }
   // How many of ETS2's commands wait for the GUI thread.
   std::size_t CommandsWaiting() const { return guiCall_->Waiting(); }
+  // How many answers to ETS2's commands, their work done, wait for the answers of work done before.
+  std::size_t AnswersWaiting() const { return answers_.Waiting(); }
+  // Called on a command's thread once its work has run, before its answer waits for its turn; for tests that hold
+  // an answer back. Set it before ETS2's commands come.
+  std::function<void()> BeforeAnswer;
   TTimer& TimerTimeoutClose() { return timerTimeoutClose_; }
   TTimer& TimerStartEdit() { return timerStartEdit_; }
 
@@ -367,8 +373,11 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // shown (RunGuarded) and fails the command. deviceId: the device whose data
   // the command reads anew, replaces or deletes (0: none); such a command runs
   // only when no loop of a box or dialog is open, as their objects may go
-  // with the model (CommandMayRun).
-  void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId = 0);
+  // with the model (CommandMayRun). The return goes to ETS2 in the order the
+  // bodies ran (AnswerOrder); answeredByReturn false: the command is answered
+  // otherwise (the export's list), and its thread answers it.
+  void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId = 0,
+                   bool answeredByReturn = true);
   // What a command of ETS2 finds of the open edit, and what it leaves.
   struct EditState {
     // When the auto-save was due; none while it did not run.
@@ -440,6 +449,7 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   std::deque<qoredit::MainNotice> notices_;
   bool delivering_ = false;
   std::unique_ptr<GuiThreadCall> guiCall_;
+  AnswerOrder answers_;
   const platform::MessageId ets2GoneMessage_;
   const platform::MessageId terminationMessage_;
   std::unique_ptr<TEts2Cdi_Extended1> cdi_;

@@ -871,6 +871,71 @@ TEST_F(CommandDriverSessionTest, ACommandAfterAGivenUpOneOfItsKindKeepsItsOwnAns
   })) << printed.text();
 }
 
+// The program answers a command once it has done its work, and does the work of one command at a time in the order
+// it comes to the commands: to one as it takes it, to one queued behind an older one of its kind once that one is
+// answered. ETS2 gave up waiting for a download (a box of the download waits for the user) and sends another
+// download and a create, both taken while the first is at work. The first download's answer, late, is its own, and
+// not that of the create ETS2 waits for; the create, which the program came to before the second download, takes
+// the next answer; the second download the last.
+TEST_F(CommandDriverSessionTest, EachReturnGoesToTheCommandTheProgramCameToFirst) {
+  std::promise<void> firstDone, createDone, secondDone;
+  const std::shared_future<void> first = firstDone.get_future().share(), create = createDone.get_future().share(),
+                                 second = secondDone.get_future().share();
+  std::atomic<int> downloads{0};
+  std::atomic<bool> creating{false};
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiDoDownload2 = [&](bool&, int& result, int, std::uint16_t, std::int32_t, std::uint16_t, std::uint16_t,
+                                tagEIB_BASE_PROGRAMMING, std::uint16_t) {
+      if (++downloads == 1) {
+        first.wait();
+        result = 0;
+      } else {
+        second.wait();
+        result = 9;
+      }
+    };
+    link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t, AnsiString) {
+      creating = true;
+      create.wait();
+      result = 8;
+    };
+  });
+  // A test that fails before a release still lets the program end.
+  Release releaseFirst{firstDone}, releaseCreate{createDone}, releaseSecond{secondDone};
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  SharedOutput printed;
+  std::ostream out(&printed);
+  CommandDriver driver(*standIn, out, 100);
+  EXPECT_FALSE(driver.run({"download", "1"}));
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return downloads.load() == 1; }));
+  const auto send = [&](const std::vector<std::string>& line) {
+    return std::async(std::launch::async, [&, line] {
+      const DriverCommand c = parseDriverCommand(line, standIn->server().snapshot());
+      return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
+    });
+  };
+  auto again = send({"download", "1"});
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return standIn->answersOwed() == 2; })) << "the second download taken";
+  auto created = send({"create", "2"});
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return creating.load() && standIn->answersOwed() == 3; }));
+
+  releaseFirst.now();
+  ASSERT_TRUE(etsbridge::test::pumpUntil([&] {
+    return printed.text().find("download (1501): late answer:") != std::string::npos;
+  })) << printed.text();
+  EXPECT_EQ(printed.text(),
+            "download (1501): no answer within 100 ms\n"
+            "download (1501): late answer: return 0\n");
+  releaseCreate.now();
+  const CommandOutcome createOutcome = created.get();
+  EXPECT_EQ(createOutcome.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(createOutcome.result, 8);
+  releaseSecond.now();
+  const CommandOutcome againOutcome = again.get();
+  EXPECT_EQ(againOutcome.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(againOutcome.result, 9);
+}
+
 // ETS2 closes again (a signal after the script's end) while the program has an edit open that came after the
 // first request: it is asked again. And when the program, asked once, ends one edit and has a further one open
 // (it edits one device at a time and came to that one after the request), it is asked again without a signal.

@@ -759,4 +759,118 @@ INSTANTIATE_TEST_SUITE_P(Writes, RefusedWriteTest,
                                   kHeldNames[static_cast<int>(std::get<1>(info.param))];
                          });
 
+// ETS2 holds a link that the image does not, whatever the cause: a link held twice in ETS2 (the switch-off drops
+// one of the two), an object ETS2 cannot switch because its program lacks the parameter of the object's display
+// order (the object keeps the link it had), or an unlink ETS2 refuses.
+// Both roads read ETS2's links back once every write is done: the one box names every link ETS2 holds beyond the
+// image, no success is said and ETS2's road answers 0; the BLOB holds what the image holds and ETS2 made, ETS2
+// keeps what it keeps, and the next download writes what ETS2 holds.
+struct KeptLink {
+  const char* name;
+  enum class Cause { HeldTwice, ParameterMissing, UnlinkRefused } cause;
+  std::vector<ObjectLink> ets;
+  std::vector<ObjectLink> kept;  // in the BLOB
+};
+
+void PrintTo(const KeptLink& k, std::ostream* out) { *out << k.name; }
+
+constexpr const char* kKeptLine =
+    "Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/5: die ETS hat die Verbindung nicht gel\xF6st.";
+
+const KeptLink kKeptLinks[] = {
+    {.name = "HeldTwice",
+     .cause = KeptLink::Cause::HeldTwice,
+     .ets = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}, {kBit, k002, false}},
+     .kept = kWholeMemory},
+    // The links of the objects ETS2 could not switch are not made; the one it kept is named beside them.
+    {.name = "ParameterMissing", .cause = KeptLink::Cause::ParameterMissing, .ets = {{kBit, k005, true}}, .kept = {}},
+    {.name = "UnlinkRefused",
+     .cause = KeptLink::Cause::UnlinkRefused,
+     .ets = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}, {kBit, k002, false}},
+     .kept = kWholeMemory},
+};
+
+class KeptLinkTest : public ReconstructionFixture, public ::testing::WithParamInterface<std::tuple<KeptLink, Road>> {
+ protected:
+  const KeptLink& row() const { return std::get<0>(GetParam()); }
+  Road road() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(KeptLinkTest, EveryLinkEts2HoldsBeyondTheImageIsNamed) {
+  using Cause = KeptLink::Cause;
+  const KeptLink& k = row();
+  const bool menu = road() == Road::Menu;
+  ASSERT_NO_FATAL_FAILURE(linkInTheWindow(kBefore));
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  withDevice([&](ets2sim::SimQorDevice& device) {
+    ets2sim::test::writeLinks(device, false, kWholeMemory);
+    return 0;
+  });
+  const std::string folder = dir.path() + "/reco";
+  if (!menu) {
+    ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+  }
+  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+    if (k.cause == Cause::HeldTwice) {
+      // A second record of the link, as ETS2 itself never makes one.
+      const auto held = std::find_if(db.links.begin(), db.links.end(), [&](const ets2sim::GroupLink& l) {
+        return db.groupAddress(l.subGroupId) == k005;
+      });
+      ASSERT_NE(held, db.links.end());
+      ets2sim::GroupLink twice = *held;
+      twice.id = db.nextLinkId();
+      twice.sendFlag = 0;
+      db.links.push_back(twice);
+    } else if (k.cause == Cause::ParameterMissing) {
+      for (ets2sim::Program& p : db.programs)
+        std::erase_if(p.parameters, [](const ets2sim::ProgramParameter& q) { return q.displayOrder == 5000; });
+    }
+  });
+  if (k.cause == Cause::UnlinkRefused)
+    standIn->server().faults().add(
+        {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoUnlinkObjectFromSubGroup, .nth = 1});
+  dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
+  const std::size_t boxes = prompt.count();
+  if (!menu) {
+    EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 0);
+  } else {
+    ASSERT_NO_FATAL_FAILURE(reconstructThroughTheMenu());
+    ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  }
+  standIn->server().faults().clear();
+  std::vector<std::string> said;
+  for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+  ASSERT_FALSE(said.empty());
+  for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
+  const std::string& last = said.back();
+  EXPECT_NE(last.find(kKeptLine), std::string::npos) << last;
+  EXPECT_NE(last.find("Die \xFC"
+                      "brigen Daten des Ger\xE4ts wurden \xFC"
+                      "bernommen."),
+            std::string::npos)
+      << last;
+
+  EXPECT_EQ(etsLinks(), k.ets);
+  std::vector<ObjectLink> inBlob;
+  for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
+  EXPECT_EQ(inBlob, k.kept);
+  // The next download writes what ETS2 holds: what the box named goes to the device.
+  EXPECT_EQ(download(), 1);
+  const auto sorted = [](std::vector<ObjectLink> links) {
+    std::sort(links.begin(), links.end(), [](const ObjectLink& a, const ObjectLink& b) {
+      return std::tie(a.object, a.address, a.sending) < std::tie(b.object, b.address, b.sending);
+    });
+    return links;
+  };
+  EXPECT_EQ(sorted(withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); })),
+            sorted(etsLinks()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, KeptLinkTest,
+                         ::testing::Combine(::testing::ValuesIn(kKeptLinks), ::testing::Values(Road::Ets2, Road::Menu)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  kRoadNames[static_cast<int>(std::get<1>(info.param))];
+                         });
+
 }  // namespace

@@ -1,0 +1,202 @@
+// Each answer ETS2 hears is its own command's. ETS2's return names no
+// command: it takes each for the command the program came to first, so the
+// answers go out in the order the program did the commands' work, whichever
+// command thread comes to its answer first (AnswerOrder). A download to a
+// device that is not on the line shows "BCU nicht zu erreichen, bitte prüfen
+// Sie die physikalische Adresse." and answers ETS2 0: while the box waits for
+// the user, ETS2 gives up waiting for the download and sends a command of
+// another kind, which waits for the box; each answer that comes once the box
+// is gone belongs to its own command, the download's late one included. The
+// stand-in runs in this process; the test's thread is the GUI thread, and the
+// box holds it as the user does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AnswerOrder.h"
+#include "CommandDriver.h"
+#include "Ets2TestSupport.h"
+#include "ProgramFixture.h"
+#include "Prompt.h"
+#include "QuietFrame.h"
+#include "RegKeys.h"
+#include "TMyRegistry.h"
+
+namespace {
+
+using ets2sim::CommandOutcome;
+using etsbridge::test::pumpUntil;
+
+constexpr const char* kUnreachable =
+    "BCU nicht zu erreichen, bitte pr\xFC"
+    "fen Sie die physikalische Adresse.";
+
+// What the driver prints, read while another thread may print.
+class SharedOutput : public std::streambuf {
+ public:
+  std::string text() {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) xsputn(reinterpret_cast<const char*>(&c), 1);
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard lock(mutex_);
+    text_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+};
+
+// A frame whose box is up while the held box waits.
+class BoxFrame : public qoredit::test::QuietFrame {
+ public:
+  bool modalWindowOpen() const override { return boxUp; }
+  void closeModalWindows() override {}
+  bool boxUp = false;
+};
+
+// The user at the box: the box of kUnreachable stays up while whileUp runs (the GUI thread serves the loop
+// meanwhile, as a modal box's loop does); every other box is answered with its first button.
+class HoldingPrompt : public platform::IUserPrompt {
+ public:
+  explicit HoldingPrompt(BoxFrame& frame) : frame_(frame) {}
+  platform::Answer ask(const platform::PromptRequest& request) override {
+    texts.push_back(request.text);
+    if (request.text == kUnreachable && whileUp) {
+      frame_.boxUp = true;
+      whileUp();
+      frame_.boxUp = false;
+    }
+    return platform::defaultAnswer(request.buttons);
+  }
+
+  std::function<void()> whileUp;
+  std::vector<std::string> texts;
+
+ private:
+  BoxFrame& frame_;
+};
+
+TEST(AnswerOrderTest, AnAnswerGoesOnlyOnceThoseOfEveryEarlierPlaceAreOut) {
+  AnswerOrder order;
+  const std::uint64_t first = order.Take(), second = order.Take(), third = order.Take();
+  auto last = std::async(std::launch::async, [&] { order.WaitForTurn(third); });
+  ASSERT_TRUE(pumpUntil([&] { return order.Waiting() == 1; }));
+  // Done out of their order: the third goes once the first is out too.
+  order.Done(second);
+  EXPECT_EQ(order.Waiting(), 1u);
+  order.Done(first);
+  ASSERT_TRUE(pumpUntil([&] { return last.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  order.Done(third);
+  // Its turn there already, a place does not wait.
+  const std::uint64_t fourth = order.Take();
+  order.WaitForTurn(fourth);
+  order.Done(fourth);
+}
+
+TEST(AnswerOrderTest, TheProgramsEndLetsEveryAnswerGo) {
+  AnswerOrder order;
+  order.Take();
+  const std::uint64_t second = order.Take();
+  auto waiting = std::async(std::launch::async, [&] { order.WaitForTurn(second); });
+  ASSERT_TRUE(pumpUntil([&] { return order.Waiting() == 1; }));
+  order.Close();
+  ASSERT_TRUE(pumpUntil([&] { return waiting.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  order.WaitForTurn(order.Take());
+}
+
+class LateAnswerTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    // The frame makes no device picture window.
+    TMyRegistry().WriteBool(dm.IniFile, RegKeys::Window, RegKeys::ShowPreview, false);
+    main->SetView(&frame);
+  }
+  void TearDown() override {
+    if (main) main->SetView(nullptr);
+    ProgramFixture::TearDown();
+  }
+
+  BoxFrame frame;
+  HoldingPrompt holding{frame};
+  platform::PromptScope holdingScope{holding};
+};
+
+// Whether the download's thread comes to its answer at once once its work is done, or only after the link's work
+// is done too and the link's answer on its way (a loaded machine): held at the program's seam, which the test holds.
+enum class DownloadThread { AnswersAtOnce, ComesLate };
+void PrintTo(DownloadThread thread, std::ostream* out) {
+  *out << (thread == DownloadThread::AnswersAtOnce ? "AnswersAtOnce" : "ComesLate");
+}
+
+class LateAnswerRoadTest : public LateAnswerTest, public ::testing::WithParamInterface<DownloadThread> {};
+
+TEST_P(LateAnswerRoadTest, AFailedDownloadsLateAnswerIsItsOwnAndACommandQueuedBehindItsBoxKeepsItsOwn) {
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  if (GetParam() == DownloadThread::ComesLate) {
+    main->BeforeAnswer = [this, first = std::make_shared<std::atomic<bool>>(true)] {
+      if (!first->exchange(false)) return;
+      // The download's: it waits until the link's answer waits for its turn, or has gone to ETS2.
+      const auto deadline = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
+      while (main->AnswersWaiting() == 0 && standIn->answersOwed() == 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+  }
+  SharedOutput printed;
+  std::ostream out(&printed);
+  // ETS2 waits briefly for the download, as long as a loaded machine needs for the rest.
+  ets2sim::CommandDriver brief(*standIn, out, 200);
+  auto download = std::async(std::launch::async, [&] { return brief.run({"download", "1", "address=0x1105"}); });
+  const auto ready = [](const auto& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  std::future<CommandOutcome> link;
+  holding.whileUp = [&] {
+    // ETS2 gives up waiting for the download, and goes on with a link of device 1, which waits for the box.
+    ASSERT_TRUE(pumpUntil([&] { return ready(download); }));
+    link = send({"link", "1", "81", "1003"});
+    ASSERT_TRUE(pumpUntil([&] { return standIn->answersOwed() == 2; })) << "the link is taken";
+    ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 1; })) << "the link waits for the box";
+  };
+  ASSERT_TRUE(pumpUntil([&] { return ready(download); }));
+  EXPECT_EQ(std::count(holding.texts.begin(), holding.texts.end(), kUnreachable), 1)
+      << ::testing::PrintToString(holding.texts);
+  EXPECT_FALSE(download.get());
+  ASSERT_TRUE(link.valid());
+  const CommandOutcome linked = finish(link);
+  EXPECT_EQ(linked.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(linked.result, 1) << "the link took the download's answer";
+  ASSERT_TRUE(pumpUntil([&] { return printed.text().find("download (1501): late answer") != std::string::npos; }))
+      << printed.text();
+  EXPECT_EQ(printed.text(),
+            "download (1501): no answer within 200 ms\n"
+            "download (1501): late answer: return 0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, LateAnswerRoadTest,
+                         ::testing::Values(DownloadThread::AnswersAtOnce, DownloadThread::ComesLate),
+                         [](const auto& info) {
+                           return info.param == DownloadThread::AnswersAtOnce ? "DownloadAnswersAtOnce"
+                                                                              : "DownloadComesLate";
+                         });
+
+}  // namespace
