@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
@@ -222,6 +223,14 @@ void keepInWorkArea(QWidget& window, std::optional<qoredit::FrameMargins> margin
 void centreOnScreen(QWidget& form) { form.setProperty(kCentredOnScreen, true); }
 
 void placesItself(QWidget& window) { window.setProperty(kOwnPlace, true); }
+
+QWidget* raisingWindow(QWidget* otherwise) {
+  QWidget* modal = QApplication::activeModalWidget();
+  // A progress tells of the work, which the window under it started.
+  while (qobject_cast<QProgressDialog*>(modal) != nullptr)
+    modal = modal->parentWidget() != nullptr ? modal->parentWidget()->window() : nullptr;
+  return modal != nullptr && modal->isVisible() ? modal : otherwise;
+}
 
 void keepShownWindowsInWorkArea() {
   static QPointer<FitAtShowing> installed;
