@@ -35,7 +35,8 @@ void placesItself(QWidget& window);
 QWidget* raisingWindow(QWidget* otherwise);
 
 // From now on every top-level window the program shows, its dialogs and Qt's own included, is kept inside the work
-// area at each showing; a window that places itself (the main frame) is left to its own placing.
+// area at each showing and whenever it grows on the display; a window that places itself (the main frame) is left to
+// its own placing.
 void keepShownWindowsInWorkArea();
 
 }  // namespace qorforms

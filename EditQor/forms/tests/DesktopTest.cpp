@@ -719,6 +719,79 @@ class DesktopTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
+  // On the small screen, with the main window in its bottom right corner, "Einstellungen >>" in "Drucken..." makes
+  // the print dialog grow while it shows: it stays whole inside the work area, title bar, borders and buttons
+  // included.
+  void aDialogThatGrowsStaysInTheWorkArea() {
+    QOR_NEEDS_DESKTOP();
+    p_.reset();
+    FrameWithDialogs f;
+    QVERIFY(f.started);
+    qoredit::test::RecordingFormVerw config;
+    qoredit::buildModelTree(f.devices->AktDevInst->Objects(), config.nodes);
+    config.selected = config.nodes.InOrder().front();
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(f.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
+    f.main->MainTop = 200;
+    f.main->MainLeft = 240;
+    f.main->MainWidth = 400;
+    f.main->MainHeight = 280;
+    f.main->ShowMain();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), qorforms::test::kWaitMs));
+    const QRect area = f.window->screen()->availableGeometry();
+    std::optional<qorforms::ShownFrame> main;
+    QOR_TRY_VERIFY2((main = qorforms::shownFrame(*f.window)) && main->frame != main->client &&
+                        main->frame.bottomRight() == area.bottomRight(),
+                    "the main window in the screen's bottom right corner");
+    const QString more = QCoreApplication::translate("QPrintDialog", "&Options >>");
+    QPointer<QPrintDialog> dialog;
+    std::optional<QRect> before;
+    QString outside = QStringLiteral("it did not open");
+    bool done = false;
+    // A dialog that does not come, or stays outside, does not hold the test: it fails once this has passed.
+    const QDeadlineTimer deadline(qorforms::test::kWaitMs * 2 / 3);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!done && deadline.hasExpired()) done = true;
+      if (done) {
+        if (QWidget* modal = QApplication::activeModalWidget()) closeWindow(modal);
+        return;
+      }
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QPrintDialog*>(w); d != nullptr && d->isVisible()) dialog = d;
+      }
+      if (dialog == nullptr) return;
+      const std::optional<qorforms::ShownFrame> shown = qorforms::shownFrame(*dialog);
+      if (!shown || shown->frame == shown->client) return;
+      if (!before) {
+        before = shown->frame;
+        QPushButton* expand = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+          if (b->text() == more) expand = b;
+        if (expand == nullptr) {
+          outside = QStringLiteral("it has no button \"%1\"").arg(more);
+          done = true;
+          return;
+        }
+        clickLater(expand);
+        return;
+      }
+      if (shown->frame.height() <= before->height()) {
+        outside = QStringLiteral("it did not grow");
+        return;
+      }
+      const std::optional<QString> out = outsideOf(*dialog, area);
+      outside = out.value_or(QStringLiteral("the desktop did not show its frame"));
+      done = out && out->isEmpty();
+    });
+    look.start(20);
+    f.window->action(QStringLiteral("APrint"))->trigger();
+    QOR_TRY_VERIFY2(done, qPrintable(outside));
+    QOR_TRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    look.stop();
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+  }
+
   // With a key's function list open near the top of its child window, a click on the window's close button lands
   // on the close button, not on an entry of the list over it: the window closes and the key keeps its function
   // and settings.
