@@ -792,6 +792,76 @@ class DesktopTest : public QObject {
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
   }
 
+  // At the first start, the main window at its first size filling the small screen, the picture window "Vorschau"
+  // stands beside the configuration window: it covers none of its grid, nor of the window.
+  void thePictureWindowLeavesTheGridFreeAtTheFirstStart() {
+    QOR_NEEDS_DESKTOP();
+    p_.reset();
+    ets2sim::test::TempDir dir;
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    auto standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    // The device pictures beside the program, as the build puts them beside qoredit.
+    const QDir built(QCoreApplication::applicationDirPath());
+    for (const QString& picture : built.entryList({"*.bmp"}, QDir::Files))
+      QFile::copy(built.filePath(picture), QString::fromStdString(dir.path()) + "/" + picture);
+    QVERIFY2(!built.entryList({"*.bmp"}, QDir::Files).isEmpty(), "the device pictures are built");
+    // A box nobody expects gets Enter.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        if (QAbstractButton* enter = box->defaultButton()) enter->click();
+    });
+    answering.start(20);
+    auto assembly = std::make_unique<qorforms::ProgramAssembly>(true);
+    std::vector<std::shared_future<ets2sim::CommandOutcome>> commands;
+    // The program goes first, then ETS2's commands still waiting, then the stand-in.
+    const auto inOrder = qScopeGuard([&] {
+      answering.stop();
+      assembly.reset();
+      for (const auto& c : commands) c.wait();
+      standIn.reset();
+    });
+    const auto send = [&](const std::vector<std::string>& words) {
+      const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+      ets2sim::Ets2StandIn* ets = standIn.get();
+      commands.push_back(std::async(std::launch::async, [ets, c] {
+                           return ets->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
+                         }).share());
+      return commands.back();
+    };
+    const auto ready = [](const std::shared_future<ets2sim::CommandOutcome>& c) {
+      return c.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    assembly->start("244_ID", 1, dir.path() + "/qoredit", standIn->linkOptions()).CloseOnTerminateSignal();
+    QOR_TRY_VERIFY(assembly->frame() != nullptr);
+    QVERIFY(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    const auto created = send({"create", "1"});
+    QOR_TRY_VERIFY(ready(created));
+    QCOMPARE(created.get().result, 1);
+    send({"params", "1"});
+    MainWindow& frame = *assembly->frame();
+    QOR_TRY_VERIFY(frame.isVisible() && !frame.configWindows().empty());
+    QVERIFY(QTest::qWaitForWindowExposed(&frame, qorforms::test::kWaitMs));
+    QOR_TRY_VERIFY2(frame.frameGeometry() == frame.screen()->availableGeometry(), "the frame fills the screen");
+    QMdiSubWindow* picture = nullptr;
+    QOR_TRY_VERIFY2((picture = frame.findChild<QMdiSubWindow*>(QStringLiteral("FDlgVorschauFrame"))) != nullptr &&
+                        picture->isVisible(),
+                    "the picture window opens at the first start");
+    auto* config = qobject_cast<QMdiSubWindow*>(frame.configWindows().front()->parentWidget());
+    QVERIFY(config != nullptr);
+    const QRect inside = frame.mdiArea()->viewport()->rect();
+    const auto text = [](const QRect& r) {
+      return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(!picture->geometry().intersects(config->geometry()),
+             qPrintable(QStringLiteral("the picture at %1 over the window at %2")
+                            .arg(text(picture->geometry()), text(config->geometry()))));
+    QVERIFY2(inside.contains(picture->geometry()) && inside.contains(config->geometry()),
+             qPrintable(QStringLiteral("the picture at %1 and the window at %2 inside %3")
+                            .arg(text(picture->geometry()), text(config->geometry()), text(inside))));
+  }
+
   // With a key's function list open near the top of its child window, a click on the window's close button lands
   // on the close button, not on an entry of the list over it: the window closes and the key keeps its function
   // and settings.
