@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -55,11 +56,13 @@
 #include "DialogKit.h"
 #include "DlgGlobalParameterForm.h"
 #include "DlgGlobalParameterStatusForm.h"
+#include "DlgImport.h"
 #include "DlgOptionenForm.h"
 #include "DlgSelectDeviceForm.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "GlobalParameterProject.h"
+#include "GroupAddressDialogs.h"
 #include "HelpWindow.h"
 #include "HostMessages.h"
 #include "LanguageDialog.h"
@@ -76,6 +79,7 @@
 #include "ProgramAssembly.h"
 #include "ProgramDialogs.h"
 #include "ProgramStandIn.h"
+#include "ProjectGroupAddresses.h"
 #include "Prompt.h"
 #include "QorEditProgram.h"
 #include "QtPlatform.h"
@@ -86,6 +90,7 @@
 #include "TCell.h"
 #include "TDM.h"
 #include "TDataBasis.h"
+#include "TFDlgImport.h"
 #include "TFormMain.h"
 #include "TFormVerw.h"
 #include "TMyRegistry.h"
@@ -613,10 +618,12 @@ class DesktopTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
-  // Every dialog and box opens where its form belongs: centred on the window it belongs to (the main window, or the
-  // dialog it opens from), "Optionen..." centred on the screen, each inside the work area. The main window stands
-  // away from the screen's corner; each dialog is looked at once the desktop shows its frame. Where the centred place
-  // would reach beyond the work area, the dialog stands against that edge, and stays centred the other way.
+  // Every dialog and box opens where its form belongs, each inside the work area: centred on the window it belongs
+  // to (the main window, or the dialog it opens from: a box a dialog raises is centred on that dialog, wherever the
+  // user has moved it), and "Optionen...", the import's choice and the group-address dialogs but "Mit Gruppenadresse
+  // verbinden" centred on the screen. The main window stands away from the screen's corner and its middle; each
+  // dialog is looked at once the desktop shows its frame. Where the centred place would reach beyond the work area,
+  // the dialog stands against that edge, and stays centred the other way.
   void everyDialogOpensCentredOnItsOwner() {
     QOR_NEEDS_DESKTOP();
     p_.reset();
@@ -650,59 +657,181 @@ class DesktopTest : public QObject {
       if (ideal + length > high) return start + length == high;
       return std::abs(start - ideal) <= 2;
     };
+    // The boxes of the program and its dialogs as the program shows them, over the frame.
     qorforms::QtPrompt prompt(f.window.get());
+    platform::PromptScope boxes(prompt);
+    qorforms::QtDialogHost host(f.window.get());
+    qoredit::DialogHostScope hostScope(host);
+    // What the group-address dialogs work on: the open device's project, and for the check three objects linked.
+    qoredit::DeviceGroupAddresses project(*f.devices->AktDevInst);
+    std::vector<std::pair<int, int>> links;
+    TDlgSelGrpAddr selection(project, links, 1, 0, 3);
+    TRecGroupAddrInfo info;
+    info.IstAdr = 0x0105;
+    info.ObjTyp = 1;
+    info.ObjTypText = "1 Bit";
+    info.StatusText = "fehlt";
+    std::list<RecNewGroupAddr> planned;
+    int changed = -1;
+    TFDlgGrpAddrChange change(&info, project, true, &planned, &changed);
+    TFDlgGaCheck::TUsedMap used;
+    TFDlgGaCheck check(&planned, &used, true, project);
+    TDatenManager<TDatenStruktur> records;
+    for (int handle = 1; handle <= 3; ++handle) {
+      TDatenStruktur r;
+      r.Handle = handle;
+      r.Typ = 806;
+      r.Name = "Taste " + IntToStr(handle);
+      r.Param4 = handle;
+      r.Param8 = 1;
+      r.Param15 = 0x0A00 + handle;
+      records.Records().emplace(handle, r);
+    }
+    short mainGroup = 0, middleGroup = 0, subGroup = 0;
+    AnsiString linkedName;
+    TDlgLinkToGrpAddr link(3, &mainGroup, &middleGroup, &subGroup, &linkedName, "1/2/4");
+    TFDlgImport import;
+    AnsiString typed;
+    enum class Centre { Main, Screen, Raiser };
     struct Opening {
       const char* what;
       std::function<void()> open;
       std::function<bool(QWidget*)> is;
-      bool onScreen;  // centred on the screen, not on its owner
+      Centre centre;
+      // A box a dialog raises: the dialog, and what the user does in it (once it stands in the work area's corner,
+      // where the user has moved it).
+      std::function<bool(QWidget*)> raiser = nullptr;
+      std::function<void(QWidget*)> raise = nullptr;
     };
     const auto entry = [&](const char* action) {
       return [&f, action] { f.window->action(QString::fromLatin1(action))->trigger(); };
     };
+    // Opened as the program's core opens it, once the test has come back to Qt's loop.
+    const auto later = [](std::function<void()> open) { return [open] { QTimer::singleShot(0, open); }; };
     const auto of = [](const QMetaObject& type) {
       return [&type](QWidget* w) { return w->metaObject()->inherits(&type); };
     };
+    // Types an address into the dialog's field and asks for it, as the user does.
+    const auto ask = [](QLineEdit* field, QAbstractButton* button, const char* address) {
+      field->setText(QString::fromLatin1(address));
+      if (button != nullptr)
+        clickLater(button);
+      else
+        QTimer::singleShot(0, field, [field] { QTest::keyClick(field, Qt::Key_Return); });
+    };
     const Opening openings[] = {
-        {"Info", entry("AAbout"), of(qorforms::AboutDialog::staticMetaObject), false},
-        {"Sprache", entry("ASprache"), of(qorforms::LanguageDialog::staticMetaObject), false},
-        {"Optionen...", entry("AOption"), of(qorforms::DlgOptionenForm::staticMetaObject), true},
+        {"Info", entry("AAbout"), of(qorforms::AboutDialog::staticMetaObject), Centre::Main},
+        {"Sprache", entry("ASprache"), of(qorforms::LanguageDialog::staticMetaObject), Centre::Main},
+        {"Optionen...", entry("AOption"), of(qorforms::DlgOptionenForm::staticMetaObject), Centre::Screen},
         {"Parameter global anpassen...", entry("AGlobalParameter"),
-         of(qorforms::DlgGlobalParameterForm::staticMetaObject), false},
-        {"Drucken...", entry("APrint"), of(QPrintDialog::staticMetaObject), false},
-        {"Vorlage-Exportieren", entry("AExport"), of(QFileDialog::staticMetaObject), false},
-        {"a message box",
-         [&prompt] {
-           QTimer::singleShot(0, [&prompt] {
-             prompt.ask({"Dieser Vorgang wird Assoziationen l\xF6schen.\nFortfahren?", "Qor", platform::Buttons::YesNo,
-                         platform::Icon::Question});
-           });
-         },
-         of(QMessageBox::staticMetaObject), false},
+         of(qorforms::DlgGlobalParameterForm::staticMetaObject), Centre::Main},
+        {"Drucken...", entry("APrint"), of(QPrintDialog::staticMetaObject), Centre::Main},
+        {"Vorlage-Exportieren", entry("AExport"), of(QFileDialog::staticMetaObject), Centre::Main},
+        {"a message box", later([&prompt] {
+           prompt.ask({"Dieser Vorgang wird Assoziationen l\xF6schen.\nFortfahren?", "Qor", platform::Buttons::YesNo,
+                       platform::Icon::Question});
+         }),
+         of(QMessageBox::staticMetaObject), Centre::Main},
+        {"the import's choice", later([&] { host.showImport(import); }), of(qorforms::DlgImport::staticMetaObject),
+         Centre::Screen},
+        {"Gruppenadressen", later([&] { host.showSelGrpAddr(selection); }),
+         of(qorforms::DlgSelGrpAddr::staticMetaObject), Centre::Screen},
+        {"Gruppenadresse wechseln", later([&] { host.showGrpAddrChange(change); }),
+         of(qorforms::DlgGrpAddrChange::staticMetaObject), Centre::Screen},
+        {"Gruppenadressen pr\xFC"
+         "fen",
+         later([&] { check.CheckGaConsistence(&records); }), of(qorforms::DlgGaCheck::staticMetaObject),
+         Centre::Screen},
+        {"the name of a new group address", later([&] { host.showPrompt("Gruppenadresse anlegen", "Name:", typed); }),
+         of(qorforms::DlgPromptText::staticMetaObject), Centre::Screen},
+        {"Mit Gruppenadresse verbinden", later([&] { host.showLinkToGrpAddr(link); }),
+         of(qorforms::DlgLinkToGroupAddr::staticMetaObject), Centre::Main},
+        {"Optionen...: the database check's box", entry("AOption"), of(QMessageBox::staticMetaObject), Centre::Raiser,
+         of(qorforms::DlgOptionenForm::staticMetaObject),
+         [](QWidget* w) { clickLater(w->findChild<QPushButton*>(QStringLiteral("ButtonDBCheck"))); }},
+        {"Gruppenadressen: \"Hinweis\"", later([&] { host.showSelGrpAddr(selection); }),
+         of(QMessageBox::staticMetaObject), Centre::Raiser, of(qorforms::DlgSelGrpAddr::staticMetaObject),
+         [&ask](QWidget* w) {
+           auto* d = static_cast<qorforms::DlgSelGrpAddr*>(w);
+           ask(d->edit(), d->searchButton(), "15/7/200");
+         }},
+        {"Gruppenadresse wechseln: \"Hinweis\"", later([&] { host.showGrpAddrChange(change); }),
+         of(QMessageBox::staticMetaObject), Centre::Raiser, of(qorforms::DlgGrpAddrChange::staticMetaObject),
+         [&ask](QWidget* w) {
+           auto* d = static_cast<qorforms::DlgGrpAddrChange*>(w);
+           ask(d->edit(), d->searchButton(), "15/7/200");
+         }},
+        {"Mit Gruppenadresse verbinden: \"Fehler\"", later([&] { host.showLinkToGrpAddr(link); }),
+         of(QMessageBox::staticMetaObject), Centre::Raiser, of(qorforms::DlgLinkToGroupAddr::staticMetaObject),
+         [&ask](QWidget* w) { ask(static_cast<qorforms::DlgLinkToGroupAddr*>(w)->addressEdit(), nullptr, "1/2/256"); }},
     };
     QStringList failures;
     for (const Opening& o : openings) {
       QPointer<QWidget> window;
+      QPointer<QWidget> raiser;
+      bool moved = false;
+      bool raised = false;
+      // A window that does not come does not hold the others: its row fails once this has passed.
+      const QDeadlineTimer deadline(qorforms::test::kWaitMs * 2 / 3);
+      bool gaveUp = false;
       std::optional<qorforms::ShownFrame> shown;
+      std::optional<QRect> raiserFrame;
+      const auto find = [&](const std::function<bool(QWidget*)>& is) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != f.window.get() && w->isVisible() && is(w)) return w;
+        }
+        return nullptr;
+      };
+      const auto frameOf = [](QWidget* w) -> std::optional<QRect> {
+        if (w == nullptr) return std::nullopt;
+        const auto s = qorforms::shownFrame(*w);
+        if (!s || s->frame == s->client) return std::nullopt;
+        return s->frame;
+      };
       QTimer look;
       QObject::connect(&look, &QTimer::timeout, [&] {
-        if (shown) return;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-          if (w != f.window.get() && w->isVisible() && o.is(w)) window = w;
+        // Once looked at, or given up, the windows close as Escape closes them, the innermost first.
+        if (shown || gaveUp) {
+          if (QWidget* modal = QApplication::activeModalWidget()) closeWindow(modal);
+          return;
         }
-        if (window == nullptr) return;
-        if (const auto s = qorforms::shownFrame(*window); s && s->frame != s->client) {
-          shown = s;
-          closeWindow(window);
+        if (deadline.hasExpired()) {
+          gaveUp = true;
+          return;
+        }
+        if (o.raiser && !raised) {
+          if (raiser == nullptr) raiser = find(o.raiser);
+          const std::optional<QRect> at = frameOf(raiser);
+          if (!at) return;
+          if (!moved && at->topLeft() != area.topLeft()) {
+            moved = true;
+            raiser->move(area.topLeft());
+          } else if (at->topLeft() == area.topLeft()) {
+            raised = true;
+            o.raise(raiser);
+          }
+          return;
+        }
+        window = find(o.is);
+        if (const std::optional<QRect> at = frameOf(window)) {
+          raiserFrame = frameOf(raiser);
+          shown = qorforms::shownFrame(*window);
         }
       });
       look.start(20);
       o.open();
-      QOR_TRY_VERIFY2(shown.has_value(), o.what);
+      QOR_TRY_VERIFY2(shown.has_value() || gaveUp, o.what);
       QOR_TRY_VERIFY2(QApplication::activeModalWidget() == nullptr, o.what);
       look.stop();
+      if (!shown) {
+        failures << QString::fromLatin1(o.what) +
+                        (raised || !o.raiser ? ": it did not open" : ": its dialog did not open");
+        continue;
+      }
       const QRect frame = shown->frame;
-      const QPoint centre = o.onScreen ? area.center() : main->frame.center();
+      const QPoint centre = o.centre == Centre::Screen   ? area.center()
+                            : o.centre == Centre::Raiser ? raiserFrame.value_or(QRect()).center()
+                                                         : main->frame.center();
       const bool placed = area.contains(frame) &&
                           axisOk(frame.left(), frame.width(), centre.x(), area.left(), area.right() + 1) &&
                           axisOk(frame.top(), frame.height(), centre.y(), area.top(), area.bottom() + 1);
