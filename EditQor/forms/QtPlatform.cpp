@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 #include <algorithm>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "LanguageDialog.h"
 #include "QtText.h"
 #include "Window.h"
+#include "WorkArea.h"
 
 namespace qorforms {
 namespace {
@@ -62,15 +64,18 @@ std::vector<ButtonAnswer> buttonsOf(platform::Buttons buttons) {
 }  // namespace
 
 platform::Answer QtPrompt::ask(const platform::PromptRequest& request) {
-  QMessageBox box(iconOf(request.icon), toQString(request.caption),
-                  QString::fromStdString(platform::shownText(request)), QMessageBox::NoButton, parent_);
+  // Over the window that raised it. Held so, the box goes with that window, should the window go while it waits.
+  QPointer<QMessageBox> box = new QMessageBox(iconOf(request.icon), toQString(request.caption),
+                                              QString::fromStdString(platform::shownText(request)),
+                                              QMessageBox::NoButton, raisingWindow(parent_));
+  const auto done = qScopeGuard([&box] { delete box.data(); });
   const auto buttons = buttonsOf(request.buttons);
   QMessageBox::StandardButtons set;
   for (const auto& b : buttons) set |= b.button;
-  box.setStandardButtons(set);
-  box.setDefaultButton(buttons.front().button);
-  keepCaptionWhole(box);
-  const int chosen = box.exec();
+  box->setStandardButtons(set);
+  box->setDefaultButton(buttons.front().button);
+  keepCaptionWhole(*box);
+  const int chosen = box->exec();
   for (const auto& b : buttons) {
     if (chosen == b.button) return b.answer;
   }
@@ -85,13 +90,14 @@ platform::Answer QtPrompt::ask(const platform::PromptRequest& request) {
 }
 
 bool QtPrompt::askText(const platform::PromptRequest& request, AnsiString& value) {
-  QInputDialog dialog(parent_);
-  dialog.setWindowTitle(toQString(request.caption));
-  dialog.setLabelText(toQString(request.text));
-  dialog.setTextValue(toQString(value));
-  keepCaptionWhole(dialog);
-  const bool ok = dialog.exec() == QDialog::Accepted;
-  if (ok) value = toAnsi(dialog.textValue());
+  QPointer<QInputDialog> dialog = new QInputDialog(raisingWindow(parent_));
+  const auto done = qScopeGuard([&dialog] { delete dialog.data(); });
+  dialog->setWindowTitle(toQString(request.caption));
+  dialog->setLabelText(toQString(request.text));
+  dialog->setTextValue(toQString(value));
+  keepCaptionWhole(*dialog);
+  const bool ok = dialog->exec() == QDialog::Accepted && dialog != nullptr;
+  if (ok) value = toAnsi(dialog->textValue());
   return ok;
 }
 
@@ -101,15 +107,17 @@ void QtErrorBox::show(const platform::ErrorDetail& detail) {
   // The caption is the box's message, often a whole sentence: it goes into the
   // box whole, the short header names the window, the detail text follows.
   const bool headed = !detail.caption.empty();
-  QMessageBox box(QMessageBox::Critical, toQString(detail.programId), toQString(headed ? detail.caption : detail.text),
-                  QMessageBox::Ok, parent_);
-  if (headed) box.setInformativeText(toQString(detail.text));
+  QPointer<QMessageBox> box =
+      new QMessageBox(QMessageBox::Critical, toQString(detail.programId),
+                      toQString(headed ? detail.caption : detail.text), QMessageBox::Ok, raisingWindow(parent_));
+  const auto done = qScopeGuard([&box] { delete box.data(); });
+  if (headed) box->setInformativeText(toQString(detail.text));
   const QString where = QStringLiteral("%1\n%2 (%3)\n%4")
                             .arg(toQString(detail.programId), toQString(detail.sourceFile),
                                  QString::number(detail.line), toQString(detail.function));
-  box.setDetailedText(detail.details.empty() ? where : toQString(detail.details) + QStringLiteral("\n") + where);
-  keepCaptionWhole(box);
-  box.exec();
+  box->setDetailedText(detail.details.empty() ? where : toQString(detail.details) + QStringLiteral("\n") + where);
+  keepCaptionWhole(*box);
+  box->exec();
 }
 
 QtDialogKit::~QtDialogKit() {
@@ -119,7 +127,7 @@ QtDialogKit::~QtDialogKit() {
 void QtDialogKit::startProgress(bool extended, const RecDlgProgressEx& record) {
   stopProgress(extended);
   auto* dialog = new QProgressDialog(toQString(record.StepText), extended ? QObject::tr("Abbrechen") : QString(), 0,
-                                     record.Steps > 0 ? record.Steps : 1, parent_);
+                                     record.Steps > 0 ? record.Steps : 1, raisingWindow(parent_));
   dialog->setWindowTitle(toQString(record.Caption));
   keepCaptionWhole(*dialog);
   dialog->setMinimumDuration(0);

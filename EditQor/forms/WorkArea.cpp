@@ -9,8 +9,11 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <optional>
@@ -34,6 +37,15 @@ void scrollWhatCannotShrink(QWidget& window, const QSize& room, bool fixed);
 std::optional<qoredit::FrameMargins> placeDialog(QWidget& dialog);
 std::optional<qoredit::FrameMargins> marginsOf(const QRect& frame, const QRect& client);
 
+// A window of the program's own on the display whose place the program keeps: no list, menu or tip (their owner
+// puts them), not the main frame (it places itself).
+bool keptWhenGrowing(const QWidget& window) {
+  const Qt::WindowType type = window.windowType();
+  return window.isWindow() && window.isVisible() && window.windowHandle() != nullptr &&
+         window.windowHandle()->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+         qobject_cast<const QMainWindow*>(&window) == nullptr;
+}
+
 // Fits each top-level window as it shows: a dialog is centred on its owner by then, and not yet on the display.
 class FitAtShowing : public QObject {
  public:
@@ -50,6 +62,17 @@ class FitAtShowing : public QObject {
       placing_ = true;
       keepInWorkArea(*window, placeDialog(*window));
       placing_ = false;
+      return false;
+    }
+    // A window that grows while on the display (a dialog showing more of itself, a box its details) stays inside the
+    // work area, once the layout that grew it is done. The desktop's resizes, the user's drags among them, are left to
+    // the desktop.
+    if (event->type() == QEvent::Resize && !event->spontaneous() && keptWhenGrowing(*window)) {
+      const auto* resize = static_cast<QResizeEvent*>(event);
+      if (resize->size().width() > resize->oldSize().width() || resize->size().height() > resize->oldSize().height())
+        QTimer::singleShot(0, window, [window] {
+          if (keptWhenGrowing(*window)) keepInWorkArea(*window);
+        });
       return false;
     }
     if (event->type() != QEvent::Show) return false;
@@ -222,6 +245,14 @@ void keepInWorkArea(QWidget& window, std::optional<qoredit::FrameMargins> margin
 void centreOnScreen(QWidget& form) { form.setProperty(kCentredOnScreen, true); }
 
 void placesItself(QWidget& window) { window.setProperty(kOwnPlace, true); }
+
+QWidget* raisingWindow(QWidget* otherwise) {
+  QWidget* modal = QApplication::activeModalWidget();
+  // A progress tells of the work, which the window under it started.
+  while (qobject_cast<QProgressDialog*>(modal) != nullptr)
+    modal = modal->parentWidget() != nullptr ? modal->parentWidget()->window() : nullptr;
+  return modal != nullptr && modal->isVisible() ? modal : otherwise;
+}
 
 void keepShownWindowsInWorkArea() {
   static QPointer<FitAtShowing> installed;

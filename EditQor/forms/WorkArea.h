@@ -30,8 +30,13 @@ void centreOnScreen(QWidget& form);
 // The window places itself before it shows; it is only kept inside the work area.
 void placesItself(QWidget& window);
 
+// The window a box or progress raised now belongs to, and is centred on: the modal dialog the user is in (a progress
+// hands on to the window it belongs to), else otherwise.
+QWidget* raisingWindow(QWidget* otherwise);
+
 // From now on every top-level window the program shows, its dialogs and Qt's own included, is kept inside the work
-// area at each showing; a window that places itself (the main frame) is left to its own placing.
+// area at each showing and whenever it grows on the display; a window that places itself (the main frame) is left to
+// its own placing.
 void keepShownWindowsInWorkArea();
 
 }  // namespace qorforms

@@ -93,6 +93,8 @@ class IFormVerw {
   virtual void SetRegData() = 0;
   // Where the window stands among the main window's child windows; none without a window on screen.
   virtual std::optional<qoredit::WindowGeometry> Placement() const { return std::nullopt; }
+  // Moves and sizes the window among the main window's child windows.
+  virtual void SetPlacement(const qoredit::WindowGeometry& /*placement*/) {}
   // Whether a resize of the window takes down the cell editor and focuses the
   // tree: on while the window shows the device being edited.
   virtual void SetResizeHandler(bool on) = 0;

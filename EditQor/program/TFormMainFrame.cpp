@@ -311,9 +311,20 @@ void TFormMain::OpenPreview() {
     if (const auto config = FormVerw != nullptr ? FormVerw->Placement() : std::nullopt;
         !placed && config && config->state != 1) {
       const qoredit::ChildRect size = view->placement();
-      const qoredit::ChildRect first =
-          qoredit::previewFirstPlace(view_->clientArea(), {config->left, config->top, config->width, config->height},
-                                     config->treeWidth, config->valuesLeft, size.width, size.height);
+      const qoredit::ChildRect area = view_->clientArea();
+      const qoredit::ChildRect window{config->left, config->top, config->width, config->height};
+      // The grid stays free: a window in its normal state gives up the width the picture needs.
+      const std::optional<qoredit::PreviewRoom> room =
+          config->state == 0 ? qoredit::previewRoom(area, window, config->treeWidth, size.width, size.height)
+                             : std::nullopt;
+      if (room) {
+        qoredit::WindowGeometry narrowed = *config;
+        narrowed.width = room->config.width;
+        FormVerw->SetPlacement(narrowed);
+      }
+      const qoredit::ChildRect first = room ? room->preview
+                                            : qoredit::previewFirstPlace(area, window, config->treeWidth,
+                                                                         config->valuesLeft, size.width, size.height);
       top = first.top;
       left = first.left;
     }

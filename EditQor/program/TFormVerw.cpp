@@ -135,6 +135,10 @@ std::optional<qoredit::WindowGeometry> TFormVerw::Placement() const {
   return view_->geometry();
 }
 
+void TFormVerw::SetPlacement(const qoredit::WindowGeometry& placement) {
+  if (view_ != nullptr) view_->setGeometry(placement);
+}
+
 void TFormVerw::changed() {
   if (treeUpdates_ > 0) {
     treeChangedMeanwhile_ = true;

@@ -54,6 +54,7 @@ class TFormVerw : public IFormVerw {
   // Writes the window's settings.
   void SetRegData() override;
   std::optional<qoredit::WindowGeometry> Placement() const override;
+  void SetPlacement(const qoredit::WindowGeometry& placement) override;
   void SetResizeHandler(bool on) override { resizeHandler_ = on; }
 
   void SetDeviceInstanz(TDeviceInstanz* device) override { ctrlTree_.SetDeviceInstanz(device); }

@@ -72,19 +72,44 @@ ChildRect childInArea(const ChildRect& window, const ChildRect& area) {
   return r;
 }
 
-ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int valuesLeft, int width,
-                            int height) {
-  // Room between the windows; the tree's side also takes the window's border and the splitter.
-  constexpr int kGap = 10;
-  constexpr int kTreeBorder = 10;
-  const auto inside = [&](const ChildRect& r) {
-    return r.left >= area.left && r.top >= area.top && r.left + r.width <= area.left + area.width &&
-           r.top + r.height <= area.top + area.height;
-  };
+namespace {
+
+// Room between the windows; the tree's side also takes the window's border and the splitter.
+constexpr int kGap = 10;
+constexpr int kTreeBorder = 10;
+// What the grid keeps beside the tree when its window makes room for the picture: its captions and values readable.
+constexpr int kLeastGridWidth = 200;
+
+bool insideOf(const ChildRect& r, const ChildRect& area) {
+  return r.left >= area.left && r.top >= area.top && r.left + r.width <= area.left + area.width &&
+         r.top + r.height <= area.top + area.height;
+}
+
+// The picture window right of the configuration window, else below it, where the area holds it there.
+std::optional<ChildRect> besideOrBelow(const ChildRect& area, const ChildRect& config, int width, int height) {
   for (const ChildRect beside : {ChildRect{config.left + config.width + kGap, config.top, width, height},
                                  ChildRect{config.left, config.top + config.height + kGap, width, height}}) {
-    if (inside(beside) && overlap(beside, config) == 0) return beside;
+    if (insideOf(beside, area) && overlap(beside, config) == 0) return beside;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PreviewRoom> previewRoom(const ChildRect& area, const ChildRect& config, int treeWidth, int width,
+                                       int height) {
+  if (besideOrBelow(area, config, width, height) || width <= 0 || height <= 0 || height > area.height) return {};
+  const ChildRect preview{area.left + area.width - width,
+                          std::clamp(config.top, area.top, area.top + area.height - height), width, height};
+  ChildRect narrowed = config;
+  narrowed.width = std::min(config.width, preview.left - kGap - config.left);
+  if (narrowed.width - std::max(treeWidth, 0) - kTreeBorder < kLeastGridWidth) return {};
+  return PreviewRoom{narrowed, preview};
+}
+
+ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int valuesLeft, int width,
+                            int height) {
+  if (const std::optional<ChildRect> beside = besideOrBelow(area, config, width, height)) return *beside;
   const int treeRight = config.left + std::max(treeWidth, 0) + kTreeBorder;
   const int right = config.left + config.width;
   const ChildRect tree{config.left, config.top, treeRight - config.left, config.height};

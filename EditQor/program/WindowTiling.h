@@ -35,6 +35,19 @@ ChildRect childInArea(const ChildRect& window, const ChildRect& area);
 ChildRect previewFirstPlace(const ChildRect& area, const ChildRect& config, int treeWidth, int valuesLeft, int width,
                             int height);
 
+// Where the picture window goes while it has no place of its own and the client area has no room for it beside or
+// below the configuration window (as previewFirstPlace): the configuration window gives up width at its right, the
+// picture window stands there against the area's right edge, at the window's top where the area holds it, so that it
+// covers none of the window. None where it has room beside or below already, where the area is lower than the
+// picture, or where the grid would keep less than its least width beside the tree. The configuration window keeps
+// its corner and height.
+struct PreviewRoom {
+  ChildRect config;
+  ChildRect preview;
+};
+std::optional<PreviewRoom> previewRoom(const ChildRect& area, const ChildRect& config, int treeWidth, int width,
+                                       int height);
+
 // What the desktop draws around a window's client area (its title bar on top).
 struct FrameMargins {
   int left = 0;

@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -55,11 +56,13 @@
 #include "DialogKit.h"
 #include "DlgGlobalParameterForm.h"
 #include "DlgGlobalParameterStatusForm.h"
+#include "DlgImport.h"
 #include "DlgOptionenForm.h"
 #include "DlgSelectDeviceForm.h"
 #include "Ets2StandIn.h"
 #include "Ets2TestSupport.h"
 #include "GlobalParameterProject.h"
+#include "GroupAddressDialogs.h"
 #include "HelpWindow.h"
 #include "HostMessages.h"
 #include "LanguageDialog.h"
@@ -76,6 +79,7 @@
 #include "ProgramAssembly.h"
 #include "ProgramDialogs.h"
 #include "ProgramStandIn.h"
+#include "ProjectGroupAddresses.h"
 #include "Prompt.h"
 #include "QorEditProgram.h"
 #include "QtPlatform.h"
@@ -86,6 +90,7 @@
 #include "TCell.h"
 #include "TDM.h"
 #include "TDataBasis.h"
+#include "TFDlgImport.h"
 #include "TFormMain.h"
 #include "TFormVerw.h"
 #include "TMyRegistry.h"
@@ -613,10 +618,12 @@ class DesktopTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
-  // Every dialog and box opens where its form belongs: centred on the window it belongs to (the main window, or the
-  // dialog it opens from), "Optionen..." centred on the screen, each inside the work area. The main window stands
-  // away from the screen's corner; each dialog is looked at once the desktop shows its frame. Where the centred place
-  // would reach beyond the work area, the dialog stands against that edge, and stays centred the other way.
+  // Every dialog and box opens where its form belongs, each inside the work area: centred on the window it belongs
+  // to (the main window, or the dialog it opens from: a box a dialog raises is centred on that dialog, wherever the
+  // user has moved it), and "Optionen...", the import's choice and the group-address dialogs but "Mit Gruppenadresse
+  // verbinden" centred on the screen. The main window stands away from the screen's corner and its middle; each
+  // dialog is looked at once the desktop shows its frame. Where the centred place would reach beyond the work area,
+  // the dialog stands against that edge, and stays centred the other way.
   void everyDialogOpensCentredOnItsOwner() {
     QOR_NEEDS_DESKTOP();
     p_.reset();
@@ -650,59 +657,181 @@ class DesktopTest : public QObject {
       if (ideal + length > high) return start + length == high;
       return std::abs(start - ideal) <= 2;
     };
+    // The boxes of the program and its dialogs as the program shows them, over the frame.
     qorforms::QtPrompt prompt(f.window.get());
+    platform::PromptScope boxes(prompt);
+    qorforms::QtDialogHost host(f.window.get());
+    qoredit::DialogHostScope hostScope(host);
+    // What the group-address dialogs work on: the open device's project, and for the check three objects linked.
+    qoredit::DeviceGroupAddresses project(*f.devices->AktDevInst);
+    std::vector<std::pair<int, int>> links;
+    TDlgSelGrpAddr selection(project, links, 1, 0, 3);
+    TRecGroupAddrInfo info;
+    info.IstAdr = 0x0105;
+    info.ObjTyp = 1;
+    info.ObjTypText = "1 Bit";
+    info.StatusText = "fehlt";
+    std::list<RecNewGroupAddr> planned;
+    int changed = -1;
+    TFDlgGrpAddrChange change(&info, project, true, &planned, &changed);
+    TFDlgGaCheck::TUsedMap used;
+    TFDlgGaCheck check(&planned, &used, true, project);
+    TDatenManager<TDatenStruktur> records;
+    for (int handle = 1; handle <= 3; ++handle) {
+      TDatenStruktur r;
+      r.Handle = handle;
+      r.Typ = 806;
+      r.Name = "Taste " + IntToStr(handle);
+      r.Param4 = handle;
+      r.Param8 = 1;
+      r.Param15 = 0x0A00 + handle;
+      records.Records().emplace(handle, r);
+    }
+    short mainGroup = 0, middleGroup = 0, subGroup = 0;
+    AnsiString linkedName;
+    TDlgLinkToGrpAddr link(3, &mainGroup, &middleGroup, &subGroup, &linkedName, "1/2/4");
+    TFDlgImport import;
+    AnsiString typed;
+    enum class Centre { Main, Screen, Raiser };
     struct Opening {
       const char* what;
       std::function<void()> open;
       std::function<bool(QWidget*)> is;
-      bool onScreen;  // centred on the screen, not on its owner
+      Centre centre;
+      // A box a dialog raises: the dialog, and what the user does in it (once it stands in the work area's corner,
+      // where the user has moved it).
+      std::function<bool(QWidget*)> raiser = nullptr;
+      std::function<void(QWidget*)> raise = nullptr;
     };
     const auto entry = [&](const char* action) {
       return [&f, action] { f.window->action(QString::fromLatin1(action))->trigger(); };
     };
+    // Opened as the program's core opens it, once the test has come back to Qt's loop.
+    const auto later = [](std::function<void()> open) { return [open] { QTimer::singleShot(0, open); }; };
     const auto of = [](const QMetaObject& type) {
       return [&type](QWidget* w) { return w->metaObject()->inherits(&type); };
     };
+    // Types an address into the dialog's field and asks for it, as the user does.
+    const auto ask = [](QLineEdit* field, QAbstractButton* button, const char* address) {
+      field->setText(QString::fromLatin1(address));
+      if (button != nullptr)
+        clickLater(button);
+      else
+        QTimer::singleShot(0, field, [field] { QTest::keyClick(field, Qt::Key_Return); });
+    };
     const Opening openings[] = {
-        {"Info", entry("AAbout"), of(qorforms::AboutDialog::staticMetaObject), false},
-        {"Sprache", entry("ASprache"), of(qorforms::LanguageDialog::staticMetaObject), false},
-        {"Optionen...", entry("AOption"), of(qorforms::DlgOptionenForm::staticMetaObject), true},
+        {"Info", entry("AAbout"), of(qorforms::AboutDialog::staticMetaObject), Centre::Main},
+        {"Sprache", entry("ASprache"), of(qorforms::LanguageDialog::staticMetaObject), Centre::Main},
+        {"Optionen...", entry("AOption"), of(qorforms::DlgOptionenForm::staticMetaObject), Centre::Screen},
         {"Parameter global anpassen...", entry("AGlobalParameter"),
-         of(qorforms::DlgGlobalParameterForm::staticMetaObject), false},
-        {"Drucken...", entry("APrint"), of(QPrintDialog::staticMetaObject), false},
-        {"Vorlage-Exportieren", entry("AExport"), of(QFileDialog::staticMetaObject), false},
-        {"a message box",
-         [&prompt] {
-           QTimer::singleShot(0, [&prompt] {
-             prompt.ask({"Dieser Vorgang wird Assoziationen l\xF6schen.\nFortfahren?", "Qor", platform::Buttons::YesNo,
-                         platform::Icon::Question});
-           });
-         },
-         of(QMessageBox::staticMetaObject), false},
+         of(qorforms::DlgGlobalParameterForm::staticMetaObject), Centre::Main},
+        {"Drucken...", entry("APrint"), of(QPrintDialog::staticMetaObject), Centre::Main},
+        {"Vorlage-Exportieren", entry("AExport"), of(QFileDialog::staticMetaObject), Centre::Main},
+        {"a message box", later([&prompt] {
+           prompt.ask({"Dieser Vorgang wird Assoziationen l\xF6schen.\nFortfahren?", "Qor", platform::Buttons::YesNo,
+                       platform::Icon::Question});
+         }),
+         of(QMessageBox::staticMetaObject), Centre::Main},
+        {"the import's choice", later([&] { host.showImport(import); }), of(qorforms::DlgImport::staticMetaObject),
+         Centre::Screen},
+        {"Gruppenadressen", later([&] { host.showSelGrpAddr(selection); }),
+         of(qorforms::DlgSelGrpAddr::staticMetaObject), Centre::Screen},
+        {"Gruppenadresse wechseln", later([&] { host.showGrpAddrChange(change); }),
+         of(qorforms::DlgGrpAddrChange::staticMetaObject), Centre::Screen},
+        {"Gruppenadressen pr\xFC"
+         "fen",
+         later([&] { check.CheckGaConsistence(&records); }), of(qorforms::DlgGaCheck::staticMetaObject),
+         Centre::Screen},
+        {"the name of a new group address", later([&] { host.showPrompt("Gruppenadresse anlegen", "Name:", typed); }),
+         of(qorforms::DlgPromptText::staticMetaObject), Centre::Screen},
+        {"Mit Gruppenadresse verbinden", later([&] { host.showLinkToGrpAddr(link); }),
+         of(qorforms::DlgLinkToGroupAddr::staticMetaObject), Centre::Main},
+        {"Optionen...: the database check's box", entry("AOption"), of(QMessageBox::staticMetaObject), Centre::Raiser,
+         of(qorforms::DlgOptionenForm::staticMetaObject),
+         [](QWidget* w) { clickLater(w->findChild<QPushButton*>(QStringLiteral("ButtonDBCheck"))); }},
+        {"Gruppenadressen: \"Hinweis\"", later([&] { host.showSelGrpAddr(selection); }),
+         of(QMessageBox::staticMetaObject), Centre::Raiser, of(qorforms::DlgSelGrpAddr::staticMetaObject),
+         [&ask](QWidget* w) {
+           auto* d = static_cast<qorforms::DlgSelGrpAddr*>(w);
+           ask(d->edit(), d->searchButton(), "15/7/200");
+         }},
+        {"Gruppenadresse wechseln: \"Hinweis\"", later([&] { host.showGrpAddrChange(change); }),
+         of(QMessageBox::staticMetaObject), Centre::Raiser, of(qorforms::DlgGrpAddrChange::staticMetaObject),
+         [&ask](QWidget* w) {
+           auto* d = static_cast<qorforms::DlgGrpAddrChange*>(w);
+           ask(d->edit(), d->searchButton(), "15/7/200");
+         }},
+        {"Mit Gruppenadresse verbinden: \"Fehler\"", later([&] { host.showLinkToGrpAddr(link); }),
+         of(QMessageBox::staticMetaObject), Centre::Raiser, of(qorforms::DlgLinkToGroupAddr::staticMetaObject),
+         [&ask](QWidget* w) { ask(static_cast<qorforms::DlgLinkToGroupAddr*>(w)->addressEdit(), nullptr, "1/2/256"); }},
     };
     QStringList failures;
     for (const Opening& o : openings) {
       QPointer<QWidget> window;
+      QPointer<QWidget> raiser;
+      bool moved = false;
+      bool raised = false;
+      // A window that does not come does not hold the others: its row fails once this has passed.
+      const QDeadlineTimer deadline(qorforms::test::kWaitMs * 2 / 3);
+      bool gaveUp = false;
       std::optional<qorforms::ShownFrame> shown;
+      std::optional<QRect> raiserFrame;
+      const auto find = [&](const std::function<bool(QWidget*)>& is) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != f.window.get() && w->isVisible() && is(w)) return w;
+        }
+        return nullptr;
+      };
+      const auto frameOf = [](QWidget* w) -> std::optional<QRect> {
+        if (w == nullptr) return std::nullopt;
+        const auto s = qorforms::shownFrame(*w);
+        if (!s || s->frame == s->client) return std::nullopt;
+        return s->frame;
+      };
       QTimer look;
       QObject::connect(&look, &QTimer::timeout, [&] {
-        if (shown) return;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-          if (w != f.window.get() && w->isVisible() && o.is(w)) window = w;
+        // Once looked at, or given up, the windows close as Escape closes them, the innermost first.
+        if (shown || gaveUp) {
+          if (QWidget* modal = QApplication::activeModalWidget()) closeWindow(modal);
+          return;
         }
-        if (window == nullptr) return;
-        if (const auto s = qorforms::shownFrame(*window); s && s->frame != s->client) {
-          shown = s;
-          closeWindow(window);
+        if (deadline.hasExpired()) {
+          gaveUp = true;
+          return;
+        }
+        if (o.raiser && !raised) {
+          if (raiser == nullptr) raiser = find(o.raiser);
+          const std::optional<QRect> at = frameOf(raiser);
+          if (!at) return;
+          if (!moved && at->topLeft() != area.topLeft()) {
+            moved = true;
+            raiser->move(area.topLeft());
+          } else if (at->topLeft() == area.topLeft()) {
+            raised = true;
+            o.raise(raiser);
+          }
+          return;
+        }
+        window = find(o.is);
+        if (const std::optional<QRect> at = frameOf(window)) {
+          raiserFrame = frameOf(raiser);
+          shown = qorforms::shownFrame(*window);
         }
       });
       look.start(20);
       o.open();
-      QOR_TRY_VERIFY2(shown.has_value(), o.what);
+      QOR_TRY_VERIFY2(shown.has_value() || gaveUp, o.what);
       QOR_TRY_VERIFY2(QApplication::activeModalWidget() == nullptr, o.what);
       look.stop();
+      if (!shown) {
+        failures << QString::fromLatin1(o.what) +
+                        (raised || !o.raiser ? ": it did not open" : ": its dialog did not open");
+        continue;
+      }
       const QRect frame = shown->frame;
-      const QPoint centre = o.onScreen ? area.center() : main->frame.center();
+      const QPoint centre = o.centre == Centre::Screen   ? area.center()
+                            : o.centre == Centre::Raiser ? raiserFrame.value_or(QRect()).center()
+                                                         : main->frame.center();
       const bool placed = area.contains(frame) &&
                           axisOk(frame.left(), frame.width(), centre.x(), area.left(), area.right() + 1) &&
                           axisOk(frame.top(), frame.height(), centre.y(), area.top(), area.bottom() + 1);
@@ -717,6 +846,149 @@ class DesktopTest : public QObject {
                         .arg(centre.y());
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+  }
+
+  // On the small screen, with the main window in its bottom right corner, "Einstellungen >>" in "Drucken..." makes
+  // the print dialog grow while it shows: it stays whole inside the work area, title bar, borders and buttons
+  // included.
+  void aDialogThatGrowsStaysInTheWorkArea() {
+    QOR_NEEDS_DESKTOP();
+    p_.reset();
+    FrameWithDialogs f;
+    QVERIFY(f.started);
+    qoredit::test::RecordingFormVerw config;
+    qoredit::buildModelTree(f.devices->AktDevInst->Objects(), config.nodes);
+    config.selected = config.nodes.InOrder().front();
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(f.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
+    f.main->MainTop = 200;
+    f.main->MainLeft = 240;
+    f.main->MainWidth = 400;
+    f.main->MainHeight = 280;
+    f.main->ShowMain();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), qorforms::test::kWaitMs));
+    const QRect area = f.window->screen()->availableGeometry();
+    std::optional<qorforms::ShownFrame> main;
+    QOR_TRY_VERIFY2((main = qorforms::shownFrame(*f.window)) && main->frame != main->client &&
+                        main->frame.bottomRight() == area.bottomRight(),
+                    "the main window in the screen's bottom right corner");
+    const QString more = QCoreApplication::translate("QPrintDialog", "&Options >>");
+    QPointer<QPrintDialog> dialog;
+    std::optional<QRect> before;
+    QString outside = QStringLiteral("it did not open");
+    bool done = false;
+    // A dialog that does not come, or stays outside, does not hold the test: it fails once this has passed.
+    const QDeadlineTimer deadline(qorforms::test::kWaitMs * 2 / 3);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!done && deadline.hasExpired()) done = true;
+      if (done) {
+        if (QWidget* modal = QApplication::activeModalWidget()) closeWindow(modal);
+        return;
+      }
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QPrintDialog*>(w); d != nullptr && d->isVisible()) dialog = d;
+      }
+      if (dialog == nullptr) return;
+      const std::optional<qorforms::ShownFrame> shown = qorforms::shownFrame(*dialog);
+      if (!shown || shown->frame == shown->client) return;
+      if (!before) {
+        before = shown->frame;
+        QPushButton* expand = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+          if (b->text() == more) expand = b;
+        if (expand == nullptr) {
+          outside = QStringLiteral("it has no button \"%1\"").arg(more);
+          done = true;
+          return;
+        }
+        clickLater(expand);
+        return;
+      }
+      if (shown->frame.height() <= before->height()) {
+        outside = QStringLiteral("it did not grow");
+        return;
+      }
+      const std::optional<QString> out = outsideOf(*dialog, area);
+      outside = out.value_or(QStringLiteral("the desktop did not show its frame"));
+      done = out && out->isEmpty();
+    });
+    look.start(20);
+    f.window->action(QStringLiteral("APrint"))->trigger();
+    QOR_TRY_VERIFY2(done, qPrintable(outside));
+    QOR_TRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    look.stop();
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+  }
+
+  // At the first start, the main window at its first size filling the small screen, the picture window "Vorschau"
+  // stands beside the configuration window: it covers none of its grid, nor of the window.
+  void thePictureWindowLeavesTheGridFreeAtTheFirstStart() {
+    QOR_NEEDS_DESKTOP();
+    p_.reset();
+    ets2sim::test::TempDir dir;
+    ets2sim::StandInOptions options;
+    options.baseDir = dir.path();
+    auto standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    // The device pictures beside the program, as the build puts them beside qoredit.
+    const QDir built(QCoreApplication::applicationDirPath());
+    for (const QString& picture : built.entryList({"*.bmp"}, QDir::Files))
+      QFile::copy(built.filePath(picture), QString::fromStdString(dir.path()) + "/" + picture);
+    QVERIFY2(!built.entryList({"*.bmp"}, QDir::Files).isEmpty(), "the device pictures are built");
+    // A box nobody expects gets Enter.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        if (QAbstractButton* enter = box->defaultButton()) enter->click();
+    });
+    answering.start(20);
+    auto assembly = std::make_unique<qorforms::ProgramAssembly>(true);
+    std::vector<std::shared_future<ets2sim::CommandOutcome>> commands;
+    // The program goes first, then ETS2's commands still waiting, then the stand-in.
+    const auto inOrder = qScopeGuard([&] {
+      answering.stop();
+      assembly.reset();
+      for (const auto& c : commands) c.wait();
+      standIn.reset();
+    });
+    const auto send = [&](const std::vector<std::string>& words) {
+      const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
+      ets2sim::Ets2StandIn* ets = standIn.get();
+      commands.push_back(std::async(std::launch::async, [ets, c] {
+                           return ets->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
+                         }).share());
+      return commands.back();
+    };
+    const auto ready = [](const std::shared_future<ets2sim::CommandOutcome>& c) {
+      return c.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    assembly->start("244_ID", 1, dir.path() + "/qoredit", standIn->linkOptions()).CloseOnTerminateSignal();
+    QOR_TRY_VERIFY(assembly->frame() != nullptr);
+    QVERIFY(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+    const auto created = send({"create", "1"});
+    QOR_TRY_VERIFY(ready(created));
+    QCOMPARE(created.get().result, 1);
+    send({"params", "1"});
+    MainWindow& frame = *assembly->frame();
+    QOR_TRY_VERIFY(frame.isVisible() && !frame.configWindows().empty());
+    QVERIFY(QTest::qWaitForWindowExposed(&frame, qorforms::test::kWaitMs));
+    QOR_TRY_VERIFY2(frame.frameGeometry() == frame.screen()->availableGeometry(), "the frame fills the screen");
+    QMdiSubWindow* picture = nullptr;
+    QOR_TRY_VERIFY2((picture = frame.findChild<QMdiSubWindow*>(QStringLiteral("FDlgVorschauFrame"))) != nullptr &&
+                        picture->isVisible(),
+                    "the picture window opens at the first start");
+    auto* config = qobject_cast<QMdiSubWindow*>(frame.configWindows().front()->parentWidget());
+    QVERIFY(config != nullptr);
+    const QRect inside = frame.mdiArea()->viewport()->rect();
+    const auto text = [](const QRect& r) {
+      return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(!picture->geometry().intersects(config->geometry()),
+             qPrintable(QStringLiteral("the picture at %1 over the window at %2")
+                            .arg(text(picture->geometry()), text(config->geometry()))));
+    QVERIFY2(inside.contains(picture->geometry()) && inside.contains(config->geometry()),
+             qPrintable(QStringLiteral("the picture at %1 and the window at %2 inside %3")
+                            .arg(text(picture->geometry()), text(config->geometry()), text(inside))));
   }
 
   // With a key's function list open near the top of its child window, a click on the window's close button lands

@@ -2328,6 +2328,41 @@ void theCaptionStaysThroughEveryCommand(Journey& j) {
   QVERIFY(!j.frame().windowTitle().contains(QLatin1String(" - [")));
 }
 
+// The edited device renamed in ETS2 while its window is maximised: ETS2's command that has the program read the device
+// anew (an import of its export) shows the new name with the window's part; the window restored, the caption is the
+// new one alone, and no part of the old one comes back.
+void aRenameUnderAMaximisedWindowLeavesTheNewCaptionAlone(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  QVERIFY(frame != nullptr);
+  frame->showMaximized();
+  const QString before = qorforms::toQString(j.main().Caption);
+  QVERIFY2(Journey::until([&] { return j.frame().windowTitle() == before + " - [" + w.windowTitle() + "]"; }),
+           qPrintable("the caption with the window's: " + j.frame().windowTitle()));
+  const std::int32_t edited = ets2sim::kDemoDeviceId;
+  j.standIn().server().withProject([](ets2sim::ProjectDatabase& db) {
+    db.device(ets2sim::kDemoDeviceId)->description = "Flur";
+    return 0;
+  });
+  const CommandUnderAnEdit import = commandsUnderAnEdit().at(QStringLiteral("import"));
+  QVERIFY2(import.prepare(j, edited), "the export to import");
+  const CommandOutcome outcome = j.command(import.words(j, edited, edited));
+  QVERIFY2(outcome.status != CommandOutcome::Status::NotDelivered, "the import");
+  Journey::settle();
+  const QString renamed = qorforms::toQString(j.main().Caption);
+  QVERIFY2(renamed != before && renamed.endsWith(QStringLiteral("[Flur]")), qPrintable("the new caption: " + renamed));
+  ConfigWindow& shown = *j.windows().front();
+  QVERIFY2(Journey::until([&] { return j.frame().windowTitle() == renamed + " - [" + shown.windowTitle() + "]"; }),
+           qPrintable("the new caption with the window's: " + j.frame().windowTitle()));
+  frame = qobject_cast<QMdiSubWindow*>(shown.parentWidget());
+  QVERIFY(frame != nullptr);
+  frame->showNormal();
+  QVERIFY2(Journey::until([&] { return j.frame().windowTitle() == renamed; }),
+           qPrintable("the new caption alone: " + j.frame().windowTitle()));
+  Journey::settle();
+  QCOMPARE(j.frame().windowTitle(), renamed);
+}
+
 // A key's list of functions open in the edited device's window, an entry other than the key's highlighted: each
 // command of ETS2 for another device closes the list as one for the edited device does and runs at once; the
 // highlighted entry is not taken, the key keeps its function.
@@ -2419,6 +2454,8 @@ class JourneyTest : public QObject {
     QTest::newRow("the menu keys with each kind of cell current") << Road(menuKeysWithEachKindOfCellCurrent);
     QTest::newRow("the menu keys over a half-typed value") << Road(menuKeysOverAHalfTypedValue);
     QTest::newRow("the caption stays through every command") << Road(theCaptionStaysThroughEveryCommand);
+    QTest::newRow("a rename under a maximised window leaves the new caption alone")
+        << Road(aRenameUnderAMaximisedWindowLeavesTheNewCaptionAlone);
     QTest::newRow("an open list holds no command for another device") << Road(anOpenListHoldsNoCommandForAnotherDevice);
     for (const auto& entry : commandsUnderAnEdit()) {
       const CommandUnderAnEdit row = entry.second;

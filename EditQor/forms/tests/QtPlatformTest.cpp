@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,14 +40,16 @@
 #include "QtText.h"
 #include "TestWaits.h"
 #include "Window.h"
+#include "WorkArea.h"
 
 namespace {
 
-// Presses a button of the next modal dialog as soon as it shows; a check of it that fails ends the dialog.
-void whenADialogShows(std::function<void(QWidget*)> act) {
+// Presses a button of the next modal dialog (of those that is holds) as soon as it shows; a check of it that fails
+// ends the dialog.
+void whenADialogShows(std::function<void(QWidget*)> act, std::function<bool(QWidget*)> is = nullptr) {
   auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act, is] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && (!is || is(modal))) {
       poll->stop();
       poll->deleteLater();
       act(modal);
@@ -286,6 +289,90 @@ class QtPlatformTest : public QObject {
     QOR_TRY_VERIFY(progress->isVisible());
     QVERIFY(progress->width() >= qorforms::captionWidth(*progress));
     kit.stopProgress(false);
+  }
+
+  // A box raised while the user is in a dialog (the dialog's own check, a progress of its work) is centred on that
+  // dialog, not on the main window the boxes belong to otherwise; the progress, too, stands over the dialog.
+  void aBoxRaisedFromADialogIsCentredOnTheDialog() {
+    qorforms::keepShownWindowsInWorkArea();
+    QMainWindow main;
+    main.setGeometry(20, 40, 300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main, etsbridge::test::kPatienceMs));
+    QDialog dialog(&main);
+    dialog.resize(220, 160);
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, etsbridge::test::kPatienceMs));
+    // The user has moved the dialog away from the main window.
+    dialog.move(460, 330);
+    QOR_TRY_COMPARE(dialog.pos(), QPoint(460, 330));
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+    qorforms::QtPrompt prompt(&main);
+    qorforms::QtErrorBox errorBox(&main);
+    qorforms::QtDialogKit kit(&main);
+    RecDlgProgressEx record;
+    record.Caption =
+        "Ets-Datenbank \xFC"
+        "berpr\xFC"
+        "fen.";
+    record.StepText = "Lade Daten...";
+    record.Steps = 3;
+    const struct {
+      const char* what;
+      std::function<void()> raise;
+    } boxes[] = {
+        {"a question",
+         [&] {
+           prompt.ask({"Fortfahren?", "Hinweis", platform::Buttons::YesNo});
+         }},
+        {"an input box",
+         [&] {
+           AnsiString value = "1/2/3";
+           prompt.askText({"Gruppenadresse:", "Gruppenadresse"}, value);
+         }},
+        {"the detail error box",
+         [&] {
+           errorBox.show({"Qor", "TDlgOptionen", 12, "Start", "Fehler"});
+         }},
+        {"a box while the dialog's progress shows",
+         [&] {
+           kit.startProgress(false, record);
+           prompt.ask(
+               {"Datenbank \xDC"
+                "berpr\xFC"
+                "fung erfolgreich beendet.",
+                "Fehler"});
+         }},
+    };
+    const QPoint centre = dialog.geometry().center();
+    const auto near = [](const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 40; };
+    for (const auto& b : boxes) {
+      QRect shown;
+      whenADialogShows(
+          [&](QWidget* w) {
+            shown = w->geometry();
+            qobject_cast<QDialog*>(w)->reject();
+          },
+          [](QWidget* w) {
+            return qobject_cast<QMessageBox*>(w) != nullptr || qobject_cast<QInputDialog*>(w) != nullptr;
+          });
+      b.raise();
+      QVERIFY2(near(shown.center(), centre), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5, the dialog's centre %6,%7")
+                                                            .arg(QString::fromLatin1(b.what))
+                                                            .arg(shown.x())
+                                                            .arg(shown.y())
+                                                            .arg(shown.width())
+                                                            .arg(shown.height())
+                                                            .arg(centre.x())
+                                                            .arg(centre.y())));
+    }
+    QProgressDialog* progress = kit.progress(false);
+    QVERIFY(progress != nullptr);
+    QOR_TRY_VERIFY(progress->isVisible());
+    QVERIFY2(near(progress->geometry().center(), centre), "the progress over the dialog");
+    kit.stopProgress(false);
+    dialog.reject();
   }
 
   void languageDialogShowsTheLanguagesWithThePresentOneSelected() {

@@ -141,6 +141,62 @@ class SmallScreenTest : public QObject {
     QVERIFY(part->isVisibleTo(&dialog));
   }
 
+  // A dialog near the screen's bottom right that shows more of itself ("Einstellungen >>" of the print dialog, a
+  // box's details) grows while on the display: it moves back into the work area as far as it must and keeps its new
+  // size; grown larger than the work area, it takes the area's size and its part that cannot shrink scrolls above its
+  // buttons, which stay in view.
+  void aDialogThatGrowsOnTheDisplayStaysInsideTheWorkArea_data() {
+    QTest::addColumn<QSize>("more");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("grown a little") << QSize(200, 150) << true;
+    QTest::newRow("grown larger than the screen") << QSize(300, 520) << false;
+  }
+  void aDialogThatGrowsOnTheDisplayStaysInsideTheWorkArea() {
+    QFETCH(QSize, more);
+    QFETCH(bool, fits);
+    keepShownWindowsInWorkArea();
+    QDialog dialog;
+    auto* part = new QWidget;
+    part->setMinimumSize(200, 100);
+    auto* extra = new QWidget;
+    extra->setMinimumSize(more);
+    extra->hide();
+    auto* expand = new QPushButton(QStringLiteral("Einstellungen >>"));
+    QObject::connect(expand, &QPushButton::clicked, extra, &QWidget::show);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(expand);
+    buttons->addStretch();
+    buttons->addWidget(new QPushButton(QStringLiteral("&Ok")));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(part);
+    layout->addWidget(extra, 1);
+    layout->addLayout(buttons);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, qorforms::test::kWaitMs));
+    const QRect area = dialog.screen()->availableGeometry();
+    // The user has put it into the screen's bottom right corner.
+    const QSize before = dialog.size();
+    dialog.move(area.right() - dialog.frameGeometry().width() - 10,
+                area.bottom() - dialog.frameGeometry().height() - 10);
+    QOR_TRY_VERIFY(dialog.frameGeometry().bottom() > area.bottom() - 40);
+    QTest::mouseClick(expand, Qt::LeftButton);
+    QOR_TRY_VERIFY2(extra->isVisible() && dialog.height() > before.height(), "the dialog grows");
+    // Its frame as the desktop would draw it, where the display draws none.
+    const auto frame = [&dialog] {
+      return dialog.frameGeometry() == dialog.geometry()
+                 ? dialog.geometry().adjusted(-qoredit::kFrameGuess.left, -qoredit::kFrameGuess.top,
+                                              qoredit::kFrameGuess.right, qoredit::kFrameGuess.bottom)
+                 : dialog.frameGeometry();
+    };
+    const auto text = [](const QRect& r) {
+      return QStringLiteral("the frame at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QOR_TRY_VERIFY2(area.contains(frame()), qPrintable(text(frame())));
+    QCOMPARE(qorforms::test::buttonNotInView(dialog), QString());
+    QCOMPARE(qorforms::test::inScrolledContent(*extra), !fits);
+    if (fits) QVERIFY(dialog.height() >= before.height() + more.height());
+  }
+
   void thePreviewStandsInsideTheScreenWithItsToolsAndSetsUpThePdfPage() {
     warnings.clear();
     const auto previous = qInstallMessageHandler(keepWarnings);

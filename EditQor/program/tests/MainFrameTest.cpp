@@ -74,7 +74,7 @@ class FakeFrame : public qoredit::IMainWindowView {
   void setMenus(const std::vector<qoredit::MenuSpec>& m) override { menus = m; }
   void actionsChanged() override {}
   void setStatusPanel(int panel, const AnsiString& text) override { panels[panel] = text; }
-  ChildRect clientArea() override { return {0, 0, 900, 600}; }
+  ChildRect clientArea() override { return area; }
   int childCount(bool minimised) override { return minimised ? 2 : 3; }
   void placeChildren(bool minimised, const std::vector<ChildRect>& rects) override { placed[minimised] = rects; }
   qoredit::IPreviewView* createPreview(std::function<void()> closed) override {
@@ -99,6 +99,8 @@ class FakeFrame : public qoredit::IMainWindowView {
   void setCaption(const AnsiString& c) override { caption = c; }
 
   bool visible = true;
+  // The inside of the frame, where its child windows stand.
+  ChildRect area{0, 0, 900, 600};
   std::uint8_t state = 0;  // what the user made of the shown frame
   bool picturesReadable = true;
   qoredit::WindowPlacement placement;
@@ -553,6 +555,85 @@ TEST(PreviewFirstPlaceTest, BesideTheConfigurationWindowElseWhereItSparesItsTree
   };
   for (const auto& c : cases)
     EXPECT_EQ(qoredit::previewFirstPlace(c.area, c.config, 200, c.valuesLeft, 160, 300), c.placed) << c.what;
+}
+
+// Where the client area has no room beside or below the configuration window, the window gives up the width the
+// picture window needs at its right, as long as its grid keeps its least width beside the tree; the picture window
+// stands there and covers none of it.
+TEST(PreviewRoomTest, TheConfigurationWindowGivesUpWidthForThePictureWhereTheAreaHasNoRoomBesideIt) {
+  const ChildRect config{10, 10, 620, 300};
+  const struct {
+    const char* what;
+    ChildRect area;
+    ChildRect config;
+    std::optional<ChildRect> narrowed;
+    std::optional<ChildRect> picture;
+  } cases[] = {
+      // The main window at its first size (640x480), or filling a screen of 640x480.
+      {"first size", {0, 0, 640, 421}, config, ChildRect{10, 10, 460, 300}, ChildRect{480, 10, 160, 300}},
+      {"on a screen of 640x480", {0, 0, 636, 390}, config, ChildRect{10, 10, 456, 300}, ChildRect{476, 10, 160, 300}},
+      {"room on the right", {0, 0, 900, 600}, config, std::nullopt, std::nullopt},
+      {"room below", {0, 0, 700, 700}, config, std::nullopt, std::nullopt},
+      // The picture reaches below the area at the window's top: it goes up as far as it must.
+      {"a window low in the area",
+       {0, 0, 640, 421},
+       {10, 200, 620, 200},
+       ChildRect{10, 200, 460, 200},
+       ChildRect{480, 121, 160, 300}},
+      // Already narrow enough, the window keeps its width.
+      {"a narrow window too low for the place beside it",
+       {0, 0, 700, 400},
+       {10, 150, 460, 240},
+       ChildRect{10, 150, 460, 240},
+       ChildRect{540, 100, 160, 300}},
+      // Less than the grid's least width would be left beside the tree.
+      {"an area too narrow", {0, 0, 580, 421}, config, std::nullopt, std::nullopt},
+      {"an area lower than the picture", {0, 0, 640, 280}, config, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<qoredit::PreviewRoom> room = qoredit::previewRoom(c.area, c.config, 200, 160, 300);
+    ASSERT_EQ(room.has_value(), c.narrowed.has_value()) << c.what;
+    if (!room) continue;
+    EXPECT_EQ(room->config, *c.narrowed) << c.what;
+    EXPECT_EQ(room->preview, *c.picture) << c.what;
+  }
+}
+
+// At the first start (no place of its own) the picture window leaves the configuration window's grid free: in a frame
+// of the first start's size the window gives up width for it; a window the user maximised is left as it is.
+TEST_F(MainFrameTest, AtTheFirstStartThePictureWindowLeavesTheGridFree) {
+  const struct {
+    const char* what;
+    int state;
+    std::vector<std::string> calls;
+    int pictureLeft;
+    int windowWidth;
+  } cases[] = {{"a window in its normal state", 0, {"placement"}, 480, 460}, {"a maximised window", 2, {}, 480, 620}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qoredit::test::RecordingFormVerw window;
+    window.placement = qoredit::WindowGeometry{10, 10, 620, 300, c.state, 200};
+    frame.area = {0, 0, 640, 421};
+    frame.previews.clear();
+    ASSERT_FALSE(TMyRegistry().ValueExists(dm.IniFile, "Window", "PreviewPosLeft")) << "no place of its own";
+    auto main = startMain();
+    main->FormVerw = &window;
+    std::optional<int> type = 21;
+    dm.CurrentDeviceTypeNumber = [&] { return type; };
+    platform::writeFileAtomically(picture(21), "BM");
+    dm.FindAction("AVorschau")->Execute();
+    ASSERT_EQ(frame.previews.size(), 1u);
+    EXPECT_EQ(window.take(), c.calls);
+    EXPECT_EQ(frame.previews[0]->left_, c.pictureLeft);
+    EXPECT_EQ(window.placement->width, c.windowWidth);
+    EXPECT_EQ(window.placement->left, 10);
+    EXPECT_EQ(window.placement->height, 300);
+    if (c.state == 0) {
+      const ChildRect picture = frame.previews[0]->placement();
+      EXPECT_LE(window.placement->left + window.placement->width, picture.left) << "the picture covers none of it";
+    }
+    main->FormVerw = nullptr;
+  }
 }
 
 // The page preview stands inside the screen's work area with its frame, as tall as the area and wide enough for its

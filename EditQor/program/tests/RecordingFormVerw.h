@@ -59,6 +59,10 @@ class RecordingFormVerw : public IFormVerw {
   void AssignFrom(IFormVerw*) override { note("assign"); }
   void SetRegData() override { note("settings"); }
   std::optional<qoredit::WindowGeometry> Placement() const override { return placement; }
+  void SetPlacement(const qoredit::WindowGeometry& g) override {
+    note("placement");
+    placement = g;
+  }
   void SetResizeHandler(bool on) override { resizeHandler = on; }
   void SetTreeSorted(bool sorted) override { note(sorted ? "sorted" : "unsorted"); }
   void CreateGroupAddressNodes(TDataBasis*, TDataBasis*, TDataBasis*, bool current) override {
