@@ -26,6 +26,7 @@ namespace {
 
 using etsbridge::test::fromHex;
 using etsbridge::test::hex;
+using etsbridge::test::SharedOutput;
 
 std::vector<std::string> words(const std::string& line) { return scriptLines(line).at(0); }
 
@@ -603,30 +604,6 @@ TEST_F(CommandDriverSessionTest, AnEditGivenUpOnStaysOpenAndItsEndIsNotTheNextEd
   ASSERT_EQ(others.size(), 1u);
   EXPECT_EQ(others[0].lParam, 5);
 }
-
-// What the driver prints, read while another thread may print.
-class SharedOutput : public std::streambuf {
- public:
-  std::string text() {
-    std::lock_guard lock(mutex_);
-    return text_;
-  }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (c != traits_type::eof()) xsputn(reinterpret_cast<const char*>(&c), 1);
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    std::lock_guard lock(mutex_);
-    text_.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-
- private:
-  std::mutex mutex_;
-  std::string text_;
-};
 
 // ETS2 gave up waiting for a command (any kind, a loaded machine answers late) and goes on with an edit. The
 // command's late answer is printed as its own and leaves the edit open; the edit keeps the answer of its end.

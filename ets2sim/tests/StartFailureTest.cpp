@@ -16,6 +16,12 @@
 namespace ets2sim {
 namespace {
 
+// A program that says it was started by making the file started.
+void writeProgramMarkingItsStart(const std::string& program, const std::string& started) {
+  platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
 TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
   test::TempDir dir;
   const std::string d = dir.path();
@@ -24,8 +30,7 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
   platform::writeFileAtomically(d + "/projekt.json", demoProject().toJson());
   // A program that would say it was started; none of these starts gets that far.
   const std::string program = d + "/program.sh", started = d + "/started";
-  platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  writeProgramMarkingItsStart(program, started);
   platform::writeFileAtomically(d + "/plain.sh", "#!/bin/sh\ntouch " + started + "\n");
   std::filesystem::create_directories(d + "/ordner");
   // The stand-in alone in its folder, without qoredit beside it.
@@ -104,8 +109,7 @@ TEST(StartFailureTest, ANumberOfSecondsIsAWholeNumberAboveZero) {
   test::TempDir dir;
   const std::string d = dir.path();
   const std::string program = d + "/program.sh", started = d + "/started";
-  platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  writeProgramMarkingItsStart(program, started);
   const struct {
     const char* option;
     const char* value;
@@ -142,8 +146,7 @@ TEST(StartFailureTest, AProjectEts2CouldNeverHoldIsRefusedAtItsLoad) {
   test::TempDir dir;
   const std::string d = dir.path();
   const std::string program = d + "/program.sh", started = d + "/started";
-  platform::writeFileAtomically(program, "#!/bin/sh\ntouch " + started + "\n");
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  writeProgramMarkingItsStart(program, started);
   const struct {
     const char* what;
     std::function<void(ProjectDatabase&)> change;

@@ -38,34 +38,11 @@ namespace {
 
 using ets2sim::CommandOutcome;
 using etsbridge::test::pumpUntil;
+using etsbridge::test::SharedOutput;
 
 constexpr const char* kUnreachable =
     "BCU nicht zu erreichen, bitte pr\xFC"
     "fen Sie die physikalische Adresse.";
-
-// What the driver prints, read while another thread may print.
-class SharedOutput : public std::streambuf {
- public:
-  std::string text() {
-    std::lock_guard lock(mutex_);
-    return text_;
-  }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (c != traits_type::eof()) xsputn(reinterpret_cast<const char*>(&c), 1);
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    std::lock_guard lock(mutex_);
-    text_.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-
- private:
-  std::mutex mutex_;
-  std::string text_;
-};
 
 // A frame whose box is up while the held box waits.
 class BoxFrame : public qoredit::test::QuietFrame {

@@ -107,6 +107,14 @@ std::size_t rootChain(const std::string& blob) {
   return length;
 }
 
+// The links in one order, where the device's memory and ETS2 keep them in orders of their own.
+std::vector<ObjectLink> sorted(std::vector<ObjectLink> links) {
+  std::sort(links.begin(), links.end(), [](const ObjectLink& a, const ObjectLink& b) {
+    return std::tie(a.object, a.address, a.sending) < std::tie(b.object, b.address, b.sending);
+  });
+  return links;
+}
+
 std::vector<ObjectLink> external(const std::vector<ObjectLink>& links) {
   std::vector<ObjectLink> out;
   for (const ObjectLink& l : links)
@@ -701,12 +709,6 @@ TEST_P(RefusedWriteTest, NoSuccessIsSaidWhereEts2OrTheBlobDoNotHoldTheMemory) {
   const std::size_t beforeDownload = prompt.count();
   EXPECT_EQ(download(), 1);
   for (std::size_t i = beforeDownload; i < prompt.count(); ++i) ADD_FAILURE() << prompt.requests()[i].text;
-  const auto sorted = [](std::vector<ObjectLink> links) {
-    std::sort(links.begin(), links.end(), [](const ObjectLink& a, const ObjectLink& b) {
-      return std::tie(a.object, a.address, a.sending) < std::tie(b.object, b.address, b.sending);
-    });
-    return links;
-  };
   EXPECT_EQ(sorted(withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); })),
             sorted(etsLinks()));
 }
@@ -856,12 +858,6 @@ TEST_P(KeptLinkTest, EveryLinkEts2HoldsBeyondTheImageIsNamed) {
   EXPECT_EQ(inBlob, k.kept);
   // The next download writes what ETS2 holds: what the box named goes to the device.
   EXPECT_EQ(download(), 1);
-  const auto sorted = [](std::vector<ObjectLink> links) {
-    std::sort(links.begin(), links.end(), [](const ObjectLink& a, const ObjectLink& b) {
-      return std::tie(a.object, a.address, a.sending) < std::tie(b.object, b.address, b.sending);
-    });
-    return links;
-  };
   EXPECT_EQ(sorted(withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); })),
             sorted(etsLinks()));
 }
