@@ -21,9 +21,13 @@ std::function<void()>& whileLeft() {
   return what;
 }
 
-// The names Qt gives the threads that end with its application object, as the system lists them.
+// The names Qt gives the threads that end with its application object or its libraries' own end, as the system
+// lists them (cut to 15 characters): the thread pool's, the X11 connection's reader, QtTest's watchdog, the D-Bus
+// connections' thread (QDBusConnectionManager, which the desktop's theme and portals use) and the file dialog's
+// file information thread (QFileInfoGatherer).
 bool isQtThread(const std::string& name) {
-  return name == "Thread (pooled)" || name == "QXcbEventQueue" || name == "QtTest Watchdog";
+  return name == "Thread (pooled)" || name == "QXcbEventQueue" || name == "QtTest Watchdog" ||
+         name == "QDBusConnection" || name == "QFileInfoGather";
 }
 
 bool qtThreadLeft() {

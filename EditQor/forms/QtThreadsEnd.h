@@ -1,9 +1,9 @@
 #pragma once
-// Qt's own threads (its thread pool's, which draws large images in parts, the reader of the X11 connection and
-// QtTest's watchdog) free what each keeps for itself in its very last step, after it has told the program it is
-// done. The application object's end ends them; a program that goes on to its own end before one of them has taken
-// that step leaves the thread's data behind (the sanitizer build reports it as a leak). The program's end waits for
-// them.
+// Qt's own threads (its thread pool's, which draws large images in parts, the reader of the X11 connection, the
+// D-Bus connections' thread, the file dialog's and QtTest's watchdog) free what each keeps for itself in its very last
+// step, after it has told the program it is done. The application object's end, or the end of Qt's libraries, ends
+// them; a program that goes on to its own end before one of them has taken that step leaves the thread's data behind
+// (the sanitizer build reports it as a leak). The program's end waits for them.
 #include <functional>
 
 namespace qorforms {

@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -769,7 +770,9 @@ class DesktopTest : public QObject {
     for (const Opening& o : openings) {
       QPointer<QWidget> window;
       QPointer<QWidget> raiser;
-      bool moved = false;
+      // When the dialog was last moved to the corner: the window manager may place it anew as it maps it, after the
+      // move, so a dialog not there is moved again.
+      QElapsedTimer movedAt;
       bool raised = false;
       // A window that does not come does not hold the others: its row fails once this has passed.
       const QDeadlineTimer deadline(qorforms::test::kWaitMs * 2 / 3);
@@ -803,10 +806,12 @@ class DesktopTest : public QObject {
           if (raiser == nullptr) raiser = find(o.raiser);
           const std::optional<QRect> at = frameOf(raiser);
           if (!at) return;
-          if (!moved && at->topLeft() != area.topLeft()) {
-            moved = true;
-            raiser->move(area.topLeft());
-          } else if (at->topLeft() == area.topLeft()) {
+          if (at->topLeft() != area.topLeft()) {
+            if (!movedAt.isValid() || movedAt.hasExpired(500)) {
+              movedAt.start();
+              raiser->move(area.topLeft());
+            }
+          } else {
             raised = true;
             o.raise(raiser);
           }
