@@ -1,5 +1,7 @@
 #include "LinkFuzz.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -102,6 +104,9 @@ struct ReplyRig {
     });
     link = std::make_unique<TEts2Cdi_Extended1>("244_ID", false, test::optionsFor(ets2.path()));
     test::pumpUntil([&] { return link->GethWndServer() != 0; });
+    // The rig is never taken down, and the link is connected: its socket's name goes now, so that no run, ended
+    // however it ends, leaves it behind.
+    ::unlink(ets2.path().c_str());
   }
 };
 

@@ -3,7 +3,6 @@
 // demo device and copies of it, a link to it, the data module, heating
 // devices, and the modal dialog the user works in.
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -30,13 +29,6 @@ void whenActive(std::function<void(Dialog*)> action) {
     }
   });
   timer->start(10);
-}
-
-// Where the tests put their pictures of the windows: $QOR_SCREENSHOT_DIR, else the temporary folder.
-inline QString shotPath(const QString& name) {
-  QString dir = qEnvironmentVariable("QOR_SCREENSHOT_DIR", QDir::tempPath() + "/qor-forms");
-  QDir().mkpath(dir);
-  return dir + "/" + name + ".png";
 }
 
 }  // namespace qorforms::test

@@ -33,7 +33,7 @@
 #include "TestWaits.h"
 
 using namespace qorforms;
-using qorforms::test::shotPath;
+using qorforms::test::saveShot;
 using qorforms::test::whenActive;
 
 class GlobalParameterDialogsTest : public QObject {
@@ -168,7 +168,7 @@ class GlobalParameterDialogsTest : public QObject {
     core.InitData(2, 0);
     core.InitData(2, 0);
     QCOMPARE(d.width(), width);
-    d.grab().save(shotPath("DlgGlobalParameterColumns"));
+    saveShot(d, "DlgGlobalParameterColumns");
   }
 
   // The columns reach the table's right edge after every filling of the table: at its opening, after "Alle" marks
@@ -250,7 +250,7 @@ class GlobalParameterDialogsTest : public QObject {
     QVERIFY(d.list()->rect().contains(shown));
     QVERIFY(why->heightForWidth(why->width()) <= why->height());
     QVERIFY(!d.nextButton()->isEnabled());
-    d.grab().save(shotPath("DlgSelectDeviceEmpty"));
+    saveShot(d, "DlgSelectDeviceEmpty");
   }
 
   void markChooseWriteSaveAndPrint() {
@@ -287,7 +287,7 @@ class GlobalParameterDialogsTest : public QObject {
       auto* combo = qobject_cast<QComboBox*>(grid->cellWidget(row, 2));
       QVERIFY(combo != nullptr);
       QCOMPARE(combo->itemText(1), QString::fromUtf8("Ändern"));
-      d->grab().save(shotPath("DlgGlobalParameter"));
+      saveShot(*d, "DlgGlobalParameter");
       combo->setCurrentIndex(1);
       emit combo->activated(1);
       // The grid is rebuilt after the event; then "Weiter".
@@ -304,14 +304,14 @@ class GlobalParameterDialogsTest : public QObject {
       QVERIFY(!d->nextButton()->isEnabled());
       d->allButton()->click();
       sawList = d->nextButton()->isEnabled();
-      d->grab().save(shotPath("DlgSelectDevice"));
+      saveShot(*d, "DlgSelectDevice");
       d->nextButton()->click();
     });
     whenActive<DlgGlobalParameterStatusForm>([&](DlgGlobalParameterStatusForm* d) {
       QCOMPARE(d->windowTitle(), QString("Status"));
       const QString text = d->report()->toPlainText();
       sawReport = text.contains(QString::fromUtf8("Erfolgreich geänderte Produkte:\n01.02.001"));
-      d->grab().save(shotPath("DlgGlobalParameterStatus"));
+      saveShot(*d, "DlgGlobalParameterStatus");
       d->saveDialog = [&](const QString&, const QStringList& filters, int index) -> std::optional<AnsiString> {
         if (filters.size() != 3 || index != 1) return std::nullopt;
         return toAnsi(rtf);

@@ -96,7 +96,7 @@ class MainDialogsTest : public QObject {
     bool globalParameter = false;
     whenActive<DlgGlobalParameterForm>([&](DlgGlobalParameterForm* d) {
       globalParameter = d->parentWidget() == p.window.get() && d->windowTitle() == QString("Globale Parameter");
-      d->grab().save(test::shotPath("MainGlobalParameter"));
+      test::saveShot(*d, "MainGlobalParameter");
       d->cancelButton()->click();
     });
     p.window->action("AGlobalParameter")->trigger();

@@ -17,7 +17,7 @@
 #include "TestWaits.h"
 
 using namespace qorforms;
-using qorforms::test::shotPath;
+using qorforms::test::saveShot;
 using qorforms::test::whenActive;
 
 class OptionsDialogTest : public QObject {
@@ -38,7 +38,7 @@ class OptionsDialogTest : public QObject {
         QCOMPARE(d->firmwareCombo()->currentText(), QString("QorFirmware261.s19"));
         for (int tab = 0; tab < 3; ++tab) {
           d->tabs()->setCurrentIndex(tab);
-          d->grab().save(shotPath(QString("DlgOptionen%1").arg(tab)));
+          saveShot(*d, QString("DlgOptionen%1").arg(tab));
         }
         d->repeatEdit()->setText("7");
         emit d->repeatEdit()->editingFinished();

@@ -123,7 +123,6 @@ class RoadDialogsTest : public QObject {
     std::vector<int> helped;
     request.help = [&](int context) { helped.push_back(context); };
     bool seen = false;
-    const bool save = qEnvironmentVariableIsSet("QOR_SCREENSHOT_DIR");
     qorforms::test::inModalLoop([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog);
@@ -131,7 +130,7 @@ class RoadDialogsTest : public QObject {
       QVERIFY(help);
       QVERIFY(help->isVisible());
       QCOMPARE(help->text(), QStringLiteral("Hilfe"));
-      if (save) dialog->grab().save(qEnvironmentVariable("QOR_SCREENSHOT_DIR") + "/TemplateDialog.png");
+      qorforms::test::saveShot(*dialog, "TemplateDialog");
       help->click();
       seen = true;
       dialog->reject();

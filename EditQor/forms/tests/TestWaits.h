@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QString>
 #include <QTimer>
@@ -67,6 +68,15 @@ inline void chooseFile(QFileDialog* dialog, const QString& path) {
     QTest::qFail("the file dialog did not take the file it was given", __FILE__, __LINE__);
     dialog->reject();
   });
+}
+
+// Saves a picture of the window into $QOR_SCREENSHOT_DIR where it is set; a test run
+// without it leaves nothing behind.
+inline void saveShot(QWidget& window, const QString& name) {
+  const QString dir = qEnvironmentVariable("QOR_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  window.grab().save(dir + "/" + name + ".png");
 }
 
 }  // namespace qorforms::test

@@ -39,7 +39,7 @@ struct Outcome {
 };
 
 // Runs the program in the folder with the environment's variables changed
-// (none: unset), its output into files beside the folder.
+// (none: unset), its output into files beside the folder, which go once read.
 Outcome runIn(const std::string& folder, const std::string& program, const std::vector<std::string>& arguments,
               const std::map<std::string, std::optional<std::string>>& variables) {
   std::vector<std::string> env;
@@ -73,6 +73,9 @@ Outcome runIn(const std::string& folder, const std::string& program, const std::
   outcome.status = ets2sim::waitForProgram(pid, static_cast<int>(kPatienceMs));
   platform::tryReadWholeFile(out, outcome.out);
   platform::tryReadWholeFile(err, outcome.err);
+  // Beside the folder, so its removal does not take them.
+  ::unlink(out.c_str());
+  ::unlink(err.c_str());
   return outcome;
 }
 
