@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
+#include "LinksNotMade.h"
 #include "LittleEndian.h"
 #include "ProgramFixture.h"
 #include "RecordTypes.h"
@@ -44,6 +46,7 @@
 #include "TDeviceInstanz.h"
 #include "TEtsObjekt.h"
 #include "TFDlgGaCheck.h"
+#include "Trace.h"
 
 namespace {
 
@@ -867,6 +870,88 @@ INSTANTIATE_TEST_SUITE_P(Causes, KeptLinkTest,
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   kRoadNames[static_cast<int>(std::get<1>(info.param))];
+                         });
+
+
+// ETS2 cannot give its links back once every write is done: neither road may say what ETS2 holds, so the one box
+// says it is not known, no success is said and ETS2's road answers 0. The read fails at its first request, the list
+// of the device's objects or the links of the first, from the moment the program starts it (its trace entry), so
+// that the steps before it may ask ETS2 whatever they need.
+class LinksUnreadTest : public ReconstructionFixture,
+                        public ::testing::WithParamInterface<std::tuple<std::uint16_t, Road>> {
+ protected:
+  // Adds the fault when the trace shows the program entering the read-back.
+  class FaultAtReadBack : public std::streambuf {
+   public:
+    FaultAtReadBack(ets2sim::FaultPlan& faults, std::uint16_t code) : faults_(faults), code_(code) {}
+
+   protected:
+    int overflow(int c) override {
+      if (c == traits_type::eof()) return traits_type::not_eof(c);
+      if (c != '\n') {
+        line_.push_back(static_cast<char>(c));
+      } else {
+        if (line_.find("DeviceInstanz::LinksKeptByEts") != std::string::npos)
+          faults_.add({.kind = ets2sim::FaultKind::Result, .value = -1, .code = code_, .nth = 1});
+        line_.clear();
+      }
+      return c;
+    }
+
+   private:
+    ets2sim::FaultPlan& faults_;
+    std::uint16_t code_;
+    std::string line_;
+  };
+};
+
+TEST_P(LinksUnreadTest, AReadBackEts2RefusesSaysTheLinksAreUnknown) {
+  const auto [code, road] = GetParam();
+  const bool menu = road == Road::Menu;
+  ASSERT_NO_FATAL_FAILURE(linkInTheWindow(kBefore));
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  withDevice([&](ets2sim::SimQorDevice& device) {
+    ets2sim::test::writeLinks(device, false, kWholeMemory);
+    return 0;
+  });
+  const std::string folder = dir.path() + "/reco";
+  if (!menu) {
+    ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+  }
+  FaultAtReadBack watch(standIn->server().faults(), code);
+  std::ostream trace(&watch);
+  platform::trace::openStream(trace);
+  const std::size_t boxes = prompt.count();
+  if (!menu) {
+    EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 0);
+  } else {
+    reconstructThroughTheMenu();
+  }
+  platform::trace::close();
+  standIn->server().faults().clear();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> said;
+  for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+  ASSERT_FALSE(said.empty());
+  for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
+  EXPECT_NE(said.back().find(qoredit::kLinksNotRead), std::string::npos) << said.back();
+  EXPECT_EQ(errors.count(), 0u);
+  // Every write was done: ETS2 and the BLOB hold the memory.
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  EXPECT_EQ(etsLinks(), kWholeMemory);
+  std::vector<ObjectLink> inBlob;
+  for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
+  EXPECT_EQ(inBlob, kWholeMemory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LinksUnreadTest,
+                         ::testing::Combine(::testing::Values(FKT_DalGetDeviceObjectData,
+                                                              FKT_DalGetSubGroupToObjectData),
+                                            ::testing::Values(Road::Ets2, Road::Menu)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == FKT_DalGetDeviceObjectData ? "Objects"
+                                                                                                     : "Links") +
+                                  "_" + kRoadNames[static_cast<int>(std::get<1>(info.param))];
                          });
 
 }  // namespace
