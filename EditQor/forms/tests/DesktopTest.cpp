@@ -115,6 +115,64 @@ constexpr int kTitleBar = 20;
 // The record type of a key.
 constexpr int kKey = 6171;
 
+// qoredit's whole program in this process under the stand-in at the demo's project, with the device pictures
+// beside it as the build puts them beside qoredit; a box nobody expects gets Enter. At its end the program goes
+// first, then ETS2's commands still waiting, then the stand-in.
+class WholeProgram {
+ public:
+  WholeProgram() {
+    ets2sim::StandInOptions options;
+    options.baseDir = dir_.path();
+    standIn_ = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
+    const QDir built(QCoreApplication::applicationDirPath());
+    for (const QString& picture : built.entryList({"*.bmp"}, QDir::Files))
+      QFile::copy(built.filePath(picture), QString::fromStdString(dir_.path()) + "/" + picture);
+    QObject::connect(&answering_, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        if (QAbstractButton* enter = box->defaultButton()) enter->click();
+    });
+    answering_.start(20);
+    assembly_ = std::make_unique<qorforms::ProgramAssembly>(true);
+  }
+  WholeProgram(const WholeProgram&) = delete;
+  WholeProgram& operator=(const WholeProgram&) = delete;
+  ~WholeProgram() {
+    answering_.stop();
+    assembly_.reset();
+    for (const auto& c : commands_) c.wait();
+    standIn_.reset();
+  }
+
+  // Starts the program; true once its main window is there and ETS2 has it.
+  bool start() {
+    assembly_->start("244_ID", 1, dir_.path() + "/qoredit", standIn_->linkOptions()).CloseOnTerminateSignal();
+    return qorforms::test::waitUntil([&] { return assembly_->frame() != nullptr; }) &&
+           standIn_->waitForProgram(etsbridge::test::kPatienceMs);
+  }
+  // ETS2's command, sent from a thread of its own.
+  std::shared_future<ets2sim::CommandOutcome> send(const std::vector<std::string>& words) {
+    const auto c = ets2sim::parseDriverCommand(words, standIn_->server().snapshot());
+    ets2sim::Ets2StandIn* ets = standIn_.get();
+    commands_.push_back(std::async(std::launch::async, [ets, c] {
+                          return ets->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
+                        }).share());
+    return commands_.back();
+  }
+  static bool ready(const std::shared_future<ets2sim::CommandOutcome>& c) {
+    return c.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  ets2sim::Ets2StandIn& standIn() { return *standIn_; }
+  qorforms::ProgramAssembly& assembly() { return *assembly_; }
+  qorforms::MainWindow& frame() { return *assembly_->frame(); }
+
+ private:
+  ets2sim::test::TempDir dir_;
+  std::unique_ptr<ets2sim::Ets2StandIn> standIn_;
+  QTimer answering_;
+  std::unique_ptr<qorforms::ProgramAssembly> assembly_;
+  std::vector<std::shared_future<ets2sim::CommandOutcome>> commands_;
+};
+
 // One program of the desktop, ended when it goes.
 class Child {
  public:
@@ -280,6 +338,20 @@ struct FrameWithDialogs : ProgramStandIn {
     dialogs.reset();
     window.reset();
     programDialogs.reset();
+  }
+  // The configuration window made and active in the frame, then the frame shown (at its place, where one is given)
+  // and exposed.
+  bool showWith(qoredit::test::RecordingFormVerw& config, std::optional<QRect> place = std::nullopt) {
+    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
+      platform::sendMessage(main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
+    if (place) {
+      main->MainTop = place->top();
+      main->MainLeft = place->left();
+      main->MainWidth = place->width();
+      main->MainHeight = place->height();
+    }
+    main->ShowMain();
+    return QTest::qWaitForWindowExposed(window.get(), qorforms::test::kWaitMs);
   }
   bool started = false;
   qorforms::QtDialogKit kit;
@@ -528,10 +600,7 @@ class DesktopTest : public QObject {
       if (config.selected == nullptr && static_cast<TDataBasis*>(n->Data)->GetTyp() == kKey) config.selected = n;
     }
     QVERIFY(config.selected != nullptr);
-    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
-      platform::sendMessage(f.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
-    f.main->ShowMain();
-    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), qorforms::test::kWaitMs));
+    QVERIFY(f.showWith(config));
     const QRect area = f.window->screen()->availableGeometry();
     QCOMPARE(area.size(), kScreen);
 
@@ -636,14 +705,7 @@ class DesktopTest : public QObject {
       if (config.selected == nullptr && static_cast<TDataBasis*>(n->Data)->GetTyp() == kKey) config.selected = n;
     }
     QVERIFY(config.selected != nullptr);
-    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
-      platform::sendMessage(f.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
-    f.main->MainTop = 150;
-    f.main->MainLeft = 200;
-    f.main->MainWidth = 400;
-    f.main->MainHeight = 300;
-    f.main->ShowMain();
-    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), qorforms::test::kWaitMs));
+    QVERIFY(f.showWith(config, QRect(200, 150, 400, 300)));
     std::optional<qorforms::ShownFrame> main;
     QOR_TRY_VERIFY2((main = qorforms::shownFrame(*f.window)) && main->frame != main->client &&
                         main->frame.topLeft() == QPoint(200, 150),
@@ -864,14 +926,7 @@ class DesktopTest : public QObject {
     qoredit::test::RecordingFormVerw config;
     qoredit::buildModelTree(f.devices->AktDevInst->Objects(), config.nodes);
     config.selected = config.nodes.InOrder().front();
-    for (platform::MessageId m : {hostmsg::WM_USER_FORMVERW_CREATED, hostmsg::WM_USER_FORMVERW_ACTIVATED})
-      platform::sendMessage(f.main->handle(), m, 0, reinterpret_cast<platform::LParam>(&config));
-    f.main->MainTop = 200;
-    f.main->MainLeft = 240;
-    f.main->MainWidth = 400;
-    f.main->MainHeight = 280;
-    f.main->ShowMain();
-    QVERIFY(QTest::qWaitForWindowExposed(f.window.get(), qorforms::test::kWaitMs));
+    QVERIFY(f.showWith(config, QRect(240, 200, 400, 280)));
     const QRect area = f.window->screen()->availableGeometry();
     std::optional<qorforms::ShownFrame> main;
     QOR_TRY_VERIFY2((main = qorforms::shownFrame(*f.window)) && main->frame != main->client &&
@@ -931,50 +986,15 @@ class DesktopTest : public QObject {
   void thePictureWindowLeavesTheGridFreeAtTheFirstStart() {
     QOR_NEEDS_DESKTOP();
     p_.reset();
-    ets2sim::test::TempDir dir;
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    auto standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-    // The device pictures beside the program, as the build puts them beside qoredit.
-    const QDir built(QCoreApplication::applicationDirPath());
-    for (const QString& picture : built.entryList({"*.bmp"}, QDir::Files))
-      QFile::copy(built.filePath(picture), QString::fromStdString(dir.path()) + "/" + picture);
-    QVERIFY2(!built.entryList({"*.bmp"}, QDir::Files).isEmpty(), "the device pictures are built");
-    // A box nobody expects gets Enter.
-    QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        if (QAbstractButton* enter = box->defaultButton()) enter->click();
-    });
-    answering.start(20);
-    auto assembly = std::make_unique<qorforms::ProgramAssembly>(true);
-    std::vector<std::shared_future<ets2sim::CommandOutcome>> commands;
-    // The program goes first, then ETS2's commands still waiting, then the stand-in.
-    const auto inOrder = qScopeGuard([&] {
-      answering.stop();
-      assembly.reset();
-      for (const auto& c : commands) c.wait();
-      standIn.reset();
-    });
-    const auto send = [&](const std::vector<std::string>& words) {
-      const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-      ets2sim::Ets2StandIn* ets = standIn.get();
-      commands.push_back(std::async(std::launch::async, [ets, c] {
-                           return ets->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
-                         }).share());
-      return commands.back();
-    };
-    const auto ready = [](const std::shared_future<ets2sim::CommandOutcome>& c) {
-      return c.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
-    assembly->start("244_ID", 1, dir.path() + "/qoredit", standIn->linkOptions()).CloseOnTerminateSignal();
-    QOR_TRY_VERIFY(assembly->frame() != nullptr);
-    QVERIFY(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-    const auto created = send({"create", "1"});
-    QOR_TRY_VERIFY(ready(created));
+    QVERIFY2(!QDir(QCoreApplication::applicationDirPath()).entryList({"*.bmp"}, QDir::Files).isEmpty(),
+             "the device pictures are built");
+    WholeProgram whole;
+    QVERIFY2(whole.start(), "the program starts and ETS2 has it");
+    const auto created = whole.send({"create", "1"});
+    QOR_TRY_VERIFY(WholeProgram::ready(created));
     QCOMPARE(created.get().result, 1);
-    send({"params", "1"});
-    MainWindow& frame = *assembly->frame();
+    whole.send({"params", "1"});
+    MainWindow& frame = whole.frame();
     QOR_TRY_VERIFY(frame.isVisible() && !frame.configWindows().empty());
     QVERIFY(QTest::qWaitForWindowExposed(&frame, qorforms::test::kWaitMs));
     QOR_TRY_VERIFY2(frame.frameGeometry() == frame.screen()->availableGeometry(), "the frame fills the screen");
@@ -1093,51 +1113,15 @@ class DesktopTest : public QObject {
   void aDragHeldInTheTreeEndsWithTheEditAtATerminationRequest() {
     QOR_NEEDS_DESKTOP();
     p_.reset();
-    ets2sim::test::TempDir dir;
-    ets2sim::StandInOptions options;
-    options.baseDir = dir.path();
-    auto standIn = std::make_unique<ets2sim::Ets2StandIn>(ets2sim::demoProject(), options);
-    // The device pictures beside the program, as the build puts them beside qoredit.
-    const QDir built(QCoreApplication::applicationDirPath());
-    for (const QString& picture : built.entryList({"*.bmp"}, QDir::Files))
-      QFile::copy(built.filePath(picture), QString::fromStdString(dir.path()) + "/" + picture);
-    // A box nobody expects gets Enter.
-    QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        if (QAbstractButton* enter = box->defaultButton()) enter->click();
-    });
-    answering.start(20);
-    auto assembly = std::make_unique<qorforms::ProgramAssembly>(true);
-    std::vector<std::shared_future<ets2sim::CommandOutcome>> commands;
-    // The program goes first, then ETS2's commands still waiting, then the stand-in.
-    const auto inOrder = qScopeGuard([&] {
-      answering.stop();
-      assembly.reset();
-      for (const auto& c : commands) c.wait();
-      standIn.reset();
-    });
-    const auto send = [&](const std::vector<std::string>& words) {
-      const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-      ets2sim::Ets2StandIn* ets = standIn.get();
-      commands.push_back(std::async(std::launch::async, [ets, c] {
-                           return ets->runCommand(c.code, c.block, etsbridge::test::kPatienceMs);
-                         }).share());
-      return commands.back();
-    };
-    const auto ready = [](const std::shared_future<ets2sim::CommandOutcome>& f) {
-      return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
-    assembly->start("244_ID", 1, dir.path() + "/qoredit", standIn->linkOptions()).CloseOnTerminateSignal();
-    QOR_TRY_VERIFY(assembly->frame() != nullptr);
-    QVERIFY(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-    const auto created = send({"create", "1"});
-    QOR_TRY_VERIFY(ready(created));
+    WholeProgram whole;
+    QVERIFY2(whole.start(), "the program starts and ETS2 has it");
+    const auto created = whole.send({"create", "1"});
+    QOR_TRY_VERIFY(WholeProgram::ready(created));
     QCOMPARE(created.get().result, 1);
     const std::string before =
-        standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(1)->blob; });
-    const auto edit = send({"params", "1"});
-    MainWindow& frame = *assembly->frame();
+        whole.standIn().server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(1)->blob; });
+    const auto edit = whole.send({"params", "1"});
+    MainWindow& frame = whole.frame();
     QOR_TRY_VERIFY(frame.isVisible() && !frame.configWindows().empty());
     qorforms::ConfigWindow* config = frame.configWindows().front();
     QVERIFY(QTest::qWaitForWindowExposed(&frame, qorforms::test::kWaitMs));
@@ -1207,14 +1191,14 @@ class DesktopTest : public QObject {
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
     QVERIFY2(dragged, "the drag started");
     QVERIFY2(!endedByTheTest, "the drag ended at the termination request");
-    QOR_TRY_VERIFY(ready(edit));
+    QOR_TRY_VERIFY(WholeProgram::ready(edit));
     QCOMPARE(int(edit.get().status), int(ets2sim::CommandOutcome::Status::Returned));
     QCOMPARE(edit.get().result, 1);
     const std::string after =
-        standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(1)->blob; });
+        whole.standIn().server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(1)->blob; });
     QVERIFY2(after != before, "the key's new function saved into ETS2");
     AnsiString marks;
-    TMyRegistry().ReadString(assembly->program()->DataModule().IniFile, "Options", "NotClosed", "", marks);
+    TMyRegistry().ReadString(whole.assembly().program()->DataModule().IniFile, "Options", "NotClosed", "", marks);
     QCOMPARE(marks, AnsiString());
   }
 };

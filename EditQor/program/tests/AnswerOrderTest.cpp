@@ -31,8 +31,6 @@
 #include "ProgramFixture.h"
 #include "Prompt.h"
 #include "QuietFrame.h"
-#include "RegKeys.h"
-#include "TMyRegistry.h"
 
 namespace {
 
@@ -102,20 +100,8 @@ TEST(AnswerOrderTest, TheProgramsEndLetsEveryAnswerGo) {
   order.WaitForTurn(order.Take());
 }
 
-class LateAnswerTest : public ProgramFixture {
+class LateAnswerTest : public ProgramOnFrameFixture<BoxFrame> {
  protected:
-  void SetUp() override {
-    ProgramFixture::SetUp();
-    // The frame makes no device picture window.
-    TMyRegistry().WriteBool(dm.IniFile, RegKeys::Window, RegKeys::ShowPreview, false);
-    main->SetView(&frame);
-  }
-  void TearDown() override {
-    if (main) main->SetView(nullptr);
-    ProgramFixture::TearDown();
-  }
-
-  BoxFrame frame;
   HoldingPrompt holding{frame};
   platform::PromptScope holdingScope{holding};
 };

@@ -21,7 +21,6 @@
 #include "ProgramFixture.h"
 #include "Prompt.h"
 #include "QuietFrame.h"
-#include "RegKeys.h"
 #include "Spredit.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
@@ -56,18 +55,8 @@ class BoxFrame : public qoredit::test::QuietFrame {
   std::function<void()> onHide;
 };
 
-class EditEndTest : public ProgramFixture {
+class EditEndTest : public ProgramOnFrameFixture<BoxFrame> {
  protected:
-  void SetUp() override {
-    ProgramFixture::SetUp();
-    // The frame makes no device picture window.
-    TMyRegistry().WriteBool(dm.IniFile, RegKeys::Window, RegKeys::ShowPreview, false);
-    main->SetView(&frame);
-  }
-  void TearDown() override {
-    if (main) main->SetView(nullptr);
-    ProgramFixture::TearDown();
-  }
   static bool answered(const std::future<CommandOutcome>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
@@ -82,8 +71,6 @@ class EditEndTest : public ProgramFixture {
     TMyRegistry().ReadString(dm.IniFile, "Options", "NotClosed", "", text);
     return text;
   }
-
-  BoxFrame frame;
 };
 
 TEST_F(EditEndTest, AtRestTheEndRunsAtOnce) {

@@ -13,6 +13,8 @@
 #include "CommandDriver.h"
 #include "MainRoads.h"
 #include "ProgramStandIn.h"
+#include "RegKeys.h"
+#include "TMyRegistry.h"
 
 class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
  protected:
@@ -92,4 +94,21 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
     std::sort(types.begin(), types.end());
     return types;
   }
+};
+
+// The program on a frame of the test's own, which makes no device picture window.
+template <class Frame>
+class ProgramOnFrameFixture : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    TMyRegistry().WriteBool(dm.IniFile, RegKeys::Window, RegKeys::ShowPreview, false);
+    main->SetView(&frame);
+  }
+  void TearDown() override {
+    if (main) main->SetView(nullptr);
+    ProgramFixture::TearDown();
+  }
+
+  Frame frame;
 };

@@ -287,6 +287,15 @@ class ReconstructionFixture : public ProgramFixture {
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(device.LinkToSubGroup(subGroupOf(link.address), object->GetHandle(), true));
   }
+  // The device, linked in the window as `before` and its BLOB written, then holds `memory` in its tables.
+  void memoryReplaces(const ObjectLink& before, const std::vector<ObjectLink>& memory) {
+    ASSERT_NO_FATAL_FAILURE(linkInTheWindow(before));
+    ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+    withDevice([&](ets2sim::SimQorDevice& device) {
+      ets2sim::test::writeLinks(device, false, memory);
+      return 0;
+    });
+  }
   // Whether ETS2 shows the device's object of that number.
   bool etsShows(int number) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
@@ -805,12 +814,7 @@ TEST_P(KeptLinkTest, EveryLinkEts2HoldsBeyondTheImageIsNamed) {
   using Cause = KeptLink::Cause;
   const KeptLink& k = row();
   const bool menu = road() == Road::Menu;
-  ASSERT_NO_FATAL_FAILURE(linkInTheWindow(kBefore));
-  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
-  withDevice([&](ets2sim::SimQorDevice& device) {
-    ets2sim::test::writeLinks(device, false, kWholeMemory);
-    return 0;
-  });
+  ASSERT_NO_FATAL_FAILURE(memoryReplaces(kBefore, kWholeMemory));
   const std::string folder = dir.path() + "/reco";
   if (!menu) {
     ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
@@ -908,12 +912,7 @@ class LinksUnreadTest : public ReconstructionFixture,
 TEST_P(LinksUnreadTest, AReadBackEts2RefusesSaysTheLinksAreUnknown) {
   const auto [code, road] = GetParam();
   const bool menu = road == Road::Menu;
-  ASSERT_NO_FATAL_FAILURE(linkInTheWindow(kBefore));
-  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
-  withDevice([&](ets2sim::SimQorDevice& device) {
-    ets2sim::test::writeLinks(device, false, kWholeMemory);
-    return 0;
-  });
+  ASSERT_NO_FATAL_FAILURE(memoryReplaces(kBefore, kWholeMemory));
   const std::string folder = dir.path() + "/reco";
   if (!menu) {
     ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
