@@ -263,18 +263,22 @@ void TDM::ASpracheExecute() {
   r.RegistryOpenFailed = Spredit::Text(9106);
   TMyRegistry reg;
   // One reading of the section; the entries end at the first one with neither
-  // key, whatever count the file gives, and only a missing half of an entry is
-  // written back.
+  // key, whatever count the file gives. The list is the settings file's: the
+  // dialog changes none of it. A settings file of the program's own shows its
+  // count and the missing half of an entry once the dialog was opened; the
+  // user's file over the installation's defaults gets none of it, so that the
+  // administrator's list reaches him whenever it comes or changes.
   const TMyRegistry::Section languages = reg.ReadSection(IniFile, RegKeys::Sprache);
   const int count = languages.Integer(RegKeys::SpracheCount, 0);
-  reg.WriteChangedInteger(IniFile, RegKeys::Sprache, RegKeys::SpracheCount, count, 0);
+  const bool shown = !TMyRegistry::OverDefaults(IniFile);
+  if (shown) reg.WriteInteger(IniFile, RegKeys::Sprache, RegKeys::SpracheCount, count);
   for (int i = 0; i < count; ++i) {
     const std::string n = std::to_string(i);
     const std::optional<AnsiString> name = languages.Value(RegKeys::SpracheName + n);
     const std::optional<AnsiString> ext = languages.Value(RegKeys::SprachExt + n);
     if (!name && !ext) break;
-    if (!name) reg.WriteChangedString(IniFile, RegKeys::Sprache, RegKeys::SpracheName + n, "", "");
-    if (!ext) reg.WriteChangedString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, "", "");
+    if (shown && !name) reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SpracheName + n, "");
+    if (shown && !ext) reg.WriteString(IniFile, RegKeys::Sprache, RegKeys::SprachExt + n, "");
     r.Languages.emplace(ext.value_or(""), name.value_or(""));
   }
   // The program's own language is always there to choose, whatever the

@@ -153,6 +153,7 @@ void TFormMain::GetRegData() {
   reg.ReadBool(ini, Options, GridAutoSize, true, dm_.GridAutoSize);
   reg.ReadInteger(ini, Options, GridColDefSize, 150, dm_.GridColDefSize);
   reg.ReadBool(ini, Options, ShowGlobalParameterTag, false, dm_.ShowGlobalParameterTag);
+  reg.ReadString(ini, Options, FileCharTab, "", dm_.FileCharTab);
   reg.ReadInteger(ini, Options, VersionAnzahlStellen, 3, dm_.VersionAnzahlStellen);
   reg.ReadInteger(ini, Options, AutoSaveMinuten, 10, dm_.AutoSaveMinuten);
   reg.ReadBool(ini, Options, AutoSave, true, dm_.AutoSave);

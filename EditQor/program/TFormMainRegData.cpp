@@ -79,9 +79,10 @@ void TFormMain::SetRegData() {
     if (!reg.ValueExists(ini, Options, RegKeys::ToolAccess)) reg.WriteBool(ini, Options, RegKeys::ToolAccess, false);
   }
 
-  // The picture window comes back with the next edit only when it is open now, where it stands.
+  // The picture window comes back with the next edit only when it is open now, where it stands. Whether it shows
+  // is the user's where he opened or closed it; its place is his.
   ShowPreview = preview_ != nullptr;
-  reg.WriteBool(ini, RegKeys::Window, RegKeys::ShowPreview, ShowPreview);
+  reg.WriteChangedBool(ini, RegKeys::Window, RegKeys::ShowPreview, ShowPreview, true);
   if (preview_) {
     reg.WriteInteger(ini, RegKeys::Window, RegKeys::PreviewPosTop, preview_->View().top());
     reg.WriteInteger(ini, RegKeys::Window, RegKeys::PreviewPosLeft, preview_->View().left());

@@ -126,8 +126,9 @@ void TFormVerw::SetRegData() {
   }
   reg.WriteInteger(ini, RegKeys::Window, RegKeys::VerwState, g.state);
   reg.WriteInteger(ini, RegKeys::Window, RegKeys::TreeWidth, g.treeWidth);
-  reg.WriteBool(ini, RegKeys::Options, RegKeys::ShowQuickHelp, view_->hasHelpPane());
-  reg.WriteBool(ini, RegKeys::Options, RegKeys::ShowQuickHelpIndex, showHelpIndex_);
+  // The window's place and size are the user's own; its options are only where he changed them.
+  reg.WriteChangedBool(ini, RegKeys::Options, RegKeys::ShowQuickHelp, view_->hasHelpPane(), false);
+  reg.WriteChangedBool(ini, RegKeys::Options, RegKeys::ShowQuickHelpIndex, showHelpIndex_, false);
 }
 
 std::optional<qoredit::WindowGeometry> TFormVerw::Placement() const {

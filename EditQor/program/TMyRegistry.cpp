@@ -1,7 +1,10 @@
 #include "TMyRegistry.h"
 
 #include <exception>
+#include <map>
+#include <mutex>
 
+#include "Bytes.h"
 #include "FileNames.h"
 #include "ProfileFile.h"
 #include "ProfileLock.h"
@@ -13,6 +16,37 @@ namespace {
 AnsiString cut(AnsiString text) {
   if (text.size() > TMyRegistry::kMaxTextLength) text.resize(TMyRegistry::kMaxTextLength);
   return text;
+}
+
+// What this run holds of each key of a settings file: the value its last read of the key gave, or its last write
+// wrote, in the form the file writes it ("1" or "0", a decimal number, the text). The user's change shows against it.
+class HeldValues {
+ public:
+  void hold(const AnsiString& file, const AnsiString& section, const AnsiString& key, const AnsiString& value) {
+    const std::lock_guard lock(mutex_);
+    values_[file][name(section, key)] = value;
+  }
+  std::optional<AnsiString> held(const AnsiString& file, const AnsiString& section, const AnsiString& key) const {
+    const std::lock_guard lock(mutex_);
+    const auto of = values_.find(file);
+    if (of == values_.end()) return std::nullopt;
+    const auto it = of->second.find(name(section, key));
+    return it == of->second.end() ? std::nullopt : std::optional<AnsiString>(it->second);
+  }
+
+ private:
+  // Sections and keys match without regard to ASCII case, as the file's reads match them.
+  static std::string name(const AnsiString& section, const AnsiString& key) {
+    return platform::toLowerAscii(section) + '\n' + platform::toLowerAscii(key);
+  }
+
+  mutable std::mutex mutex_;
+  std::map<AnsiString, std::map<std::string, AnsiString>> values_;
+};
+
+HeldValues& heldValues() {
+  static HeldValues values;
+  return values;
 }
 
 }  // namespace
@@ -42,6 +76,7 @@ bool TMyRegistry::ReadString(const AnsiString& file, const AnsiString& section, 
                              const AnsiString& defaultValue, AnsiString& value) {
   const platform::ProfileSnapshot* settings = holder(file, section, key);
   value = cut(settings ? settings->readString(section, key, defaultValue) : defaultValue);
+  heldValues().hold(file, section, key, value);
   return !value.empty();
 }
 
@@ -59,6 +94,7 @@ bool TMyRegistry::ReadBool(const AnsiString& file, const AnsiString& section, co
   int number = 0;
   ReadInteger(file, section, key, defaultValue ? 1 : 0, number);
   value = number != 0;
+  heldValues().hold(file, section, key, value ? "1" : "0");
   return true;
 }
 
@@ -66,16 +102,19 @@ bool TMyRegistry::ReadInteger(const AnsiString& file, const AnsiString& section,
                               int defaultValue, int& value) {
   const platform::ProfileSnapshot* settings = holder(file, section, key);
   value = settings ? settings->readInt(section, key, defaultValue) : defaultValue;
+  heldValues().hold(file, section, key, std::to_string(value));
   return true;
 }
 
 bool TMyRegistry::WriteString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                               const AnsiString& value) {
-  return qoredit::writeSettings(file, [&] {
+  const bool written = qoredit::writeSettings(file, [&] {
     // Read, changed and written back whole: no other program's write may come between.
     const platform::ProfileLock lock(platform::systemName(file));
     platform::ProfileFile(platform::systemName(file)).writeString(section, key, value);
   });
+  if (written) heldValues().hold(file, section, key, value);
+  return written;
 }
 
 bool TMyRegistry::WriteInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value) {
@@ -88,44 +127,41 @@ bool TMyRegistry::WriteBool(const AnsiString& file, const AnsiString& section, c
 
 bool TMyRegistry::OverDefaults(const AnsiString& file) { return !qoredit::settingsDefaults(file).empty(); }
 
-bool TMyRegistry::OwnKey(const AnsiString& file, const AnsiString& section, const AnsiString& key) {
-  return reader_.file(platform::systemName(file)).hasKey(section, key);
-}
-
-bool TMyRegistry::WriteChangedString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
-                                     const AnsiString& value, const AnsiString& defaultValue) {
-  if (OverDefaults(file) && !OwnKey(file, section, key)) {
-    AnsiString read;
-    ReadString(file, section, key, defaultValue, read);
-    if (read == value) return true;
+bool TMyRegistry::WriteChanged(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                               const AnsiString& value, const std::function<void()>& readNow) {
+  if (OverDefaults(file)) {
+    if (!heldValues().held(file, section, key)) readNow();
+    if (heldValues().held(file, section, key) == value) return true;
   }
   return WriteString(file, section, key, value);
 }
 
+bool TMyRegistry::WriteChangedString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
+                                     const AnsiString& value, const AnsiString& defaultValue) {
+  return WriteChanged(file, section, key, value, [&] {
+    AnsiString read;
+    ReadString(file, section, key, defaultValue, read);
+  });
+}
+
 bool TMyRegistry::WriteChangedInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                                       int value, int defaultValue) {
-  if (OverDefaults(file) && !OwnKey(file, section, key)) {
+  return WriteChanged(file, section, key, std::to_string(value), [&] {
     int read = 0;
     ReadInteger(file, section, key, defaultValue, read);
-    if (read == value) return true;
-  }
-  return WriteInteger(file, section, key, value);
+  });
 }
 
 bool TMyRegistry::WriteChangedBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool value,
                                    bool defaultValue) {
-  if (OverDefaults(file) && !OwnKey(file, section, key)) {
+  return WriteChanged(file, section, key, value ? "1" : "0", [&] {
     bool read = false;
     ReadBool(file, section, key, defaultValue, read);
-    if (read == value) return true;
-  }
-  return WriteBool(file, section, key, value);
+  });
 }
 
 bool TMyRegistry::ValueExists(const AnsiString& file, const AnsiString& section, const AnsiString& key) {
-  AnsiString value;
-  ReadString(file, section, key, kNoEntryMarker, value);
-  return value != kNoEntryMarker;
+  return holder(file, section, key) != nullptr;
 }
 
 bool TMyRegistry::SectionExists(const AnsiString& file, const AnsiString& section) {

@@ -11,6 +11,7 @@
 // The one registry value the program reads (the per-program language code)
 // lives in an ini file of our own, the user's registry file: each registry
 // key is a section named root key, a backslash and the key path.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,7 +37,6 @@ class TMyRegistry {
 
   static constexpr std::size_t kMaxTextLength = 1023;
   static constexpr std::size_t kSectionBufferSize = 32000;
-  static constexpr const char* kNoEntryMarker = "##kein Eintrag gefunden##";
 
   // Answers true when the text handed back is not empty.
   bool ReadString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
@@ -57,10 +57,13 @@ class TMyRegistry {
   bool WriteString(const AnsiString& file, const AnsiString& section, const AnsiString& key, const AnsiString& value);
   bool WriteInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value);
   bool WriteBool(const AnsiString& file, const AnsiString& section, const AnsiString& key, bool value);
-  // As the writes above for a value the program read (with defaultValue) and only may have changed. Where the
-  // user's own file lies over the installation's defaults (OverDefaults) and lacks the key, a value that reading
-  // gives already is not written: the user did not set it, and the defaults that gave it reach the user when they
-  // change. True when nothing needed writing.
+  // As the writes above for a value the program read (with defaultValue) and only the user may have changed. Where
+  // the user's own file lies over the installation's defaults (OverDefaults), the value is written only where the
+  // user changed it in this run: where it differs from the value the run holds for the key, the one its last read
+  // gave (the user's file's, else the defaults', else defaultValue) or its last write wrote; a key the run has not
+  // read yet is read now. So the defaults reach the user wherever he changed nothing, also where they change
+  // while the program runs. A settings file of the program's own takes every value. True when nothing needed
+  // writing.
   bool WriteChangedString(const AnsiString& file, const AnsiString& section, const AnsiString& key,
                           const AnsiString& value, const AnsiString& defaultValue);
   bool WriteChangedInteger(const AnsiString& file, const AnsiString& section, const AnsiString& key, int value,
@@ -88,8 +91,10 @@ class TMyRegistry {
   static std::string RegistryFile();
 
  private:
-  // Whether the file holds the key itself (not its defaults).
-  bool OwnKey(const AnsiString& file, const AnsiString& section, const AnsiString& key);
+  // The write of a value in the form the file holds it, where the rule of WriteChangedString says;
+  // readNow reads the key where the run holds no value of it yet.
+  bool WriteChanged(const AnsiString& file, const AnsiString& section, const AnsiString& key, const AnsiString& value,
+                    const std::function<void()>& readNow);
   // The file, or its defaults where it lacks the key (none: neither has it).
   const platform::ProfileSnapshot* holder(const AnsiString& file, const AnsiString& section, const AnsiString& key);
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DialogKit.h"
+#include "SettingsFile.h"
 #include "StandInFixture.h"
 #include "TDM.h"
 #include "TTimer.h"
@@ -194,6 +196,37 @@ TEST_F(DataModuleTest, LanguageEntriesEndAtTheFirstMissingOneAndOnlyAMissingHalf
     EXPECT_EQ(seen.Languages, row.languages) << row.file;
     EXPECT_EQ(platform::readWholeFile(dm.IniFile), row.after ? row.after : row.file);
   }
+}
+
+// The user opens "Sprache" before the administrator's file is there: his own file gets no list of languages (no
+// Count=0 that would hide the administrator's for good), and the list the administrator gives later reaches him,
+// each entry with the half it lacks.
+TEST_F(DataModuleTest, TheLanguageListOverAMissingAdministratorsFileStaysOutOfTheUsersAndReachesHimLater) {
+  const std::string installed = dir.path() + "/etc/qoredit.ini";
+  dm.IniFile = dir.path() + "/benutzer.ini";
+  qoredit::setSettingsDefaults(dm.IniFile, installed);
+  struct Undo {
+    std::string ini;
+    ~Undo() { qoredit::setSettingsDefaults(ini, {}); }
+  } undo{dm.IniFile};
+  RecDlgDprache seen;
+  dm.LanguageDialog = [&](const RecDlgDprache& r) {
+    seen = r;
+    return false;
+  };
+  dm.ASpracheExecute();
+  EXPECT_EQ(seen.Languages, (std::map<AnsiString, AnsiString>{{"DEU", "Deutsch"}}));
+  std::string own;
+  platform::tryReadWholeFile(dm.IniFile, own);
+  EXPECT_EQ(own.find("Sprache"), std::string::npos) << own;
+
+  std::filesystem::create_directories(dir.path() + "/etc");
+  platform::writeFileAtomically(installed, "[Sprache]\nCount=2\nSprache0=English\nSprachExt0=ENU\nSprachExt1=FRA\n");
+  dm.ASpracheExecute();
+  EXPECT_EQ(seen.Languages, (std::map<AnsiString, AnsiString>{{"DEU", "Deutsch"}, {"ENU", "English"}, {"FRA", ""}}));
+  own.clear();
+  platform::tryReadWholeFile(dm.IniFile, own);
+  EXPECT_EQ(own.find("Count"), std::string::npos) << own;
 }
 
 TEST_F(DataModuleTest, AboutShowsTheDevicePictureOrTheProgramsOwn) {

@@ -279,6 +279,29 @@ TEST_F(SettingsStoreTest, AValueTheUserDidNotChangeStaysOutOfHisFileOverTheDefau
   }
 }
 
+// Over the defaults, a value is the user's where it differs from the one the run holds for the key: the value its
+// read gave, or its last write wrote. A change of the defaults since the read is no change of the user's, and a
+// value the user changed and then changed back is written back.
+TEST_F(SettingsStoreTest, AValueIsWrittenWhereItDiffersFromTheOneTheRunReadOrWrote) {
+  const std::string installed = dir.path() + "/installiert.ini";
+  platform::writeFileAtomically(installed, "[Options]\nShowQuickHelp=1\n");
+  qoredit::setSettingsDefaults(ini, installed);
+  struct Undo {
+    std::string ini;
+    ~Undo() { qoredit::setSettingsDefaults(ini, {}); }
+  } undo{ini};
+  bool shown = false;
+  reg.ReadBool(ini, "Options", "ShowQuickHelp", false, shown);
+  ASSERT_TRUE(shown);
+  platform::writeFileAtomically(installed, "[Options]\nShowQuickHelp=0\n");
+  EXPECT_TRUE(TMyRegistry().WriteChangedBool(ini, "Options", "ShowQuickHelp", true, false));
+  EXPECT_FALSE(std::filesystem::exists(ini)) << "the value the run read: the user changed nothing";
+  EXPECT_TRUE(TMyRegistry().WriteChangedBool(ini, "Options", "ShowQuickHelp", false, false));
+  EXPECT_EQ(readBack(), "[Options]\nShowQuickHelp=0\n") << "his change, though the defaults say so now";
+  EXPECT_TRUE(TMyRegistry().WriteChangedBool(ini, "Options", "ShowQuickHelp", true, false));
+  EXPECT_EQ(readBack(), "[Options]\nShowQuickHelp=1\n") << "changed back";
+}
+
 // A link to a folder stands for a file that is there but cannot be read (as
 // one of mode 000 is for a user; root reads those).
 TEST_F(SettingsStoreTest, AFileThatCannotBeReadReadsItsDefaultsAndRefusesEveryWrite) {
