@@ -46,7 +46,10 @@ bool anotherUsersFolder(const std::string& folder, uid_t user) {
   while (true) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_uid != user && st.st_uid != 0;
-    // A folder that cannot be looked at is no other user's known one: nothing can be made there either.
+    // A folder the user may not look into (one on its way another user's private folder) is none of his: nothing
+    // of his could be made or read there.
+    if (errno == EACCES) return true;
+    // One that cannot be looked at for another reason is no other user's known one; its use says why.
     if (errno != ENOENT || !path.has_relative_path()) return false;
     path = path.parent_path();
   }

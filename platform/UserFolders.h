@@ -4,8 +4,9 @@
 // $XDG_DATA_HOME (~/.local/share). A variable that is empty or names no
 // absolute path counts as unset; a home that the environment does not name
 // is the one the user's account gives. So is a home, or a variable's folder,
-// of another user's: root's run under a user's HOME (su without "-") keeps
-// its files in root's home and makes nothing the user could then not change.
+// of another user's, or one the user may not look into (below another user's
+// private folder): root's run under a user's HOME (su without "-") keeps its
+// files in root's home and makes nothing the user could then not change.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -22,7 +23,8 @@ std::optional<std::string> userBaseFolder(const std::optional<std::string>& vari
 
 // Whether the folder, or where it is not there the nearest folder above it
 // that is, belongs to a user other than user and root (root's folders, as
-// /home or /tmp, are nobody's home).
+// /home or /tmp, are nobody's home), or is one the running user may not look
+// into (a folder on its way that he may not search: EACCES).
 bool anotherUsersFolder(const std::string& folder, uid_t user);
 
 // $HOME where it is set, not empty and no other user's folder, else the home

@@ -2,14 +2,17 @@
 // folder and the registry of the language choice all follow the desktop's
 // conventions, a relative or empty variable counting as unset, so that no
 // file of the user's lands below the folder the program was started from.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -149,6 +152,91 @@ TEST(UserFolders, RootUnderAnotherUsersHomeTakesItsOwn) {
     EXPECT_EQ(value(gone), std::nullopt) << gone;
   EXPECT_EQ(value("XDG_DATA_HOME"), own);
   EXPECT_TRUE(fs::is_empty(theirs)) << "nothing made in the user's home";
+}
+
+// What the function finds wrong, said by a child process that runs as the user (its user and group id): empty
+// where all holds, else the failure, or why the child could not become that user.
+std::string asUser(uid_t user, const std::function<std::string()>& check) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe to the child";
+  const pid_t child = ::fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string said;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+      said = "the child cannot become user " + std::to_string(user);
+    else
+      said = check();
+    const ssize_t written = ::write(pipeEnds[1], said.data(), said.size());
+    ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0 && errno != EINTR) break;
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    said += " (the child ended with status " + std::to_string(status) + ")";
+  return said;
+}
+
+// A folder the user may not look into is none of his, whoever owns it: below another user's private folder (mode
+// 0700), or below a folder of his own that he may not search. A variable that names one counts as unset, and the
+// environment the program hands on loses it.
+TEST(UserFolders, AFolderTheUserMayNotLookIntoIsNoneOfHis) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give folders to two other users";
+  constexpr uid_t kTheirs = 65534, kUser = 65533;
+  test::TestFolder folder("qor_userfolders_");
+  const std::string theirs = (folder.path() / "anderer").string(), own = (folder.path() / "eigen").string();
+  fs::create_directories(theirs + "/privat/daten/qoredit");
+  fs::create_directories(own + "/.config");
+  fs::create_directories(own + "/zu/innen");
+  for (const std::string& f : {theirs, theirs + "/privat", theirs + "/privat/daten"})
+    ASSERT_EQ(::chown(f.c_str(), kTheirs, kTheirs), 0);
+  for (const std::string& f : {own, own + "/.config", own + "/zu", own + "/zu/innen", theirs + "/privat/daten/qoredit"})
+    ASSERT_EQ(::chown(f.c_str(), kUser, kUser), 0);
+  fs::permissions(theirs + "/privat", fs::perms::owner_all);
+  fs::permissions(own + "/zu", fs::perms::none);
+  const std::string said = asUser(kUser, [&] {
+    std::string wrong;
+    const struct {
+      const char* what;
+      std::string folder;
+      bool another;
+    } cases[] = {
+        {"his own folder", own + "/.config", false},
+        {"a folder still to be made in his own", own + "/.local/share", false},
+        {"another user's private folder", theirs + "/privat", true},
+        {"a folder below it", theirs + "/privat/daten", true},
+        {"a folder below it whose owner is the user's", theirs + "/privat/daten/qoredit", true},
+        {"a folder still to be made below it", theirs + "/privat/neu/qoredit", true},
+        {"a folder below one of his own he may not search", own + "/zu/innen", true},
+    };
+    for (const auto& c : cases)
+      if (anotherUsersFolder(c.folder, ::geteuid()) != c.another) wrong += std::string(c.what) + " is wrong; ";
+    Environment environment;
+    environment.set("HOME", own);
+    environment.set("XDG_DATA_HOME", theirs + "/privat/daten");
+    environment.set("XDG_CONFIG_HOME", own + "/.config");
+    if (userFolderVariable("XDG_DATA_HOME")) wrong += "XDG_DATA_HOME below the private folder is kept; ";
+    if (userDataHome() != own + "/.local/share")
+      wrong += "the data folder is " + userDataHome().value_or("none") + "; ";
+    if (userConfigHome() != own + "/.config")
+      wrong += "the settings' folder is " + userConfigHome().value_or("none") + "; ";
+    takeOwnHome();
+    if (std::getenv("XDG_DATA_HOME") != nullptr) wrong += "XDG_DATA_HOME is handed on; ";
+    if (std::getenv("XDG_CONFIG_HOME") == nullptr) wrong += "the user's own XDG_CONFIG_HOME is not handed on; ";
+    if (std::getenv("HOME") == nullptr || std::getenv("HOME") != own) wrong += "HOME is not his own; ";
+    return wrong;
+  });
+  fs::permissions(own + "/zu", fs::perms::owner_all);
+  EXPECT_EQ(said, "");
 }
 
 // The language choice's registry lies beside the user's settings by the same
