@@ -30,14 +30,97 @@ struct Line {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// A file in UTF-16, as an editor of Windows saves it with its byte-order mark first.
+enum class Utf16 { None, LittleEndian, BigEndian };
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE", kUtf16BeMark = "\xFE\xFF";
+
 struct Parsed {
   std::vector<Line> lines;
   std::string eol = "\n";
   // A file with a byte-order mark, or whose text is UTF-8, is read and written
-  // as UTF-8, its mark kept; names and values are Windows-1252 inside.
+  // as UTF-8, its mark kept; names and values are Windows-1252 inside. One in
+  // UTF-16 is read as the UTF-8 of its text and written back in UTF-16.
   std::string bom;
   bool utf8 = false;
+  Utf16 utf16 = Utf16::None;
+  // The file holds no text: it reads as empty and is never written.
+  bool notText = false;
 };
+
+Utf16 utf16Form(std::string_view bytes) {
+  if (bytes.starts_with(kUtf16LeMark)) return Utf16::LittleEndian;
+  if (bytes.starts_with(kUtf16BeMark)) return Utf16::BigEndian;
+  return Utf16::None;
+}
+
+// The UTF-8 of UTF-16 code units (without their mark); none where they are no
+// UTF-16: an odd count of bytes, a surrogate without its other half.
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, Utf16 form) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    return form == Utf16::BigEndian ? char32_t{first} << 8 | second : char32_t{second} << 8 | first;
+  };
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      if (i + 4 > bytes.size()) return std::nullopt;
+      const char32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    appendUtf8(text, cp);
+  }
+  return text;
+}
+
+// The file's bytes in UTF-16, its mark first, of well-formed UTF-8 text (as the
+// file's own lines and the writes' make it).
+std::string utf16Of(std::string_view text, Utf16 form) {
+  std::string out(form == Utf16::BigEndian ? kUtf16BeMark : kUtf16LeMark);
+  const auto put = [&](char32_t unit) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += form == Utf16::BigEndian ? high : low;
+    out += form == Utf16::BigEndian ? low : high;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const std::size_t len = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? b0 : len == 2 ? b0 & 0x1F : len == 3 ? b0 & 0x0F : b0 & 0x07;
+    for (std::size_t k = 1; k < len && i + k < text.size(); ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += len;
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+// Text holds no control character but the blanks and line ends of a line's
+// text: none of NUL and its kin, which no editor writes into a settings file.
+bool controlFree(std::string_view text, std::string_view allowed) {
+  return std::none_of(text.begin(), text.end(), [&](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && allowed.find(c) == std::string_view::npos;
+  });
+}
+constexpr std::string_view kTextControls = "\t\n\v\f\r";
+
+// Whether a file's bytes are text: in UTF-16 with its mark, or of 8 bits a
+// character, without a control character that no text has.
+bool isText(std::string_view bytes) {
+  if (const Utf16 form = utf16Form(bytes); form != Utf16::None) {
+    const std::optional<std::string> text = utf16ToUtf8(bytes.substr(kUtf16LeMark.size()), form);
+    return text && controlFree(*text, kTextControls);
+  }
+  return controlFree(bytes, kTextControls);
+}
 
 // Whether the text is well-formed UTF-8 with at least one character beyond
 // ASCII: such a file is taken as UTF-8, any other one as Windows-1252.
@@ -83,7 +166,17 @@ std::atomic<std::size_t> parses{0};
 Parsed parse(std::string_view bytes) {
   parses.fetch_add(1, std::memory_order_relaxed);
   Parsed p;
-  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+  if (!isText(bytes)) {
+    p.notText = true;
+    return p;
+  }
+  std::string decoded;
+  p.utf16 = utf16Form(bytes);
+  if (p.utf16 != Utf16::None) {
+    decoded = utf16ToUtf8(bytes.substr(kUtf16LeMark.size()), p.utf16).value_or(std::string());
+    bytes = decoded;
+    p.utf8 = true;
+  } else if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
     p.bom = kUtf8Bom;
     p.utf8 = true;
     bytes.remove_prefix(kUtf8Bom.size());
@@ -147,6 +240,13 @@ Parsed loadForWrite(const std::string& path) {
   return parse(bytes);
 }
 
+// A write changes the file's text: one that holds none is never written.
+Parsed textForWrite(const std::string& path) {
+  Parsed p = loadForWrite(path);
+  if (p.notText) throw FileError("Cannot write '" + path + "': the file holds no text", path, EILSEQ);
+  return p;
+}
+
 // Index range [begin, end) of the first section of that name; begin is the header line.
 std::optional<std::pair<std::size_t, std::size_t>> findSection(const Parsed& p, const AnsiString& section) {
   for (std::size_t i = 0; i < p.lines.size(); ++i) {
@@ -186,6 +286,10 @@ void save(const std::string& path, const Parsed& p) {
     if (line.text.empty() && eol == "\n" && text.ends_with('\r')) eol = "\r";
     text += line.text;
     text += eol;
+  }
+  if (p.utf16 != Utf16::None) {
+    writeFileAtomically(path, utf16Of(text, p.utf16));
+    return;
   }
   std::string bom = p.bom;
   if (!p.utf8 && looksLikeUtf8(text))
@@ -264,7 +368,12 @@ bool ProfileFile::hasKey(const AnsiString& section, const AnsiString& key) const
   return findKey(load(path_), section, key).has_value();
 }
 
-bool ProfileFile::unreadable() const { return readFailure() != 0; }
+bool ProfileFile::unreadable() const { return readFailure() != 0 || notText(); }
+
+bool ProfileFile::notText() const {
+  std::string bytes;
+  return tryReadWholeFile(path_, bytes) && !isText(bytes);
+}
 
 int ProfileFile::readFailure() const {
   std::string bytes;
@@ -306,7 +415,10 @@ std::vector<std::pair<AnsiString, AnsiString>> ProfileFile::entries(const AnsiSt
 }
 
 void ProfileFile::writeString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
-  Parsed p = loadForWrite(path_);
+  // A value with a control character would break its line, or leave a file that holds no text.
+  if (!controlFree(value, "\t"))
+    throw FileError("Cannot write '" + path_ + "': the value holds a control character", path_, EILSEQ);
+  Parsed p = textForWrite(path_);
   if (auto i = findKey(p, section, key)) {
     Line& line = p.lines[*i];
     // An unchanged value leaves the file untouched: no rewrite, no flush to disk.
@@ -339,7 +451,7 @@ void ProfileFile::writeBool(const AnsiString& section, const AnsiString& key, bo
 }
 
 void ProfileFile::eraseKey(const AnsiString& section, const AnsiString& key) {
-  Parsed p = loadForWrite(path_);
+  Parsed p = textForWrite(path_);
   if (auto i = findKey(p, section, key)) {
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(*i));
     save(path_, p);
@@ -347,7 +459,7 @@ void ProfileFile::eraseKey(const AnsiString& section, const AnsiString& key) {
 }
 
 void ProfileFile::eraseSection(const AnsiString& section) {
-  Parsed p = loadForWrite(path_);
+  Parsed p = textForWrite(path_);
   if (auto range = findSection(p, section)) {
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(range->first),
                   p.lines.begin() + static_cast<std::ptrdiff_t>(range->second));

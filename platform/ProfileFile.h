@@ -9,8 +9,11 @@
 // Each call reads the file anew; each write replaces the file atomically. A
 // file that exists but cannot be read reads as empty and is never written.
 // A file with a byte-order mark, or whose text is UTF-8 with a character
-// beyond ASCII, is UTF-8, any other one Windows-1252; a write keeps the form
-// the file was read in.
+// beyond ASCII, is UTF-8, one with the mark of UTF-16 (little or big endian)
+// UTF-16, any other one Windows-1252; a write keeps the form the file was read
+// in. A file that holds no text (a control character no text has, as NUL, or
+// UTF-16 that is none) reads as empty and is never written, as one that cannot
+// be read; nor is a value with a control character.
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,12 +68,15 @@ class ProfileFile {
   std::vector<std::pair<AnsiString, AnsiString>> entries(const AnsiString& section) const;
   // The section from one reading of the file; empty when it is missing.
   ProfileSection section(const AnsiString& name) const;
-  // True when the file exists but cannot be read; a missing file is readable.
+  // True when the file exists but cannot be read, or holds no text; a missing file is readable.
   bool unreadable() const;
+  // True when the file that is there holds no text.
+  bool notText() const;
   // The system's error number with which the file that exists cannot be read; 0 when it can or is missing.
   int readFailure() const;
 
-  // Writes throw Exception when the file cannot be read or written; the old file then stays as it was.
+  // Writes throw Exception when the file cannot be read or written, FileError with EILSEQ where it holds no text
+  // or the value holds a control character; the old file then stays as it was.
   void writeString(const AnsiString& section, const AnsiString& key, const AnsiString& value);
   void writeInt(const AnsiString& section, const AnsiString& key, int value);
   void writeBool(const AnsiString& section, const AnsiString& key, bool value);

@@ -54,6 +54,9 @@ AnsiString systemErrorText(int code) {
     case EFBIG:
       reason = "Die Datei ist zu groß";
       break;
+    case EILSEQ:
+      reason = "Der Inhalt ist kein Text";
+      break;
     case EBUSY:
     case ETXTBSY:
       reason = "Die Datei ist in Gebrauch";

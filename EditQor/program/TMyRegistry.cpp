@@ -1,5 +1,6 @@
 #include "TMyRegistry.h"
 
+#include <cerrno>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -180,7 +181,9 @@ TMyRegistry::Section TMyRegistry::ReadSection(const AnsiString& file, const Ansi
 bool TMyRegistry::Unreadable(const AnsiString& file) { return ReadFailure(file) != 0; }
 
 int TMyRegistry::ReadFailure(const AnsiString& file) {
-  return platform::ProfileFile(platform::systemName(file)).readFailure();
+  const platform::ProfileFile settings(platform::systemName(file));
+  const int failure = settings.readFailure();
+  return failure != 0 ? failure : settings.notText() ? EILSEQ : 0;
 }
 
 bool TMyRegistry::ReadRegString(const AnsiString& rootKey, const AnsiString& keyPath, const AnsiString& valueName,

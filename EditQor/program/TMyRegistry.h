@@ -77,9 +77,10 @@ class TMyRegistry {
   // True when the section holds at least one entry.
   bool SectionExists(const AnsiString& file, const AnsiString& section);
   Section ReadSection(const AnsiString& file, const AnsiString& section);
-  // True when the file exists but cannot be read: it then reads as empty and no write changes it.
+  // True when the file exists but cannot be read, or holds no text: it then reads as empty and no write changes it.
   bool Unreadable(const AnsiString& file);
-  // The system's error number with which the file that exists cannot be read; 0 when it can or is missing.
+  // The system's error number with which the file that exists cannot be read (EILSEQ: it holds no text); 0 when
+  // it can or is missing.
   int ReadFailure(const AnsiString& file);
 
   // One text value of the registry; the default when the key or the value is

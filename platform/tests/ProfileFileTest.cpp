@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "Exception.h"
@@ -504,4 +508,103 @@ TEST_F(ProfileFileTest, AWriteKeepsTheFormTheFileWasReadIn) {
       EXPECT_EQ(snapshot.readString(r.section, r.key, "?"), r.value) << c.what << ": " << r.key;
     }
   }
+}
+
+namespace {
+
+// The bytes of UTF-16 text, little or big endian, with its byte-order mark first; the text given as code units.
+std::string utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A file in UTF-16 with its byte-order mark, as an editor of Windows saves it, little or big endian, is read as its
+// text (letters beyond Windows-1252 as UTF-8 holds them) and written back in its own form, the lines not written
+// as they were.
+TEST_F(ProfileFileTest, AFileInUtf16WithItsMarkIsReadAndWrittenInItsOwnForm) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+    writeFileAtomically(path_,
+                        utf16(u"[Options]\r\nToolAccess=1\r\nName=J\u00FCrgen \u20AC\r\n; Tr\u00E4ger \U0001F50C\r\n"
+                              u"Ort=\u0141\u00F3d\u017A\r\n",
+                              bigEndian));
+    ProfileFile ini(path_);
+    EXPECT_FALSE(ini.unreadable());
+    EXPECT_FALSE(ini.notText());
+    EXPECT_EQ(ini.readInt("Options", "ToolAccess", 0), 1);
+    EXPECT_EQ(ini.readString("Options", "Name", ""), "J\xFCrgen \x80");
+    EXPECT_EQ(ProfileSnapshot(path_).unheld("Options", "Ort"), "\xC5\x81\xC3\xB3\x64\xC5\xBA");
+    ini.writeString("Options", "AutoSaveMinuten", "7");
+    ini.writeString("Options", "Name",
+                    "Gr\xF6\xDF"
+                    "e");
+    EXPECT_EQ(content(), utf16(u"[Options]\r\nToolAccess=1\r\nName=Gr\u00F6\u00DFe\r\n; Tr\u00E4ger \U0001F50C\r\n"
+                               u"Ort=\u0141\u00F3d\u017A\r\nAutoSaveMinuten=7\r\n",
+                               bigEndian));
+  }
+}
+
+// A file that holds no text (NUL bytes, random bytes, a control character no text has, UTF-16 that is none) reads
+// as empty, as one that cannot be read, and no write changes it; nor does a value with a control character go
+// into a file that holds text.
+TEST_F(ProfileFileTest, AFileThatHoldsNoTextReadsAsEmptyAndIsNeverWritten) {
+  std::string random;
+  for (std::uint32_t state = 12345; random.size() < 4096;) {
+    state = state * 1103515245u + 12345u;
+    random += static_cast<char>(state >> 16);
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"NUL bytes", std::string("[Options]\nToolAccess=1\n\0\0\0\0", 26)},
+      {"random bytes", random},
+      {"a control character", "[Options]\nToolAccess=1\nName=A\x01z\n"},
+      {"UTF-16 of an odd length", utf16(u"[Options]\r\nToolAccess=1\r\n", false) + "x"},
+      {"UTF-16 with half a character", utf16(u"[Options]\r\nToolAccess=1\r\nName=\xD83D\r\n", true)},
+      {"UTF-16 holding NUL", utf16(std::u16string(u"[Options]\r\nToolAccess=1\r\n\0", 26), false)},
+      {"UTF-32", std::string("\xFF\xFE\0\0[\0\0\0", 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFileAtomically(path_, c.bytes);
+    ProfileFile ini(path_);
+    EXPECT_TRUE(ini.notText());
+    EXPECT_TRUE(ini.unreadable());
+    EXPECT_EQ(ini.readFailure(), 0) << "the system read it";
+    EXPECT_EQ(ini.readInt("Options", "ToolAccess", 7), 7);
+    EXPECT_TRUE(ini.sections().empty());
+    EXPECT_EQ(ProfileSnapshot(path_).readInt("Options", "ToolAccess", 7), 7);
+    for (const std::function<void()>& write : std::vector<std::function<void()>>{
+             [&] { ini.writeString("Options", "ToolAccess", "0"); }, [&] { ini.eraseKey("Options", "ToolAccess"); },
+             [&] { ini.eraseSection("Options"); }}) {
+      try {
+        write();
+        ADD_FAILURE() << "written";
+      } catch (const FileError& e) {
+        EXPECT_EQ(e.Code, EILSEQ);
+      }
+    }
+    EXPECT_EQ(content(), c.bytes);
+  }
+  writeFileAtomically(path_, "[Options]\nName=A\tB\n");
+  ProfileFile ini(path_);
+  EXPECT_FALSE(ini.notText()) << "a tab is a blank";
+  for (const std::string& value :
+       {std::string("A\x01z"), std::string("Zwei\nZeilen"), std::string("A\rB"), std::string("A\0B", 3)}) {
+    try {
+      ini.writeString("Options", "Name", value);
+      ADD_FAILURE() << "written: " << value;
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.Code, EILSEQ) << value;
+    }
+  }
+  EXPECT_EQ(content(), "[Options]\nName=A\tB\n");
 }

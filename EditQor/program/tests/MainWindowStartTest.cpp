@@ -1,10 +1,16 @@
 // The main window's start: the module name and the settings it reads.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
@@ -129,7 +135,9 @@ TEST_F(MainWindowStartTest, SettingsThatCannotBeReadAreSaidOnceAndNeverWrittenOv
 // user's own over those beside the program: the start takes the Tools menu
 // the installation offers, the user's own values first, and the end of an
 // edit writes only the user's file, no empty Tools template over the
-// installation's. Settings beside the program that cannot be read are said.
+// installation's. Settings beside the program that cannot be read, or hold
+// no text (NUL or random bytes), are said once with their reason; in UTF-16
+// with its byte-order mark they are read.
 TEST_F(MainWindowStartTest, TheSettingsBesideTheProgramAreTheDefaultsOfTheUsersOwn) {
   const std::string installed = dir.path() + "/installiert.ini";
   const std::string offered =
@@ -160,6 +168,18 @@ TEST_F(MainWindowStartTest, TheSettingsBesideTheProgramAreTheDefaultsOfTheUsersO
   } unreadable[] = {
       {"no right to read", [] {}, EACCES, "Zugriff verweigert"},
       {"a failing disk", [] {}, EIO, "Ein- oder Ausgabefehler des Laufwerks"},
+      {"NUL bytes", [installed, offered] { platform::writeFileAtomically(installed, offered + std::string(4, '\0')); },
+       0, "Der Inhalt ist kein Text"},
+      {"random bytes",
+       [installed] {
+         std::string random;
+         for (std::uint32_t state = 7; random.size() < 2048;) {
+           state = state * 1103515245u + 12345u;
+           random += static_cast<char>(state >> 16);
+         }
+         platform::writeFileAtomically(installed, random);
+       },
+       0, "Der Inhalt ist kein Text"},
       {"a folder in its place",
        [installed] {
          std::filesystem::remove(installed);
@@ -180,6 +200,18 @@ TEST_F(MainWindowStartTest, TheSettingsBesideTheProgramAreTheDefaultsOfTheUsersO
                                                  ".\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert "
                                                  "die Datei nicht.");
     EXPECT_TRUE(main->ToolMenu.empty());
+  }
+  // In UTF-16 with its byte-order mark, as an editor of Windows saves it, little or big endian: read, nothing said.
+  std::filesystem::remove(installed);
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "UTF-16, big endian" : "UTF-16, little endian");
+    std::string utf16 = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : offered) utf16 += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    platform::writeFileAtomically(installed, utf16);
+    const std::size_t before = prompt.count();
+    auto main = startMain();
+    EXPECT_EQ(prompt.count(), before);
+    EXPECT_EQ(main->ToolMenu, (std::vector<TFormMain::ToolMenuEntry>{{"Editor", 0}}));
   }
 }
 
