@@ -272,6 +272,75 @@ TEST_F(MainWindowStartTest, TheAdministratorsSettingsReachAUserWhoseEditsEndedBe
   EXPECT_EQ(dm.LogPriority, 20);
 }
 
+// The administrator's file the installation ships names the program's own value with each key it switches off:
+// switched on, those keys change nothing. What it shows only as an example (the Tools entry, a further language) is
+// marked so, and would do something: switched on, the example gives a Tools menu and a language.
+TEST_F(MainWindowStartTest, TheShippedAdministratorsFileNamesTheProgramsOwnValuesAndMarksItsExamples) {
+  std::string shipped;
+  ASSERT_TRUE(platform::tryReadWholeFile(std::string(QOR_SOURCE_DIR) + "/packaging/qoredit.ini", shipped));
+  const std::string installed = dir.path() + "/installiert.ini";
+  dm.IniFile = dir.path() + "/benutzer.ini";
+  dm.Places.settingsFile = dm.IniFile;
+  dm.Places.defaultSettingsFile = installed;
+  qoredit::setSettingsDefaults(dm.IniFile, installed);
+  struct Seen {
+    bool toolAccess;
+    std::vector<TFormMain::ToolMenuEntry> tools;
+    bool autoSave;
+    int autoSaveMinutes;
+    bool logStart;
+    std::map<AnsiString, AnsiString> languages;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto seen = [this] {
+    auto main = startMain();
+    Seen s{main->ToolAccess, main->ToolMenu, dm.AutoSave, dm.AutoSaveMinuten, dm.LogStart, {}};
+    dm.LanguageDialog = [&s](const RecDlgDprache& r) {
+      s.languages = r.Languages;
+      return false;
+    };
+    dm.ASpracheExecute();
+    return s;
+  };
+  const Seen own = seen();
+
+  // A key's own value: ";Key=value"; an example: an indented ";   Key=value" after a comment that says "Beispiel:".
+  std::string values, examples;
+  std::vector<std::string> named;
+  std::string section;
+  bool example = false;
+  std::istringstream lines(shipped);
+  for (std::string line; std::getline(lines, line);) {
+    std::string value = line, tried = line;
+    if (line.starts_with('[')) {
+      section = line.substr(1, line.find(']') - 1);
+      example = false;
+    } else if (line.find("Beispiel:") != std::string::npos) {
+      example = true;
+    } else if (line.size() > 1 && line[0] == ';' && std::isalpha(static_cast<unsigned char>(line[1])) &&
+               line.find('=') != std::string::npos) {
+      value = line.substr(1);
+      named.push_back(section + "/" + line.substr(1, line.find('=') - 1));
+    } else if (line.starts_with(";   ") && line.find('=') != std::string::npos) {
+      EXPECT_TRUE(example) << "an example not marked as one: " << line;
+      tried = line.substr(1);
+    }
+    values += value + "\n";
+    examples += tried + "\n";
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"Options/ToolAccess", "Options/AutoSave", "Options/AutoSaveMinuten",
+                                             "Sprache/Count", "Debug/LogStart"}))
+      << "each key the file names, with the value the test knows the program to have";
+  platform::writeFileAtomically(installed, values);
+  EXPECT_TRUE(seen() == own) << "a key of the shipped file switched on changed what the program does:\n" << values;
+
+  platform::writeFileAtomically(installed, "[Options]\nToolAccess=1\n" + examples);
+  const Seen tried = seen();
+  EXPECT_EQ(tried.tools, (std::vector<TFormMain::ToolMenuEntry>{{"KNX-Seite", 0}}));
+  EXPECT_EQ(tried.languages, (std::map<AnsiString, AnsiString>{{"DEU", "Deutsch"}, {"ENU", "English"}}));
+  EXPECT_EQ(prompt.count(), 0u);
+}
+
 // The user's settings folder that the start could not make is made at the
 // write, as the start makes it; where it cannot be made either, the box says
 // the system's reason for the folder, not that it is missing.
