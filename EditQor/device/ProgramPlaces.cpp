@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string_view>
 
 #include "AtomicFile.h"
 #include "CaseInsensitivePath.h"
@@ -72,7 +75,29 @@ AnsiString installationPrefix(const AnsiString& exeName) {
   return prefix;
 }
 
+std::optional<AnsiString> markedSettingsFile(const AnsiString& exeName) {
+  std::string mark;
+  try {
+    mark = platform::readNamedFile(platform::systemName(installationMark(exeName)), kMarkLimit);
+  } catch (const platform::FileError&) {
+    return std::nullopt;
+  }
+  std::istringstream lines(mark);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(kMarkedDefaults)) continue;
+    std::string file = line.substr(std::string_view(kMarkedDefaults).size());
+    if (!file.empty() && file.back() == '\r') file.pop_back();
+    if (file.empty()) return std::nullopt;
+    // Relative: from the program's folder, into the installation's own configuration folder.
+    if (file.front() != '/') file = (platform::systemPath(exeName).parent_path() / file).lexically_normal().string();
+    AnsiString name;
+    return platform::tryProgramName(file, name) ? std::optional<AnsiString>(name) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
 AnsiString installationSettingsFile(const AnsiString& exeName) {
+  if (std::optional<AnsiString> marked = markedSettingsFile(exeName)) return *marked;
   const std::string configuration = QOR_INSTALL_SYSCONFDIR;
   const AnsiString prefix = installationPrefix(exeName);
   AnsiString folder;

@@ -17,6 +17,7 @@
 // (installationSettingsFile: /etc/<program>/<program>.ini for the package),
 // or, in a folder that is no installation, the settings file beside the
 // program.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -63,13 +64,23 @@ struct PlacesEnvironment {
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
                            bool installed);
 
-// The installation's defaults for every user of the program at exeName:
-// <program>/<program>.ini in the configuration folder of the installation's
-// prefix (the program's folder is <prefix>/lib/qoredit), as the install puts
-// it there: /etc for the prefixes / and /usr, /etc/opt/<prefix> for a prefix
-// below /opt, else <prefix>/etc. Found from the program's folder, so that an
-// installation moved whole finds its own.
+// The installation's defaults for every user of the program at exeName: the
+// file its mark names (markedSettingsFile), where the install put them, so
+// that an installation moved whole keeps them. Without that line (a mark of
+// an older install, one that cannot be read) <program>/<program>.ini in the
+// configuration folder of the installation's prefix (the program's folder is
+// <prefix>/lib/qoredit), as the install puts it there: /etc for the prefixes
+// / and /usr, /etc/opt/<prefix> for a prefix below /opt, else <prefix>/etc.
 AnsiString installationSettingsFile(const AnsiString& exeName);
+// The line of the mark that names the installation's defaults: "defaults=" and
+// the file, an absolute path where it lies outside the installation (/etc,
+// /etc/opt/<prefix>), else a path relative to the program's folder, which
+// moves with the installation ("../../etc/qoredit/qoredit.ini"). A mark larger
+// than kMarkLimit is read as one without the line.
+inline constexpr const char* kMarkedDefaults = "defaults=";
+inline constexpr std::uintmax_t kMarkLimit = 64 * 1024;
+// The file that line names; none without it.
+std::optional<AnsiString> markedSettingsFile(const AnsiString& exeName);
 // That prefix, without a trailing '/' but for "/".
 AnsiString installationPrefix(const AnsiString& exeName);
 

@@ -135,6 +135,55 @@ TEST(ProgramPlaces, TheInstallationsDefaultsLieInTheConfigurationFolderOfItsPref
   }
 }
 
+// The install names the defaults' file in the installation's mark: an installation moved whole keeps them, those
+// outside it where they are (/etc, /etc/opt/<prefix>), its own etc/ moved with it. A mark without the line (an
+// older install's), with an empty one, or one that cannot be read leaves the rule of its prefix.
+TEST(ProgramPlaces, AnInstallationMovedWholeKeepsTheDefaultsItsMarkNames) {
+  ets2sim::test::TempDir dir;
+  const struct {
+    const char* what;
+    std::string mark;  // none: a folder in its place
+    const char* prefix;
+    const char* moved;
+    std::string before;  // the defaults before the move
+    std::string after;   // and after it
+  } cases[] = {
+      {"below /opt", "Installation.\ndefaults=/etc/opt/qor/qoredit/qoredit.ini\n", "/opt/qor", "/opt/qor-moved",
+       "/etc/opt/qor/qoredit/qoredit.ini", "/etc/opt/qor/qoredit/qoredit.ini"},
+      {"below /usr", "defaults=/etc/qoredit/qoredit.ini\r\n", "/usr", "/srv/usr", "/etc/qoredit/qoredit.ini",
+       "/etc/qoredit/qoredit.ini"},
+      {"its own etc/", "defaults=../../etc/qoredit/qoredit.ini\n", "/srv/qor", "/opt/qor",
+       dir.path() + "/srv/qor/etc/qoredit/qoredit.ini", dir.path() + "/opt/qor/etc/qoredit/qoredit.ini"},
+      {"an older install's mark", "installiert\n", "/opt/qor", "/opt/qor-moved",
+       dir.path() + "/opt/qor/etc/qoredit/qoredit.ini", dir.path() + "/opt/qor-moved/etc/qoredit/qoredit.ini"},
+      {"an empty line", "defaults=\n", "/srv/qor", "/srv/neu", dir.path() + "/srv/qor/etc/qoredit/qoredit.ini",
+       dir.path() + "/srv/neu/etc/qoredit/qoredit.ini"},
+      {"a folder in the mark's place",
+       {},
+       "/srv/qor",
+       "/srv/neu",
+       dir.path() + "/srv/qor/etc/qoredit/qoredit.ini",
+       dir.path() + "/srv/neu/etc/qoredit/qoredit.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The prefixes below the test's folder; the rule of a prefix (its own etc/ here) is the table's above.
+    const std::string prefix = dir.path() + c.prefix, moved = dir.path() + c.moved;
+    fs::remove_all(dir.path() + "/opt");
+    fs::remove_all(dir.path() + "/srv");
+    fs::remove_all(dir.path() + "/usr");
+    fs::create_directories(prefix + "/lib/qoredit");
+    if (c.mark.empty())
+      fs::create_directory(prefix + "/lib/qoredit/qoredit.installed");
+    else
+      platform::writeFileAtomically(prefix + "/lib/qoredit/qoredit.installed", c.mark);
+    EXPECT_EQ(installationSettingsFile(prefix + "/lib/qoredit/qoredit"), c.before);
+    fs::create_directories(fs::path(moved).parent_path());
+    fs::rename(prefix, moved);
+    EXPECT_EQ(installationSettingsFile(moved + "/lib/qoredit/qoredit"), c.after);
+  }
+}
+
 TEST(ProgramPlaces, AUsersFolderThatWindows1252CannotNameIsRefused) {
   const PlacesEnvironment environment{"/home/\xC5\x81\xC3\xB3\x64\xC5\xBA/d", "/home/anna/k", {}};
   EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, EACCES, false), platform::NameNotInCp1252);
