@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,6 +50,7 @@
 #include "ProgramStart.h"
 #include "StandInFixture.h"
 #include "TMyRegistry.h"
+#include "TerminalRun.h"
 #include "TestDisplays.h"
 
 namespace {
@@ -1680,10 +1683,12 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     ASSERT_EQ(display.fault(), "");
     if (!display.name()) GTEST_SKIP() << "no virtual display (Xvfb) to show the program's windows on";
   }
-  void startOnTheDisplay() {
+  // The program on the display; more gives further variables of its environment (an empty value: unset).
+  void startOnTheDisplay(const std::vector<std::pair<const char*, std::string>>& more = {}) {
     startStandIn();
     // Only the child's environment: the test's own windows, if any, stay where they are.
-    const std::vector<const char*> names = {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "LSAN_OPTIONS"};
+    std::vector<const char*> names = {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "LSAN_OPTIONS"};
+    for (const auto& variable : more) names.push_back(variable.first);
     std::vector<std::optional<std::string>> saved;
     for (const char* name : names) {
       const char* value = std::getenv(name);
@@ -1696,6 +1701,8 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     platform::writeFileAtomically(suppressions, "leak:libdbus-1.so\n");
     ::setenv("LSAN_OPTIONS", ((saved[3] ? *saved[3] + ":" : std::string()) + "suppressions=" + suppressions).c_str(),
              1);
+    for (const auto& [name, value] : more)
+      if (!value.empty()) ::setenv(name, value.c_str(), 1);
     startProgram();
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (saved[i])
@@ -1733,8 +1740,92 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     TMyRegistry().WriteString(program + ".ini", "Options", "NotClosed", "1_1_Demo-Projekt");
   }
 
+  // xdotool's words on the display, its output once it ended within the patience; none where it failed.
+  std::optional<std::string> xdotool(std::vector<std::string> words) {
+    words.insert(words.begin(), "/usr/bin/xdotool");
+    const qoredit::test::TerminalRun run =
+        qoredit::test::runInTerminal(dir.path(), std::move(words), {"DISPLAY=" + *display.name()}, {}, kPatienceMs);
+    if (run.status != 0) return std::nullopt;
+    return run.output;
+  }
+  // The program's windows the display shows, one id a line, once there are at least count of them.
+  std::optional<std::string> programWindows(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    std::optional<std::string> found;
+    do {
+      found = xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(*pid)});
+      if (found && static_cast<std::size_t>(std::count(found->begin(), found->end(), '\n')) >= count) return found;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+  }
+
   VirtualDisplay display;
 };
+
+// The environment a program started from the "Tools" menu gets, by name; each line of env's output.
+std::map<std::string, std::string> environmentOf(const std::string& text) {
+  std::map<std::string, std::string> variables;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (const auto equals = line.find('='); equals != std::string::npos)
+      variables[line.substr(0, equals)] = line.substr(equals + 1);
+  return variables;
+}
+
+// Root's run under another user's HOME and XDG folders (su without "-" leaves them) starts the programs of its
+// "Tools" menu in root's own home: HOME that of root's account, the other user's XDG folders unset, a folder of
+// root's own kept; nothing is made in the other user's home.
+TEST_F(QorEditOnADisplayProcessTest, AToolStartedUnderAnotherUsersHomeGetsTheUsersOwnHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no keyboard of the display to choose with: xdotool";
+  const std::string other = dir.path() + "/anderer", ownData = dir.path() + "/daten",
+                    runtime = dir.path() + "/laufzeit", written = dir.path() + "/umgebung.txt";
+  std::filesystem::create_directories(other + "/.config");
+  std::filesystem::create_directories(ownData);
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  for (const std::string& folder : {other, other + "/.config"}) ASSERT_EQ(::chown(folder.c_str(), 65533, 65533), 0);
+  // The Tools entry writes the environment it got, whole once it is there.
+  const std::string tool = dir.path() + "/umgebung";
+  platform::writeFileAtomically(tool, "#!/bin/sh\nenv > \"$1.teil\" && mv \"$1.teil\" \"$1\"\n");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  platform::writeFileAtomically(program + ".ini", "[Options]\nToolAccess=1\n[Tools]\nToolName0=Umgebung\nToolFile0=" +
+                                                      tool + "\nToolParam0=" + written + "\n[Window]\nShowPreview=0\n");
+  startOnTheDisplay({{"HOME", other},
+                     {"XDG_CONFIG_HOME", other + "/.config"},
+                     {"XDG_CACHE_HOME", other + "/.cache"},
+                     {"XDG_DATA_HOME", ownData},
+                     {"XDG_RUNTIME_DIR", runtime}});
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto edit = openEditor();
+  // The main window up; "Tools" opened from the keyboard (Alt+T), its first entry chosen once the menu shows.
+  const std::optional<std::string> shown = programWindows(1);
+  ASSERT_TRUE(shown) << "the program's window on the display";
+  const std::string window = shown->substr(0, shown->find('\n'));
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(xdotool({"key", "alt+t"}));
+  ASSERT_TRUE(programWindows(2)) << "the menu \"Tools\" open";
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  ASSERT_TRUE(waitForFile(written, kPatienceMs)) << "the Tools entry's program ran";
+  const std::map<std::string, std::string> got = environmentOf(platform::readWholeFile(written));
+  const passwd* root = ::getpwuid(0);
+  ASSERT_NE(root, nullptr);
+  const auto value = [&got](const char* name) {
+    const auto it = got.find(name);
+    return it == got.end() ? std::optional<std::string>() : std::optional<std::string>(it->second);
+  };
+  EXPECT_EQ(value("HOME"), std::string(root->pw_dir));
+  EXPECT_EQ(value("XDG_CONFIG_HOME"), std::nullopt);
+  EXPECT_EQ(value("XDG_CACHE_HOME"), std::nullopt);
+  EXPECT_EQ(value("XDG_DATA_HOME"), ownData);
+  EXPECT_EQ(value("XDG_RUNTIME_DIR"), runtime);
+  const CommandOutcome answer = terminateAndWaitFor(edit);
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(other)) made.push_back(entry.path().string());
+  EXPECT_EQ(made, std::vector<std::string>{other + "/.config"}) << "nothing made in the other user's home";
+}
 
 // A termination request ends the edit as the desktop's close does, with the
 // editor's window up and while the editor opens (at the open's first request,
