@@ -125,7 +125,8 @@ std::optional<AnsiString> OpenDevices::chooseDeviceDataFile(const AnsiString& /*
 void OpenDevices::deviceDataFileImported(const AnsiString& path) {
   auto* device = dynamic_cast<TDeviceInstanzQor*>(AktDevInst);
   if (!device) return;
-  TMyRegistry().WriteString(dm_.IniFile, RegKeys::Initialisierung, userTemplate(*device).key, path);
+  // The user's choice, where it is another file than the one offered him.
+  TMyRegistry().WriteChangedString(dm_.IniFile, RegKeys::Initialisierung, userTemplate(*device).key, path, "");
 }
 
 void OpenDevices::updateObjektAnzahl(int count, int maximum) {
