@@ -828,6 +828,9 @@ TEST_F(CommandDriverSessionTest, ACommandAfterAGivenUpOneOfItsKindKeepsItsOwnAns
   });
   // A test that fails before the release still lets the program end.
   Release release{answerNow};
+  // The two devices ETS2 has made.
+  for (int made = 0; made < 2; ++made)
+    standIn->server().withProject([](ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   SharedOutput printed;
   std::ostream out(&printed);
@@ -879,6 +882,7 @@ TEST_F(CommandDriverSessionTest, EachReturnGoesToTheCommandTheProgramCameToFirst
   });
   // A test that fails before a release still lets the program end.
   Release releaseFirst{firstDone}, releaseCreate{createDone}, releaseSecond{secondDone};
+  standIn->server().withProject([](ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   SharedOutput printed;
   std::ostream out(&printed);
@@ -1114,6 +1118,56 @@ TEST_F(LinkCommandTest, ALinkOrUnlinkEts2RefusesFailsWithItsReason) {
   std::vector<NumberedObject> expected(5);
   expected[1] = {true, {1003}};
   EXPECT_EQ(objects(1), expected);
+}
+
+// ETS2 makes a device in the project before it tells the program to create it:
+// a create of a device the project lacks reaches no program, changes nothing
+// and fails with ETS2's reason, as a copy of such a device does.
+TEST_F(CommandDriverSessionTest, ACreateOfADeviceTheProjectLacksFailsWithItsReasonAndTheProgramIsNotTold) {
+  std::mutex mutex;
+  std::vector<std::string> told;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t device, AnsiString) {
+      std::lock_guard lock(mutex);
+      told.push_back("create " + std::to_string(device));
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  const std::string before = standIn->server().snapshot().toJson();
+  const struct {
+    std::vector<std::string> words;
+    const char* says;
+  } rows[] = {
+      {{"create", "-5"}, "the project has no device -5"},
+      {{"create", "0"}, "the project has no device 0"},
+      {{"create", "2"}, "the project has no device 2"},
+      {{"create", "2", "mode=-2"}, "the project has no device 2"},
+      {{"create", "2147483647", "name=Neu"}, "the project has no device 2147483647"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.words[1]);
+    out.str("");
+    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+    EXPECT_FALSE(driver.run(row.words));
+    EXPECT_EQ(out.str(), std::string("create (1100): refused by ETS2: ") + row.says + "; the program was not told\n");
+    const CommandOutcome outcome = standIn->runCommand(
+        FKT_CdiCreateDevice, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
+    EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
+    EXPECT_EQ(outcome.refusal, row.says);
+  }
+  EXPECT_EQ(standIn->server().snapshot().toJson(), before);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told, std::vector<std::string>{});
+  }
+  // The device the project holds reaches the program.
+  out.str("");
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_TRUE(driver.run({"create", "1"}));
+  EXPECT_EQ(out.str(), "create (1100): return 1\n");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(told, std::vector<std::string>{"create 1"});
 }
 
 // ETS2 makes the copy's device before it tells the program: a copy it cannot
