@@ -310,6 +310,32 @@ class CommandDriverSessionTest : public ::testing::Test {
       editing = true;
     };
   }
+  // Each command ETS2 refuses before it tells the program: the driver prints
+  // ETS2's reason and fails, the stand-in answers it refused, and ETS2's
+  // project stays as it was.
+  struct Refusal {
+    std::vector<std::string> words;
+    std::string says;
+  };
+  void expectRefused(std::uint16_t code, const std::vector<Refusal>& rows) {
+    const std::string before = standIn->server().snapshot().toJson();
+    for (const Refusal& row : rows) {
+      std::string line;
+      for (const std::string& w : row.words) line += (line.empty() ? "" : " ") + w;
+      SCOPED_TRACE(line);
+      out.str("");
+      CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+      EXPECT_FALSE(driver.run(row.words));
+      EXPECT_EQ(out.str(), row.words[0] + " (" + std::to_string(code) + "): refused by ETS2: " + row.says +
+                               "; the program was not told\n");
+      const CommandOutcome outcome =
+          standIn->runCommand(code, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
+      EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
+      EXPECT_EQ(outcome.refusal, row.says);
+    }
+    EXPECT_EQ(standIn->server().snapshot().toJson(), before);
+  }
+
   TempDir dir;
   std::unique_ptr<Ets2StandIn> standIn;
   std::ostringstream out;
@@ -1134,29 +1160,13 @@ TEST_F(CommandDriverSessionTest, ACreateOfADeviceTheProjectLacksFailsWithItsReas
     };
   });
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-  const std::string before = standIn->server().snapshot().toJson();
-  const struct {
-    std::vector<std::string> words;
-    const char* says;
-  } rows[] = {
-      {{"create", "-5"}, "the project has no device -5"},
-      {{"create", "0"}, "the project has no device 0"},
-      {{"create", "2"}, "the project has no device 2"},
-      {{"create", "2", "mode=-2"}, "the project has no device 2"},
-      {{"create", "2147483647", "name=Neu"}, "the project has no device 2147483647"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.words[1]);
-    out.str("");
-    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
-    EXPECT_FALSE(driver.run(row.words));
-    EXPECT_EQ(out.str(), std::string("create (1100): refused by ETS2: ") + row.says + "; the program was not told\n");
-    const CommandOutcome outcome = standIn->runCommand(
-        FKT_CdiCreateDevice, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
-    EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
-    EXPECT_EQ(outcome.refusal, row.says);
-  }
-  EXPECT_EQ(standIn->server().snapshot().toJson(), before);
+  expectRefused(FKT_CdiCreateDevice, {
+                                         {{"create", "-5"}, "the project has no device -5"},
+                                         {{"create", "0"}, "the project has no device 0"},
+                                         {{"create", "2"}, "the project has no device 2"},
+                                         {{"create", "2", "mode=-2"}, "the project has no device 2"},
+                                         {{"create", "2147483647", "name=Neu"}, "the project has no device 2147483647"},
+                                     });
   {
     std::lock_guard lock(mutex);
     EXPECT_EQ(told, std::vector<std::string>{});
@@ -1187,28 +1197,13 @@ TEST_F(CommandDriverSessionTest, ACopyEts2CannotMakeFailsWithItsReasonAndTheProg
     };
   });
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-  const std::string before = standIn->server().snapshot().toJson();
-  const struct {
-    std::vector<std::string> words;
-    const char* says;
-  } rows[] = {
-      {{"copy", "3", "1"}, "the project has no device 3"},
-      {{"copy", "2", "7"}, "the project has no device 7"},
-      {{"copy", "-1", "1"}, "the project has no device -1"},
-      {{"copy", "1", "1"}, "device 1 cannot be copied into itself: a copy is a device of its own"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.words[1] + " " + row.words[2]);
-    out.str("");
-    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
-    EXPECT_FALSE(driver.run(row.words));
-    EXPECT_EQ(out.str(), std::string("copy (1605): refused by ETS2: ") + row.says + "; the program was not told\n");
-    const CommandOutcome outcome = standIn->runCommand(
-        FKT_CdiCopyDevice, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
-    EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
-    EXPECT_EQ(outcome.refusal, row.says);
-  }
-  EXPECT_EQ(standIn->server().snapshot().toJson(), before);
+  expectRefused(FKT_CdiCopyDevice,
+                {
+                    {{"copy", "3", "1"}, "the project has no device 3"},
+                    {{"copy", "2", "7"}, "the project has no device 7"},
+                    {{"copy", "-1", "1"}, "the project has no device -1"},
+                    {{"copy", "1", "1"}, "device 1 cannot be copied into itself: a copy is a device of its own"},
+                });
   {
     std::lock_guard lock(mutex);
     EXPECT_EQ(told, std::vector<std::string>{});
