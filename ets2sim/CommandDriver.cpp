@@ -46,7 +46,8 @@ struct CommandKind {
 
 constexpr CommandKind kCommands[] = {
     {"create", FKT_CdiCreateDevice, Shape::DeviceText, 1, "DEVICE [mode=N] [name=TEXT]",
-     "the device is new in the project (mode -2: ETS2 only asks)"},
+     "the device is new in the project (mode -2: ETS2 only asks); a create of a device the project lacks fails\n"
+     "      with the reason"},
     {"delete", FKT_CdiDeleteDevice, Shape::DeviceId16, 1, "DEVICE", "the device leaves the project"},
     {"export", FKT_CdiExportDevice, Shape::Export, 1, "DEVICE [w0=N]",
      "export the device; the answer lists the files written"},

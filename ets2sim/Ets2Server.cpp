@@ -30,6 +30,8 @@ bool isMeter(std::uint16_t code) { return code >= 4200 && code <= 4206; }
 bool isSql(std::uint16_t code) { return code >= 6000 && code <= 6014; }
 bool isBus(std::uint16_t code) { return (code >= 5100 && code <= 5305) || (code >= 5400 && code <= 5402); }
 
+std::string noSuchDevice(std::int32_t id) { return "the project has no device " + std::to_string(id); }
+
 Bytes word32(std::int32_t value) {
   Bytes out(4, 0);
   le::putU32(out, 0, static_cast<std::uint32_t>(value));
@@ -415,7 +417,7 @@ std::string Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std:
   for (std::size_t i = 0; d && !shown && i < d->objects.size(); ++i)
     if (d->objects[i].number == objectNumber && db_.inUse(*d, d->objects[i])) shown = &d->objects[i];
   const std::string object = "object " + std::to_string(objectNumber) + " of device " + std::to_string(deviceId);
-  if (!d) return "the project has no device " + std::to_string(deviceId);
+  if (!d) return noSuchDevice(deviceId);
   if (!shown) return "ETS2 shows no " + object + ": the device's parameters use none of that number";
   const std::optional<std::uint16_t> address = db_.groupAddress(subGroupId);
   if (!address) return "the project has no group address of sub group " + std::to_string(subGroupId);
@@ -434,10 +436,16 @@ std::string Ets2Server::linkByUser(std::int32_t deviceId, int objectNumber, std:
   }
 }
 
+std::string Ets2Server::createByUser(std::int32_t deviceId) {
+  std::lock_guard lock(mutex_);
+  if (!db_.device(deviceId)) return noSuchDevice(deviceId);
+  return {};
+}
+
 std::string Ets2Server::copyByUser(std::int32_t newDeviceId, std::int32_t sourceDeviceId) {
   std::lock_guard lock(mutex_);
   for (const std::int32_t id : {newDeviceId, sourceDeviceId})
-    if (!db_.device(id)) return "the project has no device " + std::to_string(id);
+    if (!db_.device(id)) return noSuchDevice(id);
   if (newDeviceId == sourceDeviceId)
     return "device " + std::to_string(newDeviceId) + " cannot be copied into itself: a copy is a device of its own";
   return {};

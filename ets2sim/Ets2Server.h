@@ -116,6 +116,10 @@ class Ets2Server {
     std::optional<std::uint16_t> pressed_;
   };
   std::string linkByUser(std::int32_t deviceId, int objectNumber, std::int32_t subGroupId, bool link);
+  // ETS2 has made the device in the project before it tells the program to
+  // create it: a create of a device the project lacks reaches no program, and
+  // the answer says why; empty when ETS2 tells the program.
+  std::string createByUser(std::int32_t deviceId);
   // The user copies the source device into the new device, which ETS2 has
   // made in the project, before ETS2 tells the program. A copy ETS2 cannot
   // make (either device not in the project, or both one device) reaches no

@@ -335,13 +335,14 @@ CommandOutcome Ets2StandIn::runCommand(std::uint16_t code, const Bytes& block, s
     cv_.notify_all();
     return {taken ? CommandOutcome::Status::Delivered : CommandOutcome::Status::NotDelivered};
   }
-  // ETS2 has made (or removed) the link, or made the copy's device, itself
-  // when it tells the program; one it refuses it never tells, and the user
-  // learns why.
+  // ETS2 has made (or removed) the link, or made the created device or the
+  // copy's, itself when it tells the program; one it refuses it never tells,
+  // and the user learns why.
   std::string refusal;
   if ((code == FKT_CdiLinkObjToSubGroup || code == FKT_CdiUnlinkObjFromSubGroup) && block.size() >= 12)
     refusal = server_->linkByUser(le::getI32(block, 2), le::getU16(block, 6), le::getI32(block, 8),
                                   code == FKT_CdiLinkObjToSubGroup);
+  if (code == FKT_CdiCreateDevice && block.size() >= 4) refusal = server_->createByUser(le::getI32(block, 0));
   if (code == FKT_CdiCopyDevice && block.size() >= 10)
     refusal = server_->copyByUser(le::getI32(block, 2), le::getI32(block, 6));
   if (!refusal.empty()) {

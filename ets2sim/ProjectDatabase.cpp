@@ -143,11 +143,19 @@ std::string fromHexText(const std::string& hex, const std::string& where) {
   return out;
 }
 
+std::string givenTwice(const std::string& memory, const std::string& first, const std::string& second,
+                       std::uint32_t address) {
+  char at[16];
+  std::snprintf(at, sizeof at, "0x%04X", static_cast<unsigned>(address));
+  return memory + " gives the memory at " + at + " twice: under \"" + first + "\" and \"" + second + "\"";
+}
+
 MemoryRuns memoryRuns(const json& object, const char* name, std::uint32_t limit, const std::string& where) {
   MemoryRuns runs;
   const json* v = member(object, name);
   if (!v) return runs;
   if (!v->is_object()) fail(where + "." + name + " is not a map of address to hex bytes");
+  std::map<std::uint32_t, std::string> keys;  // the key each run was given under, by its address
   for (const auto& [key, value] : v->items()) {
     const std::string here = where + "." + name + "." + key;
     std::uint32_t address = 0;
@@ -163,7 +171,15 @@ MemoryRuns memoryRuns(const json& object, const char* name, std::uint32_t limit,
       std::snprintf(range, sizeof range, " (0x0000-0x%04X)", static_cast<unsigned>(limit));
       fail(here + " leaves the memory" + range);
     }
+    if (const auto [first, added] = keys.emplace(address, key); !added)
+      fail(givenTwice(where + "." + name, first->second, key, address));
     runs[address] = std::move(bytes);
+  }
+  // A byte in two runs would take the value of one of them without a word.
+  for (auto run = runs.begin(); run != runs.end() && std::next(run) != runs.end(); ++run) {
+    const auto next = std::next(run);
+    if (run->first + run->second.size() > next->first)
+      fail(givenTwice(where + "." + name, keys[run->first], keys[next->first], next->first));
   }
   return runs;
 }
@@ -189,12 +205,60 @@ json memoryJson(const MemoryRuns& runs) {
   return out;
 }
 
+// Refuses a key given twice in one object of the file: the JSON reader would
+// keep the last value and drop the first without a word. Names the key by its
+// place, as the load's other faults are named.
+class KeysOnce {
+ public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    using Event = json::parse_event_t;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        countElement();
+        places_.push_back({event == Event::object_start, {}, {}, 0});
+        break;
+      case Event::object_end:
+      case Event::array_end:
+        places_.pop_back();
+        break;
+      case Event::key: {
+        Place& here = places_.back();
+        here.key = parsed.get<std::string>();
+        if (!here.keys.insert(here.key).second) fail(path() + " is given twice");
+        break;
+      }
+      case Event::value:
+        countElement();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Place {
+    bool object = false;
+    std::set<std::string> keys;
+    std::string key;        // of an object: the member being read
+    std::size_t index = 0;  // of a list: the elements begun
+  };
+  void countElement() {
+    if (!places_.empty() && !places_.back().object) ++places_.back().index;
+  }
+  std::string path() const {
+    std::string out;
+    for (const Place& p : places_) out += p.object ? "." + p.key : "[" + std::to_string(p.index - 1) + "]";
+    return out;
+  }
+  std::vector<Place> places_;
+};
+
 }  // namespace
 
 ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
   json root;
   try {
-    root = json::parse(textValue);
+    root = json::parse(textValue, KeysOnce());
   } catch (const json::parse_error& e) {
     // Where a person finds the fault in an editor: its line, and its column in letters.
     const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, textValue.size());
@@ -541,26 +605,57 @@ void ProjectDatabase::check() const {
                        [&](const ProgramParameter& r) { return r.id == q.parameterId; }))
         fail("device parameter " + std::to_string(q.id) + " names a parameter of another program");
     }
+    // A device holds one device object for each object of its program: through a twin, a link the user
+    // removes would stay.
+    std::map<std::int32_t, std::int32_t> objectOf;  // communication object -> device object
     for (const auto& o : d.objects) {
       unique("device object", deviceObjectIds, o.id);
-      if (!std::any_of(p->commObjects.begin(), p->commObjects.end(),
-                       [&](const CommObject& c) { return c.id == o.commObjectId; }))
+      const auto c = std::find_if(p->commObjects.begin(), p->commObjects.end(),
+                                  [&](const CommObject& x) { return x.id == o.commObjectId; });
+      if (c == p->commObjects.end())
         fail("device object " + std::to_string(o.id) + " names an object of another program");
+      if (const auto [first, added] = objectOf.emplace(o.commObjectId, o.id); !added)
+        fail("device objects " + std::to_string(first->second) + " and " + std::to_string(o.id) + " of device " +
+             std::to_string(d.id) + " are both object " + std::to_string(c->number) + " (communication object " +
+             std::to_string(c->id) + ")");
     }
   }
   ids.clear();
+  // ETS2 holds a group address once: a group of the same number in the same place is a twin, whose links the
+  // user would not reach through the address.
+  std::map<std::int32_t, std::int32_t> mainNumber;                         // main group -> its number
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> middleOf;  // middle group -> main group, number
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> numbered;  // (place, number) -> group
+  const auto twin = [&](const char* kinds, std::int32_t place, std::int32_t number, std::int32_t id,
+                        const std::string& both) {
+    if (const auto [first, added] = numbered.emplace(std::make_pair(place, number), id); !added)
+      fail(std::string(kinds) + " " + std::to_string(first->second) + " and " + std::to_string(id) + " are both " +
+           both);
+  };
   for (const auto& m : mainGroups) {
     unique("group", ids, m.id);
     if (m.number < 0 || m.number > 15) fail("main group " + std::to_string(m.id) + " has a number beyond 15");
+    twin("main groups", 0, m.number, m.id, "main group " + std::to_string(m.number));
+    mainNumber[m.id] = m.number;
   }
   for (const auto& m : middleGroups) {
     unique("group", ids, m.id);
     if (m.number < 0 || m.number > 7) fail("middle group " + std::to_string(m.id) + " has a number beyond 7");
+    const auto main = mainNumber.find(m.mainGroupId);
+    if (main == mainNumber.end()) fail("middle group " + std::to_string(m.id) + " names an unknown main group");
+    twin("middle groups", m.mainGroupId, m.number, m.id,
+         "middle group " + std::to_string(main->second) + "/" + std::to_string(m.number));
+    middleOf[m.id] = {main->second, m.number};
   }
   for (const auto& s : subGroups) {
     unique("group", ids, s.id);
     if (s.number < 0 || s.number > 255) fail("sub group " + std::to_string(s.id) + " has a number beyond 255");
     if (s.typeCode < -1 || s.typeCode > 15) fail("sub group " + std::to_string(s.id) + " has an unknown type");
+    const auto middle = middleOf.find(s.middleGroupId);
+    if (middle == middleOf.end()) fail("sub group " + std::to_string(s.id) + " names an unknown middle group");
+    twin("sub groups", s.middleGroupId, s.number, s.id,
+         "the group address " + std::to_string(middle->second.first) + "/" + std::to_string(middle->second.second) +
+             "/" + std::to_string(s.number));
   }
   ids.clear();
   // ETS2 links an object to a group address once: a second record would stay behind when the link goes.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "AtomicFile.h"
 #include "QorCompiler.h"
@@ -73,12 +74,17 @@ ets2sim::ProjectDatabase deviceProject(const DeviceSetup& setup) {
   if (setup.withArrangement) d.parameters.push_back({302, 102, 1, ""});
   db.devices.push_back(d);
 
+  // Addresses of one main or middle group share its record, as in ETS2.
   std::int32_t id = 1000;
+  std::map<std::int32_t, std::int32_t> mains;
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> middles;
   for (std::uint16_t address : setup.groupAddresses) {
-    const std::int32_t main = ++id, middle = ++id, sub = ++id;
-    db.mainGroups.push_back({main, (address >> 11) & 0x1F, "H"});
-    db.middleGroups.push_back({middle, main, (address >> 8) & 0x07, "M"});
-    db.subGroups.push_back({sub, middle, address & 0xFF, "U", -1});
+    const std::int32_t mainNumber = (address >> 11) & 0x1F, middleNumber = (address >> 8) & 0x07;
+    auto [main, newMain] = mains.emplace(mainNumber, id + 1);
+    if (newMain) db.mainGroups.push_back({++id, mainNumber, "H"});
+    auto [middle, newMiddle] = middles.emplace(std::make_pair(main->second, middleNumber), id + 1);
+    if (newMiddle) db.middleGroups.push_back({++id, main->second, middleNumber, "M"});
+    db.subGroups.push_back({++id, middle->second, address & 0xFF, "U", -1});
   }
   db.check();
   db.completeDeviceObjects();

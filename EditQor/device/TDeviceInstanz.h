@@ -97,7 +97,8 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Reads the BLOB from its data source (ETS2, or the auto-save copy when ETS2
   // cannot be read; or the data file), builds the model, loads the main groups
   // and reconciles the model with ETS2. ETS2 gone: nothing is loaded, and one
-  // box says so and what stays.
+  // box says so and what stays. Data refused with a box that says why (no
+  // device root, a version no program takes) leave RefusalShown() set.
   bool GetDataFromServer(bool refresh);
   // The model's count of communication objects and their most; false for a model without a device root.
   bool GetObjektAnzahl(int& count, int& maximum) const;
@@ -129,10 +130,10 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // the device's data they would give an empty device, and its next save
   // would lose the device's data.
   bool HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) const;
-  // Whether the last import or copy of data from outside (ETS2's import and
-  // copy, a template, the restore of the auto-save copy, a reconstruction
-  // with links it could not make) failed with a box that says why: the road
-  // that called it adds no box of its own.
+  // Whether the last load of the device's data or import or copy of data from
+  // outside (ETS2's import and copy, a template, the restore of the auto-save
+  // copy, a reconstruction with links it could not make) failed with a box
+  // that says why: the road that called it adds no box of its own.
   bool RefusalShown() const { return RefusedWithBox; }
   bool WriteAll();
   void DeleteAll();

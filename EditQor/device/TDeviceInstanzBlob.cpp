@@ -8,12 +8,12 @@
 #include "AtomicFile.h"
 #include "BlobSections.h"
 #include "CaseInsensitivePath.h"
+#include "DeviceRoot.h"
 #include "E_DatenManager.h"
 #include "Exception.h"
 #include "FileNames.h"
 #include "ProfileFile.h"
 #include "Prompt.h"
-#include "RecordTypes.h"
 #include "Spredit.h"
 #include "TDeviceInstanz.h"
 #include "TEts2Cdi.h"
@@ -37,6 +37,7 @@ AnsiString TDeviceInstanz::FileDateText(const std::string& path) {
 
 bool TDeviceInstanz::GetDataFromServer(bool refresh) {
   QOR_TRACE("DeviceInstanz::GetDataFromServer");
+  RefusedWithBox = false;
   std::vector<std::uint8_t> blob;
   if (!ReadSource(blob)) {
     if (DataSrc == dsFile) {
@@ -162,10 +163,8 @@ bool TDeviceInstanz::LoadDeviceRecords(std::string_view text, TDatenManager<TDat
 }
 
 bool TDeviceInstanz::HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) const {
-  for (const auto& [key, r] : records.Records()) {
-    if (r.Typ == ncQorSytem) return true;
-  }
-  return RefuseData("<DB> enth\xE4lt kein Ger\xE4t.");
+  const AnsiString fault = qoredit::deviceRootFault(records);
+  return fault.empty() || RefuseData(fault);
 }
 
 bool TDeviceInstanz::ReadSource(std::vector<std::uint8_t>& blob) {
@@ -189,8 +188,12 @@ bool TDeviceInstanz::WriteBlob() {
   if (Device != nullptr) {
     try {
       // The version line needs ETS2's device type number; without it nothing is written.
-      CopyStrukturDatenToDB(nullptr, &DatenStream);
-      if (DataSrc == dsFile) {
+      TDatenManager<TDatenStruktur> records;
+      CopyStrukturDatenToDB(&records, &DatenStream);
+      // Data of no device, or of two, never replace the device's data.
+      if (!qoredit::deviceRootFault(records).empty()) {
+        written = false;
+      } else if (DataSrc == dsFile) {
         platform::writeFileAtomically(platform::systemName(DataFileName), DatenStream.view());
         written = true;
       } else {

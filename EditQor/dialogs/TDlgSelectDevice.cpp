@@ -9,6 +9,7 @@
 #include "BlobSections.h"
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
+#include "DeviceRoot.h"
 #include "DialogKit.h"
 #include "E_DatenManager.h"
 #include "Ets2Codes.h"
@@ -376,6 +377,8 @@ bool TDlgSelectDevice::ReadBlobFromDevice(int deviceId, TMemoryStream* blob) {
 bool TDlgSelectDevice::WriteBlobToDevice(int deviceId, const TMemoryStream* blob) {
   QOR_TRACE("TDlgSelectDevice::WriteBlobToDevice");
   if (Context.Cdi == nullptr || blob == nullptr) return false;
+  // Data of no device, or of two, never replace a device's data.
+  if (!qoredit::deviceRootFaultOfText(blob->view()).empty()) return false;
   return Context.Cdi->BlobWrite(blob->Memory(), static_cast<std::uint32_t>(blob->Size()), deviceId);
 }
 
@@ -392,6 +395,11 @@ int TDlgSelectDevice::WriteGlobalParam(TMemoryStream* blob, AnsiString& text) {
     return -9;
   }
   TDatenManager<TDatenStruktur> records(&db);
+  // Data of no device, or of two, take no parameter: the device's data stay as they are.
+  if (const AnsiString fault = qoredit::deviceRootFault(records); !fault.empty()) {
+    text = fault;
+    return -9;
+  }
   const int typ = Object->GetTyp();
   const int posId = Object->GetPosId();
   TDatenStruktur* record = nullptr;

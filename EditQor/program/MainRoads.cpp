@@ -134,7 +134,10 @@ qoredit::IRoadDialogs& MainRoads::Dialogs() { return dialogs_ ? *dialogs_ : noDi
 int MainRoads::DoDownload(const DownloadCommand& c) {
   QOR_TRACE("TFormMain::OnCdiDoDownload2");
   if (!devices_.SetDevice(c.deviceId, false)) {
-    platform::messageBox("TFormMain::OnCdiDoDownload2, SetDevice", "Fehler");
+    // A load whose box said why needs no second one.
+    const TDeviceInstanz* loaded = devices_.AktDevInst;
+    if (!loaded || loaded->GetDeviceId() != c.deviceId || !loaded->RefusalShown())
+      platform::messageBox("TFormMain::OnCdiDoDownload2, SetDevice", "Fehler");
     return 0;
   }
   TDeviceInstanz* device = devices_.AktDevInst;
@@ -169,7 +172,9 @@ int MainRoads::DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const
   // The named device alone is reconstructed, and only once it is current with its data.
   TDeviceInstanz* device = devices_.AktDevInst;
   if (!set || !device || device->GetDeviceId() != deviceId) {
-    platform::messageBox("TFormMain::OnCdiDoReconstruct", "Fehler");
+    // A load whose box said why needs no second one.
+    if (!device || device->GetDeviceId() != deviceId || !device->RefusalShown())
+      platform::messageBox("TFormMain::OnCdiDoReconstruct", "Fehler");
     return 0;
   }
   bool takenIn = false;

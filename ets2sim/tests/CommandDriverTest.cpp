@@ -310,6 +310,32 @@ class CommandDriverSessionTest : public ::testing::Test {
       editing = true;
     };
   }
+  // Each command ETS2 refuses before it tells the program: the driver prints
+  // ETS2's reason and fails, the stand-in answers it refused, and ETS2's
+  // project stays as it was.
+  struct Refusal {
+    std::vector<std::string> words;
+    std::string says;
+  };
+  void expectRefused(std::uint16_t code, const std::vector<Refusal>& rows) {
+    const std::string before = standIn->server().snapshot().toJson();
+    for (const Refusal& row : rows) {
+      std::string line;
+      for (const std::string& w : row.words) line += (line.empty() ? "" : " ") + w;
+      SCOPED_TRACE(line);
+      out.str("");
+      CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+      EXPECT_FALSE(driver.run(row.words));
+      EXPECT_EQ(out.str(), row.words[0] + " (" + std::to_string(code) + "): refused by ETS2: " + row.says +
+                               "; the program was not told\n");
+      const CommandOutcome outcome =
+          standIn->runCommand(code, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
+      EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
+      EXPECT_EQ(outcome.refusal, row.says);
+    }
+    EXPECT_EQ(standIn->server().snapshot().toJson(), before);
+  }
+
   TempDir dir;
   std::unique_ptr<Ets2StandIn> standIn;
   std::ostringstream out;
@@ -828,6 +854,9 @@ TEST_F(CommandDriverSessionTest, ACommandAfterAGivenUpOneOfItsKindKeepsItsOwnAns
   });
   // A test that fails before the release still lets the program end.
   Release release{answerNow};
+  // The two devices ETS2 has made.
+  for (int made = 0; made < 2; ++made)
+    standIn->server().withProject([](ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   SharedOutput printed;
   std::ostream out(&printed);
@@ -879,6 +908,7 @@ TEST_F(CommandDriverSessionTest, EachReturnGoesToTheCommandTheProgramCameToFirst
   });
   // A test that fails before a release still lets the program end.
   Release releaseFirst{firstDone}, releaseCreate{createDone}, releaseSecond{secondDone};
+  standIn->server().withProject([](ProjectDatabase& db) { return db.duplicateDevice(kDemoDeviceId); });
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
   SharedOutput printed;
   std::ostream out(&printed);
@@ -1116,6 +1146,40 @@ TEST_F(LinkCommandTest, ALinkOrUnlinkEts2RefusesFailsWithItsReason) {
   EXPECT_EQ(objects(1), expected);
 }
 
+// ETS2 makes a device in the project before it tells the program to create it:
+// a create of a device the project lacks reaches no program, changes nothing
+// and fails with ETS2's reason, as a copy of such a device does.
+TEST_F(CommandDriverSessionTest, ACreateOfADeviceTheProjectLacksFailsWithItsReasonAndTheProgramIsNotTold) {
+  std::mutex mutex;
+  std::vector<std::string> told;
+  ScriptedProgram program(*standIn, [&](TEts2Cdi_Extended1& link) {
+    link.OnCdiCreateDevice = [&](bool&, int& result, int, std::int32_t, std::int32_t device, AnsiString) {
+      std::lock_guard lock(mutex);
+      told.push_back("create " + std::to_string(device));
+      result = 1;
+    };
+  });
+  ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
+  expectRefused(FKT_CdiCreateDevice, {
+                                         {{"create", "-5"}, "the project has no device -5"},
+                                         {{"create", "0"}, "the project has no device 0"},
+                                         {{"create", "2"}, "the project has no device 2"},
+                                         {{"create", "2", "mode=-2"}, "the project has no device 2"},
+                                         {{"create", "2147483647", "name=Neu"}, "the project has no device 2147483647"},
+                                     });
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told, std::vector<std::string>{});
+  }
+  // The device the project holds reaches the program.
+  out.str("");
+  CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
+  EXPECT_TRUE(driver.run({"create", "1"}));
+  EXPECT_EQ(out.str(), "create (1100): return 1\n");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(told, std::vector<std::string>{"create 1"});
+}
+
 // ETS2 makes the copy's device before it tells the program: a copy it cannot
 // make (either device not in the project, or a device into itself) reaches no
 // program, changes nothing and fails with ETS2's reason, as a refused link does.
@@ -1133,28 +1197,13 @@ TEST_F(CommandDriverSessionTest, ACopyEts2CannotMakeFailsWithItsReasonAndTheProg
     };
   });
   ASSERT_TRUE(standIn->waitForProgram(etsbridge::test::kPatienceMs));
-  const std::string before = standIn->server().snapshot().toJson();
-  const struct {
-    std::vector<std::string> words;
-    const char* says;
-  } rows[] = {
-      {{"copy", "3", "1"}, "the project has no device 3"},
-      {{"copy", "2", "7"}, "the project has no device 7"},
-      {{"copy", "-1", "1"}, "the project has no device -1"},
-      {{"copy", "1", "1"}, "device 1 cannot be copied into itself: a copy is a device of its own"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.words[1] + " " + row.words[2]);
-    out.str("");
-    CommandDriver driver(*standIn, out, etsbridge::test::kPatienceMs);
-    EXPECT_FALSE(driver.run(row.words));
-    EXPECT_EQ(out.str(), std::string("copy (1605): refused by ETS2: ") + row.says + "; the program was not told\n");
-    const CommandOutcome outcome = standIn->runCommand(
-        FKT_CdiCopyDevice, parseDriverCommand(row.words, demoProject()).block, etsbridge::test::kPatienceMs);
-    EXPECT_EQ(outcome.status, CommandOutcome::Status::Refused);
-    EXPECT_EQ(outcome.refusal, row.says);
-  }
-  EXPECT_EQ(standIn->server().snapshot().toJson(), before);
+  expectRefused(FKT_CdiCopyDevice,
+                {
+                    {{"copy", "3", "1"}, "the project has no device 3"},
+                    {{"copy", "2", "7"}, "the project has no device 7"},
+                    {{"copy", "-1", "1"}, "the project has no device -1"},
+                    {{"copy", "1", "1"}, "device 1 cannot be copied into itself: a copy is a device of its own"},
+                });
   {
     std::lock_guard lock(mutex);
     EXPECT_EQ(told, std::vector<std::string>{});

@@ -101,6 +101,11 @@ TEST(ProjectFileTest, FlawedFilesAreRefusedWithTheirReason) {
        "the bus device at 1.1.3 holds 1.1.4 as its own address (BCU memory 0x117-0x118)"},
       {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"0100\": \"" + std::string(2 * 0x18, 'F') + "03\"}"),
        "the bus device at 1.1.3 holds 15.15.3 as its own address"},
+      // A key given twice in one object, wherever it stands: the reader would keep one value without a word.
+      {edited("\"format\": ", "\"format\": \"other\", \"format\": "), "project file: .format is given twice"},
+      {edited("\"line\": 2", "\"line\": 2, \"line\": 3"), "project file: .devices[0].line is given twice"},
+      {edited("\"bcuMemory\": {}", "\"bcuMemory\": {\"0100\": \"01\", \"0100\": \"02\"}"),
+       "project file: .bus[0].bcuMemory.0100 is given twice"},
       // Names that lead out of the base folder, numbers beyond any field, NUL in names.
       {changed([](ProjectDatabase& db) { db.ets.moduleName = "../../x"; }), "module name \"../../x\""},
       {changed([](ProjectDatabase& db) { db.ets.moduleName = ".."; }), "not a plain file name"},

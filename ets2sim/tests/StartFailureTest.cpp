@@ -147,10 +147,17 @@ TEST(StartFailureTest, AProjectEts2CouldNeverHoldIsRefusedAtItsLoad) {
   const std::string d = dir.path();
   const std::string program = d + "/program.sh", started = d + "/started";
   writeProgramMarkingItsStart(program, started);
+  // Run 9000 of the device's user memory given once more, under the key's other spelling.
+  const auto underTwoKeys = [](std::string text) {
+    const std::string run = "\"9000\": \"0102\"";
+    return text.replace(text.find(run), run.size(), run + ", \"09000\": \"0304\"");
+  };
+  const std::int32_t object = demoProject().devices[0].objects[5].id;
   const struct {
     const char* what;
     std::function<void(ProjectDatabase&)> change;
     std::string said;
+    std::function<std::string(std::string)> edit = [](std::string text) { return text; };
   } cases[] = {
       {"one object linked to one group address twice",
        [](ProjectDatabase& db) {
@@ -158,6 +165,49 @@ TEST(StartFailureTest, AProjectEts2CouldNeverHoldIsRefusedAtItsLoad) {
          db.links.push_back({2, 1003, db.devices[0].objects[0].id, 0});
        },
        "links 1 and 2 both link device object"},
+      {"a second sub group of the same number in one middle group",
+       [](ProjectDatabase& db) {
+         db.subGroups.push_back({2001, 1002, 1, "Zwilling", -1});
+         db.links.push_back({1, 2001, db.devices[0].objects[0].id, 1});
+       },
+       "sub groups 1003 and 2001 are both the group address 0/0/1"},
+      {"a second middle group of the same number in one main group",
+       [](ProjectDatabase& db) {
+         db.middleGroups.push_back({2001, 1010, 0, "Zwilling"});
+         db.subGroups.push_back({2002, 2001, 1, "Zwilling", -1});
+       },
+       "middle groups 1011 and 2001 are both middle group 1/0"},
+      {"a second main group of the same number",
+       [](ProjectDatabase& db) {
+         db.mainGroups.insert(db.mainGroups.begin(), {2001, 1, "Zwilling"});
+         db.middleGroups.push_back({2002, 2001, 3, "Zwilling"});
+       },
+       "main groups 2001 and 1010 are both main group 1"},
+      {"a second device object of one object number on one device",
+       [](ProjectDatabase& db) {
+         DeviceObject twin = db.devices[0].objects[5];
+         twin.id = 9999;
+         db.devices[0].objects.push_back(twin);
+         db.links.push_back({1, 1003, twin.id, 1});
+       },
+       "device objects " + std::to_string(object) + " and 9999 of device 1 are both object 16 (communication object " +
+           std::to_string(demoProject().devices[0].objects[5].commObjectId) + ")"},
+      {"a memory given under two keys for one address",
+       [](ProjectDatabase& db) { db.busDevices[0].userMemory[0x9000] = "\x01\x02"; },
+       ".bus[0].userMemory gives the memory at 0x9000 twice: under \"9000\" and \"09000\"", underTwoKeys},
+      {"a memory given twice under one key",
+       [](ProjectDatabase& db) { db.busDevices[0].userMemory[0x9000] = "\x01\x02"; },
+       ".bus[0].userMemory.9000 is given twice",
+       [](std::string text) {
+         const std::string run = "\"9000\": \"0102\"";
+         return text.replace(text.find(run), run.size(), run + ", \"9000\": \"0304\"");
+       }},
+      {"a memory whose runs share a byte",
+       [](ProjectDatabase& db) {
+         db.busDevices[0].userMemory[0x9000] = "\x01\x02";
+         db.busDevices[0].userMemory[0x9001] = "\x03";
+       },
+       ".bus[0].userMemory gives the memory at 0x9001 twice: under \"9000\" and \"9001\""},
       {"a memory that runs past 0xFFFF", [](ProjectDatabase& db) { db.busDevices[0].userMemory[0xFFFF] = "\x01\x02"; },
        "bus[0].userMemory.FFFF leaves the memory (0x0000-0xFFFF)"},
       {"70,000 bytes from 0x8000",
@@ -176,7 +226,7 @@ TEST(StartFailureTest, AProjectEts2CouldNeverHoldIsRefusedAtItsLoad) {
     c.change(project);
     const std::string file = d + "/projekt.json";
     // Written as it is, without the load's checks.
-    const std::string text = project.toJson();
+    const std::string text = c.edit(project.toJson());
     platform::writeFileAtomically(file, text);
     const auto [status, said] = test::runShell(std::string(ETS2SIM_PATH) + " --project " + file + " --base " + d +
                                                " --program " + program + " --save create 1");

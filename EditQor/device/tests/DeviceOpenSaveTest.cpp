@@ -346,6 +346,34 @@ TEST_F(DeviceOpenSaveTest, UnreadableBlobWithoutCopyFailsAndSwitchesAutoSaveOn) 
   EXPECT_EQ(device->GetDevice(), nullptr);
 }
 
+// No save writes the data of two devices: a second device root in the store
+// (no road reads data that hold one) leaves ETS2's BLOB and the data file as
+// they were, and the save says it failed.
+TEST_F(DeviceOpenSaveTest, NoSaveWritesASecondDeviceRoot) {
+  auto device = savedDevice();
+  const std::string before = blob();
+  TDatenStruktur* root = device->GetDatenSatz(device->GetDevice());
+  ASSERT_NE(root, nullptr);
+  TDatenStruktur* second = device->GetDatenSatz(900, 0, 900);
+  *second = *root;
+  second->Handle = second->System = 900;
+  second->Next = 0;
+  const std::size_t requests = standIn->requestCodes().size(), boxes = prompt.count();
+  EXPECT_FALSE(device->WriteBlob());
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<long>(requests), codes.end(), FKT_ClBlobWrite), 0);
+  EXPECT_EQ(blob(), before);
+  const std::vector<AnsiString> said = boxTexts();
+  ASSERT_EQ(said.size(), boxes + 1) << "the save says it failed";
+  EXPECT_EQ(said.back(), "Beim Speichern der Daten ist ein Fehler aufgetreten.");
+
+  const std::string file = folder + "daten.qvs";
+  platform::writeFileAtomically(file, before);
+  device->UseDataFile(file);
+  EXPECT_FALSE(device->WriteBlob());
+  EXPECT_EQ(platform::readWholeFile(file), before);
+}
+
 TEST_F(DeviceOpenSaveTest, RefusedWriteIsReportedAndKeepsEtsDataAsItWas) {
   auto device = savedDevice();
   const std::string before = blob();

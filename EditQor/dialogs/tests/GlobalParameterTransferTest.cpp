@@ -12,6 +12,7 @@
 #include "BlobSections.h"
 #include "Clock.h"
 #include "Cp1252.h"
+#include "DeviceRootLine.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "FileWriteText.h"
@@ -35,6 +36,9 @@ namespace {
 
 using ets2sim::Fault;
 using ets2sim::FaultKind;
+using qoredit::test::rootUnder;
+using qoredit::test::withDeviceRoot;
+using qoredit::test::withSecondRoot;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -212,6 +216,53 @@ TEST_F(GlobalParameterTest, WriteBackToProjectDevicesGivesBackupsBlobsAndReportL
                                   "01.02.004 Qor Raum-Controller   Fehler  ")));
   EXPECT_THAT(report,
               HasSubstr("01.02.004 Qor Raum-Controller   Fehler  TDatenStruktur::Fill(String Datensatz) Handle: 12"));
+}
+
+// A device whose data hold no device root that reads (its handle no number
+// in range), or two roots, takes no global parameter: its report line says
+// why and its BLOB stays as it was; the others take the parameter. No write
+// ever stores data of two roots.
+TEST_F(GlobalParameterTest, DataWithoutOneDeviceRootTakeNoParameter) {
+  const AnsiString none = t("<DB> enthält kein Gerät."), two = t("<DB> enthält mehr als ein Gerät.");
+  const struct {
+    std::function<std::string(std::vector<std::string>&)> edit;
+    const AnsiString& says;
+  } rows[] = {
+      {rootUnder("abc", nullptr), none},
+      {rootUnder("4294967297", nullptr), none},
+      {rootUnder("-5", nullptr), none},
+      {withSecondRoot, two},
+  };
+  std::vector<std::string> before;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    setBlob(withDeviceRoot(blob(targets[i]), rows[i].edit), targets[i]);
+    before.push_back(blob(targets[i]));
+  }
+  const std::size_t requests = standIn->requestCodes().size();
+
+  markWertungAndGoOn();
+  EXPECT_EQ(CreateDlgGlobalParameter(context, node), 1);
+
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(blob(targets[i]), before[i]) << i;
+    EXPECT_THAT(dialogs.report,
+                HasSubstr("01.02.00" + std::to_string(i + 1) + " Qor Raum-Controller   Fehler  " + rows[i].says))
+        << i;
+  }
+  const auto taken = messungRecord(blob(targets[4]));
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->Param10, 37);
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<long>(requests), codes.end(), FKT_ClBlobWrite), 1)
+      << "the last device's alone";
+
+  TStringList params;
+  TDlgSelectDevice select(context, messung, ets2sim::kDemoDeviceId, &params);
+  TMemoryStream twoRoots;
+  twoRoots.assign(withDeviceRoot(blob(targets[4]), withSecondRoot));
+  const std::string kept = blob(targets[4]);
+  EXPECT_FALSE(select.WriteBlobToDevice(targets[4], &twoRoots));
+  EXPECT_EQ(blob(targets[4]), kept);
 }
 
 TEST_F(GlobalParameterTest, AllTogglesTheMarksAndNextFollowsThem) {

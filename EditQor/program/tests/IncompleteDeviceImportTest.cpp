@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "Cp1252.h"
+#include "DeviceRootLine.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "MainRoads.h"
@@ -366,6 +367,46 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
       EXPECT_EQ(std::count(codes.begin() + static_cast<long>(mark), codes.end(), FKT_ClBlobWrite), 0);
       ASSERT_NE(devices->AktDevInst, nullptr);
       EXPECT_EQ(devices->AktDevInst->GetDeviceId(), kept);
+      EXPECT_EQ(devices->AktDevInst->RecordLines(), model);
+    }
+  }
+}
+
+// Data whose device root does not read (its handle no number from 1 to
+// 65534), or that hold two roots, are refused on the menu's roads as on
+// ETS2's: one box says so, and the model and ETS2's BLOB stay as they were.
+TEST_F(IncompleteDeviceImportTest, TheMenusRoadsRefuseDataWithoutOneDeviceRoot) {
+  const AnsiString none = platform::utf8ToCp1252("Fehler beim Lesen der Datei:\n<DB> enthält kein Gerät."),
+                   two = platform::utf8ToCp1252("Fehler beim Lesen der Datei:\n<DB> enthält mehr als ein Gerät.");
+  const struct {
+    const char* what;
+    std::function<std::string(std::vector<std::string>&)> edit;
+    const AnsiString& box;
+  } rows[] = {
+      {"a handle that is no number", qoredit::test::rootUnder("abc", nullptr), none},
+      {"a handle of 20 digits", qoredit::test::rootUnder("12345678901234567890", nullptr), none},
+      {"a negative handle", qoredit::test::rootUnder("-5", "-5"), none},
+      {"a second root", qoredit::test::withSecondRoot, two},
+  };
+  const struct {
+    const char* name;
+    std::function<Outcome(const std::string&)> run;
+  } roads[] = {
+      {"the template import", [this](const std::string& t) { return templateImport(t); }},
+      {"the restore", [this](const std::string& t) { return restore(t); }},
+  };
+  for (const auto& road : roads) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(road.name) + ", " + row.what);
+      ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+      const std::vector<AnsiString> model = devices->AktDevInst->RecordLines();
+      const std::string stored = blob();
+      const Outcome o = road.run(qoredit::test::withDeviceRoot(exported, row.edit));
+      EXPECT_FALSE(o.answer);
+      ASSERT_EQ(o.boxes.size(), 1u);
+      EXPECT_EQ(o.boxes.front().text, row.box);
+      EXPECT_TRUE(o.details.empty());
+      EXPECT_EQ(blob(), stored);
       EXPECT_EQ(devices->AktDevInst->RecordLines(), model);
     }
   }
