@@ -373,18 +373,16 @@ void TCompiler::ReadUserFirmware() {
   const AnsiString path = qorcomp::joinPath(EtsInfo.EtsWorkDir, fileName);
   sSxUserFirmware = "Version: " + version + " / " + "File: " + path;
   StreamUserFirmware = std::make_unique<TMemoryStream>();
-  int unread = 0;
+  AnsiString unread;
   try {
     // The image keeps the file's text: a file beyond any firmware is refused before it is read.
     StreamUserFirmware->assign(platform::readNamedFile(platform::systemName(path), qormemory::kFirmwareFileMaxBytes));
   } catch (const platform::FileError& e) {
-    unread = e.Code;
+    unread = qortext::readReasonLine(e);
   }
-  if (unread != 0)
-    qorcomp::reportError(
-        Sprqorcomp::Text(Sprqorcomp::kUserFirmwareEinlesen),
-        Sprqorcomp::Text(Sprqorcomp::kFehlerDateiLesen) + "\n\r'" + path + "'\n" + qortext::readReasonLine(unread),
-        kUnit, 649);
+  if (!unread.empty())
+    qorcomp::reportError(Sprqorcomp::Text(Sprqorcomp::kUserFirmwareEinlesen),
+                         Sprqorcomp::Text(Sprqorcomp::kFehlerDateiLesen) + "\n\r'" + path + "'\n" + unread, kUnit, 649);
 }
 
 void TCompiler::WriteSection(const AnsiString& tag, const AnsiString& sxText, const AnsiString& pathKey,
@@ -395,8 +393,19 @@ void TCompiler::WriteSection(const AnsiString& tag, const AnsiString& sxText, co
   writeText(*NewData, "<" + tag + ">" + kCrLf);
   writeText(*NewData, "SX " + sxText + kCrLf);
   if (useFile == "1") {
+    // Records of the device's memory: a file larger than any firmware's records is none, and is not read.
+    const AnsiString file = qorcomp::localPath(path);
     TMemoryStream replacement;
-    replacement.LoadFromFile(qorcomp::localPath(path));
+    AnsiString unread;
+    try {
+      replacement.assign(platform::readNamedFile(platform::systemName(file), qormemory::kFirmwareFileMaxBytes));
+    } catch (const platform::FileError& e) {
+      unread = qortext::readReasonLine(e);
+    }
+    if (!unread.empty())
+      qorcomp::reportError(Sprqorcomp::Text(Sprqorcomp::kErgebnisSpeichern),
+                           Sprqorcomp::Text(Sprqorcomp::kFehlerDateiLesen) + "\n\r'" + file + "'\n" + unread, kUnit,
+                           __LINE__);
     writeStream(*NewData, replacement);
   } else {
     writeStream(*NewData, records);

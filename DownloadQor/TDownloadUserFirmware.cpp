@@ -146,7 +146,7 @@ bool TDownloadUserFirmware::NewFirmwareEinlesen() {
       file = firmwareText(path);
     } catch (const platform::FileError& e) {
       if (e.Code == EFBIG) return refuse(firmwareRefused(path, qorload::firmwareFileSizeFault()));
-      return refuse(qortext::fileNotRead(path, e.Code) + downloadStopped());
+      return refuse(qortext::fileNotRead(path, e) + downloadStopped());
     }
     job.Progress->EtsMeterSetText2(Sprqorload::Text(21029));
     job.PollAbort();
@@ -182,7 +182,7 @@ bool TDownloadUserFirmware::TypendatenEinlesen() {
     try {
       stream.assign(firmwareText(path));
     } catch (const platform::FileError& e) {
-      platform::messageBox(qortext::fileNotRead(path, e.Code) + downloadStopped(), Sprqorload::Text(21004),
+      platform::messageBox(qortext::fileNotRead(path, e) + downloadStopped(), Sprqorload::Text(21004),
                            platform::Buttons::Ok, platform::Icon::Error);
       return false;
     }

@@ -130,7 +130,7 @@ bool TRecoQor::ImageFileWhole() {
     // A file that is not there is left to the section reader, which says so.
     if (platform::isMissing(e.Code)) return true;
     if (e.Code != EFBIG) {
-      m_ImageUnreadable = qortext::fileNotRead(m_ImageFile, e.Code);
+      m_ImageUnreadable = qortext::fileNotRead(m_ImageFile, e);
       return false;
     }
     fault = recobase::readOutImageSizeFault(recobase::kReadOutImageMaxBytes + 1);

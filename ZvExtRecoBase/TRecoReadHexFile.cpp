@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "DetailMessageBox.h"
 #include "FileNames.h"
+#include "ReadOutImage.h"
 #include "Sprrecobase.h"
 #include "TCdiHexData.h"
 #include "TMemoryStream.h"
@@ -23,10 +24,11 @@ bool TRecoReadHexFile::ReadHexFile(TMemoryStream* target, TStringList*& /*lines*
   if (target == nullptr) return false;
   std::string text;
   try {
-    text = platform::readWholeFile(platform::systemName(file));
+    text = platform::readNamedFile(platform::systemName(file), recobase::kReadOutImageMaxBytes);
   } catch (const platform::FileError& e) {
     // Only a file that is not there is said here: one that is there but cannot
-    // be read (a folder, no permission) is its caller's to name with the reason.
+    // be read (a folder, a pipe, no permission, one larger than any image) is
+    // its caller's to name with the reason.
     if (platform::isMissing(e.Code))
       recobase::showDetailMessageBox(Sprrecobase::Text(24258) + "\n\n" + file, "Error", "", "RecoReadHexFile", __LINE__,
                                      "TRecoReadHexFile::ReadHexFile", recobase::kIconWarning);

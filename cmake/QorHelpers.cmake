@@ -5,6 +5,8 @@ function(qor_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The platform's test helpers serve every test program: a private folder, the release of a pipe a reader waits in.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/tests)
   target_compile_options(${name} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE QOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   qor_test_sources_sanitizer(${name})

@@ -17,6 +17,7 @@
 #include "FileNames.h"
 #include "GroupAddress.h"
 #include "LittleEndian.h"
+#include "ProfileFile.h"
 
 namespace ets2sim {
 namespace {
@@ -155,7 +156,7 @@ void Ets2Server::removeFiles() {
 
 ProjectDatabase Ets2Server::snapshot() const {
   std::string profileText;
-  const bool haveProfile = platform::tryReadWholeFile(profilePath(), profileText);
+  const bool haveProfile = platform::tryReadNamedFile(profilePath(), profileText, platform::kProfileFileMaxBytes);
   std::lock_guard lock(mutex_);
   ProjectDatabase copy = db_;
   if (haveProfile) copy.ets.profile = profileText;

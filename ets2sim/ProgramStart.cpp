@@ -32,6 +32,11 @@ std::optional<std::string> programFault(const std::string& program) {
   return std::nullopt;
 }
 
+bool takesWriteNow(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
+}
+
 pid_t startProgram(const ProgramLaunch& launch) {
   // The environment of this process, with the socket path set.
   const std::string variable = std::string(etsbridge::kEts2SocketVariable) + "=";

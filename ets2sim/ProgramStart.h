@@ -42,6 +42,9 @@ bool programEndsWithin(pid_t pid, int timeoutMs);
 // Ends a started process that will not be told (it never connected): SIGTERM,
 // then SIGKILL when it has not ended within grace; it is waited for either way.
 void endProgram(pid_t pid, std::chrono::milliseconds grace);
+// Whether a write to the file descriptor goes through now: a terminal held or
+// a pipe that nobody reads would make it wait.
+bool takesWriteNow(int fd);
 // qoredit beside the running executable.
 std::string qorEditBesideMe();
 

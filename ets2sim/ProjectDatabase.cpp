@@ -1,9 +1,7 @@
 #include "ProjectDatabase.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -15,6 +13,7 @@
 #include "Cp1252.h"
 #include "Exception.h"
 #include "GroupAddress.h"
+#include "NamedFileRead.h"
 #include "QorMemoryMap.h"
 
 namespace ets2sim {
@@ -446,8 +445,11 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
 
 ProjectDatabase ProjectDatabase::load(const std::string& path) {
   std::string content;
-  if (!platform::tryReadWholeFile(path, content))
-    throw Exception("project file " + path + " cannot be read: " + std::strerror(errno));
+  try {
+    content = platform::readNamedFile(path, kProjectFileMaxBytes);
+  } catch (const platform::FileError& e) {
+    throw Exception("project file " + path + " cannot be read: " + readFault(e));
+  }
   try {
     return fromJson(content);
   } catch (const Exception& e) {

@@ -177,6 +177,8 @@ class ProjectDatabase {
 
   // Throws Exception with what is wrong; nothing half-loaded is kept.
   static ProjectDatabase fromJson(const std::string& text);
+  // The file is read as every file a user names (readNamedFile): a plain
+  // file of at most kProjectFileMaxBytes, never a pipe or a device.
   static ProjectDatabase load(const std::string& path);
   std::string toJson() const;
   // Written to a temporary file and renamed into place.

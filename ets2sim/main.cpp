@@ -36,6 +36,7 @@
 #include "DemoProject.h"
 #include "Ets2StandIn.h"
 #include "Exception.h"
+#include "NamedFileRead.h"
 #include "ProgramDisplay.h"
 #include "ProgramStart.h"
 #include "ProjectSave.h"
@@ -55,6 +56,12 @@ void say(const std::string& text) {
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
+}
+
+// The same line where the standard error takes it now; left out where it would wait (a terminal held, a pipe
+// nobody reads), for an end that must not wait.
+void sayWithoutWaiting(const std::string& text) {
+  if (ets2sim::takesWriteNow(STDERR_FILENO)) say(text);
 }
 
 // Waits for the started process that has ended; how it ended.
@@ -77,7 +84,7 @@ const char* const kOptions =
     "The ETS2 stand-in: it serves a project as ETS2 does, starts qoredit beside itself as ETS2 starts it,\n"
     "sends it ETS2's commands, one from the command line or each line of a script, and prints each answer.\n"
     "Options:\n"
-    "  --project FILE         the project, a JSON file\n"
+    "  --project FILE         the project, a JSON file (a plain file of at most 256 MB)\n"
     "  --demo                 the built-in demo project instead (its device 1 is a Qor room controller)\n"
     "  --save                 write the project back to FILE at the end (with --project)\n"
     "  --save-to FILE         write the project as ETS2 holds it at the end to FILE, also when ETS2 closes on\n"
@@ -94,7 +101,7 @@ const char* const kOptions =
     "  --connect-timeout SEC  how long to wait for the program to connect (default 60)\n"
     "  --timeout SEC          how long to wait for each answer (default 600; an edit answers when it ends);\n"
     "                         SEC is a whole number above 0\n"
-    "  --script FILE          the commands, one a line\n"
+    "  --script FILE          the commands, one a line (a plain file of at most 1 MB)\n"
     "  -h, --help             this text\n"
     "The project file (JSON) holds ETS2's facts and the files of its folders (\"ets\": the module's profile,\n"
     "ETS2's ini file, the firmware files), the project's areas and lines (\"areas\", \"lines\"), the application\n"
@@ -195,8 +202,11 @@ std::vector<std::string> commandFaults(const Arguments& a, const ets2sim::Projec
     }
     return {};
   }
-  if (!platform::tryReadWholeFile(*a.script, script))
-    return {"cannot read the script " + *a.script + ": " + std::strerror(errno)};
+  try {
+    script = platform::readNamedFile(*a.script, ets2sim::kScriptFileMaxBytes);
+  } catch (const platform::FileError& e) {
+    return {"cannot read the script " + *a.script + ": " + ets2sim::readFault(e)};
+  }
   return ets2sim::scriptErrors(script, project);
 }
 
@@ -235,9 +245,11 @@ class MadeForNoProgram {
 
 // What the signals reach, shared by the watch's thread and the run under a
 // lock: the stand-in and its command driver while they serve, and the
-// stand-in's socket file until it is gone. The watch lives from before the
-// socket is made until after it has gone, so that a signal, whenever it comes,
-// never leaves the socket file behind.
+// stand-in's socket file until it is gone. The watch lives from the run's
+// first step, before the project and the script are read, until after the
+// socket has gone, so that a signal, whenever it comes, ends the run and never
+// leaves the socket file behind. Before the stand-in is made nothing is there
+// to close or to keep: a signal then ends the run at once, whatever it waits for.
 //
 // Ctrl+C in the terminal (SIGINT, which reaches the program beside it too), a
 // termination request or the terminal's end (SIGHUP): ETS2 closes. No further
@@ -253,6 +265,8 @@ class SignalTargets {
   SignalTargets& operator=(const SignalTargets&) = delete;
   // On the watch's thread.
   void onSignal(int number);
+  // The stand-in is made from now on: a signal no longer ends the run at once.
+  void making();
   // The stand-in serves, its socket there: a signal reaches it from now on,
   // and one that came while it was made reaches it now. askToEnd asks the
   // program to end its open edits.
@@ -267,13 +281,13 @@ class SignalTargets {
   int interrupted() const { return interrupted_; }
 
  private:
-  enum class Stage { Making, Serving, Leaving, Gone };
+  enum class Stage { Preparing, Making, Serving, Leaving, Gone };
   void closeLocked();
   [[noreturn]] void endAtOnceLocked(int number);
 
   const Arguments& arguments_;
   std::mutex mutex_;
-  Stage stage_ = Stage::Making;
+  Stage stage_ = Stage::Preparing;
   ets2sim::Ets2StandIn* standIn_ = nullptr;
   ets2sim::CommandDriver* driver_ = nullptr;
   std::function<void()> askToEnd_;
@@ -284,6 +298,10 @@ class SignalTargets {
 
 void SignalTargets::onSignal(int number) {
   std::lock_guard lock(mutex_);
+  if (stage_ == Stage::Preparing) {
+    sayWithoutWaiting(std::string(::strsignal(number)) + ": ETS2 closes before the stand-in has started: ends at once");
+    std::_Exit(128 + number);
+  }
   if (interrupted_.exchange(number) != 0) {
     say(std::string(::strsignal(number)) + " again: ends at once");
     // What the stand-in makes is known whole only once it serves: it ends then.
@@ -310,6 +328,11 @@ void SignalTargets::endAtOnceLocked(int number) {
   }
   if (!socket_.empty()) ::unlink(socket_.c_str());
   std::_Exit(128 + number);
+}
+
+void SignalTargets::making() {
+  std::lock_guard lock(mutex_);
+  stage_ = Stage::Making;
 }
 
 void SignalTargets::serve(ets2sim::Ets2StandIn& standIn, std::function<void()> askToEnd) {
@@ -370,7 +393,7 @@ class Driving {
 // Made before the stand-in, gone after it: the stand-in's socket file has gone with it.
 class SocketGoes {
  public:
-  explicit SocketGoes(SignalTargets& targets) : targets_(targets) {}
+  explicit SocketGoes(SignalTargets& targets) : targets_(targets) { targets_.making(); }
   ~SocketGoes() { targets_.socketGone(); }
   SocketGoes(const SocketGoes&) = delete;
   SocketGoes& operator=(const SocketGoes&) = delete;
@@ -444,6 +467,8 @@ int serve(const Arguments& a, ets2sim::ProjectDatabase project, ets2sim::StandIn
 
 int run(const Arguments& a) {
   using namespace ets2sim;
+  SignalTargets targets(a);
+  const platform::SignalWatch watch({SIGINT, SIGTERM, SIGHUP}, [&targets](int number) { targets.onSignal(number); });
   ProjectDatabase project = a.demo ? demoProject() : ProjectDatabase::load(*a.project);
   std::string script;
   if (const std::vector<std::string> faults = commandFaults(a, project, script); !faults.empty()) {
@@ -478,8 +503,6 @@ int run(const Arguments& a) {
                       " has been removed");
     options.baseDir = std::filesystem::absolute(*a.project).parent_path().string();
   }
-  SignalTargets targets(a);
-  const platform::SignalWatch watch({SIGINT, SIGTERM, SIGHUP}, [&targets](int number) { targets.onSignal(number); });
   const int status = serve(a, std::move(project), std::move(options), script, program, targets);
   return targets.interrupted() != 0 ? 128 + targets.interrupted() : status;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AnsiString.h"
+#include "AtomicFile.h"
 #include "Cp1252.h"
 #include "SystemErrorText.h"
 
@@ -29,9 +30,19 @@ inline AnsiString readReasonLine(int code) {
   return code == ENOENT ? AnsiString("Grund: Die Datei ist nicht vorhanden.") : platform::reasonLine(code);
 }
 
+// The same line for a refused read: a file beyond the bound of its kind with its size and the bound.
+inline AnsiString readReasonLine(const platform::FileError& error) {
+  if (!error.beyondLimit()) return readReasonLine(error.Code);
+  return platform::utf8ToCp1252("Grund: Die Datei ist zu groß: " + std::to_string(error.Size) + " Bytes, höchstens " +
+                                std::to_string(error.Limit) + " Bytes.");
+}
+
 // "Die Datei "…" kann nicht gelesen werden." and, on a line of its own, the reason.
 inline AnsiString fileNotRead(const AnsiString& path, int code) {
   return "Die Datei \"" + path + "\" kann nicht gelesen werden.\n" + readReasonLine(code);
+}
+inline AnsiString fileNotRead(const AnsiString& path, const platform::FileError& error) {
+  return "Die Datei \"" + path + "\" kann nicht gelesen werden.\n" + readReasonLine(error);
 }
 
 }  // namespace qortext

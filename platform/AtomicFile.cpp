@@ -299,22 +299,34 @@ namespace {
 // Reads the whole file into out (left empty on failure): 0, or the system's
 // error number. A folder is never read; with plainOnly no other file than a
 // plain one either, which is opened without waiting for a pipe's writer.
-int readInto(const std::string& path, std::uintmax_t limit, bool plainOnly, std::string& out) {
+// size is the file's size where it is beyond the limit (EFBIG).
+int readInto(const std::string& path, std::uintmax_t limit, bool plainOnly, std::string& out, std::uintmax_t& size) {
   out.clear();
+  size = 0;
+  // Some devices act when they are opened (a watchdog, a tape, a modem line): what is not plain is never opened,
+  // and what becomes something else before the open is told by the open file below.
+  if (plainOnly) {
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) return errno;
+    if (S_ISDIR(named.st_mode)) return EISDIR;
+    if (!S_ISREG(named.st_mode)) return ENXIO;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (plainOnly ? O_NONBLOCK : 0));
   if (fd < 0) return errno;
   int err = 0;
   struct stat st {};
-  if (::fstat(fd, &st) != 0)
+  if (::fstat(fd, &st) != 0) {
     err = errno;
-  else if (S_ISDIR(st.st_mode))
+  } else if (S_ISDIR(st.st_mode)) {
     err = EISDIR;
-  else if (plainOnly && !S_ISREG(st.st_mode))
+  } else if (plainOnly && !S_ISREG(st.st_mode)) {
     err = ENXIO;
-  else if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > limit)
+  } else if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > limit) {
     err = EFBIG;
-  else
+    size = static_cast<std::uintmax_t>(st.st_size);
+  } else {
     err = injectedFailure(readFailures(), path);
+  }
   char buf[65536];
   while (err == 0) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -325,11 +337,28 @@ int readInto(const std::string& path, std::uintmax_t limit, bool plainOnly, std:
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
     // A file that grows while it is read is still held to the limit.
-    if (out.size() > limit) err = EFBIG;
+    if (out.size() > limit) {
+      err = EFBIG;
+      size = out.size();
+    }
   }
   ::close(fd);
   if (err != 0) out.clear();
   return err;
+}
+
+int readInto(const std::string& path, std::uintmax_t limit, bool plainOnly, std::string& out) {
+  std::uintmax_t size = 0;
+  return readInto(path, limit, plainOnly, out, size);
+}
+
+[[noreturn]] void failNamed(const std::string& path, int err, std::uintmax_t size, std::uintmax_t limit) {
+  FileError error("Cannot read '" + path + "': " + std::strerror(err), path, err);
+  if (err == EFBIG) {
+    error.Size = size;
+    error.Limit = limit;
+  }
+  throw error;
 }
 
 }  // namespace
@@ -362,8 +391,23 @@ std::string readWholeFile(const std::string& path) {
 
 std::string readNamedFile(const std::string& path, std::uintmax_t limit) {
   std::string out;
-  if (const int err = readInto(path, limit, true, out)) fail("Cannot read", path, err);
+  std::uintmax_t size = 0;
+  if (const int err = readInto(path, limit, true, out, size)) failNamed(path, err, size, limit);
   return out;
+}
+
+bool tryReadNamedFile(const std::string& path, std::string& out, std::uintmax_t limit) {
+  const int err = readInto(path, limit, true, out);
+  errno = err;
+  return err == 0;
+}
+
+bool readNamedFileIfPresent(const std::string& path, std::string& out, std::uintmax_t limit) {
+  std::uintmax_t size = 0;
+  const int err = readInto(path, limit, true, out, size);
+  if (err == 0) return true;
+  if (isMissing(err)) return false;
+  failNamed(path, err, size, limit);
 }
 
 }  // namespace platform

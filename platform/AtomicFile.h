@@ -2,6 +2,7 @@
 // Whole-file writes that never leave half a file: the bytes go to a temporary
 // file beside the target, which is then renamed into place. Every file the
 // program writes whole goes this one way.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,10 @@ class FileError : public Exception {
       : Exception(std::move(message)), Path(std::move(path)), Code(code) {}
   std::string Path;
   int Code;
+  // A file refused for its size (EFBIG) by a bounded read: its size and the bound of its kind, Size > Limit.
+  std::uintmax_t Size = 0;
+  std::uintmax_t Limit = 0;
+  bool beyondLimit() const { return Code == EFBIG && Size > Limit; }
 };
 
 // Throws FileError with the path and the system's reason when the file cannot
@@ -70,12 +75,19 @@ bool isMissing(int code);
 bool fileMissing(const std::string& path);
 // Throws FileError when the file cannot be read.
 std::string readWholeFile(const std::string& path);
-// A file the user or a peer named, which must be a plain file and, whole, at
-// most limit bytes: throws FileError with the system's reason where it is not
-// (EISDIR for a folder, ENXIO for a pipe, socket or device, EFBIG for a file
-// beyond the limit, told before a byte is read) or cannot be read.
+// A file the user, ETS2 or the settings named, which must be a plain file
+// and, whole, at most limit bytes: throws FileError with the system's reason
+// where it is not (EISDIR for a folder, ENXIO for a pipe, socket or device,
+// EFBIG with its size and the limit for a file beyond it, told before a byte
+// is read) or cannot be read. It never waits: a pipe without a writer is
+// opened without waiting for one, and refused.
 inline constexpr std::uintmax_t kNoFileLimit = UINTMAX_MAX;
 std::string readNamedFile(const std::string& path, std::uintmax_t limit = kNoFileLimit);
+// The same read: false (out empty, errno the reason) where readNamedFile throws.
+bool tryReadNamedFile(const std::string& path, std::string& out, std::uintmax_t limit = kNoFileLimit);
+// The same read: false (out empty) when nothing is at the path; throws
+// FileError where something is there that it refuses or cannot read.
+bool readNamedFileIfPresent(const std::string& path, std::string& out, std::uintmax_t limit = kNoFileLimit);
 // While it lives, every read of the file, or of any file in the folder, fails
 // where the system's error would with the code: no permission (EACCES) or a
 // failing disk (EIO) for tests that run as root too.

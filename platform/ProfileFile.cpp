@@ -228,7 +228,7 @@ Parsed parse(std::string_view bytes) {
 // Reads never fail: a file that cannot be read gives the defaults, as a missing one does.
 Parsed load(const std::string& path) {
   std::string bytes;
-  if (!tryReadWholeFile(path, bytes)) return Parsed{};
+  if (!tryReadNamedFile(path, bytes, kProfileFileMaxBytes)) return Parsed{};
   return parse(bytes);
 }
 
@@ -236,7 +236,7 @@ Parsed load(const std::string& path) {
 // throws, so that it is never replaced by the one line of the write.
 Parsed loadForWrite(const std::string& path) {
   std::string bytes;
-  readWholeFileIfPresent(path, bytes);
+  readNamedFileIfPresent(path, bytes, kProfileFileMaxBytes);
   return parse(bytes);
 }
 
@@ -378,7 +378,7 @@ bool ProfileFile::notText() const {
 int ProfileFile::readFailure() const {
   std::string bytes;
   try {
-    readWholeFileIfPresent(path_, bytes);
+    readNamedFileIfPresent(path_, bytes, kProfileFileMaxBytes);
     return 0;
   } catch (const FileError& e) {
     return e.Code != 0 ? e.Code : EIO;

@@ -14,6 +14,7 @@
 // in. A file that holds no text (a control character no text has, as NUL, or
 // UTF-16 that is none) reads as empty and is never written, as one that cannot
 // be read; nor is a value with a control character.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ namespace platform {
 // text alone would read as UTF-8: its letters are no UTF-8, so the file reads
 // as Windows-1252 still.
 inline constexpr std::string_view kWindows1252Mark = "; Zeichensatz Windows-1252: \xE4\xF6\xFC\xDF";
+
+// A profile file is a plain file of at most this many bytes: a pipe, a device
+// or a larger file reads as one that cannot be read (ENXIO, EFBIG).
+inline constexpr std::uintmax_t kProfileFileMaxBytes = 4 * 1024 * 1024;
 
 // One section of a profile file read once, its keys looked up as the file's
 // reads look them up: without regard to ASCII case, the first one wins.

@@ -85,9 +85,8 @@ void TMemoryStream::SaveToStream(TStream& target) const {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& path) {
-  std::string bytes = platform::readWholeFile(platform::systemName(path));
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw EReadError("File too large: '" + path + "'");
-  assign(bytes);
+  // A stream counts its bytes in an int: a larger file is refused before it is read.
+  assign(platform::readNamedFile(platform::systemName(path), static_cast<std::uintmax_t>(INT_MAX)));
 }
 
 void TMemoryStream::SaveToFile(const std::string& path) const {

@@ -55,8 +55,9 @@ class TMemoryStream : public TStream {
   const std::uint8_t* Memory() const { return data_.data(); }
   void LoadFromStream(TStream& source);
   void SaveToStream(TStream& target) const;
-  // The path as the program holds paths (Windows-1252). Throws Exception when
-  // the file cannot be read; the stream then stays as it was.
+  // The path as the program holds paths (Windows-1252). Throws Exception
+  // (platform::FileError) when the file cannot be read, is no plain file or
+  // is larger than INT_MAX bytes; the stream then stays as it was.
   void LoadFromFile(const std::string& path);
   // Writes to a temporary file and renames it into place.
   void SaveToFile(const std::string& path) const;

@@ -1,5 +1,7 @@
 #include "TStringList.h"
 
+#include <climits>
+
 #include "AtomicFile.h"
 #include "Bytes.h"
 #include "Exception.h"
@@ -86,7 +88,8 @@ void TStringList::SaveToStream(TStream& stream) const {
 }
 
 void TStringList::LoadFromFile(const std::string& path) {
-  SetText(platform::readWholeFile(platform::systemName(path)));
+  // As a stream, a list counts its text's bytes in an int.
+  SetText(platform::readNamedFile(platform::systemName(path), static_cast<std::uintmax_t>(INT_MAX)));
 }
 
 void TStringList::SaveToFile(const std::string& path) const {

@@ -27,7 +27,8 @@ class TStringList {
   void SetText(const AnsiString& text);
   void LoadFromStream(TStream& stream);
   void SaveToStream(TStream& stream) const;
-  // The path as the program holds paths (Windows-1252).
+  // The path as the program holds paths (Windows-1252); a plain file of at
+  // most INT_MAX bytes only, as TMemoryStream::LoadFromFile reads it.
   void LoadFromFile(const std::string& path);
   void SaveToFile(const std::string& path) const;
 

@@ -2,13 +2,17 @@
 // bytes, the debug switches that replace the compiled records or save a copy
 // of the output, and the errors of the firmware and the copy.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "AtomicFile.h"
 #include "CompilerFixture.h"
 #include "Cp1252.h"
+#include "PipeRelease.h"
 #include "QorMemoryMap.h"
 #include "QorSharedTexts.h"
 
@@ -85,19 +89,33 @@ TEST_F(X19WriterTest, FirmwareErrorsAreReportedBeforeAnySectionIsWritten) {
       // The image would keep the whole file: one beyond any firmware is refused before it is read.
       {replaced(defaultProfile(3), "1.05=fw7700.s19", "1.05=riesig.s19"),
        "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/riesig.s19'\nGrund: Die Datei ist zu "
-       "groß.\nFile: Compiler\nLine: 649\n"},
+       "groß: 524289 Bytes, höchstens 524288 Bytes.\nFile: Compiler\nLine: 649\n"},
+      // Read as a file, a pipe without a writer would hold the compile for ever, a device would never end.
+      {replaced(defaultProfile(3), "1.05=fw7700.s19", "1.05=rohr.s19"),
+       "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/rohr.s19'\nGrund: An der Stelle der Datei "
+       "steht keine gewöhnliche Datei.\nFile: Compiler\nLine: 649\n"},
+      {replaced(defaultProfile(3), "1.05=fw7700.s19", "1.05=null.s19"),
+       "User Firmware einlesen-Error | Fehler: Datei lesen\n\r'<work>/null.s19'\nGrund: An der Stelle der Datei "
+       "steht keine gewöhnliche Datei.\nFile: Compiler\nLine: 649\n"},
   };
+  platform::test::PipeRelease release;
   for (const Case& c : cases) {
     startDevice(withProfile(c.profile));
     std::filesystem::create_directories(workDir() + "/ordner.s19");
     writeWorkFile("riesig.s19", "");
     std::filesystem::resize_file(workDir() + "/riesig.s19", qormemory::kFirmwareFileMaxBytes + 1);
+    std::filesystem::remove(workDir() + "rohr.s19");
+    ASSERT_EQ(::mkfifo((workDir() + "rohr.s19").c_str(), 0600), 0);
+    release.watch(workDir() + "rohr.s19");
+    std::filesystem::remove(workDir() + "null.s19");
+    std::filesystem::create_symlink("/dev/null", workDir() + "null.s19");
     EXPECT_FALSE(compile(0));
     auto reports = errorReports();
     for (auto& r : reports) r = platform::cp1252ToUtf8(replaced(r, workDir(), "<work>/"));
     EXPECT_EQ(reports, std::vector<std::string>{c.report});
     EXPECT_TRUE(stream.str().empty());
   }
+  EXPECT_FALSE(release.released()) << "the compile waited in the pipe";
 }
 
 TEST_F(X19WriterTest, OnlyTheSwitchValueOneReplacesTheCompiledRecords) {
@@ -127,9 +145,54 @@ TEST_F(X19WriterTest, UnreadableReplacementFileIsReportedOnce) {
       withProfile(defaultProfile(3) + "[Debug: Compiler]\r\nUseSoftwareFile=1\r\nUserSoftwarePfad=fehlt.s19\r\n"));
   EXPECT_FALSE(compile(0));
   ASSERT_EQ(errorBoxes().size(), 1u);
-  EXPECT_EQ(errorBoxes()[0].caption, "TCompiler::Compile()-Error");
+  EXPECT_EQ(errorBoxes()[0].caption, "Ergebnis speichern-Error");
   // The sections written so far stay, with the opening of the one that failed.
   EXPECT_TRUE(stream.str().ends_with("</BcuSoftware>\r\n<UserSoftware>\r\nSX \r\n")) << stream.str();
+}
+
+// A replacement file that is no plain file, or larger than the records of any
+// firmware, is reported once as one that cannot be read, naming the file and
+// why; none of it is read, and the sections written so far stay.
+TEST_F(X19WriterTest, AReplacementFileThatIsNoPlainFileOrTooLargeIsReportedWithItsReason) {
+  const std::string noPlainFile = "An der Stelle der Datei steht keine gewöhnliche Datei.";
+  const struct {
+    const char* what;
+    const char* file;
+    std::function<void(const std::string& path)> make;
+    std::string reason;
+  } cases[] = {
+      {"a pipe", "rohr.s19", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, noPlainFile},
+      {"a device", "null.s19", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       noPlainFile},
+      {"a file larger than any firmware's records", "riesig.s19",
+       [](const std::string& path) {
+         platform::writeFileAtomically(path, "S1058000BBBB04\r\n");
+         std::filesystem::resize_file(path, qormemory::kFirmwareFileMaxBytes + 1);
+       },
+       "Die Datei ist zu groß: 524289 Bytes, höchstens 524288 Bytes."},
+  };
+  platform::test::PipeRelease release;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startDevice(withProfile(defaultProfile(3) + "[Debug: Compiler]\r\nUseSoftwareFile=1\r\nUserSoftwarePfad=" +
+                            workDir() + c.file + "\r\n"));
+    const std::string path = workDir() + c.file;
+    std::filesystem::remove(path);
+    c.make(path);
+    release.watch(path);
+    EXPECT_FALSE(compile(0));
+    auto reports = errorReports();
+    for (auto& r : reports) r = platform::cp1252ToUtf8(replaced(r, workDir(), "<work>/"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Ergebnis speichern-Error | Fehler: Datei lesen\n\r'<work>/" + std::string(c.file) +
+                                   "'\nGrund: " + c.reason + "\nFile: Compiler\n",
+                               0),
+              0u)
+        << reports[0];
+    EXPECT_TRUE(stream.str().ends_with("</BcuSoftware>\r\n<UserSoftware>\r\nSX \r\n")) << stream.str();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << "the file stays";
+  }
+  EXPECT_FALSE(release.released()) << "the compile waited in the pipe";
 }
 
 TEST_F(X19WriterTest, OutputCopyIsSavedWholeOrReported) {

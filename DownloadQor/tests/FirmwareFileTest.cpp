@@ -6,6 +6,7 @@
 // download only when it is whole by the same rules; any other makes the
 // download write every page, so the device ends with the new firmware.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
 #include "FirmwareFile.h"
+#include "PipeRelease.h"
 #include "QorMemoryMap.h"
 #include "SRecordLine.h"
 
@@ -262,6 +264,12 @@ TEST_F(FirmwareFileTest, FileThatCannotBeReadIsRefusedWithItsReasonAndTheDeviceK
        "kann nicht gelesen werden.\nGrund: Zugriff verweigert."},
       {"a read that fails", [](const std::string& path, const std::string& text) { std::ofstream(path) << text; }, EIO,
        "kann nicht gelesen werden.\nGrund: Ein- oder Ausgabefehler des Laufwerks."},
+      // Read as a file, a pipe without a writer would hold the download for ever, a device would never end.
+      {"a pipe", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); }, 0,
+       "kann nicht gelesen werden.\nGrund: An der Stelle der Datei steht keine gewöhnliche Datei."},
+      {"a device",
+       [](const std::string& path, const std::string&) { std::filesystem::create_symlink("/dev/zero", path); }, 0,
+       "kann nicht gelesen werden.\nGrund: An der Stelle der Datei steht keine gewöhnliche Datei."},
       {"the shipped firmware with 200 MB of nothing after it",
        [](const std::string& path, const std::string& text) {
          std::ofstream(path) << text;
@@ -269,11 +277,13 @@ TEST_F(FirmwareFileTest, FileThatCannotBeReadIsRefusedWithItsReasonAndTheDeviceK
        },
        0, "enthält keine vollständige Firmware: sie ist größer als 512 KB, größer als jede Firmware-Datei."},
   };
+  platform::test::PipeRelease release;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     startAtOldFirmware();
     std::filesystem::remove(path());
     c.make(path(), shipped);
+    release.watch(path());
     std::optional<platform::ReadFailureScope> failing;
     if (c.failure != 0) failing.emplace(path(), c.failure);
     const std::string file = c.says.starts_with("kann") ? "Die Datei \"" : "Die Firmware-Datei \"";
@@ -281,6 +291,7 @@ TEST_F(FirmwareFileTest, FileThatCannotBeReadIsRefusedWithItsReasonAndTheDeviceK
     // The next start writes the shipped file in its place.
     std::filesystem::remove(path());
   }
+  EXPECT_FALSE(release.released()) << "the download waited in the pipe";
 }
 
 // A type-data file that is there but cannot be read, or is larger than any
@@ -305,13 +316,19 @@ TEST_F(FirmwareFileTest, TypeDataFileThatCannotBeReadIsRefusedWithItsReasonBefor
       {"no permission", [&](const std::string& path) { write(path, record); }, EACCES, "Zugriff verweigert"},
       {"a read that fails", [&](const std::string& path) { write(path, record); }, EIO,
        "Ein- oder Ausgabefehler des Laufwerks"},
+      {"a pipe", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, 0,
+       "An der Stelle der Datei steht keine gewöhnliche Datei"},
+      {"a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }, 0,
+       "An der Stelle der Datei steht keine gewöhnliche Datei"},
       {"200 MB",
        [&](const std::string& path) {
          write(path, record);
          std::filesystem::resize_file(path, 200u << 20);
        },
-       0, "Die Datei ist zu groß"},
+       0, "Die Datei ist zu groß: 209715200 Bytes, höchstens 524288 Bytes"},
   };
+  platform::test::PipeRelease release;
+  release.watch(file);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     startAtOldFirmware();
@@ -326,6 +343,7 @@ TEST_F(FirmwareFileTest, TypeDataFileThatCannotBeReadIsRefusedWithItsReasonBefor
     EXPECT_EQ(device().user(0xED80), 0x14) << "the device's type data changed";
     std::filesystem::remove(file);
   }
+  EXPECT_FALSE(release.released()) << "the download waited in the pipe";
 }
 
 // A file whole but for one fault is refused for that fault by the file's

@@ -442,8 +442,9 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
   // ETS2 went away before the BLOB came: the box that says so and what stays; false.
   bool EtsGone();
-  // The BLOB text from the data source; false when it could not be read. A data file that is not there gives none.
-  bool ReadSource(std::vector<std::uint8_t>& blob);
+  // The BLOB text from the data source; false when it could not be read (for a
+  // data file, unread then says why). A data file that is not there gives none.
+  bool ReadSource(std::vector<std::uint8_t>& blob, AnsiString& unread);
   // The box of data refused for why, noted as the refusal's one box; false.
   bool RefuseData(const AnsiString& why) const;
   // qoredit::holdsWholeDevice, its box noted as the refusal's one box.

@@ -8,10 +8,12 @@
 #include "AtomicFile.h"
 #include "BlobSections.h"
 #include "CaseInsensitivePath.h"
+#include "DeviceDataRead.h"
 #include "DeviceRoot.h"
 #include "E_DatenManager.h"
 #include "Exception.h"
 #include "FileNames.h"
+#include "FileWriteText.h"
 #include "ProfileFile.h"
 #include "Prompt.h"
 #include "Spredit.h"
@@ -39,10 +41,11 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
   QOR_TRACE("DeviceInstanz::GetDataFromServer");
   RefusedWithBox = false;
   std::vector<std::uint8_t> blob;
-  if (!ReadSource(blob)) {
+  AnsiString unread;
+  if (!ReadSource(blob, unread)) {
     if (DataSrc == dsFile) {
-      platform::messageBox("Fehler beim Lesen der Datei:\n" + DataFileName, Spredit::Text(Spredit::Fehler),
-                           platform::Buttons::Ok, platform::Icon::Error);
+      platform::messageBox("Fehler beim Lesen der Datei:\n" + DataFileName + (unread.empty() ? "" : "\n" + unread),
+                           Spredit::Text(Spredit::Fehler), platform::Buttons::Ok, platform::Icon::Error);
       return false;
     }
     if (!Cdi->Betriebsbereit()) return EtsGone();
@@ -52,8 +55,13 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
     TakeUnqualifiedAutoSave();
     const std::string file = qoredit::findCaseInsensitive(AutoSaveFile);
     std::string text;
-    if (!platform::tryReadWholeFile(platform::systemName(file), text)) {
-      platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + AutoSaveFile,
+    try {
+      text = qoredit::readDeviceDataFile(file);
+    } catch (const platform::FileError& e) {
+      // A copy that is there but is refused or cannot be read is named with the reason, never called missing.
+      platform::messageBox(platform::isMissing(e.Code)
+                               ? Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + AutoSaveFile
+                               : qortext::fileNotRead(file, e),
                            Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
       FormMain.setTimerAutoSave(true);
       return false;
@@ -66,7 +74,7 @@ bool TDeviceInstanz::GetDataFromServer(bool refresh) {
     // ETS2 holds no data for the device yet: a new model, stored and read back.
     if (!CreateNewDevice()) return false;
     if (!WriteBlob()) return false;
-    if (!ReadSource(blob)) {
+    if (!ReadSource(blob, unread)) {
       platform::messageBox("Can't read data (BLOB): 2", "Error: TDeviceInstanz::GetDataFromServer");
       return false;
     }
@@ -167,13 +175,19 @@ bool TDeviceInstanz::HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& record
   return fault.empty() || RefuseData(fault);
 }
 
-bool TDeviceInstanz::ReadSource(std::vector<std::uint8_t>& blob) {
+bool TDeviceInstanz::ReadSource(std::vector<std::uint8_t>& blob, AnsiString& unread) {
+  unread.clear();
   if (DataSrc != dsFile) return Cdi->BlobRead(blob, DeviceId);
   // A data file not there yet holds no data, as an empty BLOB: the device starts new.
   blob.clear();
-  if (std::error_code error; !std::filesystem::exists(platform::systemPath(DataFileName), error)) return true;
   std::string text;
-  if (!platform::tryReadWholeFile(platform::systemName(DataFileName), text)) return false;
+  try {
+    text = qoredit::readDeviceDataFile(DataFileName);
+  } catch (const platform::FileError& e) {
+    if (platform::isMissing(e.Code)) return true;
+    unread = qortext::readReasonLine(e);
+    return false;
+  }
   blob.assign(text.begin(), text.end());
   return true;
 }

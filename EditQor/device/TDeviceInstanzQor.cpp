@@ -9,6 +9,7 @@
 #include "BlobSections.h"
 #include "CaseInsensitivePath.h"
 #include "DalWalk.h"
+#include "DeviceDataRead.h"
 #include "E_DatenManager.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
@@ -489,8 +490,9 @@ bool TDeviceInstanzQor::CreateNewDevice() {
   SetDevice(root);
   if (InitModus == 1 || InitModus == 2) {
     InitFileUnreadable.clear();
-    std::error_code error;
-    const bool imported = InitModus == 2 && std::filesystem::is_regular_file(platform::systemPath(CreateIniFile), error)
+    // A template that is there but is no plain file (a folder, a pipe) is refused with its reason, never taken for
+    // one that is missing.
+    const bool imported = InitModus == 2 && !platform::fileMissing(platform::systemName(CreateIniFile))
                               ? ImportInitFile(CreateIniFile)
                               : ImportUserInitFile();
     if (!imported) {
@@ -513,9 +515,9 @@ bool TDeviceInstanzQor::ImportInitFile(const AnsiString& file) {
   QOR_TRACE("DeviceInstanzQor::ImportInitFile");
   TMemoryStream stream;
   try {
-    stream.assign(platform::readNamedFile(platform::systemName(file)));
+    stream.assign(qoredit::readDeviceDataFile(file));
   } catch (const platform::FileError& e) {
-    InitFileUnreadable = qortext::fileNotRead(file, e.Code);
+    InitFileUnreadable = qortext::fileNotRead(file, e);
     return false;
   }
   return MivoImport(&stream, false);

@@ -10,6 +10,7 @@
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
 #include "DeviceDataFile.h"
+#include "DeviceDataRead.h"
 #include "DialogHost.h"
 #include "FileNames.h"
 #include "FileWriteText.h"
@@ -143,10 +144,10 @@ MainRoads::ImportOutcome MainRoads::DatenImportOutcome(const AnsiString& path, b
   platform::BusyCursor busy;
   std::string data;
   try {
-    data = platform::readNamedFile(platform::systemName(qoredit::findCaseInsensitive(path)));
+    data = qoredit::readDeviceDataFile(qoredit::findCaseInsensitive(path));
   } catch (const platform::FileError& e) {
     // A file that cannot be read imports nothing; the model stays as it was, and the box says why.
-    platform::messageBox(qortext::fileNotRead(path, e.Code), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
+    platform::messageBox(qortext::fileNotRead(path, e), Spredit::Text(Spredit::Import), platform::Buttons::Ok,
                          platform::Icon::Warning);
     return ImportOutcome::Refused;
   }

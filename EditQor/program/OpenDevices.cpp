@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "CaseInsensitivePath.h"
 #include "DalWalk.h"
 #include "DeviceDataFile.h"
+#include "DeviceDataRead.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "EtsRecordConventions.h"
@@ -502,9 +504,9 @@ bool OpenDevices::ImportDevice(int deviceId) {
   if (file.empty()) return failed();
   std::string data;
   try {
-    data = platform::readNamedFile(platform::systemName(file));
+    data = qoredit::readDeviceDataFile(file);
   } catch (const platform::FileError& e) {
-    return failed(qortext::fileNotRead(file, e.Code));
+    return failed(qortext::fileNotRead(file, e));
   }
   TMemoryStream stream;
   stream.assign(data);
@@ -628,9 +630,11 @@ bool OpenDevices::CopyHoldsOnlyEtsData() const {
   // A model read from the copy itself (ETS2 had no data) says nothing of what ETS2 holds.
   if (!AktDevInst || AktDevInst->GetDevice() == nullptr || AktDevInst->GetFromAutoSave()) return false;
   std::string copy;
-  if (!platform::tryReadWholeFile(platform::systemName(qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile())),
-                                  copy))
+  try {
+    copy = qoredit::readDeviceDataFile(qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile()));
+  } catch (const platform::FileError&) {
     return false;
+  }
   // The copy is the device's data text: the same text as the model just read from ETS2 would write.
   TMemoryStream stream;
   try {
@@ -661,6 +665,16 @@ void OpenDevices::DeviceDeleted(int deviceId) {
 
 namespace {
 
+// Reads the auto-save copy into data; why it was not read, none when it was.
+std::optional<platform::FileError> readCopy(const std::string& file, std::string& data) {
+  try {
+    data = qoredit::readDeviceDataFile(file);
+    return std::nullopt;
+  } catch (const platform::FileError& e) {
+    return e;
+  }
+}
+
 // The lines of the restore question that say whose copy it is.
 AnsiString copyOwner(const TDeviceInstanz& device) {
   const AnsiString name = device.GetDeviceName();
@@ -681,8 +695,11 @@ bool OpenDevices::RestoreSaveCopy() {
     platform::messageBox("Device not found!!!", Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok,
                          platform::Icon::Warning);
   } else if (const std::string file = qoredit::findCaseInsensitive(device->GetAutoSaveFile());
-             !platform::tryReadWholeFile(platform::systemName(file), data)) {
-    platform::messageBox(Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + device->GetAutoSaveFile(),
+             const std::optional<platform::FileError> unread = readCopy(file, data)) {
+    // A copy that is there but is refused or cannot be read is named with the reason, never called missing.
+    platform::messageBox(platform::isMissing(unread->Code)
+                             ? Spredit::Text(Spredit::DateiNichtGefunden) + ":\n" + device->GetAutoSaveFile()
+                             : qortext::fileNotRead(file, *unread),
                          Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok, platform::Icon::Warning);
   } else if (platform::messageBox(Spredit::Text(Spredit::LetzteDatensicherung) + ":" +
                                       TDeviceInstanz::FileDateText(file) + "\n" + copyOwner(*device) +

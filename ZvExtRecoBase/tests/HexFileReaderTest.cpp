@@ -1,5 +1,6 @@
 // Reading one section of an x19 image file into the bytes of a memory window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <optional>
 
 #include "AtomicFile.h"
+#include "PipeRelease.h"
+#include "ReadOutImage.h"
 #include "RecoTestSupport.h"
 #include "Sprrecobase.h"
 #include "TRecoReadHexFile.h"
@@ -108,6 +111,12 @@ TEST_F(HexFileReader, MissingFileShowsOneWarningWithThePath) {
 TEST_F(HexFileReader, FileThatIsThereButCannotBeReadAnswersFalseWithoutABox) {
   std::filesystem::create_directory(dir / "Ordner.x19");
   std::filesystem::create_symlink(dir / "Schleife.x19", dir / "Schleife.x19");
+  // A pipe would hold the read for ever, a device never end it; a file larger than any image is not read.
+  ASSERT_EQ(::mkfifo((dir / "Rohr.x19").c_str(), 0600), 0);
+  platform::test::PipeRelease release;
+  release.watch((dir / "Rohr.x19").string());
+  std::filesystem::copy_file(file, dir / "Riesig.x19");
+  std::filesystem::resize_file(dir / "Riesig.x19", recobase::kReadOutImageMaxBytes + 1);
   const struct {
     const char* what;
     std::string path;
@@ -117,6 +126,9 @@ TEST_F(HexFileReader, FileThatIsThereButCannotBeReadAnswersFalseWithoutABox) {
       {"a link loop", (dir / "Schleife.x19").string(), 0},
       {"no permission", file, EACCES},
       {"a read that fails", file, EIO},
+      {"a pipe", (dir / "Rohr.x19").string(), 0},
+      {"a device", "/dev/zero", 0},
+      {"a file larger than any image", (dir / "Riesig.x19").string(), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,6 +139,7 @@ TEST_F(HexFileReader, FileThatIsThereButCannotBeReadAnswersFalseWithoutABox) {
     EXPECT_EQ(target.str(), "xy");
   }
   EXPECT_EQ(detailBox.count() + prompt.count(), 0u);
+  EXPECT_FALSE(release.released()) << "the reader waited in the pipe";
 }
 
 // The text of a file already read gives the bytes the file gives.

@@ -1,17 +1,33 @@
 // The stand-in's command line refuses a start it cannot make: one line that
 // says what is wrong, a status, nothing started and nothing left behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "DemoProject.h"
+#include "Ets2TestSupport.h"
+#include "NamedFileRead.h"
+#include "ProgramStart.h"
 #include "ProjectDatabase.h"
 #include "StandInFixture.h"
+
+extern char** environ;
 
 namespace ets2sim {
 namespace {
@@ -238,6 +254,147 @@ TEST(StartFailureTest, AProjectEts2CouldNeverHoldIsRefusedAtItsLoad) {
     EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
     EXPECT_FALSE(std::filesystem::exists(d + "/ets")) << "nothing is made";
   }
+}
+
+// The file as it is: its type and size.
+std::string fileState(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "none";
+  return std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size);
+}
+
+// A sparse file of that many bytes.
+void makeSparse(const std::string& path, std::uintmax_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0) << path;
+  EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  ::close(fd);
+}
+
+// A project or a script that is a named pipe (which, opened as a file, waits
+// for a writer for ever), a device (which, read as a file, never ends) or a
+// file larger than any of its kind is refused at once, before it is read:
+// one line naming the file and why, the status of a start that cannot be
+// made (a script's that of a wrong call), nothing started or made, and the
+// file as it was. A stand-in that waits all the same is killed when the
+// test's patience has run out, and fails.
+TEST(StartFailureTest, APipeADeviceOrAFileTooLargeAsProjectOrScriptIsRefusedAtOnce) {
+  test::TempDir dir;
+  const std::string d = dir.path();
+  const std::string program = d + "/program.sh", started = d + "/started";
+  writeProgramMarkingItsStart(program, started);
+  ASSERT_EQ(::mkfifo((d + "/rohr.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((d + "/rohr.txt").c_str(), 0600), 0);
+  ASSERT_NO_FATAL_FAILURE(makeSparse(d + "/riesig.json", kProjectFileMaxBytes + 1));
+  ASSERT_NO_FATAL_FAILURE(makeSparse(d + "/riesig.txt", kScriptFileMaxBytes + 1));
+  const std::string run =
+      std::string(ETS2SIM_PATH) + " --base " + d + " --program " + program + " --connect-timeout 1 ";
+  const std::string project = "ets2sim: project file ", script = "ets2sim: cannot read the script ";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string options;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"a pipe as project", d + "/rohr.json", "--save --project " + d + "/rohr.json create 1", 1,
+       project + d + "/rohr.json cannot be read: it is no plain file"},
+      {"a device as project", "/dev/zero", "--project /dev/zero create 1", 1,
+       project + "/dev/zero cannot be read: it is no plain file"},
+      {"a project larger than any", d + "/riesig.json", "--save --project " + d + "/riesig.json create 1", 1,
+       project + d + "/riesig.json cannot be read: it is too large: " + std::to_string(kProjectFileMaxBytes + 1) +
+           " bytes, at most " + std::to_string(kProjectFileMaxBytes)},
+      {"a pipe as script", d + "/rohr.txt", "--demo --script " + d + "/rohr.txt", 2,
+       script + d + "/rohr.txt: it is no plain file"},
+      {"a device as script", "/dev/null", "--demo --script /dev/null", 2, script + "/dev/null: it is no plain file"},
+      {"a script larger than any", d + "/riesig.txt", "--demo --script " + d + "/riesig.txt", 2,
+       script + d + "/riesig.txt: it is too large: " + std::to_string(kScriptFileMaxBytes + 1) + " bytes, at most " +
+           std::to_string(kScriptFileMaxBytes)},
+  };
+  // One patience for all the cases, so that the test ends in it however many of them wait.
+  const auto deadline = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = fileState(c.file);
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+    const auto [status, text] =
+        test::runShell("timeout -s KILL " + std::to_string(std::max<long>(1, left.count())) + " " + run + c.options);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << "status " << status << ": " << text;
+    EXPECT_EQ(text, c.said + "\n");
+    EXPECT_EQ(fileState(c.file), before) << "the file as it was";
+    EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
+    for (const char* made : {"/ets", "/lib"}) EXPECT_FALSE(std::filesystem::exists(d + made)) << made << " is made";
+  }
+}
+
+// Ctrl+C ends the stand-in's start whatever it waits for, also where the
+// terminal's Ctrl+C would find it ignored (a shell's job in the background
+// ignores it) and before the stand-in has made anything: here its start
+// waits to say the faults of a long script, on a standard error that nobody
+// reads. It ends at once, as ETS2's close (status 130), and makes nothing.
+TEST(StartFailureTest, CtrlCEndsTheStartWhateverItWaitsFor) {
+  test::TempDir dir;
+  const std::string d = dir.path();
+  std::string lines;
+  for (int n = 0; n < 5000; ++n) lines += "hilfe\n";
+  platform::writeFileAtomically(d + "/falsch.txt", lines);
+  int err[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  const std::string line = "trap '' INT; exec " + std::string(ETS2SIM_PATH) + " --demo --base " + d +
+                           " --program /bin/false --script " + d + "/falsch.txt";
+  std::vector<std::string> args = {"/bin/sh", "-c", line};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(err[1]);
+  ASSERT_EQ(spawned, 0);
+  // A test that fails leaves nothing behind: the stand-in is killed, and the pipe goes once it is collected.
+  struct Collected {
+    pid_t pid;
+    int pipe;
+    ~Collected() {
+      if (pid > 0) {
+        ::kill(-pid, SIGKILL);
+        waitForProgram(pid);
+      }
+      ::close(pipe);
+    }
+  } collected{pid, err[0]};
+  // It waits once the pipe is full and it sleeps: its main thread then waits to write.
+  const int capacity = ::fcntl(err[0], F_GETPIPE_SZ);
+  const auto waitsToWrite = [&] {
+    int queued = 0;
+    std::string stat;
+    if (::ioctl(err[0], FIONREAD, &queued) != 0 || queued < capacity / 2) return false;
+    if (!platform::tryReadWholeFile("/proc/" + std::to_string(pid) + "/stat", stat)) return false;
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && stat.compare(name, 3, ") S") == 0;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
+  while (!waitsToWrite() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(waitsToWrite()) << "the start waits to say its faults";
+
+  ::kill(pid, SIGINT);
+  const bool ended = programEndsWithin(pid, static_cast<int>(etsbridge::test::kPatienceMs));
+  EXPECT_TRUE(ended) << "Ctrl+C did not end the start";
+  if (!ended) ::kill(-pid, SIGKILL);
+  const std::optional<int> status = waitForProgram(pid);
+  collected.pid = 0;
+  EXPECT_EQ(status, 128 + SIGINT);
+  for (const char* made : {"/ets", "/lib"}) EXPECT_FALSE(std::filesystem::exists(d + made)) << made << " is made";
 }
 
 }  // namespace

@@ -3,14 +3,22 @@
 // read into memory beyond the bound. A read-failure scope makes a read fail as
 // a file without permission or a failing disk does, also for tests that run
 // as root.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "AtomicFile.h"
+#include "PipeRelease.h"
+#include "ProfileFile.h"
+#include "TMemoryStream.h"
+#include "TStringList.h"
 #include "TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +48,8 @@ TEST(FileReadFailure, BoundedReadTakesOnlyAPlainFileWithinItsBound) {
   fs::create_symlink(base + "/schleife", base + "/schleife");
   fs::create_symlink(base + "/zehn", base + "/verweis");
   ASSERT_EQ(::mkfifo((base + "/rohr").c_str(), 0600), 0);
+  platform::test::PipeRelease release;
+  release.watch(base + "/rohr");
   const struct {
     const char* what;
     std::string path;
@@ -67,6 +77,7 @@ TEST(FileReadFailure, BoundedReadTakesOnlyAPlainFileWithinItsBound) {
       EXPECT_EQ(read, c.limit == 0 ? "" : "0123456789");
     }
   }
+  EXPECT_FALSE(release.released()) << "a read waited in the pipe";
 }
 
 // Either scope, on the file or on its folder, fails every read of it with its
@@ -102,4 +113,129 @@ TEST(FileReadFailure, ScopeFailsTheReadsOfItsFileOrFolderAlone) {
       EXPECT_EQ(platform::readNamedFile(base + "/da/datei", 100), "Inhalt");
     }
   }
+}
+
+namespace {
+
+// The file as it is: its type and size.
+std::string fileState(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "none";
+  return std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size);
+}
+
+}  // namespace
+
+// A file beyond its bound is refused with its size and the bound, as the
+// system tells them, before a byte of it is read; the bound itself reads.
+TEST(FileReadFailure, AFileBeyondItsBoundIsRefusedWithItsSizeAndTheBound) {
+  platform::test::TestFolder folder("qor_reads_");
+  const std::string file = folder.path().string() + "/gross";
+  platform::writeFileAtomically(file, "Anfang");
+  std::filesystem::resize_file(file, 5000);
+  EXPECT_EQ(platform::readNamedFile(file, 5000).size(), 5000u);
+  try {
+    platform::readNamedFile(file, 4999);
+    ADD_FAILURE() << "read";
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(e.Code, EFBIG);
+    EXPECT_EQ(e.Size, 5000u);
+    EXPECT_EQ(e.Limit, 4999u);
+    EXPECT_TRUE(e.beyondLimit());
+  }
+  // Any other refusal has no size.
+  try {
+    platform::readNamedFile(folder.path().string(), 4999);
+    ADD_FAILURE() << "read";
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(e.Code, EISDIR);
+    EXPECT_FALSE(e.beyondLimit());
+  }
+}
+
+// Every read of a file that the user, ETS2 or the settings name, whatever
+// form it takes, refuses a named pipe (never waiting for a writer), a device
+// (never reading it without end) and a file beyond the bound of its kind, with
+// the system's reason; nothing is read, and the file stays as it was, also
+// where a settings write would replace it.
+TEST(FileReadFailure, EveryReadOfANamedFileRefusesAPipeADeviceAndAFileBeyondItsBound) {
+  platform::test::TestFolder folder("qor_reads_");
+  const std::string base = folder.path().string();
+  struct Reader {
+    const char* what;
+    std::uintmax_t bound;
+    // The reader's refusal: the system's error number; 0 when it read.
+    std::function<int(const std::string& path)> code;
+  };
+  const auto thrown = [](const std::function<void()>& read) {
+    try {
+      read();
+      return 0;
+    } catch (const platform::FileError& e) {
+      return e.Code;
+    }
+  };
+  const Reader readers[] = {
+      {"readNamedFile", 100,
+       [&](const std::string& path) { return thrown([&] { platform::readNamedFile(path, 100); }); }},
+      {"tryReadNamedFile", 100,
+       [](const std::string& path) {
+         std::string out = "vorher";
+         const bool read = platform::tryReadNamedFile(path, out, 100);
+         const int code = errno;
+         EXPECT_EQ(out, "");
+         return read ? 0 : code;
+       }},
+      {"readNamedFileIfPresent", 100,
+       [&](const std::string& path) {
+         std::string out = "vorher";
+         const int code = thrown([&] { EXPECT_TRUE(platform::readNamedFileIfPresent(path, out, 100)); });
+         EXPECT_EQ(out, "");
+         return code;
+       }},
+      {"TMemoryStream::LoadFromFile", static_cast<std::uintmax_t>(INT_MAX),
+       [&](const std::string& path) {
+         TMemoryStream stream;
+         stream.assign("vorher");
+         const int code = thrown([&] { stream.LoadFromFile(path); });
+         EXPECT_EQ(stream.str(), "vorher") << "a failed load keeps the content";
+         return code;
+       }},
+      {"TStringList::LoadFromFile", static_cast<std::uintmax_t>(INT_MAX),
+       [&](const std::string& path) {
+         TStringList list;
+         return thrown([&] { list.LoadFromFile(path); });
+       }},
+      {"a settings file", platform::kProfileFileMaxBytes,
+       [&](const std::string& path) {
+         platform::ProfileFile settings(path);
+         EXPECT_EQ(settings.readString("Options", "ToolAccess", "voreingestellt"), "voreingestellt");
+         EXPECT_FALSE(settings.hasSection("Options"));
+         // A file that cannot be read is never replaced by a write.
+         EXPECT_THROW(settings.writeString("Options", "ToolAccess", "1"), Exception);
+         return settings.readFailure();
+       }},
+  };
+  const std::string pipe = base + "/rohr", device = base + "/geraet";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  platform::test::PipeRelease release;
+  release.watch(pipe);
+  // A device that ends at once: a reader that took it for a file would not read two gigabytes of /dev/zero.
+  std::filesystem::create_symlink("/dev/null", device);
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.what);
+    const std::string large = base + "/gross";
+    platform::writeFileAtomically(large, "[Options]\nToolAccess=1\n");
+    const int fd = ::open(large.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(reader.bound + 1)), 0);
+    ::close(fd);
+    for (const auto& [path, code] : {std::pair{pipe, ENXIO}, std::pair{device, ENXIO}, std::pair{large, EFBIG}}) {
+      SCOPED_TRACE(path);
+      const std::string before = fileState(path);
+      EXPECT_EQ(reader.code(path), code);
+      EXPECT_EQ(fileState(path), before);
+    }
+  }
+  EXPECT_FALSE(release.released()) << "a read waited in the pipe";
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,9 +19,11 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "Cp1252.h"
+#include "DeviceDataRead.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
 #include "InstanceFixture.h"
+#include "PipeRelease.h"
 #include "RecordTypes.h"
 #include "TQorRegler.h"
 #include "TQorSystem.h"
@@ -467,12 +470,38 @@ TEST_F(DeviceOpenSaveTest, BadDataFileKeepsTheModelAndItsBackup) {
   EXPECT_EQ(device->RecordLines(), lines);
   EXPECT_EQ(platform::readWholeFile(backup), good);
 
-  // A file that cannot be read is named in its box.
-  std::filesystem::remove(file);
-  std::filesystem::create_directory(file);
-  EXPECT_FALSE(device->GetDataFromServer(false));
-  EXPECT_EQ(boxTexts().back(), "Fehler beim Lesen der Datei:\n" + file);
-  EXPECT_EQ(device->RecordLines(), lines);
+  // A file that cannot be read is named in its box with the reason; a pipe or a device is never read from, a file
+  // larger than any BLOB not read into memory.
+  const std::string noPlainFile = "An der Stelle der Datei steht keine gew\xF6hnliche Datei.";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  } unreadable[] = {
+      {"a folder", [&] { std::filesystem::create_directory(file); }, "An der Stelle der Datei steht ein Ordner."},
+      {"a pipe", [&] { ::mkfifo(file.c_str(), 0600); }, noPlainFile},
+      {"a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, noPlainFile},
+      {"a file larger than any BLOB",
+       [&] {
+         platform::writeFileAtomically(file, good);
+         std::filesystem::resize_file(file, qoredit::kDeviceDataFileMaxBytes + 1);
+       },
+       "Die Datei ist zu gro\xDF: " + std::to_string(qoredit::kDeviceDataFileMaxBytes + 1) + " Bytes, h\xF6" +
+           "chstens " + std::to_string(qoredit::kDeviceDataFileMaxBytes) + " Bytes."},
+  };
+  platform::test::PipeRelease release(etsbridge::test::kPatience);
+  release.watch(file);
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.make();
+    EXPECT_FALSE(device->GetDataFromServer(false));
+    EXPECT_EQ(boxTexts().back(), "Fehler beim Lesen der Datei:\n" + file + "\nGrund: " + c.reason);
+    EXPECT_EQ(device->RecordLines(), lines);
+    EXPECT_EQ(platform::readWholeFile(backup), good);
+  }
+  EXPECT_FALSE(release.released()) << "the data file's read waited in the pipe";
+  std::filesystem::remove_all(file);
 
   // A file that cannot be written fails the save with its box.
   device->UseDataFile(folder + "fehlt/Geraet.qdb");
