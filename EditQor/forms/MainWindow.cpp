@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDrag>
 #include <QKeyEvent>
@@ -503,6 +504,16 @@ void MainWindow::keepFrameCorner() {
   setGeometry(fix.clientTo->left, fix.clientTo->top, fix.clientTo->width, fix.clientTo->height);
 }
 
+void MainWindow::giveKeysToMenuBar() {
+  // Alt's press, which the menu bar watches for on this window, and its release with no key between. A modifier
+  // key's event is made with the modifiers as they were before it (Qt reports them as they are after it): Alt's
+  // press without Alt, its release with.
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(this, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(menuBar(), &release);
+}
+
 bool MainWindow::isCellEditor(const QWidget* widget) {
   if (!widget) return false;
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -547,6 +558,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(menuBar(), &escape);
       return true;
+    }
+  }
+  // F10 and Shift+F10, over a cell's editor as anywhere: the core says what they mean. (A cell's open list closes
+  // first and hands the key on to its editor.)
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    switch (TDM::MenuKeyOf(shortCutOf(key->key(), key->modifiers()))) {
+      case TDM::MenuKey::MenuBar:
+        if (window != this) break;
+        // A key held down gives them once.
+        if (!key->isAutoRepeat()) giveKeysToMenuBar();
+        return true;
+      case TDM::MenuKey::ContextMenu:
+        if (window->windowType() == Qt::Popup || window->windowHandle() == nullptr) break;
+        if (key->isAutoRepeat()) return true;
+        // As the context-menu key opens it: the control that has the keys shows it at its cursor or current item.
+        QCoreApplication::postEvent(window->windowHandle(), new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(),
+                                                                                  QPoint(), key->modifiers()));
+        return true;
+      default:
+        break;
     }
   }
   if (event->type() == QEvent::ShortcutOverride) {
