@@ -17,6 +17,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -44,6 +45,19 @@ ConfigWindow* configOf(QMdiSubWindow* window) {
   return window != nullptr ? qobject_cast<ConfigWindow*>(window->widget()) : nullptr;
 }
 
+// The menu bar shows its current menu highlighted also while it has the keys with no menu open (F10, Alt alone), as
+// with one open: the style highlights only an open one.
+class KeysMenuBar : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenuBar::initStyleOption(option, action);
+    if (hasFocus() && option->state.testFlag(QStyle::State_Selected)) option->state |= QStyle::State_Sunken;
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
@@ -53,6 +67,7 @@ MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
       mdi_(new QMdiArea(this)),
       loopLevel_(QThread::currentThread()->loopLevel()) {
   setObjectName(QStringLiteral("FormMain"));
+  setMenuBar(new KeysMenuBar(this));
   setWindowTitle(QString());
   setWindowIcon(icon(kDeviceIcon));
   resize(587, 749);

@@ -2372,6 +2372,15 @@ void menuBarAndContextMenuKeysOverAnOpenEditor(Journey& j) {
   for (QAction* a : bar->actions())
     if (firstMenu == nullptr && a->menu() != nullptr && a->isVisible()) firstMenu = a;
   QVERIFY2(firstMenu != nullptr, "the first main menu");
+  // The first menu's title as the menu bar draws it: in the highlight's colour or not.
+  const auto drawnHighlighted = [&] {
+    const QImage title = bar->grab(bar->actionGeometry(firstMenu)).toImage();
+    const QRgb highlight = bar->palette().color(QPalette::Highlight).rgb();
+    for (int y = 0; y < title.height(); ++y)
+      for (int x = 0; x < title.width(); ++x)
+        if (title.pixel(x, y) == highlight) return true;
+    return false;
+  };
   const QList<QAction*> barActions = bar->actions();
   const auto mainMenu = [&](QWidget* popup) {
     return std::any_of(barActions.begin(), barActions.end(),
@@ -2486,7 +2495,7 @@ void menuBarAndContextMenuKeysOverAnOpenEditor(Journey& j) {
                  qPrintable(step + ": no menu stays open"));
         QVERIFY2(Journey::until([&] { return QApplication::focusWidget() == opened; }),
                  qPrintable(step + ": the keys are back in the editor"));
-        QVERIFY2(bar->activeAction() == nullptr, qPrintable(step + ": no menu is highlighted"));
+        QVERIFY2(bar->activeAction() == nullptr && !drawnHighlighted(), qPrintable(step + ": no menu is highlighted"));
         Journey::settle();
         asLeft(QString());
       };
@@ -2522,7 +2531,7 @@ void menuBarAndContextMenuKeysOverAnOpenEditor(Journey& j) {
         press(j, way == Way::AltAloneEscape ? Qt::Key_Alt : Qt::Key_F10);
         QVERIFY2(Journey::until([&] { return QApplication::focusWidget() == bar; }),
                  qPrintable(step + ": the menu bar has the keys"));
-        QVERIFY2(bar->activeAction() == firstMenu && QApplication::activePopupWidget() == nullptr,
+        QVERIFY2(bar->activeAction() == firstMenu && drawnHighlighted() && QApplication::activePopupWidget() == nullptr,
                  qPrintable(step + ": the first menu is highlighted, none open"));
         asLeft(QStringLiteral(", the menu bar with the keys"));
         if (way == Way::F10Escape) {
