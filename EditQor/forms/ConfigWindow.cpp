@@ -511,7 +511,8 @@ void ConfigWindow::openPopupMenu() {
       host_.afterEvent();
     });
   }
-  menu->popup(QCursor::pos());
+  menu->popup(popupAt_.value_or(QCursor::pos()));
+  popupAt_.reset();
 }
 
 // --- quick help ------------------------------------------------------------------
@@ -620,6 +621,7 @@ void ConfigWindow::onCollapsed(const QModelIndex& index) {
 void ConfigWindow::onTreeContextMenu(const QPoint& pos) {
   TTreeNode* node = treeModel_->nodeOf(tree_->indexAt(pos));
   if (node == nullptr) return;
+  popupAt_ = tree_->viewport()->mapToGlobal(pos);
   later([this, node] {
     if (nodeAlive(core_->Tree(), node)) core_->TreeRightClick(node);
   });

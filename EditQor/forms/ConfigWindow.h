@@ -5,8 +5,10 @@
 // (TFormVerw) and forwards the user's events to it; every decision is the
 // core's. Made for the main window's MDI area, it also stands alone with a
 // device instance and the data module's settings.
+#include <QPoint>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "IFormVerwView.h"
 #include "TFormVerw.h"
@@ -127,6 +129,9 @@ class ConfigWindow : public QWidget, public qoredit::IFormVerwView {
   bool removingWas_ = false;
   // Moves of the grid's current cell queued for the core and not yet handed to it.
   int movesWaiting_ = 0;
+  // Where the user asked for the tree's popup menu, on the screen: the mouse's place, or the current node's when
+  // the keys asked.
+  std::optional<QPoint> popupAt_;
   int state_ = 0;
   // The key being handled, so a key handed on keeps its Shift.
   int keyNow_ = 0;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDrag>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -43,6 +45,19 @@ ConfigWindow* configOf(QMdiSubWindow* window) {
   return window != nullptr ? qobject_cast<ConfigWindow*>(window->widget()) : nullptr;
 }
 
+// The menu bar shows its current menu highlighted also while it has the keys with no menu open (F10, Alt alone), as
+// with one open: the style highlights only an open one.
+class KeysMenuBar : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenuBar::initStyleOption(option, action);
+    if (hasFocus() && option->state.testFlag(QStyle::State_Selected)) option->state |= QStyle::State_Sunken;
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
@@ -52,6 +67,7 @@ MainWindow::MainWindow(TDM& dm, TFormMain& main, QWidget* parent)
       mdi_(new QMdiArea(this)),
       loopLevel_(QThread::currentThread()->loopLevel()) {
   setObjectName(QStringLiteral("FormMain"));
+  setMenuBar(new KeysMenuBar(this));
   setWindowTitle(QString());
   setWindowIcon(icon(kDeviceIcon));
   resize(587, 749);
@@ -503,6 +519,16 @@ void MainWindow::keepFrameCorner() {
   setGeometry(fix.clientTo->left, fix.clientTo->top, fix.clientTo->width, fix.clientTo->height);
 }
 
+void MainWindow::giveKeysToMenuBar() {
+  // Alt's press, which the menu bar watches for on this window, and its release with no key between. A modifier
+  // key's event is made with the modifiers as they were before it (Qt reports them as they are after it): Alt's
+  // press without Alt, its release with.
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(this, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(menuBar(), &release);
+}
+
 bool MainWindow::isCellEditor(const QWidget* widget) {
   if (!widget) return false;
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -547,6 +573,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(menuBar(), &escape);
       return true;
+    }
+  }
+  // F10 and Shift+F10, over a cell's editor as anywhere: the core says what they mean. (A cell's open list closes
+  // first and hands the key on to its editor.)
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    switch (TDM::MenuKeyOf(shortCutOf(key->key(), key->modifiers()))) {
+      case TDM::MenuKey::MenuBar:
+        if (window != this) break;
+        // A key held down gives them once.
+        if (!key->isAutoRepeat()) giveKeysToMenuBar();
+        return true;
+      case TDM::MenuKey::ContextMenu:
+        if (window->windowType() == Qt::Popup || window->windowHandle() == nullptr) break;
+        if (key->isAutoRepeat()) return true;
+        // As the context-menu key opens it: the control that has the keys shows it at its cursor or current item.
+        QCoreApplication::postEvent(window->windowHandle(), new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(),
+                                                                                  QPoint(), key->modifiers()));
+        return true;
+      default:
+        break;
     }
   }
   if (event->type() == QEvent::ShortcutOverride) {

@@ -99,6 +99,8 @@ class MainWindow : public QMainWindow, public qoredit::IMainWindowView {
   void watchTitleOf(QMdiSubWindow* frame);
   // Moves the frame to the place showMain asked for, whole on the screen, once the desktop has drawn the frame.
   void keepFrameCorner();
+  // The keys to the menu bar, its first menu highlighted, as Alt alone gives them; from the menu bar, back.
+  void giveKeysToMenuBar();
 
   TDM& dm_;
   TFormMain& main_;

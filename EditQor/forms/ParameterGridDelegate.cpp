@@ -52,8 +52,9 @@ bool typesNothing(const QKeyEvent& key) {
 }
 
 // The keys of a drop-down cell's open list: Enter and Alt+Up take the highlighted entry, whoever else watches the
-// keys for shortcuts. The list is no editor of the grid, so it has a watcher of its own: nothing of it (its focus
-// going with the list) ends an editor of the grid.
+// keys for shortcuts; the menus' keys close it, taking nothing, and go on from the cell's editor as they do with the
+// list closed. The list is no editor of the grid, so it has a watcher of its own: nothing of it (its focus going
+// with the list) ends an editor of the grid.
 class DropDownListKeys : public QObject {
  public:
   explicit DropDownListKeys(QComboBox* combo) : QObject(combo), combo_(combo) {}
@@ -63,6 +64,15 @@ class DropDownListKeys : public QObject {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     if (combo_ == nullptr || combo_->view() != object) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && TDM::ClosesOpenList(shortCutOf(key->key(), key->modifiers()))) {
+      QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+      const QPointer<QComboBox> combo = combo_;
+      combo->hidePopup();
+      // Sent anew, not from the window system: the shortcuts have their turn first, the menus' now that no list
+      // holds the keys.
+      if (combo != nullptr && QApplication::activePopupWidget() == nullptr) QCoreApplication::sendEvent(combo, &again);
+      return true;
+    }
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool takes = ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) ||
                        (key->key() == Qt::Key_Up && mods == Qt::AltModifier);

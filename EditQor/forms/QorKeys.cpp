@@ -29,6 +29,8 @@ QKeySequence keySequenceOf(int shortCut) {
 }
 
 int shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+  // Qt reports a modifier key's own event with the modifiers as they are after it: Alt's press with Alt.
+  if (qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt) return modifiersOf(modifiers);
   int code = 0;
   if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
     code = qtKey;

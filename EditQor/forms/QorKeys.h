@@ -7,7 +7,8 @@ namespace qorforms {
 
 // The key sequence of a stored shortcut; empty for 0 or a key Qt cannot name.
 QKeySequence keySequenceOf(int shortCut);
-// The stored value of a key Qt reports; 0 for a key without a code.
+// The stored value of a key Qt reports; 0 for a key without a code. A modifier key alone is its modifiers' value
+// (Alt pressed alone 0x8000).
 int shortCutOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // The stored value's modifiers of a key Qt reports, whatever the key.
 int modifiersOf(Qt::KeyboardModifiers modifiers);

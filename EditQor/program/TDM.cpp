@@ -180,6 +180,20 @@ bool TDM::KeyOfCellEditor(int key) {
   return code < 112 || code > 123;
 }
 
+TDM::MenuKey TDM::MenuKeyOf(int key) {
+  constexpr int kShift = 0x2000;
+  constexpr int kF10 = 121;
+  if (key == kF10) return MenuKey::MenuBar;
+  if (key == kShift + kF10) return MenuKey::ContextMenu;
+  return TypesIntoCellEditor(key) ? MenuKey::None : MenuKey::Menus;
+}
+
+bool TDM::ClosesOpenList(int key) {
+  constexpr int kF4 = 115;
+  const int code = key & 0xFF;
+  return MenuKeyOf(key) != MenuKey::None && code != 0 && code != kF4;
+}
+
 void TDM::OnShortCut(int key, bool cellEditorHasFocus, bool& handled) {
   handled = false;
   if (cellEditorHasFocus && KeyOfCellEditor(key)) return;

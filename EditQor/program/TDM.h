@@ -54,6 +54,23 @@ class TDM {
   // with Ctrl too it is a character of the keyboard's third level (AltGr), which types.
   static bool TypesIntoCellEditor(int key);
   void OnShortCut(int key, bool cellEditorHasFocus, bool& handled);
+  // What a key means beside the editors' keys and the actions' shortcuts (key: its shortcut code; Alt alone is
+  // 0x8000).
+  enum class MenuKey {
+    None,
+    // A key with Alt (AltGr's Ctrl and Alt aside), Alt alone included: the menus' (a menu's key, an action's
+    // shortcut or nobody's), whatever has the keys.
+    Menus,
+    // F10: the keys go to the menu bar, its first menu highlighted, as Alt alone gives them (again: back).
+    MenuBar,
+    // Shift+F10: the context menu of the control that has the keys, as the context-menu key opens it.
+    ContextMenu
+  };
+  static MenuKey MenuKeyOf(int key);
+  // Whether a key pressed in a cell's open drop-down list closes the list, taking none of its entries, and goes on
+  // to the menus as with the list closed: a menu key with a key of its own (Alt alone may still become the list's
+  // Alt+Up or Alt+Down, which have no code). F4 stays the list's.
+  static bool ClosesOpenList(int key);
   TAction* FindAction(const AnsiString& name);
   // Gives the named action its handler, or with bind false takes it away.
   void BindAction(const AnsiString& name, bool bind, std::function<void()> run);

@@ -2056,6 +2056,22 @@ std::vector<std::pair<QMenu*, Qt::Key>> mainMenuKeys(Journey& j) {
   return menus;
 }
 
+// The letters and digits that no menu and no action has with Alt.
+std::vector<Qt::Key> nobodysKeys(Journey& j, const std::vector<std::pair<QMenu*, Qt::Key>>& menus) {
+  std::vector<Qt::Key> nobodys;
+  const QList<QAction*> actions = j.frame().findChildren<QAction*>();
+  for (int k = Qt::Key_0; k <= Qt::Key_Z; ++k) {
+    if (k > Qt::Key_9 && k < Qt::Key_A) continue;
+    const auto key = static_cast<Qt::Key>(k);
+    const QKeySequence withAlt(QKeyCombination(Qt::AltModifier, key));
+    const bool menu = std::any_of(menus.begin(), menus.end(), [&](const auto& m) { return m.second == key; });
+    const bool action =
+        std::any_of(actions.begin(), actions.end(), [&](QAction* a) { return a->shortcuts().contains(withAlt); });
+    if (!menu && !action) nobodys.push_back(key);
+  }
+  return nobodys;
+}
+
 // A key through the window system, as the desktop hands it to the program's active window.
 void press(Journey& j, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
   QWindow* window = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()->windowHandle()
@@ -2079,18 +2095,7 @@ void menuKeysOverAHalfTypedValue(Journey& j) {
   QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
   const std::vector<std::pair<QMenu*, Qt::Key>> menus = mainMenuKeys(j);
   QVERIFY2(menus.size() >= 5, "the main menus");
-  // Letters and digits no menu and no action has with Alt.
-  std::vector<Qt::Key> nobodys;
-  for (int k = Qt::Key_0; k <= Qt::Key_Z; ++k) {
-    if (k > Qt::Key_9 && k < Qt::Key_A) continue;
-    const auto key = static_cast<Qt::Key>(k);
-    const QKeySequence withAlt(QKeyCombination(Qt::AltModifier, key));
-    const bool menu = std::any_of(menus.begin(), menus.end(), [&](const auto& m) { return m.second == key; });
-    const QList<QAction*> actions = j.frame().findChildren<QAction*>();
-    const bool action =
-        std::any_of(actions.begin(), actions.end(), [&](QAction* a) { return a->shortcuts().contains(withAlt); });
-    if (!menu && !action) nobodys.push_back(key);
-  }
+  const std::vector<Qt::Key> nobodys = nobodysKeys(j, menus);
   QVERIFY2(std::count_if(nobodys.begin(), nobodys.end(), [](Qt::Key k) { return k >= Qt::Key_A; }) >= 3 &&
                std::count_if(nobodys.begin(), nobodys.end(), [](Qt::Key k) { return k <= Qt::Key_9; }) >= 2,
            "letters and digits of nobody's");
@@ -2269,6 +2274,311 @@ void menuKeysOverAHalfTypedValue(Journey& j) {
     return d ? d->blob : std::string();
   });
   QVERIFY2(blob.find("Taschenlampe") != std::string::npos, "ETS2 holds the name the end of the edit took");
+}
+
+// A key's function list, its editor open and the list dropped down as the user does it (F2, Alt+Down), another entry
+// than the cell's highlighted; null when it does not open.
+QComboBox* openFunctionList(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  auto* combo = gridEditor<QComboBox>(w);
+  if (combo == nullptr) {
+    combo = openKeyEditor<QComboBox>(j, [](const TDrawGridSE& grid, int r) {
+      const TCell* c = grid.GetCell(0, r);
+      return c != nullptr && c->Kind != TCell::ctGroupTitle && c->Tag == kTastenfunktionTag;
+    });
+  }
+  if (combo == nullptr || combo->count() < 2 || !Journey::until([&] { return QApplication::focusWidget() == combo; }))
+    return nullptr;
+  press(j, Qt::Key_F2);
+  press(j, Qt::Key_Down, Qt::AltModifier);
+  if (!Journey::until([&] { return QApplication::activePopupWidget() == combo->view()->window(); })) return nullptr;
+  press(j, combo->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+  if (combo->view()->currentIndex().row() == combo->currentIndex()) return nullptr;
+  return combo;
+}
+
+// A key's function list dropped down, another entry highlighted: each main menu's key closes the list, taking none
+// of its entries, and opens its menu, as it does with the list closed; Escape closes the menu with the keys back in
+// the cell's editor, which stays open. A key with Alt that no menu has closes the list and opens nothing; the
+// list's own Alt+Up still takes the highlighted entry.
+void menuKeysOverAnOpenList(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  j.frame().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
+  const std::vector<std::pair<QMenu*, Qt::Key>> menus = mainMenuKeys(j);
+  QVERIFY2(menus.size() >= 5, "the main menus");
+  QComboBox* combo = openFunctionList(j);
+  QVERIFY2(combo != nullptr, "the function's list, open");
+  const QPointer<QComboBox> alive(combo);
+  const int row = w.gridView()->currentIndex().row();
+  const int function = w.core().Grid().GetCell(1, row)->ItemIndex;
+  QCOMPARE(combo->currentIndex(), function);
+  const auto nothingTaken = [&](const QString& step) {
+    QVERIFY2(alive != nullptr && alive->isVisible(), qPrintable(step + ": the editor stays open"));
+    QVERIFY2(combo->currentIndex() == function && w.core().Grid().GetCell(1, row)->ItemIndex == function,
+             qPrintable(step + ": no entry is taken"));
+  };
+  for (const auto& entry : menus) {
+    QMenu* const menu = entry.first;
+    const Qt::Key key = entry.second;
+    const QString step = QStringLiteral("Alt+%1 (%2)").arg(QKeySequence(key).toString(), shown(menu->title()));
+    if (combo->view()->window()->isHidden()) QVERIFY2(openFunctionList(j) == combo, qPrintable(step));
+    press(j, key, Qt::AltModifier);
+    QVERIFY2(Journey::until([&] { return QApplication::activePopupWidget() == menu; }),
+             qPrintable(step + ": the menu opens"));
+    QVERIFY2(combo->view()->window()->isHidden(), qPrintable(step + ": the list is closed"));
+    Journey::settle();
+    nothingTaken(step);
+    press(j, Qt::Key_Escape);
+    QVERIFY2(Journey::until([] { return QApplication::activePopupWidget() == nullptr; }),
+             qPrintable(step + ": Escape closes the menu"));
+    QVERIFY2(Journey::until([&] { return QApplication::focusWidget() == combo; }),
+             qPrintable(step + ": the keys are back in the list's cell"));
+    Journey::settle();
+    nothingTaken(step);
+  }
+  // A letter with Alt that no menu and no action has.
+  const std::vector<Qt::Key> nobodys = nobodysKeys(j, menus);
+  const auto letter =
+      std::find_if(nobodys.begin(), nobodys.end(), [](Qt::Key k) { return k >= Qt::Key_A && k <= Qt::Key_Z; });
+  QVERIFY2(letter != nobodys.end(), "a letter of nobody's");
+  QVERIFY(openFunctionList(j) == combo);
+  press(j, *letter, Qt::AltModifier);
+  QVERIFY2(Journey::until([&] { return combo->view()->window()->isHidden(); }), "a key of nobody's: the list closes");
+  Journey::settle();
+  QVERIFY2(QApplication::activePopupWidget() == nullptr, "a key of nobody's: no menu opens");
+  QVERIFY2(QApplication::focusWidget() == combo, "a key of nobody's: the keys stay in the list's cell");
+  nothingTaken(QStringLiteral("a key of nobody's"));
+  // Alt+Up, the list's own, takes the highlighted entry.
+  QVERIFY(openFunctionList(j) == combo);
+  const int highlighted = combo->view()->currentIndex().row();
+  press(j, Qt::Key_Up, Qt::AltModifier);
+  QVERIFY2(Journey::until([&] { return w.core().Grid().GetCell(1, row)->ItemIndex == highlighted; }),
+           "Alt+Up takes the highlighted entry");
+}
+
+// F10 and Shift+F10 over each kind of cell editor, as the user leaves it: a name half typed, a number typed over, a
+// list closed and a list open with another entry highlighted. F10 gives the keys to the menu bar, its first menu
+// highlighted and none open, as Alt alone does, and F10 again or Escape gives them back; F10 and Enter open the first
+// menu, which one Escape closes with the keys back in the editor. Shift+F10 opens the editor's context menu (a list has
+// none), which Escape closes with the keys back. An open list closes first, taking none of its entries; every editor
+// keeps its text and stays open, and the cell its value. Shift+F10 in the tree opens the node's popup menu at the node.
+void menuBarAndContextMenuKeysOverAnOpenEditor(Journey& j) {
+  ConfigWindow& w = *j.windows().front();
+  j.frame().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&j.frame()));
+  QMenuBar* bar = j.frame().menuBar();
+  QAction* firstMenu = nullptr;
+  for (QAction* a : bar->actions())
+    if (firstMenu == nullptr && a->menu() != nullptr && a->isVisible()) firstMenu = a;
+  QVERIFY2(firstMenu != nullptr, "the first main menu");
+  // The first menu's title as the menu bar draws it: in the highlight's colour or not.
+  const auto drawnHighlighted = [&] {
+    const QImage title = bar->grab(bar->actionGeometry(firstMenu)).toImage();
+    const QRgb highlight = bar->palette().color(QPalette::Highlight).rgb();
+    for (int y = 0; y < title.height(); ++y)
+      for (int x = 0; x < title.width(); ++x)
+        if (title.pixel(x, y) == highlight) return true;
+    return false;
+  };
+  const QList<QAction*> barActions = bar->actions();
+  const auto mainMenu = [&](QWidget* popup) {
+    return std::any_of(barActions.begin(), barActions.end(),
+                       [&](QAction* a) { return a->menu() != nullptr && a->menu() == popup; });
+  };
+  // A number among the key's settings: the first function that has one.
+  const auto cellRow = [&](const std::function<bool(const TCell&, const TCell&)>& test) {
+    for (int r = 0; r < w.core().Grid().GetRowCount(); ++r) {
+      const TCell* title = w.core().Grid().GetCell(0, r);
+      const TCell* value = w.core().Grid().GetCell(1, r);
+      if (title != nullptr && value != nullptr && !w.gridView()->isRowHidden(r) && test(*title, *value)) return r;
+    }
+    return -1;
+  };
+  const auto isFunction = [](const TCell& title, const TCell&) {
+    return title.Kind != TCell::ctGroupTitle && title.Tag == kTastenfunktionTag;
+  };
+  const auto isNumber = [](const TCell&, const TCell& value) { return value.Kind == TCell::ctSpinEdit; };
+  TTreeNode* key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == ncQorTaste; });
+  QVERIFY(key != nullptr && j.select(w, key));
+  QVERIFY(cellRow(isFunction) >= 0);
+  const int functions = static_cast<int>(w.core().Grid().GetCell(1, cellRow(isFunction))->Items.size());
+  for (int f = 0; f < functions && cellRow(isNumber) < 0; ++f) {
+    w.core().GridChoose(cellRow(isFunction), f);
+    Journey::settle();
+  }
+  QVERIFY2(cellRow(isNumber) >= 0, "a function with a number");
+
+  // What the user sees in the editor.
+  const auto shownIn = [](QWidget* editor) {
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) return spin->findChild<QLineEdit*>()->text();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->currentText();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    return line != nullptr ? line->text() : QString();
+  };
+  // Opens the editor as the user leaves it before the key; null when it does not open.
+  const auto openEditorAt = [&](int row) -> QWidget* {
+    const QModelIndex cell = w.gridModel()->index(row, 1);
+    w.gridView()->setFocus();
+    w.gridView()->setCurrentIndex(cell);
+    w.gridView()->edit(cell);
+    QWidget* editor = nullptr;
+    Journey::until([&] {
+      editor = w.gridView()->indexWidget(cell);
+      return editor != nullptr && editor->isVisible() && QApplication::focusWidget() == editor;
+    });
+    return editor != nullptr && QApplication::focusWidget() == editor ? editor : nullptr;
+  };
+  struct Editor {
+    QString what;
+    std::function<QWidget*()> open;
+    bool listOpen;
+  };
+  const std::vector<Editor> editors = {
+      {QStringLiteral("a name half typed"),
+       [&]() -> QWidget* {
+         auto* edit = qobject_cast<QLineEdit*>(
+             openEditorAt(cellRow([](const TCell&, const TCell& value) { return value.Kind == TCell::ctEdit; })));
+         if (edit == nullptr) return nullptr;
+         press(j, Qt::Key_End);
+         for (int n = 0; n < 64 && edit->text().size() > 3; ++n) press(j, Qt::Key_Backspace);
+         return edit->text().size() == 3 ? edit : nullptr;
+       },
+       false},
+      {QStringLiteral("a number typed over"),
+       [&]() -> QWidget* {
+         const int row = cellRow(isNumber);
+         auto* spin = qobject_cast<QDoubleSpinBox*>(openEditorAt(row));
+         if (spin == nullptr) return nullptr;
+         const TCell& number = *w.core().Grid().GetCell(1, row);
+         const int other = number.Value != number.MinValue ? number.MinValue : number.MinValue + 1;
+         spin->findChild<QLineEdit*>()->selectAll();
+         QTest::keyClicks(spin, QString::number(other));
+         return spin;
+       },
+       false},
+      {QStringLiteral("a list"), [&] { return openEditorAt(cellRow(isFunction)); }, false},
+      {QStringLiteral("a list dropped down"), [&]() -> QWidget* { return openFunctionList(j); }, true}};
+
+  for (const Editor& editor : editors) {
+    // F10, then F10 again or Escape; F10 and Enter, then Escape; Shift+F10, then Escape; Alt alone, as F10, then
+    // Escape (the open list's Alt may still become its Alt+Up or Alt+Down).
+    enum class Way { F10Twice, F10Escape, F10EnterEscape, ShiftF10Escape, AltAloneEscape };
+    for (const Way way :
+         {Way::F10Twice, Way::F10Escape, Way::F10EnterEscape, Way::ShiftF10Escape, Way::AltAloneEscape}) {
+      if (way == Way::AltAloneEscape && editor.listOpen) continue;
+      const QString step = editor.what + QStringLiteral(", ") +
+                           (way == Way::F10Twice         ? QStringLiteral("F10, F10")
+                            : way == Way::F10Escape      ? QStringLiteral("F10, Escape")
+                            : way == Way::F10EnterEscape ? QStringLiteral("F10, Enter, Escape")
+                            : way == Way::ShiftF10Escape ? QStringLiteral("Shift+F10, Escape")
+                                                         : QStringLiteral("Alt alone, Escape"));
+      QWidget* opened = editor.open();
+      QVERIFY2(opened != nullptr, qPrintable(step + ": the editor"));
+      const QPointer<QWidget> alive(opened);
+      const int row = w.gridView()->currentIndex().row();
+      const TCell before = *w.core().Grid().GetCell(1, row);
+      const QString typed = shownIn(opened);
+      auto* combo = qobject_cast<QComboBox*>(opened);
+      const auto asLeft = [&](const QString& when) {
+        QVERIFY2(alive != nullptr && alive->isVisible(), qPrintable(step + when + ": the editor stays open"));
+        QVERIFY2(shownIn(opened) == typed, qPrintable(step + when + ": the editor keeps its text"));
+        if (combo != nullptr)
+          QVERIFY2(combo->view()->window()->isHidden(), qPrintable(step + when + ": the list is closed"));
+        const TCell* after = w.core().Grid().GetCell(1, row);
+        QVERIFY2(after != nullptr && after->Text == before.Text && after->Value == before.Value &&
+                     after->ItemIndex == before.ItemIndex && after->FloatValue == before.FloatValue,
+                 qPrintable(step + when + ": the cell keeps its value"));
+      };
+      const auto keysBack = [&] {
+        QVERIFY2(Journey::until([&] { return QApplication::activePopupWidget() == nullptr; }),
+                 qPrintable(step + ": no menu stays open"));
+        QVERIFY2(Journey::until([&] { return QApplication::focusWidget() == opened; }),
+                 qPrintable(step + ": the keys are back in the editor"));
+        QVERIFY2(bar->activeAction() == nullptr && !drawnHighlighted(), qPrintable(step + ": no menu is highlighted"));
+        Journey::settle();
+        asLeft(QString());
+      };
+      if (way == Way::ShiftF10Escape) {
+        // The context menu a spin box opens holds the keys in a loop of its own: it is seen and closed from there,
+        // with Escape once it has the keys.
+        auto seen = std::make_shared<std::optional<bool>>();
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&, seen] {
+          QWidget* popup = QApplication::activePopupWidget();
+          if (popup == nullptr) return;
+          if (!seen->has_value())
+            *seen = qobject_cast<QMenu*>(popup) != nullptr && !mainMenu(popup) && popup != combo && alive != nullptr &&
+                    alive->isVisible() && shownIn(opened) == typed;
+          if (QGuiApplication::focusWindow() == popup->windowHandle()) press(j, Qt::Key_Escape);
+        });
+        watch.start();
+        press(j, Qt::Key_F10, Qt::ShiftModifier);
+        if (combo != nullptr) {
+          // A list has no context menu: the key closes an open one and opens nothing.
+          QVERIFY2(Journey::until([&] { return combo->view()->window()->isHidden(); }),
+                   qPrintable(step + ": the list closes"));
+          Journey::settle();
+          QVERIFY2(!seen->has_value(), qPrintable(step + ": no menu opens"));
+        } else {
+          QVERIFY2(Journey::until([&] { return seen->has_value(); }), qPrintable(step + ": a context menu opens"));
+          QVERIFY2(**seen, qPrintable(step + ": the editor's context menu, over the editor as the user left it"));
+        }
+        watch.stop();
+        keysBack();
+      } else {
+        press(j, way == Way::AltAloneEscape ? Qt::Key_Alt : Qt::Key_F10);
+        QVERIFY2(Journey::until([&] { return QApplication::focusWidget() == bar; }),
+                 qPrintable(step + ": the menu bar has the keys"));
+        QVERIFY2(bar->activeAction() == firstMenu && drawnHighlighted() && QApplication::activePopupWidget() == nullptr,
+                 qPrintable(step + ": the first menu is highlighted, none open"));
+        asLeft(QStringLiteral(", the menu bar with the keys"));
+        if (way == Way::F10Escape) {
+          // F10 held down: its repeats leave the keys where its press gave them.
+          for (int n = 0; n < 3; ++n)
+            QTest::simulateEvent(j.frame().windowHandle(), true, Qt::Key_F10, Qt::NoModifier, QString(), true);
+          QTest::simulateEvent(j.frame().windowHandle(), false, Qt::Key_F10, Qt::NoModifier, QString(), false);
+          Journey::settle();
+          QVERIFY2(QApplication::focusWidget() == bar && bar->activeAction() == firstMenu,
+                   qPrintable(step + ": F10 held down, the menu bar keeps the keys"));
+        }
+        if (way == Way::F10Twice) press(j, Qt::Key_F10);
+        if (way == Way::F10EnterEscape) {
+          press(j, Qt::Key_Return);
+          QVERIFY2(Journey::until([&] { return QApplication::activePopupWidget() == firstMenu->menu(); }),
+                   qPrintable(step + ": Enter opens the first menu"));
+          Journey::settle();
+          asLeft(QStringLiteral(", the first menu open"));
+        }
+        if (way != Way::F10Twice) press(j, Qt::Key_Escape);
+        keysBack();
+      }
+      if (QTest::currentTestFailed()) return;
+      // The user takes the edit back.
+      press(j, Qt::Key_Escape);
+      Journey::settle();
+    }
+  }
+
+  // The tree: Shift+F10 opens the current node's popup menu at the node.
+  key = Journey::node(w, [](TDataBasis& o) { return o.GetTyp() == ncQorTaste; });
+  QVERIFY(key != nullptr && j.select(w, key));
+  w.treeView()->setFocus();
+  QVERIFY(Journey::until([&] { return QApplication::focusWidget() == w.treeView(); }));
+  const QRect node = w.treeView()->visualRect(w.treeView()->currentIndex());
+  press(j, Qt::Key_F10, Qt::ShiftModifier);
+  QMenu* popup = nullptr;
+  QVERIFY2(Journey::until([&] { return (popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }),
+           "the tree: the popup menu opens");
+  QVERIFY2(popup->findChild<QAction*>(QStringLiteral("ACopy")) != nullptr, "the tree: the node's popup menu");
+  const QRect at(w.treeView()->viewport()->mapToGlobal(node.topLeft()), node.size());
+  QVERIFY2(at.contains(popup->pos()), "the tree: the menu opens at the node");
+  Journey::settle();
+  press(j, Qt::Key_Escape);
+  QVERIFY2(Journey::until([] { return QApplication::activePopupWidget() == nullptr; }), "the tree: Escape closes it");
+  QVERIFY2(Journey::until([&] { return QApplication::focusWidget() == w.treeView(); }),
+           "the tree: the keys are back in the tree");
 }
 
 // With the configuration window maximised, the main window's caption names the device and the window; every
@@ -2453,6 +2763,8 @@ class JourneyTest : public QObject {
         << Road(terminationUnderTheCheckAfterARestore);
     QTest::newRow("the menu keys with each kind of cell current") << Road(menuKeysWithEachKindOfCellCurrent);
     QTest::newRow("the menu keys over a half-typed value") << Road(menuKeysOverAHalfTypedValue);
+    QTest::newRow("the menu keys over an open list") << Road(menuKeysOverAnOpenList);
+    QTest::newRow("F10 and Shift+F10 over an open editor") << Road(menuBarAndContextMenuKeysOverAnOpenEditor);
     QTest::newRow("the caption stays through every command") << Road(theCaptionStaysThroughEveryCommand);
     QTest::newRow("a rename under a maximised window leaves the new caption alone")
         << Road(aRenameUnderAMaximisedWindowLeavesTheNewCaptionAlone);

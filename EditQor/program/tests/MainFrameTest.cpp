@@ -759,6 +759,49 @@ TEST(CellEditorKeys, ACharacterWithAltTypesNothingButAltGrTypes) {
   for (const auto& row : rows) EXPECT_EQ(TDM::TypesIntoCellEditor(row.key), row.types) << row.key;
 }
 
+// The menus' keys, wherever the keys are: a key with Alt (Alt alone too) is the menus', F10 gives the keys to the
+// menu bar and Shift+F10 opens the context menu; AltGr's characters and the other function keys are none of them.
+// A cell's open list closes for each menu key that has a key of its own, and keeps Alt alone (which may become its
+// Alt+Up or Alt+Down) and F4.
+TEST(CellEditorKeys, F10ShiftF10AndTheKeysWithAltAreTheMenusAlsoOverAnOpenList) {
+  using MenuKey = TDM::MenuKey;
+  struct Row {
+    int key;
+    MenuKey means;
+    bool closesTheList;
+  };
+  // 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt; 112 F1, 115 F4, 121 F10.
+  const Row rows[] = {{121, MenuKey::MenuBar, true},
+                      {0x2000 + 121, MenuKey::ContextMenu, true},
+                      {0x8000 + 'E', MenuKey::Menus, true},
+                      {0x8000 + 'X', MenuKey::Menus, true},
+                      {0xA000 + 'G', MenuKey::Menus, true},
+                      {0x8000 + '1', MenuKey::Menus, true},
+                      {0x8000 + 121, MenuKey::Menus, true},
+                      {0x8000, MenuKey::Menus, false},
+                      {0x8000 + 115, MenuKey::Menus, false},
+                      {0x4000 + 121, MenuKey::None, false},
+                      {0x6000 + 121, MenuKey::None, false},
+                      {0xC000 + 'Q', MenuKey::None, false},
+                      {0xE000 + '7', MenuKey::None, false},
+                      {'E', MenuKey::None, false},
+                      {0x2000 + 'E', MenuKey::None, false},
+                      {112, MenuKey::None, false},
+                      {115, MenuKey::None, false},
+                      {120, MenuKey::None, false},
+                      {122, MenuKey::None, false},
+                      {0x2000 + 120, MenuKey::None, false},
+                      {0, MenuKey::None, false}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(TDM::MenuKeyOf(row.key), row.means) << row.key;
+    EXPECT_EQ(TDM::ClosesOpenList(row.key), row.closesTheList) << row.key;
+    // A menu key never stays with a cell's editor.
+    if (row.means != MenuKey::None) {
+      EXPECT_FALSE(TDM::KeyOfCellEditor(row.key)) << row.key;
+    }
+  }
+}
+
 TEST_F(MainFrameTest, CellEditorsKeepTheirKeysButFunctionKeysStillRunActions) {
   struct Row {
     int key;
