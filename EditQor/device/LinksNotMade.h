@@ -4,6 +4,7 @@
 // holds them, and the one box that names them all; both roads of a
 // reconstruction (ETS2's command and the menu) speak alike.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "AnsiString.h"
@@ -41,5 +42,43 @@ AnsiString objectNotTaken(int object, const AnsiString& name, const char* why);
 // many more) and says that the rest of the device's data were taken.
 void showNotTaken(const std::vector<AnsiString>& objects, const std::vector<AnsiString>& links);
 inline void showLinksNotMade(const std::vector<AnsiString>& lines) { showNotTaken({}, lines); }
+
+// A link as the one box names it: its object's number, its address (none for
+// one outside the device's view of the project) and its line.
+struct NamedLink {
+  int object = 0;
+  std::optional<std::uint16_t> word;
+  AnsiString line;
+};
+
+// What a reconstruction did not take, gathered on either road, and the one
+// box that names it. What ETS2 holds at the end decides about each link: one
+// ETS2 holds once every write is done is named as the link ETS2 did not drop,
+// never also as one it did not make, whatever a step found. Each object and
+// each link is named once, in the order of the objects' numbers and the
+// links' addresses, so that the same end reads the same on both roads.
+class NotTaken {
+ public:
+  void clear();
+  void object(int number, const AnsiString& name, const char* why);
+  void link(int object, const AnsiString& name, std::uint16_t word, bool threeLevels, const char* why);
+  // ETS2's links read back once every write is done, or that ETS2 could not give them back.
+  void keptByEts(const std::vector<NamedLink>& kept);
+  void keptByEtsNotKnown();
+  bool empty() const;
+  std::vector<AnsiString> objectLines() const;
+  std::vector<AnsiString> linkLines() const;
+  void show() const { showNotTaken(objectLines(), linkLines()); }
+
+ private:
+  struct Object {
+    int number;
+    AnsiString line;
+  };
+  std::vector<Object> objects_;
+  std::vector<NamedLink> notMade_;
+  std::vector<NamedLink> kept_;
+  bool keptNotKnown_ = false;
+};
 
 }  // namespace qoredit

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "IDeviceServices.h"
 #include "IHostWindow.h"
 #include "IMainWindow.h"
+#include "LinksNotMade.h"
 #include "ProjectFiles.h"
 #include "RecObjektData.h"
 #include "RecordStore.h"
@@ -295,8 +297,10 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Links of the image's association table whose objects the reconstruction
   // did not make (the device's parameters do not use them), given as object
   // number and group address, are named with those it cannot make in ETS2,
-  // in one box with the objects ETS2 kept and, read back from ETS2 at the
-  // end, every link ETS2 holds that the device does not.
+  // in one box with the objects ETS2 kept, those it did not switch on (a
+  // refused write that no other of the same value made good) with their
+  // links and, read back from ETS2 at the end, every link ETS2 holds that
+  // the device does not; the menu's reconstruction names the same end alike.
   bool ReconstructionItToolImport(TMemoryStream* stream, TEtsProgressDialog* progress,
                                   const std::vector<std::pair<int, std::uint16_t>>& withoutObject = {});
   // The menu's reconstruction: the reconstruction's records taken as a device
@@ -430,15 +434,23 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
  protected:
   // The display orders whose objects ETS2 refused to switch off, with those objects (number and name).
   using ObjectsLeftOn = std::map<int, std::vector<std::pair<int, AnsiString>>>;
-  // The objects ETS2 still shows of those display orders, named as ETS2 shows them (as the device had them where
-  // ETS2 cannot be read); none where a later write switched them off.
-  std::vector<AnsiString> ObjectsKeptByEts(const ObjectsLeftOn& left);
+  // Names in NotTakenList the objects ETS2 still shows of those display orders, as ETS2 shows them (as the device had
+  // them where ETS2 cannot be read); false when it shows none, a later write having switched them off.
+  bool NameObjectsKeptByEts(const ObjectsLeftOn& left);
+  // ETS2 holds the object record's display-order value; objects: those it switches on.
+  static bool HoldsDisplayOrderValue(TEtsDeviceParam* params, const TDatenStruktur& record,
+                                     std::list<tagDAL_OBJECT_INFO>& objects);
   // Read once every write into ETS2 is done: each link that ETS2 holds for an
   // object in use and that the model's object of that number does not hold
-  // (one ETS2 did not drop, or kept with an object it did not switch), named
-  // as the one box names it. The next download writes these links all the
-  // same. ETS2 that cannot be read is named too: what it holds is not known.
-  std::vector<AnsiString> LinksKeptByEts();
+  // (one ETS2 did not drop, or kept with an object it did not switch), once
+  // however often ETS2 holds it. The next download writes these links all
+  // the same. Throws where ETS2 does not give its links back.
+  std::vector<qoredit::NamedLink> LinksKeptByEts();
+  // What ETS2 holds in the end decides, on both roads of a reconstruction:
+  // names in NotTakenList each link LinksKeptByEts finds, or, where ETS2 does
+  // not give its links back, that they are not known. True when ETS2 is
+  // known to hold no link beyond the device's.
+  bool NameLinksKeptByEts();
   void post(const char* name, int first = 0, int second = 0, TDataBasis* a = nullptr, TDataBasis* b = nullptr);
   // ETS2 went away before the BLOB came: the box that says so and what stays; false.
   bool EtsGone();
@@ -495,12 +507,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   mutable bool RefusedWithBox = false;
   // Set once imported or reconstructed records and their model are the device's.
   bool DataTaken = false;
-  // While on (the menu's reconstruction), a link the import cannot make is
-  // named in LinksNotMade, and an object ETS2 does not take as the records
-  // have it in ObjectsNotTaken, beside the boxes of ETS2's refusals.
+  // While on (the menu's reconstruction), a link the import cannot make and
+  // an object ETS2 does not take as the records have it are named in
+  // NotTakenList, beside the boxes of ETS2's refusals.
   bool CollectLinksNotMade = false;
-  std::vector<AnsiString> LinksNotMade;
-  std::vector<AnsiString> ObjectsNotTaken;
+  // What the last reconstruction did not take, for its one box.
+  qoredit::NotTaken NotTakenList;
   bool WritesMadeGood = false;
   // While on (a reconciliation), the flags of a device object are read once
   // for all its flag checks; a flag change drops what was read.
@@ -536,11 +548,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Links the reconstructed objects in ETS2 to the group addresses of their
   // records (Param15, in chain order, the first the sending one) and gives
   // each record the sub group's id (Param14). A link that cannot be made
-  // leaves its record without one and is named in failed, as is each link of
-  // withoutObject.
+  // leaves its record without one and is named in NotTakenList, as is each
+  // link of withoutObject and each link of an object ETS2 did not switch on
+  // (the handles of notMade), which is not asked of ETS2.
   void LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
                                 const std::vector<std::pair<int, std::uint16_t>>& withoutObject,
-                                std::vector<AnsiString>& failed);
+                                const std::set<int>& notMade);
   // A group-address node with the adapter of the ETS2 group it wraps.
   struct GroupNode {
     std::unique_ptr<mivoets::IEtsGroup> group;

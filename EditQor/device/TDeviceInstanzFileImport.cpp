@@ -72,6 +72,7 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
   RefusedWithBox = false;
   DataTaken = false;
   WritesMadeGood = false;
+  NotTakenList.clear();
   if (input == nullptr) return false;
   // The records as the model holds them once built and written (each object
   // writes its chain anew, as the import's end does): what the download will
@@ -146,10 +147,9 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
           // where links not made are named, unless the user chose none for
           // an address the project has.
           if (CollectLinksNotMade && it->second.Status != TRecGroupAddrInfo::stOk)
-            LinksNotMade.push_back(qoredit::linkNotMade(
-                owner->Param4, owner->Name, static_cast<std::uint16_t>(r.Param15), three,
-                it->second.Status == TRecGroupAddrInfo::stFalscherTyp ? qoredit::kAddressOfAnotherType
-                                                                      : qoredit::kAddressMissing));
+            NotTakenList.link(owner->Param4, owner->Name, static_cast<std::uint16_t>(r.Param15), three,
+                              it->second.Status == TRecGroupAddrInfo::stFalscherTyp ? qoredit::kAddressOfAnotherType
+                                                                                    : qoredit::kAddressMissing);
           r.Param14 = 0;
           r.Param15 = 0;
         }
@@ -167,14 +167,6 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
   } catch (const std::exception&) {
     return false;
   }
-}
-
-bool TDeviceInstanzQor::holdsValue(TEtsDeviceParam* params, const TDatenStruktur& record,
-                                   std::list<tagDAL_OBJECT_INFO>& objects) {
-  long value = 0;
-  objects.clear();
-  return params != nullptr && params->GetDeviceParamData(static_cast<short>(record.Param16), value, objects) == 0 &&
-         value == record.Param17;
 }
 
 bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* records, bool withGroupAddresses) {
@@ -240,11 +232,10 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
     if (notSwitchedOff.erase(r.Param16) != 0) WritesMadeGood = true;
     // A refused write that an earlier one of the same value made good leaves the object in ETS2 all the same.
     bool held = CheckObjectParamResult(answer, r.Param16, r.Param17);
-    if (!held && holdsValue(params, r, objects)) held = WritesMadeGood = true;
+    if (!held && HoldsDisplayOrderValue(params, r, objects)) held = WritesMadeGood = true;
     if (!held) {
       result = false;
-      if (CollectLinksNotMade)
-        ObjectsNotTaken.push_back(qoredit::objectNotTaken(r.Param4, r.Name, qoredit::kObjectNotMadeByEts));
+      if (CollectLinksNotMade) NotTakenList.object(r.Param4, r.Name, qoredit::kObjectNotMadeByEts);
     } else {
       TakeEnabledObject(r, objects);
     }
@@ -264,7 +255,7 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
         // An object ETS2 does not hold has no link there.
         link.Param14 = 0;
         link.Param15 = 0;
-        LinksNotMade.push_back(qoredit::linkNotMade(r.Param4, r.Name, word, three, qoredit::kObjectNotMadeByEts));
+        NotTakenList.link(r.Param4, r.Name, word, three, qoredit::kObjectNotMadeByEts);
         return;
       }
       int subGroupId = 0;
@@ -280,7 +271,7 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
           // The device keeps only the links ETS2 holds; the reconstruction names the others in one box.
           link.Param14 = 0;
           link.Param15 = 0;
-          LinksNotMade.push_back(qoredit::linkNotMade(r.Param4, r.Name, word, three, why));
+          NotTakenList.link(r.Param4, r.Name, word, three, why);
         }
         return;
       }
@@ -316,12 +307,10 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   // A display order that none of the imported objects sets again keeps in ETS2 the objects it could not switch off,
   // unless a later write of it was taken.
   if (!notSwitchedOff.empty()) {
-    const std::vector<AnsiString> kept = ObjectsKeptByEts(notSwitchedOff);
-    if (kept.empty()) {
+    if (!NameObjectsKeptByEts(notSwitchedOff)) {
       WritesMadeGood = true;
     } else {
       result = false;
-      if (CollectLinksNotMade) ObjectsNotTaken.insert(ObjectsNotTaken.end(), kept.begin(), kept.end());
     }
   }
 
@@ -366,12 +355,6 @@ bool TDeviceInstanzQor::MivoImportAbgleich(TDatenManager<TDatenStruktur>* record
   // What ETS2 holds in the end decides, whatever the steps' answers were: a link it holds that the device does not
   // (one it did not drop, or kept with an object it did not switch) stays in the project and goes to the device with
   // the next download.
-  if (withGroupAddresses && DataTaken) {
-    const std::vector<AnsiString> kept = LinksKeptByEts();
-    if (!kept.empty()) {
-      result = false;
-      if (CollectLinksNotMade) LinksNotMade.insert(LinksNotMade.end(), kept.begin(), kept.end());
-    }
-  }
+  if (withGroupAddresses && DataTaken && !NameLinksKeptByEts()) result = false;
   return result;
 }

@@ -64,7 +64,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
   if (!stream) return false;
   bool result = true;
   // What the one box names: the objects ETS2 did not take as the reconstruction has them, and the links.
-  std::vector<AnsiString> kept, failed;
+  NotTakenList.clear();
   // False when the user aborted.
   const auto take = [&]() -> bool {
     if (!meterStep(progress, "Lade Ets Daten...", 10)) return false;
@@ -88,6 +88,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     TMemoryStream section;
     ParseData(*stream, section, TagDB);
     TDatenManager<TDatenStruktur> reconstructed(&section);
+    std::vector<TDatenStruktur*> refused;
     for (auto& [key, r] : reconstructed.Records()) {
       if (r.Typ != kTypEtsObjekt) continue;
       std::list<tagDAL_OBJECT_INFO> enabled;
@@ -95,16 +96,29 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
           params ? params->SetDeviceParamData(static_cast<short>(r.Param16), r.Param17, enabled) : 3;
       // Written or refused, the display order was not left as the first step found it.
       notSwitchedOff.erase(r.Param16);
-      if (!CheckObjectParamResult(written, r.Param16, r.Param17)) {
-        result = false;
-      } else {
+      if (CheckObjectParamResult(written, r.Param16, r.Param17)) {
         TakeEnabledObject(r, enabled);
+      } else {
+        refused.push_back(&r);
+      }
+    }
+    // A refused write that another of the same value made good (objects of one display order), before or after it,
+    // leaves the object in ETS2 all the same.
+    std::set<int> notMade;
+    for (TDatenStruktur* r : refused) {
+      std::list<tagDAL_OBJECT_INFO> enabled;
+      if (HoldsDisplayOrderValue(params, *r, enabled)) {
+        TakeEnabledObject(*r, enabled);
+      } else {
+        result = false;
+        notMade.insert(r->Handle);
+        NotTakenList.object(r->Param4, r->Name, qoredit::kObjectNotMadeByEts);
       }
     }
     // Objects ETS2 kept that the reconstruction does not have are named with the links.
-    kept = ObjectsKeptByEts(notSwitchedOff);
+    NameObjectsKeptByEts(notSwitchedOff);
     // The association table's links, which the records hold by their address alone.
-    LinkReconstructedObjects(reconstructed, withoutObject, failed);
+    LinkReconstructedObjects(reconstructed, withoutObject, notMade);
     // The user's table looks as before the reconstruction.
     KeepRootGroups(current, reconstructed);
     AnsiString records;
@@ -139,25 +153,28 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
   } catch (...) {
     result = false;
   }
-  // What ETS2 holds in the end decides, whatever the steps' answers were: a link it holds that the device's model
-  // does not goes to the device with the next download.
-  if (DataTaken) {
-    try {
-      const std::vector<AnsiString> more = LinksKeptByEts();
-      failed.insert(failed.end(), more.begin(), more.end());
-    } catch (...) {
-      failed.push_back(qoredit::kLinksNotRead);
-    }
-  }
-  if (!kept.empty() || !failed.empty()) {
-    qoredit::showNotTaken(kept, failed);
+  // A link ETS2 holds that the device's model does not goes to the device with the next download.
+  if (DataTaken) NameLinksKeptByEts();
+  if (!NotTakenList.empty()) {
+    NotTakenList.show();
     RefusedWithBox = true;
     result = false;
   }
   return result;
 }
 
-std::vector<AnsiString> TDeviceInstanz::LinksKeptByEts() {
+bool TDeviceInstanz::NameLinksKeptByEts() {
+  try {
+    const std::vector<qoredit::NamedLink> kept = LinksKeptByEts();
+    NotTakenList.keptByEts(kept);
+    return kept.empty();
+  } catch (...) {
+    NotTakenList.keptByEtsNotKnown();
+    return false;
+  }
+}
+
+std::vector<qoredit::NamedLink> TDeviceInstanz::LinksKeptByEts() {
   QOR_TRACE("DeviceInstanz::LinksKeptByEts");
   // The model's links by object number: the download's tables take ETS2's links of the objects in use by their number.
   std::map<int, std::set<std::int32_t>> held;
@@ -175,11 +192,11 @@ std::vector<AnsiString> TDeviceInstanz::LinksKeptByEts() {
         return Cdi->DalGetDeviceObjectData(mode, -1, static_cast<std::int32_t>(DeviceId), r);
       },
       [&](const DAL_DEVICE_OBJECT& r) { objects.push_back(r); });
-  if (!listed) return {qoredit::kLinksNotRead};
+  if (!listed) throw Exception("DalGetDeviceObjectData");
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::optional<std::vector<qoredit::ProjectGroupAddress>> addresses;
   std::set<std::pair<int, std::int32_t>> named;
-  std::vector<AnsiString> lines;
+  std::vector<qoredit::NamedLink> lines;
   for (const DAL_DEVICE_OBJECT& o : objects) {
     if (o.snInUse <= 0) continue;
     const int number = o.snObjectNumber;
@@ -195,10 +212,7 @@ std::vector<AnsiString> TDeviceInstanz::LinksKeptByEts() {
           // A link held twice is named once.
           if (own.count(subGroupId) == 0 && named.emplace(number, subGroupId).second) kept.push_back(subGroupId);
         });
-    if (!read) {
-      lines.push_back(qoredit::kLinksNotRead);
-      return lines;
-    }
+    if (!read) throw Exception("DalGetSubgroupToObjectData");
     if (kept.empty()) continue;
     // Named as ETS2 shows the object.
     AnsiString name;
@@ -210,35 +224,50 @@ std::vector<AnsiString> TDeviceInstanz::LinksKeptByEts() {
       const auto address = std::find_if(addresses->begin(), addresses->end(),
                                         [&](const qoredit::ProjectGroupAddress& a) { return a.etsId == subGroupId; });
       // An address outside the device's view of the project is named by its object alone.
-      lines.push_back(address != addresses->end()
-                          ? qoredit::linkNotMade(number, name, address->word, three, qoredit::kLinkKeptByEts)
-                          : qoredit::objectNotTaken(number, name, qoredit::kObjectLinkKeptByEts));
+      if (address != addresses->end()) {
+        lines.push_back(
+            {number, address->word, qoredit::linkNotMade(number, name, address->word, three, qoredit::kLinkKeptByEts)});
+      } else {
+        lines.push_back({number, std::nullopt, qoredit::objectNotTaken(number, name, qoredit::kObjectLinkKeptByEts)});
+      }
     }
   }
   return lines;
 }
 
-std::vector<AnsiString> TDeviceInstanz::ObjectsKeptByEts(const ObjectsLeftOn& left) {
-  std::vector<AnsiString> lines;
+bool TDeviceInstanz::NameObjectsKeptByEts(const ObjectsLeftOn& left) {
+  bool named = false;
   TEtsDeviceParam* params = GetEtsDeviceParam();
   for (const auto& [order, objects] : left) {
     long value = 0;
     std::list<tagDAL_OBJECT_INFO> kept;
     if (params != nullptr && params->GetDeviceParamData(static_cast<short>(order), value, kept) == 0) {
-      for (const tagDAL_OBJECT_INFO& o : kept)
-        lines.push_back(qoredit::objectNotTaken(o.snObjectNumber, qoredit::oneLineName(etsbridge::dalText(o.szName)),
-                                                qoredit::kObjectKeptByEts));
+      for (const tagDAL_OBJECT_INFO& o : kept) {
+        NotTakenList.object(o.snObjectNumber, qoredit::oneLineName(etsbridge::dalText(o.szName)),
+                            qoredit::kObjectKeptByEts);
+        named = true;
+      }
       continue;
     }
-    for (const auto& [number, name] : objects)
-      lines.push_back(qoredit::objectNotTaken(number, name, qoredit::kObjectKeptByEts));
+    for (const auto& [number, name] : objects) {
+      NotTakenList.object(number, name, qoredit::kObjectKeptByEts);
+      named = true;
+    }
   }
-  return lines;
+  return named;
+}
+
+bool TDeviceInstanz::HoldsDisplayOrderValue(TEtsDeviceParam* params, const TDatenStruktur& record,
+                                            std::list<tagDAL_OBJECT_INFO>& objects) {
+  long value = 0;
+  objects.clear();
+  return params != nullptr && params->GetDeviceParamData(static_cast<short>(record.Param16), value, objects) == 0 &&
+         value == record.Param17;
 }
 
 void TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& records,
                                               const std::vector<std::pair<int, std::uint16_t>>& withoutObject,
-                                              std::vector<AnsiString>& failed) {
+                                              const std::set<int>& notMade) {
   QOR_TRACE("DeviceInstanz::LinkReconstructedObjects");
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
   std::vector<qoredit::ProjectGroupAddress> addresses;
@@ -251,9 +280,17 @@ void TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
     if (r.Typ != kTypEtsObjekt) continue;
     // An object that sends on an internal group address has no sending link in ETS2.
     bool sendingMade = r.Bool10;
+    const bool made = notMade.count(r.Handle) == 0;
     WalkLinkRecords(records, r, [&](TDatenStruktur& link) {
       if (link.Param15 > 0) {
         const auto word = static_cast<std::uint16_t>(link.Param15);
+        if (!made) {
+          // An object ETS2 does not hold has no link there.
+          link.Param14 = 0;
+          link.Param15 = 0;
+          NotTakenList.link(r.Param4, r.Name, word, three, qoredit::kObjectNotMadeByEts);
+          return;
+        }
         int subGroupId = 0;
         const qoredit::AddressMatch match = qoredit::findGroupAddress(addresses, word, r.Param8, subGroupId);
         const int linked =
@@ -268,20 +305,17 @@ void TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
           // The records keep no link that ETS2 does not have.
           link.Param14 = 0;
           link.Param15 = 0;
-          failed.push_back(qoredit::linkNotMade(r.Param4, r.Name, word, three, why));
+          NotTakenList.link(r.Param4, r.Name, word, three, why);
         }
       }
     });
   }
-  for (const auto& [object, word] : withoutObject)
-    failed.push_back(qoredit::linkNotMade(object, "", word, three, qoredit::kObjectNotUsed));
+  for (const auto& [object, word] : withoutObject) NotTakenList.link(object, "", word, three, qoredit::kObjectNotUsed);
 }
 
 bool TDeviceInstanz::ReconstructionMenuImport(TMemoryStream* stream,
                                               const std::vector<std::pair<int, std::uint16_t>>& withoutObject) {
   QOR_TRACE("DeviceInstanz::ReconstructionMenuImport");
-  LinksNotMade.clear();
-  ObjectsNotTaken.clear();
   CollectLinksNotMade = true;
   bool imported = false;
   try {
@@ -290,18 +324,16 @@ bool TDeviceInstanz::ReconstructionMenuImport(TMemoryStream* stream,
   }
   CollectLinksNotMade = false;
   if (!DataTaken) {
-    LinksNotMade.clear();
-    ObjectsNotTaken.clear();
+    NotTakenList.clear();
     return false;
   }
   const bool three = FormMain.grpAdrLevel() == groupaddress::kThreeLevels;
-  for (const auto& [object, word] : withoutObject)
-    LinksNotMade.push_back(qoredit::linkNotMade(object, "", word, three, qoredit::kObjectNotUsed));
-  return imported && LinksNotMade.empty() && ObjectsNotTaken.empty();
+  for (const auto& [object, word] : withoutObject) NotTakenList.link(object, "", word, three, qoredit::kObjectNotUsed);
+  return imported && NotTakenList.empty();
 }
 
 void TDeviceInstanz::ShowLinksNotMade() const {
-  if (!LinksNotMade.empty() || !ObjectsNotTaken.empty()) qoredit::showNotTaken(ObjectsNotTaken, LinksNotMade);
+  if (!NotTakenList.empty()) NotTakenList.show();
 }
 
 void TDeviceInstanz::WalkLinkRecords(TDatenManager<TDatenStruktur>& records, TDatenStruktur& object,

@@ -288,8 +288,12 @@ void TDeviceInstanzQor::ShowVersionConflict(const AnsiString& written, const Ans
                                             const char* function) {
   const AnsiString phys = GetPhysAdrText(DeviceId);
   // The data name the program that wrote them; where that is this one or an
-  // earlier one, no program is known that takes them.
-  const AnsiString swVersion = qoredit::programVersionAtMost(written, FormMain.swVersion()) ? AnsiString() : written;
+  // earlier one, or a version that does not read ("1.x"), no program is
+  // known that takes them, and the box asks for none.
+  const AnsiString swVersion =
+      !qoredit::programVersionReads(written) || qoredit::programVersionAtMost(written, FormMain.swVersion())
+          ? AnsiString()
+          : written;
   AnsiString line;
   if (!swVersion.empty()) {
     line = "Bitte installieren Sie die Plugin-Softwareversion " + swVersion + " oder h\xF6her.";

@@ -57,8 +57,6 @@ class TDeviceInstanzQor : public TDeviceInstanz, public qoredit::IQorModelHolder
   // Makes the imported records the device's data and brings ETS2 in line, in
   // six progress steps; a failing step is reported and the others still run.
   bool MivoImportAbgleich(TDatenManager<TDatenStruktur>* records, bool withGroupAddresses);
-  // ETS2 holds the object record's display-order value; objects: those it switches on.
-  static bool holdsValue(TEtsDeviceParam* params, const TDatenStruktur& record, std::list<tagDAL_OBJECT_INFO>& objects);
 
   // --- limits and reconciliation --------------------------------------------
   void GetAllUsedGAIds(std::list<int>& ids);

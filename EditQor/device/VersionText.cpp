@@ -72,6 +72,8 @@ bool programVersionAtMost(const AnsiString& version, const AnsiString& running) 
   return a && b && *a <= *b;
 }
 
+bool programVersionReads(const AnsiString& version) { return programVersionNumbers(version).has_value(); }
+
 AnsiString formatVersion(int major, int minor, const AnsiString& type) {
   char numbers[40];
   std::snprintf(numbers, sizeof numbers, "SX Version:%2d.%2d Typ:", major, minor);

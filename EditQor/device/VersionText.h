@@ -26,4 +26,7 @@ std::optional<DataVersion> parseVersion(const AnsiString& text);
 // missing one counting 0. False where either does not read.
 bool programVersionAtMost(const AnsiString& version, const AnsiString& running);
 
+// Whether the program version reads as programVersionAtMost reads it ("1.x" does not).
+bool programVersionReads(const AnsiString& version);
+
 }  // namespace qoredit

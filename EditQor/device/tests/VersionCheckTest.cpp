@@ -223,9 +223,11 @@ TEST_F(VersionCheckTest, AVersionThatDoesNotReadIsCalledDamagedNotAConflict) {
 
 // Only data newer than the device knows for its type are the version
 // conflict, and its box asks for a later program only where the data name
-// one later than the running program as their writer. Data of another device
+// one later than the running program as their writer; a writer's version
+// that does not read names no program to install. Data of another device
 // type, or of an older version the device cannot take, no later program
 // takes: the one box of refused data says that the version does not fit.
+// The same on the open of the device's BLOB and on ETS2's copy of it.
 TEST_F(VersionCheckTest, OnlyDataNewerThanTheDeviceKnowsAreAVersionConflict) {
   main.version = "1.1.0.0";
   auto device = makeInstance();
@@ -260,7 +262,9 @@ TEST_F(VersionCheckTest, OnlyDataNewerThanTheDeviceKnowsAreAVersionConflict) {
        "Falsche Nebenversionsnummer: 1.5"},
       {"a newer version without its writer", "SX Version: 1. 5 Typ:mivo/Qor5153", "", true, "?",
        "Falsche Nebenversionsnummer: 1.5"},
-      {"a newer version by a writer that does not read", "SX Version: 1. 5 Typ:mivo/Qor5153", "neu", true, "neu",
+      {"a newer version by a writer that does not read", "SX Version: 1. 5 Typ:mivo/Qor5153", "neu", true, "?",
+       "Falsche Nebenversionsnummer: 1.5"},
+      {"a newer version by a writer whose version does not read", "SX Version: 1. 5 Typ:mivo/Qor5153", "1.x", true, "?",
        "Falsche Nebenversionsnummer: 1.5"},
       {"the fan variant's data", k7704, "2.0.0.0", false, "", "Unbekannter Versionstyp.mivo/TypLuefter/Qor5153"},
       {"another device type", "SX Version: 1. 4 Typ:mivo/Qor12", "2.0.0.0", false, "",
@@ -268,31 +272,43 @@ TEST_F(VersionCheckTest, OnlyDataNewerThanTheDeviceKnowsAreAVersionConflict) {
       {"an older version the device cannot take", "SX Version: 0. 1 Typ:mivo/Qor5153", "1.1.0.0", false, "",
        "Falsche Hauptversionsnummer: 0.1"},
   };
+  const std::vector<AnsiString> lines = device->RecordLines();
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    setBlob(withVersion(row.version, row.written));
-    const std::size_t boxes = prompt.count(), detailed = errors.count();
-    auto opened = makeInstance();
-    EXPECT_FALSE(opened->GetDataFromServer(false));
-    EXPECT_EQ(opened->GetDevice(), nullptr);
-    EXPECT_TRUE(opened->RefusalShown());
-    EXPECT_EQ(prompt.count(), boxes);
-    ASSERT_EQ(errors.count(), detailed + 1);
-    const platform::ErrorDetail shown = errors.shown().back();
-    if (row.conflict) {
-      EXPECT_TRUE(shown.text.ends_with(row.message + expected)) << shown.text;
-      EXPECT_EQ(shown.programId, "Versionskonflikt [01.01.003]");
-      EXPECT_EQ(shown.caption, kConflict + (row.needed == "?" ? AnsiString()
-                                                              : "Bitte installieren Sie die Plugin-Softwareversion " +
-                                                                    row.needed + " oder h\xF6her."));
-      EXPECT_NE(shown.text.find("\nSW-Version = 1.1.0.0\n"), AnsiString::npos) << shown.text;
-      EXPECT_NE(shown.text.find("needed software (or higher):\nSW-Version = " + row.needed + "\n"), AnsiString::npos)
-          << shown.text;
-    } else {
-      EXPECT_EQ(shown.programId, Spredit::Text(Spredit::LadeDaten));
-      EXPECT_EQ(shown.text, "Die Versionsangabe der Daten passt nicht zu diesem Ger\xE4t.");
-      EXPECT_EQ(shown.details, row.message + expected);
-      EXPECT_EQ(shown.caption.find("Versionskonflikt"), AnsiString::npos);
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(std::string(row.what) + (copy ? ", the copy" : ", the open"));
+      const std::size_t boxes = prompt.count(), detailed = errors.count();
+      if (copy) {
+        // ETS2's copy of a source whose BLOB holds the data into the open device.
+        TMemoryStream source;
+        source.assign(withVersion(row.version, row.written));
+        EXPECT_FALSE(device->MivoCdiCopy(&source, false, nullptr));
+        EXPECT_TRUE(device->RefusalShown());
+        EXPECT_EQ(device->RecordLines(), lines);
+      } else {
+        setBlob(withVersion(row.version, row.written));
+        auto opened = makeInstance();
+        EXPECT_FALSE(opened->GetDataFromServer(false));
+        EXPECT_EQ(opened->GetDevice(), nullptr);
+        EXPECT_TRUE(opened->RefusalShown());
+      }
+      EXPECT_EQ(prompt.count(), boxes);
+      ASSERT_EQ(errors.count(), detailed + 1);
+      const platform::ErrorDetail shown = errors.shown().back();
+      if (row.conflict) {
+        EXPECT_TRUE(shown.text.ends_with(row.message + expected)) << shown.text;
+        EXPECT_EQ(shown.programId, "Versionskonflikt [01.01.003]");
+        EXPECT_EQ(shown.caption, kConflict + (row.needed == "?" ? AnsiString()
+                                                                : "Bitte installieren Sie die Plugin-Softwareversion " +
+                                                                      row.needed + " oder h\xF6her."));
+        EXPECT_NE(shown.text.find("\nSW-Version = 1.1.0.0\n"), AnsiString::npos) << shown.text;
+        EXPECT_NE(shown.text.find("needed software (or higher):\nSW-Version = " + row.needed + "\n"), AnsiString::npos)
+            << shown.text;
+      } else {
+        EXPECT_EQ(shown.programId, Spredit::Text(Spredit::LadeDaten));
+        EXPECT_EQ(shown.text, "Die Versionsangabe der Daten passt nicht zu diesem Ger\xE4t.");
+        EXPECT_EQ(shown.details, row.message + expected);
+        EXPECT_EQ(shown.caption.find("Versionskonflikt"), AnsiString::npos);
+      }
     }
   }
 }

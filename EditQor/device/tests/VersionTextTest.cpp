@@ -62,5 +62,18 @@ TEST(VersionTextTest, AProgramVersionIsComparedNumberByNumber) {
     EXPECT_EQ(programVersionAtMost(c.version, c.running), c.atMost) << c.version << " against " << c.running;
 }
 
+// Only a version of dot-parted numbers reads; the version conflict asks for none that does not.
+TEST(VersionTextTest, AProgramVersionReadsOnlyAsDotPartedNumbers) {
+  const struct {
+    const char* version;
+    bool reads;
+  } cases[] = {
+      {"1.1.0.0", true}, {"1", true},     {"1.2", true},   {"99999.0.0.0", true}, {"", false},
+      {"1.x", false},    {"neu", false},  {"1..0", false}, {"1.1.0.0.", false},   {"1.1.0.0.0", false},
+      {" 1.1", false},   {"1.1 ", false}, {"-1.0", false}, {"123456", false},     {"x.1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(programVersionReads(c.version), c.reads) << c.version;
+}
+
 }  // namespace
 }  // namespace qoredit

@@ -72,32 +72,73 @@ class HoldingPrompt : public platform::IUserPrompt {
   BoxFrame& frame_;
 };
 
+// A command's thread waiting for its turn, which holds the order with it. A test whose check failed lets a thread
+// still waiting go the order's own ways, closed and the answer of every earlier place out; one that even so waits on
+// is left to wait on the order it holds, so that the test ends all the same and the rest run.
+class TurnWait {
+ public:
+  TurnWait(std::shared_ptr<AnswerOrder> order, std::uint64_t place)
+      : order_(std::move(order)),
+        place_(place),
+        ended_(std::make_shared<std::atomic<bool>>(false)),
+        thread_([order = order_, place, ended = ended_] {
+          order->WaitForTurn(place);
+          ended->store(true);
+        }) {}
+  ~TurnWait() {
+    if (!ended()) {
+      order_->Close();
+      for (std::uint64_t earlier = 1; earlier < place_; ++earlier) order_->Done(earlier);
+      pumpUntil([&] { return ended(); });
+    }
+    if (ended()) {
+      thread_.join();
+    } else {
+      thread_.detach();
+    }
+  }
+  TurnWait(const TurnWait&) = delete;
+  TurnWait& operator=(const TurnWait&) = delete;
+
+  bool ended() const { return ended_->load(); }
+  // Whether its turn comes within the test's patience.
+  bool endsInTime() const {
+    return pumpUntil([&] { return ended(); });
+  }
+
+ private:
+  std::shared_ptr<AnswerOrder> order_;
+  std::uint64_t place_;
+  std::shared_ptr<std::atomic<bool>> ended_;
+  std::thread thread_;
+};
+
 TEST(AnswerOrderTest, AnAnswerGoesOnlyOnceThoseOfEveryEarlierPlaceAreOut) {
-  AnswerOrder order;
-  const std::uint64_t first = order.Take(), second = order.Take(), third = order.Take();
-  auto last = std::async(std::launch::async, [&] { order.WaitForTurn(third); });
-  ASSERT_TRUE(pumpUntil([&] { return order.Waiting() == 1; }));
+  auto order = std::make_shared<AnswerOrder>();
+  const std::uint64_t first = order->Take(), second = order->Take(), third = order->Take();
+  TurnWait last(order, third);
+  ASSERT_TRUE(pumpUntil([&] { return order->Waiting() == 1; }));
   // Done out of their order: the third goes once the first is out too.
-  order.Done(second);
-  EXPECT_EQ(order.Waiting(), 1u);
-  order.Done(first);
-  ASSERT_TRUE(pumpUntil([&] { return last.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-  order.Done(third);
+  order->Done(second);
+  EXPECT_EQ(order->Waiting(), 1u);
+  order->Done(first);
+  ASSERT_TRUE(last.endsInTime());
+  order->Done(third);
   // Its turn there already, a place does not wait.
-  const std::uint64_t fourth = order.Take();
-  order.WaitForTurn(fourth);
-  order.Done(fourth);
+  TurnWait fourth(order, order->Take());
+  ASSERT_TRUE(fourth.endsInTime());
 }
 
 TEST(AnswerOrderTest, TheProgramsEndLetsEveryAnswerGo) {
-  AnswerOrder order;
-  order.Take();
-  const std::uint64_t second = order.Take();
-  auto waiting = std::async(std::launch::async, [&] { order.WaitForTurn(second); });
-  ASSERT_TRUE(pumpUntil([&] { return order.Waiting() == 1; }));
-  order.Close();
-  ASSERT_TRUE(pumpUntil([&] { return waiting.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-  order.WaitForTurn(order.Take());
+  auto order = std::make_shared<AnswerOrder>();
+  order->Take();
+  TurnWait waiting(order, order->Take());
+  ASSERT_TRUE(pumpUntil([&] { return order->Waiting() == 1; }));
+  order->Close();
+  ASSERT_TRUE(waiting.endsInTime());
+  // Closed, a later place does not wait either.
+  TurnWait later(order, order->Take());
+  EXPECT_TRUE(later.endsInTime());
 }
 
 class LateAnswerTest : public ProgramOnFrameFixture<BoxFrame> {

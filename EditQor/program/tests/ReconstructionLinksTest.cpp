@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <streambuf>
 #include <string>
@@ -116,6 +117,13 @@ std::vector<ObjectLink> sorted(std::vector<ObjectLink> links) {
     return std::tie(a.object, a.address, a.sending) < std::tie(b.object, b.address, b.sending);
   });
   return links;
+}
+
+// Each object's addresses, however often and whichever way a link holds them.
+std::set<std::pair<int, std::uint16_t>> addresses(const std::vector<ObjectLink>& links) {
+  std::set<std::pair<int, std::uint16_t>> out;
+  for (const ObjectLink& l : links) out.emplace(l.object, l.address);
+  return out;
 }
 
 std::vector<ObjectLink> external(const std::vector<ObjectLink>& links) {
@@ -295,6 +303,42 @@ class ReconstructionFixture : public ProgramFixture {
       ets2sim::test::writeLinks(device, false, memory);
       return 0;
     });
+  }
+  // A second record in ETS2 of the device's link to the address, as ETS2 itself never makes one.
+  void holdTwice(std::uint16_t address) {
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      const auto held = std::find_if(db.links.begin(), db.links.end(), [&](const ets2sim::GroupLink& l) {
+        return db.groupAddress(l.subGroupId) == address;
+      });
+      ASSERT_NE(held, db.links.end());
+      ets2sim::GroupLink twice = *held;
+      twice.id = db.nextLinkId();
+      twice.sendFlag = 0;
+      db.links.push_back(twice);
+    });
+  }
+  // ETS2's application programs lose the parameter of the display order: ETS2 cannot switch its objects.
+  void dropDisplayOrder(int displayOrder) {
+    standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
+      for (ets2sim::Program& p : db.programs)
+        std::erase_if(p.parameters, [&](const ets2sim::ProgramParameter& q) { return q.displayOrder == displayOrder; });
+    });
+  }
+  // The reconstruction of the memory on ETS2's road (the read-out's image in folder), which answers 0, or on the
+  // menu's, its BLOB written as the edit's end writes it; the texts of the boxes shown meanwhile. The faults go
+  // after it.
+  std::vector<std::string> reconstructNotWhole(bool menu, const std::string& folder) {
+    const std::size_t boxes = prompt.count();
+    if (!menu) {
+      EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 0);
+    } else {
+      reconstructThroughTheMenu();
+      EXPECT_TRUE(devices->AktDevInst->WriteBlob());
+    }
+    standIn->server().faults().clear();
+    std::vector<std::string> said;
+    for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+    return said;
   }
   // Whether ETS2 shows the device's object of that number.
   bool etsShows(int number) {
@@ -765,6 +809,32 @@ TEST_F(ReconstructionFixture, Ets2sRoadNamesTheObjectEts2DidNotSwitchOffAndAnswe
   for (std::size_t i = beforeDownload; i < prompt.count(); ++i) ADD_FAILURE() << prompt.requests()[i].text;
 }
 
+// ETS2's road refuses the switch-on of one of objects 80 and 81, which share one display order: the other's write of
+// the same value switches both on, so ETS2 holds the object all the same. Its links are made, nothing is named and
+// ETS2 is answered 1, as the menu's road takes it whole.
+TEST_F(ReconstructionFixture, Ets2sRoadTakesAnObjectWhoseRefusedSwitchOnAnotherWriteMadeGood) {
+  ASSERT_NO_FATAL_FAILURE(memoryReplaces(kBefore, kWholeMemory));
+  const std::string folder = dir.path() + "/reco";
+  ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+  // The device's id, the two switch-offs, then the switch-on of object 80 and of object 81.
+  for (const std::uint32_t nth : {4u, 5u}) {
+    SCOPED_TRACE(nth == 4 ? "object 80's" : "object 81's");
+    standIn->server().faults().add(
+        {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoSetDeviceParameterValueLong, .nth = nth});
+    const std::size_t boxes = prompt.count();
+    EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 1);
+    standIn->server().faults().clear();
+    std::vector<std::string> said;
+    for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+    EXPECT_EQ(said, std::vector<std::string>{"Objekt konnte nicht erzeugt werden.\n Unbekannter Fehler.\nDisplayOrder: "
+                                             "5000\nParameterValue: 1"});
+    EXPECT_EQ(etsLinks(), kWholeMemory);
+    std::vector<ObjectLink> inBlob;
+    for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
+    EXPECT_EQ(inBlob, kWholeMemory);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writes, RefusedWriteTest,
                          ::testing::Combine(::testing::ValuesIn(refusedWrites()),
                                             ::testing::Values(Held::Linkable, Held::OneAddressMissing)),
@@ -819,36 +889,17 @@ TEST_P(KeptLinkTest, EveryLinkEts2HoldsBeyondTheImageIsNamed) {
   if (!menu) {
     ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
   }
-  standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
-    if (k.cause == Cause::HeldTwice) {
-      // A second record of the link, as ETS2 itself never makes one.
-      const auto held = std::find_if(db.links.begin(), db.links.end(), [&](const ets2sim::GroupLink& l) {
-        return db.groupAddress(l.subGroupId) == k005;
-      });
-      ASSERT_NE(held, db.links.end());
-      ets2sim::GroupLink twice = *held;
-      twice.id = db.nextLinkId();
-      twice.sendFlag = 0;
-      db.links.push_back(twice);
-    } else if (k.cause == Cause::ParameterMissing) {
-      for (ets2sim::Program& p : db.programs)
-        std::erase_if(p.parameters, [](const ets2sim::ProgramParameter& q) { return q.displayOrder == 5000; });
-    }
-  });
+  if (k.cause == Cause::HeldTwice) {
+    ASSERT_NO_FATAL_FAILURE(holdTwice(k005));
+  } else if (k.cause == Cause::ParameterMissing) {
+    dropDisplayOrder(5000);
+  }
   if (k.cause == Cause::UnlinkRefused)
     standIn->server().faults().add(
         {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoUnlinkObjectFromSubGroup, .nth = 1});
   dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
-  const std::size_t boxes = prompt.count();
-  if (!menu) {
-    EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 0);
-  } else {
-    ASSERT_NO_FATAL_FAILURE(reconstructThroughTheMenu());
-    ASSERT_TRUE(devices->AktDevInst->WriteBlob());
-  }
-  standIn->server().faults().clear();
-  std::vector<std::string> said;
-  for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+  const std::vector<std::string> said = reconstructNotWhole(menu, folder);
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(said.empty());
   for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
   const std::string& last = said.back();
@@ -876,6 +927,129 @@ INSTANTIATE_TEST_SUITE_P(Causes, KeptLinkTest,
                                   kRoadNames[static_cast<int>(std::get<1>(info.param))];
                          });
 
+// Where ETS2 cannot switch the device's objects, or keeps a link the device held before (also one it holds twice),
+// each road names each link once, with what is true once every write is done: a link ETS2 holds then is one it did
+// not drop, never also one it did not make or whose object it did not make, however often ETS2 holds it; a link it
+// does not hold is named with the step that failed. The same end reads the same on both roads, line for line, and
+// ETS2's road answers 0. The memory holds the link the device held before (0/0/5) where the row says so.
+struct OneEnd {
+  const char* name;
+  bool memoryHoldsTheLinkBefore = false;
+  bool heldTwice = false;         // the link held before has a second record in ETS2
+  bool parameterMissing = false;  // ETS2's program lacks the display order of objects 80 and 81
+  // A write ETS2 refuses, from the n-th of its kind on, as the menu's road counts the parameter writes (ETS2's road
+  // writes the device's id first).
+  std::uint16_t refused = 0;
+  std::uint32_t nth = 1;
+  std::uint32_t times = 1;  // 0: every one from the n-th on
+  std::uint16_t alsoRefused = 0;
+  std::uint32_t alsoNth = 1;
+  std::vector<ObjectLink> ets;
+  std::vector<std::string> lines;  // the one box's, between its first line and its last
+};
+
+void PrintTo(const OneEnd& e, std::ostream* out) { *out << e.name; }
+
+const std::vector<ObjectLink> kMemoryWithTheLinkBefore = {{kByte, k003, true}, {kBit, k005, true}, {kBit, k001, false}};
+const std::string kObject80NotMade = "Objekt 80 (Allgemein): die ETS hat das Objekt nicht angelegt.";
+const std::string kObject81NotMade = "Objekt 81 (Allgemein): die ETS hat das Objekt nicht angelegt.";
+std::string linkLine(int object, const char* address, const char* why) {
+  return "Objekt " + std::to_string(object) + " (Allgemein) mit der Gruppenadresse " + address + ": " + why + ".";
+}
+
+const OneEnd kOneEnds[] = {
+    {.name = "ObjectsNotSwitched",
+     .memoryHoldsTheLinkBefore = true,
+     .parameterMissing = true,
+     .ets = {{kBit, k005, true}},
+     .lines = {kObject80NotMade, kObject81NotMade, linkLine(80, "0/0/3", qoredit::kObjectNotMadeByEts),
+               linkLine(81, "0/0/1", qoredit::kObjectNotMadeByEts), linkLine(81, "0/0/5", qoredit::kLinkKeptByEts)}},
+    {.name = "ObjectsSwitchedOffNotOn",
+     .memoryHoldsTheLinkBefore = true,
+     .refused = FKT_CoSetDeviceParameterValueLong,
+     .nth = 3,
+     .times = 0,
+     .ets = {},
+     .lines = {kObject80NotMade, kObject81NotMade, linkLine(80, "0/0/3", qoredit::kObjectNotMadeByEts),
+               linkLine(81, "0/0/1", qoredit::kObjectNotMadeByEts),
+               linkLine(81, "0/0/5", qoredit::kObjectNotMadeByEts)}},
+    // The objects stay as they were, with the link held before; ETS2 refuses the memory's link to the same address.
+    {.name = "ObjectsNotSwitchedOffAndTheLinkRefused",
+     .memoryHoldsTheLinkBefore = true,
+     .refused = FKT_CoSetDeviceParameterValueLong,
+     .nth = 1,
+     .times = 2,
+     .alsoRefused = FKT_CoLinkObjectToSubGroup,
+     .alsoNth = 2,
+     .ets = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}},
+     .lines = {linkLine(81, "0/0/5", qoredit::kLinkKeptByEts)}},
+    {.name = "HeldTwiceWithItsObjectNotSwitched",
+     .heldTwice = true,
+     .parameterMissing = true,
+     .ets = {{kBit, k005, true}, {kBit, k005, false}},
+     .lines = {kObject80NotMade, kObject81NotMade, linkLine(80, "0/0/3", qoredit::kObjectNotMadeByEts),
+               linkLine(81, "0/0/1", qoredit::kObjectNotMadeByEts), linkLine(81, "0/0/2", qoredit::kObjectNotMadeByEts),
+               linkLine(81, "0/0/5", qoredit::kLinkKeptByEts)}},
+    {.name = "HeldTwiceWithItsUnlinkRefused",
+     .heldTwice = true,
+     .refused = FKT_CoUnlinkObjectFromSubGroup,
+     .times = 0,
+     .ets = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}, {kBit, k005, false}, {kBit, k002, false}},
+     .lines = {linkLine(81, "0/0/5", qoredit::kLinkKeptByEts)}},
+};
+
+class OneEndTest : public ReconstructionFixture, public ::testing::WithParamInterface<std::tuple<OneEnd, Road>> {};
+
+TEST_P(OneEndTest, EachLinkIsNamedOnceAsEts2HoldsItAtTheEndAndBothRoadsSayItAlike) {
+  const auto& [e, road] = GetParam();
+  const bool menu = road == Road::Menu;
+  ASSERT_NO_FATAL_FAILURE(
+      memoryReplaces(kBefore, e.memoryHoldsTheLinkBefore ? kMemoryWithTheLinkBefore : kWholeMemory));
+  const std::string folder = dir.path() + "/reco";
+  if (!menu) {
+    ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+  }
+  if (e.heldTwice) {
+    ASSERT_NO_FATAL_FAILURE(holdTwice(k005));
+  }
+  if (e.parameterMissing) dropDisplayOrder(5000);
+  const auto nth = [&](std::uint16_t code, std::uint32_t n) {
+    return code == FKT_CoSetDeviceParameterValueLong && !menu ? n + 1 : n;
+  };
+  if (e.refused != 0)
+    standIn->server().faults().add({.kind = ets2sim::FaultKind::Result,
+                                    .value = -1,
+                                    .code = e.refused,
+                                    .nth = nth(e.refused, e.nth),
+                                    .times = e.times});
+  if (e.alsoRefused != 0)
+    standIn->server().faults().add(
+        {.kind = ets2sim::FaultKind::Result, .value = -1, .code = e.alsoRefused, .nth = nth(e.alsoRefused, e.alsoNth)});
+  dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
+  const std::vector<std::string> said = reconstructNotWhole(menu, folder);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(said.empty());
+  for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
+  // The last box's lines between the one that says the reconstruction is not whole and the one that says the rest
+  // was taken.
+  std::vector<std::string> lines;
+  for (std::size_t at = said.back().find('\n') + 1, end; (end = said.back().find('\n', at)) != std::string::npos;
+       at = end + 1)
+    lines.push_back(said.back().substr(at, end - at));
+  EXPECT_EQ(lines, e.lines) << said.back();
+  EXPECT_EQ(sorted(etsLinks()), sorted(e.ets));
+  // The next download writes what ETS2 holds, a link held twice once.
+  EXPECT_EQ(download(), 1);
+  EXPECT_EQ(addresses(withDevice([](ets2sim::SimQorDevice& d) { return ets2sim::test::memoryLinks(d, false); })),
+            addresses(etsLinks()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, OneEndTest,
+                         ::testing::Combine(::testing::ValuesIn(kOneEnds), ::testing::Values(Road::Ets2, Road::Menu)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  kRoadNames[static_cast<int>(std::get<1>(info.param))];
+                         });
 
 // ETS2 cannot give its links back once every write is done: neither road may say what ETS2 holds, so the one box
 // says it is not known, no success is said and ETS2's road answers 0. The read fails at its first request, the list
@@ -887,7 +1061,7 @@ class LinksUnreadTest : public ReconstructionFixture,
   // Adds the fault when the trace shows the program entering the read-back.
   class FaultAtReadBack : public std::streambuf {
    public:
-    FaultAtReadBack(ets2sim::FaultPlan& faults, std::uint16_t code) : faults_(faults), code_(code) {}
+    FaultAtReadBack(ets2sim::FaultPlan& faults, ets2sim::Fault fault) : faults_(faults), fault_(fault) {}
 
    protected:
     int overflow(int c) override {
@@ -895,8 +1069,7 @@ class LinksUnreadTest : public ReconstructionFixture,
       if (c != '\n') {
         line_.push_back(static_cast<char>(c));
       } else {
-        if (line_.find("DeviceInstanz::LinksKeptByEts") != std::string::npos)
-          faults_.add({.kind = ets2sim::FaultKind::Result, .value = -1, .code = code_, .nth = 1});
+        if (line_.find("DeviceInstanz::LinksKeptByEts") != std::string::npos) faults_.add(fault_);
         line_.clear();
       }
       return c;
@@ -904,43 +1077,75 @@ class LinksUnreadTest : public ReconstructionFixture,
 
    private:
     ets2sim::FaultPlan& faults_;
-    std::uint16_t code_;
+    ets2sim::Fault fault_;
     std::string line_;
   };
+
+  void SetUp() override {
+    ReconstructionFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(memoryReplaces(kBefore, kWholeMemory));
+    if (std::get<1>(GetParam()) == Road::Ets2) {
+      ASSERT_EQ(readOut(dir.path() + "/reco/Geraet.x19"), 1);
+    }
+  }
+
+  // The reconstruction on the row's road, the fault at its read-back's first request of the row's kind: the one box
+  // says that ETS2's links are not known, no box says success, and every write was done, so that ETS2 and the BLOB
+  // hold the memory. ETS2's road goes through ETS2's command, or, where a reply does not come, through the
+  // program's handler, whose waits then take no real time.
+  void reconstructWithTheReadBackFailing(ets2sim::Fault fault, bool throughTheCommand) {
+    const bool menu = std::get<1>(GetParam()) == Road::Menu;
+    fault.code = std::get<0>(GetParam());
+    FaultAtReadBack watch(standIn->server().faults(), fault);
+    std::ostream trace(&watch);
+    platform::trace::openStream(trace);
+    const std::size_t boxes = prompt.count();
+    const std::string image = dir.path() + "/reco/1103_1_Demo-Projekt.x19";
+    if (menu) {
+      reconstructThroughTheMenu();
+    } else if (throughTheCommand) {
+      EXPECT_EQ(command({"reconstruct", "1", "2", image}).result, 0);
+    } else {
+      platform::ManualClock waits;
+      platform::ClockScope scope(waits);
+      EXPECT_EQ(devices->Roads().DoReconstruct(kDemoDeviceId, 5153, 2, image), 0);
+    }
+    platform::trace::close();
+    standIn->server().faults().clear();
+    if (HasFatalFailure()) return;
+    std::vector<std::string> said;
+    for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
+    ASSERT_FALSE(said.empty());
+    for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
+    EXPECT_NE(said.back().find(qoredit::kLinksNotRead), std::string::npos) << said.back();
+    EXPECT_EQ(errors.count(), 0u);
+    ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+    EXPECT_EQ(etsLinks(), kWholeMemory);
+    std::vector<ObjectLink> inBlob;
+    for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
+    EXPECT_EQ(inBlob, kWholeMemory);
+  }
 };
 
 TEST_P(LinksUnreadTest, AReadBackEts2RefusesSaysTheLinksAreUnknown) {
-  const auto [code, road] = GetParam();
-  const bool menu = road == Road::Menu;
-  ASSERT_NO_FATAL_FAILURE(memoryReplaces(kBefore, kWholeMemory));
-  const std::string folder = dir.path() + "/reco";
-  if (!menu) {
-    ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+  reconstructWithTheReadBackFailing({.kind = ets2sim::FaultKind::Result, .value = -1}, true);
+}
+
+// The same where ETS2's reply to the read-back's first request does not come (missing, or too late for the program's
+// wait), or comes of the wrong size.
+TEST_P(LinksUnreadTest, AReadBackWithoutItsReplySaysTheLinksAreUnknown) {
+  const struct {
+    const char* what;
+    ets2sim::Fault fault;
+  } replies[] = {
+      {"no reply", {.kind = ets2sim::FaultKind::NoReply}},
+      {"a reply too long", {.kind = ets2sim::FaultKind::WrongReplySize, .value = 4}},
+      {"a reply too short", {.kind = ets2sim::FaultKind::WrongReplySize, .value = -4}},
+  };
+  for (const auto& reply : replies) {
+    SCOPED_TRACE(reply.what);
+    ASSERT_NO_FATAL_FAILURE(reconstructWithTheReadBackFailing(reply.fault, false));
   }
-  FaultAtReadBack watch(standIn->server().faults(), code);
-  std::ostream trace(&watch);
-  platform::trace::openStream(trace);
-  const std::size_t boxes = prompt.count();
-  if (!menu) {
-    EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 0);
-  } else {
-    reconstructThroughTheMenu();
-  }
-  platform::trace::close();
-  standIn->server().faults().clear();
-  if (HasFatalFailure()) return;
-  std::vector<std::string> said;
-  for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
-  ASSERT_FALSE(said.empty());
-  for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
-  EXPECT_NE(said.back().find(qoredit::kLinksNotRead), std::string::npos) << said.back();
-  EXPECT_EQ(errors.count(), 0u);
-  // Every write was done: ETS2 and the BLOB hold the memory.
-  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
-  EXPECT_EQ(etsLinks(), kWholeMemory);
-  std::vector<ObjectLink> inBlob;
-  for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
-  EXPECT_EQ(inBlob, kWholeMemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, LinksUnreadTest,
@@ -949,7 +1154,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, LinksUnreadTest,
                                             ::testing::Values(Road::Ets2, Road::Menu)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param) == FKT_DalGetDeviceObjectData ? "Objects"
-                                                                                                     : "Links") +
+                                                                                                    : "Links") +
                                   "_" + kRoadNames[static_cast<int>(std::get<1>(info.param))];
                          });
 
