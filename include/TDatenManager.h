@@ -168,18 +168,8 @@ class TDatenManager {
     if (stream == nullptr) throw E_DatenManager();
     Daten.clear();
     stream->SetPosition(0);
-    std::string_view text = stream->view();
     int key = 1;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-      // A line ends at CR LF, LF or CR; one scan finds whichever comes first.
-      std::size_t end = text.find_first_of("\r\n", i);
-      if (end == std::string_view::npos) end = n;
-      std::string_view line = text.substr(i, end - i);
-      i = end;
-      if (i < n) i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-      if (line.empty() || line.front() == '#') continue;
+    ForEachRecordLine(stream->view(), [&](std::string_view line) {
       if (key == INT_MAX) throw E_DatenManager("TDatenManager::LoadFromStream: too many records");
       // Filled in place; a line that does not read leaves no record behind.
       auto it = Daten.emplace_hint(Daten.end(), std::piecewise_construct, std::forward_as_tuple(key),
@@ -191,8 +181,27 @@ class TDatenManager {
         throw E_DatenManager(e.Text);
       }
       ++key;
-    }
+    });
     stream->SetPosition(stream->Size());
+  }
+
+  // Calls f with each record line of a record text, in order, as
+  // LoadFromStream reads them: a line ends at CR LF, LF or CR; empty lines
+  // and lines that begin with "#" are no records.
+  template <class F>
+  static void ForEachRecordLine(std::string_view text, F&& f) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+      // One scan finds whichever line end comes first.
+      std::size_t end = text.find_first_of("\r\n", i);
+      if (end == std::string_view::npos) end = n;
+      const std::string_view line = text.substr(i, end - i);
+      i = end;
+      if (i < n) i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+      if (line.empty() || line.front() == '#') continue;
+      f(line);
+    }
   }
 
   // A stable sort of copies of the records by the named column; the walk of

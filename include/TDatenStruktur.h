@@ -105,29 +105,39 @@ inline int columnNumber(std::string_view feld, std::string_view prefix, int coun
   return n <= count ? n : 0;
 }
 
-// A whole field as a 32-bit signed int: optional sign, decimal digits, nothing
-// else; anything that does not convert (empty, not a number, out of range) is 0.
-inline int toInt(std::string_view field) {
+// Whether a whole field is a 32-bit signed int: optional sign, decimal digits,
+// nothing else. Only then is value set.
+inline bool readInt(std::string_view field, int& value) {
   const std::size_t n = field.size();
   if (n == 1) {
     const unsigned d = static_cast<unsigned char>(field[0]) - static_cast<unsigned>('0');
-    return d <= 9 ? static_cast<int>(d) : 0;
+    if (d > 9) return false;
+    value = static_cast<int>(d);
+    return true;
   }
   std::size_t i = 0;
   bool negative = false;
   if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
   // At most 10 digits fit; leading zeros do not count.
   while (i + 1 < n && field[i] == '0') ++i;
-  if (i == n || n - i > 10) return 0;
-  std::int64_t value = 0;
+  if (i == n || n - i > 10) return false;
+  std::int64_t wide = 0;
   for (; i < n; ++i) {
     const unsigned d = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
-    if (d > 9) return 0;
-    value = value * 10 + d;
+    if (d > 9) return false;
+    wide = wide * 10 + d;
   }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return 0;
-  return static_cast<int>(value);
+  if (negative) wide = -wide;
+  if (wide > std::numeric_limits<int>::max() || wide < std::numeric_limits<int>::min()) return false;
+  value = static_cast<int>(wide);
+  return true;
+}
+
+// A whole field as a 32-bit signed int; anything that does not convert
+// (empty, not a number, out of range) is 0.
+inline int toInt(std::string_view field) {
+  int value = 0;
+  return readInt(field, value) ? value : 0;
 }
 
 inline bool toBool(std::string_view field) { return field == "true" || field == "TRUE"; }

@@ -128,10 +128,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // auto-save copy, an export or template file); false, after a box that says
   // why, when the section is missing or not closed or its records cannot be read.
   bool LoadDeviceRecords(std::string_view text, TDatenManager<TDatenStruktur>& records) const;
-  // False, after a box, when none of the records is the device root: taken as
-  // the device's data they would give an empty device, and its next save
-  // would lose the device's data.
-  bool HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) const;
+  // False, after a box, when the records read from the text hold no device
+  // root (taken as the device's data they would give an empty device, and its
+  // next save would lose the device's data), or two, or a record the model
+  // cannot place by its handle, parent, system or next (the next save would
+  // lose it).
+  bool HoldsOneDevice(std::string_view text, const TDatenManager<TDatenStruktur>& records) const;
   // Whether the last load of the device's data or import or copy of data from
   // outside (ETS2's import and copy, a template, the restore of the auto-save
   // copy, a reconstruction with links it could not make) failed with a box

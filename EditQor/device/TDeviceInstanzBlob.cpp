@@ -9,7 +9,7 @@
 #include "BlobSections.h"
 #include "CaseInsensitivePath.h"
 #include "DeviceDataRead.h"
-#include "DeviceRoot.h"
+#include "DeviceRecords.h"
 #include "E_DatenManager.h"
 #include "Exception.h"
 #include "FileNames.h"
@@ -170,8 +170,10 @@ bool TDeviceInstanz::LoadDeviceRecords(std::string_view text, TDatenManager<TDat
   return true;
 }
 
-bool TDeviceInstanz::HoldsDeviceRoot(const TDatenManager<TDatenStruktur>& records) const {
-  const AnsiString fault = qoredit::deviceRootFault(records);
+bool TDeviceInstanz::HoldsOneDevice(std::string_view text, const TDatenManager<TDatenStruktur>& records) const {
+  AnsiString db;
+  qoredit::parseSection(text, TagDB, db);
+  const AnsiString fault = qoredit::deviceRecordsFault(db, records);
   return fault.empty() || RefuseData(fault);
 }
 
@@ -204,8 +206,8 @@ bool TDeviceInstanz::WriteBlob() {
       // The version line needs ETS2's device type number; without it nothing is written.
       TDatenManager<TDatenStruktur> records;
       CopyStrukturDatenToDB(&records, &DatenStream);
-      // Data of no device, or of two, never replace the device's data.
-      if (!qoredit::deviceRootFault(records).empty()) {
+      // Data of no device, of two, or with a record out of its place never replace the device's data.
+      if (!qoredit::deviceRecordsFault(records).empty()) {
         written = false;
       } else if (DataSrc == dsFile) {
         platform::writeFileAtomically(platform::systemName(DataFileName), DatenStream.view());
@@ -232,7 +234,10 @@ bool TDeviceInstanz::WriteAutoSave() {
   // The copy is the device's last good data: a model without its root never replaces it.
   if (Device == nullptr) return false;
   try {
-    CopyStrukturDatenToDB(nullptr, &DatenStream);
+    TDatenManager<TDatenStruktur> records;
+    CopyStrukturDatenToDB(&records, &DatenStream);
+    // Nor do data that no road would read back.
+    if (!qoredit::deviceRecordsFault(records).empty()) return false;
     const std::string dir = qoredit::makeFolders(AutoSaveDir);
     platform::writeFileAtomically(platform::systemName(dir + std::filesystem::path(AutoSaveFile).filename().string()),
                                   DatenStream.view());

@@ -116,7 +116,7 @@ bool TDeviceInstanz::TakeWholeDevice(TMemoryStream* stream, const AnsiString& ca
   // Data without the device's records are refused before the device's data
   // are touched: taken, they would leave an empty device.
   TDatenManager<TDatenStruktur> records;
-  if (!LoadDeviceRecords(stream->view(), records) || !HoldsDeviceRoot(records)) return false;
+  if (!LoadDeviceRecords(stream->view(), records) || !HoldsOneDevice(stream->view(), records)) return false;
   if (!KnowsAllRecords(records, caption)) return false;
   return ReplaceModelOrKeep(stream, [&] {
     // The model built from the data is checked before a link in ETS2 changes.

@@ -105,7 +105,7 @@ bool TDeviceInstanzQor::MivoImport(TMemoryStream* input, bool withGroupAddresses
                     "TDeviceInstanzQor::MivoImport");
       return false;
     }
-    if (!HoldsDeviceRoot(records) || !KnowsAllRecords(records, importCaption())) return false;
+    if (!HoldsOneDevice(input->view(), records) || !KnowsAllRecords(records, importCaption())) return false;
     // Checked before ETS2's objects change and before the user is asked about group addresses.
     TDatenManager<TDatenStruktur> held;
     try {

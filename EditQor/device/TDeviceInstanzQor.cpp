@@ -253,7 +253,7 @@ bool TDeviceInstanzQor::CopyDBDatenToStruktur(std::list<int>& handles) {
                     Spredit::Text(Spredit::LadeDaten), "TDeviceInstanzQor::CopyDBDatenToStruktur");
       return false;
     }
-    if (!HoldsDeviceRoot(records)) return false;
+    if (!HoldsOneDevice(text, records)) return false;
     qoredit::parseSection(text, TagCompData, compData);
     // The image of the last download is the next download's picture of the
     // device. A damaged one pictures nothing: it goes, and the next download

@@ -9,7 +9,7 @@
 #include "BlobSections.h"
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
-#include "DeviceRoot.h"
+#include "DeviceRecords.h"
 #include "DialogKit.h"
 #include "E_DatenManager.h"
 #include "Ets2Codes.h"
@@ -377,8 +377,8 @@ bool TDlgSelectDevice::ReadBlobFromDevice(int deviceId, TMemoryStream* blob) {
 bool TDlgSelectDevice::WriteBlobToDevice(int deviceId, const TMemoryStream* blob) {
   QOR_TRACE("TDlgSelectDevice::WriteBlobToDevice");
   if (Context.Cdi == nullptr || blob == nullptr) return false;
-  // Data of no device, or of two, never replace a device's data.
-  if (!qoredit::deviceRootFaultOfText(blob->view()).empty()) return false;
+  // Data of no device, of two, or with a record out of its place never replace a device's data.
+  if (!qoredit::deviceRecordsFaultOfText(blob->view()).empty()) return false;
   return Context.Cdi->BlobWrite(blob->Memory(), static_cast<std::uint32_t>(blob->Size()), deviceId);
 }
 
@@ -395,8 +395,9 @@ int TDlgSelectDevice::WriteGlobalParam(TMemoryStream* blob, AnsiString& text) {
     return -9;
   }
   TDatenManager<TDatenStruktur> records(&db);
-  // Data of no device, or of two, take no parameter: the device's data stay as they are.
-  if (const AnsiString fault = qoredit::deviceRootFault(records); !fault.empty()) {
+  // Data of no device, of two, or with a record out of its place take no
+  // parameter: written back, such a record would lose its place.
+  if (const AnsiString fault = qoredit::deviceRecordsFault(db.view(), records); !fault.empty()) {
     text = fault;
     return -9;
   }

@@ -139,6 +139,35 @@ TEST(RecordLine, TypIsSixteenBitsAndBadNumbersReadAsZero) {
   }
 }
 
+// A field that reads as 0 because it is no number is told from the number 0:
+// data that name a handle by such a field are refused, not taken as handle 0.
+TEST(RecordLine, ReadIntTellsANumberFromAFieldThatIsNone) {
+  const struct {
+    std::string field;
+    bool number;
+    int value;
+  } cases[] = {{"0", true, 0},
+               {"-0", true, 0},
+               {"+7", true, 7},
+               {"007", true, 7},
+               {"2147483647", true, 2147483647},
+               {"-2147483648", true, -2147483647 - 1},
+               {"abc", false, 0},
+               {"", false, 0},
+               {"-", false, 0},
+               {"1.5", false, 0},
+               {"12x", false, 0},
+               {"2147483648", false, 0},
+               {"4294967297", false, 0},
+               {"12345678901234567890", false, 0}};
+  for (const auto& c : cases) {
+    int value = 99;
+    EXPECT_EQ(recordtext::readInt(c.field, value), c.number) << c.field;
+    EXPECT_EQ(value, c.number ? c.value : 99) << c.field << ": a field that is no number leaves the value";
+    EXPECT_EQ(recordtext::toInt(c.field), c.value) << c.field;
+  }
+}
+
 TEST(RecordLine, OnlyTrueAndUpperTrueReadAsTrue) {
   TDatenStruktur d;
   d.Fill("0,n" + zeros(23) + ",true,TRUE,True,1,,x,false,FALSE,tRUE,true,a,b,c,d,e,Ende");

@@ -377,6 +377,51 @@ TEST_F(DeviceOpenSaveTest, NoSaveWritesASecondDeviceRoot) {
   EXPECT_EQ(platform::readWholeFile(file), before);
 }
 
+// No save writes a record that no road would read back, as the model never
+// makes one: a record in the store under handle 0 (the handle of a record
+// not yet made), under a handle another record has, with parent -1 (the
+// store's mark of any parent), in another system or chained to a handle past
+// the last leaves ETS2's BLOB and the auto-save copy as they were, and the
+// save says it failed; without that record the device saves again.
+TEST_F(DeviceOpenSaveTest, NoSaveWritesARecordOutOfItsPlace) {
+  auto device = savedDevice();
+  ASSERT_TRUE(device->WriteAutoSave());
+  const std::string copyFile = folder + "Qor/AutoSave/1_1_Demo-Projekt.qvs";
+  const std::string before = blob(), copy = platform::readWholeFile(copyFile);
+  const int root = device->GetDevice()->GetHandle();
+  const struct {
+    const char* what;
+    int system, parent, handle, next;
+  } rows[] = {
+      {"handle 0", root, root, 0, 0},
+      {"the root's handle under another parent", root, 5, root, 0},
+      {"parent -1", root, -1, 60000, 0},
+      {"another system", 7, root, 60000, 0},
+      {"next past the last handle", root, root, 60000, 65535},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TDatenStruktur* record = device->GetDatenSatz(row.system, row.parent, row.handle);
+    ASSERT_NE(record, nullptr);
+    record->Typ = ncQorTaste;
+    record->Name = "Taste 9";
+    record->Next = row.next;
+    const std::size_t requests = standIn->requestCodes().size(), boxes = prompt.count();
+    EXPECT_FALSE(device->WriteBlob());
+    EXPECT_FALSE(device->WriteAutoSave());
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(std::count(codes.begin() + static_cast<long>(requests), codes.end(), FKT_ClBlobWrite), 0);
+    EXPECT_EQ(blob(), before);
+    EXPECT_EQ(platform::readWholeFile(copyFile), copy);
+    const std::vector<AnsiString> said = boxTexts();
+    ASSERT_EQ(said.size(), boxes + 1) << "the save says it failed";
+    EXPECT_EQ(said.back(), "Beim Speichern der Daten ist ein Fehler aufgetreten.");
+    device->DeleteNextDatenSatz(row.system, row.parent, row.handle);
+    EXPECT_TRUE(device->WriteBlob());
+    EXPECT_EQ(blob(), before);
+  }
+}
+
 TEST_F(DeviceOpenSaveTest, RefusedWriteIsReportedAndKeepsEtsDataAsItWas) {
   auto device = savedDevice();
   const std::string before = blob();

@@ -12,7 +12,7 @@
 #include "BlobSections.h"
 #include "Clock.h"
 #include "Cp1252.h"
-#include "DeviceRootLine.h"
+#include "DeviceRecordLines.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "FileWriteText.h"
@@ -36,8 +36,13 @@ namespace {
 
 using ets2sim::Fault;
 using ets2sim::FaultKind;
+using qoredit::test::columnAs;
+using qoredit::test::kHandleColumn;
+using qoredit::test::kNextColumn;
+using qoredit::test::kParentColumn;
 using qoredit::test::rootUnder;
 using qoredit::test::withDeviceRoot;
+using qoredit::test::withRecord;
 using qoredit::test::withSecondRoot;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -145,6 +150,45 @@ class GlobalParameterTest : public DeviceInstanceTest {
     });
   }
 
+  // Data a target takes no global parameter with, and what its report line says.
+  struct Refused {
+    std::string data;
+    AnsiString says;
+  };
+  // The first targets hold the data given, and the parameter's write-back
+  // leaves their BLOBs as they were, their report lines saying why; the last
+  // target takes the parameter, its BLOB written alone. No write stores the
+  // data never written, nor writes the target's BLOB.
+  void expectRefusedWhileTheLastTakesIt(const std::vector<Refused>& refused, const std::string& neverWritten) {
+    ASSERT_LT(refused.size(), targets.size());
+    for (std::size_t i = 0; i < refused.size(); ++i) setBlob(refused[i].data, targets[i]);
+    const std::size_t requests = standIn->requestCodes().size();
+
+    markWertungAndGoOn();
+    EXPECT_EQ(CreateDlgGlobalParameter(context, node), 1);
+
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+      EXPECT_EQ(blob(targets[i]), refused[i].data) << i;
+      EXPECT_THAT(dialogs.report,
+                  HasSubstr("01.02.00" + std::to_string(i + 1) + " Qor Raum-Controller   Fehler  " + refused[i].says))
+          << i;
+    }
+    const auto taken = messungRecord(blob(targets.back()));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Param10, 37);
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(std::count(codes.begin() + static_cast<long>(requests), codes.end(), FKT_ClBlobWrite), 1)
+        << "the last device's alone";
+
+    TStringList params;
+    TDlgSelectDevice select(context, messung, ets2sim::kDemoDeviceId, &params);
+    TMemoryStream stream;
+    stream.assign(neverWritten);
+    const std::string kept = blob(targets.back());
+    EXPECT_FALSE(select.WriteBlobToDevice(targets.back(), &stream));
+    EXPECT_EQ(blob(targets.back()), kept);
+  }
+
   static constexpr int targetCount = 5;
   platform::ManualClock clock{1000};
   TTimerList timers{clock};
@@ -225,7 +269,7 @@ TEST_F(GlobalParameterTest, WriteBackToProjectDevicesGivesBackupsBlobsAndReportL
 TEST_F(GlobalParameterTest, DataWithoutOneDeviceRootTakeNoParameter) {
   const AnsiString none = t("<DB> enthält kein Gerät."), two = t("<DB> enthält mehr als ein Gerät.");
   const struct {
-    std::function<std::string(std::vector<std::string>&)> edit;
+    qoredit::test::RecordEdit edit;
     const AnsiString& says;
   } rows[] = {
       {rootUnder("abc", nullptr), none},
@@ -233,36 +277,45 @@ TEST_F(GlobalParameterTest, DataWithoutOneDeviceRootTakeNoParameter) {
       {rootUnder("-5", nullptr), none},
       {withSecondRoot, two},
   };
-  std::vector<std::string> before;
+  std::vector<Refused> refused;
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    refused.push_back({withDeviceRoot(blob(targets[i]), rows[i].edit), rows[i].says});
+  expectRefusedWhileTheLastTakesIt(refused, withDeviceRoot(blob(targets[4]), withSecondRoot));
+}
+
+// A device whose data hold a record the model cannot place (its handle no
+// number from 1 to 65534 or that of an earlier record, its parent or next no
+// number) takes no global parameter either: written back, the record would
+// lose its place. Its report line names the record and the field, and its
+// BLOB stays as it was; the last device takes the parameter.
+TEST_F(GlobalParameterTest, DataWithARecordTheModelCannotPlaceTakeNoParameter) {
+  // The handle of the first record of that type in the target's data.
+  const auto handle = [this](std::size_t target, int typ) {
+    return qoredit::test::fieldsOfRecord(blob(targets[target]), typ)[kHandleColumn];
+  };
+  const std::string key = handle(1, ncQorTaste), measurement = handle(2, ncQorReglerRaumTempMessung),
+                    firstKey = handle(3, ncQorTaste);
+  const struct {
+    int typ, nth;
+    std::size_t column;
+    std::string value, says;
+  } rows[] = {
+      {ncQorTaste, 0, kHandleColumn, "abc",
+       "<DB>, Datensatz abc \"Taste 1\": Handle abc ist keine Zahl von 1 bis 65534."},
+      {ncQorTaste, 0, kParentColumn, "abc",
+       "<DB>, Datensatz " + key + " \"Taste 1\": Parent abc ist keine Zahl von 0 bis 65534."},
+      {ncQorReglerRaumTempMessung, 0, kNextColumn, "abc",
+       "<DB>, Datensatz " + measurement + " \"Raumtemperaturmessung\": Next abc ist keine Zahl von 0 bis 65534."},
+      {ncQorTaste, 1, kHandleColumn, firstKey,
+       "<DB>, Datensatz " + firstKey + " \"Taste 2\": Handle " + firstKey + " hat schon der Datensatz \"Taste 1\"."},
+  };
+  std::vector<Refused> refused;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
-    setBlob(withDeviceRoot(blob(targets[i]), rows[i].edit), targets[i]);
-    before.push_back(blob(targets[i]));
+    const auto& row = rows[i];
+    refused.push_back({withRecord(blob(targets[i]), row.typ, row.nth, columnAs(row.column, row.value)), row.says});
   }
-  const std::size_t requests = standIn->requestCodes().size();
-
-  markWertungAndGoOn();
-  EXPECT_EQ(CreateDlgGlobalParameter(context, node), 1);
-
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    EXPECT_EQ(blob(targets[i]), before[i]) << i;
-    EXPECT_THAT(dialogs.report,
-                HasSubstr("01.02.00" + std::to_string(i + 1) + " Qor Raum-Controller   Fehler  " + rows[i].says))
-        << i;
-  }
-  const auto taken = messungRecord(blob(targets[4]));
-  ASSERT_TRUE(taken);
-  EXPECT_EQ(taken->Param10, 37);
-  const auto codes = standIn->requestCodes();
-  EXPECT_EQ(std::count(codes.begin() + static_cast<long>(requests), codes.end(), FKT_ClBlobWrite), 1)
-      << "the last device's alone";
-
-  TStringList params;
-  TDlgSelectDevice select(context, messung, ets2sim::kDemoDeviceId, &params);
-  TMemoryStream twoRoots;
-  twoRoots.assign(withDeviceRoot(blob(targets[4]), withSecondRoot));
-  const std::string kept = blob(targets[4]);
-  EXPECT_FALSE(select.WriteBlobToDevice(targets[4], &twoRoots));
-  EXPECT_EQ(blob(targets[4]), kept);
+  expectRefusedWhileTheLastTakesIt(refused,
+                                   withRecord(blob(targets[4]), ncQorTaste, 0, columnAs(kParentColumn, "abc")));
 }
 
 TEST_F(GlobalParameterTest, AllTogglesTheMarksAndNextFollowsThem) {

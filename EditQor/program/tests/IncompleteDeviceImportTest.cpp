@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "Cp1252.h"
-#include "DeviceRootLine.h"
+#include "DeviceRecordLines.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "MainRoads.h"
@@ -196,7 +196,7 @@ const Case kCases[] = {
        const std::size_t at = firstOfType(lines, ncQorTaste);
        if (at == lines.size()) return false;
        auto f = fieldsOf(lines[at]);
-       f[kHandle] = "987654";
+       f[kHandle] = "60000";
        lines.push_back(join(f));
        return true;
      },
@@ -373,20 +373,42 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
 }
 
 // Data whose device root does not read (its handle no number from 1 to
-// 65534), or that hold two roots, are refused on the menu's roads as on
-// ETS2's: one box says so, and the model and ETS2's BLOB stay as they were.
+// 65534), that hold two roots, or that hold a record the model cannot place
+// (its handle no number from 1 to 65534 or that of an earlier record, its
+// parent or next no number from 0 to 65534) are refused on the menu's roads
+// as on ETS2's: one box says so, and the model and ETS2's BLOB stay as they were.
 TEST_F(IncompleteDeviceImportTest, TheMenusRoadsRefuseDataWithoutOneDeviceRoot) {
-  const AnsiString none = platform::utf8ToCp1252("Fehler beim Lesen der Datei:\n<DB> enthält kein Gerät."),
-                   two = platform::utf8ToCp1252("Fehler beim Lesen der Datei:\n<DB> enthält mehr als ein Gerät.");
+  using qoredit::test::columnAs;
+  using qoredit::test::kHandleColumn;
+  using qoredit::test::kNextColumn;
+  using qoredit::test::kParentColumn;
+  const std::string refused = "Fehler beim Lesen der Datei:\n";
+  const AnsiString none = platform::utf8ToCp1252(refused + "<DB> enthält kein Gerät."),
+                   two = platform::utf8ToCp1252(refused + "<DB> enthält mehr als ein Gerät.");
+  const std::string key = qoredit::test::fieldsOfRecord(exported, ncQorTaste)[kHandleColumn],
+                    lock = qoredit::test::fieldsOfRecord(exported, ncQorSperrverhalten)[kHandleColumn];
   const struct {
     const char* what;
-    std::function<std::string(std::vector<std::string>&)> edit;
-    const AnsiString& box;
+    int typ, nth;
+    qoredit::test::RecordEdit edit;
+    AnsiString box;
   } rows[] = {
-      {"a handle that is no number", qoredit::test::rootUnder("abc", nullptr), none},
-      {"a handle of 20 digits", qoredit::test::rootUnder("12345678901234567890", nullptr), none},
-      {"a negative handle", qoredit::test::rootUnder("-5", "-5"), none},
-      {"a second root", qoredit::test::withSecondRoot, two},
+      {"a handle that is no number", ncQorSytem, 0, qoredit::test::rootUnder("abc", nullptr), none},
+      {"a handle of 20 digits", ncQorSytem, 0, qoredit::test::rootUnder("12345678901234567890", nullptr), none},
+      {"a negative handle", ncQorSytem, 0, qoredit::test::rootUnder("-5", "-5"), none},
+      {"a second root", ncQorSytem, 0, qoredit::test::withSecondRoot, two},
+      {"a key's handle that is no number", ncQorTaste, 0, columnAs(kHandleColumn, "abc"),
+       refused + "<DB>, Datensatz abc \"Taste 1\": Handle abc ist keine Zahl von 1 bis 65534."},
+      {"a key's handle that an earlier key has", ncQorTaste, 1, columnAs(kHandleColumn, key),
+       refused + "<DB>, Datensatz " + key + " \"Taste 2\": Handle " + key + " hat schon der Datensatz \"Taste 1\"."},
+      {"a key's parent that is no number", ncQorTaste, 0, columnAs(kParentColumn, "abc"),
+       refused + "<DB>, Datensatz " + key + " \"Taste 1\": Parent abc ist keine Zahl von 0 bis 65534."},
+      {"the controller's handle of 20 digits", ncQorRegler, 0, columnAs(kHandleColumn, "12345678901234567890"),
+       refused +
+           "<DB>, Datensatz 12345678901234567890 \"Stetigregler\": Handle 12345678901234567890 ist keine Zahl von 1 "
+           "bis 65534."},
+      {"a lock behaviour's next that is no number", ncQorSperrverhalten, 0, columnAs(kNextColumn, "abc"),
+       refused + "<DB>, Datensatz " + lock + " \"Sperrverhalten\": Next abc ist keine Zahl von 0 bis 65534."},
   };
   const struct {
     const char* name;
@@ -401,7 +423,7 @@ TEST_F(IncompleteDeviceImportTest, TheMenusRoadsRefuseDataWithoutOneDeviceRoot) 
       ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
       const std::vector<AnsiString> model = devices->AktDevInst->RecordLines();
       const std::string stored = blob();
-      const Outcome o = road.run(qoredit::test::withDeviceRoot(exported, row.edit));
+      const Outcome o = road.run(qoredit::test::withRecord(exported, row.typ, row.nth, row.edit));
       EXPECT_FALSE(o.answer);
       ASSERT_EQ(o.boxes.size(), 1u);
       EXPECT_EQ(o.boxes.front().text, row.box);

@@ -2,8 +2,13 @@
 // number beyond the handles or below 1, its system not its own handle) hold
 // no device, as data without a root do: every road that reads a BLOB or a
 // device file refuses them with the one box that says so, ETS2 is answered 0
-// (an export lists no file), and nothing is written into ETS2. Data with a
-// second root are refused alike: a save would write both.
+// (an export lists no file), and nothing is written into ETS2 or the auto-save
+// copy. Data with a second root are refused alike: a save would write both.
+// So are data with a record the model cannot place (its handle no number from
+// 1 to 65534 or that of an earlier record, its parent or next no number from
+// 0 to 65534, its system not the root's): the model would leave it out, or
+// give its place to a record it makes, and the next save would lose it. The
+// box names the record and the field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,17 +19,26 @@
 
 #include "Cp1252.h"
 #include "DeviceLinks.h"
-#include "DeviceRootLine.h"
+#include "DeviceRecordLines.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "ProgramFixture.h"
+#include "RecordTypes.h"
 
 namespace {
 
 using ets2sim::CommandOutcome;
 using ets2sim::kDemoDeviceId;
+using qoredit::test::columnAs;
+using qoredit::test::fieldsOfRecord;
+using qoredit::test::kHandleColumn;
+using qoredit::test::kNextColumn;
+using qoredit::test::kParentColumn;
+using qoredit::test::kSystemColumn;
+using qoredit::test::RecordEdit;
 using qoredit::test::rootUnder;
 using qoredit::test::withDeviceRoot;
+using qoredit::test::withRecord;
 using qoredit::test::withSecondRoot;
 
 const AnsiString kNoDevice = platform::utf8ToCp1252("Fehler beim Lesen der Datei:\n<DB> enthält kein Gerät.");
@@ -32,7 +46,7 @@ const AnsiString kTwoDevices = platform::utf8ToCp1252("Fehler beim Lesen der Dat
 
 const struct Row {
   const char* what;
-  std::function<std::string(std::vector<std::string>&)> edit;
+  RecordEdit edit;
   const AnsiString& box;
 } kRows[] = {
     {"a handle that is no number", rootUnder("abc", nullptr), kNoDevice},
@@ -48,7 +62,71 @@ const struct Row {
     {"a second root", withSecondRoot, kTwoDevices},
 };
 
+// A record other than the root that the model cannot place: the nth record
+// of its type with a column as given. In the value and the box's words
+// "{handle}" stands for the record's handle as the data hold it, "{first}"
+// for the handle of the first record of its type, "{root}" for the root's.
+const struct RecordRow {
+  const char* what;
+  int typ;
+  int nth;
+  std::size_t column;
+  const char* value;
+  const char* words;
+} kRecordRows[] = {
+    {"a key's handle that is no number", ncQorTaste, 0, kHandleColumn, "abc",
+     "<DB>, Datensatz abc \"Taste 1\": Handle abc ist keine Zahl von 1 bis 65534."},
+    {"a key's handle beyond 32 bits", ncQorTaste, 0, kHandleColumn, "4294967297",
+     "<DB>, Datensatz 4294967297 \"Taste 1\": Handle 4294967297 ist keine Zahl von 1 bis 65534."},
+    {"a key's handle of 20 digits", ncQorTaste, 0, kHandleColumn, "12345678901234567890",
+     "<DB>, Datensatz 12345678901234567890 \"Taste 1\": Handle 12345678901234567890 ist keine Zahl von 1 bis 65534."},
+    {"a key's negative handle", ncQorTaste, 0, kHandleColumn, "-5",
+     "<DB>, Datensatz -5 \"Taste 1\": Handle -5 ist keine Zahl von 1 bis 65534."},
+    {"a key's handle 0", ncQorTaste, 0, kHandleColumn, "0",
+     "<DB>, Datensatz 0 \"Taste 1\": Handle 0 ist keine Zahl von 1 bis 65534."},
+    {"a key's handle past the last one", ncQorTaste, 0, kHandleColumn, "65535",
+     "<DB>, Datensatz 65535 \"Taste 1\": Handle 65535 ist keine Zahl von 1 bis 65534."},
+    {"a key's handle that an earlier key has", ncQorTaste, 1, kHandleColumn, "{first}",
+     "<DB>, Datensatz {first} \"Taste 2\": Handle {first} hat schon der Datensatz \"Taste 1\"."},
+    {"a key's parent that is no number", ncQorTaste, 0, kParentColumn, "abc",
+     "<DB>, Datensatz {handle} \"Taste 1\": Parent abc ist keine Zahl von 0 bis 65534."},
+    {"a key's parent -1, the store's mark of any parent", ncQorTaste, 0, kParentColumn, "-1",
+     "<DB>, Datensatz {handle} \"Taste 1\": Parent -1 ist keine Zahl von 0 bis 65534."},
+    {"a key's system that is no number", ncQorTaste, 0, kSystemColumn, "abc",
+     "<DB>, Datensatz {handle} \"Taste 1\": System abc ist nicht das System des Ger\xE4ts, {root}."},
+    {"a key under another system", ncQorTaste, 0, kSystemColumn, "7",
+     "<DB>, Datensatz {handle} \"Taste 1\": System 7 ist nicht das System des Ger\xE4ts, {root}."},
+    {"a key's next that is no number", ncQorTaste, 0, kNextColumn, "abc",
+     "<DB>, Datensatz {handle} \"Taste 1\": Next abc ist keine Zahl von 0 bis 65534."},
+    {"a key's next past the last handle", ncQorTaste, 0, kNextColumn, "65535",
+     "<DB>, Datensatz {handle} \"Taste 1\": Next 65535 ist keine Zahl von 0 bis 65534."},
+    {"the controller's handle that is no number", ncQorRegler, 0, kHandleColumn, "abc",
+     "<DB>, Datensatz abc \"Stetigregler\": Handle abc ist keine Zahl von 1 bis 65534."},
+    {"the controller's handle of 20 digits", ncQorRegler, 0, kHandleColumn, "12345678901234567890",
+     "<DB>, Datensatz 12345678901234567890 \"Stetigregler\": Handle 12345678901234567890 ist keine Zahl von 1 bis "
+     "65534."},
+    {"a lock behaviour's parent beyond 32 bits", ncQorSperrverhalten, 0, kParentColumn, "4294967297",
+     "<DB>, Datensatz {handle} \"Sperrverhalten\": Parent 4294967297 ist keine Zahl von 0 bis 65534."},
+    {"the root's next that is no number", ncQorSytem, 0, kNextColumn, "abc",
+     "<DB>, Datensatz {root} \"Qor Raum-Controller\": Next abc ist keine Zahl von 0 bis 65534."},
+};
+
+// The text with each placeholder of a record row as the data hold it.
+std::string placed(std::string text, const RecordRow& row, const std::string& data) {
+  const std::pair<std::string, std::string> places[] = {
+      {"{handle}", fieldsOfRecord(data, row.typ, row.nth)[kHandleColumn]},
+      {"{first}", fieldsOfRecord(data, row.typ)[kHandleColumn]},
+      {"{root}", fieldsOfRecord(data, ncQorSytem)[kHandleColumn]},
+  };
+  for (const auto& [mark, value] : places) {
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
 class UnreadableDeviceRootTest;
+
+const std::string kDevice = std::to_string(kDemoDeviceId);
 
 // A road that reads device data: ETS2's command that takes it there, and how ETS2 sees its answer.
 struct Road {
@@ -105,13 +183,54 @@ class UnreadableDeviceRootTest : public ProgramFixture, public ::testing::WithPa
     });
   }
 
+  // The data the road reads, as they were: the device's BLOB, or the file of ETS2's import.
+  const std::string& dataAsRead() const { return GetParam().fromFile ? exportedText : goodBlob; }
+  std::string workFile() const { return dir.path() + "/ets/" + kDevice + ".qvp"; }
+  std::string autoSaveFile() const { return dir.path() + "/Qor/AutoSave/" + kDevice + "_1_Demo-Projekt.qvs"; }
+
+  // The road with the data as changed is refused with the one box that says
+  // why; ETS2 is answered 0, and nothing is written: not ETS2's BLOBs, not
+  // the auto-save copy, not the import's file.
+  void expectRefused(const std::string& text, const AnsiString& box) {
+    const Road& road = GetParam();
+    if (road.fromFile)
+      platform::writeFileAtomically(workFile(), text);
+    else
+      setBlob(text);
+    // A copy of the device's last data, as an earlier edit left it.
+    std::filesystem::create_directories(std::filesystem::path(autoSaveFile()).parent_path());
+    platform::writeFileAtomically(autoSaveFile(), goodBlob);
+    const std::vector<std::string> words = road.words(*this);
+    const std::string before = blob(), targetBefore = blob(copyTarget);
+    const std::size_t boxes = prompt.count(), detailed = errors.count(), requests = standIn->requestCodes().size();
+
+    const CommandOutcome answer = command(words);
+    EXPECT_EQ(answer.status, road.answered);
+    EXPECT_EQ(answer.result, 0);
+    EXPECT_TRUE(answer.files.empty());
+    // One box, which says why.
+    const auto shown = prompt.requests();
+    EXPECT_EQ(shown.size(), boxes + 1);
+    if (shown.size() > boxes) {
+      EXPECT_EQ(shown[boxes].text, box);
+    }
+    EXPECT_EQ(errors.count(), detailed);
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(std::count(codes.begin() + static_cast<long>(requests), codes.end(), FKT_ClBlobWrite), 0);
+    EXPECT_EQ(blob(), before);
+    EXPECT_EQ(blob(copyTarget), targetBefore);
+    EXPECT_EQ(platform::readWholeFile(autoSaveFile()), goodBlob);
+    if (road.fromFile) {
+      EXPECT_EQ(platform::readWholeFile(workFile()), text);
+    }
+    setBlob(goodBlob);
+  }
+
   std::int32_t copyTarget = 0;
   std::string exportedText, goodBlob;
   platform::RecordingErrorBox errors;
   platform::ErrorBoxScope errorScope{errors};
 };
-
-const std::string kDevice = std::to_string(kDemoDeviceId);
 
 const Road kRoads[] = {
     {"Edit",
@@ -157,38 +276,18 @@ const Road kRoads[] = {
 };
 
 TEST_P(UnreadableDeviceRootTest, IsRefusedAsDataWithoutTheDevice) {
-  const Road& road = GetParam();
-  const std::string workFile = dir.path() + "/ets/" + kDevice + ".qvp";
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.what);
-    const std::string text = withDeviceRoot(road.fromFile ? exportedText : goodBlob, row.edit);
-    if (road.fromFile)
-      platform::writeFileAtomically(workFile, text);
-    else
-      setBlob(text);
-    const std::vector<std::string> words = road.words(*this);
-    const std::string before = blob(), targetBefore = blob(copyTarget);
-    const std::size_t boxes = prompt.count(), detailed = errors.count(), requests = standIn->requestCodes().size();
+    expectRefused(withDeviceRoot(dataAsRead(), row.edit), row.box);
+  }
+}
 
-    const CommandOutcome answer = command(words);
-    EXPECT_EQ(answer.status, road.answered);
-    EXPECT_EQ(answer.result, 0);
-    EXPECT_TRUE(answer.files.empty());
-    // One box, which says why.
-    const auto shown = prompt.requests();
-    EXPECT_EQ(shown.size(), boxes + 1);
-    if (shown.size() > boxes) {
-      EXPECT_EQ(shown[boxes].text, row.box);
-    }
-    EXPECT_EQ(errors.count(), detailed);
-    const auto codes = standIn->requestCodes();
-    EXPECT_EQ(std::count(codes.begin() + static_cast<long>(requests), codes.end(), FKT_ClBlobWrite), 0);
-    EXPECT_EQ(blob(), before);
-    EXPECT_EQ(blob(copyTarget), targetBefore);
-    if (road.fromFile) {
-      EXPECT_EQ(platform::readWholeFile(workFile), text);
-    }
-    setBlob(goodBlob);
+TEST_P(UnreadableDeviceRootTest, ARecordTheModelCannotPlaceIsRefusedByName) {
+  const std::string& data = dataAsRead();
+  for (const RecordRow& row : kRecordRows) {
+    SCOPED_TRACE(row.what);
+    expectRefused(withRecord(data, row.typ, row.nth, columnAs(row.column, placed(row.value, row, data))),
+                  "Fehler beim Lesen der Datei:\n" + placed(row.words, row, data));
   }
 }
 
