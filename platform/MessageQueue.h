@@ -93,7 +93,7 @@ class MessageQueue {
   // a greater one; it stays until the end asked for has run (EndRuns) or
   // forgetEnd().
   void askEnd(EndAsked end);
-  // Owner thread: the end asked; None while an EndRuns lasts.
+  // The end asked (the owner's loops look at it; any thread may); None while an EndRuns lasts.
   EndAsked endAsked() const;
   // Owner thread: no end is asked any more (a program begins on the thread).
   void forgetEnd();
