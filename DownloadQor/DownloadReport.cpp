@@ -1,6 +1,7 @@
 #include "DownloadReport.h"
 
 #include "E_ErrorStr.h"
+#include "MessageQueue.h"
 #include "Prompt.h"
 #include "Sprqorload.h"
 
@@ -12,7 +13,7 @@ AnsiString reportText(const AnsiString& firstLine, const char* unit, int line) {
 
 void errorReport(const AnsiString& caption, const AnsiString& firstLine, const char* unit, int line) {
   const AnsiString text = reportText(firstLine, unit, line);
-  platform::messageBox(text, caption + "-Error", platform::Buttons::Ok, platform::Icon::Error);
+  if (!endAsked()) platform::messageBox(text, caption + "-Error", platform::Buttons::Ok, platform::Icon::Error);
   throw E_ErrorStr(text);
 }
 
@@ -21,7 +22,10 @@ void quietReport(const AnsiString& caption, const AnsiString& firstLine, const c
 }
 
 void infoBox(const AnsiString& text) {
-  platform::messageBox(text, Sprqorload::Text(21004), platform::Buttons::Ok, platform::Icon::Information);
+  if (!endAsked())
+    platform::messageBox(text, Sprqorload::Text(21004), platform::Buttons::Ok, platform::Icon::Information);
 }
+
+bool endAsked() { return platform::MessageQueue::current().endAsked() != platform::EndAsked::None; }
 
 }  // namespace qorload

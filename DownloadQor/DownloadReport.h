@@ -3,7 +3,9 @@
 // with the error icon, captioned "<Class>::<Method>()-Error", whose text is
 // what failed, the source unit and the line; then E_ErrorStr carries the
 // same text to the step's handler, which turns it into false. A quiet report
-// is the same E_ErrorStr without the box.
+// is the same E_ErrorStr without the box. Once the program's end was asked
+// the download is given up as the user's cancel gives it up, and says nothing:
+// no report or information box shows.
 #include "AnsiString.h"
 
 namespace qorload {
@@ -15,6 +17,8 @@ AnsiString reportText(const AnsiString& firstLine, const char* unit, int line);
 [[noreturn]] void quietReport(const AnsiString& caption, const AnsiString& firstLine, const char* unit, int line);
 // An information box captioned "Download".
 void infoBox(const AnsiString& text);
+// Whether the program's end was asked of this thread's work (MessageQueue::endAsked()).
+bool endAsked();
 // The user's cancel in ETS2's meter, and the failed command lists of the user memory.
 inline constexpr const char* kAbbruch = "Abbruch";
 inline constexpr const char* kFehler = "Fehler";

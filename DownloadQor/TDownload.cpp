@@ -85,7 +85,12 @@ TDownload::~TDownload() {
 void* TDownload::MeterHandle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(dwMeterHandle)); }
 
 void TDownload::PollAbort() {
+  PollEnd();
   if (Progress->EtsGetAbortFlag()) throw Exception(qorload::kAbbruch);
+}
+
+void TDownload::PollEnd() {
+  if (qorload::endAsked()) throw Exception(qorload::kAbbruch);
 }
 
 bool TDownload::Execute() {

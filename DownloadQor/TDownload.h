@@ -60,8 +60,13 @@ class TDownload {
   bool Execute();
   bool EtsDbDownload();
   bool DoMemDownload();
-  // Raises "Abbruch" when the user has cancelled in ETS2's meter.
+  // Raises "Abbruch" when the user has cancelled in ETS2's meter or the
+  // program's end was asked (PollEnd).
   void PollAbort();
+  // Raises "Abbruch" when the program's end was asked (the thread's
+  // MessageQueue::endAsked()): the download is given up as the user's cancel
+  // gives it up. Each retry looks; it asks ETS2 nothing.
+  void PollEnd();
   void* MeterHandle() const;
 
   TDownloadProfile Profile;

@@ -57,6 +57,7 @@ bool TDownloadBcu::BcuMemApplicationDownload() {
           qorload::errorReport(caption, "ADM1_BefehlAusfuehrung()", kUnit, __LINE__);
       }
     }
+    job.PollEnd();
     qorload::errorReport(caption, "MaxRepeat", kUnit, __LINE__);
   } catch (...) {
     return false;
@@ -108,6 +109,7 @@ bool TDownloadBcu::BcuDownloadFinale() {
   TEts2Cdi* cdi = job.Ets2Cdi;
   int enPhase = 0;
   for (std::uint16_t tries = 0; tries < job.Profile.MaxRepeat; ++tries) {
+    job.PollEnd();
     try {
       const std::uint8_t errFlag = 0x00, bBcuErrFlag = 0xFF, all = 0xFF;
       auto run = [&](int phase, auto request) {

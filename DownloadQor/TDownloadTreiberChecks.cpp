@@ -122,6 +122,7 @@ bool TDownloadTreiber::TestBcuUserDatenRead() {
     qorload::quietReport(caption, "Ets2Cdi->EibSetAddress()", kUnit, __LINE__);
   int phase = 0;
   for (std::uint16_t tries = 0; tries < owner_->Profile.MaxRepeat; ++tries) {
+    owner_->PollEnd();
     phase = 0;
     auto step = [&](int p, int result) {
       if (phase == 0 && result != 0) phase = p;
@@ -142,6 +143,7 @@ bool TDownloadTreiber::TestBcuUserDatenRead() {
     if (phase == 0) return true;
     Delay(owner_->Profile.DelayAfterReadError);
   }
+  owner_->PollEnd();
   switch (phase) {
     case 1:
       qorload::infoBox(Sprqorload::Text(21013));

@@ -46,6 +46,7 @@ bool TDownloadUser::UserMemDownloadEnde() {
   TDownloadTreiber& t = owner_->Treiber;
   if (!t.ADM1_UserMemEndeAufbereitung()) return false;
   for (std::uint16_t tries = 0; tries < owner_->Profile.MaxRepeat; ++tries) {
+    owner_->PollEnd();
     if (t.ADM1_BefehlAusfuehrung()) return true;
     switch (t.iLastResult) {
       case 0:

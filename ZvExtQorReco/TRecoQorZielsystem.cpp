@@ -151,9 +151,20 @@ void TRecoQorZielsystem::WaitAfterCommError(std::uint32_t seconds) {
   const std::uint32_t start = platform::tickCount();
   const std::uint32_t wait = seconds * 1000u;
   auto queue = platform::MessageQueue::currentShared();
-  while (static_cast<std::uint32_t>(platform::tickCount() - start) < wait) {
-    if (queue->processMessages() == 0) queue->waitForWork(clock.nowMs() + 10);
+  // The program's end, however it is asked (also by a message handled here), ends the wait at once.
+  while (static_cast<std::uint32_t>(platform::tickCount() - start) < wait && !EndAsked()) {
+    if (queue->processMessages() == 0) queue->waitForWork(clock.nowMs() + 10, false, platform::EndAsked::Work);
   }
+}
+
+bool TRecoQorZielsystem::EndAsked() const {
+  return platform::MessageQueue::current().endAsked() != platform::EndAsked::None;
+}
+
+void TRecoQorZielsystem::GiveUpAtTheEnd() {
+  if (!EndAsked()) return;
+  m_bAbandoned = true;
+  throw Exception("TRecoQorZielsystem: abandoned at the program's end");
 }
 
 bool TRecoQorZielsystem::WatchdogTimerTriggern(std::uint8_t value) {
@@ -168,6 +179,7 @@ bool TRecoQorZielsystem::WatchdogTimerTriggern(std::uint8_t value) {
   // A run ETS2 refuses with a code of its own, or a communication that does
   // not start again after the wait, ends the read-out; the user is told why.
   const auto report = [&](const AnsiString& what, int line) {
+    GiveUpAtTheEnd();
     const AnsiString text = errorText(what.c_str(), line);
     platform::messageBox(text, "TRecoQorZielsystem::WatchdogTimerTriggern-Error", platform::Buttons::Ok,
                          platform::Icon::Error);
@@ -187,11 +199,14 @@ bool TRecoQorZielsystem::Retry(const std::function<int()>& request, const std::f
                                const std::function<void()>& afterFailure, const char* message, const char* method,
                                int line) {
   for (std::uint16_t attempt = 0; attempt < m_MaxRepeat; ++attempt) {
+    GiveUpAtTheEnd();
     if (before) before();
     if (request() == 0) return true;
     WaitAfterCommError(5);
+    GiveUpAtTheEnd();
     if (afterFailure) afterFailure();
   }
+  GiveUpAtTheEnd();
   if (!message) return false;
   const AnsiString first = sr(24256) + "\n\n" + sr(24257);
   _ShowDetailMessageBox(
@@ -270,6 +285,7 @@ bool TRecoQorZielsystem::CheckTargetDevice() {
 
     step(1, sr(24225));
     if (m_pCdi->EibSetAddress(1, m_PhysAdr) != 0 || m_pCdi->EibStartComm() != 0) {
+      GiveUpAtTheEnd();
       platform::messageBox(sq(Sprqormodel::AuslesenFehler), sr(24218), platform::Buttons::Ok, platform::Icon::Warning);
       throw Exception(sq(Sprqormodel::AuslesenFehler));
     }
@@ -281,6 +297,7 @@ bool TRecoQorZielsystem::CheckTargetDevice() {
     };
     const auto watchdog = [&](int line) {
       if (WatchdogTimerTriggern(0xFF)) return;
+      GiveUpAtTheEnd();
       const AnsiString text = errorText("WatchdogTimerTriggern()", line);
       platform::messageBox(text, AnsiString(method) + "-Error", platform::Buttons::Ok, platform::Icon::Error);
       throw E_ErrorStr(text);

@@ -64,6 +64,10 @@ class TRecoQorZielsystem {
   // The device passed its identification: a read-out that failed after it
   // failed on the bus or on the disk, not at a device the profile refuses.
   bool Identified() const { return m_bIdentified; }
+  // The read-out was given up because the program's end was asked (the
+  // thread's MessageQueue::endAsked()): it said nothing and wrote nothing,
+  // as a read-out the user cancels.
+  bool Abandoned() const { return m_bAbandoned; }
 
   std::uint16_t PhysAdr() const { return m_PhysAdr; }
   const tagZielsystem& Soll() const { return m_Soll; }
@@ -73,10 +77,15 @@ class TRecoQorZielsystem {
   // Tries the request up to max repeat times; before each try runs before,
   // after each failed one waits 5 s and runs afterFailure. All tries failed:
   // the detail box with the message, then E_DetailMsgBox; without a message
-  // false, unreported.
+  // false, unreported. The program's end ends the tries and the wait at once
+  // (GiveUpAtTheEnd).
   bool Retry(const std::function<int()>& request, const std::function<void()>& before,
              const std::function<void()>& afterFailure, const char* message, const char* method, int line);
   [[noreturn]] void Mismatch(const AnsiString& text);
+  // Each wait and try looks whether the program's end was asked: then the
+  // read-out is given up (Abandoned) with an exception and without a box.
+  bool EndAsked() const;
+  void GiveUpAtTheEnd();
   void Progress(int step, const AnsiString& text);
   void StopComm();
 
@@ -105,4 +114,5 @@ class TRecoQorZielsystem {
   // The communication was started and not yet stopped.
   bool m_bCommStarted = false;
   bool m_bIdentified = false;
+  bool m_bAbandoned = false;
 };

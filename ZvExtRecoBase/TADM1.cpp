@@ -1,23 +1,23 @@
 #include "TADM1.h"
 
-#include <condition_variable>
-#include <mutex>
-
 #include "Clock.h"
 #include "Exception.h"
 #include "FormatText.h"
+#include "MessageQueue.h"
 #include "TEts2Cdi.h"
 
 namespace recobase {
 
-void waitMs(std::uint32_t ms) {
-  if (ms == 0) return;
+bool waitMs(std::uint32_t ms) {
   auto& clock = platform::currentClock();
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::unique_lock lock(mutex);
+  auto queue = platform::MessageQueue::currentShared();
   const std::int64_t deadline = clock.nowMs() + ms;
-  while (clock.nowMs() < deadline) clock.waitUntil(lock, cv, deadline, [] { return false; });
+  for (;;) {
+    queue->processSentMessages();
+    if (queue->endAsked() != platform::EndAsked::None) return false;
+    if (clock.nowMs() >= deadline) return true;
+    queue->waitForWork(deadline, true, platform::EndAsked::Work);
+  }
 }
 
 }  // namespace recobase

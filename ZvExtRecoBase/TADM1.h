@@ -40,6 +40,8 @@ class TADM1 : public TADM1_Programm {
 };
 
 namespace recobase {
-// Waits ms milliseconds on the process's clock (monotonic; a test's manual clock moves at once).
-void waitMs(std::uint32_t ms);
+// Waits ms milliseconds on the process's clock (monotonic; a test's manual clock moves at once), handling the
+// messages sent to this thread meanwhile (ETS2's among them). An end asked of the thread's work ends the wait at
+// once: false (also for ms 0), as it is then given up.
+bool waitMs(std::uint32_t ms);
 }  // namespace recobase

@@ -176,13 +176,14 @@ bool TEts2Cdi::WaitFor(const std::function<bool()>& ready, std::optional<std::ui
       result = true;
       break;
     }
-    if (!usable_ || (timeoutMs && clock.nowMs() >= deadline)) break;
+    if (!usable_ || (timeoutMs && clock.nowMs() >= deadline) || queue->endAsked() == platform::EndAsked::Program) break;
     // Only ETS2's messages and the sends to this thread: other posted work
     // (the main window's close, a command's hand-over) waits for the loop
     // rather than run nested inside this request, where its own requests
     // would be refused.
     if (queue->processMessagesFor(statusWindow) == 0)
-      queue->waitForWorkFor(statusWindow, timeoutMs ? std::optional<std::int64_t>(deadline) : std::nullopt);
+      queue->waitForWorkFor(statusWindow, timeoutMs ? std::optional<std::int64_t>(deadline) : std::nullopt,
+                            platform::EndAsked::Program);
   }
   {
     std::lock_guard lock(mutex_);
@@ -239,7 +240,7 @@ bool TEts2Cdi::WaitSvAck(std::uint16_t code, std::uint32_t timeoutMs) {
         result = true;
       else
         ShowErrorBox("TEts2Cdi::WaitSvAck: wFktAck != wFKT", "Ets2CdiProg", 146);
-    } else if (usable_) {
+    } else if (usable_ && platform::MessageQueue::current().endAsked() != platform::EndAsked::Program) {
       ShowErrorBox("TEts2Cdi::WaitSvAck: GetTickCount() > dwTimeOut", "Ets2CdiProg", 139);
     }
   }
@@ -308,6 +309,8 @@ TEts2Cdi::RequestFrame TEts2Cdi::Frame(std::uint16_t code, bool withReply) const
 
 std::vector<std::uint8_t> TEts2Cdi::Exchange(const RequestFrame& frame, const std::vector<std::uint8_t>& request) {
   if (!usable_) throw Exception("not in order");
+  // Once the program ends, nothing is asked of ETS2 any more.
+  if (platform::MessageQueue::current().endAsked() == platform::EndAsked::Program) throw Exception("program ends");
   if (request.size() > platform::MessageFrame::kMaxFrameData) throw Exception("request too large");
   RequestLock lock(*this);
   FlushForm();

@@ -17,6 +17,9 @@
 // other windows wait for its loop, so that no other work (a close of the main
 // window, say) runs inside the request and finds the link busy. A request on
 // another thread needs the creating thread to keep handling its messages.
+// Once the program ends (the requesting thread asked to end with
+// EndAsked::Program: ETS2's stop, the program's close) a request waits for
+// nothing more: it fails at once, without a box, and a later one is not sent.
 //
 // The link must be created and destroyed on the thread that runs the message
 // loop serving it (the GUI thread).

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Cp1252.h"
+#include "MessageQueue.h"
 
 namespace platform {
 namespace {
@@ -20,7 +21,10 @@ std::atomic<IErrorBox*>& current() {
 
 }  // namespace
 
-void showDetailError(const ErrorDetail& detail) { currentErrorBox().show(detail); }
+void showDetailError(const ErrorDetail& detail) {
+  if (MessageQueue::current().endAsked() == EndAsked::Program) return;
+  currentErrorBox().show(detail);
+}
 
 IErrorBox& currentErrorBox() {
   IErrorBox* b = current().load();

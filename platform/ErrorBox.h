@@ -27,7 +27,8 @@ class IErrorBox {
   virtual void show(const ErrorDetail& detail) = 0;
 };
 
-// Shows the detail error box through the current error box.
+// Shows the detail error box through the current error box; once the program ends (the thread asked to end with
+// EndAsked::Program) nobody is shown it.
 void showDetailError(const ErrorDetail& detail);
 IErrorBox& currentErrorBox();
 IErrorBox* setCurrentErrorBox(IErrorBox* box);

@@ -141,17 +141,20 @@ int MessageQueue::processMessages(const PostedFilter& filter) {
   return handled;
 }
 
+EndAsked MessageQueue::endAskedLocked() const { return endRuns_ > 0 ? EndAsked::None : end_; }
+
 bool MessageQueue::hasWorkLocked(const PostedFilter& filter) const {
   if (woken_ || quit_ || closed_ || !sent_.empty()) return true;
+  if (filter.endsAt != EndAsked::None && endAskedLocked() >= filter.endsAt) return true;
   return std::any_of(posted_.begin(), posted_.end(), [&](const QueuedMessage& m) { return filter.takes(m); });
 }
 
-void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly) {
-  waitForWork(deadlineMs, PostedFilter{!sentOnly, std::nullopt});
+void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly, EndAsked endsAt) {
+  waitForWork(deadlineMs, PostedFilter{!sentOnly, std::nullopt, endsAt});
 }
 
-void MessageQueue::waitForWorkFor(WindowHandle window, std::optional<std::int64_t> deadlineMs) {
-  waitForWork(deadlineMs, PostedFilter{true, window});
+void MessageQueue::waitForWorkFor(WindowHandle window, std::optional<std::int64_t> deadlineMs, EndAsked endsAt) {
+  waitForWork(deadlineMs, PostedFilter{true, window, endsAt});
 }
 
 void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, const PostedFilter& filter) {
@@ -169,10 +172,11 @@ void MessageQueue::waitForWork(std::optional<std::int64_t> deadlineMs, const Pos
   woken_ = false;
 }
 
-bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly, std::optional<std::int64_t> deadlineMs) {
+bool MessageQueue::waitForWorkOrReadable(int fd, bool sentOnly, std::optional<std::int64_t> deadlineMs,
+                                         EndAsked endsAt) {
   {
     std::lock_guard lock(mutex_);
-    if (hasWorkLocked(PostedFilter{!sentOnly, std::nullopt})) {
+    if (hasWorkLocked(PostedFilter{!sentOnly, std::nullopt, endsAt})) {
       woken_ = false;
       return false;
     }
@@ -217,6 +221,36 @@ void MessageQueue::wake(const std::function<void()>& change) {
     woken_ = true;
   }
   signal(true);
+}
+
+void MessageQueue::askEnd(EndAsked end) {
+  {
+    std::lock_guard lock(mutex_);
+    if (end <= end_) return;
+    end_ = end;
+  }
+  // Every wait looks again; those that end at the end find it.
+  signal(true);
+}
+
+EndAsked MessageQueue::endAsked() const {
+  std::lock_guard lock(mutex_);
+  return endAskedLocked();
+}
+
+void MessageQueue::forgetEnd() {
+  std::lock_guard lock(mutex_);
+  end_ = EndAsked::None;
+}
+
+MessageQueue::EndRuns::EndRuns(MessageQueue& queue) : queue_(queue) {
+  std::lock_guard lock(queue_.mutex_);
+  ++queue_.endRuns_;
+}
+
+MessageQueue::EndRuns::~EndRuns() {
+  std::lock_guard lock(queue_.mutex_);
+  if (--queue_.endRuns_ == 0 && queue_.end_ == EndAsked::Work) queue_.end_ = EndAsked::None;
 }
 
 int MessageQueue::runLoop() {

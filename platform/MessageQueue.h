@@ -58,17 +58,20 @@ class MessageQueue {
   int processMessagesFor(WindowHandle window);
   // Owner thread: blocks until a message arrives, wake() is called, quit() is
   // asked, or the current clock reaches the deadline (none: no time limit).
-  // With sentOnly, posted messages do not end the wait.
-  void waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly = false);
+  // With sentOnly, posted messages do not end the wait. With endsAt above
+  // None, an end of at least that much (endAsked()) ends it too, also one
+  // asked before the wait began.
+  void waitForWork(std::optional<std::int64_t> deadlineMs, bool sentOnly = false, EndAsked endsAt = EndAsked::None);
   // Owner thread: as waitForWork, but of the posted messages only those for this window end the wait.
-  void waitForWorkFor(WindowHandle window, std::optional<std::int64_t> deadlineMs);
+  void waitForWorkFor(WindowHandle window, std::optional<std::int64_t> deadlineMs, EndAsked endsAt = EndAsked::None);
   // Owner thread: as waitForWork, and ends as well once the file descriptor
   // (none when negative) has bytes to read or is closed; answers whether it
   // has. The wait is a poll() on the descriptor and the queue's event
   // descriptor: work that arrives after the look at the queue writes the
   // event descriptor, which stays readable until this wait drains it, so no
   // wake-up between the look and the poll() is lost.
-  bool waitForWorkOrReadable(int fd, bool sentOnly, std::optional<std::int64_t> deadlineMs = std::nullopt);
+  bool waitForWorkOrReadable(int fd, bool sentOnly, std::optional<std::int64_t> deadlineMs = std::nullopt,
+                             EndAsked endsAt = EndAsked::None);
   // From any thread: ends the owner's current or next waitForWork. The change
   // (may be empty) is made under the queue's lock together with the wake, so
   // an owner that sees the change and then calls consumeWake() takes this
@@ -82,6 +85,43 @@ class MessageQueue {
   // Owner thread: forgets a wake() that came while the thread waited by other
   // means (spinning), as a waitForWork that it ended would have.
   void consumeWake();
+
+  // From any thread (the main window, a signal's watch): the owner's work is
+  // asked to end. Each loop of the owner that waits or retries looks at
+  // endAsked() and gives its work up as its cancel does; its waits end at
+  // once (those that end at the end: endsAt). A lesser end does not replace
+  // a greater one; it stays until the end asked for has run (EndRuns) or
+  // forgetEnd().
+  void askEnd(EndAsked end);
+  // The end asked (the owner's loops look at it; any thread may); None while an EndRuns lasts.
+  EndAsked endAsked() const;
+  // Owner thread: no end is asked any more (a program begins on the thread).
+  void forgetEnd();
+  // Owner thread: the life of one program on the thread: no end is asked at
+  // its beginning, and an end asked within it is forgotten at its end.
+  class EndScope {
+   public:
+    explicit EndScope(MessageQueue& queue) : queue_(queue) { queue_.forgetEnd(); }
+    ~EndScope() { queue_.forgetEnd(); }
+    EndScope(const EndScope&) = delete;
+    EndScope& operator=(const EndScope&) = delete;
+
+   private:
+    MessageQueue& queue_;
+  };
+  // Owner thread: while one lasts the end asked for runs, and its own work is
+  // not given up: endAsked() answers None. An end asked meanwhile shows
+  // after it, but for Work, which this end has answered.
+  class EndRuns {
+   public:
+    explicit EndRuns(MessageQueue& queue);
+    ~EndRuns();
+    EndRuns(const EndRuns&) = delete;
+    EndRuns& operator=(const EndRuns&) = delete;
+
+   private:
+    MessageQueue& queue_;
+  };
 
   // Owner thread: processes messages until quit(); answers the quit code.
   int runLoop();
@@ -99,15 +139,17 @@ class MessageQueue {
   void close();
 
  private:
-  // Which posted messages count: none (sent only), all, or those of one window.
+  // Which posted messages count: none (sent only), all, or those of one window; and the end that ends the wait.
   struct PostedFilter {
     bool any = true;
     std::optional<WindowHandle> window;
+    EndAsked endsAt = EndAsked::None;
     bool takes(const QueuedMessage& m) const { return any && (!window || m.window == *window); }
   };
   int processMessages(const PostedFilter& filter);
   void waitForWork(std::optional<std::int64_t> deadlineMs, const PostedFilter& filter);
   bool hasWorkLocked(const PostedFilter& filter) const;
+  EndAsked endAskedLocked() const;
   // After a change under the lock: wakes the owner only when its wait ends
   // for it, and calls the wake hook.
   void signal(bool forSentOnlyWait);
@@ -123,6 +165,9 @@ class MessageQueue {
   bool quit_ = false;
   int quitCode_ = 0;
   bool closed_ = false;
+  EndAsked end_ = EndAsked::None;
+  // How many EndRuns of the owner last.
+  int endRuns_ = 0;
   // What the owner waits for, so that a post does not wake a wait for sent messages.
   bool waiting_ = false;
   bool waitingSentOnly_ = false;

@@ -20,6 +20,11 @@ inline constexpr MessageId kWmUser = 0x0400;
 inline constexpr MessageId kFirstRegisteredMessage = 0xC000;
 inline constexpr MessageId kLastRegisteredMessage = 0xFFFF;
 
+// What the work of a thread is asked to end for (MessageQueue::askEnd), the lesser first. None: nothing; Work: the
+// work in progress gives up, and the end that was asked for comes after it; Program: the program ends, and nothing
+// it waits for matters any more.
+enum class EndAsked { None, Work, Program };
+
 // A block of bytes handed over with kWmCopyData; lParam points to it. It
 // stays valid only while the message is being handled.
 struct CopyData {

@@ -38,7 +38,8 @@ std::optional<MessageResult> PendingResult::waitUntil(std::optional<std::int64_t
     if (done_ || fd == kProgress) continue;
     // Looks after the read, so a result that is already there counts first.
     if (deadlineMs && clock.nowMs() >= *deadlineMs) break;
-    waiter_->waitForWorkOrReadable(fd, true, deadlineMs);
+    if (waiter_->endAsked() == EndAsked::Program) break;
+    waiter_->waitForWorkOrReadable(fd, true, deadlineMs, EndAsked::Program);
   }
   waiter_->consumeWake();
   if (!done_) return std::nullopt;

@@ -30,6 +30,9 @@ class PendingResult {
   // descriptor to wait on when nothing was there, or kOtherReader when
   // another thread reads (and will complete it).
   //
+  // The program's end (the waiting thread asked to end with EndAsked::Program)
+  // ends the wait too: nothing it waits for matters any more.
+  //
   // Every way the result arrives ends the wait: complete() sets done_ and
   // wakes the queue under the queue's lock, whose wait looks at the wake under the queue's lock
   // before it polls and is told by its event descriptor after that; bytes on

@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "Cp1252.h"
+#include "MessageQueue.h"
 
 namespace platform {
 namespace {
+
+bool programEnds() { return MessageQueue::current().endAsked() == EndAsked::Program; }
 
 HeadlessPrompt& headless() {
   static HeadlessPrompt prompt;
@@ -34,6 +37,20 @@ Answer defaultAnswer(Buttons buttons) {
   return Answer::Ok;
 }
 
+Answer escapeAnswer(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel:
+      return Answer::Cancel;
+    case Buttons::YesNo:
+      return Answer::No;
+    case Buttons::Ok:
+      break;
+  }
+  return Answer::Ok;
+}
+
 IUserPrompt& currentPrompt() {
   IUserPrompt* p = current().load();
   return p ? *p : headless();
@@ -46,17 +63,20 @@ std::string shownText(const PromptRequest& request) {
 }
 
 Answer messageBox(const AnsiString& text, const AnsiString& caption, Buttons buttons, Icon icon) {
+  if (programEnds()) return escapeAnswer(buttons);
   return currentPrompt().ask(PromptRequest{text, caption, buttons, icon});
 }
 
 Answer messageBoxUtf8(const AnsiString& text, const std::string& utf8Text, const AnsiString& caption, Buttons buttons,
                       Icon icon) {
+  if (programEnds()) return escapeAnswer(buttons);
   return currentPrompt().ask(PromptRequest{text, caption, buttons, icon, utf8Text});
 }
 
 void beep() { currentPrompt().beep(); }
 
 bool inputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) {
+  if (programEnds()) return false;
   return currentPrompt().askText(PromptRequest{prompt, caption, Buttons::OkCancel, Icon::None}, value);
 }
 

@@ -2,6 +2,9 @@
 // User prompts: message boxes with OK, Yes/No and the like. The GUI asks a
 // person; the command line and the tests answer without one. One process-wide
 // prompt serves all code; tests put a ScriptedPrompt in place with PromptScope.
+// Once the program ends (the asking thread asked to end with
+// EndAsked::Program) nobody is asked: a box answers as its Escape does and an
+// input box is cancelled, without showing.
 #include <deque>
 #include <mutex>
 #include <string>
@@ -30,6 +33,8 @@ std::string shownText(const PromptRequest& request);
 
 // The answer a box gives when nobody is there to choose: its first button.
 Answer defaultAnswer(Buttons buttons);
+// The answer of a box closed as its Escape closes it: Cancel, else No, else its one button.
+Answer escapeAnswer(Buttons buttons);
 
 class IUserPrompt {
  public:

@@ -71,6 +71,13 @@ bool isWindow(WindowHandle window) {
   return window != 0 && detail::windowRegistry().find(window, entry);
 }
 
+bool askEndOf(WindowHandle window, EndAsked end) {
+  detail::WindowEntry entry;
+  if (window == 0 || !detail::windowRegistry().find(window, entry) || !entry.owner) return false;
+  entry.owner->askEnd(end);
+  return true;
+}
+
 MessageResult dispatchToWindow(WindowHandle window, MessageId message, WParam wParam, LParam lParam) {
   detail::WindowEntry entry;
   if (!detail::windowRegistry().find(window, entry) || !entry.local) return 0;

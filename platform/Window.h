@@ -66,6 +66,9 @@ void sendMessageCallback(WindowHandle window, MessageId message, WParam wParam, 
 void queueSentMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
                       std::function<void(MessageResult)> onResult, std::shared_ptr<void> keepAlive = nullptr);
 bool isWindow(WindowHandle window);
+// From any thread: the thread of the window is asked to end its work (MessageQueue::askEnd); false for a handle no
+// window of this process has.
+bool askEndOf(WindowHandle window, EndAsked end);
 
 // Owner thread only: calls the window's procedure; 0 when the window is gone.
 MessageResult dispatchToWindow(WindowHandle window, MessageId message, WParam wParam, LParam lParam);

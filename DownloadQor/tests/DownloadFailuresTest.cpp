@@ -12,12 +12,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
 #include "DownloadFixture.h"
 #include "Ets2Codes.h"
+#include "MessageQueue.h"
 
 namespace qorload::test {
 namespace {
@@ -68,6 +70,54 @@ TEST_F(DownloadTest, EndListFailingEveryTryGivesFalseAfterItsWaits) {
   // MaxRepeat runs of the end list, each followed by the wait after a failed list.
   EXPECT_EQ(clock.nowMs() - start, 3 * 1000);
   EXPECT_EQ(prompt.count(), shown);
+}
+
+// The program's end asked while the download waits for a device that does
+// not answer gives the download up as the user's cancel in ETS2's meter does,
+// at the failed try: the work's end (a termination request, the frame's
+// close) and the program's (ETS2's stop), asked from ETS2's thread while the
+// program waits for the answer. No further try, no wait after the failed
+// one, no box, and no success.
+TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) {
+  const auto queue = platform::MessageQueue::currentShared();
+  const platform::MessageQueue::EndScope endScope(*queue);
+  const struct {
+    const char* what;
+    Fault fault;  // every request of its code from the first on
+    platform::EndAsked end;
+  } rows[] = {
+      {"the work's end while the identity is read",
+       {FaultKind::DeviceAbsent, 0, FKT_EibGetRomMask},
+       platform::EndAsked::Work},
+      {"the program's end while the identity is read",
+       {FaultKind::DeviceAbsent, 0, FKT_EibGetRomMask},
+       platform::EndAsked::Program},
+      {"the work's end while the BCU's list runs",
+       {FaultKind::Result, 5, FKT_EibExecuteProcedure},
+       platform::EndAsked::Work},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    queue->forgetEnd();
+    server().faults().clear();
+    Fault fault = row.fault;
+    fault.times = 0;
+    server().faults().add(fault);
+    const std::uint16_t failing = *fault.code;
+    // The server calls a copy of the hook: what it notes lives here.
+    bool asked = false;
+    server().setBeforeRequest([&](std::uint16_t code, auto) {
+      if (code == failing && !std::exchange(asked, true)) queue->askEnd(row.end);
+    });
+    const std::size_t from = standIn->requestCodes().size();
+    const std::size_t shown = prompt.count();
+    const std::int64_t start = clock.nowMs();
+    EXPECT_FALSE(download("", x19(sampleImage())));
+    server().setBeforeRequest(nullptr);
+    EXPECT_EQ(count(standIn->requestCodes(), from, failing), 1u) << "no further try";
+    EXPECT_EQ(clock.nowMs(), start) << "no wait after the failed try";
+    EXPECT_EQ(prompt.count(), shown) << "no box";
+  }
 }
 
 // The profile names the type-data file in Windows-1252; its bytes reach the device.

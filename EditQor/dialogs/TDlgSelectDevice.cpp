@@ -158,7 +158,7 @@ bool TDlgSelectDevice::GetDevicesFromProject(long projectId, long kindId) {
   if (Context.Cdi == nullptr) return false;
   ClearViewList();
   for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-    if (Abort) return false;
+    if (Cancelled()) return false;
     auto d = etsext::emptyRecord<DAL_DEVICE>();
     if (Context.Cdi->DalGetDeviceData(mode, -1, -1, -1, -1, static_cast<std::int32_t>(projectId), &d) != DAL_OK) {
       return true;
@@ -299,6 +299,11 @@ int TDlgSelectDevice::CreateDlgGlobalParameterStatus(std::list<SDeviceData*>* de
   return Context.Dialogs->runStatus(status);
 }
 
+bool TDlgSelectDevice::Cancelled() {
+  if (platform::MessageQueue::current().endAsked() != platform::EndAsked::None) Abort = true;
+  return Abort;
+}
+
 platform::MessageResult TDlgSelectDevice::windowProc(platform::MessageId message, platform::WParam, platform::LParam) {
   if (message == platform::kWmUserProgressExCancel) {
     Abort = true;
@@ -323,7 +328,7 @@ void TDlgSelectDevice::EditDevicesFromList(const std::list<SDeviceData*>& device
   TMemoryStream blob;
   int step = 0;
   for (SDeviceData* device : devices) {
-    if (Abort) break;
+    if (Cancelled()) break;
     ++step;
     device->TransferStatus = SDeviceData::kFehler;
     device->StatusText.clear();

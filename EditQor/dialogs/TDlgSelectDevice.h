@@ -112,6 +112,9 @@ class TDlgSelectDevice : public platform::Window {
  private:
   void LadeTexte();
   void ClearViewList();
+  // The user's "Abbrechen", or the program's end asked (MessageQueue::endAsked()), which gives the work up as the
+  // user's cancel does.
+  bool Cancelled();
   void SortRows();
   // The status and detail text of one device's turn.
   std::uint8_t EditDevice(SDeviceData& device, TMemoryStream& blob, AnsiString& text);

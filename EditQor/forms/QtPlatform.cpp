@@ -80,13 +80,7 @@ platform::Answer QtPrompt::ask(const platform::PromptRequest& request) {
     if (chosen == b.button) return b.answer;
   }
   // Closing the box answers as its escape button does: Cancel or No where there is one.
-  for (const auto& b : buttons) {
-    if (b.answer == platform::Answer::Cancel) return b.answer;
-  }
-  for (const auto& b : buttons) {
-    if (b.answer == platform::Answer::No) return b.answer;
-  }
-  return buttons.front().answer;
+  return platform::escapeAnswer(request.buttons);
 }
 
 bool QtPrompt::askText(const platform::PromptRequest& request, AnsiString& value) {

@@ -45,17 +45,19 @@ void MainActions::Bind(bool bind) {
   set("AProjektierungsfenster", [this] { main_.CreateFormVerw(); });
   set("AVorschau", [this] { main_.OpenPreview(); });
   set("ALinkObjectToGrpAddr", [this] { CreateDlgLinkToGrpAddr(); });
-  set("AGlobalParameter", [this] { CreateDlgGlobalParameter(); });
+  set("AGlobalParameter", [this] { main_.RunUserRoad([this] { CreateDlgGlobalParameter(); }); });
   // Fenster
   set("AUeberlappend", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Cascade); });
   set("ANebeneinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileVertical); });
   set("AUebereinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileHorizontal); });
   set("ASymbole", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Icons); });
   // Rekonstruktion
-  set("AReconstructDevice", [this] { devices_.Roads().ReconstructDevice(); });
+  set("AReconstructDevice", [this] { main_.RunUserRoad([this] { devices_.Roads().ReconstructDevice(); }); });
   set("AReadDeviceImage", [this] {
-    AnsiString file;
-    devices_.Roads().ReadDeviceImage(true, file);
+    main_.RunUserRoad([this] {
+      AnsiString file;
+      devices_.Roads().ReadDeviceImage(true, file);
+    });
   });
   set("AReconstructDeviceImage", [this] { devices_.Roads().ReconstructDeviceImage(true, {}, false); });
   set("ARecoDataPrintToFile", [this] { devices_.Roads().RecoDataPrintToFile(); });

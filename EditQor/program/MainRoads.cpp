@@ -371,7 +371,8 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
     return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
   });
   if (!job.ReadoutDeviceImage()) {
-    if (!job.Identified()) removeRefusedText();
+    // A read-out given up at the program's end refused nothing: the earlier text stays with its image.
+    if (!job.Identified() && !job.Abandoned()) removeRefusedText();
     return false;
   }
   const AnsiString text = textOf(job.PhysAdr());

@@ -279,8 +279,12 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
                             bool answeredByReturn) {
   bool s = sendReturn;
   int r = result;
-  std::function<bool()> mayRun;
-  if (deviceId != 0) mayRun = [this, deviceId] { return CommandMayRun(deviceId); };
+  // A command that comes while an end is asked for waits until it has run: it does not run into the end, nor is it
+  // given up with the work the end gives up.
+  const std::function<bool()> mayRun = [this, deviceId] {
+    if (EndPending() || platform::MessageQueue::current().endAsked() != platform::EndAsked::None) return false;
+    return deviceId == 0 || CommandMayRun(deviceId);
+  };
   // The place of the command's answer among those of the work done, and the link it goes out on; taken on the GUI
   // thread as the work ends.
   std::optional<std::uint64_t> place;
@@ -417,6 +421,8 @@ void TFormMain::ApplCloseOrHide(bool quit, bool discard) {
   if (ending_) return;
   // ETS2's commands wait until this end is complete, whatever loops run inside it.
   const GuiThreadCall::Hold commandsWait(*guiCall_);
+  // The work the request gave up is done with: the end's own steps (ETS2's answers, the copy) are not given up.
+  const platform::MessageQueue::EndRuns endRuns(platform::MessageQueue::current());
   const Activity activity(*this);
   ending_ = true;
   struct Ended {
@@ -532,6 +538,14 @@ void TFormMain::RequestEnd(bool quit, bool discard) {
   RequestEnd(EndRequestArgs{quit, discard});
 }
 
+void TFormMain::RunUserRoad(const std::function<void()>& road) {
+  {
+    const Activity work(*this);
+    road();
+  }
+  RunGuarded([this] { RunRequestedEnd(); });
+}
+
 void TFormMain::RequestTermination() {
   QOR_TRACE("TFormMain::RequestTermination");
   RequestEnd(EndRequestArgs{.terminate = true});
@@ -555,6 +569,8 @@ void TFormMain::RequestEnd(const EndRequestArgs& args) {
     return;
   }
   if (!endRequest_) endRequest_ = args;
+  // The work in progress gives up at its next wait or try, as its cancel gives it up, and the end comes after it.
+  platform::MessageQueue::current().askEnd(platform::EndAsked::Work);
   // Nobody answers the boxes of an edit that ends: they close as their Escape does, and the work that waits
   // for them goes on to its end.
   if (view_) view_->closeModalWindows();
@@ -608,6 +624,8 @@ void TFormMain::Close() {
   QOR_TRACE("TFormMain::Close");
   if (closed_) return;
   closed_ = true;
+  // Whatever the program waits for or tries again gives up at once; an end that runs completes first.
+  platform::MessageQueue::current().askEnd(platform::EndAsked::Program);
   timerTimeoutClose_.SetEnabled(false);
   timerStartEdit_.SetEnabled(false);
   timerRequestedEnd_.SetEnabled(false);

@@ -28,6 +28,7 @@
 #include "IFormVerwHost.h"
 #include "IMainWindow.h"
 #include "IMainWindowView.h"
+#include "MessageQueue.h"
 #include "TEts2Cdi_Extended1.h"
 #include "TTimer.h"
 #include "Window.h"
@@ -76,9 +77,16 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // close, a termination request): the end runs at once when the program is
   // at rest; inside a command of ETS2, another end, a box, a dialog or an open
   // list it runs once these are done, and the boxes, dialogs and lists that
-  // wait for the user are closed as their Escape does. An end that runs
-  // already takes the request.
+  // wait for the user are closed as their Escape does. The work in progress
+  // gives up at its next wait or try (MessageQueue::askEnd), as its cancel
+  // gives it up, and ETS2's commands that come meanwhile wait for the end. An
+  // end that runs already takes the request.
   void RequestEnd(bool quit, bool discard);
+  // Runs a road of the user's (a menu command) that waits for the bus or for
+  // ETS2 and tries again (the read-out, the global parameters' transfer): an
+  // end asked for meanwhile gives its work up at its next wait or try, as
+  // with a command of ETS2, and runs once the road is done.
+  void RunUserRoad(const std::function<void()>& road);
   // A termination request (SIGTERM, SIGINT, SIGHUP): an open edit ends as
   // RequestEnd ends it, and the program waits for ETS2's next command; with no
   // edit open the program ends, connected to ETS2 or not. Either comes once
@@ -96,7 +104,9 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // program's boxes close unanswered.
   bool EndPending() const { return endRequest_.has_value(); }
   bool Visible() const { return visible_; }
-  // Closes the main window: the program ends.
+  // Closes the main window: the program ends. Whatever it still waits for or
+  // tries again (a read-out, a download, a request to ETS2) gives up at once;
+  // an end that runs completes first.
   void Close();
   bool Closed() const { return closed_; }
   // Called when the window has closed (the program's loop ends).
@@ -404,6 +414,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // The windows on the device let go of its model, for the other device (or itself).
   void holdWindows(const TDeviceInstanz* from, TDeviceInstanz* to, qoredit::ModelGoing going);
 
+  // No end of an earlier program on this thread gives this one's work up, nor does this one's end outlive it.
+  const platform::MessageQueue::EndScope endScope_{platform::MessageQueue::current()};
   TDM& dm_;
   etsbridge::Ets2CdiOptions linkOptions_;
   IDeviceRoads* roads_ = nullptr;

@@ -17,6 +17,11 @@ void TerminationWatch::Requested() {
     pending_ = true;
     return;
   }
+  Deliver();
+}
+
+void TerminationWatch::Deliver() {
+  platform::askEndOf(window_, platform::EndAsked::Work);
   platform::postMessage(window_, message_, 0, 0);
 }
 
@@ -24,6 +29,6 @@ void TerminationWatch::PostTo(platform::WindowHandle window, platform::MessageId
   std::lock_guard lock(mutex_);
   window_ = window;
   message_ = message;
-  if (pending_ && window_ != 0) platform::postMessage(window_, message_, 0, 0);
+  if (pending_ && window_ != 0) Deliver();
   pending_ = false;
 }

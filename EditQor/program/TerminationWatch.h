@@ -23,11 +23,14 @@ class TerminationWatch {
 
   // From now on each request is posted to the window as the message, and a
   // request that came before is posted at once. A window that is gone by then
-  // gets nothing.
+  // gets nothing. The window's thread learns at once that its work is to end
+  // (MessageQueue::askEnd): a wait or retry of it gives up without waiting for
+  // the message to be handled.
   void PostTo(platform::WindowHandle window, platform::MessageId message);
 
  private:
   void Requested();
+  void Deliver();
 
   std::mutex mutex_;
   platform::WindowHandle window_ = 0;

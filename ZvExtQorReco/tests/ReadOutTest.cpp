@@ -15,11 +15,13 @@
 #include "DemoProject.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
+#include "MessageQueue.h"
 #include "SimBus.h"
 #include "StandInFixture.h"
 #include "TCdiHexData.h"
 #include "TMemoryStream.h"
 #include "TRecoQorZielsystem.h"
+#include "Window.h"
 
 namespace qorreco::test {
 namespace {
@@ -94,6 +96,73 @@ TEST_F(ReadOut, FailedTriesCostFiveSecondsEachAndAreRetried) {
   ASSERT_TRUE(job.ReadoutDeviceImage());
   EXPECT_EQ(clock.nowMs() - 1'000'000, 5000 + 4 * 5000);
   EXPECT_EQ(section(platform::readWholeFile(file), "UserSoftware", 0x8000, 0x83FF), user);
+}
+
+// The program's end asked while the read-out waits for a device that does not
+// answer gives the read-out up as its cancel would, whoever asks it: ETS2's
+// thread while the program waits for the answer (a termination request's
+// watch, ETS2's stop), or a message its retry's wait handles (the main window
+// taking a termination request). The try that failed is the last, its wait of
+// 5 s is not waited, no box shows, no image is written, and the read-out says
+// it was given up, in the identification or after it.
+TEST_F(ReadOut, TheProgramsEndGivesTheReadOutUpAtItsFailedTryWithoutABox) {
+  class AskingWindow : public platform::Window {
+   protected:
+    platform::MessageResult windowProc(platform::MessageId, platform::WParam, platform::LParam) override {
+      platform::MessageQueue::current().askEnd(platform::EndAsked::Work);
+      return 1;
+    }
+  } window;
+  const auto queue = platform::MessageQueue::currentShared();
+  const platform::MessageQueue::EndScope endScope(*queue);
+  const struct {
+    const char* what;
+    std::uint16_t code;  // the request that fails, each time from the nth on
+    std::uint32_t nth;
+    std::optional<platform::EndAsked> askedMeanwhile;  // none: by a message the retry's wait handles
+    bool identified;
+  } rows[] = {
+      {"the work's end while the mask version is read", FKT_EibGetRomMask, 1, platform::EndAsked::Work, false},
+      {"the program's end (ETS2's stop) while the mask version is read", FKT_EibGetRomMask, 1,
+       platform::EndAsked::Program, false},
+      {"the work's end by a message the wait handles", FKT_EibGetRomMask, 1, std::nullopt, false},
+      // The identification reads three bytes of the user memory; the fourth read is the first chunk.
+      {"the work's end while the first chunk is read", FKT_EibReadUserMemBlock, 4, platform::EndAsked::Work, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    queue->forgetEnd();
+    server().faults().clear();
+    ets2sim::Fault absent{ets2sim::FaultKind::DeviceAbsent, 0, row.code};
+    absent.nth = row.nth;
+    absent.times = 0;
+    inject(absent);
+    // The server calls a copy of the hook: what it counts lives here.
+    std::uint32_t seen = 0;
+    server().setBeforeRequest([&](std::uint16_t code, auto) {
+      if (code == row.code && ++seen == row.nth && row.askedMeanwhile) queue->askEnd(*row.askedMeanwhile);
+    });
+    if (!row.askedMeanwhile) platform::postMessage(window.handle(), platform::kWmUser, 0, 0);
+    platform::ManualClock clock(1'000'000);
+    platform::ClockScope scope(clock);
+    const std::size_t from = standIn->requestCodes().size();
+    TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false,
+                           false);
+    EXPECT_FALSE(job.ReadoutDeviceImage());
+    server().setBeforeRequest(nullptr);
+    EXPECT_TRUE(job.Abandoned());
+    EXPECT_EQ(job.Identified(), row.identified);
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), row.code), row.nth)
+        << "no further try";
+    EXPECT_EQ(clock.nowMs(), 1'000'000) << "no wait after the failed try";
+    EXPECT_EQ(prompt.count(), 0u);
+    EXPECT_EQ(detailBox.count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    if (row.askedMeanwhile != platform::EndAsked::Program) {
+      EXPECT_FALSE(connected()) << "the communication ended";
+    }
+  }
 }
 
 // The communication image goes into the given file's folder under the name

@@ -10,6 +10,7 @@
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
 #include "LittleEndian.h"
+#include "MessageQueue.h"
 #include "Prompt.h"
 #include "TEts2Cdi_Extended1.h"
 #include "Window.h"
@@ -238,6 +239,56 @@ TEST_F(RequestFrame, WorkPostedToTheWaitingThreadRunsAfterTheRequestAndItsOwnReq
     EXPECT_EQ(window.result, 8);
     ets2->setResponder(nullptr);
   }
+}
+
+// Once the program ends (its thread asked to end with EndAsked::Program, as
+// ETS2's stop and the program's close ask it) a request waits for nothing
+// more, wherever it waits: it fails at once, no time-out passing, without a
+// box, and a later request is not sent at all. The end of the work alone (an
+// edit's end) leaves a request to its answer.
+TEST_F(RequestFrame, TheProgramsEndEndsAWaitingRequestAtOnceWithoutABox) {
+  const platform::ClockScope scope(clock);
+  const auto queue = platform::MessageQueue::currentShared();
+  const platform::MessageQueue::EndScope endScope(*queue);
+  const auto askTheProgramsEnd = [queue] { queue->askEnd(platform::EndAsked::Program); };
+  const auto askingResponder = [&](Ets2Response response) {
+    ets2->setResponder([askTheProgramsEnd, response](const SeenRequest&) {
+      askTheProgramsEnd();
+      return response;
+    });
+  };
+  const struct {
+    const char* when;
+    std::function<void()> arrange;
+    std::size_t sent;
+  } rows[] = {
+      {"before the request", askTheProgramsEnd, 0},
+      {"while ETS2 holds the block", [&] { ets2->hang(askTheProgramsEnd); }, 1},
+      {"while the acknowledgement is awaited", [&] { askingResponder(Ets2Response::nothing()); }, 1},
+      {"while the reply is awaited", [&] { askingResponder(Ets2Response::ackOnly(FKT_DalGetAreaData)); }, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.when);
+    queue->forgetEnd();
+    const std::int64_t start = clock.nowMs();
+    const std::size_t sent = ets2->requests().size();
+    const std::size_t boxes = prompt.count();
+    row.arrange();
+    DAL_AREA area{};
+    EXPECT_EQ(readArea(7, area), kEts2ExchangeFailed);
+    ets2->setResponder(nullptr);
+    EXPECT_EQ(clock.nowMs(), start) << "no time-out passed";
+    EXPECT_EQ(prompt.count(), boxes) << "no box";
+    EXPECT_EQ(ets2->requests().size() - sent, row.sent);
+    EXPECT_EQ(readArea(8, area), kEts2ExchangeFailed);
+    EXPECT_EQ(ets2->requests().size() - sent, row.sent) << "a later request is not sent";
+  }
+  queue->forgetEnd();
+  queue->askEnd(platform::EndAsked::Work);
+  ets2->respond(Ets2Response::replyWith(FKT_DalGetAreaData, areaReply(0, 5)));
+  DAL_AREA area{};
+  EXPECT_EQ(readArea(7, area), DAL_OK);
+  EXPECT_EQ(+area.snAreaNumber, 5);
 }
 
 // ETS2 going away (its end of the connection closes) is noticed whether the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorBox.h"
+#include "MessageQueue.h"
 #include "Prompt.h"
 
 using namespace platform;
@@ -38,4 +39,42 @@ TEST(Prompt, RecordingErrorBoxKeepsDetails) {
   ASSERT_EQ(box.count(), 1u);
   EXPECT_EQ(box.shown()[0].line, 12);
   EXPECT_EQ(box.shown()[0].text, "Error loading ETS-Parameter");
+}
+
+// Once the program ends nobody is asked: each box answers as its Escape does
+// and the input box is cancelled, none shown; the end of the work alone (an
+// edit's end) asks as before.
+TEST(Prompt, OnceTheProgramEndsABoxAnswersAsItsEscapeWithoutShowing) {
+  const MessageQueue::EndScope endScope(MessageQueue::current());
+  ScriptedPrompt script;
+  PromptScope scope(script);
+  RecordingErrorBox errors;
+  ErrorBoxScope errorScope(errors);
+  const struct {
+    Buttons buttons;
+    Answer escape;
+  } rows[] = {{Buttons::Ok, Answer::Ok},
+              {Buttons::OkCancel, Answer::Cancel},
+              {Buttons::YesNo, Answer::No},
+              {Buttons::YesNoCancel, Answer::Cancel},
+              {Buttons::RetryCancel, Answer::Cancel}};
+  MessageQueue::current().askEnd(EndAsked::Program);
+  for (const auto& row : rows) {
+    EXPECT_EQ(messageBox("Fortfahren?", "Frage", row.buttons), row.escape);
+    EXPECT_EQ(messageBoxUtf8("Fortfahren?", "Fortfahren?", "Frage", row.buttons), row.escape);
+    EXPECT_EQ(escapeAnswer(row.buttons), row.escape);
+  }
+  AnsiString value = "244_ID";
+  EXPECT_FALSE(inputQuery("Devicetype", "Set module name", value));
+  EXPECT_EQ(value, "244_ID");
+  showDetailError({"QOR", "QorSystem.cpp", 12, "TQorSystem::Write", "Error loading ETS-Parameter"});
+  EXPECT_EQ(script.count(), 0u);
+  EXPECT_EQ(errors.count(), 0u);
+
+  MessageQueue::current().forgetEnd();
+  MessageQueue::current().askEnd(EndAsked::Work);
+  EXPECT_EQ(messageBox("Fortfahren?", "Frage", Buttons::YesNo), Answer::Yes);
+  showDetailError({"QOR", "QorSystem.cpp", 12, "TQorSystem::Write", "Error loading ETS-Parameter"});
+  EXPECT_EQ(script.count(), 1u);
+  EXPECT_EQ(errors.count(), 1u);
 }

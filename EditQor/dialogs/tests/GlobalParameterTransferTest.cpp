@@ -19,6 +19,7 @@
 #include "GlobalParameterProject.h"
 #include "GridController.h"
 #include "InstanceFixture.h"
+#include "MessageQueue.h"
 #include "ScriptedGlobalParameterDialogs.h"
 #include "TDM.h"
 #include "TDatenManager.h"
@@ -524,18 +525,37 @@ TEST_F(GlobalParameterTest, BackupsOfOneDeviceAreNumbered) {
   EXPECT_THAT(names, ElementsAre("-.-.-_7.gps", "01_02_003_7.gps", "01_02_003_7_1.gps", "01_02_003_7_2.gps"));
 }
 
+// The write-back's "Abbrechen" at the second device, or the program's end
+// asked then (as the main window asks it when it takes a close), which gives
+// the write-back up as its cancel does: the devices after it stay untouched,
+// and the report says so.
 TEST_F(GlobalParameterTest, CancelLeavesTheRestUntouchedAndStillReports) {
-  platform::RecordingDialogKit kit;
-  platform::DialogKitScope kitScope(kit);
-  kit.cancelAtStep(2);
-  markWertungAndGoOn();
-  EXPECT_EQ(CreateDlgGlobalParameter(context, node), 1);
-  EXPECT_THAT(dialogs.report, HasSubstr("01.02.001 Qor Raum-Controller   Ok  \r\n"
-                                        "01.02.002 Qor Raum-Controller   Ok  \r\n"));
-  EXPECT_THAT(dialogs.report, HasSubstr("01.02.003 Qor Raum-Controller   Produkt nicht bearbeitet  \r\n"
-                                        "01.02.004 Qor Raum-Controller   Produkt nicht bearbeitet  \r\n"
-                                        "01.02.005 Qor Raum-Controller   Produkt nicht bearbeitet  \r\n"));
-  EXPECT_FALSE(kit.open(true));
+  // Asks the end of the work as the step shows, on the thread of the write-back.
+  class EndAskingKit : public platform::RecordingDialogKit {
+   public:
+    void setProgress(bool extended, int step, const RecDlgProgressEx& record) override {
+      platform::RecordingDialogKit::setProgress(extended, step, record);
+      if (extended && step == 2) platform::MessageQueue::current().askEnd(platform::EndAsked::Work);
+    }
+  };
+  const platform::MessageQueue::EndScope endScope(platform::MessageQueue::current());
+  for (const bool programsEnd : {false, true}) {
+    SCOPED_TRACE(programsEnd ? "the program's end" : "the user's cancel");
+    platform::MessageQueue::current().forgetEnd();
+    EndAskingKit endAsking;
+    platform::RecordingDialogKit cancelling;
+    cancelling.cancelAtStep(2);
+    platform::RecordingDialogKit& kit = programsEnd ? endAsking : cancelling;
+    platform::DialogKitScope kitScope(kit);
+    markWertungAndGoOn();
+    EXPECT_EQ(CreateDlgGlobalParameter(context, node), 1);
+    EXPECT_THAT(dialogs.report, HasSubstr("01.02.001 Qor Raum-Controller   Ok  \r\n"
+                                          "01.02.002 Qor Raum-Controller   Ok  \r\n"));
+    EXPECT_THAT(dialogs.report, HasSubstr("01.02.003 Qor Raum-Controller   Produkt nicht bearbeitet  \r\n"
+                                          "01.02.004 Qor Raum-Controller   Produkt nicht bearbeitet  \r\n"
+                                          "01.02.005 Qor Raum-Controller   Produkt nicht bearbeitet  \r\n"));
+    EXPECT_FALSE(kit.open(true));
+  }
 }
 
 class FakeStatusView : public IDlgGlobalParameterStatusView {

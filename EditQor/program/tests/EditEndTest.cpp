@@ -2,28 +2,39 @@
 // while the program is at rest runs at once; one asked for while a box waits
 // for the user or while a command of ETS2 runs comes once these are done, the
 // boxes closed unanswered; a command of ETS2 that comes while an end runs
-// waits until the end is complete. The stand-in runs in this process; the
-// test's thread is the GUI thread.
+// waits until the end is complete; work that waits for a device is given up
+// at once when the end is asked, and the end goes on. The stand-in runs in
+// this process; the test's thread is the GUI thread.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "Clock.h"
 #include "CommandDriver.h"
 #include "CopyWithAChange.h"
+#include "ErrorBox.h"
+#include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
 #include "HostMessages.h"
+#include "MessageQueue.h"
 #include "ProgramFixture.h"
 #include "Prompt.h"
 #include "QuietFrame.h"
 #include "Spredit.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
+#include "TerminationWatch.h"
 #include "Window.h"
 
 namespace {
@@ -204,5 +215,117 @@ TEST_F(EditEndTest, ACommandThatComesWhileTheEndRunsWaitsUntilItIsComplete) {
   EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
   EXPECT_EQ(outcome.result, 1);
 }
+
+// The program's work that waits for a device that does not answer, while the
+// device is edited: the menu's read-out ("Rekonstruktion" > "Gerät
+// rekonstruieren..." > "Ja") and ETS2's download. The end is asked while the
+// program waits for the device's answer: a termination request (SIGTERM, its
+// watch's thread), the desktop's close (handled in the read-out's wait) or
+// ETS2's stop (handled in the wait for the answer). The work is given up at
+// the try that failed, with no wait after it and no box, as its cancel gives
+// it up; and the end goes on as every end does: the edit's end answers ETS2 1
+// with the edit's data, its copy written and its mark gone, and the program
+// serves ETS2's next command; ETS2's stop closes the program.
+enum class Road { MenuReadOut, Download };
+enum class Asked { TerminationRequest, DesktopClose, Ets2Stop };
+struct WaitingWork {
+  const char* name;
+  Road road;
+  Asked asked;
+};
+
+void PrintTo(const WaitingWork& work, std::ostream* out) { *out << work.name; }
+
+class EndWhileWorkWaitsTest : public EditEndTest, public ::testing::WithParamInterface<WaitingWork> {};
+
+TEST_P(EndWhileWorkWaitsTest, TheWorkIsGivenUpAtItsFailedTryAndTheEndGoesOn) {
+  const WaitingWork& row = GetParam();
+  const auto queue = platform::MessageQueue::currentShared();
+  platform::RecordingErrorBox errors;
+  const platform::ErrorBoxScope errorScope(errors);
+  auto edit = startEdit(kDemoDeviceId);
+  ASSERT_NE(marks(), "");
+  std::optional<TerminationWatch> watch;
+  if (row.asked == Asked::TerminationRequest) {
+    watch.emplace();
+    watch->PostTo(main->handle(), main->TerminationMessage());
+  }
+  standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .code = FKT_EibGetRomMask, .times = 0});
+  // The end is asked while the program waits for the answer to the first read of the device's mask version. The
+  // server calls a copy of the hook, on the thread that reads the program's messages: what it notes lives here, and
+  // ETS2's stop, whose answer that thread reads, is sent from a thread of its own.
+  bool endAsked = false;
+  std::thread stopper;
+  const auto untilTheProgramHas = [&](platform::EndAsked end) {
+    const auto until = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
+    while (queue->endAsked() != end && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  };
+  standIn->server().setBeforeRequest([&](std::uint16_t code, auto) {
+    if (code != FKT_EibGetRomMask || std::exchange(endAsked, true)) return;
+    switch (row.asked) {
+      case Asked::TerminationRequest:
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        // The request reaches the program's thread from the watch's own.
+        untilTheProgramHas(platform::EndAsked::Work);
+        break;
+      case Asked::DesktopClose:
+        platform::postMessage(main->handle(), hostmsg::WM_CLOSE, 0, 0);
+        break;
+      case Asked::Ets2Stop:
+        stopper = std::thread([&] { EXPECT_TRUE(standIn->stopProgram()); });
+        untilTheProgramHas(platform::EndAsked::Program);
+        break;
+    }
+  });
+  const std::size_t from = standIn->requestCodes().size();
+  const std::size_t asked = prompt.count();
+  platform::ManualClock waits(1'000'000);
+  std::optional<CommandOutcome> download;
+  {
+    const platform::ClockScope scope(waits);
+    if (row.road == Road::MenuReadOut) {
+      prompt.push(platform::Answer::Yes);
+      EXPECT_TRUE(dm.FindAction("AReconstructDevice")->Execute());
+    } else {
+      auto answer = send({"download", std::to_string(kDemoDeviceId)});
+      download = finish(answer);
+    }
+  }
+  standIn->server().setBeforeRequest(nullptr);
+  if (stopper.joinable()) stopper.join();
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), FKT_EibGetRomMask), 1)
+      << "no further try";
+  EXPECT_EQ(waits.nowMs(), 1'000'000) << "no wait after the failed try";
+  // The read-out's question was the only box.
+  EXPECT_EQ(prompt.count() - asked, row.road == Road::MenuReadOut ? 1u : 0u);
+  EXPECT_EQ(errors.count(), 0u);
+  if (download) {
+    EXPECT_EQ(download->status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(download->result, 0) << "no success";
+  }
+  if (row.asked == Asked::Ets2Stop) {
+    EXPECT_TRUE(main->Closed());
+    return;
+  }
+  EXPECT_FALSE(main->Closed());
+  const CommandOutcome ended = finish(edit);
+  EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(ended.result, 1);
+  EXPECT_FALSE(main->Visible());
+  EXPECT_EQ(marks(), "");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
+  EXPECT_EQ(queue->endAsked(), platform::EndAsked::None) << "the program goes on with ETS2's next command";
+  EXPECT_EQ(command({"create", std::to_string(kDemoDeviceId), "mode=-2"}).result, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, EndWhileWorkWaitsTest,
+    ::testing::Values(WaitingWork{"MenuReadOutTerminationRequest", Road::MenuReadOut, Asked::TerminationRequest},
+                      WaitingWork{"MenuReadOutDesktopClose", Road::MenuReadOut, Asked::DesktopClose},
+                      WaitingWork{"MenuReadOutEts2Stop", Road::MenuReadOut, Asked::Ets2Stop},
+                      WaitingWork{"DownloadTerminationRequest", Road::Download, Asked::TerminationRequest},
+                      WaitingWork{"DownloadEts2Stop", Road::Download, Asked::Ets2Stop}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -83,9 +83,12 @@ class QorEditProcessTest : public ::testing::Test {
     for (std::thread& c : commands) c.join();
   }
 
-  void startStandIn(ets2sim::ProjectDatabase project = ets2sim::demoProject()) {
+  // closePatienceMs: how long ETS2, once it closes, waits for the program's open edits to end.
+  void startStandIn(ets2sim::ProjectDatabase project = ets2sim::demoProject(),
+                    std::int64_t closePatienceMs = ets2sim::StandInOptions().closePatienceMs) {
     ets2sim::StandInOptions options;
     options.baseDir = dir.path();
+    options.closePatienceMs = closePatienceMs;
     standIn = std::make_unique<ets2sim::Ets2StandIn>(std::move(project), options);
   }
   void startProgram() { pid = ets2sim::startProgram({program, "244_ID", standIn->socketPath()}); }
@@ -1683,9 +1686,12 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     ASSERT_EQ(display.fault(), "");
     if (!display.name()) GTEST_SKIP() << "no virtual display (Xvfb) to show the program's windows on";
   }
-  // The program on the display; more gives further variables of its environment (an empty value: unset).
-  void startOnTheDisplay(const std::vector<std::pair<const char*, std::string>>& more = {}) {
-    startStandIn();
+  // The program on the display, under the stand-in with the project and its patience at ETS2's close; more gives
+  // further variables of the program's environment (an empty value: unset).
+  void startOnTheDisplay(ets2sim::ProjectDatabase project = ets2sim::demoProject(),
+                         std::int64_t closePatienceMs = ets2sim::StandInOptions().closePatienceMs,
+                         const std::vector<std::pair<const char*, std::string>>& more = {}) {
+    startStandIn(std::move(project), closePatienceMs);
     // Only the child's environment: the test's own windows, if any, stay where they are.
     std::vector<const char*> names = {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "LSAN_OPTIONS"};
     for (const auto& variable : more) names.push_back(variable.first);
@@ -1758,6 +1764,9 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
   }
+  // xdotool's commands on the display, as a person's keys and look for a window; true once they have all run. A
+  // window it waits for that never comes fails it at the test's patience.
+  bool onTheDisplay(const std::vector<std::string>& commands) { return xdotool(commands).has_value(); }
 
   VirtualDisplay display;
 };
@@ -1791,7 +1800,8 @@ TEST_F(QorEditOnADisplayProcessTest, AToolStartedUnderAnotherUsersHomeGetsTheUse
   std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
   platform::writeFileAtomically(program + ".ini", "[Options]\nToolAccess=1\n[Tools]\nToolName0=Umgebung\nToolFile0=" +
                                                       tool + "\nToolParam0=" + written + "\n[Window]\nShowPreview=0\n");
-  startOnTheDisplay({{"HOME", other},
+  startOnTheDisplay(ets2sim::demoProject(), ets2sim::StandInOptions().closePatienceMs,
+                    {{"HOME", other},
                      {"XDG_CONFIG_HOME", other + "/.config"},
                      {"XDG_CACHE_HOME", other + "/.cache"},
                      {"XDG_DATA_HOME", ownData},
@@ -1907,5 +1917,106 @@ TEST_F(QorEditOnADisplayProcessTest, EtsClosingEndsAFurtherEditWhoseRecoveryQues
   EXPECT_EQ(asked, 2) << "the program is asked again for the object edit";
   EXPECT_EQ(stopAndWait(), 0);
 }
+
+// The program at work on a device that does not answer when ETS2 closes and
+// stops it as the stand-in's driver does (ETS2's close asks the open edit to
+// end with a termination request and waits for it; then ETS2's stop, and a
+// program still there 10 s after it is killed): the menu's read-out of the
+// edited device, which is not downloaded ("Rekonstruktion" > "Gerät
+// rekonstruieren..." > "Ja", by the keys), in its tries, with ETS2's read-out
+// of the device queued behind it or not; and ETS2's download to a device that
+// stops answering during the download, in its wait after a failed list, which
+// the module's profile makes ten minutes long. The program ends by itself at
+// once: the edit ended as every end ends it (ETS2 answered 1, the mark gone,
+// the copy written) well within ETS2's patience, which is shorter than the
+// read-out's tries, the work given up with no success said, and the program
+// ended on its own, not killed.
+enum class WaitingWork { MenuReadOutWithEtsReadOutBehind, MenuReadOut, Download };
+
+class Ets2ClosesWhileWorkWaitsProcessTest : public QorEditOnADisplayProcessTest,
+                                            public ::testing::WithParamInterface<WaitingWork> {};
+
+TEST_P(Ets2ClosesWhileWorkWaitsProcessTest, TheWorkIsGivenUpAndTheProgramEndsByItself) {
+  if (!onTheDisplay({"version"})) GTEST_SKIP() << "no keys of the desktop to press: xdotool not installed";
+  const WaitingWork work = GetParam();
+  // Five tries of the device's mask version, 5 s after each, outlast it.
+  constexpr std::int64_t kEts2sPatienceMs = 15000;
+  ets2sim::ProjectDatabase project = ets2sim::demoProject();
+  if (work == WaitingWork::Download) {
+    const auto at = project.ets.profile.find("[Download]\r\n");
+    ASSERT_NE(at, std::string::npos);
+    project.ets.profile.insert(at + 12, "DelayAfterADM1Error=600000\r\n");
+  }
+  // The picture window, which would open after the editor and take the keys meanwhile, stays closed.
+  platform::writeFileAtomically(program + ".ini", "[Window]\r\nShowPreview=0\r\n");
+  startOnTheDisplay(std::move(project), kEts2sPatienceMs);
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  std::optional<std::future<CommandOutcome>> edit, given;
+  if (work == WaitingWork::Download) {
+    ASSERT_EQ(command({"download", "1"}).result, 1);
+    standIn->server().faults().add(
+        {.kind = ets2sim::FaultKind::DeviceAbsent, .code = FKT_EibExecuteProcedure, .times = 0});
+    const auto from = standIn->requestCodes().size();
+    given = later({"download", "1"});
+    ASSERT_TRUE(standIn->waitForRequest(FKT_EibExecuteProcedure, from, kPatienceMs)) << "a list failed";
+  } else {
+    // The device not downloaded, which does not answer at all.
+    standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .code = FKT_EibGetRomMask, .times = 0});
+    edit = openEditor();
+    ASSERT_TRUE(waitForFileWhere(
+        program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs))
+        << "the edit is open";
+    const auto from = standIn->requestCodes().size();
+    // The keys go to the window that has the keyboard's focus: the editor, then the question the program puts it to.
+    ASSERT_TRUE(
+        onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Qor Raum-Controller", "windowfocus", "--sync"}))
+        << "the editor shows and has the keys";
+    ASSERT_TRUE(onTheDisplay({"key", "alt+r", "Return"})) << "the menu's read-out";
+    ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Rekonstruktion$"}))
+        << "its question shows";
+    ASSERT_TRUE(onTheDisplay({"key", "Return"})) << "\"Ja\"";
+    ASSERT_TRUE(standIn->waitForRequest(FKT_EibGetRomMask, from, kPatienceMs)) << "the read-out asks the device";
+    if (work == WaitingWork::MenuReadOutWithEtsReadOutBehind) {
+      const auto next = standIn->requestCodes().size();
+      given = later({"reconstruct", "1", "0", dir.path() + "/reco/image.x19"});
+      // Both are at work: the device is asked again, by ETS2's read-out or by the menu's next try.
+      ASSERT_TRUE(standIn->waitForRequest(FKT_EibGetRomMask, next, kPatienceMs));
+    }
+  }
+  std::vector<std::string> said;
+  ets2sim::closeAndEndProgram(
+      *standIn, *pid, [this] { ::kill(*pid, SIGTERM); }, std::chrono::milliseconds(10000),
+      [&said](const std::string& line) { said.push_back(line); });
+  EXPECT_EQ(said, std::vector<std::string>{}) << "nothing the stand-in's driver says of a program that does not end";
+  const std::optional<int> status = waitForExit(*pid, kPatienceMs);
+  pid.reset();
+  EXPECT_EQ(status, 0) << "the program ended by itself";
+  if (edit) {
+    const CommandOutcome ended = edit->get();
+    EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(ended.result, 1);
+    EXPECT_FALSE(marked());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.qvs"));
+  }
+  if (given) {
+    const CommandOutcome outcome = given->get();
+    EXPECT_FALSE(outcome.status == CommandOutcome::Status::Returned && outcome.result == 1) << "no success";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, Ets2ClosesWhileWorkWaitsProcessTest,
+                         ::testing::Values(WaitingWork::MenuReadOutWithEtsReadOutBehind, WaitingWork::MenuReadOut,
+                                           WaitingWork::Download),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case WaitingWork::MenuReadOutWithEtsReadOutBehind:
+                               return std::string("MenuReadOutWithEtsReadOutBehind");
+                             case WaitingWork::MenuReadOut:
+                               return std::string("MenuReadOut");
+                             case WaitingWork::Download:
+                               break;
+                           }
+                           return std::string("Download");
+                         });
 
 }  // namespace
