@@ -128,6 +128,8 @@ class Ets2StandIn {
   // still open (the program edits one device at a time, and came to it after
   // the request), the program is asked again.
   bool waitForOpenEditsAfterClose();
+  // How long the close waits for the program's open edits (closePatienceMs).
+  std::int64_t closePatienceMs() const { return options_.closePatienceMs; }
   // ETS2 goes at once: the program's connection ends, and no request is
   // answered from now on, so that the project holds all the program was
   // told it holds. Commands still waiting are answered NoAnswer: the program

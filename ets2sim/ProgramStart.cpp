@@ -146,8 +146,7 @@ void closeAndEndProgram(Ets2StandIn& standIn, pid_t pid, std::function<void()> a
   // its own end after the stop, is stopped all the same.
   standIn.close(std::move(askToEnd));
   if (!standIn.waitForOpenEditsAfterClose())
-    say("the program did not end its open edit within " + std::to_string(StandInOptions().closePatienceMs / 1000) +
-        " s");
+    say("the program did not end its open edit within " + std::to_string(standIn.closePatienceMs() / 1000) + " s");
   standIn.stopProgram();
   if (!endsWithin(pid, static_cast<int>(stopPatience.count()))) {
     say("the program did not end within " + std::to_string(stopPatience.count() / 1000) + " s of its stop: killed");
