@@ -280,9 +280,11 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
   bool s = sendReturn;
   int r = result;
   // A command that comes while an end is asked for waits until it has run: it does not run into the end, nor is it
-  // given up with the work the end gives up.
+  // given up with the work the end gives up. Those a termination request lets go first run into it.
   const std::function<bool()> mayRun = [this, deviceId] {
-    if (EndPending() || platform::MessageQueue::current().endAsked() != platform::EndAsked::None) return false;
+    const bool endWaits = endRequest_ && endRequest_->commandsFirst;
+    if (!endWaits && (EndPending() || platform::MessageQueue::current().endAsked() != platform::EndAsked::None))
+      return false;
     return deviceId == 0 || CommandMayRun(deviceId);
   };
   // The place of the command's answer among those of the work done, and the link it goes out on; taken on the GUI
@@ -555,6 +557,15 @@ bool TFormMain::Ets2Reached() const { return cdi_ && cdi_->ReachedEts2(); }
 
 void TFormMain::RunEnd(const EndRequestArgs& args) {
   if (args.terminate && !editAnswerOwed_ && !visible_) {
+    // ETS2 handed over commands that have not run yet (an edit it asks the program to end, once it came to it): they
+    // run first, and the request then ends what they opened instead of the program.
+    if (guiCall_ && guiCall_->Waiting() > 0) {
+      endRequest_ = args;
+      endRequest_->commandsFirst = true;
+      timerRequestedEnd_.SetEnabled(true);
+      guiCall_->RunWaitingAgain();
+      return;
+    }
     endRequest_.reset();
     Close();
     return;

@@ -446,6 +446,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
     bool quit = false;
     bool discard = false;
     bool terminate = false;  // a termination request: with no edit open, the program ends
+    // ETS2's commands handed over before the termination request came run first: it ends what they open.
+    bool commandsFirst = false;
   };
   void RequestEnd(const EndRequestArgs& args);
   // The end asked for, now that the program is at rest.

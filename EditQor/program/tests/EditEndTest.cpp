@@ -191,6 +191,44 @@ TEST_F(EditEndTest, AnEndAskedForWhileTheOpenAsksRunsOnceTheOpenIsDone) {
   EXPECT_EQ(devices->AktDevInst, nullptr);
 }
 
+// A termination request that comes while no edit is open but ETS2 has handed
+// the program commands it has not come to yet (here behind a box of the
+// program: a new device's create, then an edit of it, which ETS2, closing,
+// asks the program to end): the box closes, the commands run in their order
+// and the request ends the edit, its answer 1 to ETS2, instead of the
+// program, which goes on with ETS2's next command. With nothing handed over
+// the request ends the program.
+TEST_F(EditEndTest, ATerminationRequestEndsTheEditEts2HandedOverBeforeItNotTheProgram) {
+  const auto queue = platform::MessageQueue::currentShared();
+  TerminationWatch watch;
+  watch.PostTo(main->handle(), main->TerminationMessage());
+  frame.boxUp = true;
+  const std::string device = std::to_string(kDemoDeviceId);
+  auto created = send({"create", device});
+  ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 1; })) << "the create handed over";
+  auto edit = send({"params", device});
+  ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 2; })) << "the edit handed over";
+  ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+  const auto until = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
+  while (!answered(edit) && std::chrono::steady_clock::now() < until) turn(20);
+  ASSERT_TRUE(answered(edit));
+  for (auto* answer : {&created, &edit}) {
+    const CommandOutcome outcome = answer->get();
+    EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(outcome.result, 1);
+  }
+  EXPECT_EQ(frame.closeRequests, 1);
+  EXPECT_EQ(marks(), "") << "the edit ended";
+  EXPECT_FALSE(main->Closed());
+  EXPECT_FALSE(main->Visible());
+  EXPECT_FALSE(main->EndPending());
+  EXPECT_EQ(queue->endAsked(), platform::EndAsked::None);
+  EXPECT_EQ(command({"create", device, "mode=-2"}).result, 1);
+
+  ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+  EXPECT_TRUE(pumpUntil([&] { return main->Closed(); })) << "with nothing handed over the program ends";
+}
+
 // ETS2's next command, quick enough to come while the end still runs (here
 // while the frame hides), waits until the end is complete, and is then served.
 TEST_F(EditEndTest, ACommandThatComesWhileTheEndRunsWaitsUntilItIsComplete) {

@@ -1751,9 +1751,11 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     words.insert(words.begin(), "/usr/bin/xdotool");
     const qoredit::test::TerminalRun run =
         qoredit::test::runInTerminal(dir.path(), std::move(words), {"DISPLAY=" + *display.name()}, {}, kPatienceMs);
+    lastXdotool = run.output;
     if (run.status != 0) return std::nullopt;
     return run.output;
   }
+  std::string lastXdotool;  // what the last xdotool printed
   // The program's windows the display shows, one id a line, once there are at least count of them.
   std::optional<std::string> programWindows(std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
@@ -1765,8 +1767,18 @@ class QorEditOnADisplayProcessTest : public QorEditRoadsProcessTest {
     return std::nullopt;
   }
   // xdotool's commands on the display, as a person's keys and look for a window; true once they have all run. A
-  // window it waits for that never comes fails it at the test's patience.
-  bool onTheDisplay(const std::vector<std::string>& commands) { return xdotool(commands).has_value(); }
+  // window it waits for that never comes fails it at the test's patience. A search walks the display's windows
+  // while the program makes and drops some of its own, and X refuses a walk that meets one just gone ("BadWindow"):
+  // the commands that begin with one are tried again.
+  bool onTheDisplay(const std::vector<std::string>& commands) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    for (;;) {
+      if (xdotool(commands)) return true;
+      if (commands.empty() || commands.front() != "search" || lastXdotool.find("BadWindow") == std::string::npos ||
+          std::chrono::steady_clock::now() >= deadline)
+        return false;
+    }
+  }
 
   VirtualDisplay display;
 };
@@ -1970,7 +1982,7 @@ TEST_P(Ets2ClosesWhileWorkWaitsProcessTest, TheWorkIsGivenUpAndTheProgramEndsByI
     // The keys go to the window that has the keyboard's focus: the editor, then the question the program puts it to.
     ASSERT_TRUE(
         onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Qor Raum-Controller", "windowfocus", "--sync"}))
-        << "the editor shows and has the keys";
+        << "the editor shows and has the keys: " << lastXdotool;
     ASSERT_TRUE(onTheDisplay({"key", "alt+r", "Return"})) << "the menu's read-out";
     ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Rekonstruktion$"}))
         << "its question shows";
