@@ -209,9 +209,11 @@ TEST_F(EditEndTest, ATerminationRequestEndsTheEditEts2HandedOverBeforeItNotThePr
   auto edit = send({"params", device});
   ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 2; })) << "the edit handed over";
   ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
-  const auto until = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
-  while (!answered(edit) && std::chrono::steady_clock::now() < until) turn(20);
-  ASSERT_TRUE(answered(edit));
+  // The program's time stands still until the request has come (its idle end would come first else).
+  ASSERT_TRUE(pumpUntil([&] { return frame.closeRequests == 1; })) << "the request reaches the program";
+  // The end's next look finds the program at rest; the commands and the end run from there.
+  turn(20);
+  ASSERT_TRUE(pumpUntil([&] { return answered(edit); }));
   for (auto* answer : {&created, &edit}) {
     const CommandOutcome outcome = answer->get();
     EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
