@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -57,6 +58,53 @@ bool pumpUntil(const std::function<bool()>& ready) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     queue.waitForWork(realTime.nowMs() + 50);
   }
+}
+
+namespace {
+
+// When the running test's first check failed, on whatever thread it failed.
+class FirstFailure : public ::testing::EmptyTestEventListener {
+ public:
+  static FirstFailure& instance() {
+    // Gtest owns the listener once appended, and keeps it to the program's end.
+    static FirstFailure* const listener = [] {
+      auto* made = new FirstFailure;
+      ::testing::UnitTest::GetInstance()->listeners().Append(made);
+      return made;
+    }();
+    return *listener;
+  }
+  std::optional<std::chrono::steady_clock::time_point> at() {
+    std::lock_guard lock(mutex_);
+    return at_;
+  }
+
+ private:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::lock_guard lock(mutex_);
+    at_.reset();
+  }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    std::lock_guard lock(mutex_);
+    if (!at_) at_ = std::chrono::steady_clock::now();
+  }
+
+  std::mutex mutex_;
+  std::optional<std::chrono::steady_clock::time_point> at_;
+};
+
+// Listening from the program's start, before the first test.
+[[maybe_unused]] FirstFailure& firstFailure = FirstFailure::instance();
+
+}  // namespace
+
+std::int64_t answerPatienceMs(std::int64_t askedMs) {
+  const auto failedAt = FirstFailure::instance().at();
+  if (!failedAt) return askedMs;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(*failedAt + kPatience - std::chrono::steady_clock::now());
+  return std::clamp<std::int64_t>(left.count(), 0, askedMs);
 }
 
 Ets2CdiOptions optionsFor(const std::string& socketPath) {

@@ -43,6 +43,12 @@ Bytes textBytes(const std::string& text);
 // Handles the calling thread's messages until ready() or until kPatience passed (real time).
 bool pumpUntil(const std::function<bool()>& ready);
 
+// How long ETS2 waits for the answer to a command the running test sends now (from any thread): the time asked
+// for while the test's checks hold. Once one has failed, the program may answer nothing more (each later answer
+// waits for its turn behind one that never went out): the test's further commands then wait at most until one
+// kPatience has passed since that first failure, so that the failed test ends soon after its report and the rest run.
+std::int64_t answerPatienceMs(std::int64_t askedMs = kPatienceMs);
+
 Ets2CdiOptions optionsFor(const std::string& socketPath);
 
 struct Ets2Response {

@@ -103,7 +103,7 @@ TEST_F(MainSettingsTest, TheProfileSwitchIsReadAndALoadStillReportsItsOwnResult)
 TEST_F(MainSettingsTest, EndingTheFirstEditWritesTheWindowOptionsAndToolsTemplate) {
   const auto c = ets2sim::parseDriverCommand({"params", std::to_string(kDemoDeviceId)}, standIn->server().snapshot());
   auto answer = std::async(std::launch::async,
-                           [&] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
+                           [&] { return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs()); });
   ASSERT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
   dm.FileCharTab = "zeichen.tab";
   dm.ShowGlobalParameterTag = true;

@@ -31,6 +31,7 @@
 #include "ProgramFixture.h"
 #include "Prompt.h"
 #include "QuietFrame.h"
+#include "WaitingThread.h"
 
 namespace {
 
@@ -73,44 +74,19 @@ class HoldingPrompt : public platform::IUserPrompt {
 };
 
 // A command's thread waiting for its turn, which holds the order with it. A test whose check failed lets a thread
-// still waiting go the order's own ways, closed and the answer of every earlier place out; one that even so waits on
-// is left to wait on the order it holds, so that the test ends all the same and the rest run.
-class TurnWait {
+// still waiting go the order's own ways, closed and the answer of every earlier place out.
+class TurnWait : public etsbridge::test::WaitingThread {
  public:
-  TurnWait(std::shared_ptr<AnswerOrder> order, std::uint64_t place)
-      : order_(std::move(order)),
-        place_(place),
-        ended_(std::make_shared<std::atomic<bool>>(false)),
-        thread_([order = order_, place, ended = ended_] {
-          order->WaitForTurn(place);
-          ended->store(true);
-        }) {}
-  ~TurnWait() {
-    if (!ended()) {
-      order_->Close();
-      for (std::uint64_t earlier = 1; earlier < place_; ++earlier) order_->Done(earlier);
-      pumpUntil([&] { return ended(); });
-    }
-    if (ended()) {
-      thread_.join();
-    } else {
-      thread_.detach();
-    }
-  }
-  TurnWait(const TurnWait&) = delete;
-  TurnWait& operator=(const TurnWait&) = delete;
-
-  bool ended() const { return ended_->load(); }
-  // Whether its turn comes within the test's patience.
-  bool endsInTime() const {
-    return pumpUntil([&] { return ended(); });
-  }
-
- private:
-  std::shared_ptr<AnswerOrder> order_;
-  std::uint64_t place_;
-  std::shared_ptr<std::atomic<bool>> ended_;
-  std::thread thread_;
+  TurnWait(const std::shared_ptr<AnswerOrder>& order, std::uint64_t place)
+      : WaitingThread(
+            [order, place] {
+              order->WaitForTurn(place);
+              return true;
+            },
+            [order, place] {
+              order->Close();
+              for (std::uint64_t earlier = 1; earlier < place; ++earlier) order->Done(earlier);
+            }) {}
 };
 
 TEST(AnswerOrderTest, AnAnswerGoesOnlyOnceThoseOfEveryEarlierPlaceAreOut) {

@@ -524,7 +524,8 @@ TEST(CommandLineProcessTest, QorEditWithNoEditOpenEndsOnATerminationRequest) {
       }
       if (served) {
         const auto c = ets2sim::parseDriverCommand({"create", "1"}, standIn->server().snapshot());
-        ASSERT_EQ(standIn->runCommand(c.code, c.block, kPatienceMs).result, 1) << "it has served ETS2";
+        ASSERT_EQ(standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs()).result, 1)
+            << "it has served ETS2";
       }
       ::kill(pid, signal);
       EXPECT_EQ(ets2sim::waitForProgram(pid, static_cast<int>(kPatienceMs)), 0) << "ended by itself";
@@ -544,7 +545,7 @@ TEST(CommandLineProcessTest, AnEditOpenEndsFirstThenTheProgram) {
   const pid_t pid = ets2sim::startProgram({qoredit, "244_ID", standIn.socketPath()});
   const auto command = [&](const std::vector<std::string>& words) {
     const auto c = ets2sim::parseDriverCommand(words, standIn.server().snapshot());
-    return standIn.runCommand(c.code, c.block, kPatienceMs);
+    return standIn.runCommand(c.code, c.block, etsbridge::test::answerPatienceMs());
   };
   if (!standIn.waitForProgram(kPatienceMs)) {
     ets2sim::waitForProgram(pid, 0);

@@ -124,7 +124,9 @@ class CommandServiceTest : public ::testing::Test, protected ProgramGround {
   // Sends a command of the driver's notation as ETS2 does, serving the GUI thread meanwhile.
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    auto answer = std::async(std::launch::async, [&] { return standIn->runCommand(c.code, c.block, timeoutMs); });
+    auto answer = std::async(std::launch::async, [&] {
+      return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs(timeoutMs));
+    });
     EXPECT_TRUE(etsbridge::test::pumpUntil(
         [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return answer.get();
@@ -248,6 +250,7 @@ TEST_F(CommandServiceTest, UnlinksOfTheDeletedDeviceAreAnsweredWithoutWork) {
             (std::vector<std::string>{"delete " + deleted, "closed " + deleted, "unlink " + other + " 81 1003"}));
   expectReturned(command({"create", deleted, "mode=-2"}), 1);
   expectReturned(command({"unlink", deleted, "81", "1004"}), 1);
+  ASSERT_FALSE(roads.calls.empty());
   EXPECT_EQ(roads.calls.back(), "unlink " + deleted + " 81 1004");
 }
 

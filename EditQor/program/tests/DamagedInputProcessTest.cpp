@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using ets2sim::CommandOutcome;
 using ets2sim::kDemoDeviceId;
+using etsbridge::test::answerPatienceMs;
 using etsbridge::test::kPatienceMs;
 
 // The record lines of a device data text.
@@ -70,7 +71,7 @@ class DamagedInputProcessTest : public ::testing::Test {
   }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    return standIn->runCommand(c.code, c.block, timeoutMs);
+    return standIn->runCommand(c.code, c.block, answerPatienceMs(timeoutMs));
   }
   std::optional<int> stopAndWait() {
     EXPECT_TRUE(standIn->stopProgram());

@@ -78,7 +78,7 @@ class DeviceRoadsProcessTest : public ::testing::Test {
   std::string boxes() const { return platform::readWholeFile(boxesFile()); }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    return standIn->runCommand(c.code, c.block, timeoutMs);
+    return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs(timeoutMs));
   }
   std::string blob() {
     return standIn->server().withProject([](ets2sim::ProjectDatabase& db) { return db.device(kDemoDeviceId)->blob; });

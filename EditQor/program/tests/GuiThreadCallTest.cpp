@@ -1,9 +1,9 @@
 // The hand-over of work from a command thread to the GUI thread.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
-#include <mutex>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,45 +11,46 @@
 #include "Ets2TestSupport.h"
 #include "GuiThreadCall.h"
 #include "MessageQueue.h"
+#include "WaitingThread.h"
 
 namespace {
 
 using etsbridge::test::pumpUntil;
 
+// A command's thread that hands the work to the GUI thread and waits there. A test whose check failed lets a caller
+// still waiting go as the program's end does, the hand-over closed.
+class Caller : public etsbridge::test::WaitingThread {
+ public:
+  Caller(GuiThreadCall& call, std::function<void()> work)
+      : WaitingThread([&call, work = std::move(work)] { return call.Run(work); }, [&call] { call.Close(); }) {}
+};
+
 TEST(GuiThreadCallTest, WorkRunsOnTheGuiThreadWhileTheCallerWaits) {
   GuiThreadCall call;
   std::thread::id ranOn;
-  auto caller = std::async(std::launch::async, [&] { return call.Run([&] { ranOn = std::this_thread::get_id(); }); });
-  ASSERT_TRUE(pumpUntil([&] { return caller.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-  EXPECT_TRUE(caller.get());
+  Caller caller(call, [&] { ranOn = std::this_thread::get_id(); });
+  ASSERT_TRUE(caller.endsInTime());
+  EXPECT_TRUE(caller.result());
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST(GuiThreadCallTest, WorkArrivingWhileAnotherWaitsRunsAfterItNeverInside) {
   GuiThreadCall call;
-  std::mutex m;
   std::vector<std::string> order;
-  auto log = [&](const std::string& s) {
-    std::lock_guard<std::mutex> lock(m);
-    order.push_back(s);
-  };
-  std::future<bool> second;
-  auto first = std::async(std::launch::async, [&] {
-    return call.Run([&] {
-      log("first begins");
-      second = std::async(std::launch::async, [&] { return call.Run([&] { log("second"); }); });
-      // Like a request waiting for ETS2: the GUI thread handles its messages meanwhile.
-      pumpUntil([&] { return call.Waiting() == 1; });
-      platform::processMessages();
-      log("first ends");
-    });
+  std::optional<Caller> second;
+  Caller first(call, [&] {
+    order.push_back("first begins");
+    second.emplace(call, [&] { order.push_back("second"); });
+    // Like a request waiting for ETS2: the GUI thread handles its messages meanwhile.
+    pumpUntil([&] { return call.Waiting() == 1; });
+    platform::processMessages();
+    order.push_back("first ends");
   });
-  ASSERT_TRUE(pumpUntil([&] {
-    return first.wait_for(std::chrono::seconds(0)) == std::future_status::ready && second.valid() &&
-           second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  }));
-  EXPECT_TRUE(first.get());
-  EXPECT_TRUE(second.get());
+  ASSERT_TRUE(first.endsInTime());
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(second->endsInTime());
+  EXPECT_TRUE(first.result());
+  EXPECT_TRUE(second->result());
   EXPECT_EQ(order, (std::vector<std::string>{"first begins", "first ends", "second"}));
 }
 
@@ -58,13 +59,13 @@ TEST(GuiThreadCallTest, WorkArrivingWhileAnotherWaitsRunsAfterItNeverInside) {
 TEST(GuiThreadCallTest, WorkArrivingUnderAHoldRunsAfterItNeverInside) {
   GuiThreadCall call;
   std::vector<std::string> order;
-  std::future<bool> caller;
+  std::optional<Caller> caller;
   {
     GuiThreadCall::Hold hold(call);
     {
       GuiThreadCall::Hold inner(call);
       order.push_back("held");
-      caller = std::async(std::launch::async, [&] { return call.Run([&] { order.push_back("work"); }); });
+      caller.emplace(call, [&] { order.push_back("work"); });
       ASSERT_TRUE(pumpUntil([&] { return call.Waiting() == 1; }));
       platform::processMessages();
     }
@@ -72,19 +73,22 @@ TEST(GuiThreadCallTest, WorkArrivingUnderAHoldRunsAfterItNeverInside) {
     platform::processMessages();
     order.push_back("released");
   }
-  ASSERT_TRUE(pumpUntil([&] { return caller.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-  EXPECT_TRUE(caller.get());
+  ASSERT_TRUE(caller->endsInTime());
+  EXPECT_TRUE(caller->result());
   EXPECT_EQ(order, (std::vector<std::string>{"held", "released", "work"}));
 }
 
 TEST(GuiThreadCallTest, CloseReleasesWaitingCallersUnrunAndRefusesLaterWork) {
   GuiThreadCall call;
   bool ran = false;
-  auto caller = std::async(std::launch::async, [&] { return call.Run([&] { ran = true; }); });
+  Caller caller(call, [&] { ran = true; });
   // The GUI thread does not handle its messages; the caller waits until the close.
-  while (call.Waiting() == 0) std::this_thread::yield();
+  const auto patienceEnds = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
+  while (call.Waiting() == 0 && std::chrono::steady_clock::now() < patienceEnds) std::this_thread::yield();
+  ASSERT_EQ(call.Waiting(), 1u);
   call.Close();
-  EXPECT_FALSE(caller.get());
+  ASSERT_TRUE(caller.endsInTime());
+  EXPECT_FALSE(caller.result());
   platform::processMessages();
   EXPECT_FALSE(ran);
   EXPECT_FALSE(call.Run([&] { ran = true; }));

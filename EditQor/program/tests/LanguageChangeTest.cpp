@@ -39,8 +39,9 @@ class LanguageChangeTest : public ProgramFixture {
   std::future<CommandOutcome> startEdit() {
     const auto c =
         ets2sim::parseDriverCommand({"params", std::to_string(ets2sim::kDemoDeviceId)}, standIn->server().snapshot());
-    auto answer = std::async(std::launch::async,
-                             [this, c] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
+    auto answer = std::async(std::launch::async, [this, c] {
+      return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs());
+    });
     EXPECT_TRUE(etsbridge::test::pumpUntil([&] { return main->Visible(); }));
     return answer;
   }

@@ -112,7 +112,7 @@ class LinkedDeviceProcessTest : public ::testing::Test {
   // ETS2's command over the socket, waited for as long as a device at the limits needs.
   CommandOutcome command(const std::vector<std::string>& words) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    return standIn->runCommand(c.code, c.block, kLargeDevicePatienceMs);
+    return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs(kLargeDevicePatienceMs));
   }
   std::string blob(std::int32_t deviceId) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {

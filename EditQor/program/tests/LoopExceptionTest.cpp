@@ -92,7 +92,7 @@ TEST_F(LoopExceptionTest, IsShownAfterTheAutoSaveCopyAndTheLoopGoesOnWithoutLosi
   TFormMain& main = program->MainWindow();
   const auto c = ets2sim::parseDriverCommand({"params", std::to_string(kDemoDeviceId)}, standIn->server().snapshot());
   auto edit = std::async(std::launch::async,
-                         [&] { return standIn->runCommand(c.code, c.block, etsbridge::test::kPatienceMs); });
+                         [&] { return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs()); });
   ASSERT_TRUE(turnUntil([&] { return main.Visible(); }));
   auto* device = dynamic_cast<TDeviceInstanzQor*>(program->Devices().AktDevInst);
   ASSERT_NE(device, nullptr);

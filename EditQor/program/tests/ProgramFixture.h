@@ -27,7 +27,9 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
   ets2sim::CommandOutcome command(const std::vector<std::string>& words,
                                   std::int64_t timeoutMs = etsbridge::test::kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    auto answer = std::async(std::launch::async, [&] { return standIn->runCommand(c.code, c.block, timeoutMs); });
+    auto answer = std::async(std::launch::async, [&] {
+      return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs(timeoutMs));
+    });
     EXPECT_TRUE(etsbridge::test::pumpUntil(
         [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return answer.get();

@@ -63,7 +63,7 @@ struct ProgramStandIn : ProgramGround {
     std::promise<ets2sim::CommandOutcome> answer;
     std::future<ets2sim::CommandOutcome> answered = answer.get_future();
     commands.emplace_back([this, c, timeoutMs, answer = std::move(answer)]() mutable {
-      answer.set_value(standIn->runCommand(c.code, c.block, timeoutMs));
+      answer.set_value(standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs(timeoutMs)));
     });
     return answered;
   }

@@ -57,6 +57,7 @@ namespace {
 
 using ets2sim::CommandOutcome;
 using ets2sim::test::TempDir;
+using etsbridge::test::answerPatienceMs;
 using etsbridge::test::kPatienceMs;
 using qoredit::test::waitForFile;
 using qoredit::test::waitForFileWhere;
@@ -117,7 +118,7 @@ class QorEditProcessTest : public ::testing::Test {
   }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    return standIn->runCommand(c.code, c.block, timeoutMs);
+    return standIn->runCommand(c.code, c.block, answerPatienceMs(timeoutMs));
   }
   // The command on a thread of its own; its answer comes with the future. The thread is the fixture's: a test
   // that ends before the answer does not wait for it, and TearDown joins it once the program has gone.
@@ -538,7 +539,7 @@ class FurtherProgram {
   std::shared_future<CommandOutcome> send(std::vector<std::string> words) {
     commands_.push_back(std::async(std::launch::async, [this, words] {
                           const auto c = ets2sim::parseDriverCommand(words, ets_->server().snapshot());
-                          return ets_->runCommand(c.code, c.block, kPatienceMs);
+                          return ets_->runCommand(c.code, c.block, answerPatienceMs());
                         }).share());
     return commands_.back();
   }
@@ -774,7 +775,7 @@ TEST_F(QorEditRoadsProcessTest, TheSecondOfTwoProgramsOnOneDeviceKilledAfterTheF
   ASSERT_TRUE(waitForFileWhere(ini, marked, kPatienceMs)) << "the first program's edit is marked";
   secondEdit = std::async(std::launch::async, [&] {
     const auto c = ets2sim::parseDriverCommand({"params", "1"}, secondEts.server().snapshot());
-    return secondEts.runCommand(c.code, c.block, kPatienceMs);
+    return secondEts.runCommand(c.code, c.block, answerPatienceMs());
   });
   // The second program's edit holds its lock.
   const std::string secondLock = dir.path() + "/Qor/AutoSave/1_1_Demo-Projekt.lock." + std::to_string(*second);

@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ets2sim::CommandOutcome;
+using etsbridge::test::answerPatienceMs;
 using etsbridge::test::kPatienceMs;
 
 constexpr uid_t kNobody = 65534;
@@ -127,7 +128,7 @@ class ReadOnlyInstallationProcessTest : public ::testing::Test {
   }
   CommandOutcome command(const std::vector<std::string>& words, std::int64_t timeoutMs = kPatienceMs) {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    return standIn->runCommand(c.code, c.block, timeoutMs);
+    return standIn->runCommand(c.code, c.block, answerPatienceMs(timeoutMs));
   }
   // The command on a thread of its own; its answer comes with the future.
   std::shared_future<CommandOutcome> later(const std::vector<std::string>& words) {

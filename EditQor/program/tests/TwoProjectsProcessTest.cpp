@@ -40,7 +40,7 @@ struct Ets2OfProject {
 
   CommandOutcome command(const std::vector<std::string>& words) const {
     const auto c = ets2sim::parseDriverCommand(words, standIn->server().snapshot());
-    return standIn->runCommand(c.code, c.block, kPatienceMs);
+    return standIn->runCommand(c.code, c.block, etsbridge::test::answerPatienceMs());
   }
   // The device's records in the BLOB ETS2 holds.
   std::vector<std::string> records() const {
