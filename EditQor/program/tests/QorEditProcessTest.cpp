@@ -1821,13 +1821,16 @@ TEST_F(QorEditOnADisplayProcessTest, AToolStartedUnderAnotherUsersHomeGetsTheUse
                      {"XDG_RUNTIME_DIR", runtime}});
   ASSERT_EQ(command({"create", "1"}).result, 1);
   auto edit = openEditor();
-  // The main window up; "Tools" opened from the keyboard (Alt+T), its first entry chosen once the menu shows.
+  // The main window up and given the keys (a window of the editor's open may still go meanwhile); "Tools" opened
+  // from the keyboard (Alt+T), its first entry chosen once the menu shows as one window more.
+  ASSERT_TRUE(
+      onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Qor Raum-Controller", "windowfocus", "--sync"}))
+      << "the program's window on the display has the keys: " << lastXdotool;
   const std::optional<std::string> shown = programWindows(1);
-  ASSERT_TRUE(shown) << "the program's window on the display";
-  const std::string window = shown->substr(0, shown->find('\n'));
-  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(shown);
+  const auto windows = static_cast<std::size_t>(std::count(shown->begin(), shown->end(), '\n'));
   ASSERT_TRUE(xdotool({"key", "alt+t"}));
-  ASSERT_TRUE(programWindows(2)) << "the menu \"Tools\" open";
+  ASSERT_TRUE(programWindows(windows + 1)) << "the menu \"Tools\" open";
   ASSERT_TRUE(xdotool({"key", "Return"}));
   ASSERT_TRUE(waitForFile(written, kPatienceMs)) << "the Tools entry's program ran";
   const std::map<std::string, std::string> got = environmentOf(platform::readWholeFile(written));
