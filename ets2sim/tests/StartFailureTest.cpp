@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -382,10 +381,7 @@ TEST(StartFailureTest, CtrlCEndsTheStartWhateverItWaitsFor) {
     const std::size_t name = stat.rfind(')');
     return name != std::string::npos && stat.compare(name, 3, ") S") == 0;
   };
-  const auto deadline = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
-  while (!waitsToWrite() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(waitsToWrite()) << "the start waits to say its faults";
+  ASSERT_TRUE(etsbridge::test::pumpUntil(waitsToWrite)) << "the start waits to say its faults";
 
   ::kill(pid, SIGINT);
   const bool ended = programEndsWithin(pid, static_cast<int>(etsbridge::test::kPatienceMs));
