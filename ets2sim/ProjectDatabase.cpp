@@ -250,8 +250,19 @@ class ProjectValues {
   bool key(std::string& k) {
     Level& here = levels_.back();
     here.key = std::move(k);
-    // Members are appended without a search through those before them: the set tells a key given twice.
-    if (!here.keys.insert(here.key).second) fail(path() + " is given twice");
+    // Members are appended without a search through those before them: a few are looked through, more are kept
+    // in a set that tells a key given twice.
+    const auto& members = here.container->get_ref<const Value::object_t&>();
+    constexpr std::size_t kLookedThrough = 16;
+    bool twice = false;
+    if (members.size() < kLookedThrough) {
+      twice = std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == here.key; });
+    } else {
+      if (here.keys.empty())
+        for (const auto& m : members) here.keys.insert(m.first);
+      twice = !here.keys.insert(here.key).second;
+    }
+    if (twice) fail(path() + " is given twice");
     return true;
   }
   template <class JsonError>
@@ -263,7 +274,7 @@ class ProjectValues {
   struct Level {
     Value* container = nullptr;
     std::string key;                       // of an object: the member being read
-    std::unordered_set<std::string> keys;  // of an object: its members' keys
+    std::unordered_set<std::string> keys;  // of an object of many members: their keys
     std::size_t index = 0;                 // of a list: the elements begun
     ReadElement read = nullptr;            // of a project's list: the reader of each element, which is not held
     Value element;                         // of a project's list: the element being read
