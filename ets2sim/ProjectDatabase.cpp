@@ -285,7 +285,7 @@ class ProjectValues {
   Value* slot(Value&& value) {
     if (++held_ > kProjectMostValuesHeld)
       fail(path() + " is one value more than the " + std::to_string(kProjectMostValuesHeld) +
-           " a project holds at most outside its lists' elements");
+           " a project holds at once, in one element of its lists or outside them");
     if (levels_.empty()) {
       // Refused before anything is held.
       if (!value.is_object()) fail("the top level is not an object");

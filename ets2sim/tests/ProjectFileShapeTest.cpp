@@ -130,14 +130,14 @@ TEST(ProjectFileShapeTest, HostileShapesAreReadOrRefusedByWhatTheyAre) {
       {"as many empty objects as may be held",
        kHead + R"("x": [)" + repeated("{}", kProjectMostValuesHeld - kBesidesX) + "]}", nullptr},
       {"one more", kHead + R"("x": [)" + repeated("{}", kProjectMostValuesHeld - kBesidesX + 1) + "]}",
-       "project file: .x[262140] is one value more than the 262144 a project holds at most outside its lists' "
-       "elements"},
+       "project file: .x[262140] is one value more than the 262144 a project holds at once, in one element of its "
+       "lists or outside them"},
       {"400000 empty objects", kHead + R"("x": [)" + repeated("{}", 400000) + "]}",
-       "is one value more than the 262144 a project holds at most outside its lists' elements"},
+       "is one value more than the 262144 a project holds at once, in one element of its lists or outside them"},
       {"400000 empty lists in a device",
        kHead + R"("devices": [{"id": 9, "line": 2, "program": 1, "x": [)" + repeated("[]", 400000) + "]}]}",
-       "project file: .devices[0].x[262135] is one value more than the 262144 a project holds at most outside its "
-       "lists' elements"},
+       "project file: .devices[0].x[262135] is one value more than the 262144 a project holds at once, in one "
+       "element of its lists or outside them"},
       {"400000 empty objects as links", kHead + R"("links": [)" + repeated("{}", 400000) + "]}",
        "project file: .links[0].id is missing"},
       {"200000 keys in one object", kHead + R"("x": {)" + keys + "}}", nullptr},
