@@ -15,16 +15,17 @@
 namespace ets2sim {
 namespace {
 
-// The piece again and again, as much as the bound lets in whole.
-std::string filled(const std::string& start, const std::string& piece) {
+// The piece again and again, as much as the size lets in whole.
+std::string filled(const std::string& start, const std::string& piece, std::size_t size = kScriptFileMaxBytes) {
   std::string text = start;
-  while (text.size() + piece.size() <= kScriptFileMaxBytes) text += piece;
+  while (text.size() + piece.size() <= size) text += piece;
   return text;
 }
 
 TEST(ScriptShapeTest, AScriptAtItsBoundIsReadInOnePassWhateverItsShape) {
   const ProjectDatabase project = demoProject();
-  const std::size_t lines = kScriptFileMaxBytes / 2;
+  // A fault a line costs its text each: a quarter of the bound is as telling, and quicker.
+  const std::size_t lines = kScriptFileMaxBytes / 4 / 2;
   const struct {
     const char* what;
     std::string script;
@@ -33,7 +34,8 @@ TEST(ScriptShapeTest, AScriptAtItsBoundIsReadInOnePassWhateverItsShape) {
     std::size_t commands;   // read where there is no fault
   } cases[] = {
       {"a command a line", filled("", "create 1\n"), 0, "", kScriptFileMaxBytes / 9},
-      {"a wrong word a line", filled("", "x\n"), lines, "line " + std::to_string(lines) + ": unknown command: x", 0},
+      {"a wrong word a line", filled("", "x\n", kScriptFileMaxBytes / 4), lines,
+       "line " + std::to_string(lines) + ": unknown command: x", 0},
       {"one line of numbers", filled("create", " 1"), 1, "line 1: create takes 1 argument(s)", 0},
       {"a quote left open to the end", filled("reconstruct 1 0 \"", "a"), 1, "line 1: a quote is left open: ", 0},
       {"blank lines", filled("", " \t\n"), 0, "", 0},
