@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "AtomicFile.h"
 #include "Bytes.h"
@@ -19,7 +22,9 @@
 namespace ets2sim {
 namespace {
 
+// Objects keep their members in the file's order: a fault names two of them in that order.
 using json = nlohmann::ordered_json;
+using Value = json;
 
 constexpr const char* kFormat = "qor-ets2sim-project";
 constexpr int kFormatVersion = 1;
@@ -29,14 +34,14 @@ constexpr int kFormatVersion = 1;
 std::string utf8(const AnsiString& text) { return platform::cp1252ToUtf8(text); }
 
 // A member of an object, or nullptr when absent.
-const json* member(const json& object, const char* name) {
+const Value* member(const Value& object, const char* name) {
   auto it = object.find(name);
   return it == object.end() ? nullptr : &*it;
 }
 
 template <class T>
-T number(const json& object, const char* name, T fallback, const std::string& where) {
-  const json* v = member(object, name);
+T number(const Value& object, const char* name, T fallback, const std::string& where) {
+  const Value* v = member(object, name);
   if (!v) return fallback;
   if (!v->is_number_integer()) fail(where + "." + name + " is not a whole number");
   // A number beyond the signed range is stored unsigned; read as signed it would wrap.
@@ -51,37 +56,37 @@ T number(const json& object, const char* name, T fallback, const std::string& wh
 }
 
 template <class T>
-T required(const json& object, const char* name, const std::string& where) {
+T required(const Value& object, const char* name, const std::string& where) {
   if (!member(object, name)) fail(where + "." + name + " is missing");
   return number<T>(object, name, T{}, where);
 }
 
 // File contents and BLOBs: every byte, NUL included.
-AnsiString bytesText(const json& object, const char* name, const AnsiString& fallback, const std::string& where) {
-  const json* v = member(object, name);
+AnsiString bytesText(const Value& object, const char* name, const AnsiString& fallback, const std::string& where) {
+  const Value* v = member(object, name);
   if (!v) return fallback;
   if (!v->is_string()) fail(where + "." + name + " is not a text");
   return platform::utf8ToCp1252(v->get<std::string>());
 }
 
 // Names and other texts: ETS2 keeps them as C strings, where a NUL would cut them short.
-AnsiString text(const json& object, const char* name, const AnsiString& fallback, const std::string& where) {
+AnsiString text(const Value& object, const char* name, const AnsiString& fallback, const std::string& where) {
   AnsiString value = bytesText(object, name, fallback, where);
   if (value.find('\0') != AnsiString::npos) fail(where + "." + name + " holds a NUL character");
   return value;
 }
 
-bool flag(const json& object, const char* name, bool fallback, const std::string& where) {
-  const json* v = member(object, name);
+bool flag(const Value& object, const char* name, bool fallback, const std::string& where) {
+  const Value* v = member(object, name);
   if (!v) return fallback;
   if (v->is_boolean()) return v->get<bool>();
   if (v->is_number_integer()) return v->get<std::int64_t>() != 0;
   fail(where + "." + name + " is not a flag");
 }
 
-const json& array(const json& object, const char* name, const std::string& where) {
-  static const json empty = json::array();
-  const json* v = member(object, name);
+const Value& array(const Value& object, const char* name, const std::string& where) {
+  static const Value empty = Value::array();
+  const Value* v = member(object, name);
   if (!v) return empty;
   if (!v->is_array()) fail(where + "." + name + " is not a list");
   return *v;
@@ -149,9 +154,9 @@ std::string givenTwice(const std::string& memory, const std::string& first, cons
   return memory + " gives the memory at " + at + " twice: under \"" + first + "\" and \"" + second + "\"";
 }
 
-MemoryRuns memoryRuns(const json& object, const char* name, std::uint32_t limit, const std::string& where) {
+MemoryRuns memoryRuns(const Value& object, const char* name, std::uint32_t limit, const std::string& where) {
   MemoryRuns runs;
-  const json* v = member(object, name);
+  const Value* v = member(object, name);
   if (!v) return runs;
   if (!v->is_object()) fail(where + "." + name + " is not a map of address to hex bytes");
   std::map<std::uint32_t, std::string> keys;  // the key each run was given under, by its address
@@ -204,61 +209,299 @@ json memoryJson(const MemoryRuns& runs) {
   return out;
 }
 
-// Refuses a key given twice in one object of the file: the JSON reader would
-// keep the last value and drop the first without a word. Names the key by its
-// place, as the load's other faults are named.
-class KeysOnce {
+// The file's values as the reader needs them, built as they are read, within
+// bounds that no project comes near, so that what a file costs stays a small
+// multiple of its size whatever its shape: lists and objects at most
+// kProjectMostNesting deep, at most kProjectMostValuesHeld values held at once. The
+// elements of the project's lists (areas, devices, links, ...) are handed to
+// their reader one by one as each is read, and let go: only the values of one
+// element and the rest of the file are held. A key given twice in one object
+// is refused, which the JSON reader would keep once without a word. A fault is
+// named by its place, as the load's other faults are.
+class ProjectValues {
  public:
-  bool operator()(int, json::parse_event_t event, json& parsed) {
-    using Event = json::parse_event_t;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        countElement();
-        places_.push_back({event == Event::object_start, {}, {}, 0});
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        places_.pop_back();
-        break;
-      case Event::key: {
-        Place& here = places_.back();
-        here.key = parsed.get<std::string>();
-        if (!here.keys.insert(here.key).second) fail(path() + " is given twice");
-        break;
-      }
-      case Event::value:
-        countElement();
-        break;
+  using ReadElement = void (*)(ProjectDatabase&, const Value&, const std::string&);
+  struct List {
+    const char* name;
+    ReadElement read;
+  };
+
+  ProjectValues(Value& root, ProjectDatabase& db, const List* lists, std::size_t listCount)
+      : root_(root), db_(db), lists_(lists), listCount_(listCount) {
+    // A level's element is the container of the next: no level moves while the file is read.
+    levels_.reserve(kProjectMostNesting + 1);
+  }
+
+  // The first fault of an element, said once the file is read whole: a file that is no project, or no JSON, is
+  // said as such first.
+  const std::optional<Exception>& elementFault() const { return elementFault_; }
+
+  bool null() { return put(Value(nullptr)); }
+  bool boolean(bool b) { return put(Value(b)); }
+  bool number_integer(Value::number_integer_t n) { return put(Value(n)); }
+  bool number_unsigned(Value::number_unsigned_t n) { return put(Value(n)); }
+  bool number_float(Value::number_float_t n, const std::string&) { return put(Value(n)); }
+  bool string(std::string& s) { return put(Value(std::move(s))); }
+  bool binary(Value::binary_t& b) { return put(Value(std::move(b))); }
+  bool start_object(std::size_t) { return open(Value::object()); }
+  bool start_array(std::size_t) { return open(Value::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(std::string& k) {
+    Level& here = levels_.back();
+    here.key = std::move(k);
+    // Members are appended without a search through those before them: a few are looked through, more are kept
+    // in a set that tells a key given twice.
+    const auto& members = here.container->get_ref<const Value::object_t&>();
+    constexpr std::size_t kLookedThrough = 16;
+    bool twice = false;
+    if (members.size() < kLookedThrough) {
+      twice = std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == here.key; });
+    } else {
+      if (here.keys.empty())
+        for (const auto& m : members) here.keys.insert(m.first);
+      twice = !here.keys.insert(here.key).second;
     }
+    if (twice) fail(path() + " is given twice");
     return true;
+  }
+  template <class JsonError>
+  bool parse_error(std::size_t, const std::string&, const JsonError& error) {
+    throw error;
   }
 
  private:
-  struct Place {
-    bool object = false;
-    std::set<std::string> keys;
-    std::string key;        // of an object: the member being read
-    std::size_t index = 0;  // of a list: the elements begun
+  struct Level {
+    Value* container = nullptr;
+    std::string key;                       // of an object: the member being read
+    std::unordered_set<std::string> keys;  // of an object of many members: their keys
+    std::size_t index = 0;                 // of a list: the elements begun
+    ReadElement read = nullptr;            // of a project's list: the reader of each element, which is not held
+    Value element;                         // of a project's list: the element being read
+    std::size_t heldBeforeElement = 0;     // of a project's list: the values held before the element
   };
-  void countElement() {
-    if (!places_.empty() && !places_.back().object) ++places_.back().index;
+
+  // Where the value being read goes: its slot, made.
+  Value* slot(Value&& value) {
+    if (++held_ > kProjectMostValuesHeld)
+      fail(path() + " is one value more than the " + std::to_string(kProjectMostValuesHeld) +
+           " a project holds at once, in one element of its lists or outside them");
+    if (levels_.empty()) {
+      // Refused before anything is held.
+      if (!value.is_object()) fail("the top level is not an object");
+      root_ = std::move(value);
+      return &root_;
+    }
+    Level& here = levels_.back();
+    if (here.container->is_object()) {
+      auto& members = here.container->get_ref<Value::object_t&>();
+      members.emplace_back(here.key, std::move(value));
+      return &members.back().second;
+    }
+    ++here.index;
+    if (here.read) {
+      here.heldBeforeElement = held_ - 1;
+      here.element = std::move(value);
+      return &here.element;
+    }
+    here.container->push_back(std::move(value));
+    return &here.container->back();
   }
+
+  bool put(Value&& value) {
+    slot(std::move(value));
+    if (!levels_.empty() && levels_.back().read) elementRead(levels_.back());
+    return true;
+  }
+
+  bool open(Value&& kind) {
+    if (levels_.size() >= kProjectMostNesting)
+      fail(path() + " lies deeper than the " + std::to_string(kProjectMostNesting) +
+           " lists and objects a project has at most");
+    const bool list = kind.is_array();
+    Value* made = slot(std::move(kind));
+    Level level;
+    level.container = made;
+    // A member of the top level that is one of the project's lists.
+    if (list && levels_.size() == 1)
+      for (std::size_t i = 0; i < listCount_; ++i)
+        if (levels_.front().key == lists_[i].name) level.read = lists_[i].read;
+    levels_.push_back(std::move(level));
+    return true;
+  }
+
+  bool close() {
+    levels_.pop_back();
+    if (!levels_.empty() && levels_.back().read) elementRead(levels_.back());
+    return true;
+  }
+
+  // The element just read goes to its reader and is let go.
+  void elementRead(Level& list) {
+    if (!elementFault_) {
+      try {
+        list.read(db_, list.element, "." + levels_.front().key + "[" + std::to_string(list.index - 1) + "]");
+      } catch (const Exception& e) {
+        elementFault_ = e;
+      }
+    }
+    list.element = Value();
+    held_ = list.heldBeforeElement;
+  }
+
+  // The place of the value being read: in a list, the element after those begun.
   std::string path() const {
     std::string out;
-    for (const Place& p : places_) out += p.object ? "." + p.key : "[" + std::to_string(p.index - 1) + "]";
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const Level& level = levels_[i];
+      const std::size_t index = i + 1 == levels_.size() ? level.index : level.index - 1;
+      out += level.container->is_object() ? "." + level.key : "[" + std::to_string(index) + "]";
+    }
     return out;
   }
-  std::vector<Place> places_;
+
+  Value& root_;
+  ProjectDatabase& db_;
+  const List* lists_;
+  std::size_t listCount_;
+  std::vector<Level> levels_;
+  std::size_t held_ = 0;
+  std::optional<Exception> elementFault_;
+};
+
+void readArea(ProjectDatabase& db, const Value& a, const std::string& w) {
+  db.areas.push_back(
+      {required<std::int32_t>(a, "id", w), number<std::int16_t>(a, "number", 0, w), text(a, "name", "", w)});
+}
+
+void readLine(ProjectDatabase& db, const Value& l, const std::string& w) {
+  db.lines.push_back({required<std::int32_t>(l, "id", w), required<std::int32_t>(l, "area", w),
+                      number<std::int32_t>(l, "number", 0, w), text(l, "name", "", w)});
+}
+
+void readProgram(ProjectDatabase& db, const Value& p, const std::string& w) {
+  Program program;
+  program.id = required<std::int32_t>(p, "id", w);
+  program.name = text(p, "name", "", w);
+  const Value& parameters = array(p, "parameters", w);
+  for (std::size_t k = 0; k < parameters.size(); ++k) {
+    const std::string pw = at(w, "parameters", k);
+    program.parameters.push_back({required<std::int32_t>(parameters[k], "id", pw), text(parameters[k], "name", "", pw),
+                                  number<std::int32_t>(parameters[k], "displayOrder", 0, pw)});
+  }
+  const Value& objects = array(p, "commObjects", w);
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    const std::string ow = at(w, "commObjects", k);
+    CommObject o;
+    o.id = required<std::int32_t>(objects[k], "id", ow);
+    o.parameterId = number<std::int32_t>(objects[k], "parameter", 0, ow);
+    o.parameterValue = number<std::int32_t>(objects[k], "parameterValue", 0, ow);
+    o.number = required<std::int16_t>(objects[k], "number", ow);
+    o.name = text(objects[k], "name", "", ow);
+    o.function = text(objects[k], "function", "", ow);
+    o.typeCode = number<std::uint8_t>(objects[k], "type", 0, ow);
+    o.extra = number<std::int32_t>(objects[k], "extra", 0, ow);
+    program.commObjects.push_back(std::move(o));
+  }
+  db.programs.push_back(std::move(program));
+}
+
+void readDevice(ProjectDatabase& db, const Value& d, const std::string& w) {
+  Device device;
+  device.id = required<std::int32_t>(d, "id", w);
+  device.lineId = required<std::int32_t>(d, "line", w);
+  device.programId = required<std::int32_t>(d, "program", w);
+  device.number = number<std::uint8_t>(d, "number", 0, w);
+  device.name = text(d, "name", "", w);
+  device.description = text(d, "description", "", w);
+  device.blob = bytesText(d, "blob", "", w);
+  const Value& parameters = array(d, "parameters", w);
+  for (std::size_t k = 0; k < parameters.size(); ++k) {
+    const std::string pw = at(w, "parameters", k);
+    device.parameters.push_back(
+        {required<std::int32_t>(parameters[k], "id", pw), required<std::int32_t>(parameters[k], "parameter", pw),
+         number<std::int32_t>(parameters[k], "value", 0, pw), text(parameters[k], "text", "", pw)});
+  }
+  const Value& objects = array(d, "objects", w);
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    const std::string ow = at(w, "objects", k);
+    const Value& o = objects[k];
+    DeviceObject object;
+    object.id = required<std::int32_t>(o, "id", ow);
+    object.commObjectId = required<std::int32_t>(o, "commObject", ow);
+    object.number = number<std::int16_t>(o, "number", 0, ow);
+    object.typeCode = number<std::int16_t>(o, "type", 0, ow);
+    object.commFlag = flag(o, "comm", object.commFlag, ow);
+    object.readFlag = flag(o, "read", object.readFlag, ow);
+    object.writeFlag = flag(o, "write", object.writeFlag, ow);
+    object.transmitFlag = flag(o, "transmit", object.transmitFlag, ow);
+    object.updateFlag = flag(o, "update", object.updateFlag, ow);
+    object.visible = flag(o, "visible", object.visible, ow);
+    device.objects.push_back(object);
+  }
+  db.devices.push_back(std::move(device));
+}
+
+void readMainGroup(ProjectDatabase& db, const Value& g, const std::string& w) {
+  MainGroup main{required<std::int32_t>(g, "id", w), required<std::int32_t>(g, "number", w), text(g, "name", "", w)};
+  db.mainGroups.push_back(main);
+  const Value& middles = array(g, "middle", w);
+  for (std::size_t k = 0; k < middles.size(); ++k) {
+    const std::string mw = at(w, "middle", k);
+    MiddleGroup middle{required<std::int32_t>(middles[k], "id", mw), main.id,
+                       required<std::int32_t>(middles[k], "number", mw), text(middles[k], "name", "", mw)};
+    db.middleGroups.push_back(middle);
+    const Value& subs = array(middles[k], "sub", mw);
+    for (std::size_t s = 0; s < subs.size(); ++s) {
+      const std::string sw = at(mw, "sub", s);
+      db.subGroups.push_back({required<std::int32_t>(subs[s], "id", sw), middle.id,
+                              required<std::int32_t>(subs[s], "number", sw), text(subs[s], "name", "", sw),
+                              number<std::int16_t>(subs[s], "type", -1, sw)});
+    }
+  }
+}
+
+void readLink(ProjectDatabase& db, const Value& l, const std::string& w) {
+  db.links.push_back({required<std::int32_t>(l, "id", w), required<std::int32_t>(l, "subGroup", w),
+                      required<std::int32_t>(l, "deviceObject", w),
+                      static_cast<std::int16_t>(flag(l, "send", false, w) ? 1 : 0)});
+}
+
+void readBusDevice(ProjectDatabase& db, const Value& b, const std::string& w) {
+  const Value* address = member(b, "address");
+  if (!address || !address->is_string()) fail(w + ".address is missing");
+  BusDeviceConfig config;
+  config.address = parsePhysicalAddress(address->get<std::string>(), w + ".address");
+  QorIdentity& id = config.identity;
+  id.maskVersion = number<std::uint16_t>(b, "maskVersion", id.maskVersion, w);
+  id.moduleNumber = number<std::uint8_t>(b, "moduleNumber", id.moduleNumber, w);
+  id.typeNumber = number<std::uint16_t>(b, "typeNumber", id.typeNumber, w);
+  id.deviceVersion = number<std::uint8_t>(b, "deviceVersion", id.deviceVersion, w);
+  id.syncRate = number<std::uint8_t>(b, "syncRate", id.syncRate, w);
+  id.configDes = number<std::uint8_t>(b, "configDes", id.configDes, w);
+  id.firmwareVersion = number<std::uint16_t>(b, "firmwareVersion", id.firmwareVersion, w);
+  id.typeDataNumber = number<std::uint16_t>(b, "typeDataNumber", id.typeDataNumber, w);
+  id.softwareId = number<std::uint8_t>(b, "softwareId", id.softwareId, w);
+  id.hardwareId = number<std::uint8_t>(b, "hardwareId", id.hardwareId, w);
+  config.bcuMemory = memoryRuns(b, "bcuMemory", qormemory::kBcuMemoryLast, w);
+  config.userMemory = memoryRuns(b, "userMemory", qormemory::kUserMemoryLast, w);
+  db.busDevices.push_back(std::move(config));
+}
+
+constexpr ProjectValues::List kLists[] = {
+    {"areas", readArea},       {"lines", readLine}, {"programs", readProgram}, {"devices", readDevice},
+    {"groups", readMainGroup}, {"links", readLink}, {"bus", readBusDevice},
 };
 
 }  // namespace
 
 ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
-  json root;
+  ProjectDatabase db;
+  Value root;
+  ProjectValues values(root, db, kLists, std::size(kLists));
   try {
-    root = json::parse(textValue, KeysOnce());
-  } catch (const json::parse_error& e) {
+    Value::sax_parse(textValue, &values);
+  } catch (const Value::parse_error& e) {
     // Where a person finds the fault in an editor: its line, and its column in letters.
     const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, textValue.size());
     const std::size_t lineStart = textValue.rfind('\n', at == 0 ? 0 : at - 1);
@@ -268,15 +511,17 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
                                           textValue.begin() + static_cast<std::ptrdiff_t>(at),
                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     fail("not JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
-  } catch (const json::exception&) {
+  } catch (const Value::exception&) {
     fail("not JSON");
   }
   if (!root.is_object()) fail("the top level is not an object");
   if (text(root, "format", "", "") != kFormat) fail("\"format\" is not \"" + std::string(kFormat) + "\"");
   if (number<int>(root, "version", 0, "") != kFormatVersion) fail("unknown \"version\"");
+  if (values.elementFault()) throw *values.elementFault();
+  // A project's list that is something else.
+  for (const ProjectValues::List& list : kLists) array(root, list.name, "");
 
-  ProjectDatabase db;
-  if (const json* e = member(root, "ets")) {
+  if (const Value* e = member(root, "ets")) {
     if (!e->is_object()) fail("ets is not an object");
     auto& f = db.ets;
     f.version = number<int>(*e, "version", f.version, "ets");
@@ -285,7 +530,7 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
     f.moduleName = text(*e, "moduleName", f.moduleName, "ets");
     f.firstNumber = number<std::uint16_t>(*e, "firstNumber", 0, "ets");
     f.secondNumber = number<std::uint16_t>(*e, "secondNumber", 0, "ets");
-    const json& version = array(*e, "fileVersion", "ets");
+    const Value& version = array(*e, "fileVersion", "ets");
     if (!version.empty()) {
       if (version.size() != 4) fail("ets.fileVersion needs four numbers");
       for (std::size_t i = 0; i < 4; ++i) {
@@ -296,147 +541,17 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
     }
     f.profile = bytesText(*e, "profile", "", "ets");
     f.etsIni = bytesText(*e, "etsIni", "", "ets");
-    if (const json* files = member(*e, "workFiles")) {
+    if (const Value* files = member(*e, "workFiles")) {
       if (!files->is_object()) fail("ets.workFiles is not an object");
       for (const auto& [name, content] : files->items()) {
         f.workFiles[name] = bytesText(*files, name.c_str(), "", "ets.workFiles");
       }
     }
   }
-  if (const json* p = member(root, "project")) {
+  if (const Value* p = member(root, "project")) {
     if (!p->is_object()) fail("project is not an object");
     db.projectId = required<std::int32_t>(*p, "id", "project");
     db.projectName = text(*p, "name", "", "project");
-  }
-  const json& areas = array(root, "areas", "");
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const std::string w = at("", "areas", i);
-    db.areas.push_back({required<std::int32_t>(areas[i], "id", w), number<std::int16_t>(areas[i], "number", 0, w),
-                        text(areas[i], "name", "", w)});
-  }
-  const json& lines = array(root, "lines", "");
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string w = at("", "lines", i);
-    db.lines.push_back({required<std::int32_t>(lines[i], "id", w), required<std::int32_t>(lines[i], "area", w),
-                        number<std::int32_t>(lines[i], "number", 0, w), text(lines[i], "name", "", w)});
-  }
-  const json& programs = array(root, "programs", "");
-  for (std::size_t i = 0; i < programs.size(); ++i) {
-    const std::string w = at("", "programs", i);
-    Program program;
-    program.id = required<std::int32_t>(programs[i], "id", w);
-    program.name = text(programs[i], "name", "", w);
-    const json& parameters = array(programs[i], "parameters", w);
-    for (std::size_t k = 0; k < parameters.size(); ++k) {
-      const std::string pw = at(w, "parameters", k);
-      program.parameters.push_back({required<std::int32_t>(parameters[k], "id", pw),
-                                    text(parameters[k], "name", "", pw),
-                                    number<std::int32_t>(parameters[k], "displayOrder", 0, pw)});
-    }
-    const json& objects = array(programs[i], "commObjects", w);
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-      const std::string ow = at(w, "commObjects", k);
-      CommObject o;
-      o.id = required<std::int32_t>(objects[k], "id", ow);
-      o.parameterId = number<std::int32_t>(objects[k], "parameter", 0, ow);
-      o.parameterValue = number<std::int32_t>(objects[k], "parameterValue", 0, ow);
-      o.number = required<std::int16_t>(objects[k], "number", ow);
-      o.name = text(objects[k], "name", "", ow);
-      o.function = text(objects[k], "function", "", ow);
-      o.typeCode = number<std::uint8_t>(objects[k], "type", 0, ow);
-      o.extra = number<std::int32_t>(objects[k], "extra", 0, ow);
-      program.commObjects.push_back(std::move(o));
-    }
-    db.programs.push_back(std::move(program));
-  }
-  const json& devices = array(root, "devices", "");
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    const std::string w = at("", "devices", i);
-    const json& d = devices[i];
-    Device device;
-    device.id = required<std::int32_t>(d, "id", w);
-    device.lineId = required<std::int32_t>(d, "line", w);
-    device.programId = required<std::int32_t>(d, "program", w);
-    device.number = number<std::uint8_t>(d, "number", 0, w);
-    device.name = text(d, "name", "", w);
-    device.description = text(d, "description", "", w);
-    device.blob = bytesText(d, "blob", "", w);
-    const json& parameters = array(d, "parameters", w);
-    for (std::size_t k = 0; k < parameters.size(); ++k) {
-      const std::string pw = at(w, "parameters", k);
-      device.parameters.push_back(
-          {required<std::int32_t>(parameters[k], "id", pw), required<std::int32_t>(parameters[k], "parameter", pw),
-           number<std::int32_t>(parameters[k], "value", 0, pw), text(parameters[k], "text", "", pw)});
-    }
-    const json& objects = array(d, "objects", w);
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-      const std::string ow = at(w, "objects", k);
-      const json& o = objects[k];
-      DeviceObject object;
-      object.id = required<std::int32_t>(o, "id", ow);
-      object.commObjectId = required<std::int32_t>(o, "commObject", ow);
-      object.number = number<std::int16_t>(o, "number", 0, ow);
-      object.typeCode = number<std::int16_t>(o, "type", 0, ow);
-      object.commFlag = flag(o, "comm", object.commFlag, ow);
-      object.readFlag = flag(o, "read", object.readFlag, ow);
-      object.writeFlag = flag(o, "write", object.writeFlag, ow);
-      object.transmitFlag = flag(o, "transmit", object.transmitFlag, ow);
-      object.updateFlag = flag(o, "update", object.updateFlag, ow);
-      object.visible = flag(o, "visible", object.visible, ow);
-      device.objects.push_back(object);
-    }
-    db.devices.push_back(std::move(device));
-  }
-  const json& groups = array(root, "groups", "");
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    const std::string w = at("", "groups", i);
-    MainGroup main{required<std::int32_t>(groups[i], "id", w), required<std::int32_t>(groups[i], "number", w),
-                   text(groups[i], "name", "", w)};
-    db.mainGroups.push_back(main);
-    const json& middles = array(groups[i], "middle", w);
-    for (std::size_t k = 0; k < middles.size(); ++k) {
-      const std::string mw = at(w, "middle", k);
-      MiddleGroup middle{required<std::int32_t>(middles[k], "id", mw), main.id,
-                         required<std::int32_t>(middles[k], "number", mw), text(middles[k], "name", "", mw)};
-      db.middleGroups.push_back(middle);
-      const json& subs = array(middles[k], "sub", mw);
-      for (std::size_t s = 0; s < subs.size(); ++s) {
-        const std::string sw = at(mw, "sub", s);
-        db.subGroups.push_back({required<std::int32_t>(subs[s], "id", sw), middle.id,
-                                required<std::int32_t>(subs[s], "number", sw), text(subs[s], "name", "", sw),
-                                number<std::int16_t>(subs[s], "type", -1, sw)});
-      }
-    }
-  }
-  const json& links = array(root, "links", "");
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    const std::string w = at("", "links", i);
-    db.links.push_back({required<std::int32_t>(links[i], "id", w), required<std::int32_t>(links[i], "subGroup", w),
-                        required<std::int32_t>(links[i], "deviceObject", w),
-                        static_cast<std::int16_t>(flag(links[i], "send", false, w) ? 1 : 0)});
-  }
-  const json& bus = array(root, "bus", "");
-  for (std::size_t i = 0; i < bus.size(); ++i) {
-    const std::string w = at("", "bus", i);
-    const json& b = bus[i];
-    const json* address = member(b, "address");
-    if (!address || !address->is_string()) fail(w + ".address is missing");
-    BusDeviceConfig config;
-    config.address = parsePhysicalAddress(address->get<std::string>(), w + ".address");
-    QorIdentity& id = config.identity;
-    id.maskVersion = number<std::uint16_t>(b, "maskVersion", id.maskVersion, w);
-    id.moduleNumber = number<std::uint8_t>(b, "moduleNumber", id.moduleNumber, w);
-    id.typeNumber = number<std::uint16_t>(b, "typeNumber", id.typeNumber, w);
-    id.deviceVersion = number<std::uint8_t>(b, "deviceVersion", id.deviceVersion, w);
-    id.syncRate = number<std::uint8_t>(b, "syncRate", id.syncRate, w);
-    id.configDes = number<std::uint8_t>(b, "configDes", id.configDes, w);
-    id.firmwareVersion = number<std::uint16_t>(b, "firmwareVersion", id.firmwareVersion, w);
-    id.typeDataNumber = number<std::uint16_t>(b, "typeDataNumber", id.typeDataNumber, w);
-    id.softwareId = number<std::uint8_t>(b, "softwareId", id.softwareId, w);
-    id.hardwareId = number<std::uint8_t>(b, "hardwareId", id.hardwareId, w);
-    config.bcuMemory = memoryRuns(b, "bcuMemory", qormemory::kBcuMemoryLast, w);
-    config.userMemory = memoryRuns(b, "userMemory", qormemory::kUserMemoryLast, w);
-    db.busDevices.push_back(std::move(config));
   }
   db.check();
   db.completeDeviceObjects();
@@ -444,16 +559,21 @@ ProjectDatabase ProjectDatabase::fromJson(const std::string& textValue) {
 }
 
 ProjectDatabase ProjectDatabase::load(const std::string& path) {
-  std::string content;
   try {
-    content = platform::readNamedFile(path, kProjectFileMaxBytes);
-  } catch (const platform::FileError& e) {
-    throw Exception("project file " + path + " cannot be read: " + readFault(e));
-  }
-  try {
-    return fromJson(content);
-  } catch (const Exception& e) {
-    throw Exception(path + ": " + e.Message);
+    std::string content;
+    try {
+      content = platform::readNamedFile(path, kProjectFileMaxBytes);
+    } catch (const platform::FileError& e) {
+      throw Exception("project file " + path + " cannot be read: " + readFault(e));
+    }
+    try {
+      return fromJson(content);
+    } catch (const Exception& e) {
+      throw Exception(path + ": " + e.Message);
+    }
+  } catch (const std::bad_alloc&) {
+    // What was held for the file is let go by now.
+    throw Exception("project file " + path + " cannot be read: there is not enough memory");
   }
 }
 
@@ -562,69 +682,111 @@ std::string ProjectDatabase::toJson() const {
 
 void ProjectDatabase::save(const std::string& path) const { platform::writeFileAtomically(path, toJson()); }
 
+namespace {
+
+// Ids found by a binary search in a sorted list, each with the place of its
+// record: a check of a project costs what sorting its ids does.
+class IdIndex {
+ public:
+  void add(std::int32_t id, std::size_t place) { entries_.emplace_back(id, place); }
+  // Sorted once all are added; a kind's ids that are not each positive and
+  // once are refused, the first in the records' order named as before.
+  void seal(const char* kind) {
+    const std::vector<std::pair<std::int32_t, std::size_t>> inOrder = entries_;
+    std::sort(entries_.begin(), entries_.end());
+    const bool positive = entries_.empty() || entries_.front().first > 0;
+    const auto same = [](const auto& x, const auto& y) { return x.first == y.first; };
+    if (positive && std::adjacent_find(entries_.begin(), entries_.end(), same) == entries_.end()) return;
+    std::set<std::int32_t> seen;
+    for (const auto& [id, place] : inOrder) {
+      if (id <= 0) fail(std::string(kind) + " id " + std::to_string(id) + " is not positive");
+      if (!seen.insert(id).second) fail(std::string(kind) + " id " + std::to_string(id) + " is used twice");
+    }
+  }
+  // The place of the record with the id; nullopt when there is none.
+  std::optional<std::size_t> find(std::int32_t id) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(id, std::size_t{0}));
+    if (it == entries_.end() || it->first != id) return std::nullopt;
+    return it->second;
+  }
+  bool has(std::int32_t id) const { return find(id).has_value(); }
+
+ private:
+  std::vector<std::pair<std::int32_t, std::size_t>> entries_;
+};
+
+template <class Records>
+IdIndex idsOf(const char* kind, const Records& records) {
+  IdIndex ids;
+  for (std::size_t i = 0; i < records.size(); ++i) ids.add(records[i].id, i);
+  ids.seal(kind);
+  return ids;
+}
+
+}  // namespace
+
 void ProjectDatabase::check() const {
-  auto unique = [](const char* kind, std::set<std::int32_t>& seen, std::int32_t id) {
-    if (id <= 0) fail(std::string(kind) + " id " + std::to_string(id) + " is not positive");
-    if (!seen.insert(id).second) fail(std::string(kind) + " id " + std::to_string(id) + " is used twice");
-  };
-  std::set<std::int32_t> ids;
   // Area and line are four bits each of a physical address.
-  for (const auto& a : areas) {
-    unique("area", ids, a.id);
+  const IdIndex areaIds = idsOf("area", areas);
+  for (const auto& a : areas)
     if (a.number < 0 || a.number > 15) fail("area " + std::to_string(a.id) + " has a number beyond 15");
-  }
-  ids.clear();
+  const IdIndex lineIds = idsOf("line", lines);
   for (const auto& l : lines) {
-    unique("line", ids, l.id);
     if (l.number < 0 || l.number > 15) fail("line " + std::to_string(l.id) + " has a number beyond 15");
-    if (!std::any_of(areas.begin(), areas.end(), [&](const Area& a) { return a.id == l.areaId; }))
-      fail("line " + std::to_string(l.id) + " names an unknown area");
+    if (!areaIds.has(l.areaId)) fail("line " + std::to_string(l.id) + " names an unknown area");
   }
-  ids.clear();
-  std::set<std::int32_t> parameterIds, commIds;
-  for (const auto& p : programs) {
-    unique("program", ids, p.id);
-    for (const auto& q : p.parameters) unique("parameter", parameterIds, q.id);
-    for (const auto& o : p.commObjects) {
-      unique("communication object", commIds, o.id);
+  const IdIndex programIds = idsOf("program", programs);
+  // Parameters and communication objects by id, each with the place of its program.
+  IdIndex parameterIds, commIds;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    for (const auto& q : programs[i].parameters) parameterIds.add(q.id, i);
+    for (const auto& o : programs[i].commObjects) commIds.add(o.id, i);
+  }
+  parameterIds.seal("parameter");
+  commIds.seal("communication object");
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    for (const auto& o : programs[i].commObjects) {
       if (o.typeCode > 15) fail("communication object " + std::to_string(o.id) + " has an unknown type");
-      if (o.parameterId != 0 && !std::any_of(p.parameters.begin(), p.parameters.end(),
-                                             [&](const ProgramParameter& q) { return q.id == o.parameterId; }))
+      if (o.parameterId != 0 && parameterIds.find(o.parameterId) != i)
         fail("communication object " + std::to_string(o.id) + " names a parameter of no program of its own");
     }
   }
-  ids.clear();
-  std::set<std::int32_t> deviceParameterIds, deviceObjectIds;
+  idsOf("device", devices);
+  IdIndex deviceParameterIds, deviceObjectIds;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    for (const auto& q : devices[i].parameters) deviceParameterIds.add(q.id, i);
+    for (const auto& o : devices[i].objects) deviceObjectIds.add(o.id, i);
+  }
   for (const auto& d : devices) {
-    unique("device", ids, d.id);
-    const Program* p = program(d.programId);
+    const std::optional<std::size_t> p = programIds.find(d.programId);
     if (!p) fail("device " + std::to_string(d.id) + " names an unknown program");
-    if (!std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == d.lineId; }))
-      fail("device " + std::to_string(d.id) + " names an unknown line");
-    for (const auto& q : d.parameters) {
-      unique("device parameter", deviceParameterIds, q.id);
-      if (!std::any_of(p->parameters.begin(), p->parameters.end(),
-                       [&](const ProgramParameter& r) { return r.id == q.parameterId; }))
+    if (!lineIds.has(d.lineId)) fail("device " + std::to_string(d.id) + " names an unknown line");
+    for (const auto& q : d.parameters)
+      if (parameterIds.find(q.parameterId) != p)
         fail("device parameter " + std::to_string(q.id) + " names a parameter of another program");
-    }
     // A device holds one device object for each object of its program: through a twin, a link the user
     // removes would stay.
     std::map<std::int32_t, std::int32_t> objectOf;  // communication object -> device object
     for (const auto& o : d.objects) {
-      unique("device object", deviceObjectIds, o.id);
-      const auto c = std::find_if(p->commObjects.begin(), p->commObjects.end(),
-                                  [&](const CommObject& x) { return x.id == o.commObjectId; });
-      if (c == p->commObjects.end())
+      if (commIds.find(o.commObjectId) != p)
         fail("device object " + std::to_string(o.id) + " names an object of another program");
-      if (const auto [first, added] = objectOf.emplace(o.commObjectId, o.id); !added)
+      if (const auto [first, added] = objectOf.emplace(o.commObjectId, o.id); !added) {
+        const CommObject* c = commObject(o.commObjectId);
         fail("device objects " + std::to_string(first->second) + " and " + std::to_string(o.id) + " of device " +
              std::to_string(d.id) + " are both object " + std::to_string(c->number) + " (communication object " +
              std::to_string(c->id) + ")");
+      }
     }
   }
-  ids.clear();
+  deviceParameterIds.seal("device parameter");
+  deviceObjectIds.seal("device object");
   // ETS2 holds a group address once: a group of the same number in the same place is a twin, whose links the
   // user would not reach through the address.
+  IdIndex groupIds;
+  for (const auto& m : mainGroups) groupIds.add(m.id, 0);
+  for (const auto& m : middleGroups) groupIds.add(m.id, 0);
+  for (const auto& s : subGroups) groupIds.add(s.id, 0);
+  groupIds.seal("group");
   std::map<std::int32_t, std::int32_t> mainNumber;                         // main group -> its number
   std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> middleOf;  // middle group -> main group, number
   std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> numbered;  // (place, number) -> group
@@ -635,13 +797,11 @@ void ProjectDatabase::check() const {
            both);
   };
   for (const auto& m : mainGroups) {
-    unique("group", ids, m.id);
     if (m.number < 0 || m.number > 15) fail("main group " + std::to_string(m.id) + " has a number beyond 15");
     twin("main groups", 0, m.number, m.id, "main group " + std::to_string(m.number));
     mainNumber[m.id] = m.number;
   }
   for (const auto& m : middleGroups) {
-    unique("group", ids, m.id);
     if (m.number < 0 || m.number > 7) fail("middle group " + std::to_string(m.id) + " has a number beyond 7");
     const auto main = mainNumber.find(m.mainGroupId);
     if (main == mainNumber.end()) fail("middle group " + std::to_string(m.id) + " names an unknown main group");
@@ -649,8 +809,9 @@ void ProjectDatabase::check() const {
          "middle group " + std::to_string(main->second) + "/" + std::to_string(m.number));
     middleOf[m.id] = {main->second, m.number};
   }
+  IdIndex subGroupIds;
   for (const auto& s : subGroups) {
-    unique("group", ids, s.id);
+    subGroupIds.add(s.id, 0);
     if (s.number < 0 || s.number > 255) fail("sub group " + std::to_string(s.id) + " has a number beyond 255");
     if (s.typeCode < -1 || s.typeCode > 15) fail("sub group " + std::to_string(s.id) + " has an unknown type");
     const auto middle = middleOf.find(s.middleGroupId);
@@ -659,13 +820,14 @@ void ProjectDatabase::check() const {
          "the group address " + std::to_string(middle->second.first) + "/" + std::to_string(middle->second.second) +
              "/" + std::to_string(s.number));
   }
-  ids.clear();
+  subGroupIds.seal("group");
   // ETS2 links an object to a group address once: a second record would stay behind when the link goes.
+  idsOf("link", links);
   std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> linked;
   for (const auto& l : links) {
-    unique("link", ids, l.id);
-    if (!subGroup(l.subGroupId)) fail("link " + std::to_string(l.id) + " names an unknown sub group");
-    if (!deviceObject(l.deviceObjectId)) fail("link " + std::to_string(l.id) + " names an unknown device object");
+    if (!subGroupIds.has(l.subGroupId)) fail("link " + std::to_string(l.id) + " names an unknown sub group");
+    if (!deviceObjectIds.has(l.deviceObjectId))
+      fail("link " + std::to_string(l.id) + " names an unknown device object");
     const auto [first, added] = linked.emplace(std::make_pair(l.deviceObjectId, l.subGroupId), l.id);
     if (!added)
       fail("links " + std::to_string(first->second) + " and " + std::to_string(l.id) + " both link device object " +
@@ -697,12 +859,14 @@ void ProjectDatabase::check() const {
 
 void ProjectDatabase::completeDeviceObjects() {
   std::int32_t next = nextDeviceObjectId();
+  std::map<std::int32_t, const Program*> programOf;
+  for (const Program& p : programs) programOf.emplace(p.id, &p);
   for (auto& d : devices) {
-    const Program* p = program(d.programId);
+    const Program* p = programOf.at(d.programId);
+    std::set<std::int32_t> held;
+    for (const DeviceObject& o : d.objects) held.insert(o.commObjectId);
     for (const auto& c : p->commObjects) {
-      if (std::any_of(d.objects.begin(), d.objects.end(),
-                      [&](const DeviceObject& o) { return o.commObjectId == c.id; }))
-        continue;
+      if (held.count(c.id) != 0) continue;
       DeviceObject o;
       o.id = next++;
       o.commObjectId = c.id;

@@ -9,6 +9,7 @@
 // in memory and UTF-8 in the file; a BLOB is stored the same way, which keeps
 // every byte. Ids are ETS2's database keys: positive and unique per kind.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -160,6 +161,12 @@ struct BusDeviceConfig {
   MemoryRuns userMemory;
 };
 
+// Far beyond any project: its deepest values lie seven lists and objects deep
+// (.groups[].middle[].sub[]), and one device with all its objects and
+// parameters holds some thousand values.
+inline constexpr std::size_t kProjectMostNesting = 16;
+inline constexpr std::size_t kProjectMostValuesHeld = std::size_t{1} << 18;
+
 class ProjectDatabase {
  public:
   EtsFacts ets;
@@ -175,10 +182,15 @@ class ProjectDatabase {
   std::vector<GroupLink> links;
   std::vector<BusDeviceConfig> busDevices;
 
-  // Throws Exception with what is wrong; nothing half-loaded is kept.
+  // Throws Exception with what is wrong; nothing half-loaded is kept. Its
+  // cost grows with the text's size alone, whatever its shape: lists and
+  // objects deeper than kProjectMostNesting are refused, and so are more than
+  // kProjectMostValuesHeld values outside the elements of the project's lists
+  // (each element is read and let go on its own) or inside one of them.
   static ProjectDatabase fromJson(const std::string& text);
   // The file is read as every file a user names (readNamedFile): a plain
-  // file of at most kProjectFileMaxBytes, never a pipe or a device.
+  // file of at most kProjectFileMaxBytes, never a pipe or a device. A
+  // memory that runs out names the file.
   static ProjectDatabase load(const std::string& path);
   std::string toJson() const;
   // Written to a temporary file and renamed into place.

@@ -52,14 +52,37 @@ std::optional<std::string> replaceFault(const fs::path& file, const fs::path& fo
          " lets only a file's owner replace it: " + reason(EPERM);
 }
 
+// Why the writer refuses what stands at the name (platform::writeTargetFailure), in words; a link is named with
+// where it leads.
+std::optional<std::string> targetFault(const std::string& file) {
+  const int code = platform::writeTargetFailure(file);
+  if (code == 0) return std::nullopt;
+  std::error_code error;
+  const bool link = fs::is_symlink(fs::symlink_status(file, error));
+  const std::string leads = link ? "it is a link to " + fs::read_symlink(file, error).string() + ", " : "it is ";
+  switch (code) {
+    case EISDIR:
+      return link ? leads + "a folder" : "it is a folder";
+    case ELOOP:
+      return "it is a link whose links lead round in a loop";
+    case ENXIO: {
+      struct stat st {};
+      if (link && ::stat(file.c_str(), &st) != 0) return leads + "which is not there";
+      if (link && S_ISREG(st.st_mode)) return leads + "an open file of a process, no plain file";
+      return link ? leads + "which is no plain file" : "it is no plain file";
+    }
+    default:
+      return reason(code);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> saveTargetFault(const std::string& file) {
   std::error_code error;
-  const fs::file_status entry = fs::symlink_status(file, error);
-  if (fs::is_directory(fs::status(file, error))) return "it is a folder";
-  // The save renames its file over the name: a device or a pipe there would be lost.
-  if (fs::exists(entry) && !fs::is_regular_file(entry) && !fs::is_symlink(entry)) return "it is no plain file";
+  // The save renames its file over the name: a device or a pipe there would be lost, and a link that leads to one
+  // refused as the device itself is.
+  if (const std::optional<std::string> refused = targetFault(file)) return refused;
   const fs::path path = fs::absolute(file, error);
   if (error) {
     if (const std::optional<std::string> gone = removedWorkingFolder())

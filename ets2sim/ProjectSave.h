@@ -13,7 +13,9 @@
 namespace ets2sim {
 
 // Why the project cannot be saved to the file, in words after "cannot save
-// the project to FILE: "; nullopt when it can. Its folder is tried: a new
+// the project to FILE: "; nullopt when it can. What is no plain file is
+// refused, also at a link's end, as the writer refuses it (a link that leads
+// nowhere, or round in a loop, too). Its folder is tried: a new
 // file is made there and removed again; a file there must be one this user
 // may replace (another user's, in a folder with the sticky bit as /tmp, is not).
 std::optional<std::string> saveTargetFault(const std::string& file);

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,13 +135,64 @@ void keepOwnerAndMode(int fd, const struct stat& replaced) {
   ::fchmod(fd, replaced.st_mode & 07777);
 }
 
+std::string folderOfName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether a link on the way from the name to its file lies among a process's
+// open files (/dev/stdin leads to /proc/self/fd/0): such a link names what the
+// process holds open, a terminal, a pipe or a file, never a file of a folder.
+bool leadsThroughOpenFiles(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the system follows them
+  std::string at = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    const std::string folder = folderOfName(at);
+    struct statfs fs {};
+    if (::statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) return true;
+    char target[4096];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) return false;
+    const std::string to(target, static_cast<std::size_t>(n));
+    at = to.front() == '/' ? to : folder + "/" + to;
+  }
+  return false;
+}
+
+// What writeTargetFailure says, and the plain file that is there (through a link too) where it answers 0.
+int writeTargetFailure(const std::string& path, std::optional<struct stat>& plain) {
+  plain.reset();
+  struct stat st {};
+  // Nothing there, or a name the system refuses: the write says why.
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  if (S_ISLNK(st.st_mode)) {
+    if (leadsThroughOpenFiles(path)) return ENXIO;
+    if (::stat(path.c_str(), &st) != 0) return errno == ELOOP || errno == EACCES ? errno : ENXIO;
+  }
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return ENXIO;
+  plain = st;
+  return 0;
+}
+
 }  // namespace
 
+int writeTargetFailure(const std::string& path) {
+  std::optional<struct stat> plain;
+  return writeTargetFailure(path, plain);
+}
+
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  // A file that is replaced keeps its mode and, where the user may give it, its owner and group; a new file gets
-  // what the system gives every new file.
+  // A plain file that is replaced keeps its mode and, where the user may give it, its owner and group; a new file
+  // gets what the system gives every new file. What is no plain file is never replaced, nor its mode taken.
+  std::optional<struct stat> there;
+  if (const int refused = writeTargetFailure(path, there)) fail("Cannot replace", path, refused);
+  const bool replaces = there.has_value();
   struct stat replaced {};
-  const bool replaces = ::stat(path.c_str(), &replaced) == 0;
+  if (there) replaced = *there;
   Temporary tmp;
   const std::size_t slash = path.rfind('/');
   tmp.name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + std::string(kOwnStart) +

@@ -36,7 +36,18 @@ class FileError : public Exception {
 // A new file gets the mode the system gives every new file (0666 less the
 // umask); a file replaced keeps its mode, and its owner and group where the
 // user may give them (root replacing another user's file leaves it his).
+// A name whose file is no plain file is refused before anything is made (writeTargetFailure).
 void writeFileAtomically(const std::string& path, std::string_view bytes);
+// Why a whole-file write of the name is refused for what stands there, as the
+// system's error number; 0 when nothing is there, a plain file, or a link that
+// leads to a plain file (the file written then takes the link's place, with
+// the mode of the file it led to). The write replaces what stands at the name
+// and would take its mode: EISDIR for a folder, ENXIO for what is no plain
+// file (a device, a pipe, a socket), also at a link's end, for a link that
+// leads nowhere and for one to a process's open file (/dev/stdin, /dev/fd/N),
+// ELOOP for links that lead round in a loop. The same for every writer of a
+// name a user, ETS2 or the settings give, and for the checks before a run.
+int writeTargetFailure(const std::string& path);
 // While it lives, every whole-file write of the file, or of any file in the
 // folder, fails with the code where the system's error would: before its
 // first byte (the folder refuses the file), or with bytesTaken, after that

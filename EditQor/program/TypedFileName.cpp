@@ -121,6 +121,8 @@ TypedName readTypedName(const std::string& typed, const std::string& dialogFolde
     const std::string file = (read.folder == "/" ? read.folder : read.folder + "/") + full;
     if (const int code = platform::folderWriteFailure(read.folder))
       return refused(qortext::fileNotWrittenShown(file, code));
+    // Refused here as the write would refuse it: a device, a pipe or a socket, at a link's end too.
+    if (const int code = platform::writeTargetFailure(file)) return refused(qortext::fileNotWrittenShown(file, code));
   }
   read.kind = TypedName::Kind::InFolder;
   return read;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -175,4 +176,47 @@ TEST_F(HexFileReader, DamagedRecordOrReversedWindowAnswersFalseAfterTheBuffersBo
 TEST_F(HexFileReader, NullTargetAnswersFalseWithoutReading) {
   EXPECT_FALSE(reader.ReadHexFile(nullptr, lines, (dir / "fehlt.x19").string(), "UserSoftware", 0x8000, 0x83FF, 0));
   EXPECT_EQ(prompt.count() + detailBox.count(), 0u);
+}
+
+// An image at its size bound is read in one pass whatever its shape: lines
+// that are empty or ended by CR alone before the section, many other sections
+// first, the section's records one byte each, one long line that is no record.
+TEST_F(HexFileReader, AnImageAtItsBoundIsReadInOnePassWhateverItsShape) {
+  const std::string section = crlf({"<UserSoftware>", "S11380000102030405060708090A0B0C0D0E0F10E4", "S9030000FC"});
+  const auto filled = [&](const std::string& piece, const std::string& end) {
+    std::string text;
+    while (text.size() + piece.size() + end.size() <= recobase::kReadOutImageMaxBytes) text += piece;
+    return text + end;
+  };
+  // One byte at each address from 0x8000 on, each its own record.
+  std::string oneByteRecords = "<UserSoftware>\r\n";
+  for (unsigned address = 0x8000; oneByteRecords.size() + 32 <= recobase::kReadOutImageMaxBytes; ++address) {
+    const unsigned sum = 4 + (address >> 8) + (address & 0xFF) + (address & 0xFF);
+    char line[32];
+    std::snprintf(line, sizeof line, "S104%04X%02X%02X\r\n", address, address & 0xFF, ~sum & 0xFF);
+    oneByteRecords += line;
+  }
+  const struct {
+    const char* what;
+    std::string image;
+    bool read;
+    int firstByte;  // where read
+  } cases[] = {
+      {"empty lines first", filled("\r\n", section), true, 1},
+      {"lines ended by CR alone first", filled("\r", section), true, 1},
+      {"other sections first", filled("<Andere>\r\n", section), true, 1},
+      {"a record for each byte", oneByteRecords, true, 0x00},
+      {"one long line in the section", "<UserSoftware>\r\n" + std::string(recobase::kReadOutImageMaxBytes - 32, 'S'),
+       false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.image.size(), recobase::kReadOutImageMaxBytes);
+    TMemoryStream read;
+    EXPECT_EQ(reader.ReadHexImage(&read, c.image, "UserSoftware", 0x8000, 0xFFFF, 0), c.read);
+    if (c.read) {
+      ASSERT_EQ(read.Size(), 0x8000);
+      EXPECT_EQ(read.Memory()[0], c.firstByte);
+    }
+  }
 }

@@ -71,6 +71,8 @@ TEST(ProjectSaveTest, APlaceThatCannotTakeTheProjectIsSaidBeforeTheRun) {
   fs::create_directories(d + "/ordner");
   platform::writeFileAtomically(d + "/datei", "");
   platform::writeFileAtomically(d + "/alt.json", "old");
+  fs::create_symlink(d + "/alt.json", d + "/verweis.json");
+  fs::create_symlink("/dev/null", d + "/null.json");
   const struct {
     const char* what;
     std::string file;
@@ -78,6 +80,8 @@ TEST(ProjectSaveTest, APlaceThatCannotTakeTheProjectIsSaidBeforeTheRun) {
   } cases[] = {
       {"a new file in a folder", d + "/neu.json", std::nullopt},
       {"a file there", d + "/alt.json", std::nullopt},
+      {"a link to a file there", d + "/verweis.json", std::nullopt},
+      {"a link to a device", d + "/null.json", "it is a link to /dev/null, which is no plain file"},
       {"a folder", d + "/ordner", "it is a folder"},
       {"a folder that is not there", d + "/fehlt/p.json", "the folder " + d + "/fehlt does not exist"},
       {"a folder that is a file", d + "/datei/p.json", d + "/datei is a file, not a folder"},
@@ -96,7 +100,8 @@ TEST(ProjectSaveTest, APlaceThatCannotTakeTheProjectIsSaidBeforeTheRun) {
       EXPECT_EQ(fault->rfind(*c.said, 0), 0u) << *fault;
     }
   }
-  EXPECT_EQ(filesIn(d), (std::set<std::string>{"alt.json", "datei", "ordner"})) << "the tries leave nothing";
+  EXPECT_EQ(filesIn(d), (std::set<std::string>{"alt.json", "datei", "ordner", "verweis.json", "null.json"}))
+      << "the tries leave nothing";
   EXPECT_EQ(platform::readWholeFile(d + "/alt.json"), "old");
 }
 

@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -324,6 +326,64 @@ TEST(StartFailureTest, APipeADeviceOrAFileTooLargeAsProjectOrScriptIsRefusedAtOn
     EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
     for (const char* made : {"/ets", "/lib"}) EXPECT_FALSE(std::filesystem::exists(d + made)) << made << " is made";
   }
+}
+
+// A name for --save-to at which, or at whose link's end, something stands
+// that is no plain file (a device, a pipe, a socket, a link to a process's
+// open file as /dev/stdin is), or a link that leads nowhere or round in a
+// loop, is refused at the start as that thing given directly is: one line
+// naming it and why, the status of a wrong call, nothing started, the name as
+// it was. A plain file there, or a link to one, is taken.
+TEST(StartFailureTest, ANameToSaveToThatLeadsToNoPlainFileIsRefusedAtTheStart) {
+  test::TempDir dir;
+  const std::string d = dir.path();
+  const std::string program = d + "/program.sh", started = d + "/started";
+  writeProgramMarkingItsStart(program, started);
+  ASSERT_EQ(::mkfifo((d + "/rohr").c_str(), 0600), 0);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketFile = d + "/sock";
+  ASSERT_LT(socketFile.size(), sizeof address.sun_path);
+  socketFile.copy(address.sun_path, socketFile.size());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(socket);
+  const std::string said = "ets2sim: cannot save the project to ";
+  const struct {
+    const char* what;
+    std::string link;  // the name made a link to it; empty: the file given directly
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {"a link to /dev/null", "/dev/null", d + "/l1.json", "it is a link to /dev/null, which is no plain file"},
+      {"a link to /dev/zero", "/dev/zero", d + "/l2.json", "it is a link to /dev/zero, which is no plain file"},
+      {"a link to a pipe", d + "/rohr", d + "/l3.json", "it is a link to " + d + "/rohr, which is no plain file"},
+      {"a link to a socket", d + "/sock", d + "/l4.json", "it is a link to " + d + "/sock, which is no plain file"},
+      {"a link that leads nowhere", d + "/fehlt.json", d + "/l5.json",
+       "it is a link to " + d + "/fehlt.json, which is not there"},
+      {"a link in a loop", d + "/l6.json", d + "/l6.json", "it is a link whose links lead round in a loop"},
+      {"a link to standard input", "/proc/self/fd/0", d + "/l7.json",
+       "it is a link to /proc/self/fd/0, which is no plain file"},
+      {"a pipe", "", d + "/rohr", "it is no plain file"},
+      {"a socket", "", d + "/sock", "it is no plain file"},
+      {"a device", "", "/dev/null", "it is no plain file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.link.empty()) std::filesystem::create_symlink(c.link, c.file);
+    const std::string before = fileState(c.file);
+    const auto [status, text] =
+        test::runShell(std::string(ETS2SIM_PATH) + " --demo --base " + d + " --program " + program +
+                       " --connect-timeout 1 --save-to " + c.file + " create 1 </dev/null");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status << ": " << text;
+    EXPECT_EQ(text, said + c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(fileState(c.file), before) << "the name as it was";
+    EXPECT_FALSE(std::filesystem::exists(started)) << "nothing starts";
+  }
+  struct stat null {};
+  ASSERT_EQ(::stat("/dev/null", &null), 0);
+  EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 // Ctrl+C ends the stand-in's start whatever it waits for, also where the

@@ -2,6 +2,7 @@
 // the files, the conversion of the model's ETS2 ids to the project and the
 // progress meter, closed on every way out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -434,6 +435,19 @@ TEST_F(ImportExportTest, ExportWhoseFileCannotBeWrittenSaysWhyInOneBox) {
          platform::writeFileAtomically(d, "kein Ordner");
        },
        0, "An der Stelle des Ordners steht eine Datei"},
+      // A link there is followed no further than a plain file: what it leads to is never written, nor taken over.
+      {"a link to a device in the file's place",
+       [](const std::string&, const std::string& f) { std::filesystem::create_symlink("/dev/null", f); }, 0,
+       "An der Stelle der Datei steht keine gewöhnliche Datei"},
+      {"a link to a pipe in the file's place",
+       [](const std::string& d, const std::string& f) {
+         ASSERT_EQ(::mkfifo((d + "/rohr").c_str(), 0600), 0);
+         std::filesystem::create_symlink(d + "/rohr", f);
+       },
+       0, "An der Stelle der Datei steht keine gewöhnliche Datei"},
+      {"a link that leads nowhere in the file's place",
+       [](const std::string& d, const std::string& f) { std::filesystem::create_symlink(d + "/fehlt", f); }, 0,
+       "An der Stelle der Datei steht keine gewöhnliche Datei"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -446,7 +460,7 @@ TEST_F(ImportExportTest, ExportWhoseFileCannotBeWrittenSaysWhyInOneBox) {
     const CommandOutcome o = command({"export", std::to_string(kDemoDeviceId)});
     EXPECT_EQ(o.status, CommandOutcome::Status::Exported);
     EXPECT_TRUE(o.files.empty());
-    EXPECT_FALSE(std::filesystem::is_regular_file(file));
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
     const auto boxes = prompt.requests();
     ASSERT_EQ(boxes.size(), from + 1);
     EXPECT_EQ(platform::cp1252ToUtf8(boxes[from].text),

@@ -155,6 +155,34 @@ TEST_F(TypedFileName, AFolderNotThereOrNotWritableAndATooLongNameAreRefused) {
   }
 }
 
+// A name to save to where something stands that is no plain file, also at a
+// link's end, is refused in the dialog as the write would refuse it; a plain
+// file there, or a link to one, is taken.
+TEST_F(TypedFileName, ANameToSaveToThatLeadsToNoPlainFileIsRefused) {
+  std::filesystem::create_directories(ablage);
+  platform::writeFileAtomically(ablage + "/alt.txt", "alt");
+  std::filesystem::create_symlink("/dev/null", ablage + "/null.txt");
+  std::filesystem::create_symlink(ablage + "/fehlt.txt", ablage + "/leer.txt");
+  std::filesystem::create_symlink(ablage + "/kreis.txt", ablage + "/kreis2.txt");
+  std::filesystem::create_symlink(ablage + "/kreis2.txt", ablage + "/kreis.txt");
+  std::filesystem::create_symlink(ablage + "/alt.txt", ablage + "/verweis.txt");
+  const auto refused = [&](const std::string& name, const std::string& reason) {
+    return Case{ablage + "/" + name, Kind::Refused, "", "",
+                "Die Datei \"" + ablage + "/" + name + "\" konnte nicht geschrieben werden.\nGrund: " + reason + "."};
+  };
+  const std::string noPlainFile = "An der Stelle der Datei steht keine gewöhnliche Datei";
+  const Case cases[] = {
+      refused("null.txt", noPlainFile),
+      refused("leer.txt", noPlainFile),
+      refused("kreis.txt", "Der Pfad hat zu viele Verknüpfungen"),
+      {ablage + "/alt.txt", Kind::InFolder, ablage, "alt.txt", ""},
+      {ablage + "/verweis.txt", Kind::InFolder, ablage, "verweis.txt", ""},
+  };
+  qoredit::TypedNameUse use;
+  use.save = true;
+  for (const Case& c : cases) expectRead(c, ablage, use);
+}
+
 // Where the program puts an extension of its own to the name after the dialog
 // closed, the name it writes must fit the folder: its length is the one checked.
 TEST_F(TypedFileName, TheNameTheProgramWritesIsTheOneThatMustFit) {
