@@ -24,7 +24,7 @@ AnsiString sectionOf(const AnsiString& rootKey, const AnsiString& keyPath) { ret
 std::string userRegistryFile() {
   if (const char* file = nonEmptyEnv("QOR_REGISTRY_FILE")) return file;
   // The settings' own rule: beside the user's qoredit.ini, never below the folder the program started in.
-  if (const std::optional<std::string> config = userConfigHome()) return *config + "/qoredit/registry.ini";
+  if (const std::optional<std::string> config = userConfigHome()) return joinFolder(*config, "qoredit/registry.ini");
   return {};
 }
 

@@ -32,8 +32,9 @@ AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFol
 AnsiString ProgramPlaces::installedDataFolder() const { return qoredit::dataFolder(programFolder); }
 
 PlacesEnvironment PlacesEnvironment::current() {
-  return {platform::userFolderVariable("XDG_DATA_HOME"), platform::userFolderVariable("XDG_CONFIG_HOME"),
-          platform::userHome()};
+  // The base folders by the user's folders' rule, which looks at the home's way too: the home itself is then none
+  // of the choice's.
+  return {platform::userDataHome(), platform::userConfigHome(), std::nullopt};
 }
 
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
@@ -53,13 +54,14 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
     if (installed)
       throw Exception(platform::utf8ToCp1252(
           "Das Programm ist installiert und schreibt nur in die Ordner seines Benutzers, doch weder HOME noch "
-          "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis."));
+          "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis, "
+          "das ihm allein gehört."));
     return places;
   }
   places.defaultSettingsFile = installed ? installationSettingsFile(exeName) : places.settingsFile;
-  places.ownFolder = withSlash(platform::programName(*data + "/" + platform::systemName(name)));
-  places.settingsFile =
-      platform::programName(*config + "/" + platform::systemName(name) + "/" + platform::systemName(name) + ".ini");
+  places.ownFolder = withSlash(platform::programName(platform::joinFolder(*data, platform::systemName(name))));
+  places.settingsFile = platform::programName(
+      platform::joinFolder(*config, platform::systemName(name) + "/" + platform::systemName(name) + ".ini"));
   return places;
 }
 

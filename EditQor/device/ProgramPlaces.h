@@ -51,6 +51,7 @@ struct PlacesEnvironment {
   std::optional<std::string> dataHome;    // XDG_DATA_HOME
   std::optional<std::string> configHome;  // XDG_CONFIG_HOME
   std::optional<std::string> home;        // HOME, else the user account's home
+  // The running user's base folders by the rule of platform/UserFolders.h (the home then none of its own).
   static PlacesEnvironment current();
 };
 

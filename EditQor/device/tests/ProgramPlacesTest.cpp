@@ -67,6 +67,20 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
        "/home/anna/.local/share/qoredit/",
        "/home/anna/.config/qoredit/qoredit.ini",
        "/opt/qor/qoredit.ini"},
+      {"the root folder as the variables, one slash between",
+       "/opt/qor/qoredit",
+       {"/", "//", {}},
+       EACCES,
+       "/qoredit/",
+       "/qoredit/qoredit.ini",
+       "/opt/qor/qoredit.ini"},
+      {"the root folder as home",
+       "/opt/qor/qoredit",
+       {{}, {}, "/"},
+       EACCES,
+       "/.local/share/qoredit/",
+       "/.config/qoredit/qoredit.ini",
+       "/opt/qor/qoredit.ini"},
       {"under the program's own name", "/opt/qor/qor2", xdg, EACCES, "/home/anna/daten/qor2/",
        "/home/anna/konf/qor2/qor2.ini", "/opt/qor/qor2.ini"},
       {"no home to go to", "/opt/qor/qoredit", {}, EACCES, "/opt/qor/", "/opt/qor/qoredit.ini", ""},
@@ -207,7 +221,7 @@ TEST(ProgramPlaces, AnInstallationWithoutAHomeRefusesToStart) {
               platform::utf8ToCp1252("Das Programm ist installiert und schreibt nur in die Ordner "
                                      "seines Benutzers, doch weder HOME noch XDG_DATA_HOME und "
                                      "XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt "
-                                     "kein Heimatverzeichnis."));
+                                     "kein Heimatverzeichnis, das ihm allein gehört."));
   }
   EXPECT_EQ(choosePlaces("/home/anna/qor/qoredit", none, 0, false).ownFolder, "/home/anna/qor/")
       << "a folder of the user's own is its work folder";
