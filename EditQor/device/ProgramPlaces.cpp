@@ -90,8 +90,11 @@ std::optional<AnsiString> markedSettingsFile(const AnsiString& exeName) {
     std::string file = line.substr(std::string_view(kMarkedDefaults).size());
     if (!file.empty() && file.back() == '\r') file.pop_back();
     if (file.empty()) return std::nullopt;
-    // Relative: from the program's folder, into the installation's own configuration folder.
-    if (file.front() != '/') file = (platform::systemPath(exeName).parent_path() / file).lexically_normal().string();
+    // Relative: from the program's folder, into the installation's own configuration folder. Either way with one
+    // slash between folders, as a box names it ("//qoredit/..." of an install into the root folder's).
+    file = (file.front() == '/' ? std::filesystem::path(file) : platform::systemPath(exeName).parent_path() / file)
+               .lexically_normal()
+               .string();
     AnsiString name;
     return platform::tryProgramName(file, name) ? std::optional<AnsiString>(name) : std::nullopt;
   }
@@ -112,7 +115,7 @@ AnsiString installationSettingsFile(const AnsiString& exeName) {
   else
     folder = prefix + "/" + configuration;
   const AnsiString name = std::filesystem::path(exeName).stem().string();
-  return folder + "/" + name + "/" + name + ".ini";
+  return std::filesystem::path(platform::joinFolder(folder, name + "/" + name + ".ini")).lexically_normal().string();
 }
 
 AnsiString installationMark(const AnsiString& exeName) {

@@ -170,6 +170,8 @@ TEST(ProgramPlaces, AnInstallationMovedWholeKeepsTheDefaultsItsMarkNames) {
        dir.path() + "/srv/qor/etc/qoredit/qoredit.ini", dir.path() + "/opt/qor/etc/qoredit/qoredit.ini"},
       {"an older install's mark", "installiert\n", "/opt/qor", "/opt/qor-moved",
        dir.path() + "/opt/qor/etc/qoredit/qoredit.ini", dir.path() + "/opt/qor-moved/etc/qoredit/qoredit.ini"},
+      {"an install into the root folder's configuration, its slash doubled", "defaults=//qoredit//qoredit.ini\n",
+       "/srv/qor", "/srv/neu", "/qoredit/qoredit.ini", "/qoredit/qoredit.ini"},
       {"an empty line", "defaults=\n", "/srv/qor", "/srv/neu", dir.path() + "/srv/qor/etc/qoredit/qoredit.ini",
        dir.path() + "/srv/neu/etc/qoredit/qoredit.ini"},
       {"a folder in the mark's place",
