@@ -70,6 +70,22 @@ bool openToOthers(const struct stat& st, uid_t user) {
   return (st.st_mode & S_IWGRP) != 0 && !groupOfHisAlone(st.st_gid, user);
 }
 
+// The base folder of the convention whose way is the user's own: the variable where it names one, else the folder
+// below the home, else below the account's home; none where neither is.
+std::optional<std::string> ownBaseFolder(const char* name, const char* belowHome) {
+  if (const std::optional<std::string> named = userFolderVariable(name); absolute(named))
+    return withoutTrailingSlash(*named);
+  const uid_t user = ::geteuid();
+  for (const std::optional<std::string>& home : {userHome(), accountHome()}) {
+    if (!absolute(home)) continue;
+    const std::string base = *userBaseFolder(std::nullopt, home, belowHome);
+    if (ownWayBelow(*home, base, user)) return base;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // Whether every folder there is on the way from below named (not named itself) down to folder is the user's own and
 // no other user may change it: nobody else could have made it first or could change it later. The folders not there
 // yet are the user's to make.
@@ -87,22 +103,6 @@ bool ownWayBelow(const std::string& named, const std::string& folder, uid_t user
   }
   return true;
 }
-
-// The base folder of the convention whose way is the user's own: the variable where it names one, else the folder
-// below the home, else below the account's home; none where neither is.
-std::optional<std::string> ownBaseFolder(const char* name, const char* belowHome) {
-  if (const std::optional<std::string> named = userFolderVariable(name); absolute(named))
-    return withoutTrailingSlash(*named);
-  const uid_t user = ::geteuid();
-  for (const std::optional<std::string>& home : {userHome(), accountHome()}) {
-    if (!absolute(home)) continue;
-    const std::string base = *userBaseFolder(std::nullopt, home, belowHome);
-    if (ownWayBelow(*home, base, user)) return base;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::string joinFolder(const std::string& folder, const std::string& below) {
   return folder.ends_with('/') ? folder + below : folder + "/" + below;

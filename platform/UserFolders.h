@@ -39,6 +39,12 @@ std::optional<std::string> userBaseFolder(const std::optional<std::string>& vari
 // relative name is never the user's folder.
 bool anotherUsersFolder(const std::string& folder, uid_t user);
 
+// Whether every folder there is on the way from below named (not named
+// itself) down to folder is the user's own and no other user may change it
+// (anotherUsersFolder's rule, root's folders none of his); the folders not
+// there yet are his to make. False for a folder not below named.
+bool ownWayBelow(const std::string& named, const std::string& folder, uid_t user);
+
 // $HOME where it is set, not empty and no other user's folder, else the home
 // of the user's account; none where neither names one.
 std::optional<std::string> userHome();

@@ -1,6 +1,7 @@
 #include "ProgramPlaces.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -136,7 +137,18 @@ ProgramPlaces decidePlaces(const AnsiString& exeName) {
   const bool installed = isInstallation(exeName);
   // An installation is never tried: root could write there, and would then write into every user's defaults.
   const int failure = installed ? 0 : platform::newFileFailure(systemFolder);
-  ProgramPlaces places = choosePlaces(exeName, PlacesEnvironment::current(), failure, installed);
+  PlacesEnvironment environment = PlacesEnvironment::current();
+  // A base whose folder of the program's, or the data folder in it, is not the user's alone (made by another user
+  // first) counts as unset, as the base would.
+  const std::string name = platform::systemPath(exeName).stem().string();
+  const uid_t user = ::geteuid();
+  if (environment.configHome &&
+      !platform::ownWayBelow(*environment.configHome, platform::joinFolder(*environment.configHome, name), user))
+    environment.configHome.reset();
+  if (environment.dataHome &&
+      !platform::ownWayBelow(*environment.dataHome, platform::joinFolder(*environment.dataHome, name + "/Qor"), user))
+    environment.dataHome.reset();
+  ProgramPlaces places = choosePlaces(exeName, environment, failure, installed);
   if (places.inUserFolders()) {
     platform::makePrivateFolders(platform::systemPath(places.ownFolder));
     platform::makePrivateFolders(platform::systemPath(places.settingsFile).parent_path());
