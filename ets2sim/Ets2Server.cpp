@@ -124,7 +124,10 @@ void Ets2Server::writeFiles() {
         // A relative folder lies in the working folder; one that has been removed takes nothing.
         if (const std::optional<std::string> gone = removedWorkingFolder(); gone && fs::path(dir).is_relative())
           throw Exception("cannot create ETS2 folder " + dir + ": the working folder " + *gone + " has been removed");
-        throw Exception("cannot create ETS2 folder " + dir + ": " + error.message());
+        // A relative folder is named where it lies: the working folder is not the one the user thinks of.
+        std::error_code here;
+        const fs::path shown = fs::path(dir).is_relative() ? fs::current_path(here) / dir : fs::path(dir);
+        throw Exception("cannot create ETS2 folder " + (here ? dir : shown.string()) + ": " + error.message());
       }
       // What an earlier run's whole-file writes left when it was killed at them.
       platform::removeStaleTemporaryFiles(dir);

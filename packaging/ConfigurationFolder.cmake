@@ -1,7 +1,9 @@
 # The system's configuration folder of an installation prefix, by GNUInstallDirs' rule for
 # CMAKE_INSTALL_FULL_SYSCONFDIR: /etc for the prefixes / and /usr, /etc/opt/<prefix> for a prefix below /opt, else
 # <prefix>/etc (an absolute sysconfdir as it is). The install runs this with the prefix it installs to, and names the
-# file it puts there in the installation's mark (qor_marked_defaults), where the program finds it.
+# file it puts there in the installation's mark (qor_marked_defaults), where the program finds it. The folder has one
+# slash between its names and none at its end, and is empty for the root folder, so that "${folder}/qoredit" names
+# one slash too.
 function(qor_configuration_folder prefix sysconfdir out)
   string(REGEX REPLACE "(.)/+$" "\\1" prefix "${prefix}")
   if(IS_ABSOLUTE "${sysconfdir}")
@@ -13,6 +15,8 @@ function(qor_configuration_folder prefix sysconfdir out)
   else()
     set(folder "${prefix}/${sysconfdir}")
   endif()
+  string(REGEX REPLACE "/+" "/" folder "${folder}")
+  string(REGEX REPLACE "/$" "" folder "${folder}")
   set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 

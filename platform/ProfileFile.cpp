@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -122,33 +123,59 @@ bool isText(std::string_view bytes) {
   return controlFree(bytes, kTextControls);
 }
 
+// The length of the UTF-8 character of more than one byte at i; 0 where the bytes there are none.
+std::size_t utf8Length(std::string_view text, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  const std::size_t len = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                          : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                          : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                     : 0;
+  if (len == 0 || i + len > text.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  // Overlong forms, surrogates and code points beyond U+10FFFF are no UTF-8.
+  const auto b1 = static_cast<unsigned char>(text[i + 1]);
+  if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF0 && b1 < 0x90) ||
+      (b0 == 0xF4 && b1 >= 0x90))
+    return 0;
+  return len;
+}
+
 // Whether the text is well-formed UTF-8 with at least one character beyond
 // ASCII: such a file is taken as UTF-8, any other one as Windows-1252.
 bool looksLikeUtf8(std::string_view text) {
   bool beyondAscii = false;
   for (std::size_t i = 0; i < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    const std::size_t len = b0 >= 0xC2 && b0 <= 0xDF   ? 2
-                            : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                            : b0 >= 0xF0 && b0 <= 0xF4 ? 4
-                                                       : 0;
-    if (len == 0 || i + len > text.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    // Overlong forms, surrogates and code points beyond U+10FFFF are no UTF-8.
-    const auto b1 = static_cast<unsigned char>(text[i + 1]);
-    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF0 && b1 < 0x90) ||
-        (b0 == 0xF4 && b1 >= 0x90))
-      return false;
+    const std::size_t len = utf8Length(text, i);
+    if (len == 0) return false;
     beyondAscii = true;
     i += len;
   }
   return beyondAscii;
+}
+
+// The offset of the first byte beyond ASCII that is no UTF-8 in a text that has a UTF-8 character beyond ASCII too
+// (a text written in UTF-8 with one Windows-1252 letter typed into it); none in any other text.
+std::optional<std::size_t> strayByteInUtf8(std::string_view text) {
+  bool beyondAscii = false;
+  std::optional<std::size_t> stray;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8Length(text, i);
+    if (len == 0 && !stray) stray = i;
+    beyondAscii = beyondAscii || len != 0;
+    if (beyondAscii && stray) return stray;
+    i += len == 0 ? 1 : len;
+  }
+  return std::nullopt;
 }
 
 // A line's text as the file holds it.
@@ -268,6 +295,27 @@ std::optional<std::size_t> findKey(const Parsed& p, const AnsiString& section, c
   return std::nullopt;
 }
 
+// A file its user has made read-only (no write bit, as chmod a-w leaves it), or one he may not write, is his
+// decision: replacing it under its folder's permission would undo it.
+void refuseFrozen(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const int refused = (st.st_mode & 0222) == 0 ? EACCES : ::access(path.c_str(), W_OK) != 0 ? errno : 0;
+  if (refused != 0) throw FileError("Cannot write '" + path + "': the file is read-only", path, refused);
+}
+
+// A file the reads would refuse for its size is never written: every later run would lose all its settings.
+void writeWithinBound(const std::string& path, const std::string& bytes) {
+  if (bytes.size() > kProfileFileMaxBytes) {
+    FileError tooLarge("Cannot write '" + path + "': the file would be larger than a settings file may be", path,
+                       EFBIG);
+    tooLarge.Size = bytes.size();
+    tooLarge.Limit = kProfileFileMaxBytes;
+    throw tooLarge;
+  }
+  writeFileAtomically(path, bytes);
+}
+
 // Each line keeps its own end (CR LF, LF or CR alone); a last line without
 // one gets the file's once another line follows it. The file keeps the form it was read in, also where
 // its new text alone would tell the other one: a Windows-1252 text that reads
@@ -276,6 +324,7 @@ std::optional<std::size_t> findKey(const Parsed& p, const AnsiString& section, c
 // last character beyond ASCII gets the byte-order mark. Otherwise the next
 // read would take every other key's bytes in the other form.
 void save(const std::string& path, const Parsed& p) {
+  refuseFrozen(path);
   std::string text;
   for (std::size_t i = 0; i < p.lines.size(); ++i) {
     const Line& line = p.lines[i];
@@ -288,7 +337,7 @@ void save(const std::string& path, const Parsed& p) {
     text += eol;
   }
   if (p.utf16 != Utf16::None) {
-    writeFileAtomically(path, utf16Of(text, p.utf16));
+    writeWithinBound(path, utf16Of(text, p.utf16));
     return;
   }
   std::string bom = p.bom;
@@ -296,7 +345,7 @@ void save(const std::string& path, const Parsed& p) {
     text = std::string(kWindows1252Mark) + p.eol + text;
   else if (p.utf8 && bom.empty() && !looksLikeUtf8(text))
     bom = kUtf8Bom;
-  writeFileAtomically(path, bom + text);
+  writeWithinBound(path, bom + text);
 }
 
 Line newLine(const Parsed& p, Line::Kind kind, const std::string& name, const std::string& value,
@@ -385,6 +434,44 @@ int ProfileFile::readFailure() const {
   } catch (const Exception&) {
     return EIO;
   }
+}
+
+ProfileDoubts ProfileFile::doubts() const {
+  ProfileDoubts doubts;
+  std::string bytes;
+  if (!tryReadNamedFile(path_, bytes, kProfileFileMaxBytes)) return doubts;
+  const Parsed p = parse(bytes);
+  // Each section by its name in lower case: its first header's name, and whether it is told already.
+  std::unordered_map<std::string, std::pair<AnsiString, bool>> seen;
+  for (const Line& line : p.lines) {
+    if (line.kind != Line::Section) continue;
+    const auto [it, first] = seen.try_emplace(toLowerAscii(line.name), line.name, false);
+    if (first || it->second.second) continue;
+    it->second.second = true;
+    doubts.repeatedSections.push_back(it->second.first);
+  }
+  if (p.utf16 == Utf16::None) {
+    std::string_view text = bytes;
+    doubts.utf8Mark = text.starts_with(kUtf8Bom);
+    if (doubts.utf8Mark) text.remove_prefix(kUtf8Bom.size());
+    // After the mark every byte is meant as UTF-8: the first that is none, also without a letter of UTF-8 beside it.
+    // The mark line of the program's own writes says that the file is Windows-1252, whatever its text looks like.
+    std::optional<std::size_t> stray =
+        doubts.utf8Mark || text.starts_with(kWindows1252Mark) ? std::nullopt : strayByteInUtf8(text);
+    if (doubts.utf8Mark)
+      for (std::size_t i = 0; i < text.size() && !stray;) {
+        const std::size_t len = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8Length(text, i);
+        if (len == 0) stray = i;
+        i += len;
+      }
+    if (stray) {
+      const std::string_view before = text.substr(0, *stray);
+      const std::vector<TextLine> lines = linesOf(before);
+      // A line begun just before the byte is not among those its text before ends.
+      doubts.notUtf8Line = lines.size() + (before.empty() || before.back() == '\n' || before.back() == '\r' ? 1 : 0);
+    }
+  }
+  return doubts;
 }
 
 bool ProfileFile::hasSection(const AnsiString& section) const { return findSection(load(path_), section).has_value(); }

@@ -52,6 +52,17 @@ class ProfileSection {
   std::unordered_map<std::string, AnsiString> values_;  // by the key in ASCII lower case
 };
 
+// What the reads of a file take otherwise than its writer most likely meant, for the user to be told: a
+// section written more than once (the reads take its first header alone, as the Win32 calls do), and a text in
+// UTF-8 with a byte that is no UTF-8 (a Windows-1252 letter typed into it), which makes the whole file read as
+// Windows-1252, or, after a byte-order mark of UTF-8, loses that byte.
+struct ProfileDoubts {
+  std::vector<AnsiString> repeatedSections;  // each once, as its first header writes it
+  std::size_t notUtf8Line = 0;               // the first line with a byte that is no UTF-8 (from 1); 0: none
+  bool utf8Mark = false;                     // the file has the byte-order mark of UTF-8
+  bool any() const { return !repeatedSections.empty() || notUtf8Line != 0; }
+};
+
 class ProfileFile {
  public:
   explicit ProfileFile(std::string path) : path_(std::move(path)) {}
@@ -79,9 +90,13 @@ class ProfileFile {
   bool notText() const;
   // The system's error number with which the file that exists cannot be read; 0 when it can or is missing.
   int readFailure() const;
+  // What the reads take otherwise than meant; none for a file that cannot be read or is missing.
+  ProfileDoubts doubts() const;
 
   // Writes throw Exception when the file cannot be read or written, FileError with EILSEQ where it holds no text
-  // or the value holds a control character; the old file then stays as it was.
+  // or the value holds a control character, with EFBIG where the file written would be larger than
+  // kProfileFileMaxBytes (which no read would take), with EACCES where it has no write bit or the user may not
+  // write it (a file he made read-only is not replaced); the old file then stays as it was.
   void writeString(const AnsiString& section, const AnsiString& key, const AnsiString& value);
   void writeInt(const AnsiString& section, const AnsiString& key, int value);
   void writeBool(const AnsiString& section, const AnsiString& key, bool value);

@@ -24,7 +24,7 @@ AnsiString sectionOf(const AnsiString& rootKey, const AnsiString& keyPath) { ret
 std::string userRegistryFile() {
   if (const char* file = nonEmptyEnv("QOR_REGISTRY_FILE")) return file;
   // The settings' own rule: beside the user's qoredit.ini, never below the folder the program started in.
-  if (const std::optional<std::string> config = userConfigHome()) return *config + "/qoredit/registry.ini";
+  if (const std::optional<std::string> config = userConfigHome()) return joinFolder(*config, "qoredit/registry.ini");
   return {};
 }
 
@@ -41,7 +41,8 @@ void writeUserRegistry(const AnsiString& rootKey, const AnsiString& keyPath, con
                        const AnsiString& value) {
   const std::string file = userRegistryFile();
   if (file.empty())
-    throw Exception("No folder of the user's names the registry: neither HOME nor XDG_CONFIG_HOME is set");
+    throw Exception(
+        "No folder of the user's names the registry: neither HOME nor XDG_CONFIG_HOME names one of his own");
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (const int error = folder.empty() ? 0 : makePrivateFolders(folder))
     throw Exception("Cannot create " + folder.string() + ": " + std::generic_category().message(error));

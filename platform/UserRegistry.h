@@ -17,8 +17,8 @@ inline constexpr const char* kDefaultLocale = "DEU";
 
 // $QOR_REGISTRY_FILE, else registry.ini in the folder of the user's settings
 // (platform/UserFolders.h): $XDG_CONFIG_HOME/qoredit/ where it names an
-// absolute path, else ~/.config/qoredit/; empty where no home is known (a
-// read then finds no value and a write throws).
+// absolute path of the user's, else ~/.config/qoredit/; empty where no folder
+// of the user's own is known (a read then finds no value and a write throws).
 std::string userRegistryFile();
 
 // The value, empty when the key or the value is missing; none when the

@@ -1,6 +1,7 @@
 #include "ProgramPlaces.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,8 +33,9 @@ AnsiString ProgramPlaces::dataFolder() const { return qoredit::dataFolder(ownFol
 AnsiString ProgramPlaces::installedDataFolder() const { return qoredit::dataFolder(programFolder); }
 
 PlacesEnvironment PlacesEnvironment::current() {
-  return {platform::userFolderVariable("XDG_DATA_HOME"), platform::userFolderVariable("XDG_CONFIG_HOME"),
-          platform::userHome()};
+  // The base folders by the user's folders' rule, which looks at the home's way too: the home itself is then none
+  // of the choice's.
+  return {platform::userDataHome(), platform::userConfigHome(), std::nullopt};
 }
 
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
@@ -53,13 +55,14 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
     if (installed)
       throw Exception(platform::utf8ToCp1252(
           "Das Programm ist installiert und schreibt nur in die Ordner seines Benutzers, doch weder HOME noch "
-          "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis."));
+          "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis, "
+          "das ihm allein gehört."));
     return places;
   }
   places.defaultSettingsFile = installed ? installationSettingsFile(exeName) : places.settingsFile;
-  places.ownFolder = withSlash(platform::programName(*data + "/" + platform::systemName(name)));
-  places.settingsFile =
-      platform::programName(*config + "/" + platform::systemName(name) + "/" + platform::systemName(name) + ".ini");
+  places.ownFolder = withSlash(platform::programName(platform::joinFolder(*data, platform::systemName(name))));
+  places.settingsFile = platform::programName(
+      platform::joinFolder(*config, platform::systemName(name) + "/" + platform::systemName(name) + ".ini"));
   return places;
 }
 
@@ -88,8 +91,11 @@ std::optional<AnsiString> markedSettingsFile(const AnsiString& exeName) {
     std::string file = line.substr(std::string_view(kMarkedDefaults).size());
     if (!file.empty() && file.back() == '\r') file.pop_back();
     if (file.empty()) return std::nullopt;
-    // Relative: from the program's folder, into the installation's own configuration folder.
-    if (file.front() != '/') file = (platform::systemPath(exeName).parent_path() / file).lexically_normal().string();
+    // Relative: from the program's folder, into the installation's own configuration folder. Either way with one
+    // slash between folders, as a box names it ("//qoredit/..." of an install into the root folder's).
+    file = (file.front() == '/' ? std::filesystem::path(file) : platform::systemPath(exeName).parent_path() / file)
+               .lexically_normal()
+               .string();
     AnsiString name;
     return platform::tryProgramName(file, name) ? std::optional<AnsiString>(name) : std::nullopt;
   }
@@ -110,7 +116,7 @@ AnsiString installationSettingsFile(const AnsiString& exeName) {
   else
     folder = prefix + "/" + configuration;
   const AnsiString name = std::filesystem::path(exeName).stem().string();
-  return folder + "/" + name + "/" + name + ".ini";
+  return std::filesystem::path(platform::joinFolder(folder, name + "/" + name + ".ini")).lexically_normal().string();
 }
 
 AnsiString installationMark(const AnsiString& exeName) {
@@ -131,7 +137,18 @@ ProgramPlaces decidePlaces(const AnsiString& exeName) {
   const bool installed = isInstallation(exeName);
   // An installation is never tried: root could write there, and would then write into every user's defaults.
   const int failure = installed ? 0 : platform::newFileFailure(systemFolder);
-  ProgramPlaces places = choosePlaces(exeName, PlacesEnvironment::current(), failure, installed);
+  PlacesEnvironment environment = PlacesEnvironment::current();
+  // A base whose folder of the program's, or the data folder in it, is not the user's alone (made by another user
+  // first) counts as unset, as the base would.
+  const std::string name = platform::systemPath(exeName).stem().string();
+  const uid_t user = ::geteuid();
+  if (environment.configHome &&
+      !platform::ownWayBelow(*environment.configHome, platform::joinFolder(*environment.configHome, name), user))
+    environment.configHome.reset();
+  if (environment.dataHome &&
+      !platform::ownWayBelow(*environment.dataHome, platform::joinFolder(*environment.dataHome, name + "/Qor"), user))
+    environment.dataHome.reset();
+  ProgramPlaces places = choosePlaces(exeName, environment, failure, installed);
   if (places.inUserFolders()) {
     platform::makePrivateFolders(platform::systemPath(places.ownFolder));
     platform::makePrivateFolders(platform::systemPath(places.settingsFile).parent_path());

@@ -51,6 +51,7 @@ struct PlacesEnvironment {
   std::optional<std::string> dataHome;    // XDG_DATA_HOME
   std::optional<std::string> configHome;  // XDG_CONFIG_HOME
   std::optional<std::string> home;        // HOME, else the user account's home
+  // The running user's base folders by the rule of platform/UserFolders.h (the home then none of its own).
   static PlacesEnvironment current();
 };
 
@@ -94,7 +95,9 @@ bool isInstallation(const AnsiString& exeName);
 // The places of the running program: its mark looked for, else its folder tried with a new file, the
 // environment read, and the user's folders made (each new one private to the
 // user) when the program writes into them. One that cannot be made is left to
-// the roads that write there, which say why.
+// the roads that write there, which say why. A base folder in which the
+// program's folder (or the data folder "Qor" in it) is there but not the
+// user's alone (platform::ownWayBelow) counts as unset.
 ProgramPlaces decidePlaces(const AnsiString& exeName);
 
 }  // namespace qoredit

@@ -1,6 +1,7 @@
 #include "Recovery.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,9 +239,10 @@ Recovery::Found Recovery::opened(int deviceId, const EtsProject& project) {
   list(marks, stem);
   writeMarks(marks, before);
   if (!found) return Found::Nothing;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(platform::systemPath(findCaseInsensitive(copiesFolder() + stem + ".qvs")),
-                                        error))
+  // Anything at the copy's name is told as a copy, a pipe, a device or a socket too: the open names what it cannot
+  // read, rather than passing over it as if there were none.
+  struct stat st {};
+  if (::lstat(platform::systemName(findCaseInsensitive(copiesFolder() + stem + ".qvs")).c_str(), &st) != 0)
     return Found::Mark;
   edit.offered = true;
   return Found::Copy;

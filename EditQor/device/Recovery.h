@@ -62,7 +62,8 @@ class Recovery {
   enum class Found {
     Nothing,  // no mark of the device (listed now), or another program's live edit
     Mark,     // the device's mark without a copy: ETS2's objects want checking
-    Copy,     // the device's mark with its copy: the copy is offered (offering() until answered)
+    Copy,     // the device's mark with its copy (anything at its name): the copy is offered (offering() until
+              // answered)
   };
 
   // The settings file and the data folder are main's (iniFileName(), dataFolder()).

@@ -73,12 +73,12 @@ void TDlgOptionen::FormCreate() {
   GetEtsRegData();
   LadeTexte();
   for (int i = 0; i < 4; ++i) Swatch[i] = *DmColors()[static_cast<std::size_t>(i)];
+  SavedGridLine = Dm.Gitternetzlinien;
   CBGridLine = Dm.Gitternetzlinien > 0;
   CBGridLineClick();
   CBShowGlobalParameterTag = Dm.ShowGlobalParameterTag;
   CBShowGlobalParameterTagClick();
   std::copy(std::begin(Swatch), std::end(Swatch), std::begin(SavedColors));
-  SavedGridLine = Dm.Gitternetzlinien;
   ApplyInitMode();
   if (View != nullptr) View->refresh();
 }
@@ -107,10 +107,12 @@ void TDlgOptionen::GetRegData() {
   CheckBoxAutoCell = Dm.TableAutoCellActivate;
   RowEnabled = CheckBoxAutoCell;
   reg.ReadInteger(file, Options, TableAutoCellRow, 0, Dm.TableAutoCellRow);
-  EditAutoCellRow = IntToStr(Dm.TableAutoCellRow + 1);
-  int mode = 0;
-  reg.ReadInteger(file, Initialisierung, InitKey(Modus), 0, mode);
-  InitModus = static_cast<std::uint8_t>(mode & 0xFF);
+  ReadAutoCellRow = Dm.TableAutoCellRow;
+  EditAutoCellRow = std::to_string(std::int64_t{ReadAutoCellRow} + 1);
+  OpenedAutoCellRow = EditAutoCellRow;
+  reg.ReadInteger(file, Initialisierung, InitKey(Modus), 0, ReadInitModus);
+  InitModus = static_cast<std::uint8_t>(ReadInitModus & 0xFF);
+  OpenedInitModus = InitModus;
   reg.ReadString(file, Initialisierung, InitKey(CreateIniFile), "", InitFile);
   EditInitFile = InitFile;
   reg.ReadString(file, Initialisierung, InitKey(UserCreateIniFile), "", LastUserTemplate);
@@ -118,11 +120,17 @@ void TDlgOptionen::GetRegData() {
   CBAutoSave = AutoSave;
   reg.ReadBool(file, Options, ShowGlobalParameterTag, false, ShowTag);
   CBShowGlobalParameterTag = ShowTag;
-  int minutes = 10;
-  reg.ReadInteger(file, Options, AutoSaveMinuten, 10, minutes);
-  UpDownAutoSave = std::clamp(minutes, 1, 60);
+  reg.ReadInteger(file, Options, AutoSaveMinuten, 10, ReadAutoSaveMinuten);
+  UpDownAutoSave = std::clamp(ReadAutoSaveMinuten, 1, 60);
+  OpenedAutoSave = UpDownAutoSave;
   EditAutoSave = IntToStr(UpDownAutoSave);
 }
+
+int TDlgOptionen::AutoSaveMinutes() const {
+  return UpDownAutoSave == OpenedAutoSave ? ReadAutoSaveMinuten : UpDownAutoSave;
+}
+
+int TDlgOptionen::GridLines() const { return CBGridLine == (SavedGridLine > 0) ? SavedGridLine : CBGridLine ? 1 : 0; }
 
 void TDlgOptionen::ProfileFailure(const char* method, const char* kind, const AnsiString& name, int line) {
   const AnsiString text = kind + name + "\nFile: DlgOption\nLine: " + IntToStr(line) + "\n";
@@ -236,19 +244,21 @@ void TDlgOptionen::SetRegData() {
   reg.WriteChangedBool(file, Options, AskOverwrite, CBAskOverwrite, true);
   reg.WriteChangedBool(file, Options, NoSysFile, CBNoSystemFiles, true);
   reg.WriteChangedBool(file, Options, RegKeys::AutoSave, AutoSave, true);
-  reg.WriteChangedInteger(file, Options, AutoSaveMinuten, UpDownAutoSave, 10);
+  reg.WriteChangedInteger(file, Options, AutoSaveMinuten, AutoSaveMinutes(), 10);
   reg.WriteChangedBool(file, Options, ShowDlgAbfrName, CBShowDlgAbfrName, true);
   reg.WriteChangedBool(file, Options, GridAutoSize, Dm.GridAutoSize, true);
   reg.WriteChangedInteger(file, Options, GridColDefSize, Dm.GridColDefSize, 150);
   Dm.TableAutoCellActivate = CheckBoxAutoCell;
   reg.WriteChangedBool(file, Options, TableAutoCellActivate, CheckBoxAutoCell, true);
-  Dm.TableAutoCellRow = StrToIntDef(EditAutoCellRow, 1) - 1;
+  Dm.TableAutoCellRow = EditAutoCellRow == OpenedAutoCellRow ? ReadAutoCellRow : StrToIntDef(EditAutoCellRow, 1) - 1;
   reg.WriteChangedInteger(file, Options, TableAutoCellRow, Dm.TableAutoCellRow, 0);
   Dm.WriteGridLook();
+  // The mode as the file holds it where the user did not choose another (a value beyond a byte included).
+  const int mode = InitModus == OpenedInitModus ? ReadInitModus : InitModus;
   if (InitModus != 2) {
-    reg.WriteChangedInteger(file, Initialisierung, InitKey(Modus), InitModus, 0);
+    reg.WriteChangedInteger(file, Initialisierung, InitKey(Modus), mode, 0);
   } else if (std::error_code error; fs::is_regular_file(platform::systemPath(InitFile), error)) {
-    reg.WriteChangedInteger(file, Initialisierung, InitKey(Modus), 2, 0);
+    reg.WriteChangedInteger(file, Initialisierung, InitKey(Modus), mode, 0);
     reg.WriteChangedString(file, Initialisierung, InitKey(CreateIniFile), InitFile, "");
   } else {
     platform::messageBox(qm(11326) + ed(Spredit::DateiNichtGefunden) + "\n" + InitFile + "\n" + qm(11298), qm(11075),
@@ -339,14 +349,14 @@ void TDlgOptionen::SetDmLooks(const int (&colors)[4], int gridLines) {
 void TDlgOptionen::BtnOkClick() {
   QOR_TRACE("DlgOptionen::BitBtn1Click");
   ModalResult = 7;
-  SetDmLooks(Swatch, CBGridLine ? 1 : 0);
+  SetDmLooks(Swatch, GridLines());
   if (Host.LoadColor) Host.LoadColor();
   if (Host.LoadSize) Host.LoadSize();
   if (View != nullptr) View->bringToFront();
   SetRegData();
   SetEtsRegData();
   Dm.AutoSave = AutoSave;
-  Dm.AutoSaveMinuten = UpDownAutoSave;
+  Dm.AutoSaveMinuten = AutoSaveMinutes();
   Dm.SetTimerAutoSave(AutoSave);
   if (Dm.ShowGlobalParameterTag != ShowTag && Host.RefreshViews) Host.RefreshViews();
   Dm.ShowGlobalParameterTag = ShowTag;
@@ -381,7 +391,7 @@ void TDlgOptionen::ButtonColorPreviewClick() {
   if (View != nullptr) View->bringToFront();
 }
 
-void TDlgOptionen::CBGridLineClick() { Dm.Gitternetzlinien = CBGridLine ? 1 : 0; }
+void TDlgOptionen::CBGridLineClick() { Dm.Gitternetzlinien = GridLines(); }
 
 void TDlgOptionen::CBGridAutoSizeClick() {
   Dm.GridAutoSize = CBGridAutoSize;

@@ -127,6 +127,10 @@ class TDlgOptionen {
   [[noreturn]] void ProfileFailure(const char* method, const char* kind, const AnsiString& name, int line);
   void ReadInt(const char* method, const AnsiString& section, const char* key, int def, int& value, int line);
   void ApplyInitMode();
+  // A value the dialog shows otherwise than the file holds it (held to its range, or as a switch) is written as the
+  // file holds it while the user leaves it as shown: a value he did not change is never his.
+  int AutoSaveMinutes() const;
+  int GridLines() const;
   // The data module's grid colours in swatch order.
   std::array<int*, 4> DmColors();
   // The colours (swatch order) and the grid lines into the data module.
@@ -147,6 +151,12 @@ class TDlgOptionen {
   AnsiString BcuFile, UserFile;
   bool TransferAll = false;
   int ColDefSizeOnEnter = 0;
+  // As read, and as the dialog showed them at its opening.
+  int ReadAutoSaveMinuten = 10, OpenedAutoSave = 10;
+  int ReadAutoCellRow = 0;
+  AnsiString OpenedAutoCellRow;
+  int ReadInitModus = 0;
+  std::uint8_t OpenedInitModus = 0;
   int SavedColors[4] = {0, 0, 0, 0};
   int SavedGridLine = 0;
 };

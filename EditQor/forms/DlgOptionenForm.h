@@ -52,14 +52,17 @@ class DlgOptionenForm : public QDialog, public IDlgOptionenView {
 
   TDlgOptionen& core_;
   bool filling_ = false;
-  QTabWidget* tabs_;
-  QLineEdit* swatch_[4];
-  QCheckBox *gridLine_, *autoSize_, *autoCell_, *showTag_, *autoSave_, *allTransfer_;
-  QLineEdit *colWidth_, *cellRow_, *initFile_, *idFirm_, *repeat_;
-  QSpinBox* minutes_;
-  QRadioButton* init_[3];
-  QPushButton *initButton_, *preview_, *dbCheck_, *default_, *ok_, *cancel_, *help_;
-  QComboBox* firm_;
+  // None until made: the event filter, installed on the first controls, sees events while the rest are made.
+  QTabWidget* tabs_ = nullptr;
+  QLineEdit* swatch_[4] = {};
+  QCheckBox *gridLine_ = nullptr, *autoSize_ = nullptr, *autoCell_ = nullptr, *showTag_ = nullptr, *autoSave_ = nullptr,
+            *allTransfer_ = nullptr;
+  QLineEdit *colWidth_ = nullptr, *cellRow_ = nullptr, *initFile_ = nullptr, *idFirm_ = nullptr, *repeat_ = nullptr;
+  QSpinBox* minutes_ = nullptr;
+  QRadioButton* init_[3] = {};
+  QPushButton *initButton_ = nullptr, *preview_ = nullptr, *dbCheck_ = nullptr, *default_ = nullptr, *ok_ = nullptr,
+              *cancel_ = nullptr, *help_ = nullptr;
+  QComboBox* firm_ = nullptr;
   std::vector<std::pair<QWidget*, const AnsiString*>> captions_;
 };
 

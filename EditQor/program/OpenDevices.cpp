@@ -604,6 +604,16 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
       if (AktDevInst) AktDevInst->EtsObjektCheck();
       return;
     case qoredit::Recovery::Found::Copy:
+      // A copy that cannot be read (no plain file, too large) is named now, with why, and offers nothing; one that
+      // is gone meanwhile (a link to nothing) is none. ETS2's objects are checked as without a copy.
+      if (const std::optional<AnsiString> refused = CopyRefused()) {
+        if (!refused->empty())
+          platform::messageBox(*refused, Spredit::Text(Spredit::Wiederherstellen), platform::Buttons::Ok,
+                               platform::Icon::Warning);
+        recovery_.offerAnswered(deviceId, project);
+        if (AktDevInst) AktDevInst->EtsObjektCheck();
+        return;
+      }
       // The edit that wrote the copy changed nothing that ETS2 does not hold now: nothing to offer, and the copy
       // is this edit's to write.
       if (CopyHoldsOnlyEtsData()) {
@@ -624,6 +634,17 @@ void OpenDevices::RecoveryCheck(bool opening, int deviceId) {
     AktDevInst->EtsObjektCheck();
   }
   recovery_.offerAnswered(deviceId, project);
+}
+
+std::optional<AnsiString> OpenDevices::CopyRefused() const {
+  if (!AktDevInst) return std::nullopt;
+  const std::string file = qoredit::findCaseInsensitive(AktDevInst->GetAutoSaveFile());
+  try {
+    qoredit::readDeviceDataFile(file);
+    return std::nullopt;
+  } catch (const platform::FileError& e) {
+    return platform::isMissing(e.Code) ? AnsiString() : qortext::fileNotRead(file, e);
+  }
 }
 
 bool OpenDevices::CopyHoldsOnlyEtsData() const {

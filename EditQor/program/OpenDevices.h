@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "HeadlessMainWindow.h"
 #include "IDeviceRoads.h"
@@ -139,6 +140,9 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   AnsiString RestoreQuestion() const;
   // The device's auto-save copy holds exactly the data of the model just read from ETS2.
   bool CopyHoldsOnlyEtsData() const;
+  // Why the open device's auto-save copy cannot be read, as its box says it; empty where it is gone, none where
+  // it can be read.
+  std::optional<AnsiString> CopyRefused() const;
   // The import file that ETS2 placed for the device exported under oldId; empty when the user gave none.
   AnsiString ImportFileName(int oldId);
   // SaveToFile; a file other than the copy that cannot be written calls

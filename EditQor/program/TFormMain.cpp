@@ -18,6 +18,7 @@
 #include "IFormVerw.h"
 #include "LittleEndian.h"
 #include "MessageQueue.h"
+#include "ProfileFile.h"
 #include "Prompt.h"
 #include "RegKeys.h"
 #include "RegisteredMessages.h"
@@ -46,6 +47,30 @@ void errorBox(const AnsiString& text, const AnsiString& caption) {
 
 // How often an end that waits for the work in progress looks whether it may run.
 constexpr int kRequestedEndRetryMs = 20;
+
+// The start's box for a settings file that is read otherwise than its writer (the administrator, for the
+// installation's) most likely meant; empty where it is read as written.
+AnsiString settingsDoubtsText(const AnsiString& file) {
+  const platform::ProfileDoubts doubts = platform::ProfileFile(platform::systemName(file)).doubts();
+  if (!doubts.any()) return {};
+  AnsiString text = platform::utf8ToCp1252(
+                        "Die Einstellungen werden nicht ganz so gelesen, wie sie geschrieben "
+                        "sind:\n") +
+                    file;
+  for (const AnsiString& section : doubts.repeatedSections)
+    text += "\n" + platform::utf8ToCp1252("Der Abschnitt [") + section +
+            platform::utf8ToCp1252(
+                "] steht mehrmals in der Datei; es gilt nur der erste. Bitte die weiteren mit "
+                "ihm zusammenführen.");
+  if (doubts.notUtf8Line != 0)
+    text += "\n" + platform::utf8ToCp1252("Die Datei ist in UTF-8 geschrieben, doch Zeile " +
+                                          std::to_string(doubts.notUtf8Line) +
+                                          " hat ein Zeichen, das kein UTF-8 ist (etwa eines in Windows-1252); " +
+                                          (doubts.utf8Mark ? "es wird nicht gelesen, wie es gemeint ist."
+                                                           : "darum wird die ganze Datei als Windows-1252 gelesen.") +
+                                          " Bitte das Zeichen in UTF-8 schreiben.");
+  return text;
+}
 
 }  // namespace
 
@@ -124,7 +149,12 @@ void TFormMain::FormCreate() {
   // settings, where they are the user's defaults, are said the same way.
   for (const AnsiString& file : {dm_.IniFile, dm_.Places.defaultSettingsFile}) {
     const int failure = file.empty() ? 0 : TMyRegistry().ReadFailure(file);
-    if (failure == 0) continue;
+    if (failure == 0) {
+      // Read, but not quite as written: said once, here, too.
+      if (const AnsiString doubts = file.empty() ? AnsiString() : settingsDoubtsText(file); !doubts.empty())
+        platform::messageBox(doubts, Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
+      continue;
+    }
     platform::messageBox("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + file + "\n" +
                              platform::reasonLine(failure) +
                              "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.",

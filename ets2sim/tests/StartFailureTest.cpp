@@ -56,6 +56,9 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
   // Working folders that are gone: a relative path still reaches the project, but has no absolute path.
   std::filesystem::create_directories(d + "/weg");
   std::filesystem::create_directories(d + "/fort");
+  // A working folder where ets/ cannot be made, for root too: a file holds its name.
+  std::filesystem::create_directories(d + "/besetzt");
+  platform::writeFileAtomically(d + "/besetzt/ets", "");
   const std::string run = std::string(ETS2SIM_PATH) + " --program " + program + " --connect-timeout 1 ";
   const std::string start = std::string(ETS2SIM_PATH) + " --demo --base " + d + " --connect-timeout 1 ";
   const struct {
@@ -102,6 +105,9 @@ TEST(StartFailureTest, EachFaultOfTheStartIsOneLineAndAStatus) {
        "cd " + d + "/weg && rmdir ../weg && " + run + "--project ../projekt.json create 1",
        "ets2sim: cannot find the folder of the project file ../projekt.json: the working folder " + d +
            "/weg has been removed"},
+      {"ETS2's folders in a working folder where they cannot be made, named with it",
+       "cd " + d + "/besetzt && " + run + "--demo create 1",
+       "ets2sim: cannot create ETS2 folder " + d + "/besetzt/ets/: "},
       {"ETS2's folders in a working folder that has been removed",
        "cd " + d + "/fort && rmdir ../fort && " + run + "--demo create 1",
        "ets2sim: cannot create ETS2 folder ets/: the working folder " + d + "/fort has been removed"},

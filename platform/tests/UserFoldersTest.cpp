@@ -68,6 +68,9 @@ TEST(UserFolders, TheVariableWhereItNamesAnAbsolutePathElseTheHomesFolder) {
       {"unset", std::nullopt, "/home/anna", "/home/anna/.config"},
       {"neither", "konf", std::nullopt, std::nullopt},
       {"an empty home", std::nullopt, "", std::nullopt},
+      {"a relative home", std::nullopt, "anna", std::nullopt},
+      {"the root folder as home", std::nullopt, "/", "/.config"},
+      {"the root folder as the variable", "/", "/home/anna", "/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,6 +239,75 @@ TEST(UserFolders, AFolderTheUserMayNotLookIntoIsNoneOfHis) {
     return wrong;
   });
   fs::permissions(own + "/zu", fs::perms::owner_all);
+  EXPECT_EQ(said, "");
+}
+
+// A home or a variable that names a folder open to every user (as /tmp), or one another user made there first, or
+// a relative name, counts as unset; so does a home below which a folder on the way to the settings is another's or
+// open to others. The user (uid 65533, without an account, so that nothing falls back to a folder of the machine's)
+// then has no settings' folder at all, and the registry none either: nothing another user could plant is read.
+TEST(UserFolders, AFolderOthersCanChangeOrARelativeNameIsNoneOfTheUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give folders to two other users";
+  constexpr uid_t kOther = 65534, kUser = 65533;
+  test::TestFolder folder("qor_userfolders_");
+  const std::string d = folder.path().string();
+  const auto made = [](const std::string& f, uid_t owner, fs::perms mode) {
+    fs::create_directories(f);
+    return ::chown(f.c_str(), owner, owner) == 0 && (fs::permissions(f, mode), true);
+  };
+  const fs::perms open = fs::perms::all | fs::perms::sticky_bit, own = fs::perms::owner_all | fs::perms::group_read |
+                                                                       fs::perms::group_exec | fs::perms::others_read |
+                                                                       fs::perms::others_exec;
+  // Root's folder open to all, with a .config/qoredit another user made there first; the user's homes.
+  ASSERT_TRUE(made(d + "/offen", 0, open));
+  ASSERT_TRUE(made(d + "/offen/.config/qoredit", kOther, own));
+  ASSERT_TRUE(made(d + "/offen/.config", kOther, own));
+  ASSERT_TRUE(made(d + "/eigen/.config", kUser, own));
+  ASSERT_TRUE(made(d + "/eigen", kUser, own));
+  ASSERT_TRUE(made(d + "/fremd/.config", kOther, own));
+  ASSERT_TRUE(made(d + "/fremd", kUser, own));
+  ASSERT_TRUE(made(d + "/allen/.config", kUser, fs::perms::all));
+  ASSERT_TRUE(made(d + "/allen", kUser, own));
+  ASSERT_TRUE(made(d + "/gruppe", kUser, own | fs::perms::group_write));
+  ASSERT_EQ(::chown((d + "/gruppe").c_str(), kUser, kOther), 0);
+  const std::string said = asUser(kUser, [&] {
+    const struct {
+      const char* what;
+      std::optional<std::string> home, configHome;
+      std::optional<std::string> base;  // the settings' base folder
+      bool homeHandedOn;                // the environment the program hands on keeps HOME
+    } cases[] = {
+        {"his own home", d + "/eigen", std::nullopt, d + "/eigen/.config", true},
+        {"a home open to every user", d + "/offen", std::nullopt, std::nullopt, false},
+        {"a home still to be made in one open to every user", d + "/offen/neu", std::nullopt, std::nullopt, false},
+        {"a variable open to every user", d + "/eigen", d + "/offen", d + "/eigen/.config", true},
+        {"a variable another user made in it", d + "/eigen", d + "/offen/.config", d + "/eigen/.config", true},
+        {"a relative home", "eigen", std::nullopt, std::nullopt, false},
+        {"a home whose .config is another user's", d + "/fremd", std::nullopt, std::nullopt, true},
+        {"a home whose .config every user may change", d + "/allen", std::nullopt, std::nullopt, true},
+        {"a home another group may change", d + "/gruppe", std::nullopt, std::nullopt, false},
+    };
+    std::string wrong;
+    for (const auto& c : cases) {
+      Environment environment;
+      environment.set("QOR_REGISTRY_FILE", std::nullopt);
+      environment.set("HOME", c.home);
+      environment.set("XDG_CONFIG_HOME", c.configHome);
+      fs::current_path(d);
+      if (userConfigHome() != c.base)
+        wrong += std::string(c.what) + ": the settings' folder is " + userConfigHome().value_or("none") + "; ";
+      const std::string registry = c.base ? *c.base + "/qoredit/registry.ini" : std::string();
+      if (userRegistryFile() != registry)
+        wrong += std::string(c.what) + ": the registry is " + userRegistryFile() + "; ";
+      takeOwnHome();
+      const char* home = std::getenv("HOME");
+      if (c.homeHandedOn != (home != nullptr && c.home == home))
+        wrong += std::string(c.what) + ": HOME is " + (home ? home : "unset") + "; ";
+      if (c.configHome && std::getenv("XDG_CONFIG_HOME") != nullptr)
+        wrong += std::string(c.what) + ": XDG_CONFIG_HOME is handed on; ";
+    }
+    return wrong;
+  });
   EXPECT_EQ(said, "");
 }
 

@@ -5,6 +5,7 @@
 // Decided by a try, once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -66,6 +67,20 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
        EACCES,
        "/home/anna/.local/share/qoredit/",
        "/home/anna/.config/qoredit/qoredit.ini",
+       "/opt/qor/qoredit.ini"},
+      {"the root folder as the variables, one slash between",
+       "/opt/qor/qoredit",
+       {"/", "//", {}},
+       EACCES,
+       "/qoredit/",
+       "/qoredit/qoredit.ini",
+       "/opt/qor/qoredit.ini"},
+      {"the root folder as home",
+       "/opt/qor/qoredit",
+       {{}, {}, "/"},
+       EACCES,
+       "/.local/share/qoredit/",
+       "/.config/qoredit/qoredit.ini",
        "/opt/qor/qoredit.ini"},
       {"under the program's own name", "/opt/qor/qor2", xdg, EACCES, "/home/anna/daten/qor2/",
        "/home/anna/konf/qor2/qor2.ini", "/opt/qor/qor2.ini"},
@@ -156,6 +171,8 @@ TEST(ProgramPlaces, AnInstallationMovedWholeKeepsTheDefaultsItsMarkNames) {
        dir.path() + "/srv/qor/etc/qoredit/qoredit.ini", dir.path() + "/opt/qor/etc/qoredit/qoredit.ini"},
       {"an older install's mark", "installiert\n", "/opt/qor", "/opt/qor-moved",
        dir.path() + "/opt/qor/etc/qoredit/qoredit.ini", dir.path() + "/opt/qor-moved/etc/qoredit/qoredit.ini"},
+      {"an install into the root folder's configuration, its slash doubled", "defaults=//qoredit//qoredit.ini\n",
+       "/srv/qor", "/srv/neu", "/qoredit/qoredit.ini", "/qoredit/qoredit.ini"},
       {"an empty line", "defaults=\n", "/srv/qor", "/srv/neu", dir.path() + "/srv/qor/etc/qoredit/qoredit.ini",
        dir.path() + "/srv/neu/etc/qoredit/qoredit.ini"},
       {"a folder in the mark's place",
@@ -207,7 +224,7 @@ TEST(ProgramPlaces, AnInstallationWithoutAHomeRefusesToStart) {
               platform::utf8ToCp1252("Das Programm ist installiert und schreibt nur in die Ordner "
                                      "seines Benutzers, doch weder HOME noch XDG_DATA_HOME und "
                                      "XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt "
-                                     "kein Heimatverzeichnis."));
+                                     "kein Heimatverzeichnis, das ihm allein gehört."));
   }
   EXPECT_EQ(choosePlaces("/home/anna/qor/qoredit", none, 0, false).ownFolder, "/home/anna/qor/")
       << "a folder of the user's own is its work folder";
@@ -289,6 +306,54 @@ TEST(ProgramPlaces, TheInstallationsMarkSendsEveryFileIntoTheUsersFolders) {
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(program), fs::directory_iterator()),
             std::vector<fs::path>{program + "/qoredit.installed"})
       << "nothing new beside the program";
+}
+
+// The program's own folder below the user's base folders, and the data folder in it, are his alone or none of his:
+// one another user made first (or may change) makes the base count as unset, and an installation then refuses to
+// start rather than read or write there.
+TEST(ProgramPlaces, AFolderOfTheProgramsThatAnotherUserMadeFirstIsNoneOfTheUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  ets2sim::test::TempDir dir;
+  const std::string program = dir.path() + "/prefix/lib/qoredit", home = dir.path() + "/home";
+  fs::create_directories(program);
+  platform::writeFileAtomically(program + "/qoredit.installed", "installiert\n");
+  const struct {
+    const char* what;
+    std::string theirs;  // made by another user; empty: none
+    fs::perms mode;
+    bool refused;
+  } cases[] = {
+      {"all the user's own", "", fs::perms::owner_all, false},
+      {"the settings' folder of another user's", home + "/konf/qoredit", fs::perms::owner_all, true},
+      {"the data folder of another user's", home + "/daten/qoredit/Qor", fs::perms::owner_all, true},
+      {"the program's data folder of his that every user may change", home + "/daten/qoredit", fs::perms::all, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::create_directories(home + "/konf");
+    fs::create_directories(home + "/daten");
+    if (!c.theirs.empty()) {
+      fs::create_directories(c.theirs);
+      fs::permissions(c.theirs, c.mode);
+      if (c.mode == fs::perms::owner_all) {
+        ASSERT_EQ(::chown(c.theirs.c_str(), 65534, 65534), 0);
+      }
+    }
+    Variables variables;
+    variables.set("XDG_DATA_HOME", home + "/daten");
+    variables.set("XDG_CONFIG_HOME", home + "/konf");
+    variables.set("HOME", "relativ");
+    bool refused = false;
+    try {
+      const ProgramPlaces places = decidePlaces(program + "/qoredit");
+      EXPECT_EQ(places.settingsFile, home + "/konf/qoredit/qoredit.ini");
+      EXPECT_EQ(places.dataFolder(), home + "/daten/qoredit/Qor/");
+    } catch (const Exception&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, c.refused);
+  }
 }
 
 // Only a mark that is surely not there makes the program's folder its own: a

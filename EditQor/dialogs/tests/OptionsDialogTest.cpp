@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -239,6 +241,60 @@ TEST_F(OptionsDialogTest, OverTheInstallationsDefaultsOkKeepsOnlyWhatTheUserChan
   EXPECT_EQ(again->EditGridColDefSize, "130");
   EXPECT_TRUE(again->CBAskOverwrite);
   EXPECT_EQ(again->UpDownAutoSave, 20);
+}
+
+// The dialog shows some values otherwise than the administrator's file holds them: held to its range (the minutes
+// 1 to 60), as a switch (grid lines), or as a byte (the template's mode). OK without a change writes none of them
+// into the user's file, and the running program keeps the value as read, so that the administrator's value, and
+// his later one, reach the user.
+TEST_F(OptionsDialogTest, OkWithoutAChangeWritesNoValueTheDialogShowsOtherwise) {
+  const std::string defaults = folder + "installiert.ini";
+  qoredit::setSettingsDefaults(dm->IniFile, defaults);
+  struct Undo {
+    std::string ini;
+    ~Undo() { qoredit::setSettingsDefaults(ini, {}); }
+  } undo{dm->IniFile};
+  const struct {
+    const char* what;
+    const char* administrators;
+    std::function<std::string(const TDlgOptionen&)> shown;
+    const char* shows;
+    std::function<int()> kept;
+    int keeps;
+  } cases[] = {
+      {"minutes beyond the range", "[Options]\nAutoSaveMinuten=90\n",
+       [](auto& d) { return std::string(d.EditAutoSave); }, "60", [this] { return dm->AutoSaveMinuten; }, 90},
+      {"minutes below it", "[Options]\nAutoSaveMinuten=0\n", [](auto& d) { return std::string(d.EditAutoSave); }, "1",
+       [this] { return dm->AutoSaveMinuten; }, 0},
+      {"grid lines other than 1", "[Options]\nGitternetzlinien=5\n",
+       [](auto& d) { return std::string(d.CBGridLine ? "1" : "0"); }, "1", [this] { return dm->Gitternetzlinien; }, 5},
+      {"the largest row", "[Options]\nTabelAutoCellActivateRowNumber=2147483647\n",
+       [](auto& d) { return std::string(d.EditAutoCellRow); }, "2147483648", [this] { return dm->TableAutoCellRow; },
+       2147483647},
+      {"a mode beyond a byte", "[Initialisierung]\nModus_q53_7700=256\n",
+       [](auto& d) { return std::to_string(d.RBInit); }, "0", [] { return 0; }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dm->IniFile);
+    std::ofstream(defaults) << c.administrators;
+    // The looks as the program's start reads them.
+    int lines = 1;
+    TMyRegistry().ReadInteger(dm->IniFile, "Options", "Gitternetzlinien", 1, lines);
+    dm->Gitternetzlinien = lines;
+    dm->ColorGridCommon = TDM::kDefaultColorGridCommon;
+    dm->ColorGridTitle = TDM::kDefaultColorGridTitle;
+    dm->ColorGridCell = TDM::kDefaultColorGridCell;
+    dm->ColorGridCellReadOnly = TDM::kDefaultColorGridCellReadOnly;
+    dm->AutoSaveMinuten = 10;
+    auto d = open();
+    EXPECT_EQ(c.shown(*d), c.shows);
+    d->BtnOkClick();
+    std::string own;
+    platform::tryReadWholeFile(dm->IniFile, own);
+    EXPECT_EQ(own, "") << "the user's file";
+    EXPECT_EQ(c.kept(), c.keeps) << "the running program's value";
+  }
 }
 
 TEST_F(OptionsDialogTest, CancelPutsBackOnlyColoursAndGridLines) {

@@ -334,7 +334,11 @@ TEST_F(MainWindowStartTest, TheShippedAdministratorsFileNamesTheProgramsOwnValue
   platform::writeFileAtomically(installed, values);
   EXPECT_TRUE(seen() == own) << "a key of the shipped file switched on changed what the program does:\n" << values;
 
-  platform::writeFileAtomically(installed, "[Options]\nToolAccess=1\n" + examples);
+  // The menu switched on in the file's own [Options]: a second section of that name would be said at the start.
+  const std::string switchedOff = "\n;ToolAccess=0\n";
+  ASSERT_NE(examples.find(switchedOff), std::string::npos);
+  platform::writeFileAtomically(installed,
+                                examples.replace(examples.find(switchedOff), switchedOff.size(), "\nToolAccess=1\n"));
   const Seen tried = seen();
   EXPECT_EQ(tried.tools, (std::vector<TFormMain::ToolMenuEntry>{{"KNX-Seite", 0}}));
   EXPECT_EQ(tried.languages, (std::map<AnsiString, AnsiString>{{"DEU", "Deutsch"}, {"ENU", "English"}}));

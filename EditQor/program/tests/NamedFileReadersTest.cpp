@@ -345,4 +345,85 @@ TEST_F(NamedSettingsFileTest, ASettingsFileThatIsAPipeADeviceOrTooLargeIsSaidAnd
   EXPECT_FALSE(release.released()) << "a reader waited in a pipe";
 }
 
+// A settings file that is read, but not quite as its writer meant it, is said at the start, once, with what to
+// change: a section written twice (as an administrator who appends a section to his file does), of which the reads
+// take the first only, and a text in UTF-8 with a byte that is no UTF-8, read whole as Windows-1252. A file read as
+// written says nothing.
+TEST_F(NamedSettingsFileTest, ASectionWrittenTwiceOrAByteThatIsNoUtf8IsSaidAtTheStart) {
+  const std::string installed = dir.path() + "/etc/qoredit.ini";
+  std::filesystem::create_directories(dir.path() + "/etc");
+  dm.Places.settingsFile = dm.IniFile;
+  dm.Places.defaultSettingsFile = installed;
+  qoredit::setSettingsDefaults(dm.IniFile, installed);
+  const AnsiString head = platform::utf8ToCp1252(
+      "Die Einstellungen werden nicht ganz so gelesen, wie sie geschrieben "
+      "sind:\n");
+  const auto twice = [](const char* section) {
+    return platform::utf8ToCp1252(std::string("\nDer Abschnitt [") + section +
+                                  "] steht mehrmals in der Datei; es gilt nur der erste. Bitte die weiteren mit ihm "
+                                  "zusammenführen.");
+  };
+  const auto notUtf8 = [](int line, bool mark) {
+    return platform::utf8ToCp1252(
+        "\nDie Datei ist in UTF-8 geschrieben, doch Zeile " + std::to_string(line) +
+        " hat ein Zeichen, das kein UTF-8 ist (etwa eines in Windows-1252); " +
+        (mark ? "es wird nicht gelesen, wie es gemeint ist." : "darum wird die ganze Datei als Windows-1252 gelesen.") +
+        " Bitte das Zeichen in UTF-8 schreiben.");
+  };
+  const struct {
+    const char* what;
+    bool administrators;
+    std::string text;
+    AnsiString says;  // after the head and the file; empty: no box
+  } cases[] = {
+      {"a second [Options] appended", true,
+       "[Options]\nAutoSave=1\n[Tools]\nToolName0=A\n[Options]\nAutoSaveMinuten=5\n", twice("Options")},
+      {"a second [Tools] and [Sprache], in another case", true,
+       "[Tools]\nToolName0=A\n[Sprache]\nX=1\n\n[tools]\nToolName1=B\n[ Sprache ]\nY=2\n[TOOLS]\n",
+       twice("Tools") + twice("Sprache")},
+      {"UTF-8 with one Windows-1252 letter", true,
+       "[Options]\r\nGruss=Gr\xC3\xBC\xC3\x9F"
+       "e\r\nOrt=K\xF6ln\r\n",
+       notUtf8(3, false)},
+      {"the letter before the first of UTF-8", false,
+       "[Options]\n\xE4\nGruss=Gr\xC3\xBC\xC3\x9F"
+       "e\n",
+       notUtf8(2, false)},
+      {"UTF-8 with its mark and one Windows-1252 letter", false, "\xEF\xBB\xBF[Options]\nOrt=K\xF6ln\n",
+       notUtf8(2, true)},
+      {"Windows-1252 alone", true,
+       "[Options]\nOrt=K\xF6ln\nGruss=Gr\xFC\xDF"
+       "e\n",
+       ""},
+      {"UTF-8 alone", false,
+       "[Options]\nGruss=Gr\xC3\xBC\xC3\x9F"
+       "e\n[Tools]\n",
+       ""},
+      {"Windows-1252 that the program's write marked so", false,
+       std::string(platform::kWindows1252Mark) + "\n[Options]\nGruss=Gr\xC3\xBC\xC3\x9F"
+                                                 "e\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = c.administrators ? installed : std::string(dm.IniFile);
+    std::filesystem::remove(installed);
+    std::filesystem::remove(std::string(dm.IniFile));
+    platform::writeFileAtomically(file, c.text);
+    const std::size_t before = prompt.count();
+    { TFormMain main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2()); }
+    const auto requests = prompt.requests();
+    const std::vector<platform::PromptRequest> shown(requests.begin() + static_cast<std::ptrdiff_t>(before),
+                                                     requests.end());
+    if (c.says.empty()) {
+      EXPECT_TRUE(shown.empty()) << platform::cp1252ToUtf8(shown.front().text);
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(platform::cp1252ToUtf8(shown[0].text), platform::cp1252ToUtf8(head + file + c.says));
+    EXPECT_EQ(platform::readWholeFile(file), c.text) << "the file as it was";
+  }
+  qoredit::setSettingsDefaults(dm.IniFile, {});
+}
+
 }  // namespace

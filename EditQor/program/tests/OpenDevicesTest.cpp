@@ -4,6 +4,9 @@
 // of the program after a language change. The stand-in runs in this process;
 // the test's thread is the GUI thread.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,12 +26,14 @@
 #include "DemoProject.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
+#include "Ets2TestSupport.h"
 #include "EtsRecordConventions.h"
 #include "Exception.h"
 #include "HolderLock.h"
 #include "HostMessages.h"
 #include "MessageQueue.h"
 #include "OpenDevices.h"
+#include "PipeRelease.h"
 #include "ProgramFixture.h"
 #include "QuietFrame.h"
 #include "RecordingFormVerw.h"
@@ -499,6 +504,63 @@ TEST_F(RecoveryTest, DecliningTheCopyChecksTheOpenDeviceAgainstEts) {
             "berpr\xFC"
             "fen.");
   EXPECT_EQ(notClosed(), kMark);
+}
+
+// Something at the copy's name that is no plain file (a pipe, a device, a socket) is named at the open with why it
+// cannot be read, as a copy too large is, and offers nothing; ETS2's objects are checked as without a copy, and the
+// thing stays as it was. A link to nothing is no copy: only the check.
+TEST_F(RecoveryTest, ACopyThatIsNoPlainFileIsNamedAtTheOpenAndLeftAsItIs) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  const std::string copy = current()->GetAutoSaveFile();
+  std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+  const AnsiString refused = "Die Datei \"" + copy + "\" kann nicht gelesen werden.\n" +
+                             platform::utf8ToCp1252("Grund: An der Stelle der Datei steht keine gewöhnliche Datei.");
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+    bool named;
+  } cases[] = {
+      {"a named pipe", [&] { return ::mkfifo(copy.c_str(), 0600) == 0; }, true},
+      {"a device", [&] { return ::symlink("/dev/null", copy.c_str()) == 0; }, true},
+      {"a socket",
+       [&] {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         if (copy.size() >= sizeof address.sun_path) return false;
+         copy.copy(address.sun_path, copy.size());
+         const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         const bool bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+         ::close(socket);
+         return bound;
+       },
+       true},
+      {"a link to nothing", [&] { return ::symlink((copy + ".weg").c_str(), copy.c_str()) == 0; }, false},
+  };
+  platform::test::PipeRelease release(etsbridge::test::kPatience);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(copy);
+    ASSERT_TRUE(c.make()) << copy;
+    release.watch(copy);
+    struct stat before {};
+    ASSERT_EQ(::lstat(copy.c_str(), &before), 0);
+    setNotClosed(kMark);
+    const std::size_t shown = prompt.requests().size();
+    devices->RecoveryCheck(true, kDemoDeviceId);
+    const auto requests = prompt.requests();
+    ASSERT_EQ(requests.size(), shown + (c.named ? 2 : 1));
+    if (c.named) {
+      EXPECT_EQ(platform::cp1252ToUtf8(requests[shown].text), platform::cp1252ToUtf8(refused));
+      EXPECT_EQ(requests[shown].caption, Spredit::Text(Spredit::Wiederherstellen));
+    }
+    EXPECT_EQ(requests.back().caption, kEtsCheckCaption) << "then ETS2's objects are checked";
+    struct stat after {};
+    ASSERT_EQ(::lstat(copy.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+  std::filesystem::remove(copy);
+  EXPECT_FALSE(release.released()) << "the open waited in a pipe";
 }
 
 TEST_F(RecoveryTest, ADeviceDeletedInEtsLeavesTheListSoItsIdIsNotOfferedTheOldCopy) {

@@ -153,6 +153,54 @@ TEST_F(SettingsStoreTest, FailedWriteAnswersFalseLeavesNothingAndIsSaidOnceARun)
   EXPECT_EQ(prompt.count(), 2u);
 }
 
+// The program never writes a settings file that it would not read back, nor one its user made read-only: such a
+// write answers false and leaves the file as it was, and is said once a run with the reason, as a file shut to the
+// user is; a write that leaves the file within its bound, or changes nothing, goes on as ever.
+TEST_F(SettingsStoreTest, AWriteBeyondTheReadsBoundOrIntoAFileItsUserFrozeLeavesItAndIsSaidOnce) {
+  platform::ScriptedPrompt prompt;
+  platform::PromptScope promptScope(prompt);
+  const std::string head = "[Options]\nA=1\nGross=";
+  const struct {
+    const char* what;
+    std::string content;
+    std::filesystem::perms mode;
+    int code;
+  } cases[] = {
+      {"a file ten bytes under the bound",
+       head + std::string(platform::kProfileFileMaxBytes - head.size() - 11, 'x') + "\n",
+       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, EFBIG},
+      {"a file of mode 0444", "[Options]\nA=1\n",
+       std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+       EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.path() + "/" + std::to_string(c.code) + ".ini";
+    platform::writeFileAtomically(file, c.content);
+    std::filesystem::permissions(file, c.mode);
+    const std::size_t before = prompt.count();
+    TMyRegistry store;
+    EXPECT_FALSE(store.WriteInteger(file, "Window", "MainTop", 12345));
+    EXPECT_FALSE(store.WriteString(file, "Options", "FileCharTab", "zeichen.tab"));
+    // Compared whole, not printed: the one file is 4 MB.
+    EXPECT_TRUE(platform::readWholeFile(file) == c.content) << "the file as it was";
+    EXPECT_EQ(std::filesystem::status(file).permissions(), c.mode);
+    ASSERT_EQ(prompt.count(), before + 1) << "said once";
+    EXPECT_EQ(prompt.requests()[before].text.rfind(qortext::fileNotWritten(file, c.code), 0), 0u)
+        << prompt.requests()[before].text;
+    EXPECT_TRUE(store.WriteInteger(file, "Options", "A", 1)) << "a value as it is changes nothing";
+    int top = 0;
+    store.ReadInteger(file, "Window", "MainTop", 0, top);
+    EXPECT_EQ(top, 0);
+    if (c.code == EFBIG) {
+      EXPECT_TRUE(store.WriteInteger(file, "Options", "A", 2)) << "a write within the bound";
+      store.ReadInteger(file, "Options", "A", 0, top);
+      EXPECT_EQ(top, 2);
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  }
+}
+
 TEST_F(SettingsStoreTest, ASectionReadOnceGivesEachValueAsReadStringDoes) {
   fileWith("[InfoEx]\nCount=2\nExtension0=" + std::string(1500, 'x') + "\nextension1=\n");
   const TMyRegistry::Section section = reg.ReadSection(ini, "infoex");
