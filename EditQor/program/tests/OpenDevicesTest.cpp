@@ -163,6 +163,26 @@ TEST_F(OpenDevicesTest, SaveToFileTargets) {
   EXPECT_EQ(prompt.requests().back().text, "Fehler beim Schreiben der Datei.\n" + dir.path() + "/datei/x.qvs");
 }
 
+// A model whose records form no one tree under the device is saved nowhere:
+// not into ETS2, not into the auto-save copy, not into a file of its own.
+TEST_F(OpenDevicesTest, RecordsOfNoOneDeviceAreSavedNowhere) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  const std::string stored = blob(), file = dir.path() + "/export.qvp";
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string copy = autoSaveCopy();
+  ASSERT_FALSE(copy.empty());
+  // A record under a parent the device does not hold, as the host makes it for whoever asks.
+  const int system = current()->GetDevice()->GetSystemHandle();
+  ASSERT_NE(current()->GetDatenSatz(system, 999, 60000), nullptr);
+
+  EXPECT_FALSE(devices->SaveToFile(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(devices->SaveToFile("0"));
+  EXPECT_EQ(autoSaveCopy(), copy);
+  EXPECT_FALSE(current()->WriteBlob());
+  EXPECT_EQ(blob(), stored);
+}
+
 // Minutes from the settings beyond what the timer takes in ms (71583 wraps
 // into 12.7 s in 32 bits) give the timer's longest interval.
 TEST_F(OpenDevicesTest, AnAutoSaveIntervalBeyondTheTimersIsHeldToItsLongest) {
