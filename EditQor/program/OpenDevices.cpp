@@ -368,7 +368,8 @@ int OpenDevices::LinkObjToSubGroup(int deviceId, int objectNumber, int subGroupI
   // read it from ETS2 already.
   const int result =
       object->ExistSubGroupId(subGroupId) || AktDevInst->LinkToSubGroup(subGroupId, object->GetHandle(), false) ? 1 : 0;
-  AktDevInst->WriteBlob();
+  // A link the model could not make writes nothing into ETS2.
+  if (result == 1) AktDevInst->WriteBlob();
   AktDevInst->ClearGrpAdrAllLoaded();
   return result;
 }
