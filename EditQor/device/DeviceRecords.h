@@ -10,8 +10,14 @@
 // 0xFFFE. A record the model cannot place by these fields is no part of the
 // model, and the next save would lose it, or give its place to a record the
 // model makes anew: a handle that does not read counts as 0, the handle of a
-// record not yet made. Data of a device hold exactly one root and no record
-// out of its place; no road reads or writes others.
+// record not yet made. The records form one tree under the device: a Parent
+// names a record or is 0, the device itself, as the root's is, and leads
+// there; a Next names a record that no other Next names, whose Parent is the
+// head of the Next's chain, and no chain comes back to a record of its own.
+// The model reads a chained record by its chain's head: any other it leaves
+// out, and makes a new one beside the one the data hold. Data of a device
+// hold exactly one root and no record out of its place; no road reads or
+// writes others.
 #include <string_view>
 
 #include "AnsiString.h"
@@ -23,7 +29,8 @@ namespace qoredit {
 // What keeps the records from being one device's: the words of the refusal
 // ("<DB> enthält kein Gerät.", "<DB> enthält mehr als ein Gerät.", or the
 // record out of its place, by its handle and name, and the field); empty when
-// they hold one device root and every record in its place.
+// they hold one device root and every record in its place. Linear in the
+// number of records.
 AnsiString deviceRecordsFault(const TDatenManager<TDatenStruktur>& records);
 
 // The same for records read from the record text db: a handle, parent, system

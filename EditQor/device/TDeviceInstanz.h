@@ -107,6 +107,15 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // Writes the records as BLOB text back to the data source; false (with its
   // box) when ETS2 refused or the data file could not be written.
   bool WriteBlob();
+  // WriteBlob where the BLOB text differs from ETS2's, as read or last
+  // written; data of ETS2 that would be written as they are stay untouched.
+  bool WriteBlobWhereChanged();
+  // After a download that failed on the bus the device holds neither its old
+  // image nor the new one: ETS2's BLOB, as read, is written again without the
+  // image of the last download, so that no later download takes the device's
+  // memory for that image. Nothing else of the BLOB changes. False (with the
+  // box of WriteBlob) when ETS2 refused it.
+  bool WriteBlobWithoutDownloadedImage();
   // The device's data live in that file instead of ETS2's BLOB: it is read and
   // written as BLOB text, and each load keeps a copy of what it read beside it
   // with the extension ".bak".

@@ -229,6 +229,41 @@ bool TDeviceInstanz::WriteBlob() {
   return written;
 }
 
+bool TDeviceInstanz::WriteBlobWhereChanged() {
+  QOR_TRACE("DeviceInstanz::WriteBlobWhereChanged");
+  // A copy read in ETS2's place is not what ETS2 holds.
+  if (Device == nullptr || Modified || DataSrc != dsEts || FromAutoSave) return WriteBlob();
+  try {
+    TMemoryStream text;
+    CopyStrukturDatenToDB(nullptr, &text);
+    if (text.view() == DatenStream.view()) return true;
+  } catch (const Exception&) {
+    // WriteBlob says what went wrong.
+  }
+  return WriteBlob();
+}
+
+bool TDeviceInstanz::WriteBlobWithoutDownloadedImage() {
+  QOR_TRACE("DeviceInstanz::WriteBlobWithoutDownloadedImage");
+  if (DataSrc != dsEts || FromAutoSave) return false;
+  TMemoryStream blob, none;
+  blob.assign(DatenStream.view());
+  bool written = false;
+  try {
+    written = ReplaceData(&blob, &none, TagCompData) &&
+              Cdi->BlobWrite(blob.Memory(), static_cast<std::uint32_t>(blob.Size()), DeviceId);
+  } catch (const Exception&) {
+    written = false;
+  }
+  if (!written) {
+    platform::messageBox(Spredit::Text(Spredit::FehlerSpeichern), Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
+                         platform::Icon::Warning);
+    return false;
+  }
+  DatenStream.assign(blob.view());
+  return true;
+}
+
 bool TDeviceInstanz::WriteAutoSave() {
   QOR_TRACE("DeviceInstanz::WriteAutoSave");
   // The copy is the device's last good data: a model without its root never replaces it.

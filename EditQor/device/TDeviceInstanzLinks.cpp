@@ -594,8 +594,10 @@ bool TDeviceInstanz::UpdateGroupAddressFromId() {
     if (typ != recordtype::kEtsObjekt && typ != recordtype::kMivoObjekt) continue;
     auto* basis = dynamic_cast<TObjektBasis*>(object.get());
     if (basis == nullptr) continue;
+    const std::vector<TObjektBasis::RecGrpAdrId> before = basis->GetSubGroupLinks();
     if (!basis->UpdateAssociatedAddress(error)) result = false;
-    WriteObject(*basis);
+    // Only a changed object is written: a rewrite renumbers its further records.
+    if (basis->GetSubGroupLinks() != before) WriteObject(*basis);
   }
   if (!result) {
     ShowDetail(Spredit::Text(Spredit::FehlerLadenGruppenadressen), error, "TDeviceInstanz::UpdateGroupAddressFromId",

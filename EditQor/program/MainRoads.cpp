@@ -145,11 +145,20 @@ int MainRoads::DoDownload(const DownloadCommand& c) {
   bool compiled = true;
   if ((c.flags & 1) == 0) compiled = Compiler(c.meterHandle, c.deviceId, c.physicalAddress);
   int result = 0;
+  const bool hadImage = device->GetCompDataStream().Size() > 0;
   if (compiled &&
       Download(c.meterHandle, c.deviceId, c.physicalAddress, c.word8, c.value18, c.value14, c.value10, c.flags))
     result = 1;
+  // ETS2 keeps its data unless the download succeeded: then the image it
+  // wrote, and what changed in the model on the way, are stored; an
+  // unchanged device's data stay as they are. A download that failed on the
+  // bus has written part of the device's memory, which the image ETS2 holds
+  // no longer shows: only that image goes.
   if (TDeviceInstanz* current = devices_.AktDevInst) {
-    current->WriteBlob();
+    if (result == 1)
+      current->WriteBlobWhereChanged();
+    else if (current == device && hadImage && device->GetCompDataStream().Size() == 0)
+      current->WriteBlobWithoutDownloadedImage();
     current->ClearGrpAdrAllLoaded();
   }
   return result;

@@ -368,7 +368,8 @@ int OpenDevices::LinkObjToSubGroup(int deviceId, int objectNumber, int subGroupI
   // read it from ETS2 already.
   const int result =
       object->ExistSubGroupId(subGroupId) || AktDevInst->LinkToSubGroup(subGroupId, object->GetHandle(), false) ? 1 : 0;
-  AktDevInst->WriteBlob();
+  // A link the model could not make writes nothing into ETS2.
+  if (result == 1) AktDevInst->WriteBlob();
   AktDevInst->ClearGrpAdrAllLoaded();
   return result;
 }
@@ -516,13 +517,14 @@ bool OpenDevices::ImportDevice(int deviceId) {
   main_.HoldWindowsOf(AktDevInst, qoredit::ModelGoing::Replaced);
   // A refusal whose box said why needs no second one.
   if (!AktDevInst->MivoCdiImport(&stream, meter.dialog())) return AktDevInst->RefusalShown() ? false : failed();
-  // The file stays until ETS2 holds the imported data.
-  if (!AktDevInst->WriteBlob()) return failed();
+  // The BLOB is written last: an import that answers 0 leaves ETS2's data as they were.
   if (!main_.SetParamDeviceIdToEts(deviceId)) {
     platform::messageBox(Spredit::Text(Spredit::KopierenFehler), Spredit::Text(Spredit::EtsGeraetKopieren),
                          platform::Buttons::Ok, platform::Icon::Error);
     return false;
   }
+  // The file stays until ETS2 holds the imported data.
+  if (!AktDevInst->WriteBlob()) return failed();
   std::error_code ignored;
   std::filesystem::remove(platform::systemPath(file), ignored);
   meter.finish();

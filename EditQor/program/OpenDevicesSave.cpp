@@ -7,6 +7,7 @@
 
 #include "CaseInsensitivePath.h"
 #include "Cp1252.h"
+#include "DeviceRecords.h"
 #include "OpenDevices.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
@@ -55,7 +56,10 @@ bool OpenDevices::SaveDataFile(const AnsiString& fileName, const std::function<v
   }
   TMemoryStream stream;
   try {
-    AktDevInst->CopyStrukturDatenToDB(nullptr, &stream);
+    TDatenManager<TDatenStruktur> records;
+    AktDevInst->CopyStrukturDatenToDB(&records, &stream);
+    // Records that are no one device's, which no road reads back, are written nowhere; the caller says so.
+    if (!qoredit::deviceRecordsFault(records).empty()) return false;
   } catch (const std::exception&) {
     QOR_TRACE_TEXT("TFormMain::SaveToFile", qoredit::kSaveTraceLevel,
                    "!!Unknown Ecxeption: Can't Create Directory / WriteFile" + target);

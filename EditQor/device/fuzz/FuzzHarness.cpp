@@ -10,6 +10,7 @@
 #include "BlobSections.h"
 #include "Clock.h"
 #include "DemoProject.h"
+#include "DeviceRecords.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "Ets2StandIn.h"
@@ -133,6 +134,10 @@ Outcome runBlob(const std::uint8_t* data, std::size_t size) {
   // A model without its root (an empty text gives one) is written nowhere: there is no saved text to load.
   if (device.GetDevice() == nullptr) return Outcome::Loaded;
   const auto lines = device.RecordLines();
+  // What a load takes forms one tree under the device, as a save needs it.
+  TDatenManager<TDatenStruktur> records;
+  device.CopyStrukturDatenToDB(&records, nullptr);
+  check(deviceRecordsFault(records).empty(), "a loaded model holds a record out of its place");
   TMemoryStream saved;
   device.CopyStrukturDatenToDB(nullptr, &saved);
   device.GetDatenStream().assign(saved.view());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DeviceRecords.h"
+#include "TMemoryStream.h"
 
 namespace qoredit {
 namespace {
@@ -71,6 +72,92 @@ TEST(DeviceRecordsTest, EachRecordNeedsAHandleOfItsOwnAParentANextAndTheRootsSys
     SCOPED_TRACE(c.what);
     EXPECT_EQ(deviceRecordsFaultOfText(dataWithKey(c.keyLine)), c.fault);
   }
+}
+
+// Device data are one tree under the root: what a record's Parent or Next
+// names, and where they lead.
+TEST(DeviceRecordsTest, TheRecordsFormOneTreeUnderTheRoot) {
+  const std::string chained = line("4", "\"Next from Taste 1 3\"", 2, "3", "1", "0");
+  const struct {
+    const char* what;
+    std::string lines;
+    std::string fault;
+  } cases[] = {
+      {"a key with its chain of two and its LED",
+       key("3", "1", "1", "4") + line("4", "N4", 2, "3", "1", "5") + line("5", "N5", 2, "3", "1", "0") +
+           line("6", "LED", 6172, "3", "1", "0"),
+       ""},
+      {"a parent named with a leading zero", key("3", "01"), ""},
+      {"a parent that names no record", key("3", "999"),
+       "<DB>, Datensatz 3 \"Taste 1\": Parent 999 ist kein Datensatz des Ger\xE4ts."},
+      {"a next that names no record, as the data write it", key("3", "1", "1", "0999"),
+       "<DB>, Datensatz 3 \"Taste 1\": Next 0999 ist kein Datensatz des Ger\xE4ts."},
+      {"a next that names its own record", key("3", "1", "1", "3"),
+       "<DB>, Datensatz 3 \"Taste 1\": Next 3 ist der Datensatz selbst."},
+      {"a next that names the root", key("3", "1", "1", "1"),
+       "<DB>, Datensatz 3 \"Taste 1\": Next 1 ist das Ger\xE4t."},
+      {"a next that names the root's chained record", key("3", "1", "1", "2"),
+       "<DB>, Datensatz 3 \"Taste 1\": Next 2 nennt schon der Datensatz \"Qor\"."},
+      {"a chain of two that comes back to its start", key("3", "1", "1", "4") + line("4", "N4", 2, "3", "1", "3"),
+       "<DB>, Datensatz 3 \"Taste 1\": Next 4 f\xFChrt im Kreis zu diesem Datensatz zur\xFC"
+       "ck."},
+      {"a chain that comes back to its second record",
+       key("3", "1", "1", "4") + line("4", "N4", 2, "3", "1", "5") + line("5", "N5", 2, "3", "1", "4"),
+       "<DB>, Datensatz 5 \"N5\": Next 4 nennt schon der Datensatz \"Taste 1\"."},
+      {"chained records of no head, one the next of the other",
+       line("4", "N4", 2, "1", "1", "5") + line("5", "N5", 2, "1", "1", "4"),
+       "<DB>, Datensatz 4 \"N4\": Next 5 f\xFChrt im Kreis zu diesem Datensatz zur\xFC"
+       "ck."},
+      {"a chained record under another parent than its chain's head",
+       key("3", "1", "1", "4") + line("4", "\"Next from Taste 1 3\"", 2, "1", "1", "0"),
+       "<DB>, Datensatz 4 \"Next from Taste 1 3\": Parent 1 ist nicht der Datensatz 3, dessen Next-Kette ihn nennt."},
+      {"a key's chain as it is made", key("3", "1", "1", "4") + chained, ""},
+      {"an internal group address beside the root, under no parent",
+       line("3", "\"Interne Gruppenadresse\"", 5006, "0", "1", "0"), ""},
+      {"a record under the device itself, as the root", key("3", "0"), ""},
+      {"a record that is its own parent", key("3", "3"),
+       "<DB>, Datensatz 3 \"Taste 1\": Parent 3 f\xFChrt nicht zum Ger\xE4t."},
+      {"two records, each the other's parent", key("3", "4") + line("4", "LED", 6172, "3", "1", "0"),
+       "<DB>, Datensatz 3 \"Taste 1\": Parent 4 f\xFChrt nicht zum Ger\xE4t."},
+      {"a record whose parents end in a circle of others",
+       key("3", "4") + line("4", "LED", 6172, "5", "1", "0") + line("5", "LED", 6172, "4", "1", "0"),
+       "<DB>, Datensatz 3 \"Taste 1\": Parent 4 f\xFChrt nicht zum Ger\xE4t."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(deviceRecordsFaultOfText(dataWithKey(c.lines)), c.fault);
+  }
+}
+
+// The root names its chain as any record does; a root whose Next names no
+// record holds its device's values nowhere.
+TEST(DeviceRecordsTest, TheRootsNextNamesItsChainedRecord) {
+  EXPECT_EQ(deviceRecordsFaultOfText("<DB>\r\n" + line("1", "Qor", 106, "0", "1", "999") +
+                                     line("2", "Next", 2, "1", "1", "0") + "</DB>"),
+            "<DB>, Datensatz 1 \"Qor\": Next 999 ist kein Datensatz des Ger\xE4ts.");
+  EXPECT_EQ(deviceRecordsFaultOfText("<DB>\r\n" + line("1", "Qor", 106, "0", "1", "2") + "</DB>"),
+            "<DB>, Datensatz 1 \"Qor\": Next 2 ist kein Datensatz des Ger\xE4ts.");
+}
+
+// The records as the model holds them, as a save checks them, are named by their numbers.
+TEST(DeviceRecordsTest, RecordsHeldAreCheckedAlike) {
+  TDatenManager<TDatenStruktur> records;
+  TMemoryStream stream;
+  stream.assign(line("1", "Qor", 106, "0", "1", "2") + line("2", "Next", 2, "1", "1", "0") + key("3", "1", "1", "3"));
+  records.LoadFromStream(&stream);
+  EXPECT_EQ(deviceRecordsFault(records), "<DB>, Datensatz 3 \"Taste 1\": Next 3 ist der Datensatz selbst.");
+}
+
+// A chain and a line of parents as long as the handles go are walked without
+// running out of stack.
+TEST(DeviceRecordsTest, TheLongestChainAndLineOfParentsAreOneTree) {
+  std::string chain = key("3", "1", "1", "4"), nested = key("3");
+  for (int h = 4; h <= 65534; ++h) {
+    chain += line(std::to_string(h), "N", 2, "3", "1", h < 65534 ? std::to_string(h + 1) : "0");
+    nested += line(std::to_string(h), "L", 6172, std::to_string(h - 1), "1", "0");
+  }
+  EXPECT_EQ(deviceRecordsFaultOfText(dataWithKey(chain)), "");
+  EXPECT_EQ(deviceRecordsFaultOfText(dataWithKey(nested)), "");
 }
 
 // The root's own faults come first, in their own words: data without a root

@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "AtomicFile.h"
 #include "BlobSections.h"
@@ -261,6 +264,56 @@ TEST_F(GlobalParameterTest, WriteBackToProjectDevicesGivesBackupsBlobsAndReportL
                                   "01.02.004 Qor Raum-Controller   Fehler  ")));
   EXPECT_THAT(report,
               HasSubstr("01.02.004 Qor Raum-Controller   Fehler  TDatenStruktur::Fill(String Datensatz) Handle: 12"));
+}
+
+// The write-back with any one of its requests to ETS2 failing in turn: a
+// device the report does not name as changed keeps its BLOB byte for byte.
+TEST_F(GlobalParameterTest, AFailureAtAnyStepLeavesTheBlobsOfTheDevicesNotChangedAsTheyWere) {
+  const ets2sim::ProjectDatabase project = server().snapshot();
+  const auto run = [&] {
+    server().withProject([&](ets2sim::ProjectDatabase& db) {
+      db = project;
+      return 0;
+    });
+    dialogs.report.clear();
+    markWertungAndGoOn();
+    CreateDlgGlobalParameter(context, node);
+  };
+  std::vector<std::string> before;
+  for (std::int32_t id : targets) {
+    before.push_back(blob(id));
+  }
+  std::size_t from = standIn->requestCodes().size();
+  run();
+  std::vector<std::uint16_t> steps = standIn->requestCodes();
+  steps.erase(steps.begin(), steps.begin() + static_cast<long>(from));
+  ASSERT_NE(std::find(steps.begin(), steps.end(), FKT_ClBlobWrite), steps.end());
+  // Each request whose code comes first between the codes before and after it, and each BLOB write.
+  std::set<std::array<int, 3>> seen;
+  int unchanged = 0;
+  for (std::size_t k = 0; k < steps.size() && !HasFailure(); ++k) {
+    const std::array<int, 3> around = {k > 0 ? steps[k - 1] : -1, steps[k], k + 1 < steps.size() ? steps[k + 1] : -1};
+    if (!seen.insert(around).second && steps[k] != FKT_ClBlobWrite) continue;
+    const auto nth =
+        static_cast<std::uint32_t>(std::count(steps.begin(), steps.begin() + static_cast<long>(k) + 1, steps[k]));
+    SCOPED_TRACE("request " + std::to_string(k + 1) + " of " + std::to_string(steps.size()) + ", code " +
+                 std::to_string(steps[k]) + ", the " + std::to_string(nth) + ". of its code, fails");
+    inject({.kind = FaultKind::Result, .value = -1, .code = steps[k], .nth = nth});
+    run();
+    server().faults().clear();
+    const AnsiString& report = dialogs.report;
+    const std::size_t changedFrom = report.find(t("Erfolgreich geänderte Produkte:"));
+    const AnsiString changed =
+        changedFrom == AnsiString::npos
+            ? AnsiString()
+            : report.substr(changedFrom, report.find(t("Nicht geänderte Produkte:")) - changedFrom);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (changed.find("01.02.00" + std::to_string(i + 1) + " ") != AnsiString::npos) continue;
+      ++unchanged;
+      EXPECT_EQ(blob(targets[i]), before[i]) << "01.02.00" << i + 1;
+    }
+  }
+  EXPECT_GT(unchanged, 0);
 }
 
 // A device whose data hold no device root that reads (its handle no number

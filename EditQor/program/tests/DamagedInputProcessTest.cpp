@@ -342,6 +342,26 @@ TEST_F(DamagedInputProcessTest, ACopyTakesOnlyAWholeSourceAndSaysWhyInOneBox) {
     const std::size_t line = source.rfind("\r\n", at) + 2;
     return source.substr(0, line) + source.substr(source.find("\r\n", at) + 2);
   };
+  // The source without the record of the line that holds what, and the records under it.
+  auto withoutAll = [&](const std::string& what) {
+    std::string text = without(what);
+    const std::size_t at = source.find(what);
+    if (at == std::string::npos) return std::string();
+    const std::size_t line = source.rfind("\r\n", at) + 2;
+    const std::string parent = "," + source.substr(line, source.find(',', line) - line) + ",";
+    // A record's parent is its fourth field: the first three hold no comma in the records under a key.
+    const std::string dbOpenText = "<DB>\r\n";
+    for (std::size_t from = text.find(dbOpenText) + dbOpenText.size(); from < text.find("</DB>");) {
+      const std::size_t end = text.find("\r\n", from) + 2;
+      std::size_t comma = from;
+      for (int k = 0; k < 3; ++k) comma = text.find(',', comma) + 1;
+      if (text.compare(comma - 1, parent.size(), parent) == 0)
+        text.erase(from, end - from);
+      else
+        from = end;
+    }
+    return text;
+  };
   std::string wide = source;
   const std::size_t root = wide.find(",106,0,");
   wide.insert(wide.find(',', root + 7), ",0,0");
@@ -357,7 +377,7 @@ TEST_F(DamagedInputProcessTest, ACopyTakesOnlyAWholeSourceAndSaysWhyInOneBox) {
       {"without its lock behaviour", without(",Sperrverhalten,6182,"),
        "Die Daten für das Sperrverhalten der Tasten fehlen oder sind fehlerhaft.",
        "Details: [TTastenSperren::DsTastenSperrverhaltenEinlesen()-Error] keine Sperr-Daten"},
-      {"without its first key", without("\"Taste 1\",6171,"), "Die Daten für die Taste 1 fehlen.",
+      {"without its first key", withoutAll("\"Taste 1\",6171,"), "Die Daten für die Taste 1 fehlen.",
        "Details: Tasten in den Daten: 2, 3, 4"},
       {"a root of 42 columns", wide, "Die Daten für die allgemeinen Parameter des Geräts fehlen oder sind fehlerhaft.",
        "Details: [TAllgemeineParameter::Einlesen-Error] Anzahl der gefundenen Datens"},

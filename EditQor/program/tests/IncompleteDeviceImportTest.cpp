@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "Cp1252.h"
 #include "DeviceRecordLines.h"
@@ -82,6 +83,24 @@ std::size_t withHandle(const std::vector<std::string>& lines, const std::string&
   return lines.size();
 }
 
+// Erases the record at and every record under it: data without a record, not with records under none.
+void eraseWithItsRecords(std::vector<std::string>& lines, std::size_t at) {
+  std::set<std::string> gone = {fieldsOf(lines[at])[0]};
+  lines.erase(lines.begin() + static_cast<long>(at));
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto f = fieldsOf(lines[i]);
+      if (f.size() > 3 && gone.count(f[3]) != 0) {
+        gone.insert(f[0]);
+        lines.erase(lines.begin() + static_cast<long>(i));
+        more = true;
+        break;
+      }
+    }
+  }
+}
+
 // The image of the last download a device data text holds; empty without one.
 std::string imageIn(const std::string& text) {
   const std::string open = "<CompData>\r\n";
@@ -111,6 +130,10 @@ struct Case {
   bool rewriteHeals = false;
   const char* rewrittenReason = nullptr;  // what the box names there, when it differs
   const char* rewrittenWords = nullptr;
+  // Data that form no one tree under the device: every road refuses them
+  // with one box, which names the record and the field as these words of
+  // the changed text do.
+  std::string (*refusal)(const std::string& text) = nullptr;
 };
 
 const Case kCases[] = {
@@ -128,7 +151,7 @@ const Case kCases[] = {
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorRegler);
        if (at == lines.size()) return false;
-       lines.erase(lines.begin() + static_cast<long>(at));
+       eraseWithItsRecords(lines, at);
        return true;
      },
      "keine Basis-Daten!", "Die Daten für den Regler fehlen oder sind fehlerhaft."},
@@ -136,8 +159,11 @@ const Case kCases[] = {
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorRegler);
        if (at == lines.size()) return false;
-       const std::size_t next = withHandle(lines, fieldsOf(lines[at])[kNext]);
+       auto regler = fieldsOf(lines[at]);
+       const std::size_t next = withHandle(lines, regler[kNext]);
        if (next == lines.size()) return false;
+       regler[kNext] = "0";
+       lines[at] = join(regler);
        lines.erase(lines.begin() + static_cast<long>(next));
        return true;
      },
@@ -154,7 +180,14 @@ const Case kCases[] = {
        lines[next] = join(f);
        return true;
      },
-     "Record chain loops", "Die Daten für den Regler fehlen oder sind fehlerhaft.", true},
+     nullptr, nullptr, false, nullptr, nullptr,
+     [](const std::string& text) {
+       const std::vector<std::string> regler = qoredit::test::fieldsOfRecord(text, ncQorRegler);
+       return "Fehler beim Lesen der Datei:\n<DB>, Datensatz " + regler[kHandle] + " \"Stetigregler\": Next " +
+              regler[kNext] +
+              " f\xFChrt im Kreis zu diesem Datensatz zur\xFC"
+              "ck.";
+     }},
     {"a lock's key number changed to 0",
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorSperrverhalten);
@@ -169,7 +202,7 @@ const Case kCases[] = {
      [](std::vector<std::string>& lines) {
        const std::size_t at = firstOfType(lines, ncQorTaste);
        if (at == lines.size() || fieldsOf(lines[at])[1] != "\"Taste 1\"") return false;
-       lines.erase(lines.begin() + static_cast<long>(at));
+       eraseWithItsRecords(lines, at);
        return true;
      },
      "Tasten in den Daten: 2, 3, 4", "Die Daten für die Taste 1 fehlen."},
@@ -342,6 +375,15 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
       const std::size_t mark = standIn->requestCodes().size();
 
       const Outcome o = road.run(text);
+      if (c.refusal != nullptr) {
+        EXPECT_FALSE(o.answer);
+        EXPECT_TRUE(o.details.empty());
+        ASSERT_EQ(o.boxes.size(), 1u);
+        EXPECT_EQ(o.boxes.front().text, c.refusal(text));
+        EXPECT_EQ(blob(kept), stored);
+        EXPECT_EQ(devices->AktDevInst->RecordLines(), model);
+        continue;
+      }
       if (c.reason == nullptr || (road.rewrites && c.rewriteHeals)) {
         EXPECT_TRUE(o.answer);
         EXPECT_TRUE(o.details.empty()) << o.details.front().text;
@@ -375,7 +417,8 @@ TEST_F(IncompleteDeviceImportTest, EachRoadTakesAWholeDeviceOnlyAndSaysWhyItRefu
 // Data whose device root does not read (its handle no number from 1 to
 // 65534), that hold two roots, or that hold a record the model cannot place
 // (its handle no number from 1 to 65534 or that of an earlier record, its
-// parent or next no number from 0 to 65534) are refused on the menu's roads
+// parent or next no number from 0 to 65534, or one that names no record of
+// the device or its own) are refused on the menu's roads
 // as on ETS2's: one box says so, and the model and ETS2's BLOB stay as they were.
 TEST_F(IncompleteDeviceImportTest, TheMenusRoadsRefuseDataWithoutOneDeviceRoot) {
   using qoredit::test::columnAs;
@@ -409,6 +452,10 @@ TEST_F(IncompleteDeviceImportTest, TheMenusRoadsRefuseDataWithoutOneDeviceRoot) 
            "bis 65534."},
       {"a lock behaviour's next that is no number", ncQorSperrverhalten, 0, columnAs(kNextColumn, "abc"),
        refused + "<DB>, Datensatz " + lock + " \"Sperrverhalten\": Next abc ist keine Zahl von 0 bis 65534."},
+      {"a key's parent that names no record", ncQorTaste, 0, columnAs(kParentColumn, "999"),
+       refused + "<DB>, Datensatz " + key + " \"Taste 1\": Parent 999 ist kein Datensatz des Ger\xE4ts."},
+      {"a lock behaviour's next that names itself", ncQorSperrverhalten, 0, columnAs(kNextColumn, lock),
+       refused + "<DB>, Datensatz " + lock + " \"Sperrverhalten\": Next " + lock + " ist der Datensatz selbst."},
   };
   const struct {
     const char* name;

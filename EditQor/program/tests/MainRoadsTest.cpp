@@ -183,6 +183,7 @@ TEST_F(MainRoadsTest, FailedCompileDownloadsNothingAndKeepsTheLastImage) {
   createDevice();
   ASSERT_EQ(roads().DoDownload(download()), 1);
   const AnsiString image = section(blob(), "CompData");
+  const std::string before = blob();
   // A replacement file that is missing fails the compile after its first section.
   ASSERT_TRUE(main->Cdi()->ProfileWrite("Debug: Compiler", "UseSoftwareFile", "1"));
   ASSERT_TRUE(main->Cdi()->ProfileWrite("Debug: Compiler", "UserSoftwarePfad", "fehlt.s19"));
@@ -192,10 +193,40 @@ TEST_F(MainRoadsTest, FailedCompileDownloadsNothingAndKeepsTheLastImage) {
   const std::vector<std::uint16_t> since(codes.begin() + static_cast<long>(mark), codes.end());
   EXPECT_TRUE(std::none_of(since.begin(), since.end(), [](std::uint16_t c) { return c >= 5100 && c < 5500; }))
       << "no bus access";
-  EXPECT_NE(std::find(since.begin(), since.end(), FKT_ClBlobWrite), since.end());
+  // A download that answers 0 writes nothing into ETS2.
+  EXPECT_EQ(std::find(since.begin(), since.end(), FKT_ClBlobWrite), since.end());
+  EXPECT_EQ(blob(), before);
   EXPECT_EQ(section(blob(), "CompData"), image);
   // No half image is left for a download from ETS2's database to take.
   EXPECT_TRUE(devices->AktDevInst->GetNewImageStream().str().empty());
+}
+
+// A download writes ETS2's BLOB only for what it changed: the image of a
+// download that succeeded, beside the records as they were; the download of
+// a device unchanged since writes nothing.
+TEST_F(MainRoadsTest, DownloadsOfAnUnchangedDeviceKeepItsRecordsAsTheyWere) {
+  createDevice();
+  // An object with a link: its further records hold it.
+  TEtsObjekt* object = nullptr;
+  for (const auto& [handle, o] : devices->AktDevInst->Objects())
+    if (!object) object = dynamic_cast<TEtsObjekt*>(o.get());
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(devices->AktDevInst->LinkToSubGroup(1003, object->GetHandle(), true));
+  ASSERT_TRUE(devices->AktDevInst->WriteBlob());
+  const AnsiString records = section(blob(), "DB");
+
+  ASSERT_EQ(roads().DoDownload(download()), 1);
+  EXPECT_EQ(section(blob(), "DB"), records);
+  EXPECT_NE(section(blob(), "CompData"), "");
+  const std::string downloaded = blob();
+  for (int again = 1; again <= 2; ++again) {
+    SCOPED_TRACE("download " + std::to_string(again + 1));
+    const auto mark = standIn->requestCodes().size();
+    ASSERT_EQ(roads().DoDownload(download()), 1);
+    const auto codes = standIn->requestCodes();
+    EXPECT_EQ(std::find(codes.begin() + static_cast<long>(mark), codes.end(), FKT_ClBlobWrite), codes.end());
+    EXPECT_EQ(blob(), downloaded);
+  }
 }
 
 TEST_F(MainRoadsTest, DatabaseDownloadCompilesNothingAndLeavesNoImage) {

@@ -24,6 +24,7 @@
 #include "CopyWithAChange.h"
 #include "Cp1252.h"
 #include "DemoProject.h"
+#include "DeviceLinks.h"
 #include "DialogKit.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
@@ -166,6 +167,48 @@ TEST_F(OpenDevicesTest, SaveToFileTargets) {
   EXPECT_FALSE(devices->SaveToFile(dir.path() + "/datei/x.qvs"));
   ASSERT_FALSE(prompt.requests().empty());
   EXPECT_EQ(prompt.requests().back().text, "Fehler beim Schreiben der Datei.\n" + dir.path() + "/datei/x.qvs");
+}
+
+// A model whose records form no one tree under the device is saved nowhere:
+// not into ETS2, not into the auto-save copy, not into a file of its own.
+TEST_F(OpenDevicesTest, RecordsOfNoOneDeviceAreSavedNowhere) {
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  const std::string stored = blob(), file = dir.path() + "/export.qvp";
+  ASSERT_TRUE(devices->SaveToFile("0"));
+  const std::string copy = autoSaveCopy();
+  ASSERT_FALSE(copy.empty());
+  // A record under a parent the device does not hold, as the host makes it for whoever asks.
+  const int system = current()->GetDevice()->GetSystemHandle();
+  ASSERT_NE(current()->GetDatenSatz(system, 999, 60000), nullptr);
+
+  EXPECT_FALSE(devices->SaveToFile(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(devices->SaveToFile("0"));
+  EXPECT_EQ(autoSaveCopy(), copy);
+  EXPECT_FALSE(current()->WriteBlob());
+  EXPECT_EQ(blob(), stored);
+}
+
+// ETS2's link that the model cannot make (a group address it does not
+// know) is answered 0 and writes nothing into ETS2.
+TEST_F(OpenDevicesTest, ALinkTheModelCannotMakeWritesNothing) {
+  // Object 81 in use.
+  standIn->server().withProject([](ets2sim::ProjectDatabase& db) {
+    ets2sim::test::setParameter(db, kDemoDeviceId, "Allgemeine Objekte", 1);
+    return 0;
+  });
+  ASSERT_TRUE(devices->SetDevice(kDemoDeviceId, false));
+  // ETS2 keeps the links itself: the model makes the link as the command tells it.
+  main->CdiLinkObjToSubGroup = true;
+  const std::string stored = blob();
+  const std::size_t from = standIn->requestCodes().size();
+  prompt.push(platform::Answer::Ok);
+  EXPECT_EQ(devices->LinkObjToSubGroup(kDemoDeviceId, 81, 999999), 0);
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<long>(from), codes.end(), FKT_ClBlobWrite), 0);
+  EXPECT_EQ(blob(), stored);
+  ASSERT_FALSE(prompt.requests().empty());
+  EXPECT_EQ(prompt.requests().back().text, "Group Address not found.\nAbort function");
 }
 
 // Minutes from the settings beyond what the timer takes in ms (71583 wraps

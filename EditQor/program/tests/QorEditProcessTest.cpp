@@ -1476,8 +1476,8 @@ TEST_F(CommandSequenceProcessTest, ExportImportCopyAndDelete) {
        0,
        {"FKT_GetEtsInfo", "reads", "FKT_CoSetDeviceParameterValueLong", "FKT_GetEtsInfo", "FKT_GetEtsInfo", "reads",
         "FKT_ClBlobRead", "reads", "FKT_CoSetDeviceParameterValueLong", "reads"}},
-      // No version check; the file under the old id in ETS2's work folder, read under the meter, written as the
-      // new device's BLOB, the new id to ETS2, the meter closed.
+      // No version check; the file under the old id in ETS2's work folder, read under the meter, the new id to
+      // ETS2, then the new device's BLOB written, the meter closed.
       {{"import", std::to_string(imported)},
        nullptr,
        CommandOutcome::Status::Returned,
@@ -1486,7 +1486,7 @@ TEST_F(CommandSequenceProcessTest, ExportImportCopyAndDelete) {
               "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetText",
               "FKT_CoMeterSetPosition", "reads", "FKT_CoMeterSetText", "FKT_CoMeterSetPosition", "reads"},
              kReconcile,
-             {"FKT_ClBlobWrite", "reads", "FKT_CoSetDeviceParameterValueLong"},
+             {"FKT_CoSetDeviceParameterValueLong", "reads", "FKT_ClBlobWrite"},
              kMeterEnd})},
       // No version check; the source's BLOB read under the meter, the new id to ETS2, then the new BLOB written.
       {{"copy", std::to_string(copied), std::to_string(imported)},

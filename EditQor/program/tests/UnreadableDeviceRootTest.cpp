@@ -8,7 +8,9 @@
 // 1 to 65534 or that of an earlier record, its parent or next no number from
 // 0 to 65534, its system not the root's): the model would leave it out, or
 // give its place to a record it makes, and the next save would lose it. The
-// box names the record and the field.
+// box names the record and the field. Nor are data whose records form no one
+// tree under the root: a Parent or Next that names no record, a Next that
+// names its own record, a record whose Parent does not lead to the device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,8 +66,10 @@ const struct Row {
 
 // A record other than the root that the model cannot place: the nth record
 // of its type with a column as given. In the value and the box's words
-// "{handle}" stands for the record's handle as the data hold it, "{first}"
-// for the handle of the first record of its type, "{root}" for the root's.
+// "{handle}", "{name}" and "{parent}" stand for the record's handle, name
+// and parent as the data hold them, "{first}" for the handle of the first
+// record of its type, "{first key}" for the first key's, "{root}" for the
+// root's.
 const struct RecordRow {
   const char* what;
   int typ;
@@ -109,13 +113,35 @@ const struct RecordRow {
      "<DB>, Datensatz {handle} \"Sperrverhalten\": Parent 4294967297 ist keine Zahl von 0 bis 65534."},
     {"the root's next that is no number", ncQorSytem, 0, kNextColumn, "abc",
      "<DB>, Datensatz {root} \"Qor Raum-Controller\": Next abc ist keine Zahl von 0 bis 65534."},
+    // Device data are one tree under the root.
+    {"the root's next that names no record", ncQorSytem, 0, kNextColumn, "999",
+     "<DB>, Datensatz {root} \"Qor Raum-Controller\": Next 999 ist kein Datensatz des Ger\xE4ts."},
+    {"an object's next that names no record", recordtype::kEtsObjekt, 0, kNextColumn, "999",
+     "<DB>, Datensatz {handle} \"{name}\": Next 999 ist kein Datensatz des Ger\xE4ts."},
+    {"an object's next that names itself", recordtype::kEtsObjekt, 0, kNextColumn, "{handle}",
+     "<DB>, Datensatz {handle} \"{name}\": Next {handle} ist der Datensatz selbst."},
+    {"an object's parent that names no record", recordtype::kEtsObjekt, 0, kParentColumn, "999",
+     "<DB>, Datensatz {handle} \"{name}\": Parent 999 ist kein Datensatz des Ger\xE4ts."},
+    {"a key's next that names the root", ncQorTaste, 0, kNextColumn, "{root}",
+     "<DB>, Datensatz {handle} \"Taste 1\": Next {root} ist das Ger\xE4t."},
+    {"a key that is its own parent", ncQorTaste, 0, kParentColumn, "{handle}",
+     "<DB>, Datensatz {handle} \"Taste 1\": Parent {handle} f\xFChrt nicht zum Ger\xE4t."},
+    {"a chained record's parent not its chain's head", recordtype::kNextRecord, 0, kParentColumn, "{first key}",
+     "<DB>, Datensatz {handle} \"{name}\": Parent {first key} ist nicht der Datensatz {parent}, dessen Next-Kette "
+     "ihn nennt."},
 };
 
 // The text with each placeholder of a record row as the data hold it.
 std::string placed(std::string text, const RecordRow& row, const std::string& data) {
+  const std::vector<std::string> fields = fieldsOfRecord(data, row.typ, row.nth);
+  std::string name = fields[1];
+  if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
   const std::pair<std::string, std::string> places[] = {
-      {"{handle}", fieldsOfRecord(data, row.typ, row.nth)[kHandleColumn]},
+      {"{handle}", fields[kHandleColumn]},
+      {"{name}", name},
+      {"{parent}", fields[kParentColumn]},
       {"{first}", fieldsOfRecord(data, row.typ)[kHandleColumn]},
+      {"{first key}", fieldsOfRecord(data, ncQorTaste)[kHandleColumn]},
       {"{root}", fieldsOfRecord(data, ncQorSytem)[kHandleColumn]},
   };
   for (const auto& [mark, value] : places) {
