@@ -37,7 +37,7 @@ PlacesEnvironment PlacesEnvironment::current() {
 }
 
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
-                           bool installed) {
+                           bool installed, AnsiString (*defaultsOf)(const AnsiString& exeName)) {
   const std::filesystem::path exe(exeName);
   const AnsiString name = exe.stem().string();
   ProgramPlaces places;
@@ -56,7 +56,8 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
           "XDG_DATA_HOME und XDG_CONFIG_HOME nennen sie, und das Benutzerkonto nennt kein Heimatverzeichnis."));
     return places;
   }
-  places.defaultSettingsFile = installed ? installationSettingsFile(exeName) : places.settingsFile;
+  places.defaultSettingsFile =
+      installed ? (defaultsOf ? defaultsOf : installationSettingsFile)(exeName) : places.settingsFile;
   places.ownFolder = withSlash(platform::programName(*data + "/" + platform::systemName(name)));
   places.settingsFile =
       platform::programName(*config + "/" + platform::systemName(name) + "/" + platform::systemName(name) + ".ini");
@@ -98,6 +99,10 @@ std::optional<AnsiString> markedSettingsFile(const AnsiString& exeName) {
 
 AnsiString installationSettingsFile(const AnsiString& exeName) {
   if (std::optional<AnsiString> marked = markedSettingsFile(exeName)) return *marked;
+  return prefixSettingsFile(exeName);
+}
+
+AnsiString prefixSettingsFile(const AnsiString& exeName) {
   const std::string configuration = QOR_INSTALL_SYSCONFDIR;
   const AnsiString prefix = installationPrefix(exeName);
   AnsiString folder;
