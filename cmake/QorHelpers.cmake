@@ -1,21 +1,24 @@
-# Time limits of the tests, in seconds, all well inside the test command's 90 minutes, so that a test that hangs
-# fails with its name and the rest run. A GoogleTest case gets QOR_TEST_TIMEOUT; one that starts the real programs
-# or a display (its name matches QOR_LONG_TEST_REGEX) gets QOR_LONG_TEST_TIMEOUT. Where a program's cases run in
-# shards (QOR_TEST_SHARDS), a shard gets the program's SHARD_TIMEOUT, else QOR_TEST_SHARD_TIMEOUT. A QtTest
-# program gets its target property QOR_TEST_TIMEOUT. The test presets' timeout is the floor for any other test.
-set(QOR_TEST_TIMEOUT 120 CACHE STRING "Time limit of a GoogleTest case in seconds")
-set(QOR_LONG_TEST_TIMEOUT 600 CACHE STRING "Time limit of a case that starts the programs or a display, in seconds")
-set(QOR_LONG_TEST_REGEX "ProcessTest|Display" CACHE STRING "Names of the GoogleTest cases that get the long limit")
-set(QOR_TEST_SHARD_TIMEOUT 900 CACHE STRING "Time limit of a shard of a GoogleTest program in seconds")
-set(QOR_QTTEST_TIMEOUT 900 CACHE STRING "Time limit of a QtTest program in seconds")
+# Time limits of the tests, in seconds, each many times what its test takes on a loaded machine and all well inside
+# the test command's 90 minutes, so that a test that hangs fails with its name and the rest run. A GoogleTest case
+# gets QOR_TEST_TIMEOUT (the longest case takes some 20 s in the warning build beside load); one that starts the
+# real programs or a display (its name matches QOR_LONG_TEST_REGEX; the longest some 30 s) QOR_LONG_TEST_TIMEOUT.
+# Where a program's cases run in shards (QOR_TEST_SHARDS, times the program's SHARDS), a shard gets
+# QOR_TEST_SHARD_TIMEOUT. A QtTest program gets its target property QOR_TEST_TIMEOUT. The test presets' timeout
+# is the floor for any other test.
+set(QOR_TEST_TIMEOUT 300)
+set(QOR_LONG_TEST_TIMEOUT 900)
+set(QOR_LONG_TEST_REGEX "ProcessTest|Display")
+set(QOR_TEST_SHARD_TIMEOUT 900)
+set(QOR_QTTEST_TIMEOUT 900)
 
-# qor_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI] [SHARD_TIMEOUT <seconds>])
+# qor_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI] [SHARDS <factor>])
 # One GoogleTest program; its cases are registered with CTest one by one.
 # GUI tests carry the label "gui": `ctest -L gui` or `-LE gui` picks them.
+# A program of many long cases runs in SHARDS times as many shards, so that each ends within the shard's limit.
 function(qor_add_test name)
-  cmake_parse_arguments(ARG "GUI" "SHARD_TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(NOT ARG_SHARD_TIMEOUT)
-    set(ARG_SHARD_TIMEOUT ${QOR_TEST_SHARD_TIMEOUT})
+  cmake_parse_arguments(ARG "GUI" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   # Every program's manual clocks fail the running case where a wait on them would spin.
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/platform/tests/ManualClockWatch.cpp)
@@ -38,11 +41,13 @@ function(qor_add_test name)
     # programs with the most sources first, so that the longest do not start
     # last and leave the other cores idle at the end.
     list(LENGTH ARG_SOURCES cost)
-    math(EXPR last "${QOR_TEST_SHARDS} - 1")
+    math(EXPR shards "${QOR_TEST_SHARDS} * ${ARG_SHARDS}")
+    math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${name}.shard${shard} COMMAND ${name})
-      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels} COST ${cost} TIMEOUT ${ARG_SHARD_TIMEOUT}
-                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${QOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels} COST ${cost}
+                           TIMEOUT ${QOR_TEST_SHARD_TIMEOUT}
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
     gtest_discover_tests(${name}
