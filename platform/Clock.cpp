@@ -40,7 +40,7 @@ bool SteadyClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_v
 
 namespace {
 
-std::atomic<void (*)(const char*)> stuckHandler{nullptr};
+std::atomic<ManualClock::StuckHandler> stuckHandler{nullptr};
 
 std::int64_t steadyMs() {
   using namespace std::chrono;
@@ -51,7 +51,7 @@ std::int64_t steadyMs() {
 
 ManualClock::ManualClock(std::int64_t startMs) : now_(startMs), stillSinceMs_(steadyMs()) {}
 
-void ManualClock::setStuckHandler(void (*handler)(const char* message)) { stuckHandler = handler; }
+ManualClock::StuckHandler ManualClock::setStuckHandler(StuckHandler handler) { return stuckHandler.exchange(handler); }
 
 void ManualClock::moved() {
   looks_ = 0;

@@ -64,8 +64,9 @@ class ManualClock final : public Clock {
 
   // Real time the clock may stand still while it is read at a spinning rate (30 s unless set).
   void setPatience(std::chrono::milliseconds patience) { patienceMs_ = patience.count(); }
-  // What is told when a clock is stuck; null: the standard error. Set once, for the process's clocks.
-  static void setStuckHandler(void (*handler)(const char* message));
+  // What is told when a clock is stuck, for the process's clocks; null: the standard error. Answers the one before.
+  using StuckHandler = void (*)(const char* message);
+  static StuckHandler setStuckHandler(StuckHandler handler);
   // Reads and waits without a move that count as a spin.
   static constexpr std::uint64_t kSpinLooks = 200'000;
   // How far a stuck clock jumps.
