@@ -1,9 +1,27 @@
-# qor_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# Time limits of the tests, in seconds, each many times what its test takes on a loaded machine and all well inside
+# the test command's 90 minutes, so that a test that hangs fails with its name and the rest run. A GoogleTest case
+# gets QOR_TEST_TIMEOUT (the longest case takes some 20 s in the warning build beside load); one that starts the
+# real programs or a display (its name matches QOR_LONG_TEST_REGEX; the longest some 30 s) QOR_LONG_TEST_TIMEOUT.
+# Where a program's cases run in shards (QOR_TEST_SHARDS, times the program's SHARDS), a shard gets
+# QOR_TEST_SHARD_TIMEOUT. A QtTest program gets its target property QOR_TEST_TIMEOUT. The test presets' timeout
+# is the floor for any other test.
+set(QOR_TEST_TIMEOUT 300)
+set(QOR_LONG_TEST_TIMEOUT 900)
+set(QOR_LONG_TEST_REGEX "ProcessTest|Display")
+set(QOR_TEST_SHARD_TIMEOUT 900)
+set(QOR_QTTEST_TIMEOUT 900)
+
+# qor_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI] [SHARDS <factor>])
 # One GoogleTest program; its cases are registered with CTest one by one.
 # GUI tests carry the label "gui": `ctest -L gui` or `-LE gui` picks them.
+# A program of many long cases runs in SHARDS times as many shards, so that each ends within the shard's limit.
 function(qor_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "GUI" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  # Every program's manual clocks fail the running case where a wait on them would spin.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/platform/tests/ManualClockWatch.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The platform's test helpers serve every test program: a private folder, the release of a pipe a reader waits in.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/tests)
@@ -23,17 +41,31 @@ function(qor_add_test name)
     # programs with the most sources first, so that the longest do not start
     # last and leave the other cores idle at the end.
     list(LENGTH ARG_SOURCES cost)
-    math(EXPR last "${QOR_TEST_SHARDS} - 1")
+    math(EXPR shards "${QOR_TEST_SHARDS} * ${ARG_SHARDS}")
+    math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${name}.shard${shard} COMMAND ${name})
       set_tests_properties(${name}.shard${shard} PROPERTIES LABELS ${labels} COST ${cost}
-                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${QOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                           TIMEOUT ${QOR_TEST_SHARD_TIMEOUT}
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${labels}
-      TEST_PREFIX "${name}.")
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${labels} TIMEOUT ${QOR_TEST_TIMEOUT}
+      TEST_PREFIX "${name}."
+      TEST_LIST ${name}_TESTS)
+    # Read by CTest after the cases are found (the include file above sets the list): the long ones get their limit.
+    set(long_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_long_tests.cmake")
+    file(WRITE "${long_file}"
+"foreach(test IN LISTS ${name}_TESTS)
+  if(test MATCHES [=[${QOR_LONG_TEST_REGEX}]=])
+    set_tests_properties(\"\${test}\" PROPERTIES TIMEOUT ${QOR_LONG_TEST_TIMEOUT})
+  endif()
+endforeach()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${long_file}")
   endif()
 endfunction()
 
@@ -137,11 +169,14 @@ function(qor_add_qttest name)
   # Its COST (target property QOR_TEST_COST, 1 unless the folder says more): a cold CTest run starts the tests of
   # most cost first, so that a long program does not start last while the other cores have nothing left to run.
   set_target_properties(${name} PROPERTIES QOR_TEST_COST 1)
+  # Its time limit (target property QOR_TEST_TIMEOUT, QOR_QTTEST_TIMEOUT unless the folder says more).
+  set_target_properties(${name} PROPERTIES QOR_TEST_TIMEOUT ${QOR_QTTEST_TIMEOUT})
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS [=[$<TARGET_FILE:${name}>]=])
   add_test([=[${name}]=] [=[$<TARGET_FILE:${name}>]=])
   set_tests_properties([=[${name}]=] PROPERTIES LABELS gui COST [=[$<TARGET_PROPERTY:${name},QOR_TEST_COST>]=]
+                       TIMEOUT [=[$<TARGET_PROPERTY:${name},QOR_TEST_TIMEOUT>]=]
                        ENVIRONMENT [=[QTEST_FUNCTION_TIMEOUT=${QOR_QTTEST_FUNCTION_TIMEOUT_MS};$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>]=])
 else()
   add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <string>
 
+#include "FileNames.h"
 #include "ProgramPlaces.h"
 #include "StartCheck.h"
-#include "FileNames.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]) != "--help") {
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   }
   qoredit::HelpPlaces places;
   places.installed = true;
-  places.settings = qoredit::shellWord(
-      platform::systemName(qoredit::installationSettingsFile("/usr/" QOR_INSTALL_PROGRAM_DIR "/qoredit")));
+  places.settings =
+      qoredit::shellWord(platform::systemName(qoredit::prefixSettingsFile("/usr/" QOR_INSTALL_PROGRAM_DIR "/qoredit")));
   const qoredit::StartVerdict verdict = qoredit::checkStart({"--help"}, std::nullopt, places, false);
   std::cout << verdict.out;
   return verdict.exitCode;

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace platform {
 namespace {
@@ -35,12 +38,67 @@ bool SteadyClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_v
   return cv.wait_until(lock, deadline, ready);
 }
 
+namespace {
+
+std::atomic<ManualClock::StuckHandler> stuckHandler{nullptr};
+
+std::int64_t steadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+ManualClock::ManualClock(std::int64_t startMs) : now_(startMs), stillSinceMs_(steadyMs()) {}
+
+ManualClock::StuckHandler ManualClock::setStuckHandler(StuckHandler handler) { return stuckHandler.exchange(handler); }
+
+void ManualClock::moved() {
+  looks_ = 0;
+  stillSinceMs_ = steadyMs();
+}
+
+void ManualClock::looked() {
+  const std::uint64_t looks = ++looks_;
+  // The real clock is read seldom: a spin reads this clock millions of times.
+  if (looks < kSpinLooks || looks % 4096 != 0) return;
+  // Once a wait was found stuck, the test has failed: a later one is let go after a moment, so that the test ends
+  // soon after its report.
+  const int before = stuck_.load();
+  const std::int64_t patience = before == 0 ? patienceMs_.load() : std::min<std::int64_t>(patienceMs_.load(), 1000);
+  const std::int64_t still = steadyMs() - stillSinceMs_.load();
+  if (still < patience) return;
+  const int times = ++stuck_;
+  const std::string message = "the test's clock stood still for " + std::to_string(still / 1000) +
+                              " s of real time while it was read " + std::to_string(looks) +
+                              " times: a wait on it never ends (it waits for a deadline the clock never reaches)";
+  auto* handler = stuckHandler.load();
+  if (times > kStuckLimit) {
+    std::fprintf(stderr, "ManualClock: %s; stuck %d times, the test program ends\n", message.c_str(), times);
+    std::abort();
+  }
+  if (times == 1) {
+    if (handler)
+      handler((message + "; the clock jumps a day ahead at each such wait").c_str());
+    else
+      std::fprintf(stderr, "ManualClock: %s\n", message.c_str());
+  }
+  advance(kStuckJumpMs);
+}
+
+std::int64_t ManualClock::nowMs() {
+  looked();
+  return now_.load();
+}
+
 bool ManualClock::waitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, std::int64_t deadlineMs,
                             const std::function<bool()>& ready) {
+  looked();
   if (ready()) return true;
   std::int64_t now = now_.load();
   while (now < deadlineMs && !now_.compare_exchange_weak(now, deadlineMs)) {
   }
+  if (now < deadlineMs) moved();
   return ready();
 }
 
@@ -61,12 +119,14 @@ int Clock::pollUntil(pollfd* fds, std::size_t count, std::optional<std::int64_t>
 
 void ManualClock::advance(std::int64_t ms) {
   now_.fetch_add(ms);
+  if (ms != 0) moved();
   std::lock_guard lock(pollersMutex_);
   const std::uint64_t one = 1;
   for (int fd : pollers_) [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
 }
 
 int ManualClock::pollUntil(pollfd* fds, std::size_t count, std::optional<std::int64_t> deadlineMs) {
+  looked();
   const int advanced = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (advanced < 0) return -1;
   {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,17 +105,17 @@ TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) 
     fault.times = 0;
     server().faults().add(fault);
     const std::uint16_t failing = *fault.code;
-    // The server calls a copy of the hook: what it notes lives here.
-    bool asked = false;
+    // The server calls a copy of the hook: what it notes lives here. The tries are counted as the hook sees them:
+    // the stand-in notes a request as answered only after the hook, by when the program may have given up.
+    std::atomic<int> tries{0};
     server().setBeforeRequest([&](std::uint16_t code, auto) {
-      if (code == failing && !std::exchange(asked, true)) queue->askEnd(row.end);
+      if (code == failing && ++tries == 1) queue->askEnd(row.end);
     });
-    const std::size_t from = standIn->requestCodes().size();
     const std::size_t shown = prompt.count();
     const std::int64_t start = clock.nowMs();
     EXPECT_FALSE(download("", x19(sampleImage())));
     server().setBeforeRequest(nullptr);
-    EXPECT_EQ(count(standIn->requestCodes(), from, failing), 1u) << "no further try";
+    EXPECT_EQ(tries, 1) << "no further try";
     EXPECT_EQ(clock.nowMs(), start) << "no wait after the failed try";
     EXPECT_EQ(prompt.count(), shown) << "no box";
   }

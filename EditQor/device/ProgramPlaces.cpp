@@ -39,7 +39,7 @@ PlacesEnvironment PlacesEnvironment::current() {
 }
 
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
-                           bool installed) {
+                           bool installed, AnsiString (*defaultsOf)(const AnsiString& exeName)) {
   const std::filesystem::path exe(exeName);
   const AnsiString name = exe.stem().string();
   ProgramPlaces places;
@@ -59,7 +59,8 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
           "das ihm allein gehört."));
     return places;
   }
-  places.defaultSettingsFile = installed ? installationSettingsFile(exeName) : places.settingsFile;
+  places.defaultSettingsFile =
+      installed ? (defaultsOf ? defaultsOf : installationSettingsFile)(exeName) : places.settingsFile;
   places.ownFolder = withSlash(platform::programName(platform::joinFolder(*data, platform::systemName(name))));
   places.settingsFile = platform::programName(
       platform::joinFolder(*config, platform::systemName(name) + "/" + platform::systemName(name) + ".ini"));
@@ -104,6 +105,10 @@ std::optional<AnsiString> markedSettingsFile(const AnsiString& exeName) {
 
 AnsiString installationSettingsFile(const AnsiString& exeName) {
   if (std::optional<AnsiString> marked = markedSettingsFile(exeName)) return *marked;
+  return prefixSettingsFile(exeName);
+}
+
+AnsiString prefixSettingsFile(const AnsiString& exeName) {
   const std::string configuration = QOR_INSTALL_SYSCONFDIR;
   const AnsiString prefix = installationPrefix(exeName);
   AnsiString folder;

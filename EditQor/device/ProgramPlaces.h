@@ -62,8 +62,9 @@ struct PlacesEnvironment {
 // home, except in an installation, which then throws Exception. A
 // relative XDG_DATA_HOME or XDG_CONFIG_HOME counts as unset. Throws
 // platform::NameNotInCp1252 for a user's folder that Windows-1252 cannot name.
+// An installation's defaults come from defaultsOf (installationSettingsFile, which reads its mark).
 ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& environment, int programFolderFailure,
-                           bool installed);
+                           bool installed, AnsiString (*defaultsOf)(const AnsiString& exeName) = nullptr);
 
 // The installation's defaults for every user of the program at exeName: the
 // file its mark names (markedSettingsFile), where the install put them, so
@@ -73,6 +74,8 @@ ProgramPlaces choosePlaces(const AnsiString& exeName, const PlacesEnvironment& e
 // <prefix>/lib/qoredit), as the install puts it there: /etc for the prefixes
 // / and /usr, /etc/opt/<prefix> for a prefix below /opt, else <prefix>/etc.
 AnsiString installationSettingsFile(const AnsiString& exeName);
+// The rule of the prefix alone, without a look at the mark.
+AnsiString prefixSettingsFile(const AnsiString& exeName);
 // The line of the mark that names the installation's defaults: "defaults=" and
 // the file, an absolute path where it lies outside the installation (/etc,
 // /etc/opt/<prefix>), else a path relative to the program's folder, which

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -137,24 +138,22 @@ TEST_F(ReadOut, TheProgramsEndGivesTheReadOutUpAtItsFailedTryWithoutABox) {
     absent.nth = row.nth;
     absent.times = 0;
     inject(absent);
-    // The server calls a copy of the hook: what it counts lives here.
-    std::uint32_t seen = 0;
+    // The server calls a copy of the hook: what it counts lives here. The tries are counted as the hook sees them:
+    // the stand-in notes a request as answered only after the hook, by when the program may have given up.
+    std::atomic<std::uint32_t> seen{0};
     server().setBeforeRequest([&](std::uint16_t code, auto) {
       if (code == row.code && ++seen == row.nth && row.askedMeanwhile) queue->askEnd(*row.askedMeanwhile);
     });
     if (!row.askedMeanwhile) platform::postMessage(window.handle(), platform::kWmUser, 0, 0);
     platform::ManualClock clock(1'000'000);
     platform::ClockScope scope(clock);
-    const std::size_t from = standIn->requestCodes().size();
     TRecoQorZielsystem job(link.get(), ets2sim::kDemoPhysicalAddress, nullptr, false, file, kIdentity7700, false,
                            false);
     EXPECT_FALSE(job.ReadoutDeviceImage());
     server().setBeforeRequest(nullptr);
     EXPECT_TRUE(job.Abandoned());
     EXPECT_EQ(job.Identified(), row.identified);
-    const auto codes = standIn->requestCodes();
-    EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), row.code), row.nth)
-        << "no further try";
+    EXPECT_EQ(seen, row.nth) << "no further try";
     EXPECT_EQ(clock.nowMs(), 1'000'000) << "no wait after the failed try";
     EXPECT_EQ(prompt.count(), 0u);
     EXPECT_EQ(detailBox.count(), 0u);

@@ -20,6 +20,9 @@ TEST(ProjectFileTest, SavedProjectLoadsAsItWas) {
   db.devices[0].blob = blob;
   db.links.push_back({1, 1003, db.devices[0].objects[0].id, 1});
   db.busDevices[0].userMemory[0x8000] = std::string("\x01\x02\xFF", 3);
+  // Runs that touch share no byte: the next begins where the last ends.
+  db.busDevices[0].userMemory[0x8003] = std::string("\x04", 1);
+  db.busDevices[0].userMemory[0xFFFE] = std::string("\x05\x06", 2);
 
   test::TempDir dir;
   const std::string path = dir.path() + "/project.json";
@@ -30,6 +33,7 @@ TEST(ProjectFileTest, SavedProjectLoadsAsItWas) {
   EXPECT_EQ(back.devices[0].name, "Qor Raum-Controller");
   EXPECT_EQ(back.programs[0].commObjects[2].function, "Dimmen");
   EXPECT_EQ(back.busDevices[0].address, kDemoPhysicalAddress);
+  EXPECT_EQ(back.busDevices[0].userMemory, db.busDevices[0].userMemory);
   EXPECT_EQ(back.ets.workFiles, db.ets.workFiles);
   EXPECT_FALSE(back.ets.workFiles.empty());
   // The file holds readable UTF-8 for the project's German texts.

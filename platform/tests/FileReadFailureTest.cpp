@@ -5,14 +5,21 @@
 // as root.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "AtomicFile.h"
 #include "PipeRelease.h"
@@ -124,6 +131,70 @@ std::string fileState(const std::string& path) {
   return std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size);
 }
 
+// A read that let a file beyond its bound through would read it whole, two gigabytes for the largest bound: once
+// the patience has passed while the read runs, the file is cut to nothing, so that such a read ends within seconds
+// and its test fails.
+class CutWhenLate {
+ public:
+  CutWhenLate(std::string file, std::chrono::milliseconds patience)
+      : file_(std::move(file)), thread_([this, patience] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, patience, [this] { return done_; })) cut_ = ::truncate(file_.c_str(), 0) == 0;
+        }) {}
+  ~CutWhenLate() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+  CutWhenLate(const CutWhenLate&) = delete;
+  CutWhenLate& operator=(const CutWhenLate&) = delete;
+  bool cut() const { return cut_; }
+
+ private:
+  std::string file_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::atomic<bool> cut_{false};
+  std::thread thread_;
+};
+
+// Counts the opens of one file, whatever kind it is, as the system reports them.
+class OpenCount {
+ public:
+  explicit OpenCount(const std::string& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, file.c_str(), IN_OPEN) < 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~OpenCount() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenCount(const OpenCount&) = delete;
+  OpenCount& operator=(const OpenCount&) = delete;
+  bool watching() const { return fd_ >= 0; }
+  // The opens since the last call.
+  int taken() {
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(fd_, events, sizeof events)) > 0;) {
+      for (const char* at = events; at < events + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->mask & IN_OPEN) ++opens;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 // A file beyond its bound is refused with its size and the bound, as the
@@ -183,14 +254,14 @@ TEST(FileReadFailure, EveryReadOfANamedFileRefusesAPipeADeviceAndAFileBeyondItsB
          std::string out = "vorher";
          const bool read = platform::tryReadNamedFile(path, out, 100);
          const int code = errno;
-         EXPECT_EQ(out, "");
+         EXPECT_TRUE(out.empty()) << out.size() << " bytes read";
          return read ? 0 : code;
        }},
       {"readNamedFileIfPresent", 100,
        [&](const std::string& path) {
          std::string out = "vorher";
          const int code = thrown([&] { EXPECT_TRUE(platform::readNamedFileIfPresent(path, out, 100)); });
-         EXPECT_EQ(out, "");
+         EXPECT_TRUE(out.empty()) << out.size() << " bytes read";
          return code;
        }},
       {"TMemoryStream::LoadFromFile", static_cast<std::uintmax_t>(INT_MAX),
@@ -198,7 +269,9 @@ TEST(FileReadFailure, EveryReadOfANamedFileRefusesAPipeADeviceAndAFileBeyondItsB
          TMemoryStream stream;
          stream.assign("vorher");
          const int code = thrown([&] { stream.LoadFromFile(path); });
-         EXPECT_EQ(stream.str(), "vorher") << "a failed load keeps the content";
+         // Compared, never printed: a read that went past the bound holds gigabytes.
+         EXPECT_TRUE(stream.str() == "vorher")
+             << "a failed load keeps the content, not " << stream.str().size() << " bytes";
          return code;
        }},
       {"TStringList::LoadFromFile", static_cast<std::uintmax_t>(INT_MAX),
@@ -220,6 +293,10 @@ TEST(FileReadFailure, EveryReadOfANamedFileRefusesAPipeADeviceAndAFileBeyondItsB
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   platform::test::PipeRelease release;
   release.watch(pipe);
+  // A pipe's name is looked at before it is opened: an open, even one that does not wait, would let a writer that
+  // waits in the pipe go on.
+  OpenCount pipeOpens(pipe);
+  ASSERT_TRUE(pipeOpens.watching());
   // A device that ends at once: a reader that took it for a file would not read two gigabytes of /dev/zero.
   std::filesystem::create_symlink("/dev/null", device);
   for (const Reader& reader : readers) {
@@ -233,9 +310,14 @@ TEST(FileReadFailure, EveryReadOfANamedFileRefusesAPipeADeviceAndAFileBeyondItsB
     for (const auto& [path, code] : {std::pair{pipe, ENXIO}, std::pair{device, ENXIO}, std::pair{large, EFBIG}}) {
       SCOPED_TRACE(path);
       const std::string before = fileState(path);
-      EXPECT_EQ(reader.code(path), code);
+      {
+        const CutWhenLate cut(large, std::chrono::seconds(3));
+        EXPECT_EQ(reader.code(path), code);
+        EXPECT_FALSE(cut.cut()) << "the read went on until the file was cut";
+      }
       EXPECT_EQ(fileState(path), before);
     }
+    EXPECT_EQ(pipeOpens.taken(), 0) << "the pipe was opened";
   }
   EXPECT_FALSE(release.released()) << "a read waited in the pipe";
 }

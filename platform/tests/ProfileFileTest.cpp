@@ -569,6 +569,9 @@ TEST_F(ProfileFileTest, AFileThatHoldsNoTextReadsAsEmptyAndIsNeverWritten) {
       {"a control character", "[Options]\nToolAccess=1\nName=A\x01z\n"},
       {"UTF-16 of an odd length", utf16(u"[Options]\r\nToolAccess=1\r\n", false) + "x"},
       {"UTF-16 with half a character", utf16(u"[Options]\r\nToolAccess=1\r\nName=\xD83D\r\n", true)},
+      {"UTF-16 with a lone second half of a character", utf16(u"[Options]\r\nToolAccess=1\r\nName=\xDC0C\r\n", false)},
+      {"UTF-16 with a character's halves the wrong way round",
+       utf16(u"[Options]\r\nToolAccess=1\r\nName=\xDD0C\xD83D\r\n", true)},
       {"UTF-16 holding NUL", utf16(std::u16string(u"[Options]\r\nToolAccess=1\r\n\0", 26), false)},
       {"UTF-32", std::string("\xFF\xFE\0\0[\0\0\0", 8)},
   };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -235,6 +237,40 @@ TEST(WindowMessages, HandlesDifferInTheirLow16Bits) {
   EXPECT_NE(a.handle() & 0xFFFF, b.handle() & 0xFFFF);
   EXPECT_NE(b.handle() & 0xFFFF, c.handle() & 0xFFFF);
   EXPECT_NE(a.handle(), 0u);
+}
+
+// A loop that waits on the manual clock for a deadline it never reaches (its waits end at once, for a reason it
+// does not look at) would spin for ever: once the clock has stood still for its patience of real time while it was
+// read at a spinning rate, it tells so once and jumps ahead, so that the loop ends; a later such wait is let go the
+// same way without a further word. A clock that only stands still, read now and then, tells nothing.
+TEST(ManualClock, AWaitThatNeverReachesItsDeadlineIsToldAndLetGoAfterThePatience) {
+  static std::vector<std::string> told;
+  told.clear();
+  const ManualClock::StuckHandler previous =
+      ManualClock::setStuckHandler([](const char* message) { told.emplace_back(message); });
+  ManualClock clock(1000);
+  constexpr auto kPatience = std::chrono::milliseconds(200);
+  clock.setPatience(kPatience);
+  ClockScope scope(clock);
+  // Twice the patience of real time, the clock read every tenth of it.
+  for (int look = 1; look <= 20; ++look) {
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + kPatience / 10);
+    EXPECT_EQ(clock.nowMs(), 1000);
+  }
+  EXPECT_EQ(told, std::vector<std::string>{}) << "standing still, read now and then";
+
+  const auto queue = MessageQueue::currentShared();
+  const MessageQueue::EndScope endScope(*queue);
+  queue->askEnd(EndAsked::Program);
+  for (const int wait : {1, 2}) {
+    SCOPED_TRACE(wait);
+    const std::int64_t deadline = clock.nowMs() + 5000;
+    while (clock.nowMs() < deadline) queue->waitForWork(deadline, true, EndAsked::Program);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("the test's clock stood still"), std::string::npos) << told[0];
+  }
+  queue->forgetEnd();
+  ManualClock::setStuckHandler(previous);
 }
 
 TEST(ManualClock, AWaitWithNothingToDoMovesTimeToItsDeadline) {

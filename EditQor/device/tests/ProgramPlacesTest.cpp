@@ -113,7 +113,8 @@ TEST(ProgramPlaces, BesideTheProgramWhereItsFolderTakesAFileElseInTheUsersFolder
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ProgramPlaces places = choosePlaces(c.exe, c.environment, c.failure, c.installed);
+    // The rule of the prefix: an installation of the machine's own in one of these folders is never looked at.
+    const ProgramPlaces places = choosePlaces(c.exe, c.environment, c.failure, c.installed, prefixSettingsFile);
     EXPECT_EQ(places.programFolder, fs::path(c.exe).parent_path().string() + "/");
     EXPECT_EQ(places.ownFolder, c.own);
     EXPECT_EQ(places.settingsFile, c.settings);
@@ -146,7 +147,7 @@ TEST(ProgramPlaces, TheInstallationsDefaultsLieInTheConfigurationFolderOfItsPref
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exe);
     EXPECT_EQ(installationPrefix(c.exe), c.prefix);
-    EXPECT_EQ(installationSettingsFile(c.exe), c.defaults);
+    EXPECT_EQ(prefixSettingsFile(c.exe), c.defaults);
   }
 }
 
@@ -205,7 +206,7 @@ TEST(ProgramPlaces, AUsersFolderThatWindows1252CannotNameIsRefused) {
   const PlacesEnvironment environment{"/home/\xC5\x81\xC3\xB3\x64\xC5\xBA/d", "/home/anna/k", {}};
   EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, EACCES, false), platform::NameNotInCp1252);
   EXPECT_NO_THROW(choosePlaces("/opt/qor/qoredit", environment, 0, false)) << "the user's folders are not needed";
-  EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, 0, true), platform::NameNotInCp1252)
+  EXPECT_THROW(choosePlaces("/opt/qor/qoredit", environment, 0, true, prefixSettingsFile), platform::NameNotInCp1252)
       << "an installation needs them";
 }
 
@@ -215,7 +216,7 @@ TEST(ProgramPlaces, AUsersFolderThatWindows1252CannotNameIsRefused) {
 TEST(ProgramPlaces, AnInstallationWithoutAHomeRefusesToStart) {
   const PlacesEnvironment none{"daten", "", {}};
   try {
-    choosePlaces("/usr/lib/qoredit/qoredit", none, 0, true);
+    choosePlaces("/usr/lib/qoredit/qoredit", none, 0, true, prefixSettingsFile);
     FAIL() << "an installation started without a home";
   } catch (const platform::NameNotInCp1252&) {
     FAIL() << "the wrong refusal";

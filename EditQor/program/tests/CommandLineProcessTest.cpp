@@ -350,13 +350,17 @@ TEST(CommandLineProcessTest, TheHelpsExampleStartsTheStandInPastedIntoAShell) {
   platform::writeFileAtomically(program + "/qoredit.installed", "installiert\n");
   std::filesystem::create_symlink("../lib/qoredit/ets2sim", prefix + "/bin/ets2sim");
   const std::string example = " --demo --base /tmp/qor --timeout 600 --script /tmp/edit.txt\n";
+  // The system's folders of PATH as the test's own: a stand-in the machine has installed is never found.
+  const std::string system = dir.path() + "/usr/bin:" + dir.path() + "/bin";
+  std::filesystem::create_directories(dir.path() + "/usr/bin");
+  std::filesystem::create_directories(dir.path() + "/bin");
   const struct {
     const char* what;
     std::string path;
     std::string command;
   } cases[] = {
-      {"PATH without the installation", "/usr/bin:/bin", "'" + prefix + "/bin/ets2sim'"},
-      {"PATH with the installation's bin/", prefix + "/bin:/usr/bin:/bin", "ets2sim"},
+      {"PATH without the installation", system, "'" + prefix + "/bin/ets2sim'"},
+      {"PATH with the installation's bin/", prefix + "/bin:" + system, "ets2sim"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -294,14 +295,16 @@ TEST_P(EndWhileWorkWaitsTest, TheWorkIsGivenUpAtItsFailedTryAndTheEndGoesOn) {
   // The end is asked while the program waits for the answer to the first read of the device's mask version. The
   // server calls a copy of the hook, on the thread that reads the program's messages: what it notes lives here, and
   // ETS2's stop, whose answer that thread reads, is sent from a thread of its own.
-  bool endAsked = false;
+  // The tries are counted as the hook sees them: the stand-in notes a request as answered only after the hook, by
+  // when the program may have given up.
+  std::atomic<int> tries{0};
   std::thread stopper;
   const auto untilTheProgramHas = [&](platform::EndAsked end) {
     const auto until = std::chrono::steady_clock::now() + etsbridge::test::kPatience;
     while (queue->endAsked() != end && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   };
   standIn->server().setBeforeRequest([&](std::uint16_t code, auto) {
-    if (code != FKT_EibGetRomMask || std::exchange(endAsked, true)) return;
+    if (code != FKT_EibGetRomMask || ++tries > 1) return;
     switch (row.asked) {
       case Asked::TerminationRequest:
         ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
@@ -317,7 +320,6 @@ TEST_P(EndWhileWorkWaitsTest, TheWorkIsGivenUpAtItsFailedTryAndTheEndGoesOn) {
         break;
     }
   });
-  const std::size_t from = standIn->requestCodes().size();
   const std::size_t asked = prompt.count();
   platform::ManualClock waits(1'000'000);
   std::optional<CommandOutcome> download;
@@ -333,9 +335,7 @@ TEST_P(EndWhileWorkWaitsTest, TheWorkIsGivenUpAtItsFailedTryAndTheEndGoesOn) {
   }
   standIn->server().setBeforeRequest(nullptr);
   if (stopper.joinable()) stopper.join();
-  const auto codes = standIn->requestCodes();
-  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), FKT_EibGetRomMask), 1)
-      << "no further try";
+  EXPECT_EQ(tries, 1) << "no further try";
   EXPECT_EQ(waits.nowMs(), 1'000'000) << "no wait after the failed try";
   // The read-out's question was the only box.
   EXPECT_EQ(prompt.count() - asked, row.road == Road::MenuReadOut ? 1u : 0u);

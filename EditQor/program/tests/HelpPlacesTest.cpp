@@ -46,7 +46,11 @@ TEST(HelpPlaces, TheStandInAsATerminalFindsItAndTheSettingsThatHoldTheDefaults) 
   const std::string prefix = dir.path() + "/Q\xC3\xB6r Programme";
   const std::string installed = prefix + "/lib/qoredit", build = dir.path() + "/bau/bin";
   const std::string other = dir.path() + "/andere", alone = dir.path() + "/allein";
-  for (const std::string& folder : {installed, prefix + "/bin", build, other, alone}) fs::create_directories(folder);
+  // The system's folders of the terminal's PATH, as the test's own: a stand-in the machine has installed in its
+  // own is never found first.
+  const std::string usrBin = dir.path() + "/usr/bin", bin = dir.path() + "/bin";
+  for (const std::string& folder : {installed, prefix + "/bin", build, other, alone, usrBin, bin})
+    fs::create_directories(folder);
   for (const std::string& program : {installed + "/qoredit", installed + "/ets2sim", build + "/qoredit",
                                      build + "/ets2sim", other + "/ets2sim", alone + "/qoredit"}) {
     platform::writeFileAtomically(program, "#!/bin/sh\n");
@@ -64,17 +68,17 @@ TEST(HelpPlaces, TheStandInAsATerminalFindsItAndTheSettingsThatHoldTheDefaults) 
     std::string settings;
     bool installed;
   } cases[] = {
-      {"an installation whose bin/ is not on PATH", installed + "/qoredit", "/usr/bin:/bin", quotedLink,
+      {"an installation whose bin/ is not on PATH", installed + "/qoredit", usrBin + ":" + bin, quotedLink,
        installedSettings, true},
-      {"an installation whose bin/ is on PATH", installed + "/qoredit", "/usr/bin:" + prefix + "/bin", "ets2sim",
+      {"an installation whose bin/ is on PATH", installed + "/qoredit", usrBin + ":" + prefix + "/bin", "ets2sim",
        installedSettings, true},
       {"an installation on PATH after another stand-in", installed + "/qoredit", other + ":" + prefix + "/bin",
        quotedLink, installedSettings, true},
       {"an installation without PATH", installed + "/qoredit", std::nullopt, quotedLink, installedSettings, true},
       {"a relative folder on PATH counts not", installed + "/qoredit", "bin:.", quotedLink, installedSettings, true},
-      {"a build's folder", build + "/qoredit", "/usr/bin", build + "/ets2sim", build + "/qoredit.ini", false},
-      {"a build's folder on PATH", build + "/qoredit", "/bin:" + build, "ets2sim", build + "/qoredit.ini", false},
-      {"no stand-in beside the program", alone + "/qoredit", "/usr/bin", "ets2sim", alone + "/qoredit.ini", false},
+      {"a build's folder", build + "/qoredit", usrBin, build + "/ets2sim", build + "/qoredit.ini", false},
+      {"a build's folder on PATH", build + "/qoredit", bin + ":" + build, "ets2sim", build + "/qoredit.ini", false},
+      {"no stand-in beside the program", alone + "/qoredit", usrBin, "ets2sim", alone + "/qoredit.ini", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,7 +89,7 @@ TEST(HelpPlaces, TheStandInAsATerminalFindsItAndTheSettingsThatHoldTheDefaults) 
   }
   // Without the link the install makes, the stand-in beside the program.
   fs::remove(prefix + "/bin/ets2sim");
-  EXPECT_EQ(findHelpPlaces(installed + "/qoredit", "/usr/bin").standIn, "'" + installed + "/ets2sim'");
+  EXPECT_EQ(findHelpPlaces(installed + "/qoredit", usrBin).standIn, "'" + installed + "/ets2sim'");
 }
 
 }  // namespace

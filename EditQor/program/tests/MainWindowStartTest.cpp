@@ -1,6 +1,7 @@
 // The main window's start: the module name and the settings it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -305,11 +307,16 @@ TEST_F(MainWindowStartTest, TheShippedAdministratorsFileNamesTheProgramsOwnValue
   const Seen own = seen();
 
   // A key's own value: ";Key=value"; an example: an indented ";   Key=value" after a comment that says "Beispiel:".
-  std::string values, examples;
+  // Beside the keys switched on, the examples' entries of the keys the file does not name switched on too: a key's
+  // own value holds them off as the program's own does (no Tools menu for its entries, no language beyond German
+  // for a language's name and code), where any other value of it would let them in.
+  std::string values, examples, valuesBesideEntries;
   std::vector<std::string> named;
   std::string section;
   bool example = false;
   std::istringstream lines(shipped);
+  const auto keyOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::pair<std::string, std::string>> entries;  // by section, the examples' entries
   for (std::string line; std::getline(lines, line);) {
     std::string value = line, tried = line;
     if (line.starts_with('[')) {
@@ -320,10 +327,11 @@ TEST_F(MainWindowStartTest, TheShippedAdministratorsFileNamesTheProgramsOwnValue
     } else if (line.size() > 1 && line[0] == ';' && std::isalpha(static_cast<unsigned char>(line[1])) &&
                line.find('=') != std::string::npos) {
       value = line.substr(1);
-      named.push_back(section + "/" + line.substr(1, line.find('=') - 1));
+      named.push_back(section + "/" + keyOf(value));
     } else if (line.starts_with(";   ") && line.find('=') != std::string::npos) {
       EXPECT_TRUE(example) << "an example not marked as one: " << line;
       tried = line.substr(1);
+      entries.emplace_back(section, line.substr(line.find_first_not_of("; ")));
     }
     values += value + "\n";
     examples += tried + "\n";
@@ -333,6 +341,20 @@ TEST_F(MainWindowStartTest, TheShippedAdministratorsFileNamesTheProgramsOwnValue
       << "each key the file names, with the value the test knows the program to have";
   platform::writeFileAtomically(installed, values);
   EXPECT_TRUE(seen() == own) << "a key of the shipped file switched on changed what the program does:\n" << values;
+  // Each section's entries right below its name: a section named twice would count only where it comes first.
+  std::istringstream valueLines(values);
+  for (std::string line; std::getline(valueLines, line);) {
+    valuesBesideEntries += line + "\n";
+    if (!line.starts_with('[')) continue;
+    for (const auto& [entrySection, entry] : entries) {
+      if (entrySection == line.substr(1, line.find(']') - 1) &&
+          std::find(named.begin(), named.end(), entrySection + "/" + keyOf(entry)) == named.end())
+        valuesBesideEntries += entry + "\n";
+    }
+  }
+  platform::writeFileAtomically(installed, valuesBesideEntries);
+  EXPECT_TRUE(seen() == own) << "a key of the shipped file switched on let the examples' entries in:\n"
+                             << valuesBesideEntries;
 
   // The menu switched on in the file's own [Options]: a second section of that name would be said at the start.
   const std::string switchedOff = "\n;ToolAccess=0\n";

@@ -1987,9 +1987,17 @@ TEST_P(Ets2ClosesWhileWorkWaitsProcessTest, TheWorkIsGivenUpAndTheProgramEndsByI
     ASSERT_TRUE(
         onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Qor Raum-Controller", "windowfocus", "--sync"}))
         << "the editor shows and has the keys: " << lastXdotool;
-    ASSERT_TRUE(onTheDisplay({"key", "alt+r", "Return"})) << "the menu's read-out";
-    ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Rekonstruktion$"}))
-        << "its question shows";
+    // The menu's read-out: "Rekonstruktion" opened from the keyboard (Alt+R), its first entry chosen once the menu
+    // shows as one window more.
+    const std::optional<std::string> shown = programWindows(1);
+    ASSERT_TRUE(shown);
+    const auto windows = static_cast<std::size_t>(std::count(shown->begin(), shown->end(), '\n'));
+    ASSERT_TRUE(onTheDisplay({"key", "alt+r"}));
+    ASSERT_TRUE(programWindows(windows + 1)) << "the menu \"Rekonstruktion\" open";
+    ASSERT_TRUE(onTheDisplay({"key", "Return"})) << "the menu's read-out";
+    ASSERT_TRUE(
+        onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Rekonstruktion$", "windowfocus", "--sync"}))
+        << "its question shows and has the keys: " << lastXdotool;
     ASSERT_TRUE(onTheDisplay({"key", "Return"})) << "\"Ja\"";
     ASSERT_TRUE(standIn->waitForRequest(FKT_EibGetRomMask, from, kPatienceMs)) << "the read-out asks the device";
     if (work == WaitingWork::MenuReadOutWithEtsReadOutBehind) {
