@@ -88,6 +88,9 @@ TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) 
   Fault endList{FaultKind::Result, 71, FKT_EibExecuteProcedure, 0x7110};
   endList.userMemory = true;
   endList.rangeLast = 0x7111;
+  // A refusal the end list does not try again after: its report comes at once.
+  Fault endListRefused = endList;
+  endListRefused.value = 7;
   const struct {
     const char* what;
     Fault fault;  // every request it matches from the first on
@@ -105,10 +108,12 @@ TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) 
       {"the work's end while the BCU's end writes its error flag",
        {FaultKind::Result, 5, FKT_EibWriteMemBlock},
        platform::EndAsked::Work},
-      {"the program's end while the BCU's end resets it",
+      {"the work's end while the BCU's end resets it",
        {FaultKind::Result, 5, FKT_EibResetEibBcu},
-       platform::EndAsked::Program},
+       platform::EndAsked::Work},
       {"the work's end while the user memory's end list runs", endList, platform::EndAsked::Work},
+      {"the work's end while the user memory's end list is refused, which is reported", endListRefused,
+       platform::EndAsked::Work},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -139,7 +144,9 @@ TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) 
     server().setBeforeRequest(nullptr);
     EXPECT_EQ(hits, 1) << "the phase reached, and no further try";
     EXPECT_EQ(clock.nowMs(), start) << "no wait after the failed try";
-    EXPECT_EQ(prompt.count(), shown) << "no box";
+    EXPECT_EQ(prompt.count(), shown) << "no box: "
+                                     << (prompt.count() > shown ? boxes().back().caption + " / " + boxes().back().text
+                                                                : "");
   }
 }
 
