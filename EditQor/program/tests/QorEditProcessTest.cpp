@@ -2035,6 +2035,19 @@ INSTANTIATE_TEST_SUITE_P(Works, Ets2ClosesWhileWorkWaitsProcessTest,
                            return std::string("Download");
                          });
 
+// The start's box about settings that cannot be read (here a file of NUL bytes) waits for the user; a termination
+// request closes it as its Escape does and ends the program at once, as it ends a program with no edit open.
+TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheStartsBoxIsUpClosesItAndEndsTheProgram) {
+  if (!onTheDisplay({"version"})) GTEST_SKIP() << "no look at the desktop's windows: xdotool not installed";
+  platform::writeFileAtomically(program + ".ini", std::string(64, '\0'));
+  startOnTheDisplay();
+  ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Achtung$"})) << "the start's box shows";
+  ::kill(*pid, SIGTERM);
+  const std::optional<int> status = waitForExit(*pid, std::chrono::milliseconds(kFewSeconds).count());
+  pid.reset();
+  EXPECT_EQ(status, 0) << "the program ended by itself within seconds";
+}
+
 // glibc's own heap checks in the program's environment, which see every object of the program, Qt's included: a
 // write into a block already freed, or a block freed twice, ends the program with SIGABRT. The sanitizer build has its
 // own checker, which comes first and takes no other.
