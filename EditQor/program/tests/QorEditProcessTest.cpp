@@ -2035,6 +2035,41 @@ INSTANTIATE_TEST_SUITE_P(Works, Ets2ClosesWhileWorkWaitsProcessTest,
                            return std::string("Download");
                          });
 
+// ETS2's read-out of the edited device, which does not answer: the user's Escape in the read-out's progress window
+// gives it up at once, as an end does (ETS2's read-out answered 0 within seconds where its tries would take far
+// longer, no further try, no image), and the edit goes on; its end answers ETS2 1.
+TEST_F(QorEditOnADisplayProcessTest, EscapeInTheReadOutsProgressGivesTheReadOutUpAndTheEditGoesOn) {
+  if (!onTheDisplay({"version"})) GTEST_SKIP() << "no keys of the desktop to press: xdotool not installed";
+  platform::writeFileAtomically(program + ".ini", "[Window]\r\nShowPreview=0\r\n");
+  startOnTheDisplay();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto edit = openEditor();
+  ASSERT_TRUE(waitForFileWhere(
+      program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs))
+      << "the edit is open";
+  standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .code = FKT_EibGetRomMask, .times = 0});
+  const auto from = standIn->requestCodes().size();
+  auto readOut = later({"reconstruct", "1", "0", dir.path() + "/reco/image.x19"});
+  ASSERT_TRUE(standIn->waitForRequest(FKT_EibGetRomMask, from, kPatienceMs)) << "the read-out asks the device";
+  ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name",
+                            "^Raum-Controller f.*r Rekonstruktion auslesen$", "windowfocus", "--sync"}))
+      << "the read-out's progress shows and has the keys: " << lastXdotool;
+  ASSERT_TRUE(onTheDisplay({"key", "Escape"}));
+  // Five tries, 5 s after each, take far longer.
+  ASSERT_EQ(readOut.wait_for(kFewSeconds), std::future_status::ready) << "the read-out given up within seconds";
+  const CommandOutcome given = readOut.get();
+  EXPECT_EQ(given.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(given.result, 0) << "no success";
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), FKT_EibGetRomMask), 1)
+      << "no further try";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/reco/image.x19"));
+  EXPECT_TRUE(marked()) << "the edit goes on";
+  const CommandOutcome ended = terminateAndWaitFor(edit);
+  EXPECT_EQ(ended.result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
 // The start's box about settings that cannot be read (here a file of NUL bytes) waits for the user; a termination
 // request closes it as its Escape does and ends the program at once, as it ends a program with no edit open.
 TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheStartsBoxIsUpClosesItAndEndsTheProgram) {
