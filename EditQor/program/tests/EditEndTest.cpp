@@ -257,6 +257,44 @@ TEST_F(EditEndTest, ACommandThatComesWhileTheEndRunsWaitsUntilItIsComplete) {
   EXPECT_EQ(outcome.result, 1);
 }
 
+// An end asked while a road of the user's runs (here inside the read-out's question, which the request closes
+// unanswered) or by the frame's close comes from the program's loop once the window's event that started it is done:
+// nothing of it runs inside the road, nor right after it while the window that started the road (a context menu)
+// still holds its objects on the stack; the loop's next turn runs it.
+TEST_F(EditEndTest, AnEndAskedInsideAUserRoadRunsFromTheLoopAfterTheRoadsEvent) {
+  struct AskingPrompt : platform::IUserPrompt {
+    std::function<platform::Answer(const platform::PromptRequest&)> onAsk;
+    platform::Answer ask(const platform::PromptRequest& request) override { return onAsk(request); }
+  } asking;
+  asking.onAsk = [&](const platform::PromptRequest& request) {
+    main->RequestEnd(false, false);
+    return platform::escapeAnswer(request.buttons);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> event;
+  } rows[] = {
+      {"the read-out's question from the menu", [&] { EXPECT_TRUE(dm.FindAction("AReconstructDevice")->Execute()); }},
+      {"the frame's close", [&] { main->FormClose(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto edit = startEdit(kDemoDeviceId);
+    {
+      const platform::PromptScope scope(asking);
+      row.event();
+    }
+    EXPECT_TRUE(main->EndPending());
+    EXPECT_TRUE(main->Visible()) << "nothing of the end ran inside the window's event";
+    EXPECT_FALSE(answered(edit));
+    const CommandOutcome ended = finish(edit);
+    EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(ended.result, 1);
+    EXPECT_FALSE(main->Visible());
+    EXPECT_FALSE(main->EndPending());
+  }
+}
+
 // ETS2's command that comes while an end is asked for but cannot run yet (a box of the user's that stays up) waits
 // for the end: it neither runs into the edit that ends nor is given up with the work the end gives up. Once the box
 // has gone the end runs, ETS2 hears of it, and the command is served after it.
