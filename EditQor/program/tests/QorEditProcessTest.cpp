@@ -2135,9 +2135,12 @@ TEST_P(EndWhileAUserRoadIsOpenProcessTest, TheRoadUnwindsAndTheProgramEndsByItse
     const std::optional<std::string> shown = programWindows(1);
     ASSERT_TRUE(shown);
     const auto windows = static_cast<std::size_t>(std::count(shown->begin(), shown->end(), '\n'));
-    // The keys to the tree (F6), its fifth node, "[2] Taste 2", then its context menu from the keyboard; its last
-    // entry, "Parameter global anpassen...".
-    ASSERT_TRUE(onTheDisplay({"key", "F6", "Down", "Down", "Down", "Down", "shift+F10"}));
+    // The keys to the tree (a click into its empty part, below its nodes), its fifth node, "[2] Taste 2", then its
+    // context menu from the keyboard; its last entry, "Parameter global anpassen...".
+    ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Qor Raum-Controller", "mousemove",
+                              "--window", "%1", "100", "280", "click", "1"}))
+        << lastXdotool;
+    ASSERT_TRUE(onTheDisplay({"key", "Home", "Down", "Down", "Down", "Down", "shift+F10"}));
     ASSERT_TRUE(programWindows(windows + 1)) << "the context menu open";
     ASSERT_TRUE(onTheDisplay({"key", "Up", "Return"}));
     ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Globale Parameter$"}))
