@@ -26,6 +26,10 @@ void infoBox(const AnsiString& text) {
     platform::messageBox(text, Sprqorload::Text(21004), platform::Buttons::Ok, platform::Icon::Information);
 }
 
+void failureBox(const AnsiString& text, const AnsiString& caption) {
+  if (!endAsked()) platform::messageBox(text, caption, platform::Buttons::Ok, platform::Icon::Error);
+}
+
 bool endAsked() { return platform::MessageQueue::current().endAsked() != platform::EndAsked::None; }
 
 }  // namespace qorload

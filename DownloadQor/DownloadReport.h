@@ -17,6 +17,8 @@ AnsiString reportText(const AnsiString& firstLine, const char* unit, int line);
 [[noreturn]] void quietReport(const AnsiString& caption, const AnsiString& firstLine, const char* unit, int line);
 // An information box captioned "Download".
 void infoBox(const AnsiString& text);
+// The error box of a step that failed, as its handler shows it; none once the program's end was asked.
+void failureBox(const AnsiString& text, const AnsiString& caption);
 // Whether the program's end was asked of this thread's work (MessageQueue::endAsked()).
 bool endAsked();
 // The user's cancel in ETS2's meter, and the failed command lists of the user memory.

@@ -108,8 +108,7 @@ bool TDownload::Execute() {
     if (!Treiber.TestZielsystem()) return false;
     return DoMemDownload();
   } catch (const Exception& e) {
-    if (e.Message != qorload::kAbbruch)
-      platform::messageBox(e.Message, "Download-Error", platform::Buttons::Ok, platform::Icon::Error);
+    if (e.Message != qorload::kAbbruch) qorload::failureBox(e.Message, "Download-Error");
   } catch (...) {
   }
   return false;

@@ -33,11 +33,9 @@ bool TDownloadUser::UserMemApplicationDownload() {
   } catch (const Exception& e) {
     if (e.Message == qorload::kAbbruch) throw Exception(qorload::kAbbruch);
     if (e.Message == qorload::kFehler) return false;
-    platform::messageBox(qorload::reportText(e.Message, kUnit, __LINE__), caption, platform::Buttons::Ok,
-                         platform::Icon::Error);
+    qorload::failureBox(qorload::reportText(e.Message, kUnit, __LINE__), caption);
   } catch (...) {
-    platform::messageBox(qorload::reportText("catch(...)", kUnit, __LINE__), caption, platform::Buttons::Ok,
-                         platform::Icon::Error);
+    qorload::failureBox(qorload::reportText("catch(...)", kUnit, __LINE__), caption);
   }
   return false;
 }

@@ -101,9 +101,8 @@ bool TDownloadUserBasis::DoGetDataToWriteProPage() {
     }
     return true;
   } catch (...) {
-    platform::messageBox(qorload::reportText("catch(...)", kUnit, __LINE__),
-                         "TDownloadUserBasis::DoGetDataToWriteProPage()-Error", platform::Buttons::Ok,
-                         platform::Icon::Error);
+    qorload::failureBox(qorload::reportText("catch(...)", kUnit, __LINE__),
+                        "TDownloadUserBasis::DoGetDataToWriteProPage()-Error");
     return false;
   }
 }

@@ -61,12 +61,15 @@ class TRecoQorZielsystem {
     m_CommunicationImageName = std::move(name);
   }
 
+  // The window that takes the cancel of the read-out's progress (its "Abbrechen", Escape or close); none: nobody.
+  void SetProgressOwner(platform::WindowHandle owner) { m_Progress.Owner = owner; }
+
   // The device passed its identification: a read-out that failed after it
   // failed on the bus or on the disk, not at a device the profile refuses.
   bool Identified() const { return m_bIdentified; }
-  // The read-out was given up because the program's end was asked (the
-  // thread's MessageQueue::endAsked()): it said nothing and wrote nothing,
-  // as a read-out the user cancels.
+  // The read-out was given up because the program's end or the user's cancel
+  // was asked (the thread's MessageQueue::endAsked()): it said nothing and
+  // wrote nothing.
   bool Abandoned() const { return m_bAbandoned; }
 
   std::uint16_t PhysAdr() const { return m_PhysAdr; }

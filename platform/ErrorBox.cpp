@@ -22,7 +22,7 @@ std::atomic<IErrorBox*>& current() {
 }  // namespace
 
 void showDetailError(const ErrorDetail& detail) {
-  if (MessageQueue::current().endAsked() == EndAsked::Program) return;
+  if (MessageQueue::current().programEndAsked()) return;
   currentErrorBox().show(detail);
 }
 

@@ -112,7 +112,19 @@ int MessageQueue::processSentMessages() {
   }
 }
 
-int MessageQueue::processMessages() { return processMessages(PostedFilter{}); }
+void MessageQueue::setPump(std::function<void()> pump) { pump_ = std::move(pump); }
+
+int MessageQueue::processMessages() {
+  if (pump_ && !pumping_ && isCurrentThread()) {
+    pumping_ = true;
+    struct Done {
+      bool& pumping;
+      ~Done() { pumping = false; }
+    } done{pumping_};
+    pump_();
+  }
+  return processMessages(PostedFilter{});
+}
 
 int MessageQueue::processMessagesFor(WindowHandle window) { return processMessages(PostedFilter{true, window}); }
 
@@ -241,6 +253,16 @@ EndAsked MessageQueue::endAsked() const {
 void MessageQueue::forgetEnd() {
   std::lock_guard lock(mutex_);
   end_ = EndAsked::None;
+}
+
+bool MessageQueue::programEndAsked() const {
+  std::lock_guard lock(mutex_);
+  return end_ == EndAsked::Program;
+}
+
+void MessageQueue::forgetWorkEnd() {
+  std::lock_guard lock(mutex_);
+  if (end_ == EndAsked::Work) end_ = EndAsked::None;
 }
 
 MessageQueue::EndRuns::EndRuns(MessageQueue& queue) : queue_(queue) {

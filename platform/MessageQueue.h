@@ -95,8 +95,14 @@ class MessageQueue {
   void askEnd(EndAsked end);
   // The end asked (the owner's loops look at it; any thread may); None while an EndRuns lasts.
   EndAsked endAsked() const;
+  // The program's end (Program) was asked, also while an EndRuns lasts: an end that runs goes on with its steps,
+  // but no box asks anybody anything any more.
+  bool programEndAsked() const;
   // Owner thread: no end is asked any more (a program begins on the thread).
   void forgetEnd();
+  // Owner thread: the work that was asked to end (Work: the user's cancel of it) is done with; an end of the
+  // program stays asked.
+  void forgetWorkEnd();
   // Owner thread: the life of one program on the thread: no end is asked at
   // its beginning, and an end asked within it is forgotten at its end.
   class EndScope {
@@ -131,6 +137,12 @@ class MessageQueue {
   // message, wake(), quit()), and the other loop answers by calling
   // processMessages() on the owner thread. It must not block. Null removes it.
   void setWakeHook(std::function<void()> hook);
+  // Owner thread: what the owner's processMessages() (all messages, as
+  // Application->ProcessMessages) keeps going besides the queue: a GUI
+  // toolkit's own events, so that a window of the work that waits or tries
+  // again paints and takes the user's cancel. Called first, on the owner
+  // thread, never inside itself; it must not block. Null removes it.
+  void setPump(std::function<void()> pump);
   // From any thread.
   void quit(int code = 0);
 
@@ -175,6 +187,9 @@ class MessageQueue {
   bool waitingInPoll_ = false;
   int eventFd_ = -1;
   std::shared_ptr<const std::function<void()>> wakeHook_;
+  // Owner thread only.
+  std::function<void()> pump_;
+  bool pumping_ = false;
 };
 
 // Owner thread: processes the calling thread's pending messages (Application->ProcessMessages()).

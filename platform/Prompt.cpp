@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-bool programEnds() { return MessageQueue::current().endAsked() == EndAsked::Program; }
+bool programEnds() { return MessageQueue::current().programEndAsked(); }
 
 HeadlessPrompt& headless() {
   static HeadlessPrompt prompt;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -77,14 +78,23 @@ TEST_F(DownloadTest, EndListFailingEveryTryGivesFalseAfterItsWaits) {
 // not answer gives the download up as the user's cancel in ETS2's meter does,
 // at the failed try: the work's end (a termination request, the frame's
 // close) and the program's (ETS2's stop), asked from ETS2's thread while the
-// program waits for the answer. No further try, no wait after the failed
-// one, no box, and no success.
+// program waits for the answer; in each phase that tries again, the last
+// ones included: the BCU's end (its write-back of the error flag and its
+// reset) and the user memory's end list. No further try, no wait after the
+// failed one, no box (the report of the failed phase stays quiet), and no
+// success.
 TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) {
   const auto queue = platform::MessageQueue::currentShared();
   const platform::MessageQueue::EndScope endScope(*queue);
+  Fault endList{FaultKind::Result, 71, FKT_EibExecuteProcedure, 0x7110};
+  endList.userMemory = true;
+  endList.rangeLast = 0x7111;
+  // A refusal the end list does not try again after: its report comes at once.
+  Fault endListRefused = endList;
+  endListRefused.value = 7;
   const struct {
     const char* what;
-    Fault fault;  // every request of its code from the first on
+    Fault fault;  // every request it matches from the first on
     platform::EndAsked end;
   } rows[] = {
       {"the work's end while the identity is read",
@@ -96,6 +106,15 @@ TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) 
       {"the work's end while the BCU's list runs",
        {FaultKind::Result, 5, FKT_EibExecuteProcedure},
        platform::EndAsked::Work},
+      {"the work's end while the BCU's end writes its error flag",
+       {FaultKind::Result, 5, FKT_EibWriteMemBlock},
+       platform::EndAsked::Work},
+      {"the work's end while the BCU's end resets it",
+       {FaultKind::Result, 5, FKT_EibResetEibBcu},
+       platform::EndAsked::Work},
+      {"the work's end while the user memory's end list runs", endList, platform::EndAsked::Work},
+      {"the work's end while the user memory's end list is refused, which is reported", endListRefused,
+       platform::EndAsked::Work},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -104,20 +123,32 @@ TEST_F(DownloadTest, TheProgramsEndGivesTheDownloadUpAtItsFailedTryWithoutABox) 
     Fault fault = row.fault;
     fault.times = 0;
     server().faults().add(fault);
-    const std::uint16_t failing = *fault.code;
-    // The server calls a copy of the hook: what it notes lives here. The tries are counted as the hook sees them:
-    // the stand-in notes a request as answered only after the hook, by when the program may have given up.
-    std::atomic<int> tries{0};
-    server().setBeforeRequest([&](std::uint16_t code, auto) {
-      if (code == failing && ++tries == 1) queue->askEnd(row.end);
+    // The requests the fault hits, as the server's hook sees them; the end is asked at the first. The server calls a
+    // copy of the hook: what it notes lives here. The stand-in notes a request as answered only after the hook, by
+    // when the program may have given up, so the hook's count is the one that tells the tries.
+    const auto hit = [&fault](std::uint16_t code, std::span<const std::uint8_t> request) {
+      if (code != *fault.code) return false;
+      if (!fault.rangeFirst) return true;
+      const auto procedure = ets2sim::Adm1Procedure::parse(request);
+      if (!procedure) return false;
+      const auto ranges = procedure->ranges();
+      return std::any_of(ranges.begin(), ranges.end(), [&fault](const ets2sim::FaultQuery::Range& r) {
+        return r.userMemory == fault.userMemory && r.first <= fault.rangeLast && r.last >= *fault.rangeFirst;
+      });
+    };
+    std::atomic<int> hits{0};
+    server().setBeforeRequest([&](std::uint16_t code, std::span<const std::uint8_t> request) {
+      if (hit(code, request) && hits++ == 0) queue->askEnd(row.end);
     });
     const std::size_t shown = prompt.count();
     const std::int64_t start = clock.nowMs();
     EXPECT_FALSE(download("", x19(sampleImage())));
     server().setBeforeRequest(nullptr);
-    EXPECT_EQ(tries, 1) << "no further try";
+    EXPECT_EQ(hits, 1) << "the phase reached, and no further try";
     EXPECT_EQ(clock.nowMs(), start) << "no wait after the failed try";
-    EXPECT_EQ(prompt.count(), shown) << "no box";
+    EXPECT_EQ(prompt.count(), shown) << "no box: "
+                                     << (prompt.count() > shown ? boxes().back().caption + " / " + boxes().back().text
+                                                                : "");
   }
 }
 

@@ -28,9 +28,15 @@ class QtProgramLoop : public QObject {
   std::function<bool()> afterTurn;
 
  private:
+  // A progress window of the program's shows.
+  static bool progressShows();
+
   QorEditProgram& program_;
   QTimer timer_;
   std::atomic<bool> pending_{false};
+  // Qt's events run inside the work's wait (the queue's pump): a turn that comes meanwhile is owed until it ends.
+  bool pumping_ = false;
+  bool turnOwed_ = false;
 };
 
 }  // namespace qorforms

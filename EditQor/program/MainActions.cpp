@@ -19,7 +19,10 @@ MainActions::MainActions(TFormMain& main, TDM& dm, OpenDevices& devices) : main_
 MainActions::~MainActions() { Bind(false); }
 
 void MainActions::Bind(bool bind) {
-  const auto set = [&](const char* name, std::function<void()> run) { dm_.BindAction(name, bind, std::move(run)); };
+  // Every action is a road of the user's: an end asked while it runs comes after it, from the loop.
+  const auto set = [&](const char* name, std::function<void()> run) {
+    dm_.BindAction(name, bind, [this, run = std::move(run)] { main_.RunUserRoad(run); });
+  };
   // Datei
   set("APrint", [this] { devices_.Roads().Drucken(); });
   set("AImport", [this] { devices_.Roads().Import(); });
@@ -45,19 +48,17 @@ void MainActions::Bind(bool bind) {
   set("AProjektierungsfenster", [this] { main_.CreateFormVerw(); });
   set("AVorschau", [this] { main_.OpenPreview(); });
   set("ALinkObjectToGrpAddr", [this] { CreateDlgLinkToGrpAddr(); });
-  set("AGlobalParameter", [this] { main_.RunUserRoad([this] { CreateDlgGlobalParameter(); }); });
+  set("AGlobalParameter", [this] { CreateDlgGlobalParameter(); });
   // Fenster
   set("AUeberlappend", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Cascade); });
   set("ANebeneinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileVertical); });
   set("AUebereinander", [this] { main_.ArrangeChildren(TFormMain::Arrangement::TileHorizontal); });
   set("ASymbole", [this] { main_.ArrangeChildren(TFormMain::Arrangement::Icons); });
   // Rekonstruktion
-  set("AReconstructDevice", [this] { main_.RunUserRoad([this] { devices_.Roads().ReconstructDevice(); }); });
+  set("AReconstructDevice", [this] { devices_.Roads().ReconstructDevice(); });
   set("AReadDeviceImage", [this] {
-    main_.RunUserRoad([this] {
-      AnsiString file;
-      devices_.Roads().ReadDeviceImage(true, file);
-    });
+    AnsiString file;
+    devices_.Roads().ReadDeviceImage(true, file);
   });
   set("AReconstructDeviceImage", [this] { devices_.Roads().ReconstructDeviceImage(true, {}, false); });
   set("ARecoDataPrintToFile", [this] { devices_.Roads().RecoDataPrintToFile(); });

@@ -376,6 +376,7 @@ bool MainRoads::ReadDeviceCommunicationImage(AnsiString& imageFile, unsigned typ
   }
   const AnsiString version = type->secondVariant ? sxVersionLine(3, 1, type->text) : sxVersionLine(1, 4, type->text);
   TRecoQorZielsystem job(Cdi(), 0, nullptr, false, imageFile, version, type->secondVariant, true);
+  job.SetProgressOwner(main_.handle());
   job.SetCommunicationImageName([&project](std::uint16_t address) {
     return qoredit::readOutStem(address, project) + "." + MainConstants::ExtX19;
   });
@@ -415,6 +416,7 @@ bool MainRoads::ReadDeviceImage(bool askFile, AnsiString& imageFile) {
   imageFile = file;
   TRecoQorZielsystem job(Cdi(), address, nullptr, askFile, imageFile, version, IsQorVersion7704(device->GetDeviceId()),
                          false);
+  job.SetProgressOwner(main_.handle());
   const bool result = job.ReadoutDeviceImage();
   if (result && askFile) platform::messageBox(Sprrecobase::Text(24220), raumController());
   return result;

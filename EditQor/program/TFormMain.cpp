@@ -77,7 +77,14 @@ AnsiString settingsDoubtsText(const AnsiString& file) {
 class TFormMain::Activity {
  public:
   explicit Activity(TFormMain& main) : main_(main) { ++main_.activity_; }
-  ~Activity() { --main_.activity_; }
+  ~Activity() {
+    --main_.activity_;
+    if (main_.cancelledActivity_ && main_.activity_ < *main_.cancelledActivity_) {
+      main_.cancelledActivity_.reset();
+      // An end asked since the cancel keeps the work given up until it has run.
+      if (!main_.endRequest_ && !main_.ending_) platform::MessageQueue::current().forgetWorkEnd();
+    }
+  }
   Activity(const Activity&) = delete;
   Activity& operator=(const Activity&) = delete;
 
@@ -97,7 +104,9 @@ TFormMain::TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName, etsbrid
       timerOwedWindows_(timers, kRequestedEndRetryMs, false),
       guiCall_(std::make_unique<GuiThreadCall>()),
       ets2GoneMessage_(platform::registerWindowMessage("qoredit ETS2 gone")),
-      terminationMessage_(platform::registerWindowMessage("qoredit termination request")) {
+      terminationMessage_(platform::registerWindowMessage("qoredit termination request")),
+      startBoxesMessage_(platform::registerWindowMessage("qoredit start boxes")),
+      requestedEndMessage_(platform::registerWindowMessage("qoredit requested end")) {
   QOR_TRACE("TFormMain::TFormMain");
   timerTimeoutClose_.OnTimer = [this] { TimerTimeoutCloseTimer(); };
   timerStartEdit_.OnTimer = [this] { TimerStartEditTimer(); };
@@ -145,20 +154,29 @@ void TFormMain::FormCreate() {
   timerStartEdit_.SetEnabled(true);
   DataDir = dm_.DataFolder();
   TimerTimeoutCloseStart(60000);
-  // Said once, here: the run goes on with the defaults, and no write touches the file. The installation's
-  // settings, where they are the user's defaults, are said the same way.
+  // Said once: the run goes on with the defaults, and no write touches the file. The installation's settings,
+  // where they are the user's defaults, are said the same way. The boxes come from the loop's first turn, where a
+  // termination request closes them as their Escape does and ends the program at once.
   for (const AnsiString& file : {dm_.IniFile, dm_.Places.defaultSettingsFile}) {
     const int failure = file.empty() ? 0 : TMyRegistry().ReadFailure(file);
-    if (failure == 0) {
+    if (failure != 0) {
+      startBoxes_.push_back("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + file + "\n" +
+                            platform::reasonLine(failure) +
+                            "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.");
+    } else if (!file.empty()) {
       // Read, but not quite as written: said once, here, too.
-      if (const AnsiString doubts = file.empty() ? AnsiString() : settingsDoubtsText(file); !doubts.empty())
-        platform::messageBox(doubts, Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
-      continue;
+      if (AnsiString doubts = settingsDoubtsText(file); !doubts.empty()) startBoxes_.push_back(std::move(doubts));
     }
-    platform::messageBox("Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + file + "\n" +
-                             platform::reasonLine(failure) +
-                             "\nDas Programm arbeitet mit den Voreinstellungen und \xE4ndert die Datei nicht.",
-                         Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
+  }
+  if (!startBoxes_.empty()) platform::postMessage(handle(), startBoxesMessage_, 0, 0);
+}
+
+void TFormMain::ShowStartBoxes() {
+  const auto boxes = std::move(startBoxes_);
+  startBoxes_.clear();
+  for (const AnsiString& text : boxes) {
+    if (closed_) return;
+    platform::messageBox(text, Spredit::Text(Spredit::Achtung), platform::Buttons::Ok, platform::Icon::Warning);
   }
 }
 
@@ -571,11 +589,20 @@ void TFormMain::RequestEnd(bool quit, bool discard) {
 }
 
 void TFormMain::RunUserRoad(const std::function<void()>& road) {
+  // The end asked meanwhile runs from the loop's next turn, never from here: the window whose event started the road
+  // (a menu, a button, a key) still holds its objects on the stack below, and the end's own loop would free them.
   {
     const Activity work(*this);
     road();
   }
-  RunGuarded([this] { RunRequestedEnd(); });
+  if (endRequest_) platform::postMessage(handle(), requestedEndMessage_, 0, 0);
+}
+
+void TFormMain::CancelWork() {
+  QOR_TRACE("TFormMain::CancelWork");
+  if (activity_ == 0 || ending_ || closed_ || cancelledActivity_) return;
+  cancelledActivity_ = activity_;
+  platform::MessageQueue::current().askEnd(platform::EndAsked::Work);
 }
 
 void TFormMain::RequestTermination() {
@@ -616,8 +643,8 @@ void TFormMain::RequestEnd(const EndRequestArgs& args) {
   // for them goes on to its end.
   if (view_) view_->closeModalWindows();
   timerRequestedEnd_.SetEnabled(true);
-  // The request may come from outside the loop's turn (the frame's close): the loop learns of the timer.
-  platform::MessageQueue::current().wake();
+  // The request may come from outside the loop's turn (the frame's close): the loop learns of it.
+  platform::postMessage(handle(), requestedEndMessage_, 0, 0);
 }
 
 bool TFormMain::CommandMayRun(int deviceId) {
@@ -639,7 +666,7 @@ bool TFormMain::CommandMayRun(int deviceId) {
 bool TFormMain::AtRest() const { return activity_ == 0 && !(view_ && view_->modalWindowOpen()); }
 
 void TFormMain::RunRequestedEnd() {
-  if (!endRequest_) {
+  if (!endRequest_ || closed_) {
     timerRequestedEnd_.SetEnabled(false);
     return;
   }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "AnsiString.h"
@@ -82,11 +83,21 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // gives it up, and ETS2's commands that come meanwhile wait for the end. An
   // end that runs already takes the request.
   void RequestEnd(bool quit, bool discard);
-  // Runs a road of the user's (a menu command) that waits for the bus or for
-  // ETS2 and tries again (the read-out, the global parameters' transfer): an
-  // end asked for meanwhile gives its work up at its next wait or try, as
-  // with a command of ETS2, and runs once the road is done.
+  // Runs a road of the user's (every action: the menus, the context menus, the
+  // keys, the buttons), also one that waits for the bus or for ETS2 and tries
+  // again (the read-out, the global parameters' transfer): an end asked for
+  // meanwhile gives its work up at its next wait or try, as with a command of
+  // ETS2, and its dialogs close as their Escape does. The end then runs from
+  // the loop's next turn, once the window whose event started the road is
+  // back in the loop; the user's cancel (CancelWork) gives the road's work up
+  // the same way, and the road goes on from there.
   void RunUserRoad(const std::function<void()>& road);
+  // The user's cancel of a progress window ("Abbrechen", its Escape, its
+  // close) while work runs (a road of the user's, a command of ETS2): the
+  // work of that moment gives up as an end gives it up (MessageQueue::askEnd
+  // Work): no box, no file, no success said. The cancel lasts until that
+  // work is done; what ran before it (the road a command came into) goes on.
+  void CancelWork();
   // A termination request (SIGTERM, SIGINT, SIGHUP): an open edit ends as
   // RequestEnd ends it, and the program waits for ETS2's next command; with no
   // edit open the program ends, connected to ETS2 or not. Either comes once
@@ -441,6 +452,8 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   bool ets2Silent_ = false;
   // Commands of ETS2 and ends that run now, nested ones counted too.
   int activity_ = 0;
+  // The work the user cancelled: how many were running then; it is done once fewer run.
+  std::optional<int> cancelledActivity_;
   bool ending_ = false;
   struct EndRequestArgs {
     bool quit = false;
@@ -466,6 +479,13 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   AnswerOrder answers_;
   const platform::MessageId ets2GoneMessage_;
   const platform::MessageId terminationMessage_;
+  // The boxes of the start (settings that cannot be read, or read not quite as written) come with it.
+  const platform::MessageId startBoxesMessage_;
+  void ShowStartBoxes();
+  // The end asked for looks whether it may run, from the loop (RunRequestedEnd).
+  const platform::MessageId requestedEndMessage_;
+  // The start's boxes about its settings files, shown from the loop's first turn.
+  std::vector<AnsiString> startBoxes_;
   std::unique_ptr<TEts2Cdi_Extended1> cdi_;
 };
 

@@ -88,6 +88,15 @@ platform::MessageResult TFormMain::windowProc(platform::MessageId message, platf
     RequestTermination();
     return 1;
   }
+  if (message == requestedEndMessage_) {
+    // Only an end that may run now: the boxes that stay are closed again at the timer's looks.
+    if (AtRest()) RunRequestedEnd();
+    return 1;
+  }
+  if (message == startBoxesMessage_) {
+    ShowStartBoxes();
+    return 1;
+  }
   TMessage m{message, wParam, lParam, 0};
   Dispatch(m);
   return m.Result;
@@ -203,6 +212,7 @@ void TFormMain::Dispatch(TMessage& m) {
       if (m.LParam != 0) {
         ProgressAbort = true;
         _StopDlgProgressEx();
+        CancelWork();
       }
       return;
     case WM_USER_GET_GRPADR_NR:

@@ -206,7 +206,8 @@ void TFormMain::ShowFiguresOf(TDeviceInstanz* device) {
 void TFormMain::FormClose() {
   QOR_TRACE("TFormMain::FormClose");
   if (closed_) return;
-  RequestEnd(false, false);
+  // The frame's close event is on the stack: the end runs from the loop's next turn.
+  RunUserRoad([this] { RequestEnd(false, false); });
 }
 
 void TFormMain::StartProgramInBackground(const AnsiString& file, const AnsiString& params) {

@@ -153,3 +153,31 @@ TEST(ForeignLoop, WorkThatFailsOnTheGuiThreadFailsForItsCaller) {
   command.join();
   EXPECT_TRUE(caught);
 }
+
+// Work that waits and tries again on the GUI thread handles the queue's messages in its waits; the pump keeps the
+// toolkit's own events going there too (a progress window's paint and its cancel), before the messages, so that a
+// cancel the toolkit posts is handled in the same call. A processing inside the pump (a handler of the toolkit's that
+// handles the queue) pumps nothing more, nor do the narrower calls that handle only sent messages or one window's.
+TEST(ForeignLoop, ThePumpRunsFirstInEachWholeProcessingOfTheQueueAndNeverInsideItself) {
+  AnsweringWindow window;
+  int pumped = 0;
+  int handledInside = -1;
+  MessageQueue& queue = MessageQueue::current();
+  queue.setPump([&] {
+    ++pumped;
+    // The toolkit's cancel, posted from inside its event.
+    postMessage(window.handle(), kWmUser + 3, 0, 0);
+    if (pumped == 1) handledInside = processMessages();
+  });
+  EXPECT_EQ(processMessages() + handledInside, 1);
+  EXPECT_EQ(pumped, 1) << "the processing inside the pump pumped nothing more";
+  EXPECT_EQ(window.seen, std::vector<MessageId>{kWmUser + 3});
+  queue.processSentMessages();
+  queue.processMessagesFor(window.handle());
+  EXPECT_EQ(pumped, 1) << "only the whole processing pumps";
+  EXPECT_EQ(processMessages(), 1) << "the cancel posted in the pump is handled in the same call";
+  EXPECT_EQ(pumped, 2);
+  queue.setPump(nullptr);
+  EXPECT_EQ(processMessages(), 0);
+  EXPECT_EQ(pumped, 2);
+}

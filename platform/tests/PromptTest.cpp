@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ErrorBox.h"
 #include "MessageQueue.h"
 #include "Prompt.h"
@@ -42,8 +44,9 @@ TEST(Prompt, RecordingErrorBoxKeepsDetails) {
 }
 
 // Once the program ends nobody is asked: each box answers as its Escape does
-// and the input box is cancelled, none shown; the end of the work alone (an
-// edit's end) asks as before.
+// and the input box is cancelled, none shown, also while an end runs (ETS2's
+// stop during an edit's end, whose steps go on); the end of the work alone
+// (an edit's end) asks as before.
 TEST(Prompt, OnceTheProgramEndsABoxAnswersAsItsEscapeWithoutShowing) {
   const MessageQueue::EndScope endScope(MessageQueue::current());
   ScriptedPrompt script;
@@ -58,20 +61,26 @@ TEST(Prompt, OnceTheProgramEndsABoxAnswersAsItsEscapeWithoutShowing) {
               {Buttons::YesNo, Answer::No},
               {Buttons::YesNoCancel, Answer::Cancel},
               {Buttons::RetryCancel, Answer::Cancel}};
-  MessageQueue::current().askEnd(EndAsked::Program);
-  for (const auto& row : rows) {
-    EXPECT_EQ(messageBox("Fortfahren?", "Frage", row.buttons), row.escape);
-    EXPECT_EQ(messageBoxUtf8("Fortfahren?", "Fortfahren?", "Frage", row.buttons), row.escape);
-    EXPECT_EQ(escapeAnswer(row.buttons), row.escape);
+  for (const bool whileAnEndRuns : {false, true}) {
+    SCOPED_TRACE(whileAnEndRuns ? "while an end runs" : "at rest");
+    std::optional<MessageQueue::EndRuns> runs;
+    if (whileAnEndRuns) runs.emplace(MessageQueue::current());
+    MessageQueue::current().askEnd(EndAsked::Program);
+    for (const auto& row : rows) {
+      EXPECT_EQ(messageBox("Fortfahren?", "Frage", row.buttons), row.escape);
+      EXPECT_EQ(messageBoxUtf8("Fortfahren?", "Fortfahren?", "Frage", row.buttons), row.escape);
+      EXPECT_EQ(escapeAnswer(row.buttons), row.escape);
+    }
+    AnsiString value = "244_ID";
+    EXPECT_FALSE(inputQuery("Devicetype", "Set module name", value));
+    EXPECT_EQ(value, "244_ID");
+    showDetailError({"QOR", "QorSystem.cpp", 12, "TQorSystem::Write", "Error loading ETS-Parameter"});
+    EXPECT_EQ(script.count(), 0u);
+    EXPECT_EQ(errors.count(), 0u);
+    runs.reset();
+    MessageQueue::current().forgetEnd();
   }
-  AnsiString value = "244_ID";
-  EXPECT_FALSE(inputQuery("Devicetype", "Set module name", value));
-  EXPECT_EQ(value, "244_ID");
-  showDetailError({"QOR", "QorSystem.cpp", 12, "TQorSystem::Write", "Error loading ETS-Parameter"});
-  EXPECT_EQ(script.count(), 0u);
-  EXPECT_EQ(errors.count(), 0u);
 
-  MessageQueue::current().forgetEnd();
   MessageQueue::current().askEnd(EndAsked::Work);
   EXPECT_EQ(messageBox("Fortfahren?", "Frage", Buttons::YesNo), Answer::Yes);
   showDetailError({"QOR", "QorSystem.cpp", 12, "TQorSystem::Write", "Error loading ETS-Parameter"});

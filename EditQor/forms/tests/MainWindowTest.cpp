@@ -25,6 +25,7 @@
 #include "MainActions.h"
 #include "MainProgram.h"
 #include "MainWindow.h"
+#include "MessageQueue.h"
 #include "OpenDevices.h"
 #include "PreviewWindow.h"
 #include "ProfileFile.h"
@@ -353,6 +354,8 @@ class MainWindowTest : public QObject {
   void closingTheFrameEndsTheEditingInsteadOfClosingTheProgram() {
     showAndActivate();
     p_->window.close();
+    // The end runs from the program's loop, once the close's event is done.
+    platform::processMessages();
     QVERIFY(!p_->window.isVisible());
     QVERIFY(!p_->main.Closed());
   }

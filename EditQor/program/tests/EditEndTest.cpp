@@ -24,6 +24,7 @@
 #include "Clock.h"
 #include "CommandDriver.h"
 #include "CopyWithAChange.h"
+#include "DialogKit.h"
 #include "ErrorBox.h"
 #include "Ets2Codes.h"
 #include "Ets2TestSupport.h"
@@ -257,6 +258,72 @@ TEST_F(EditEndTest, ACommandThatComesWhileTheEndRunsWaitsUntilItIsComplete) {
   EXPECT_EQ(outcome.result, 1);
 }
 
+// An end asked while a road of the user's runs (here inside the read-out's question, which the request closes
+// unanswered) or by the frame's close comes from the program's loop once the window's event that started it is done:
+// nothing of it runs inside the road, nor right after it while the window that started the road (a context menu)
+// still holds its objects on the stack; the loop's next turn runs it.
+TEST_F(EditEndTest, AnEndAskedInsideAUserRoadRunsFromTheLoopAfterTheRoadsEvent) {
+  struct AskingPrompt : platform::IUserPrompt {
+    std::function<platform::Answer(const platform::PromptRequest&)> onAsk;
+    platform::Answer ask(const platform::PromptRequest& request) override { return onAsk(request); }
+  } asking;
+  asking.onAsk = [&](const platform::PromptRequest& request) {
+    main->RequestEnd(false, false);
+    return platform::escapeAnswer(request.buttons);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> event;
+  } rows[] = {
+      {"the read-out's question from the menu", [&] { EXPECT_TRUE(dm.FindAction("AReconstructDevice")->Execute()); }},
+      {"the frame's close", [&] { main->FormClose(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto edit = startEdit(kDemoDeviceId);
+    {
+      const platform::PromptScope scope(asking);
+      row.event();
+    }
+    EXPECT_TRUE(main->EndPending());
+    EXPECT_TRUE(main->Visible()) << "nothing of the end ran inside the window's event";
+    EXPECT_FALSE(answered(edit));
+    const CommandOutcome ended = finish(edit);
+    EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(ended.result, 1);
+    EXPECT_FALSE(main->Visible());
+    EXPECT_FALSE(main->EndPending());
+  }
+}
+
+// ETS2's command that comes while an end is asked for but cannot run yet (a box of the user's that stays up) waits
+// for the end: it neither runs into the edit that ends nor is given up with the work the end gives up. Once the box
+// has gone the end runs, ETS2 hears of it, and the command is served after it.
+TEST_F(EditEndTest, ACommandThatComesWhileAnEndIsPendingWaitsForTheEnd) {
+  auto edit = startEdit(kDemoDeviceId);
+  frame.boxUp = true;
+  frame.boxCloses = false;
+  main->RequestEnd(false, false);
+  ASSERT_TRUE(main->EndPending());
+  auto next = send({"create", std::to_string(kDemoDeviceId), "mode=-2"});
+  ASSERT_TRUE(pumpUntil([&] { return main->CommandsWaiting() == 1 || answered(next); }));
+  turn(20);
+  EXPECT_FALSE(answered(next)) << "ETS2's command ran while the end was pending";
+  EXPECT_TRUE(main->Visible());
+  EXPECT_FALSE(answered(edit));
+  frame.boxUp = false;
+  turn(20);
+  const CommandOutcome ended = finish(edit);
+  EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(ended.result, 1);
+  EXPECT_FALSE(main->Visible());
+  // The command's next look, from the loop.
+  turn(20);
+  const CommandOutcome outcome = finish(next);
+  EXPECT_EQ(outcome.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(outcome.result, 1);
+}
+
 // The program's work that waits for a device that does not answer, while the
 // device is edited: the menu's read-out ("Rekonstruktion" > "Gerät
 // rekonstruieren..." > "Ja") and ETS2's download. The end is asked while the
@@ -358,6 +425,66 @@ TEST_P(EndWhileWorkWaitsTest, TheWorkIsGivenUpAtItsFailedTryAndTheEndGoesOn) {
   EXPECT_EQ(queue->endAsked(), platform::EndAsked::None) << "the program goes on with ETS2's next command";
   EXPECT_EQ(command({"create", std::to_string(kDemoDeviceId), "mode=-2"}).result, 1);
 }
+
+// The user's cancel of the read-out's progress window ("Abbrechen", its Escape or its close, here at the step that
+// reads the mask version of a device that does not answer) gives the read-out up as an end does: no further try, no
+// wait after the failed one, no box, no image, no success said (ETS2's read-out is answered 0). The edit goes on
+// (nothing of the end runs), and the cancel is done with once its work is: the next work is not given up and the edit
+// ends as every end ends it.
+enum class ReadOut { Menu, Ets2 };
+
+class CancelTest : public EditEndTest, public ::testing::WithParamInterface<ReadOut> {};
+
+TEST_P(CancelTest, TheUsersCancelGivesTheReadOutUpAsAnEndDoesAndTheEditGoesOn) {
+  const auto queue = platform::MessageQueue::currentShared();
+  platform::RecordingErrorBox errors;
+  const platform::ErrorBoxScope errorScope(errors);
+  platform::RecordingDialogKit progress;
+  const platform::DialogKitScope progressScope(progress);
+  auto edit = startEdit(kDemoDeviceId);
+  ASSERT_NE(marks(), "");
+  standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .code = FKT_EibGetRomMask, .times = 0});
+  progress.cancelAtStep(2);
+  const std::size_t from = standIn->requestCodes().size();
+  const std::size_t asked = prompt.count();
+  platform::ManualClock waits(1'000'000);
+  std::optional<CommandOutcome> ets2sReadOut;
+  {
+    const platform::ClockScope scope(waits);
+    if (GetParam() == ReadOut::Menu) {
+      prompt.push(platform::Answer::Yes);
+      EXPECT_TRUE(dm.FindAction("AReconstructDevice")->Execute());
+    } else {
+      auto answer = send({"reconstruct", std::to_string(kDemoDeviceId), "0", dir.path() + "/reco/image.x19"});
+      ets2sReadOut = finish(answer);
+    }
+  }
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), FKT_EibGetRomMask), 1)
+      << "no further try";
+  EXPECT_EQ(waits.nowMs(), 1'000'000) << "no wait after the failed try";
+  EXPECT_EQ(prompt.count() - asked, GetParam() == ReadOut::Menu ? 1u : 0u) << "the read-out's question the only box";
+  EXPECT_EQ(errors.count(), 0u);
+  if (ets2sReadOut) {
+    EXPECT_EQ(ets2sReadOut->status, CommandOutcome::Status::Returned);
+    EXPECT_EQ(ets2sReadOut->result, 0) << "no success";
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".x19") << "no image: " << entry.path();
+  platform::processMessages();
+  EXPECT_TRUE(main->Visible()) << "the edit goes on";
+  EXPECT_FALSE(main->EndPending());
+  EXPECT_NE(marks(), "");
+  EXPECT_EQ(queue->endAsked(), platform::EndAsked::None) << "the next work is not given up";
+  main->RequestEnd(false, false);
+  const CommandOutcome ended = finish(edit);
+  EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(ended.result, 1);
+  EXPECT_EQ(marks(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOuts, CancelTest, ::testing::Values(ReadOut::Menu, ReadOut::Ets2),
+                         [](const auto& info) { return std::string(info.param == ReadOut::Menu ? "Menu" : "Ets2"); });
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, EndWhileWorkWaitsTest,

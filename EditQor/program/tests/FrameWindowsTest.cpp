@@ -93,6 +93,8 @@ TEST_F(FrameWindowsTest, AnEditOpensTheFirstWindowOnTheDeviceAndTheEndOfEditingL
   EXPECT_TRUE(treeShowsLiveObjects(window, *devices->AktDevInst));
 
   dm.FindAction("ABeenden")->Execute();
+  // The end runs from the loop, once the menu's event is done.
+  platform::processMessages();
   EXPECT_FALSE(frame->visible);
   EXPECT_EQ(window.Tree().Items.Count(), 0);
   EXPECT_EQ(window.ShownObject(), nullptr);
@@ -121,6 +123,8 @@ TEST_F(FrameWindowsTest, AResizeWhileEditingDropsTheCellEditorAndFocusesTheTree)
 
   // Once the editing has ended the window's resizes are its own business again.
   dm.FindAction("ABeenden")->Execute();
+  // The end runs from the loop, once the menu's event is done.
+  platform::processMessages();
   view.focus = "grid";
   window.FormResize();
   EXPECT_EQ(view.focus, "grid");
@@ -321,6 +325,8 @@ TEST_F(FrameWindowsTest, TheNextDeviceOpensExpandedInEveryWindowAfterAnEditWithT
   TFormVerw& second = *frame->windows.back();
   second.FormActivate();
   dm.FindAction("ABeenden")->Execute();
+  // The end runs from the loop, once the menu's event is done.
+  platform::processMessages();
 
   ASSERT_TRUE(devices->OpenMivoVisible(other));
   platform::MessageQueue::current().processMessages();

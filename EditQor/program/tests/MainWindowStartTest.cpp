@@ -16,6 +16,7 @@
 
 #include "AtomicFile.h"
 #include "Cp1252.h"
+#include "MessageQueue.h"
 #include "ProgramGround.h"
 #include "SettingsFile.h"
 #include "StandInFixture.h"
@@ -27,8 +28,11 @@ namespace {
 
 class MainWindowStartTest : public ::testing::Test, protected ProgramGround {
  protected:
+  // The main window made, and the loop's first turn, which says what the start could not read.
   std::unique_ptr<TFormMain> startMain(AnsiString module = "244_ID") {
-    return std::make_unique<TFormMain>(dm, timers, std::move(module), etsbridge::Ets2CdiOptions::withoutEts2());
+    auto main = std::make_unique<TFormMain>(dm, timers, std::move(module), etsbridge::Ets2CdiOptions::withoutEts2());
+    platform::processMessages();
+    return main;
   }
 };
 

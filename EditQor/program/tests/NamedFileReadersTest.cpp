@@ -25,6 +25,7 @@
 #include "ErrorBox.h"
 #include "Ets2TestSupport.h"
 #include "HelpPages.h"
+#include "MessageQueue.h"
 #include "PipeRelease.h"
 #include "ProgramFixture.h"
 #include "ProgramGround.h"
@@ -330,6 +331,7 @@ TEST_F(NamedSettingsFileTest, ASettingsFileThatIsAPipeADeviceOrTooLargeIsSaidAnd
       const std::size_t before = prompt.count();
       {
         auto main = std::make_unique<TFormMain>(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2());
+        platform::processMessages();
         ASSERT_GE(prompt.count(), before + 1);
         EXPECT_EQ(prompt.requests()[before].text,
                   "Die Einstellungen k\xF6nnen nicht gelesen werden:\n" + file + "\n" +

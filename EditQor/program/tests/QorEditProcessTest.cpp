@@ -2043,4 +2043,160 @@ INSTANTIATE_TEST_SUITE_P(Works, Ets2ClosesWhileWorkWaitsProcessTest,
                            return std::string("Download");
                          });
 
+// ETS2's read-out of the edited device, which does not answer: the user's Escape in the read-out's progress window
+// gives it up at once, as an end does (ETS2's read-out answered 0 within seconds where its tries would take far
+// longer, no further try, no image), and the edit goes on; its end answers ETS2 1.
+TEST_F(QorEditOnADisplayProcessTest, EscapeInTheReadOutsProgressGivesTheReadOutUpAndTheEditGoesOn) {
+  if (!onTheDisplay({"version"})) GTEST_SKIP() << "no keys of the desktop to press: xdotool not installed";
+  platform::writeFileAtomically(program + ".ini", "[Window]\r\nShowPreview=0\r\n");
+  startOnTheDisplay();
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto edit = openEditor();
+  ASSERT_TRUE(waitForFileWhere(
+      program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs))
+      << "the edit is open";
+  standIn->server().faults().add({.kind = ets2sim::FaultKind::DeviceAbsent, .code = FKT_EibGetRomMask, .times = 0});
+  const auto from = standIn->requestCodes().size();
+  auto readOut = later({"reconstruct", "1", "0", dir.path() + "/reco/image.x19"});
+  ASSERT_TRUE(standIn->waitForRequest(FKT_EibGetRomMask, from, kPatienceMs)) << "the read-out asks the device";
+  ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name",
+                            "^Raum-Controller f.*r Rekonstruktion auslesen$", "windowfocus", "--sync"}))
+      << "the read-out's progress shows and has the keys: " << lastXdotool;
+  ASSERT_TRUE(onTheDisplay({"key", "Escape"}));
+  // Five tries, 5 s after each, take far longer.
+  ASSERT_EQ(readOut.wait_for(kFewSeconds), std::future_status::ready) << "the read-out given up within seconds";
+  const CommandOutcome given = readOut.get();
+  EXPECT_EQ(given.status, CommandOutcome::Status::Returned);
+  EXPECT_EQ(given.result, 0) << "no success";
+  const auto codes = standIn->requestCodes();
+  EXPECT_EQ(std::count(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), FKT_EibGetRomMask), 1)
+      << "no further try";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/reco/image.x19"));
+  EXPECT_TRUE(marked()) << "the edit goes on";
+  const CommandOutcome ended = terminateAndWaitFor(edit);
+  EXPECT_EQ(ended.result, 1);
+  EXPECT_EQ(stopAndWait(), 0);
+}
+
+// The start's box about settings that cannot be read (here a file of NUL bytes) waits for the user; a termination
+// request closes it as its Escape does and ends the program at once, as it ends a program with no edit open.
+TEST_F(QorEditOnADisplayProcessTest, ATerminationRequestWhileTheStartsBoxIsUpClosesItAndEndsTheProgram) {
+  if (!onTheDisplay({"version"})) GTEST_SKIP() << "no look at the desktop's windows: xdotool not installed";
+  platform::writeFileAtomically(program + ".ini", std::string(64, '\0'));
+  startOnTheDisplay();
+  ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Achtung$"})) << "the start's box shows";
+  ::kill(*pid, SIGTERM);
+  const std::optional<int> status = waitForExit(*pid, std::chrono::milliseconds(kFewSeconds).count());
+  pid.reset();
+  EXPECT_EQ(status, 0) << "the program ended by itself within seconds";
+}
+
+// glibc's own heap checks in the program's environment, which see every object of the program, Qt's included: a
+// write into a block already freed, or a block freed twice, ends the program with SIGABRT. The sanitizer build has its
+// own checker, which comes first and takes no other.
+std::vector<std::pair<const char*, std::string>> glibcHeapChecks() {
+#if defined(__SANITIZE_ADDRESS__)
+  return {};
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return {};
+#endif
+#endif
+  return {{"LD_PRELOAD", "libc_malloc_debug.so.0"}, {"MALLOC_CHECK_", "3"}, {"MALLOC_PERTURB_", "165"}};
+}
+
+// A road the user starts from an event of a window (a context menu, the menu bar's keys) whose dialog or box is still
+// up when the program is told to end, on the program as it ships and under a heap checker that sees Qt's objects: the
+// road unwinds first (its dialogs and boxes close as their Escape closes them) and the end runs from the program's
+// loop, never inside the road, so that nothing the window that started it still holds is freed under it. The edit
+// ends as every end ends it (ETS2 answered 1), and the program ends by itself with status 0, neither aborted by the
+// checker nor killed.
+enum class UserRoad { GlobalParametersFromTheContextMenu, ReadOutQuestionFromTheMenu };
+enum class EndOfTheProgram { TerminationRequest, Ets2sClose, Ets2sStop };
+struct RoadAtTheEnd {
+  UserRoad road;
+  EndOfTheProgram end;
+};
+
+class EndWhileAUserRoadIsOpenProcessTest : public QorEditOnADisplayProcessTest,
+                                           public ::testing::WithParamInterface<RoadAtTheEnd> {};
+
+TEST_P(EndWhileAUserRoadIsOpenProcessTest, TheRoadUnwindsAndTheProgramEndsByItselfWithNothingFreedUnderIt) {
+  if (!onTheDisplay({"version"})) GTEST_SKIP() << "no keys of the desktop to press: xdotool not installed";
+  const auto [road, end] = GetParam();
+  // The picture window, which would open after the editor and take the keys meanwhile, stays closed.
+  platform::writeFileAtomically(program + ".ini", "[Window]\r\nShowPreview=0\r\n");
+  startOnTheDisplay(ets2sim::demoProject(), ets2sim::StandInOptions().closePatienceMs, glibcHeapChecks());
+  ASSERT_EQ(command({"create", "1"}).result, 1);
+  auto edit = openEditor();
+  ASSERT_TRUE(waitForFileWhere(
+      program + ".ini", [this](const std::string&) { return marked(); }, kPatienceMs))
+      << "the edit is open";
+  ASSERT_TRUE(
+      onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Qor Raum-Controller", "windowfocus", "--sync"}))
+      << "the editor shows and has the keys: " << lastXdotool;
+  if (road == UserRoad::ReadOutQuestionFromTheMenu) {
+    ASSERT_TRUE(onTheDisplay({"key", "alt+r", "Return"})) << "the menu's read-out";
+    ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Rekonstruktion$"}))
+        << "its question shows";
+  } else {
+    const std::optional<std::string> shown = programWindows(1);
+    ASSERT_TRUE(shown);
+    const auto windows = static_cast<std::size_t>(std::count(shown->begin(), shown->end(), '\n'));
+    // The keys to the tree (a click into its empty part, below its nodes), its fifth node, "[2] Taste 2", then its
+    // context menu from the keyboard; its last entry, "Parameter global anpassen...".
+    ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Qor Raum-Controller", "mousemove",
+                              "--window", "%1", "100", "280", "click", "1"}))
+        << lastXdotool;
+    ASSERT_TRUE(onTheDisplay({"key", "Home", "Down", "Down", "Down", "Down", "shift+F10"}));
+    ASSERT_TRUE(programWindows(windows + 1)) << "the context menu open";
+    ASSERT_TRUE(onTheDisplay({"key", "Up", "Return"}));
+    ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Globale Parameter$"}))
+        << "the global parameters' dialog shows";
+  }
+  switch (end) {
+    case EndOfTheProgram::TerminationRequest: {
+      const CommandOutcome ended = terminateAndWaitFor(edit);
+      EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+      EXPECT_EQ(ended.result, 1);
+      EXPECT_FALSE(marked());
+      EXPECT_EQ(stopAndWait(), 0) << "the program served on and ended at ETS2's stop";
+      break;
+    }
+    case EndOfTheProgram::Ets2sClose: {
+      std::vector<std::string> said;
+      ets2sim::closeAndEndProgram(
+          *standIn, *pid, [this] { ::kill(*pid, SIGTERM); }, std::chrono::milliseconds(10000),
+          [&said](const std::string& line) { said.push_back(line); });
+      EXPECT_EQ(said, std::vector<std::string>{}) << "nothing the stand-in's driver says of a program that ends badly";
+      const std::optional<int> status = waitForExit(*pid, kPatienceMs);
+      pid.reset();
+      EXPECT_EQ(status, 0) << "the program ended by itself";
+      const CommandOutcome ended = edit.get();
+      EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+      EXPECT_EQ(ended.result, 1);
+      break;
+    }
+    case EndOfTheProgram::Ets2sStop:
+      EXPECT_EQ(stopAndWait(), 0) << "the program ended by itself at ETS2's stop";
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoadsAndEnds, EndWhileAUserRoadIsOpenProcessTest,
+    ::testing::Values(RoadAtTheEnd{UserRoad::GlobalParametersFromTheContextMenu, EndOfTheProgram::TerminationRequest},
+                      RoadAtTheEnd{UserRoad::GlobalParametersFromTheContextMenu, EndOfTheProgram::Ets2sClose},
+                      RoadAtTheEnd{UserRoad::GlobalParametersFromTheContextMenu, EndOfTheProgram::Ets2sStop},
+                      RoadAtTheEnd{UserRoad::ReadOutQuestionFromTheMenu, EndOfTheProgram::TerminationRequest},
+                      RoadAtTheEnd{UserRoad::ReadOutQuestionFromTheMenu, EndOfTheProgram::Ets2sClose}),
+    [](const auto& info) {
+      const char* road = "ReadOutQuestionFromTheMenu";
+      if (info.param.road == UserRoad::GlobalParametersFromTheContextMenu) road = "GlobalParametersFromTheContextMenu";
+      const char* end = "Ets2sStop";
+      if (info.param.end == EndOfTheProgram::TerminationRequest) end = "TerminationRequest";
+      if (info.param.end == EndOfTheProgram::Ets2sClose) end = "Ets2sClose";
+      return std::string(road) + "_" + end;
+    });
+
 }  // namespace

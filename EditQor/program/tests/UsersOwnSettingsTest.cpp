@@ -104,7 +104,11 @@ class UsersOwnSettingsTest : public ProgramFixture {
     clock.advance(1);
     timers.FireDue();
   }
-  void endEdit() { ASSERT_TRUE(dm.FindAction("ABeenden")->Execute()); }
+  // The menu's end, which runs from the loop once the menu's event is done.
+  void endEdit() {
+    ASSERT_TRUE(dm.FindAction("ABeenden")->Execute());
+    platform::processMessages();
+  }
   TFormVerw& window() { return *frame->windows.front(); }
   qoredit::test::FakeFormVerwView& view() { return frame->viewOf(&window()); }
   // Every key of the user's file but those of his windows (and the program's mark of an edit that did not end,
