@@ -413,7 +413,11 @@ TEST_F(NamedSettingsFileTest, ASectionWrittenTwiceOrAByteThatIsNoUtf8IsSaidAtThe
     std::filesystem::remove(std::string(dm.IniFile));
     platform::writeFileAtomically(file, c.text);
     const std::size_t before = prompt.count();
-    { TFormMain main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2()); }
+    {
+      // The start's boxes come from the loop's first turn.
+      TFormMain main(dm, timers, "244_ID", etsbridge::Ets2CdiOptions::withoutEts2());
+      platform::processMessages();
+    }
     const auto requests = prompt.requests();
     const std::vector<platform::PromptRequest> shown(requests.begin() + static_cast<std::ptrdiff_t>(before),
                                                      requests.end());
