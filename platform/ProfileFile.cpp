@@ -432,7 +432,8 @@ Parsed parse(std::string bytes) {
     p.text = std::move(bytes);
   }
   const std::string_view text = p.text;
-  p.lines.reserve(lineCount(text));
+  // Room for the lines a write adds (an empty one, a header, a key): no second array for them.
+  p.lines.reserve(lineCount(text) + 3);
   bool crLf = false, lf = false, cr = false;
   bool inSection = false;
   std::string buffer;
@@ -699,7 +700,8 @@ ProfileDoubts ProfileFile::doubts() const {
   ProfileDoubts doubts;
   std::string bytes;
   if (!tryReadNamedFile(path_, bytes, kProfileFileMaxBytes)) return doubts;
-  if (utf16Form(bytes) == Utf16::None) {
+  // A file in UTF-16 has no byte that is no UTF-8; one that only begins as UTF-16 does is bytes as any other.
+  if (utf16Form(bytes) == Utf16::None || !isText(bytes)) {
     std::string_view text = bytes;
     doubts.utf8Mark = text.starts_with(kUtf8Bom);
     if (doubts.utf8Mark) text.remove_prefix(kUtf8Bom.size());
