@@ -1,9 +1,10 @@
-// A settings (ini) file at its size bound (kProfileFileMaxBytes) in the shapes
-// that cost its reader most: empty lines, keys without a value, one-letter
-// sections, keys all different in one section, one long line, and empty lines
-// in UTF-16. Reports the time of one read of the file with a look-up of a few
-// keys and the check of its doubts, as a start makes them, and the heap it held at most per byte of the file
-// (peak_bytes_per_file_byte).
+// A settings (ini) file at its size bound (kProfileFileMaxBytes, less the room
+// for a write) in the shapes that cost its reader most: empty lines, keys
+// without a value, one-letter sections, keys all different in one section,
+// one long line, and empty lines in UTF-16. Reports the time of one read of
+// the file with a look-up of a few keys, the check of its doubts, as a start
+// makes them, and one write of a key, and the heap one of them held at most
+// per byte of the file (peak_bytes_per_file_byte).
 //   build/ci/bench/ProfileFileBench --benchmark_filter=<shape>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -52,16 +53,19 @@ namespace {
 
 enum Shape { kEmptyLines, kEmptyKeys, kSections, kManyKeys, kLongLine, kUtf16EmptyLines };
 
-// The piece repeated until the file is at its bound.
+// Room below the bound for a write.
+constexpr std::size_t kRoom = 64;
+
+// The piece repeated until the file is at its bound but the room for a write.
 std::string filled(std::string text, const std::string& piece) {
-  const std::size_t size = platform::kProfileFileMaxBytes;
+  const std::size_t size = platform::kProfileFileMaxBytes - kRoom;
   text.reserve(size);
   while (text.size() + piece.size() <= size) text += piece;
   return text;
 }
 
 std::string shaped(Shape shape) {
-  const std::size_t size = platform::kProfileFileMaxBytes;
+  const std::size_t size = platform::kProfileFileMaxBytes - kRoom;
   switch (shape) {
     case kEmptyLines:
       return filled("", "\n");
@@ -105,6 +109,7 @@ void BM_ProfileFile(benchmark::State& state, Shape shape) {
       benchmark::DoNotOptimize(found);
     }
     benchmark::DoNotOptimize(platform::ProfileFile(file).doubts().any());
+    platform::ProfileFile(file).writeString("Options", "y", "2");
     peak = std::max(peak, peakBytes.load() - before);
   }
   ::unlink(file.c_str());

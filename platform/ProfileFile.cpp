@@ -587,12 +587,12 @@ void save(const std::string& path, const Parsed& p) {
     writeWithinBound(path, utf16Of(text, p.utf16));
     return;
   }
-  std::string bom = p.bom;
+  // Put in front in place: a copy of the text would take its size once more.
   if (!p.utf8 && looksLikeUtf8(text))
-    text = std::string(kWindows1252Mark) + p.eol + text;
-  else if (p.utf8 && bom.empty() && !looksLikeUtf8(text))
-    bom = kUtf8Bom;
-  writeWithinBound(path, bom + text);
+    text.insert(0, std::string(kWindows1252Mark) + p.eol);
+  else if (p.utf8 && (!p.bom.empty() || !looksLikeUtf8(text)))
+    text.insert(0, kUtf8Bom);
+  writeWithinBound(path, text);
 }
 
 // A line of its own, its text as the file holds it, ended as the file's new lines are.
@@ -700,7 +700,8 @@ ProfileDoubts ProfileFile::doubts() const {
   ProfileDoubts doubts;
   std::string bytes;
   if (!tryReadNamedFile(path_, bytes, kProfileFileMaxBytes)) return doubts;
-  // A file in UTF-16 has no byte that is no UTF-8; one that only begins as UTF-16 does is bytes as any other.
+  // A file in UTF-16 that holds text has no byte that is no UTF-8; one that only begins as UTF-16 is looked at
+  // byte by byte as any other.
   if (utf16Form(bytes) == Utf16::None || !isText(bytes)) {
     std::string_view text = bytes;
     doubts.utf8Mark = text.starts_with(kUtf8Bom);
