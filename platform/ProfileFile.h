@@ -108,7 +108,9 @@ class ProfileFile {
 };
 
 // A profile file read once: reads with the semantics above, served from
-// memory; a write changes the copy only.
+// memory (its text and a few bytes a line), each section and key found by an
+// index of their names without a search through the others; a write changes
+// the copy only.
 class ProfileSnapshot {
  public:
   explicit ProfileSnapshot(const std::string& path);
