@@ -5,22 +5,17 @@
 // many records are found without a search through them all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <string>
 
 #include "AtomicFile.h"
 #include "DemoProject.h"
 #include "Exception.h"
 #include "ProjectDatabase.h"
+#include "SaidInAChild.h"
 #include "StandInFixture.h"
 
 namespace ets2sim {
@@ -53,44 +48,15 @@ std::string nestedObjects(std::size_t depth) {
 // What the read of the text comes to: "read: " and the areas read, or "refused: " and why. It runs in a process of
 // its own, so that a read that costs without bound is ended after the patience and said as such.
 std::string readWithin(const std::string& text, std::chrono::seconds patience) {
-  int out[2];
-  if (::pipe(out) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no process";
-  if (child == 0) {
-    ::close(out[0]);
-    std::string said;
-    try {
-      said = "read: " + std::to_string(ProjectDatabase::fromJson(text).areas.size());
-    } catch (const Exception& e) {
-      said = "refused: " + e.Message;
-    }
-    for (std::size_t at = 0; at < said.size();) {
-      const ssize_t n = ::write(out[1], said.data() + at, said.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string said;
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  bool ended = false;
-  while (!ended) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd wait{out[0], POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) == 0) break;
-    char buffer[4096];
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ended = true;
-    if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(out[0]);
-  if (!ended) ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return ended ? said : "not done after " + std::to_string(patience.count()) + " s";
+  return platform::test::saidInAChild(
+      [&text] {
+        try {
+          return "read: " + std::to_string(ProjectDatabase::fromJson(text).areas.size());
+        } catch (const Exception& e) {
+          return "refused: " + e.Message;
+        }
+      },
+      patience);
 }
 
 // The demo project with the text put in before its last member.
@@ -192,13 +158,8 @@ TEST(ProjectFileShapeTest, ManyRecordsThatReferToEachOtherAreReadWhole) {
 // A memory that runs out while a project file is read names the file: here
 // the process may take less than the file's bytes.
 TEST(ProjectFileShapeTest, AMemoryThatRunsOutNamesTheFile) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than any bound leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than any bound leaves";
-#endif
-#endif
+  if (platform::test::kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any bound leaves";
   test::TempDir dir;
   const std::string file = dir.path() + "/projekt.json";
   constexpr std::size_t kSize = 200u << 20;
@@ -209,37 +170,14 @@ TEST(ProjectFileShapeTest, AMemoryThatRunsOutNamesTheFile) {
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
     ::close(fd);
   }
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(out[0]);
-    std::string said = "no limit";
-    std::string status;
-    platform::tryReadWholeFile("/proc/self/statm", status);
-    const std::size_t pages = std::strtoull(status.c_str(), nullptr, 10);
-    const rlimit limit{pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + kSize / 2, RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_AS, &limit) == 0) {
-      try {
+  const std::string said = platform::test::saidInAChild(
+      [&file] {
+        if (!platform::test::limitAddressSpace(kSize / 2)) return std::string("no limit");
         ProjectDatabase::load(file);
-        said = "read";
-      } catch (const Exception& e) {
-        said = e.Message;
-      } catch (const std::exception& e) {
-        said = e.what();
-      }
-    }
-    if (::write(out[1], said.data(), said.size()) < 0) ::_exit(1);
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string said;
-  char buffer[1024];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(said, "project file " + file + " cannot be read: there is not enough memory");
+        return std::string("read");
+      },
+      kPatience);
+  EXPECT_EQ(said, "failed: project file " + file + " cannot be read: there is not enough memory");
 }
 
 }  // namespace

@@ -4,22 +4,17 @@
 // checked for its doubts and written within seconds and a small multiple of
 // its size in memory.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "AtomicFile.h"
 #include "Exception.h"
 #include "ProfileFile.h"
+#include "SaidInAChild.h"
 #include "TestFolder.h"
 
 namespace platform {
@@ -29,17 +24,6 @@ namespace {
 constexpr std::chrono::seconds kPatience{30};
 // The memory a read and a write may take beyond what the process holds, as a multiple of the file's bound.
 constexpr std::size_t kMemoryPerByte = 16;
-
-bool addressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
 
 // The text of the file: the head, then the piece again and again while the file stays room bytes below its bound,
 // then the tail.
@@ -55,56 +39,13 @@ std::string nearTheBound(const std::string& head, const std::string& piece, cons
 // an address space only so much larger than it holds now (but in the address sanitizer's build, which reserves more
 // than any such bound leaves), so that a use that costs without bound is ended and said as such.
 std::string usedWithin(const std::function<std::string()>& use) {
-  int out[2];
-  if (::pipe(out) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no process";
-  if (child == 0) {
-    ::close(out[0]);
-    std::string said;
-    std::string status;
-    if (!addressSanitizer() && tryReadWholeFile("/proc/self/statm", status)) {
-      const std::size_t pages = std::strtoull(status.c_str(), nullptr, 10);
-      const rlimit limit{
-          pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + kMemoryPerByte * kProfileFileMaxBytes,
-          RLIM_INFINITY};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) said = "failed: no limit";
-    }
-    if (said.empty()) {
-      try {
-        said = use();
-      } catch (const Exception& e) {
-        said = "failed: " + e.Message;
-      } catch (const std::exception& e) {
-        said = std::string("failed: ") + e.what();
-      }
-    }
-    for (std::size_t at = 0; at < said.size();) {
-      const ssize_t n = ::write(out[1], said.data() + at, said.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string said;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  bool ended = false;
-  while (!ended) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd wait{out[0], POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) == 0) break;
-    char buffer[4096];
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ended = true;
-    if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(out[0]);
-  if (!ended) ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return ended ? said : "not done after " + std::to_string(kPatience.count()) + " s";
+  return test::saidInAChild(
+      [&use] {
+        if (!test::kAddressSanitizer && !test::limitAddressSpace(kMemoryPerByte * kProfileFileMaxBytes))
+          return std::string("failed: no limit");
+        return use();
+      },
+      kPatience);
 }
 
 // How many of the numbered sections or keys a file read once gives as written, each looked up by its name.
