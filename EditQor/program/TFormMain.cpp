@@ -9,6 +9,7 @@
 #include "BusyCursor.h"
 #include "CaseInsensitivePath.h"
 #include "CdiCommand.h"
+#include "Cp1252.h"
 #include "DalWalk.h"
 #include "DeviceDataFile.h"
 #include "DialogKit.h"
