@@ -46,20 +46,10 @@ void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 class FailedRoadKeepsEts2DataTest : public ProgramFixture, public ::testing::WithParamInterface<Road> {
  public:
   void SetUp() override {
-    ets2sim::ProjectDatabase project = ets2sim::demoProject();
-    // Objects 80 and 81 in use: ETS2 links them.
-    ets2sim::test::setParameter(project, kDemoDeviceId, "Allgemeine Objekte", 1);
-    copyTarget = project.duplicateDevice(kDemoDeviceId);
-    start(std::move(project));
-    ASSERT_EQ(command({"create", kDevice}).result, 1);
-    ASSERT_EQ(command({"create", std::to_string(copyTarget)}).result, 1);
-    const CommandOutcome exported = command({"export", kDevice});
-    ASSERT_EQ(exported.files.size(), 1u);
-    exportedText = platform::readWholeFile(exported.files[0]);
-    if (GetParam().image) {
-      ASSERT_EQ(download(), 1);
-      ASSERT_EQ(readOut(dir.path() + "/reco/image.x19"), 1);
-    }
+    LinkedDemo started;
+    ASSERT_NO_FATAL_FAILURE(startLinkedDemo(GetParam().image, started));
+    copyTarget = started.copyTarget;
+    exportedText = std::move(started.exportedText);
     // ETS2's project as the road finds it, before each run.
     project_ = standIn->server().snapshot();
   }

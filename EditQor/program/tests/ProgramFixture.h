@@ -11,6 +11,7 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "CommandDriver.h"
+#include "DeviceLinks.h"
 #include "MainRoads.h"
 #include "ProgramStandIn.h"
 #include "RegKeys.h"
@@ -74,6 +75,28 @@ class ProgramFixture : public ::testing::Test, protected ProgramStandIn {
     platform::ClockScope scope(waits);
     const ets2sim::Ets2Server::ProgrammingButtonPress button(standIn->server(), ets2sim::kDemoDeviceId);
     return devices->Roads().DoReconstruct(ets2sim::kDemoDeviceId, typeNumber, 0, path);
+  }
+  // What the start of a road's table leaves: the device a copy goes to, and the text of the demo device's export.
+  struct LinkedDemo {
+    std::int32_t copyTarget = 0;
+    std::string exportedText;
+  };
+  // The demo device with objects 80 and 81 in use (ETS2 links them) and a copy of it to copy onto, both created in
+  // ETS2; the demo device exported and, where the road needs its image, downloaded and read out into reco/.
+  void startLinkedDemo(bool readOutImage, LinkedDemo& started) {
+    ets2sim::ProjectDatabase project = ets2sim::demoProject();
+    ets2sim::test::setParameter(project, ets2sim::kDemoDeviceId, "Allgemeine Objekte", 1);
+    started.copyTarget = project.duplicateDevice(ets2sim::kDemoDeviceId);
+    start(std::move(project));
+    ASSERT_EQ(command({"create", std::to_string(ets2sim::kDemoDeviceId)}).result, 1);
+    ASSERT_EQ(command({"create", std::to_string(started.copyTarget)}).result, 1);
+    const ets2sim::CommandOutcome exported = command({"export", std::to_string(ets2sim::kDemoDeviceId)});
+    ASSERT_EQ(exported.files.size(), 1u);
+    started.exportedText = platform::readWholeFile(exported.files[0]);
+    if (readOutImage) {
+      ASSERT_EQ(download(), 1);
+      ASSERT_EQ(readOut(dir.path() + "/reco/image.x19"), 1);
+    }
   }
   // "Rekonstruktion" > "Gerät rekonstruieren..." as the user starts it, its
   // question answered yes; its read-out's waits take no real time.
