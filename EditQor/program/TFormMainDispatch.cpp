@@ -7,6 +7,7 @@
 #include "DialogKit.h"
 #include "Exception.h"
 #include "FormVerwHost.h"
+#include "GuiThreadCall.h"
 #include "HostMessages.h"
 #include "IFormVerw.h"
 #include "Prompt.h"
@@ -74,8 +75,15 @@ void TFormMain::SetStatusBar() {
 
 bool TFormMain::LoadGrpAdr() {
   QOR_TRACE("TFormMain::LoadGrpAdr");
-  TDeviceInstanz* device = AktDevInst();
-  return device && device->GetEtsGruppenAdressen() != nullptr;
+  bool loaded = false;
+  // The tree's event waits for ETS2 here and lets the loop run while the status line says so: an end asked meanwhile
+  // and ETS2's commands that came meanwhile wait until the event is done, as either may take the device it loads.
+  RunUserRoad([&] {
+    const GuiThreadCall::Hold commandsWait(*guiCall_);
+    TDeviceInstanz* device = AktDevInst();
+    loaded = device && device->GetEtsGruppenAdressen() != nullptr;
+  });
+  return loaded;
 }
 
 platform::MessageResult TFormMain::windowProc(platform::MessageId message, platform::WParam wParam,

@@ -34,6 +34,7 @@
 #include "Prompt.h"
 #include "QuietFrame.h"
 #include "Spredit.h"
+#include "TDeviceInstanz.h"
 #include "TFormMain.h"
 #include "TMyRegistry.h"
 #include "TerminationWatch.h"
@@ -293,6 +294,49 @@ TEST_F(EditEndTest, AnEndAskedInsideAUserRoadRunsFromTheLoopAfterTheRoadsEvent) 
     EXPECT_EQ(ended.result, 1);
     EXPECT_FALSE(main->Visible());
     EXPECT_FALSE(main->EndPending());
+  }
+}
+
+// The group-address folder's first opening loads ETS2's group addresses inside the tree's event, and the status line
+// that says so lets the loop run: a termination request or ETS2's command that came meanwhile waits until the event is
+// done (either may take the device that loads), and the loop's next turns run them.
+TEST_F(EditEndTest, WhatComesWhileTheGroupAddressesLoadWaitsForTheTreesEvent) {
+  const std::string device = std::to_string(kDemoDeviceId);
+  for (const bool termination : {true, false}) {
+    SCOPED_TRACE(termination ? "a termination request" : "ETS2's command");
+    auto edit = startEdit(kDemoDeviceId);
+    devices->AktDevInst->ClearGrpAdrAllLoaded();
+    std::future<CommandOutcome> next;
+    if (termination) {
+      ASSERT_TRUE(platform::postMessage(main->handle(), main->TerminationMessage(), 0, 0));
+    } else {
+      next = send({"create", device, "mode=-2"});
+      // Handed over (ETS2's block comes as a sent message), and not served before the load.
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (main->CommandsWaiting() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        platform::MessageQueue::current().processSentMessages();
+        std::this_thread::yield();
+      }
+      ASSERT_EQ(main->CommandsWaiting(), 1U);
+    }
+    EXPECT_TRUE(main->loadGroupAddresses());
+    EXPECT_TRUE(main->Visible()) << "nothing of the end ran inside the tree's event";
+    EXPECT_NE(devices->AktDevInst, nullptr);
+    if (termination) {
+      EXPECT_TRUE(main->EndPending());
+      const CommandOutcome ended = finish(edit);
+      EXPECT_EQ(ended.status, CommandOutcome::Status::Returned);
+      EXPECT_EQ(ended.result, 1);
+      EXPECT_FALSE(main->Visible());
+      EXPECT_FALSE(main->Closed()) << "the request ends the edit";
+    } else {
+      EXPECT_EQ(main->CommandsWaiting(), 1U) << "ETS2's command ran inside the tree's event";
+      const CommandOutcome served = finish(next);
+      EXPECT_EQ(served.status, CommandOutcome::Status::Returned);
+      EXPECT_EQ(served.result, 1);
+      main->RequestEnd(false, false);
+      EXPECT_EQ(finish(edit).result, 1);
+    }
   }
 }
 
