@@ -6,6 +6,7 @@
 // (kEts2SocketVariable). Without it the link has no ETS2: every request fails
 // after its acknowledgement time-out, as when ETS2 does not answer.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,10 @@ struct Ets2CdiOptions {
   // nullopt: the path in QOR_ETS2_SOCKET; empty: no connection.
   std::optional<std::string> socketPath;
   Ets2CdiTimeouts timeouts;
+  // Called at once on the thread that finds ETS2 gone, before a request that waits fails for it: what the owner
+  // must know before its work sees that failure (the status window hears of it later, from the loop). It must not
+  // block. Empty: nothing is called.
+  std::function<void()> serverGoneAtOnce;
 
   // A link that never connects: every request times out as without ETS2.
   static Ets2CdiOptions withoutEts2() {

@@ -101,6 +101,7 @@ void TEts2Cdi::Connect() {
 }
 
 void TEts2Cdi::ServerGone(HWND statusWindow, UINT goneMessage) {
+  if (options_.serverGoneAtOnce) options_.serverGoneAtOnce();
   // Nothing can reach ETS2 any more: a waiting request fails at once rather
   // than after its time-out, and so does every later one.
   usable_ = false;

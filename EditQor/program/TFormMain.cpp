@@ -148,7 +148,13 @@ void TFormMain::FormCreate() {
     AnsiString name;
     if (platform::inputQuery("Devicetype", "Set module name, e.g. 244_ID", name)) ModulName = name;
   }
-  cdi_ = std::make_unique<TEts2Cdi_Extended1>(ModulName, false, linkOptions_);
+  etsbridge::Ets2CdiOptions options = linkOptions_;
+  // Without ETS2 the program ends: the work that finds it gone, an edit's end writing its data among it, asks
+  // nobody about the failures that follow, as nobody is asked anything at ETS2's stop.
+  options.serverGoneAtOnce = [queue = platform::MessageQueue::currentShared()] {
+    queue->askEnd(platform::EndAsked::Program);
+  };
+  cdi_ = std::make_unique<TEts2Cdi_Extended1>(ModulName, false, options);
   BindSlots();
   IdleCloseInterval = 1800000;
   HideMain();

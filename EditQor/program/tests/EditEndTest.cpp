@@ -16,6 +16,7 @@
 #include <future>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -338,6 +339,32 @@ TEST_F(EditEndTest, WhatComesWhileTheGroupAddressesLoadWaitsForTheTreesEvent) {
       EXPECT_EQ(finish(edit).result, 1);
     }
   }
+}
+
+// ETS2 that goes while the edit's end writes its data (Ctrl+C again at the stand-in, here its hang-up as the BLOB's
+// write reaches it): the write fails, and nobody is asked anything about it. The program ends by itself, and the
+// edit's work stays in its auto-save copy under its mark, which the next open offers.
+TEST_F(EditEndTest, Ets2GoneWhileTheEndWritesTheDataAsksNothingAndTheProgramEnds) {
+  auto edit = startEdit(kDemoDeviceId);
+  devices->AktDevInst->DataChanged();
+  struct Boxes : platform::IUserPrompt {
+    std::vector<AnsiString> shown;
+    platform::Answer ask(const platform::PromptRequest& request) override {
+      shown.push_back(request.text);
+      return platform::defaultAnswer(request.buttons);
+    }
+  } boxes;
+  const platform::PromptScope scope(boxes);
+  standIn->server().setBeforeRequest([this](std::uint16_t code, std::span<const std::uint8_t>) {
+    if (code == FKT_ClBlobWrite) standIn->hangUp();
+  });
+  main->RequestEnd(false, false);
+  EXPECT_TRUE(pumpUntil([&] { return main->Closed(); })) << "the program ends by itself";
+  standIn->server().setBeforeRequest(nullptr);
+  EXPECT_EQ(boxes.shown, std::vector<AnsiString>{});
+  EXPECT_EQ(marks(), "1_1_Demo-Projekt") << "the edit's copy stays offered";
+  ASSERT_EQ(edit.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_NE(edit.get().status, CommandOutcome::Status::Returned) << "ETS2 went without the edit's answer";
 }
 
 // ETS2's command that comes while an end is asked for but cannot run yet (a box of the user's that stays up) waits

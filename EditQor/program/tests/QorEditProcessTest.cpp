@@ -2111,7 +2111,11 @@ std::vector<std::pair<const char*, std::string>> glibcHeapChecks() {
 // loop, never inside the road, so that nothing the window that started it still holds is freed under it. The edit
 // ends as every end ends it (ETS2 answered 1), and the program ends by itself with status 0, neither aborted by the
 // checker nor killed.
-enum class UserRoad { GlobalParametersFromTheContextMenu, ReadOutQuestionFromTheMenu };
+enum class UserRoad {
+  GlobalParametersFromTheContextMenu,
+  DeviceChoiceOfTheGlobalParameters,
+  ReadOutQuestionFromTheMenu
+};
 enum class EndOfTheProgram { TerminationRequest, Ets2sClose, Ets2sStop };
 struct RoadAtTheEnd {
   UserRoad road;
@@ -2153,6 +2157,21 @@ TEST_P(EndWhileAUserRoadIsOpenProcessTest, TheRoadUnwindsAndTheProgramEndsByItse
     ASSERT_TRUE(onTheDisplay({"key", "Up", "Return"}));
     ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Globale Parameter$"}))
         << "the global parameters' dialog shows";
+    if (road == UserRoad::DeviceChoiceOfTheGlobalParameters) {
+      // Every parameter to change ("Alle"), then "Weiter" to the devices to change them in. A button's key clicks it
+      // only after its press has shown, so "Weiter" is taken once it is enabled: pressed until the choice shows.
+      ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Globale Parameter$", "windowfocus",
+                                "--sync", "key", "alt+a"}))
+          << lastXdotool;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      bool shown = false;
+      while (!shown && std::chrono::steady_clock::now() < giveUp) {
+        ASSERT_TRUE(onTheDisplay({"key", "alt+w"}));
+        shown = onTheDisplay({"search", "--onlyvisible", "--name", "^Ger.*te ausw.*hlen$"});
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      ASSERT_TRUE(shown) << "the choice of devices shows";
+    }
   }
   switch (end) {
     case EndOfTheProgram::TerminationRequest: {
@@ -2188,11 +2207,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoadAtTheEnd{UserRoad::GlobalParametersFromTheContextMenu, EndOfTheProgram::TerminationRequest},
                       RoadAtTheEnd{UserRoad::GlobalParametersFromTheContextMenu, EndOfTheProgram::Ets2sClose},
                       RoadAtTheEnd{UserRoad::GlobalParametersFromTheContextMenu, EndOfTheProgram::Ets2sStop},
+                      RoadAtTheEnd{UserRoad::DeviceChoiceOfTheGlobalParameters, EndOfTheProgram::TerminationRequest},
+                      RoadAtTheEnd{UserRoad::DeviceChoiceOfTheGlobalParameters, EndOfTheProgram::Ets2sClose},
+                      RoadAtTheEnd{UserRoad::DeviceChoiceOfTheGlobalParameters, EndOfTheProgram::Ets2sStop},
                       RoadAtTheEnd{UserRoad::ReadOutQuestionFromTheMenu, EndOfTheProgram::TerminationRequest},
                       RoadAtTheEnd{UserRoad::ReadOutQuestionFromTheMenu, EndOfTheProgram::Ets2sClose}),
     [](const auto& info) {
       const char* road = "ReadOutQuestionFromTheMenu";
       if (info.param.road == UserRoad::GlobalParametersFromTheContextMenu) road = "GlobalParametersFromTheContextMenu";
+      if (info.param.road == UserRoad::DeviceChoiceOfTheGlobalParameters) road = "DeviceChoiceOfTheGlobalParameters";
       const char* end = "Ets2sStop";
       if (info.param.end == EndOfTheProgram::TerminationRequest) end = "TerminationRequest";
       if (info.param.end == EndOfTheProgram::Ets2sClose) end = "Ets2sClose";
