@@ -24,5 +24,7 @@ bool endAsked();
 // The user's cancel in ETS2's meter, and the failed command lists of the user memory.
 inline constexpr const char* kAbbruch = "Abbruch";
 inline constexpr const char* kFehler = "Fehler";
+// ETS2's result for a bus request the user broke off in its meter: the user's cancel, no failure to report.
+inline constexpr int kEibUserBreak = 10;
 
 }  // namespace qorload

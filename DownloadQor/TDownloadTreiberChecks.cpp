@@ -37,13 +37,17 @@ std::uint8_t TDownloadTreiber::GetModulNummer() {
 bool TDownloadTreiber::TestBcuVerbindung() {
   constexpr const char* caption = "TDownloadTreiber::TestBcuVerbindung()";
   TEts2Cdi* cdi = owner_->Ets2Cdi;
-  if (cdi->EibSetAddress(1, owner_->wPhysAdr) != 0)
+  const auto result = [](int code) {
+    if (code == qorload::kEibUserBreak) throw Exception(qorload::kAbbruch);
+    return code;
+  };
+  if (result(cdi->EibSetAddress(1, owner_->wPhysAdr)) != 0)
     qorload::errorReport(caption, "Ets2Cdi->EibSetAddress()", kUnit, __LINE__);
-  if (cdi->EibStartComm() != 0) {
+  if (result(cdi->EibStartComm()) != 0) {
     qorload::infoBox(Sprqorload::Text(21013));
     return false;
   }
-  if (cdi->EibStopComm() != 0) qorload::errorReport(caption, "Ets2Cdi->EibStopComm()", kUnit, __LINE__);
+  if (result(cdi->EibStopComm()) != 0) qorload::errorReport(caption, "Ets2Cdi->EibStopComm()", kUnit, __LINE__);
   return true;
 }
 

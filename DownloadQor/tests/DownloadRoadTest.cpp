@@ -172,9 +172,16 @@ TEST_F(DownloadTest, FaultAtEveryRequestNeverGivesFalseSuccess) {
       f.nth = static_cast<std::uint32_t>(n);
       server().faults().clear();
       server().faults().add(f);
+      const std::size_t shown = prompt.count();
       if (downloadAndKeep(x19(image))) {
         EXPECT_EQ(differences(image), "");
         continue;
+      }
+      // The user's cancel is no failure to report: the download is given up as at an end.
+      if (k.kind == FaultKind::UserAbort) {
+        EXPECT_EQ(prompt.count(), shown) << "a box after the user's cancel: "
+                                         << (prompt.count() > shown ? std::string(prompt.requests().back().text.c_str())
+                                                                    : "");
       }
       // The device back on, a fresh meter (a cancelled one stays cancelled): the next download mends all.
       server().faults().clear();
