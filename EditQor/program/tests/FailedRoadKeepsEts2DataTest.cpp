@@ -219,7 +219,7 @@ const Road kRoads[] = {
     {"Import", Kind::Import},
 };
 
-TEST_P(FailedRoadKeepsEts2DataTest, AFailureAtAnyStepLeavesEts2sBlobsAsTheyWere) {
+TEST_P(FailedRoadKeepsEts2DataTest, AFailureAtAnyStepLeavesEts2sDataAsTheyWere) {
   const Road& road = GetParam();
   // The road's requests when nothing fails.
   restore();
