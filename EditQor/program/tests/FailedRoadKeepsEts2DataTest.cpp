@@ -1,12 +1,14 @@
-// A road of ETS2's command that writes ETS2's data writes them only once its
-// work has succeeded: with any one of its requests to ETS2 failing in turn, a
-// road that answers 0 leaves ETS2's project as it was (every device's BLOB byte
-// for byte, its parameters and objects, the group links with their send flags,
-// the groups) and writes no BLOB. One exception holds: a download that failed on the
-// bus has written part of the device's memory, and the image of the last
-// download that ETS2's BLOB keeps no longer shows it; that image alone goes,
-// so that the next download writes the whole memory. The stand-in runs in
-// this process; the test's thread is the GUI thread.
+// A road of ETS2's command that fails leaves ETS2's data as it found them:
+// with any one of its requests to ETS2 failing in turn, a road that answers 0
+// leaves ETS2's project as it was when the road began (every device's BLOB
+// byte for byte, its parameters and objects, the group links with their send
+// flags, the groups; ETS2's own link, unlink or copy made before it tells the
+// program stays) and writes no BLOB; what it wrote on the way is put back.
+// One exception holds: a download that failed on the bus has written part of
+// the device's memory, and the image of the last download that ETS2's BLOB
+// keeps no longer shows it; that image alone goes, so that the next download
+// writes the whole memory. The stand-in runs in this process; the test's
+// thread is the GUI thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
