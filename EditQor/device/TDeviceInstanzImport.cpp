@@ -309,7 +309,8 @@ void TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
                 ? Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, sendingMade ? -1 : 1, false, true, true)
                 : 0;
         const char* why = qoredit::linkRefusal(match, linked);
-        if (why == qoredit::kLinkRefusedByEts) StepFailed = true;
+        // ETS2 refused a link of an address the project holds with the object's data type.
+        if (match == qoredit::AddressMatch::Found && linked == -1) StepFailed = true;
         if (why == nullptr) {
           link.Param14 = subGroupId;
           sendingMade = true;
