@@ -35,6 +35,7 @@
 #include "AnsiString.h"
 #include "DalRecords.h"
 #include "Ets2CdiOptions.h"
+#include "Ets2WriteJournal.h"
 #include "EtsRecords.h"
 #include "TEts2CdiCds.h"
 #include "TStringList.h"
@@ -129,6 +130,15 @@ class TEts2Cdi {
   bool ReturnToEts(int result);
   // ETS2 has written to the link since the last ReturnToEts: it may wait for that answer.
   bool ReturnOwed() const { return returnOwed_; }
+
+  // A road that writes ETS2's data opens a journal for the writes made on
+  // the link's thread (writes from other threads are never journaled): each
+  // write then reads first what it replaces, and one whose read fails is not
+  // sent. Returns the journal it replaces (that of a road the new one runs
+  // inside), which CloseWriteJournal puts back.
+  std::unique_ptr<etsbridge::Ets2WriteJournal> OpenWriteJournal();
+  // The journal of the road that ends, the outer one open again.
+  std::unique_ptr<etsbridge::Ets2WriteJournal> CloseWriteJournal(std::unique_ptr<etsbridge::Ets2WriteJournal> outer);
 
   // Device BLOB.
   bool BlobWrite(const std::uint8_t* blob, std::uint32_t length, std::int32_t deviceId);
@@ -323,6 +333,8 @@ class TEts2Cdi {
   int DalRead(const DalSpec& spec, int mode, std::initializer_list<std::int32_t> selectors, void* record,
               std::size_t recordSize);
   void MeterNoReply(std::uint16_t code, const std::vector<std::uint8_t>& request);
+  // False when an open journal could not read what a write replaces.
+  bool Journal(bool (etsbridge::Ets2WriteJournal::*keep)(std::int32_t), std::int32_t id);
 
   AnsiString moduleName_;
   etsbridge::Ets2CdiOptions options_;
@@ -343,6 +355,9 @@ class TEts2Cdi {
   std::thread::id requestOwner_;
   std::vector<std::shared_ptr<platform::MessageQueue>> waiters_;
   std::atomic<std::uint64_t> flushToken_{0};
+
+  // Touched on the link's thread alone.
+  std::unique_ptr<etsbridge::Ets2WriteJournal> journal_;
 
   std::unique_ptr<TFormEts2Cdi> form_;
   std::unique_ptr<platform::RemoteWindowConnection> connection_;

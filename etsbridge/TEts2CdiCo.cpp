@@ -1,4 +1,7 @@
 // Project edits and ETS2's progress meter.
+#include <thread>
+#include <utility>
+
 #include "Ets2Blocks.h"
 #include "Ets2Codes.h"
 #include "Exception.h"
@@ -35,7 +38,24 @@ Bytes meterTextBlock(void* meter, const char* text) {
 
 }  // namespace
 
+std::unique_ptr<etsbridge::Ets2WriteJournal> TEts2Cdi::OpenWriteJournal() {
+  if (std::this_thread::get_id() != guiThread_) return nullptr;
+  return std::exchange(journal_, std::make_unique<etsbridge::Ets2WriteJournal>(*this));
+}
+
+std::unique_ptr<etsbridge::Ets2WriteJournal> TEts2Cdi::CloseWriteJournal(
+    std::unique_ptr<etsbridge::Ets2WriteJournal> outer) {
+  if (std::this_thread::get_id() != guiThread_) return nullptr;
+  return std::exchange(journal_, std::move(outer));
+}
+
+bool TEts2Cdi::Journal(bool (etsbridge::Ets2WriteJournal::*keep)(std::int32_t), std::int32_t id) {
+  if (keep == nullptr || std::this_thread::get_id() != guiThread_ || !journal_) return true;
+  return ((*journal_).*keep)(id);
+}
+
 int TEts2Cdi::CoSetDeviceParameterValueLong(std::int32_t deviceParamId, std::int32_t value, bool flag1, bool flag2) {
+  if (!Journal(&etsbridge::Ets2WriteJournal::keepParameter, deviceParamId)) return static_cast<int>(kCoFailed);
   return static_cast<int>(Request(
       kCoFailed, Frame(FKT_CoSetDeviceParameterValueLong),
       [&] {
@@ -51,6 +71,7 @@ int TEts2Cdi::CoSetDeviceParameterValueLong(std::int32_t deviceParamId, std::int
 
 int TEts2Cdi::CoLinkObjectToSubGroup(std::int32_t deviceObjectId, std::int32_t subGroupId, std::int16_t send,
                                      bool flag1, bool flag2, bool flag3) {
+  if (!Journal(&etsbridge::Ets2WriteJournal::keepObjectLinks, deviceObjectId)) return static_cast<int>(kCoFailed);
   return static_cast<int>(Request(
       kCoFailed, Frame(FKT_CoLinkObjectToSubGroup),
       [&] {
@@ -67,6 +88,7 @@ int TEts2Cdi::CoLinkObjectToSubGroup(std::int32_t deviceObjectId, std::int32_t s
 }
 
 bool TEts2Cdi::CoUnlinkObjectFromSubGroup(std::int32_t deviceObjectId, std::int32_t subGroupId, bool flag) {
+  if (!Journal(&etsbridge::Ets2WriteJournal::keepObjectLinks, deviceObjectId)) return false;
   return Request(
              0, Frame(FKT_CoUnlinkObjectFromSubGroup),
              [&] {

@@ -332,6 +332,12 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   // the device, whole or not: ETS2's objects and links then follow it, and so
   // must its BLOB.
   bool TakenIn() const { return DataTaken; }
+  // Whether a step of the last reconstruction into ETS2 failed: ETS2 refused
+  // or failed a request (a refused value that another write made good
+  // aside), or the user aborted. Unlike what the image itself cannot make
+  // (links of objects the device does not use, addresses the project
+  // lacks or holds with another data type), such a reconstruction is not kept.
+  bool ReconstructionStepFailed() const { return StepFailed; }
   // Whether ETS2 refused a write of the last device data import that another
   // write of the same value made good: a box said so on the way, and ETS2
   // holds what the data asked for all the same.
@@ -518,6 +524,7 @@ class TDeviceInstanz : public mivobase::IHostWindow, public mivobase::IDeviceSer
   mutable bool RefusedWithBox = false;
   // Set once imported or reconstructed records and their model are the device's.
   bool DataTaken = false;
+  bool StepFailed = false;
   // While on (the menu's reconstruction), a link the import cannot make and
   // an object ETS2 does not take as the records have it are named in
   // NotTakenList, beside the boxes of ETS2's refusals.

@@ -61,6 +61,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
   QOR_TRACE("DeviceInstanz::ReconstructionItToolImport");
   DataTaken = false;
   RefusedWithBox = false;
+  StepFailed = false;
   if (!stream) return false;
   bool result = true;
   // What the one box names: the objects ETS2 did not take as the reconstruction has them, and the links.
@@ -79,6 +80,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
                                  r.Name + "\nNummer: " + IntToStr(r.Param4),
                              "Import", platform::Buttons::Ok, platform::Icon::Warning);
         notSwitchedOff[r.Param16].emplace_back(r.Param4, r.Name);
+        StepFailed = true;
       }
     }
     ConfirmDelete = true;
@@ -111,6 +113,7 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
         TakeEnabledObject(*r, enabled);
       } else {
         result = false;
+        StepFailed = true;
         notMade.insert(r->Handle);
         NotTakenList.object(r->Param4, r->Name, qoredit::kObjectNotMadeByEts);
       }
@@ -149,15 +152,22 @@ bool TDeviceInstanz::ReconstructionItToolImport(TMemoryStream* stream, TEtsProgr
     return true;
   };
   try {
-    if (!take()) result = false;
+    if (!take()) {
+      result = false;
+      StepFailed = true;
+    }
   } catch (...) {
     result = false;
+    StepFailed = true;
   }
   // A link ETS2 holds that the device's model does not goes to the device with the next download.
   if (DataTaken) NameLinksKeptByEts();
   if (!NotTakenList.empty()) {
-    NotTakenList.show();
-    RefusedWithBox = true;
+    // A reconstruction that failed on the way is not kept: this box would say that the rest was taken.
+    if (!StepFailed) {
+      NotTakenList.show();
+      RefusedWithBox = true;
+    }
     result = false;
   }
   return result;
@@ -170,6 +180,7 @@ bool TDeviceInstanz::NameLinksKeptByEts() {
     return kept.empty();
   } catch (...) {
     NotTakenList.keptByEtsNotKnown();
+    StepFailed = true;
     return false;
   }
 }
@@ -298,6 +309,8 @@ void TDeviceInstanz::LinkReconstructedObjects(TDatenManager<TDatenStruktur>& rec
                 ? Cdi->CoLinkObjectToSubGroup(r.Param10, subGroupId, sendingMade ? -1 : 1, false, true, true)
                 : 0;
         const char* why = qoredit::linkRefusal(match, linked);
+        // ETS2 refused a link of an address the project holds with the object's data type.
+        if (match == qoredit::AddressMatch::Found && linked == -1) StepFailed = true;
         if (why == nullptr) {
           link.Param14 = subGroupId;
           sendingMade = true;

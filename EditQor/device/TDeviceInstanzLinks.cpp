@@ -145,6 +145,8 @@ bool TDeviceInstanz::UnLinkFromSubGroup(long subGroupId, long deviceObjectId) {
                                                static_cast<std::int32_t>(subGroupId), true);
     return false;
   });
+  // A reconstruction that ETS2 refused an unlink is not kept.
+  if (inEts && !unlinked) StepFailed = true;
   // The model follows ETS2: the local link goes only when ETS2 no longer has it.
   bool result = false;
   if (inEts ? unlinked : walked) {

@@ -54,6 +54,9 @@ class IDeviceRoads {
   virtual bool SaveToFile(const AnsiString& fileName) = 0;
   // No device is current any more; its instance stays open until the program ends.
   virtual void ForgetCurrentDevice() = 0;
+  // ETS2's data of the device were put back after a command failed: the
+  // windows that show it show them, read anew.
+  virtual void ReadShownAgain(int /*deviceId*/) {}
   // The device becomes the current one again, if it is still open.
   virtual void MakeCurrent(TDeviceInstanz* /*device*/) {}
   // The list of devices whose editing has not ended properly: opening lists

@@ -188,12 +188,15 @@ int MainRoads::DoReconstruct(int deviceId, int deviceTypeNumber, int mode, const
   }
   bool takenIn = false;
   const bool whole = ReconstructDeviceImage(false, path, true, &takenIn);
-  // A reconstruction taken in but not whole (a link it could not make) is
-  // kept: ETS2's objects and links follow it already, and its BLOB goes with them.
-  if (!whole && !takenIn) return 0;
-  device->WriteBlob();
+  // A reconstruction taken in but for what the image itself cannot make (a
+  // link of an object the device does not use, an address the project lacks)
+  // is what this image gives: it is kept whole with its BLOB, and its box
+  // named what is missing. One that ETS2 refused or failed on the way, or
+  // the user aborted, is not: the command's end puts back what it wrote.
+  if (!whole && (!takenIn || device->ReconstructionStepFailed())) return 0;
+  if (!device->WriteBlob()) return 0;
   devices_.ReadEditedAgain(device);
-  return whole ? 1 : 0;
+  return 1;
 }
 
 // --- compile and download ----------------------------------------------------------

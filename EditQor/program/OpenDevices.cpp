@@ -217,6 +217,11 @@ void OpenDevices::ReadEditedAgain(TDeviceInstanz* device) {
   LoadDevice(device->GetDeviceId(), false, false);
 }
 
+void OpenDevices::ReadShownAgain(int deviceId) {
+  const auto open = devInstMap_.find(deviceId);
+  if (open != devInstMap_.end()) ReadEditedAgain(open->second.get());
+}
+
 bool OpenDevices::LoadDevice(int deviceId, bool visible, bool handOverEdit) {
   QOR_TRACE("TFormMain::SetDevice");
   main_.ProgressAbort = false;

@@ -41,6 +41,7 @@ class OpenDevices : public IDeviceRoads, public qoredit::HeadlessMainWindow {
   // ETS2, its address and links as ETS2 has them), so that the windows show
   // what a fresh open shows. Nothing for a device no window shows.
   void ReadEditedAgain(TDeviceInstanz* device);
+  void ReadShownAgain(int deviceId) override;
 
   // --- the roads -------------------------------------------------------------
   TDeviceInstanz* CurrentDevice() override { return AktDevInst; }

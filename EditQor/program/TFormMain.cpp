@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -265,15 +266,15 @@ void TFormMain::GetRegData() {
 void TFormMain::BindSlots() {
   TEts2Cdi_Extended1& c = *cdi_;
   c.OnCdiCreateDevice = [this](bool& sr, int& r, int, std::int32_t mode, std::int32_t id, AnsiString) {
-    OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiCreateDevice(s, res, id, mode); }, mode == -2 ? 0 : id);
+    OnGuiThread(sr, r, UndoneWhenFailed(id, [&](bool& s, int& res) { OnCdiCreateDevice(s, res, id, mode); }),
+                mode == -2 ? 0 : id);
   };
   c.OnCdiDeleteDevice = [this](bool& sr, int& r, int, std::int32_t id) {
     OnGuiThread(
         sr, r, [&](bool& s, int& res) { OnCdiDeleteDevice(s, res, id); }, id);
   };
   c.OnCdiEditParameters = [this](bool& sr, int& r, int, std::int32_t id) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiEditParameters(s, res, id); });
+    OnGuiThread(sr, r, UndoneWhenFailed(id, [&](bool& s, int& res) { OnCdiEditParameters(s, res, id); }));
   };
   // ETS2's stop arrives on the GUI thread.
   c.OnWmUserSvStop = [this](bool&, int&, int) { OnWmUserSvStop(); };
@@ -290,21 +291,23 @@ void TFormMain::BindSlots() {
     d.value14 = le::getI32(p.bytes, 4);
     d.value18 = le::getI32(p.bytes, 8);
     d.flags = flags;
-    OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiDoDownload2(s, res, d); }, d.deviceId);
+    OnGuiThread(sr, r, UndoneWhenFailed(d.deviceId, [&](bool& s, int& res) { OnCdiDoDownload2(s, res, d); }),
+                d.deviceId);
   };
   c.OnCdiLinkObjToSubGroup = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::uint16_t object,
                                     std::int32_t subGroup) {
-    OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiLinkObjToSubGroup(s, res, id, object, subGroup); }, id);
+    OnGuiThread(sr, r,
+                UndoneWhenFailed(id, [&](bool& s, int& res) { OnCdiLinkObjToSubGroup(s, res, id, object, subGroup); }),
+                id);
   };
   c.OnCdiUnlinkObjFromSubGroup = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::uint16_t object,
                                         std::int32_t subGroup) {
     OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiUnlinkObjFromSubGroup(s, res, id, object, subGroup); }, id);
+        sr, r,
+        UndoneWhenFailed(id, [&](bool& s, int& res) { OnCdiUnlinkObjFromSubGroup(s, res, id, object, subGroup); }), id);
   };
   c.OnCdiEditObject = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id) {
-    OnGuiThread(sr, r, [&](bool& s, int& res) { OnCdiEditObject(s, res, id); });
+    OnGuiThread(sr, r, UndoneWhenFailed(0, [&](bool& s, int& res) { OnCdiEditObject(s, res, id); }));
   };
   c.OnCdiExportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, TStringList* files) {
     TStringList none;
@@ -314,19 +317,19 @@ void TFormMain::BindSlots() {
         sr, r, [&](bool& s, int& res) { OnCdiExportDevice(s, res, id, list); }, id, false);
   };
   c.OnCdiImportDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id) {
-    OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiImportDevice(s, res, id); }, id);
+    OnGuiThread(sr, r, UndoneWhenFailed(id, [&](bool& s, int& res) { OnCdiImportDevice(s, res, id); }), id);
   };
   c.OnCdiCopyDevice = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t newId, std::int32_t sourceId,
                              bool option) {
-    OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiCopyDevice(s, res, newId, sourceId, option); }, newId);
+    OnGuiThread(sr, r,
+                UndoneWhenFailed(newId, [&](bool& s, int& res) { OnCdiCopyDevice(s, res, newId, sourceId, option); }),
+                newId);
   };
   c.OnCdiDoReconstruct = [this](bool& sr, int& r, int, std::uint16_t, std::int32_t id, std::int32_t type,
                                 std::int32_t mode, const char* path) {
     const AnsiString p = path ? path : "";
-    OnGuiThread(
-        sr, r, [&](bool& s, int& res) { OnCdiDoReconstruct(s, res, id, type, mode, p); }, mode == 2 ? id : 0);
+    OnGuiThread(sr, r, UndoneWhenFailed(id, [&](bool& s, int& res) { OnCdiDoReconstruct(s, res, id, type, mode, p); }),
+                mode == 2 ? id : 0);
   };
 }
 
@@ -394,6 +397,31 @@ void TFormMain::OnGuiThread(bool& sendReturn, int& result, const std::function<v
   }
   sendReturn = s;
   result = r;
+}
+
+std::function<void(bool&, int&)> TFormMain::UndoneWhenFailed(int deviceId, std::function<void(bool&, int&)> body) {
+  return [this, deviceId, body = std::move(body)](bool& s, int& r) {
+    std::unique_ptr<etsbridge::Ets2WriteJournal> outer = cdi_->OpenWriteJournal();
+    std::unique_ptr<etsbridge::Ets2WriteJournal> journal;
+    try {
+      body(s, r);
+    } catch (...) {
+      journal = cdi_->CloseWriteJournal(std::move(outer));
+      if (journal) UndoEtsWrites(*journal, deviceId);
+      throw;
+    }
+    journal = cdi_->CloseWriteJournal(std::move(outer));
+    if (journal && r == 0) UndoEtsWrites(*journal, deviceId);
+  };
+}
+
+void TFormMain::UndoEtsWrites(etsbridge::Ets2WriteJournal& journal, int deviceId) {
+  if (journal.empty()) return;
+  if (!journal.undo()) {
+    platform::messageBox(kEts2DataNotRestored, Spredit::Text(Spredit::Fehler), platform::Buttons::Ok,
+                         platform::Icon::Error);
+  }
+  if (roads_) roads_->ReadShownAgain(deviceId);
 }
 
 TFormMain::EditState TFormMain::CurrentEditState() const {

@@ -41,6 +41,11 @@ class IFormVerw;
 
 class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
  public:
+  // The box of a command that failed and whose writes ETS2 did not all take back.
+  static constexpr const char* kEts2DataNotRestored =
+      "Die ETS hat nicht jede \xC4nderung zur\xFC"
+      "ckgenommen: die Daten des Ger\xE4tes in der ETS konnten nicht wiederhergestellt werden.\nBitte pr\xFC"
+      "fen Sie die Parameter, Objekte und Verbindungen des Ger\xE4tes in der ETS.";
   // moduleName: the first argument of the command line; empty when there was none.
   TFormMain(TDM& dm, TTimerList& timers, AnsiString moduleName,
             etsbridge::Ets2CdiOptions linkOptions = etsbridge::Ets2CdiOptions());
@@ -399,6 +404,12 @@ class TFormMain : public platform::Window, public qoredit::IFormVerwHost {
   // otherwise (the export's list), and its thread answers it.
   void OnGuiThread(bool& sendReturn, int& result, const std::function<void(bool&, int&)>& body, int deviceId = 0,
                    bool answeredByReturn = true);
+  // The body of a command that may write ETS2's data. ETS2 keeps no
+  // transactions: what a command that fails (answers 0 or throws) wrote into
+  // ETS2's data is put back, and a device the windows show is read anew.
+  std::function<void(bool&, int&)> UndoneWhenFailed(int deviceId, std::function<void(bool&, int&)> body);
+  // Puts back what the journal holds; this box says when ETS2 did not take it all.
+  void UndoEtsWrites(etsbridge::Ets2WriteJournal& journal, int deviceId);
   // What a command of ETS2 finds of the open edit, and what it leaves.
   struct EditState {
     // When the auto-save was due; none while it did not run.

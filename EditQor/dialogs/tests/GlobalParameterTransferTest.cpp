@@ -267,9 +267,22 @@ TEST_F(GlobalParameterTest, WriteBackToProjectDevicesGivesBackupsBlobsAndReportL
 }
 
 // The write-back with any one of its requests to ETS2 failing in turn: a
-// device the report does not name as changed keeps its BLOB byte for byte.
-TEST_F(GlobalParameterTest, AFailureAtAnyStepLeavesTheBlobsOfTheDevicesNotChangedAsTheyWere) {
+// device the report does not name as changed keeps its data in ETS2 as they
+// were, its BLOB byte for byte, its parameters, objects and links (a changed
+// device's "DeviceId" parameter is written after its BLOB).
+TEST_F(GlobalParameterTest, AFailureAtAnyStepLeavesTheDataOfTheDevicesNotChangedAsTheyWere) {
   const ets2sim::ProjectDatabase project = server().snapshot();
+  // The device's BLOB, parameters and objects, and the links of its objects.
+  const auto deviceData = [&](std::int32_t id) {
+    ets2sim::ProjectDatabase db = server().snapshot();
+    ets2sim::ProjectDatabase one;
+    one.devices.push_back(*db.device(id));
+    for (const ets2sim::GroupLink& l : db.links) {
+      const ets2sim::Device* owner = nullptr;
+      if (db.deviceObject(l.deviceObjectId, &owner) != nullptr && owner->id == id) one.links.push_back(l);
+    }
+    return one.toJson();
+  };
   const auto run = [&] {
     server().withProject([&](ets2sim::ProjectDatabase& db) {
       db = project;
@@ -281,7 +294,7 @@ TEST_F(GlobalParameterTest, AFailureAtAnyStepLeavesTheBlobsOfTheDevicesNotChange
   };
   std::vector<std::string> before;
   for (std::int32_t id : targets) {
-    before.push_back(blob(id));
+    before.push_back(deviceData(id));
   }
   std::size_t from = standIn->requestCodes().size();
   run();
@@ -310,7 +323,7 @@ TEST_F(GlobalParameterTest, AFailureAtAnyStepLeavesTheBlobsOfTheDevicesNotChange
     for (std::size_t i = 0; i < targets.size(); ++i) {
       if (changed.find("01.02.00" + std::to_string(i + 1) + " ") != AnsiString::npos) continue;
       ++unchanged;
-      EXPECT_EQ(blob(targets[i]), before[i]) << "01.02.00" << i + 1;
+      EXPECT_EQ(deviceData(targets[i]), before[i]) << "01.02.00" << i + 1;
     }
   }
   EXPECT_GT(unchanged, 0);

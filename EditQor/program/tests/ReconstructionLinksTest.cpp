@@ -9,7 +9,9 @@
 // project can hold and name each they cannot (an address the project lacks,
 // one of another data type, a link ETS2 refuses, the link of an object the
 // device's parameters do not use) in one box that says the rest was taken;
-// ETS2 is answered 0. The menu's road asks about an address the project lacks
+// ETS2 is answered 1, as this is what the image gives. A link ETS2 refuses
+// fails ETS2's road instead: it answers 0, says that the data were not
+// taken, and ETS2's data are put back as they were. The menu's road asks about an address the project lacks
 // or of another data type in the group-address check first: confirmed, it
 // ends as ETS2's road; cancelled, it takes nothing. A table whose association
 // points past its group addresses is damaged and taken by neither road.
@@ -155,6 +157,9 @@ struct Memory {
   std::vector<ObjectLink> kept = {};
   std::optional<std::vector<ObjectLink>> ets = std::nullopt;
   int answer = 1;
+  // ETS2's road failed on the way (ETS2 refused a request): it takes nothing,
+  // and ETS2's data are put back as they were.
+  bool undoneOnEts2 = false;
   std::vector<std::string> says = {};
   // The menu's road shows the group-address check first; cancelled, it takes nothing.
   bool menuChecks = false;
@@ -192,13 +197,11 @@ const Memory kMemories[] = {
     {.name = "AddressNotInTheProject",
      .links = {{kByte, k007, true}, {kBit, k001, true}, {kBit, k007, false}},
      .kept = {{kBit, k001, true}},
-     .answer = 0,
      .says = {"Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/7: das Projekt hat diese Gruppenadresse nicht.",
               "Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/7: das Projekt hat diese Gruppenadresse nicht."},
      .menuChecks = true},
     {.name = "TwelveAddressesNotInTheProject",
      .links = manyMissing(),
-     .answer = 0,
      .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/19: das Projekt hat diese Gruppenadresse nicht.\n"
               "Ebenso 2 weitere Verbindungen.\n"},
      .menuChecks = true},
@@ -208,19 +211,18 @@ const Memory kMemories[] = {
      .refusedLink = 2,
      .kept = {{kBit, k001, true}},
      .answer = 0,
+     .undoneOnEts2 = true,
      .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/2: die ETS hat die Verbindung nicht hergestellt."}},
     // 0/0/2 has no data type: the first object's link gives it one, and ETS2 refuses the other's.
     {.name = "FreeAddressOnObjectsOfTwoDataTypes",
      .links = {{kByte, k002, true}, {kBit, k002, true}},
      .kept = {{kByte, k002, true}},
-     .answer = 0,
      .says = {"Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/2: die Gruppenadresse hat einen anderen Datentyp als "
               "das Objekt."}},
     // Each address fits one of its two objects: that link stays, the other goes and is named.
     {.name = "AddressOnObjectsOfTwoDataTypes",
      .links = {{kByte, k006, true}, {kByte, k008, false}, {kBit, k006, true}, {kBit, k008, false}},
      .kept = {{kByte, k006, true}, {kBit, k008, true}},
-     .answer = 0,
      .says = {"Objekt 80 (Allgemein) mit der Gruppenadresse 0/0/8: die Gruppenadresse hat einen anderen Datentyp als "
               "das Objekt.",
               "Objekt 81 (Allgemein) mit der Gruppenadresse 0/0/6: die Gruppenadresse hat einen anderen Datentyp als "
@@ -235,7 +237,6 @@ const Memory kMemories[] = {
     {.name = "AddressOfAnotherDataType",
      .links = {{kByte, k101, true}, {kBit, k001, true}},
      .kept = {{kBit, k001, true}},
-     .answer = 0,
      .says = {"Objekt 80 (Allgemein) mit der Gruppenadresse 1/0/1: die Gruppenadresse hat einen anderen Datentyp als "
               "das Objekt."},
      .menuChecks = true},
@@ -252,7 +253,6 @@ const Memory kMemories[] = {
     {.name = "ObjectTheParametersDoNotUse",
      .links = {{kBit, k001, true}, {1, k002, true}},
      .kept = {{kBit, k001, true}},
-     .answer = 0,
      .says = {"Objekt 1 mit der Gruppenadresse 0/0/2: die Parameter des Ger\xE4ts verwenden das Objekt nicht."}},
 };
 
@@ -327,10 +327,10 @@ class ReconstructionFixture : public ProgramFixture {
   // The reconstruction of the memory on ETS2's road (the read-out's image in folder), which answers 0, or on the
   // menu's, its BLOB written as the edit's end writes it; the texts of the boxes shown meanwhile. The faults go
   // after it.
-  std::vector<std::string> reconstructNotWhole(bool menu, const std::string& folder) {
+  std::vector<std::string> reconstructNotWhole(bool menu, const std::string& folder, int answer = 0) {
     const std::size_t boxes = prompt.count();
     if (!menu) {
-      EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, 0);
+      EXPECT_EQ(command({"reconstruct", "1", "2", folder + "/1103_1_Demo-Projekt.x19"}).result, answer);
     } else {
       reconstructThroughTheMenu();
       EXPECT_TRUE(devices->AktDevInst->WriteBlob());
@@ -340,6 +340,22 @@ class ReconstructionFixture : public ProgramFixture {
     for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
     return said;
   }
+  // ETS2's road that ETS2 failed on the way takes nothing: its last box says
+  // so, and ETS2's links and the BLOB are as they were.
+  // Where ETS2 keeps refusing, it refuses to take its data back as well, and the last box says that instead.
+  void expectPutBack(const std::vector<std::string>& said, const std::vector<ObjectLink>& etsBefore,
+                     const std::string& blobBefore, bool ets2KeepsRefusing = false) {
+    if (ets2KeepsRefusing) {
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back(), TFormMain::kEts2DataNotRestored);
+    } else {
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back(), kNotTaken);
+      EXPECT_EQ(sorted(etsLinks()), sorted(etsBefore));
+    }
+    EXPECT_EQ(blob(), blobBefore);
+  }
+  static constexpr const char* kNotTaken = "Die rekonstruierten Daten konnten nicht in das Projekt importiert werden.";
   // Whether ETS2 shows the device's object of that number.
   bool etsShows(int number) {
     return standIn->server().withProject([&](ets2sim::ProjectDatabase& db) {
@@ -434,7 +450,8 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
   for (std::size_t i = errorBoxes; i < errors.count(); ++i) detailed.push_back(errors.shown()[i].text);
 
   const bool cancelled = road() == Road::MenuCheckCancelled && m.menuChecks;
-  const bool taken = !damaged && !cancelled;
+  const bool undone = road() == Road::Ets2 && m.undoneOnEts2;
+  const bool taken = !damaged && !cancelled && !undone;
   if (damaged) {
     ASSERT_EQ(detailed.size(), 1u) << ::testing::PrintToString(detailed);
     EXPECT_NE(detailed[0].find(m.says.at(0)), std::string::npos) << detailed[0];
@@ -449,7 +466,7 @@ TEST_P(ReconstructionLinksTest, EveryLinkOfTheMemoryReachesEts2AndTheBlob) {
   }
   if (damaged) {
     EXPECT_EQ(said, m.notes);
-  } else if (cancelled) {
+  } else if (cancelled || undone) {
     std::vector<std::string> expected = m.notes;
     expected.push_back("Die rekonstruierten Daten konnten nicht in das Projekt importiert werden.");
     EXPECT_EQ(said, expected);
@@ -770,8 +787,9 @@ TEST_P(RefusedWriteTest, NoSuccessIsSaidWhereEts2OrTheBlobDoNotHoldTheMemory) {
 }
 
 // ETS2's reconstruction of the device whose LCD was lit, which the memory is not: ETS2 refuses to switch the LCD's
-// object off. It is answered 0, and the one box names the object it kept; the links are made all the same.
-TEST_F(ReconstructionFixture, Ets2sRoadNamesTheObjectEts2DidNotSwitchOffAndAnswersZero) {
+// object off. It is answered 0, its last box says that the data were not taken, and ETS2's data are put back: the
+// LCD's object and the links as they were, the BLOB too.
+TEST_F(ReconstructionFixture, Ets2sRoadThatEts2RefusesToSwitchAnObjectOffPutsEts2sDataBackAndAnswersZero) {
   ASSERT_TRUE(devices->AktDevInst->AddEtsObjectByDisplayOrder(nullptr, 7000, 1, 0, false));
   ASSERT_TRUE(devices->AktDevInst->WriteBlob());
   withDevice([&](ets2sim::SimQorDevice& device) {
@@ -780,6 +798,8 @@ TEST_F(ReconstructionFixture, Ets2sRoadNamesTheObjectEts2DidNotSwitchOffAndAnswe
   });
   const std::string folder = dir.path() + "/reco";
   ASSERT_EQ(readOut(folder + "/Geraet.x19"), 1);
+  const std::vector<ObjectLink> etsBefore = etsLinks();
+  const std::string blobBefore = blob();
   // The LCD's object is the first the reconstruction switches off, after the device's id is written.
   standIn->server().faults().add(
       {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoSetDeviceParameterValueLong, .nth = 2});
@@ -793,17 +813,8 @@ TEST_F(ReconstructionFixture, Ets2sRoadNamesTheObjectEts2DidNotSwitchOffAndAnswe
             "Objekt konnte nicht erzeugt werden.\n Unbekannter Fehler.\nDisplayOrder: 7000\nParameterValue: 0");
   EXPECT_EQ(said[1],
             "Beim L\xF6schen des Objektes in der Ets ist ein Fehler aufgetreten.\nObjektname: LCD\nNummer: 82");
-  EXPECT_NE(said[2].find("Objekt 82 (LCD): die ETS hat das Objekt nicht entfernt.\n"), std::string::npos) << said[2];
-  EXPECT_NE(said[2].find("Die \xFC"
-                         "brigen Daten des Ger\xE4ts wurden \xFC"
-                         "bernommen."),
-            std::string::npos)
-      << said[2];
   EXPECT_TRUE(etsShows(82));
-  EXPECT_EQ(etsLinks(), kWholeMemory);
-  std::vector<ObjectLink> inBlob;
-  for (const qoredit::test::BlobLink& l : qoredit::test::blobLinks(blob())) inBlob.push_back(l.link);
-  EXPECT_EQ(inBlob, kWholeMemory);
+  expectPutBack(said, etsBefore, blobBefore);
   const std::size_t beforeDownload = prompt.count();
   EXPECT_EQ(download(), 1);
   for (std::size_t i = beforeDownload; i < prompt.count(); ++i) ADD_FAILURE() << prompt.requests()[i].text;
@@ -847,13 +858,16 @@ INSTANTIATE_TEST_SUITE_P(Writes, RefusedWriteTest,
 // one of the two), an object ETS2 cannot switch because its program lacks the parameter of the object's display
 // order (the object keeps the link it had), or an unlink ETS2 refuses.
 // Both roads read ETS2's links back once every write is done: the one box names every link ETS2 holds beyond the
-// image, no success is said and ETS2's road answers 0; the BLOB holds what the image holds and ETS2 made, ETS2
-// keeps what it keeps, and the next download writes what ETS2 holds.
+// image and no success is said; the BLOB holds what the image holds and ETS2 made, ETS2 keeps what it keeps, and the
+// next download writes what ETS2 holds. ETS2's road keeps that and answers 1, unless ETS2 failed a request on the
+// way (could not switch the objects): then it answers 0 and puts ETS2's data back. An unlink ETS2 answers with -1
+// reads as done, as the link's own road takes it; the read-back finds the link.
 struct KeptLink {
   const char* name;
   enum class Cause { HeldTwice, ParameterMissing, UnlinkRefused } cause;
   std::vector<ObjectLink> ets;
   std::vector<ObjectLink> kept;  // in the BLOB
+  bool failsEts2 = true;
 };
 
 void PrintTo(const KeptLink& k, std::ostream* out) { *out << k.name; }
@@ -865,13 +879,15 @@ const KeptLink kKeptLinks[] = {
     {.name = "HeldTwice",
      .cause = KeptLink::Cause::HeldTwice,
      .ets = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}, {kBit, k002, false}},
-     .kept = kWholeMemory},
+     .kept = kWholeMemory,
+     .failsEts2 = false},
     // The links of the objects ETS2 could not switch are not made; the one it kept is named beside them.
     {.name = "ParameterMissing", .cause = KeptLink::Cause::ParameterMissing, .ets = {{kBit, k005, true}}, .kept = {}},
     {.name = "UnlinkRefused",
      .cause = KeptLink::Cause::UnlinkRefused,
      .ets = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}, {kBit, k002, false}},
-     .kept = kWholeMemory},
+     .kept = kWholeMemory,
+     .failsEts2 = false},
 };
 
 class KeptLinkTest : public ReconstructionFixture, public ::testing::WithParamInterface<std::tuple<KeptLink, Road>> {
@@ -898,10 +914,18 @@ TEST_P(KeptLinkTest, EveryLinkEts2HoldsBeyondTheImageIsNamed) {
     standIn->server().faults().add(
         {.kind = ets2sim::FaultKind::Result, .value = -1, .code = FKT_CoUnlinkObjectFromSubGroup, .nth = 1});
   dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
-  const std::vector<std::string> said = reconstructNotWhole(menu, folder);
+  const std::vector<ObjectLink> etsBefore = etsLinks();
+  const std::string blobBefore = blob();
+  const bool failed = !menu && k.failsEts2;
+  const std::vector<std::string> said = reconstructNotWhole(menu, folder, failed ? 0 : 1);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(said.empty());
   for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
+  if (failed) {
+    expectPutBack(said, etsBefore, blobBefore);
+    EXPECT_EQ(download(), 1);
+    return;
+  }
   const std::string& last = said.back();
   EXPECT_NE(last.find(kKeptLine), std::string::npos) << last;
   EXPECT_NE(last.find("Die \xFC"
@@ -930,8 +954,10 @@ INSTANTIATE_TEST_SUITE_P(Causes, KeptLinkTest,
 // Where ETS2 cannot switch the device's objects, or keeps a link the device held before (also one it holds twice),
 // each road names each link once, with what is true once every write is done: a link ETS2 holds then is one it did
 // not drop, never also one it did not make or whose object it did not make, however often ETS2 holds it; a link it
-// does not hold is named with the step that failed. The same end reads the same on both roads, line for line, and
-// ETS2's road answers 0. The memory holds the link the device held before (0/0/5) where the row says so.
+// does not hold is named with the step that failed. The same end reads the same on both roads, line for line.
+// On ETS2's road an end of a request ETS2 failed answers 0, says that the data were not taken and puts ETS2's data
+// back (where ETS2 keeps refusing, a box says that it could not); the others it keeps and answers 1. The memory holds
+// the link the device held before (0/0/5) where the row says so.
 struct OneEnd {
   const char* name;
   bool memoryHoldsTheLinkBefore = false;
@@ -946,6 +972,8 @@ struct OneEnd {
   std::uint32_t alsoNth = 1;
   std::vector<ObjectLink> ets;
   std::vector<std::string> lines;  // the one box's, between its first line and its last
+  // ETS2's road finds a request ETS2 failed (an unlink answered -1 reads as done).
+  bool failsEts2 = true;
 };
 
 void PrintTo(const OneEnd& e, std::ostream* out) { *out << e.name; }
@@ -995,7 +1023,8 @@ const OneEnd kOneEnds[] = {
      .refused = FKT_CoUnlinkObjectFromSubGroup,
      .times = 0,
      .ets = {{kByte, k003, true}, {kBit, k001, true}, {kBit, k005, false}, {kBit, k005, false}, {kBit, k002, false}},
-     .lines = {linkLine(81, "0/0/5", qoredit::kLinkKeptByEts)}},
+     .lines = {linkLine(81, "0/0/5", qoredit::kLinkKeptByEts)},
+     .failsEts2 = false},
 };
 
 class OneEndTest : public ReconstructionFixture, public ::testing::WithParamInterface<std::tuple<OneEnd, Road>> {};
@@ -1026,10 +1055,18 @@ TEST_P(OneEndTest, EachLinkIsNamedOnceAsEts2HoldsItAtTheEndAndBothRoadsSayItAlik
     standIn->server().faults().add(
         {.kind = ets2sim::FaultKind::Result, .value = -1, .code = e.alsoRefused, .nth = nth(e.alsoRefused, e.alsoNth)});
   dialogs.onCheck = [](TFDlgGaCheck&) { return 1; };
-  const std::vector<std::string> said = reconstructNotWhole(menu, folder);
+  const std::vector<ObjectLink> etsBefore = etsLinks();
+  const std::string blobBefore = blob();
+  const bool failed = !menu && e.failsEts2;
+  const std::vector<std::string> said = reconstructNotWhole(menu, folder, failed ? 0 : 1);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(said.empty());
   for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
+  if (failed) {
+    expectPutBack(said, etsBefore, blobBefore, e.times == 0);
+    EXPECT_EQ(download(), 1);
+    return;
+  }
   // The last box's lines between the one that says the reconstruction is not whole and the one that says the rest
   // was taken.
   std::vector<std::string> lines;
@@ -1052,7 +1089,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, OneEndTest,
                          });
 
 // ETS2 cannot give its links back once every write is done: neither road may say what ETS2 holds, so the one box
-// says it is not known, no success is said and ETS2's road answers 0. The read fails at its first request, the list
+// of the menu's road says it is not known, and no success is said; ETS2's road answers 0, says that the data were
+// not taken and puts ETS2's data back. The read fails at its first request, the list
 // of the device's objects or the links of the first, from the moment the program starts it (its trace entry), so
 // that the steps before it may ask ETS2 whatever they need.
 class LinksUnreadTest : public ReconstructionFixture,
@@ -1101,6 +1139,8 @@ class LinksUnreadTest : public ReconstructionFixture,
     platform::trace::openStream(trace);
     const std::size_t boxes = prompt.count();
     const std::string image = dir.path() + "/reco/1103_1_Demo-Projekt.x19";
+    const std::vector<ObjectLink> etsBefore = etsLinks();
+    const std::string blobBefore = blob();
     if (menu) {
       reconstructThroughTheMenu();
     } else if (throughTheCommand) {
@@ -1117,6 +1157,16 @@ class LinksUnreadTest : public ReconstructionFixture,
     for (std::size_t i = boxes; i < prompt.count(); ++i) said.push_back(prompt.requests()[i].text);
     ASSERT_FALSE(said.empty());
     for (const std::string& box : said) EXPECT_EQ(box.find("erfolgreich"), std::string::npos) << box;
+    if (!menu) {
+      // ETS2's road failed on the way: it takes nothing. The command's end puts ETS2's links back; the handler
+      // alone leaves that to it.
+      EXPECT_EQ(said.back(), kNotTaken);
+      EXPECT_EQ(blob(), blobBefore);
+      if (throughTheCommand) {
+        EXPECT_EQ(etsLinks(), etsBefore);
+      }
+      return;
+    }
     EXPECT_NE(said.back().find(qoredit::kLinksNotRead), std::string::npos) << said.back();
     EXPECT_EQ(errors.count(), 0u);
     ASSERT_TRUE(devices->AktDevInst->WriteBlob());
