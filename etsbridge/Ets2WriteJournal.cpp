@@ -1,25 +1,13 @@
 #include "Ets2WriteJournal.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
+#include "DalRecords.h"
 #include "Ets2Codes.h"
 #include "TEts2Cdi.h"
 
 namespace etsbridge {
-
-namespace {
-
-template <class Record>
-Record emptyDalRecord() {
-  Record r;
-  std::memset(&r, 0, sizeof r);
-  r.snMaxBytes = static_cast<std::int16_t>(sizeof(Record));
-  return r;
-}
-
-}  // namespace
 
 bool Ets2WriteJournal::kept(Kind kind, std::int32_t id) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.kind == kind && e.id == id; });
@@ -27,7 +15,7 @@ bool Ets2WriteJournal::kept(Kind kind, std::int32_t id) const {
 
 bool Ets2WriteJournal::keepParameter(std::int32_t deviceParamId) {
   if (kept(Kind::Parameter, deviceParamId)) return true;
-  auto r = emptyDalRecord<DAL_DEVICE_PARAM>();
+  auto r = emptyRecord<DAL_DEVICE_PARAM>();
   if (cdi_.DalGetDeviceParamData(DAL_BYID, deviceParamId, -1, &r) != DAL_OK) return false;
   Entry entry;
   entry.kind = Kind::Parameter;
@@ -38,7 +26,7 @@ bool Ets2WriteJournal::keepParameter(std::int32_t deviceParamId) {
 }
 
 bool Ets2WriteJournal::readFlags(std::int32_t deviceObjectId, Flags& flags) {
-  auto r = emptyDalRecord<DAL_DEVICE_OBJECT>();
+  auto r = emptyRecord<DAL_DEVICE_OBJECT>();
   if (cdi_.DalGetDeviceObjectData(DAL_BYID, deviceObjectId, -1, &r) != DAL_OK) return false;
   flags = {r.snReadFlag, r.snWriteFlag, r.snCommFlag, r.snTransmitFlag, r.snUpdateFlag};
   return true;
@@ -57,7 +45,7 @@ bool Ets2WriteJournal::keepObjectFlags(std::int32_t deviceObjectId) {
 bool Ets2WriteJournal::readLinks(std::int32_t deviceObjectId, std::vector<Link>& links) {
   links.clear();
   for (int mode = DAL_FIRST;; mode = DAL_NEXT) {
-    auto r = emptyDalRecord<DAL_SUB_TO_OBJECT>();
+    auto r = emptyRecord<DAL_SUB_TO_OBJECT>();
     const int result = cdi_.DalGetSubgroupToObjectData(mode, -1, -1, deviceObjectId, &r);
     if (result == DAL_END) return true;
     if (result != DAL_OK) return false;
@@ -76,7 +64,7 @@ bool Ets2WriteJournal::keepObjectLinks(std::int32_t deviceObjectId) {
 }
 
 bool Ets2WriteJournal::keepLinksAround(std::int32_t subToObjectId) {
-  auto r = emptyDalRecord<DAL_SUB_TO_OBJECT>();
+  auto r = emptyRecord<DAL_SUB_TO_OBJECT>();
   if (cdi_.DalGetSubgroupToObjectData(DAL_BYID, subToObjectId, -1, -1, &r) != DAL_OK) return false;
   return keepObjectLinks(r.lDeviceObjectId);
 }

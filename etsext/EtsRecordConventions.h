@@ -128,13 +128,6 @@ inline void setMeterCancelled(DAL_PROGRAM_DESCRIPTION& r, bool cancelled) {
   r.reserved2[1] = 0;
 }
 
-// A record of the given type, zero but for its size field.
-template <class Record>
-Record emptyRecord() {
-  Record r;
-  std::memset(&r, 0, sizeof r);
-  r.snMaxBytes = static_cast<std::int16_t>(sizeof(Record));
-  return r;
-}
+using etsbridge::emptyRecord;
 
 }  // namespace etsext

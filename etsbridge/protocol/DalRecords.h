@@ -200,4 +200,13 @@ AnsiString dalText(const char (&room)[N]) {
   return AnsiString(room, end ? static_cast<const char*>(end) - room : N);
 }
 
+// A record of the given type, zero but for its size field.
+template <class Record>
+Record emptyRecord() {
+  Record r;
+  std::memset(&r, 0, sizeof r);
+  r.snMaxBytes = static_cast<std::int16_t>(sizeof(Record));
+  return r;
+}
+
 }  // namespace etsbridge
