@@ -2159,7 +2159,8 @@ TEST_P(EndWhileAUserRoadIsOpenProcessTest, TheRoadUnwindsAndTheProgramEndsByItse
         << "the global parameters' dialog shows";
     if (road == UserRoad::DeviceChoiceOfTheGlobalParameters) {
       // Every parameter to change ("Alle"), then "Weiter" to the devices to change them in. A button's key clicks it
-      // only after its press has shown, so "Weiter" is taken once it is enabled: pressed until the choice shows.
+      // only after its press has shown, so "Weiter" is taken once it is enabled: pressed again, each time the look
+      // for the choice has come back without it, until the choice shows.
       ASSERT_TRUE(onTheDisplay({"search", "--sync", "--onlyvisible", "--name", "^Globale Parameter$", "windowfocus",
                                 "--sync", "key", "alt+a"}))
           << lastXdotool;
@@ -2168,7 +2169,6 @@ TEST_P(EndWhileAUserRoadIsOpenProcessTest, TheRoadUnwindsAndTheProgramEndsByItse
       while (!shown && std::chrono::steady_clock::now() < giveUp) {
         ASSERT_TRUE(onTheDisplay({"key", "alt+w"}));
         shown = onTheDisplay({"search", "--onlyvisible", "--name", "^Ger.*te ausw.*hlen$"});
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       ASSERT_TRUE(shown) << "the choice of devices shows";
     }
